@@ -1,13 +1,55 @@
 #include "web/http/EchangeConnexionHttp.h"
 
+#include <atomic>
+#include <charconv>
+
+#include "comm/http/UtilitaireConnexionHttp.h"
+#include "framework/base/Comparaisons.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
 #include "framework/internet/CodageUrl.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "platform/reseau/AdresseSocket.h"
 
 namespace ql {
 
 namespace {
 
+// The process's exchange numbers; the first exchange gets 1.
+std::atomic<int64_t> GNumeroEchangeHttp{0};
+
 char16_t MinusculeAsciiEnteteHttp(char16_t C) {
   return (C >= u'A' && C <= u'Z') ? static_cast<char16_t>(C - u'A' + u'a') : C;
+}
+
+TypeAdresseIP AdresseIPDe(const platform::TAdresseSocket& AAdresse) {
+  TypeAdresseIP adresse;
+  const uint16_t famille = platform::FamilleAdresse(AAdresse);
+  if (famille != platform::kFamilleIPv4 && famille != platform::kFamilleIPv6) return adresse;
+  adresse.IP = AdresseIpEnChaine(AdresseIpSansCorrespondanceIPv4(platform::OctetsAdresse(AAdresse)));
+  adresse.Port = Format(u"%d", static_cast<int32_t>(platform::PortAdresse(AAdresse)));
+  adresse.IPV4 = famille == platform::kFamilleIPv4;
+  return adresse;
+}
+
+String TexteRequete(std::string_view AOctets) {
+  return Latin1VersString(AOctets);
+}
+
+// The entry as an address (spaces around it aside); empty when it is none.
+TAdresseIp AdresseDEntree(StringView AEntree) {
+  size_t debut = 0;
+  size_t fin = AEntree.size();
+  while (debut < fin && (AEntree[debut] == u' ' || AEntree[debut] == u'\t')) ++debut;
+  while (fin > debut && (AEntree[fin - 1] == u' ' || AEntree[fin - 1] == u'\t')) --fin;
+  TAdresseIp adresse;
+  if (fin == debut || !TryChaineEnAdresseIp(AEntree.substr(debut, fin - debut), adresse)) return {};
+  return AdresseIpSansCorrespondanceIPv4(adresse);
+}
+
+bool DansBlocs(std::span<const TypeBlocIp> ABlocs, const TAdresseIp& AAdresse) {
+  return !ABlocs.empty() && !AAdresse.empty() &&
+         AdresseDansBlocsTries(ABlocs, static_cast<int32_t>(ABlocs.size()) - 1, AAdresse);
 }
 
 }  // namespace
@@ -26,6 +68,21 @@ int32_t IndiceEnteteConnuHttp(StringView ANom) {
   }
   return -1;
 }
+
+std::vector<TypeBlocIp> CopierBlocsTriesIp(std::span<const TypeBlocIp> ABlocs) {
+  return PlagesIpEnBlocs(BlocsIpEnPlages(ABlocs));
+}
+
+TEchangeConnexionHttp::TEchangeConnexionHttp(String ARacine,
+                                             std::shared_ptr<const std::vector<TypeBlocIp>> AProxysDeConfiance)
+    : FNumero(GNumeroEchangeHttp.fetch_add(1) + 1),
+      FRacine(std::move(ARacine)),
+      FProxysDeConfiance(std::move(AProxysDeConfiance)) {
+  // The root is a path: a final "/" is the relative path's.
+  while (!FRacine.empty() && FRacine.back() == u'/') FRacine.pop_back();
+}
+
+TEchangeConnexionHttp::TEchangeConnexionHttp(int64_t ANumero) : FNumero(ANumero) {}
 
 void TEchangeConnexionHttp::AjouterEntete(StringView ANom, StringView AValeur) {
   const int32_t indice = IndiceEnteteConnuHttp(ANom);
@@ -49,6 +106,155 @@ String TEchangeConnexionHttp::ParametreRequete(StringView ANom) const {
   if (Requete.empty()) return {};
   String url = u"?" + Requete;
   return ExtraireParametreUrl(ANom, url, true);
+}
+
+void TEchangeConnexionHttp::InitialiserDepuisRequete() {
+  platform::TRequeteHttpRecue requete;
+  if (!TryGetRequete(requete)) throw Exception(ChargerChaineRessource(EchangeConnexionHttp_RS_RequeteAbsente));
+  FAdresseLocale = AdresseIPDe(requete.AdresseLocale);
+  FAdresseDistante = AdresseIPDe(requete.AdresseDistante);
+  FUrl.SetUrlComplete(TexteRequete(requete.UrlComplete));
+  FVerbe = static_cast<int32_t>(requete.Verbe);
+
+  Methode = TexteRequete(requete.TexteVerbe);
+  VersionMajeure = requete.VersionMajeure;
+  VersionMineure = requete.VersionMineure;
+  Requete = requete.Requete.empty() ? String() : TexteRequete(requete.Requete.substr(1));
+  for (size_t i = 0; i < EntetesConnus.size() && i < requete.EntetesConnus.size(); ++i) {
+    EntetesConnus[i] = TexteRequete(requete.EntetesConnus[i]);
+  }
+  AutresEntetes.clear();
+  for (const auto& [nom, valeur] : requete.AutresEntetes) {
+    AutresEntetes.push_back({TexteRequete(nom), TexteRequete(valeur)});
+  }
+
+  // The root must begin the path and be followed by "/" or the end: a
+  // path that merely holds it elsewhere is outside.
+  const String& chemin = FUrl.ParamUrl;
+  const size_t longueur = FRacine.size();
+  if (FRacine.empty()) {
+    FSousRacine = true;
+    CheminRelatif = chemin;
+  } else if (chemin.size() >= longueur && MemeTexte(StringView(chemin).substr(0, longueur), FRacine) &&
+             (chemin.size() == longueur || chemin[longueur] == u'/')) {
+    FSousRacine = true;
+    CheminRelatif = chemin.substr(longueur);
+  } else {
+    FSousRacine = false;
+    CheminRelatif.clear();
+  }
+
+  // The caller: the peer, or behind a trusted proxy the right-most
+  // forwarded address that is not itself a trusted proxy.
+  AdresseClient = FAdresseDistante.IP;
+  const std::span<const TypeBlocIp> proxys =
+      FProxysDeConfiance ? std::span<const TypeBlocIp>(*FProxysDeConfiance) : std::span<const TypeBlocIp>();
+  if (!proxys.empty() && !AdresseClient.empty() && DansBlocs(proxys, ChaineEnAdresseIp(AdresseClient))) {
+    const String transmis = GetXForwardedFor();
+    size_t fin = transmis.size();
+    while (!transmis.empty()) {
+      const size_t virgule = fin == 0 ? String::npos : transmis.rfind(u',', fin - 1);
+      const size_t debut = virgule == String::npos ? 0 : virgule + 1;
+      const TAdresseIp adresse = AdresseDEntree(StringView(transmis).substr(debut, fin - debut));
+      // Past the trusted proxies, an entry that is no address names nobody.
+      AdresseClient = adresse.empty() ? String() : AdresseIpEnChaine(adresse);
+      if (adresse.empty() || !DansBlocs(proxys, adresse) || virgule == String::npos) break;
+      fin = virgule;
+    }
+  }
+}
+
+String TEchangeConnexionHttp::GetVersionHttp() const {
+  return Format(u"HTTP/%d.%d", static_cast<int32_t>(VersionMajeure), static_cast<int32_t>(VersionMineure));
+}
+
+int64_t TEchangeConnexionHttp::GetContentLength() const {
+  const std::string texte = StringVersUtf8(GetEnteteRequete(kEnteteHttpContentLength));
+  int64_t valeur = 0;
+  const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+  if (erreur != std::errc() || fin != texte.data() + texte.size() || texte.empty()) return 0;
+  return valeur;
+}
+
+String TEchangeConnexionHttp::GetUrlComplete() const {
+  platform::TRequeteHttpRecue requete;
+  if (!TryGetRequete(requete)) return {};
+  return TexteRequete(requete.UrlComplete);
+}
+
+bool TEchangeConnexionHttp::EstAdresseAutorisee(std::span<const TypeBlocIp> ABlocs) const {
+  if (AdresseClient.empty()) return false;
+  return DansBlocs(ABlocs, AdresseIpSansCorrespondanceIPv4(ChaineEnAdresseIp(AdresseClient)));
+}
+
+void TEchangeConnexionHttp::SetFluxReponse(std::vector<uint8_t> AFlux) {
+  FFluxReponse = std::move(AFlux);
+  FAvecFlux = true;
+}
+
+void TEchangeConnexionHttp::LibererFluxReponse() {
+  FFluxReponse = {};
+  FAvecFlux = false;
+}
+
+void TEchangeConnexionHttp::SetTypeContenu(StringView ATypeContenu) {
+  FTypeContenu = String(ATypeContenu);
+  SetEnteteReponse(kEnteteHttpContentType, GetEnteteTypeContenu());
+}
+
+void TEchangeConnexionHttp::SetCharset(StringView ACharset) {
+  FCharset = String(ACharset);
+  SetEnteteReponse(kEnteteHttpContentType, GetEnteteTypeContenu());
+}
+
+String TEchangeConnexionHttp::GetEnteteTypeContenu() const {
+  if (FCharset.empty() || FTypeContenu.empty()) return FTypeContenu;
+  return FTypeContenu + u"; charset=" + FCharset;
+}
+
+void TEchangeConnexionHttp::InterdireMiseEnCache() {
+  SetEnteteReponse(kEnteteHttpPragma, u"no-cache");
+  SetEnteteReponse(kEnteteHttpCacheControl, u"no-cache");
+}
+
+void TEchangeConnexionHttp::Rediriger(StringView AUrl) {
+  RepondreStatut(301);
+  SetEnteteReponse(kEnteteHttpLocation, AUrl);
+}
+
+void TEchangeConnexionHttp::RepondreStatut(uint16_t ACode, StringView ADetail) {
+  LibererFluxReponse();
+  FReponse.clear();
+  // The detail is for an error-page provider, which this server has not:
+  // the built-in page shows the status's own explanation only.
+  static_cast<void>(ADetail);
+  const uint16_t code = (ACode == 500 && !OptionsLibrairies().debug) ? uint16_t{404} : ACode;
+  const String raison = TUtilitaireConnexionHttp::DescriptionStatut(code);
+  SetStatut(code, raison);
+  const String explication = TUtilitaireConnexionHttp::MessageStatut(code);
+  if (explication.empty()) {
+    SetCorpsReponse({}, u"");
+    return;
+  }
+  String page = Format(u"<HTML><HEAD><TITLE>%0:s</TITLE></HEAD><BODY><H1>%0:s</H1>%1:s<P></BODY></HTML>", raison,
+                       explication);
+  FTypeContenu = u"text/html";
+  FCharset = u"utf-8";
+  const std::string utf8 = StringVersUtf8(page);
+  SetCorpsReponse(std::vector<uint8_t>(utf8.begin(), utf8.end()), GetEnteteTypeContenu());
+}
+
+void TEchangeConnexionHttp::RepondreErreur(const String& AMessage) {
+  RepondreStatut(500, AMessage);
+}
+
+TReceptionDonneesRequeteHttp::TReceptionDonneesRequeteHttp(TEchangeConnexionHttp& AEchange)
+    : TEvenementHttp(GEH_DonneesRequete, &AEchange,
+                     std::string(AEchange.GetDonneesPostees().begin(), AEchange.GetDonneesPostees().end())) {}
+
+TEnvoiReponseHttp::TEnvoiReponseHttp(TEchangeConnexionHttp& AEchange, String AEntete)
+    : TEvenementHttp(GEH_Reponse, &AEchange), Entete(std::move(AEntete)) {
+  AEchange.Statut = AEchange.GetStatut();
 }
 
 }  // namespace ql

@@ -1,22 +1,38 @@
-// TEchangeConnexionHttp: one HTTP exchange as the server's journals see it
-// (the request's line, headers and body, the response's status, the
-// client's address and the serving code's tracking record), and
-// TEvenementHttp, the event the server gives its journals about it.
+// TEchangeConnexionHttp: one HTTP exchange as the request handlers see it,
+// over the server's raw exchange: the request prepared once its headers have
+// arrived (addresses, decomposed URL, path relative to the publication root,
+// the caller's address), the response as a text or as bytes with its media
+// type and charset, cache headers, redirects and status answers with their
+// built-in page, and the allowed-address test. It also keeps what the HTTP
+// journals read (the request's line and headers, the status, the caller and
+// the tracking record), and TEvenementHttp with the three events the request
+// pipeline gives the journals about it.
 //
 // The known request headers keep the server's order of known headers
 // (kNomsEntetesConnusHttp); the others stay in the order of the request.
+//
+// Used by one thread at a time: the I/O thread creates and frees it, the
+// main thread prepares the request and composes the response.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/internet/Type_UrlDecomposee.h"
+#include "framework/reseau/AdresseIp.h"
+#include "web/http/EchangeServeurHttp.h"
 #include "web/http/SuiviConnexionHttp.h"
 #include "web/http/Type_GenreEvenementHttp.h"
 
 namespace ql {
+
+QL_RESOURCESTRING(EchangeConnexionHttp_RS_RequeteAbsente, u"Aucune requête HTTP n'est disponible.")
 
 // The known request headers, in the server's order.
 inline constexpr std::array<const char16_t*, 41> kNomsEntetesConnusHttp = {
@@ -35,19 +51,41 @@ inline constexpr std::array<const char16_t*, 41> kNomsEntetesConnusHttp = {
     u"Referer",           u"Range",             u"TE",
     u"Translate",         u"User-Agent"};
 
+// The verbs as the server numbers them.
+inline constexpr int32_t kVerbeHttpGet = 4;
+inline constexpr int32_t kVerbeHttpHead = 5;
+inline constexpr int32_t kVerbeHttpPost = 6;
+inline constexpr int32_t kVerbeHttpPut = 7;
+inline constexpr int32_t kVerbeHttpDelete = 8;
+
 // A header outside the known ones.
 struct TEnteteHttp {
   String Nom;
   String Valeur;
 };
 
-class TEchangeConnexionHttp {
+// An address of a connection as text: empty for a family other than IPv4
+// and IPv6.
+struct TypeAdresseIP {
+  String IP;
+  String Port;
+  bool IPV4 = false;
+};
+
+class TEchangeConnexionHttp : public TEchangeServeurHttp {
+  QL_CLASSE(TEchangeConnexionHttp, TEchangeServeurHttp)
+
  public:
-  explicit TEchangeConnexionHttp(int64_t ANumero) : FNumero(ANumero) {}
+  // An exchange of the server: the publication root (a path, "" for none)
+  // and the proxies whose "x-forwarded-for" is believed (sorted blocks;
+  // nil or empty: none). Takes the next exchange number of the process.
+  TEchangeConnexionHttp(String ARacine, std::shared_ptr<const std::vector<TypeBlocIp>> AProxysDeConfiance);
+  // An exchange filled by hand, with its number (journals' tests).
+  explicit TEchangeConnexionHttp(int64_t ANumero);
 
   int64_t GetNumero() const { return FNumero; }
 
-  // The request.
+  // ---- What the journals read ----
   String Methode;
   // The path relative to the publication root, without the query.
   String CheminRelatif;
@@ -57,14 +95,12 @@ class TEchangeConnexionHttp {
   uint16_t VersionMineure = 1;
   std::array<String, kNomsEntetesConnusHttp.size()> EntetesConnus;
   std::vector<TEnteteHttp> AutresEntetes;
-
-  // The response and the peer.
+  // The status as the response event saw it (GetStatut while composing).
   int32_t Statut = 200;
+  // The caller's address, as EstAdresseAutorisee judges it.
   String AdresseClient;
   TSuiviConnexionHttp Suivi;
 
-  // The path relative to the publication root.
-  String GetUrlRelative() const { return CheminRelatif; }
   // A known header goes to its place, another is added after the others.
   void AjouterEntete(StringView ANom, StringView AValeur);
   // The value of a header (known or not), names compared without regard to
@@ -73,8 +109,91 @@ class TEchangeConnexionHttp {
   // The value of a query parameter, decoded; empty when absent.
   String ParametreRequete(StringView ANom) const;
 
+  // ---- Request ----
+  // Reads the request once its headers have arrived: both addresses, the
+  // decomposed URL, the relative path and what the journals read. Raises
+  // when the buffer holds no request or its URL cannot be taken apart.
+  void InitialiserDepuisRequete();
+  // The verb by the server's numbering (kVerbeHttp...; 1 for an unknown one).
+  int32_t GetVerbe() const { return FVerbe; }
+  String GetVersionHttp() const;
+  // A known request header by number; an other one by name.
+  String GetEnteteConnu(int32_t ANumero) const { return GetEnteteRequete(ANumero); }
+  String GetEnteteInconnu(StringView ANom) const { return GetEnteteRequeteParNom(ANom); }
+  String GetXForwardedFor() const { return GetEnteteInconnu(u"x-forwarded-for"); }
+  // Content-Length as a 64-bit integer; 0 when absent or not a number.
+  int64_t GetContentLength() const;
+  bool EstHttps() const { return FUrl.Https; }
+  const String& GetChemin() const { return FUrl.ParamUrl; }
+  const String& GetParametresUrl() const { return FUrl.ExtraInfo; }
+  const String& GetRacine() const { return FRacine; }
+  // The path relative to the root: the whole path without root; "" for the
+  // root itself written without its final "/"; "" too for a path outside
+  // the root (EstSousRacine tells them apart).
+  String GetUrlRelative() const { return CheminRelatif; }
+  // Whether the path lies under the root: it begins with the root (case
+  // aside), followed by "/" or the end. Always true without root.
+  bool EstSousRacine() const { return FSousRacine; }
+  // The request's full URL.
+  String GetUrlComplete() const;
+  const String& GetAdresseLocale() const { return FAdresseLocale.IP; }
+  const String& GetPortLocal() const { return FAdresseLocale.Port; }
+  const String& GetAdresseDistante() const { return FAdresseDistante.IP; }
+  const std::vector<uint8_t>& GetDonneesPostees() const { return CorpsRecu(); }
+  TSuiviConnexionHttp& GetSuiviConnexion() { return Suivi; }
+  // Whether the caller lies in the blocks (sorted, as CopierBlocsTriesIp
+  // gives them). The caller is the connection's peer; when the peer is one
+  // of the trusted proxies, the right-most "x-forwarded-for" address that
+  // is not itself a trusted proxy (an entry that is no address: none, and
+  // the answer is false).
+  [[nodiscard]] bool EstAdresseAutorisee(std::span<const TypeBlocIp> ABlocs) const;
+
+  // ---- Response ----
+  void SetCodeStatut(uint16_t ACode) { SetStatut(ACode, u""); }
+  const String& GetReponse() const { return FReponse; }
+  void SetReponse(String AReponse) { FReponse = std::move(AReponse); }
+  // The response bytes; they take precedence over the text.
+  bool AFluxReponse() const { return FAvecFlux; }
+  const std::vector<uint8_t>& GetFluxReponse() const { return FFluxReponse; }
+  void SetFluxReponse(std::vector<uint8_t> AFlux);
+  void LibererFluxReponse();
+  // Content-Type: the media type, then "; charset=" and the charset when
+  // there is one.
+  void SetTypeContenu(StringView ATypeContenu);
+  void SetCharset(StringView ACharset);
+  const String& GetTypeContenu() const { return FTypeContenu; }
+  const String& GetCharset() const { return FCharset; }
+  String GetEnteteTypeContenu() const;
+  // Pragma and Cache-Control "no-cache".
+  void InterdireMiseEnCache();
+  // 301 with that Location.
+  void Rediriger(StringView AUrl);
+  // Drops the response stream and text, sets the status with its reason
+  // and the built-in page of the status (no body when the status has no
+  // explanation). 500 becomes 404 outside debug mode. The detail would go
+  // to an error-page provider; the built-in page does not show it.
+  void RepondreStatut(uint16_t ACode, StringView ADetail = {});
+  void RepondreInterdit() { RepondreStatut(403); }
+  void RepondreNonTrouve() { RepondreStatut(404); }
+  void RepondreNonAcceptable() { RepondreStatut(406); }
+  void RepondreNonModifie() { RepondreStatut(304); }
+  // The internal-error answer: RepondreStatut(500, message).
+  void RepondreErreur(const String& AMessage) override;
+
  private:
+  int32_t FVerbe = 1;
   const int64_t FNumero;
+  String FRacine;
+  std::shared_ptr<const std::vector<TypeBlocIp>> FProxysDeConfiance;
+  bool FSousRacine = true;
+  TypeUrlDecomposee FUrl;
+  TypeAdresseIP FAdresseLocale;
+  TypeAdresseIP FAdresseDistante;
+  String FReponse;
+  bool FAvecFlux = false;
+  std::vector<uint8_t> FFluxReponse;
+  String FTypeContenu;
+  String FCharset;
 };
 
 // The position of a known header in kNomsEntetesConnusHttp, -1 for another.
@@ -82,13 +201,40 @@ int32_t IndiceEnteteConnuHttp(StringView ANom);
 // Whether two header names are the same (ASCII letters without regard to
 // case, as HTTP compares them).
 bool MemeNomEnteteHttp(StringView A, StringView B);
+// The blocks sorted, merged where they overlap, as the binary search of
+// EstAdresseAutorisee needs them.
+std::vector<TypeBlocIp> CopierBlocsTriesIp(std::span<const TypeBlocIp> ABlocs);
 
 // An event about an exchange (nil for the listening events); the bytes of
-// a body part for GEH_DonneesRequete.
+// a request body for GEH_DonneesRequete. The journals' manager frees it.
 struct TEvenementHttp {
+  TEvenementHttp(TypeGenreEvenementHttp AGenre, TEchangeConnexionHttp* AEchange = nullptr,
+                 std::string ADonneesRecues = {})
+      : Genre(AGenre), Echange(AEchange), DonneesRecues(std::move(ADonneesRecues)) {}
+  TEvenementHttp(const TEvenementHttp&) = default;
+  virtual ~TEvenementHttp() = default;
+
   TypeGenreEvenementHttp Genre = GEH_Activation;
   TEchangeConnexionHttp* Echange = nullptr;
   std::string DonneesRecues;
+};
+
+// The request's headers have arrived.
+struct TReceptionEnteteRequeteHttp final : TEvenementHttp {
+  explicit TReceptionEnteteRequeteHttp(TEchangeConnexionHttp& AEchange)
+      : TEvenementHttp(GEH_EnteteRequete, &AEchange) {}
+};
+
+// A POST or PUT body has been read: a copy of its bytes.
+struct TReceptionDonneesRequeteHttp final : TEvenementHttp {
+  explicit TReceptionDonneesRequeteHttp(TEchangeConnexionHttp& AEchange);
+};
+
+// The response is about to be sent; the status the journals read is taken
+// now.
+struct TEnvoiReponseHttp final : TEvenementHttp {
+  TEnvoiReponseHttp(TEchangeConnexionHttp& AEchange, String AEntete = {});
+  String Entete;
 };
 
 }  // namespace ql

@@ -34,11 +34,6 @@ constexpr const char* kEnumerateursEntetesRequeteHttp[platform::kNombreEntetesRe
     "HttpHeaderReferer",          "HttpHeaderRange",            "HttpHeaderTe",
     "HttpHeaderTranslate",        "HttpHeaderUserAgent"};
 
-constexpr int32_t kEnteteContentLength = 11;
-constexpr int32_t kEnteteContentType = 12;
-constexpr int32_t kEnteteExpires = 18;
-constexpr int32_t kEnteteLastModified = 19;
-
 String AnsiEchangeVersString(std::string_view AOctets) {
   return TEncoding::ANSI()->GetString(std::vector<uint8_t>(AOctets.begin(), AOctets.end()));
 }
@@ -124,11 +119,11 @@ void TEchangeServeurHttp::SetEnteteReponseEtendue(TypeAutreEnteteReponseHttp AEn
 }
 
 void TEchangeServeurHttp::SetDerniereModification(TDateTime ADate) {
-  SetEnteteReponse(kEnteteLastModified, TUtilitaireConnexionHttp::RFC1123_Date(ADate));
+  SetEnteteReponse(kEnteteHttpLastModified, TUtilitaireConnexionHttp::RFC1123_Date(ADate));
 }
 
 void TEchangeServeurHttp::SetExpiration(TDateTime ADate) {
-  SetEnteteReponse(kEnteteExpires, TUtilitaireConnexionHttp::RFC1123_Date(ADate));
+  SetEnteteReponse(kEnteteHttpExpires, TUtilitaireConnexionHttp::RFC1123_Date(ADate));
 }
 
 void TEchangeServeurHttp::SetStatut(uint16_t AStatut, StringView ARaison) {
@@ -138,8 +133,8 @@ void TEchangeServeurHttp::SetStatut(uint16_t AStatut, StringView ARaison) {
 
 void TEchangeServeurHttp::SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu) {
   FCorpsReponse = std::move(ACorps);
-  FEntetesReponse[kEnteteContentLength] = std::to_string(FCorpsReponse.size());
-  SetEnteteReponse(kEnteteContentType, ATypeContenu);
+  FEntetesReponse[kEnteteHttpContentLength] = std::to_string(FCorpsReponse.size());
+  SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
 }
 
 void TEchangeServeurHttp::AjouterDonneesRecues(int64_t ACompte) {

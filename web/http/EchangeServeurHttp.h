@@ -31,6 +31,21 @@ QL_ENUMERATION(TypeAutreEnteteReponseHttp, erhProxyConnection, erhContentDisposi
                erhXContentTypeOptions, erhXFrameOptions, erhCrossOriginOpenerPolicy, erhCrossOriginEmbedderPolicy)
 
 inline constexpr std::size_t kNombreAutresEntetesReponseHttp = 10;
+
+// The numbers of the known headers the server's code names (request and
+// response share the first twenty; platform/reseau/ApiServeurHttp.h).
+inline constexpr int32_t kEnteteHttpCacheControl = 0;
+inline constexpr int32_t kEnteteHttpConnection = 1;
+inline constexpr int32_t kEnteteHttpPragma = 4;
+inline constexpr int32_t kEnteteHttpTransferEncoding = 6;
+inline constexpr int32_t kEnteteHttpContentLength = 11;
+inline constexpr int32_t kEnteteHttpContentType = 12;
+inline constexpr int32_t kEnteteHttpContentEncoding = 13;
+inline constexpr int32_t kEnteteHttpExpires = 18;
+inline constexpr int32_t kEnteteHttpLastModified = 19;
+inline constexpr int32_t kEnteteHttpAcceptEncoding = 22;
+inline constexpr int32_t kEnteteHttpLocation = 23;   // response
+inline constexpr int32_t kEnteteHttpServer = 26;     // response
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
 
 class TEchangeServeurHttp : public TObjetInterfacable {
@@ -82,6 +97,13 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // for 0 or less; at most the chunk buffer's size).
   void AjouterDonneesRecues(int64_t ACompte);
   const std::vector<uint8_t>& CorpsRecu() const { return FCorpsRecu; }
+  // The most body bytes the request may bring (negative: no bound). Once
+  // the body received passes it, the I/O thread reads no further and hands
+  // the exchange over as it is.
+  void SetTailleMaxCorps(int64_t ATaille) { FTailleMaxCorps = ATaille; }
+  bool CorpsDepasseLimite() const {
+    return FTailleMaxCorps >= 0 && FCorpsRecu.size() > static_cast<uint64_t>(FTailleMaxCorps);
+  }
 
   // Closes the connection after the response.
   bool GetDeconnecter() const { return FDeconnecter; }
@@ -109,6 +131,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   std::array<std::string, platform::kNombreEntetesReponseConnus> FEntetesReponse;
   std::array<std::string, kNombreAutresEntetesReponseHttp> FAutresEntetesReponse;
   bool FDeconnecter = false;
+  int64_t FTailleMaxCorps = -1;
   int64_t FHeureReception = 0;
   platform::TReponseHttpEnvoyee FReponse;
 };

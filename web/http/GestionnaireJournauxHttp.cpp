@@ -8,7 +8,7 @@ void TGestionnaireJournauxHttp::AjouterJournal(const IPtr<IJournalHttp>& AJourna
   if (AJournal) FJournaux.push_back(AJournal);
 }
 
-void TGestionnaireJournauxHttp::Diffuser(std::unique_ptr<TEvenementHttp> AEvenement) {
+void TGestionnaireJournauxHttp::EnregistrerPuisLibererEvenement(std::unique_ptr<TEvenementHttp> AEvenement) {
   if (!AEvenement) return;
   for (const IPtr<IJournalHttp>& journal : FJournaux) {
     try {

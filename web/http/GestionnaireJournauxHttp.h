@@ -14,8 +14,11 @@ namespace ql {
 
 class TGestionnaireJournauxHttp {
  public:
+  // Appends a journal; events reach the journals in the order of addition.
   void AjouterJournal(const IPtr<IJournalHttp>& AJournal);
-  void Diffuser(std::unique_ptr<TEvenementHttp> AEvenement);
+  void Vider() { FJournaux.clear(); }
+  // Gives the event to each active journal that accepts it, then frees it.
+  void EnregistrerPuisLibererEvenement(std::unique_ptr<TEvenementHttp> AEvenement);
 
  private:
   std::vector<IPtr<IJournalHttp>> FJournaux;

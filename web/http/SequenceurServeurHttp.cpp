@@ -297,7 +297,12 @@ void TSequenceurServeurHttp::CorpsLu(TEchangeServeurHttp* AEchange, int32_t ACod
   QL_VERIFIER_SEQUENCE(FSequence);
   if (ACode == platform::ERROR_SUCCESS) {
     AEchange->AjouterDonneesRecues(ANbOctets);
-    LireCorps(AEchange);
+    // Past the exchange's bound the body is not read further: the handling
+    // refuses it, and the response closes the connection.
+    if (AEchange->CorpsDepasseLimite())
+      TraiterCorps(AEchange);
+    else
+      LireCorps(AEchange);
   } else if (ACode == platform::ERROR_HANDLE_EOF) {
     AEchange->AjouterDonneesRecues(ANbOctets);
     TraiterCorps(AEchange);

@@ -6,8 +6,9 @@
 // thread's proxy), which signals the operation's block back once done.
 //
 // The steps of an exchange: receive (the buffer grows when the layer asks
-// for more room), headers handled, body read in chunks unless a response is
-// decided already, body handled, response sent, exchange released. A
+// for more room), headers handled, body read in chunks (up to the
+// exchange's bound) unless a response is decided already, body handled,
+// response sent, exchange released. A
 // receive that fails is answered with the error page; another receive takes
 // its place, so that ten stay pending. A client gone during its body leaves
 // the exchange released without an answer.

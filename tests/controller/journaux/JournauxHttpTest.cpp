@@ -111,13 +111,13 @@ class JournauxHttp : public ::testing::Test {
     ASSERT_TRUE(AJournal->AccepteEvenement(evenement));
     AJournal->EnregistrerEvenement(evenement);
   }
-  static TEchangeConnexionHttp Requete(int64_t ANumero, const char16_t* AMethode, const char16_t* AChemin,
-                                       const char16_t* ARequete = u"") {
-    TEchangeConnexionHttp echange(ANumero);
-    echange.Methode = AMethode;
-    echange.CheminRelatif = AChemin;
-    echange.Requete = ARequete;
-    echange.AdresseClient = u"127.0.0.1";
+  static IPtr<TEchangeConnexionHttp> Requete(int64_t ANumero, const char16_t* AMethode, const char16_t* AChemin,
+                                              const char16_t* ARequete = u"") {
+    IPtr<TEchangeConnexionHttp> echange = Creer<TEchangeConnexionHttp>(ANumero);
+    echange->Methode = AMethode;
+    echange->CheminRelatif = AChemin;
+    echange->Requete = ARequete;
+    echange->AdresseClient = u"127.0.0.1";
     return echange;
   }
 
@@ -142,7 +142,8 @@ TEST_F(JournauxHttp, EventFileIsWholeAfterEveryLineAndRendersWithItsStylesheet) 
 
   std::string attendu = kEnteteEvenements;
   for (int i = 1; i <= 3; ++i) {
-    TEchangeConnexionHttp echange = Requete(i, u"GET", Format(u"/page%d", i).c_str());
+    const IPtr<TEchangeConnexionHttp> echangeTenu = Requete(i, u"GET", Format(u"/page%d", i).c_str());
+    TEchangeConnexionHttp& echange = *echangeTenu;
     echange.AdresseClient = Format(u"10.0.0.%d", i);
     Enregistrer(journal, GEH_Reponse, &echange);
     if (i > 1) attendu += "\r\n";
@@ -207,7 +208,8 @@ TEST_F(JournauxHttp, ResponseElementsHoldTheirAttributesReadBackExactly) {
     const auto journal = Creer<TJournalHttpEvenements>(
         u"Evenements", Utf8VersString(dossier.Chemin().string()) + u"/.log", u"", 1, 1, 5, 1, u"");
     journal->SetActif(true);
-    TEchangeConnexionHttp echange = Requete(1, u"GET", u"/admin/page");
+    const IPtr<TEchangeConnexionHttp> echangeTenu = Requete(1, u"GET", u"/admin/page");
+    TEchangeConnexionHttp& echange = *echangeTenu;
     c.Preparer(echange);
     Enregistrer(journal, GEH_Reponse, &echange);
     EXPECT_EQ(tests::VerdictXmllint(test::ContenuFichier(Fichier(journal))), 0);
@@ -229,7 +231,8 @@ TEST_F(JournauxHttp, IgnoredExchangeAndListeningEventsWriteNothing) {
   for (const TypeGenreEvenementHttp genre : {GEH_Activation, GEH_ErreurActivation, GEH_Desativation}) {
     Enregistrer(journal, genre, nullptr);
   }
-  TEchangeConnexionHttp echange = Requete(1, u"GET", u"/");
+  const IPtr<TEchangeConnexionHttp> echangeTenu = Requete(1, u"GET", u"/");
+  TEchangeConnexionHttp& echange = *echangeTenu;
   echange.Suivi.IgnorerSuivi = true;
   echange.Suivi.NomAppel = u"Ignore";
   Enregistrer(journal, GEH_Reponse, &echange);
@@ -247,20 +250,23 @@ TEST_F(JournauxHttp, IgnoredExchangeAndListeningEventsWriteNothing) {
 TEST_F(JournauxHttp, TraceWritesTwoLinesForAGetAndAddsHeadersAndBodyForAPost) {
   const auto trace = Trace();
   const std::string marqueur = std::string(49, '<');
-  TEchangeConnexionHttp get = Requete(7, u"GET", u"/admin/page", u"x=1&y=2");
+  const IPtr<TEchangeConnexionHttp> getTenu = Requete(7, u"GET", u"/admin/page", u"x=1&y=2");
+  TEchangeConnexionHttp& get = *getTenu;
   get.VersionMineure = 0;
   Enregistrer(trace, GEH_EnteteRequete, &get);
   EXPECT_EQ(tests::LignesFichier(Fichier(trace)),
             (std::vector<std::string>{"12:05:09 (#7), " + marqueur, "GET /admin/page?x=1&y=2 HTTP/1.0"}));
 
   for (const char16_t* requete : {u"n=Traces", u"a=1&n=traces"}) {
-    TEchangeConnexionHttp page = Requete(8, u"GET", u"/Journaux", requete);
+    const IPtr<TEchangeConnexionHttp> pageTenu = Requete(8, u"GET", u"/Journaux", requete);
+    TEchangeConnexionHttp& page = *pageTenu;
     Enregistrer(trace, GEH_EnteteRequete, &page);
     Enregistrer(trace, GEH_DonneesRequete, &page, "x");
   }
   EXPECT_EQ(tests::LignesFichier(Fichier(trace)).size(), 2u);
 
-  TEchangeConnexionHttp post = Requete(9, u"POST", u"/soap");
+  const IPtr<TEchangeConnexionHttp> postTenu = Requete(9, u"POST", u"/soap");
+  TEchangeConnexionHttp& post = *postTenu;
   post.AjouterEntete(u"X-Autre", u"valeur");
   post.AjouterEntete(u"host", u"127.0.0.1:8295");
   post.AjouterEntete(u"Content-Type", u"text/xml");
@@ -281,7 +287,8 @@ TEST_F(JournauxHttp, TraceNeverHoldsCredentials) {
   const auto trace = Trace();
   // "admin:Mot2Passe!Secret" in Base64.
   const char16_t* base64 = u"YWRtaW46TW90MlBhc3NlIVNlY3JldA==";
-  TEchangeConnexionHttp post = Requete(3, u"POST", u"/login");
+  const IPtr<TEchangeConnexionHttp> postTenu = Requete(3, u"POST", u"/login");
+  TEchangeConnexionHttp& post = *postTenu;
   post.AjouterEntete(u"Authorization", String(u"Basic ") + base64);
   post.AjouterEntete(u"proxy-authorization", String(u"Basic ") + base64);
   post.AjouterEntete(u"Cookie", u"session=JetonDeSession42");
@@ -309,7 +316,8 @@ TEST_F(JournauxHttp, TraceKeepsTheLinesOfEachRequestTogether) {
   test::EnMemeTemps(kThreads, [&trace](int AThread) {
     for (int i = 0; i < kRequetes; ++i) {
       const int numero = AThread * kRequetes + i;
-      TEchangeConnexionHttp post = Requete(numero, u"POST", Format(u"/r%d", numero).c_str());
+      const IPtr<TEchangeConnexionHttp> postTenu = Requete(numero, u"POST", Format(u"/r%d", numero).c_str());
+      TEchangeConnexionHttp& post = *postTenu;
       post.AjouterEntete(u"X-Numero", Format(u"%d", numero));
       Enregistrer(trace, GEH_EnteteRequete, &post);
     }
@@ -371,8 +379,9 @@ TEST_F(JournauxHttp, ManagerGivesEventsToActiveAcceptingJournalsAndSwallowsTheir
                                             IPtr<IJournalHttp>(inactif), IPtr<IJournalHttp>(trace)}) {
     gestionnaire.AjouterJournal(journal);
   }
-  TEchangeConnexionHttp echange = Requete(1, u"GET", u"/");
-  gestionnaire.Diffuser(std::make_unique<TEvenementHttp>(TEvenementHttp{GEH_Reponse, &echange, {}}));
+  const IPtr<TEchangeConnexionHttp> echangeTenu = Requete(1, u"GET", u"/");
+  TEchangeConnexionHttp& echange = *echangeTenu;
+  gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TEvenementHttp>(TEvenementHttp{GEH_Reponse, &echange, {}}));
   EXPECT_EQ(leve->Appels, 1);
   EXPECT_EQ(ElementsRelus(Fichier(actif)).size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(Fichier(inactif)));

@@ -43,7 +43,8 @@ TEST(FiltreFailleXSS, AnotherReplacementTextTakesEachRefusedCharacter) {
 // Headers: the known ones at their place whatever the case of their names,
 // the others kept in order; the query's parameters decoded.
 TEST(EchangeConnexionHttp, HeadersAndQueryParametersAreFound) {
-  TEchangeConnexionHttp echange(4);
+  const IPtr<TEchangeConnexionHttp> tenu = Creer<TEchangeConnexionHttp>(4);
+  TEchangeConnexionHttp& echange = *tenu;
   echange.AjouterEntete(u"user-agent", u"essai");
   echange.AjouterEntete(u"X-Forwarded-For", u"10.0.0.1");
   echange.Requete = u"a=1&n=Trace%73";

@@ -1,0 +1,686 @@
+#include "web/http/ServeurConnexionHttp.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/base/Exception.h"
+#include "framework/base/ValeurJson.h"
+#include "framework/boucle/Attente.h"
+#include "framework/objets/DictionnaireExtensions.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/reseau/ConfigurationServeurHttp.h"
+#include "platform/reseau/Sddl.h"
+#include "web/http/CompresseurHttp.h"
+#include "tests/commun/JournalMemoire.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+
+namespace ql::test_ServeurConnexionHttp {
+namespace {
+
+QL_DECLARER_EXCEPTION(EPanneDeTest, Exception)
+
+constexpr char16_t kRacine[] = u"/kx/administration/controleur";
+constexpr char kEnteteSession[] = "X-IdSessionAdministrateur";
+
+// The application's wait as a program without main loop has it: the idle
+// services run while it waits; Arret plays the application's stop.
+class TAttenteDeTest final : public TAttenteBloquante {
+ public:
+  bool Arret = false;
+
+ protected:
+  void EtatInactivite(bool& AAttendre, bool& AVerifierApresTraitement) override {
+    const bool toutFait = TServicesApplication::Invoquer(dsiIdle);
+    AAttendre = toutFait;
+    AVerifierApresTraitement = toutFait;
+  }
+  bool DoitForcerConditions() override { return Arret; }
+};
+
+// Sessions by the value of the session header: "admin" and "autre" are
+// administration sessions, "pas-un-guid" raises, anything else is none.
+class TImpersonnalisationDeTest final : public TImplemente<TObjetInterfacable, IImpersonnalisationUtilisateur> {
+ public:
+  TImpersonnalisationDeTest() : TImplemente(true) {}
+
+  std::unique_ptr<TObject> Impersonnaliser(TEchangeServeurHttp& AEchange) override {
+    const String valeur = AEchange.GetEnteteRequeteParNom(u"X-IdSessionAdministrateur");
+    if (valeur == u"pas-un-guid") throw EConvertError(u"\"" + valeur + u"\" n'est pas un GUID valide.");
+    if (valeur != u"admin" && valeur != u"autre") return nullptr;
+    auto contexte = std::make_unique<TContexte>();
+    contexte->Precedente = Courante;
+    Courante = valeur;
+    return contexte;
+  }
+  void Desimpersonnaliser(std::unique_ptr<TObject>& AContexte) override {
+    Courante = static_cast<TContexte&>(*AContexte).Precedente;
+    AContexte.reset();
+    ++Restaurations;
+  }
+
+  String Courante = u"aucune";
+  int Restaurations = 0;
+
+ private:
+  struct TContexte final : TObject {
+    String Precedente;
+  };
+};
+
+// Answers a fixed body of a media type, noting the session it ran under;
+// "leve" raises instead; VerifierPost answers as told.
+class TTraitementDeTest final : public TTraitementRequeteHttp {
+ public:
+  TTraitementDeTest(String ATypeContenu, std::string ACorps, TImpersonnalisationDeTest& ASessions)
+      : FTypeContenu(std::move(ATypeContenu)), FCorps(std::move(ACorps)), FSessions(ASessions) {}
+
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override {
+    ++Appels;
+    SessionVue = FSessions.Courante;
+    if (Leve) throw EPanneDeTest(u"Panne du traitement");
+    AEchange.SetTypeContenu(FTypeContenu);
+    if (AEchange.GetVerbe() == kVerbeHttpPost) {
+      AEchange.SetReponse(Format(u"recu %d", static_cast<int64_t>(AEchange.GetDonneesPostees().size())));
+    } else {
+      AEchange.SetFluxReponse(std::vector<uint8_t>(FCorps.begin(), FCorps.end()));
+    }
+  }
+  bool VerifierPost(TEchangeConnexionHttp&) override { return AccepterPost; }
+
+  bool Leve = false;
+  bool AccepterPost = true;
+  int Appels = 0;
+  String SessionVue;
+
+ private:
+  String FTypeContenu;
+  std::string FCorps;
+  TImpersonnalisationDeTest& FSessions;
+};
+
+// Composes its answer with a function of the test.
+class TTraitementFonction final : public TTraitementRequeteHttp {
+ public:
+  explicit TTraitementFonction(std::function<void(TEchangeConnexionHttp&)> AFonction)
+      : FFonction(std::move(AFonction)) {
+    SetPublic(true);
+  }
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override { FFonction(AEchange); }
+
+ private:
+  std::function<void(TEchangeConnexionHttp&)> FFonction;
+};
+
+// A subscriber of the server keeping its traces and errors.
+class TAbonneDeTest final : public TImplemente<TObjetInterfacable, IAbonneServeurHttp> {
+ public:
+  TAbonneDeTest() : TImplemente(true) {}
+  void TraiterFinInitialisation() override { ++Initialisations; }
+  void TraiterTrace(const String& ATrace) override { Traces.push_back(ATrace); }
+  void TraiterErreur(const String& AErreur) override { Erreurs.push_back(AErreur); }
+  void TraiterArret(int32_t) override { ++Arrets; }
+  int Initialisations = 0;
+  int Arrets = 0;
+  std::vector<String> Traces;
+  std::vector<String> Erreurs;
+};
+
+// What the HTTP journals saw of each response: the status, the tracking
+// error and the body bytes the exchange held.
+struct TReponseVue {
+  int32_t Statut = 0;
+  String Erreur;
+  String MessageException;
+  std::size_t OctetsRecus = 0;
+};
+
+class TJournalHttpDeTest final : public TImplemente<tests::TJournalMemoire, IJournalHttp> {
+ public:
+  bool AccepteEvenement(const TEvenementHttp&) override { return true; }
+  void EnregistrerEvenement(TEvenementHttp& AEvenement) override {
+    Genres.push_back(AEvenement.Genre);
+    if (AEvenement.Genre != GEH_Reponse) return;
+    Reponses.push_back({AEvenement.Echange->Statut, AEvenement.Echange->Suivi.Erreur,
+                        AEvenement.Echange->Suivi.MessageException, AEvenement.Echange->GetDonneesPostees().size()});
+  }
+  std::vector<TypeGenreEvenementHttp> Genres;
+  std::vector<TReponseVue> Reponses;
+};
+
+class TJournalExceptionsDeTest final : public tests::TJournalMemoire {
+ public:
+  void EcrireJson(TValeurJson AJson) override { Json.push_back(AJson.dump()); }
+  std::vector<std::string> Json;
+};
+
+// A response as curl got it.
+struct TReponseCurl {
+  int Code = 0;
+  std::map<std::string, std::string> Entetes;  // names in lower case
+  std::string Corps;
+  std::string Entete(const std::string& ANom) const {
+    const auto trouve = Entetes.find(ANom);
+    return trouve == Entetes.end() ? std::string() : trouve->second;
+  }
+};
+
+class ServeurConnexionHttp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IAttente::IID, FAttente);
+    FParametres.DossierConfiguration = FDossier.Chemin().string();
+    FPort = test::PortLibreDeTest();
+    platform::TConfigurationServeurHttp configuration(FDossier.Chemin().string());
+    ASSERT_EQ(configuration.AjouterReservation(
+                  {Url("/"), "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}),
+              platform::ERROR_SUCCESS);
+    FPage = Lier(GRH_Get, u"/page", u"text/html", Page(), false);
+    Lier(GRH_Get, u"/public", u"text/html", "<p>public</p>", true);
+    Lier(GRH_Get, u"/image.png", u"image/png", "\x89PNG image", true);
+    Lier(GRH_Get, u"/vide", u"text/html", "", true);
+    Lier(GRH_Get, u"/leve", u"text/html", "", false)->Leve = true;
+    Lier(GRH_Head, u"/page", u"text/html", Page(), false);
+    Lier(GRH_Post, u"/envoi", u"text/plain", "", false);
+    Lier(GRH_Post, u"/ouvert", u"text/plain", "", true);
+    Lier(GRH_Post, u"/refuse", u"text/plain", "", true)->AccepterPost = false;
+    FJournaux.AjouterJournal(FJournalHttp);
+    FCompresseurs.AjouterCompresseur(Creer<TCompresseurGZip>());
+    FCompresseurs.AjouterCompresseur(Creer<TCompresseurDeflate>());
+    FCompresseurs.SetActif(true);
+  }
+
+  void TearDown() override {
+    if (FServeur) FServeur->Fermer();
+    FServeur = nullptr;
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
+  }
+
+  static std::string Page() {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 400; ++i) page += "<p>ligne " + std::to_string(i) + " de la page</p>\n";
+    return page + "</body></html>";
+  }
+
+  TTraitementDeTest* Lier(TypeGenreRequeteHttp AGenre, StringView AUrl, String ATypeContenu, std::string ACorps,
+                          bool APublic) {
+    auto traitement = std::make_unique<TTraitementDeTest>(std::move(ATypeContenu), std::move(ACorps), *FSessions);
+    traitement->SetPublic(APublic);
+    TTraitementDeTest* brut = traitement.get();
+    FAiguilleur.AjouterLienUrl(AGenre, AUrl, std::move(traitement));
+    return brut;
+  }
+  IPtr<TServeurConnexionHttp> CreerServeur(const std::string& APrefixe = {}) {
+    return Creer<TServeurConnexionHttp>(Utf8VersString(APrefixe.empty() ? Url("/") : APrefixe), &FAiguilleur,
+                                        &FCompresseurs, &FJournaux, IPtr<IImpersonnalisationUtilisateur>(FSessions),
+                                        IPtr<ICustomJournal>(FJournalExceptions),
+                                        EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}),
+                                        FParametres);
+  }
+  // A started server with the publication root; AAvant sets it up first.
+  template <typename TAvant>
+  void Demarrer(TAvant AAvant) {
+    if (FServeur) FServeur->Fermer();
+    FServeur = CreerServeur();
+    FServeur->SetRacine(kRacine);
+    AAvant(*FServeur);
+    FServeur->SetActif(true);
+  }
+  void Demarrer() {
+    Demarrer([](TServeurConnexionHttp&) {});
+  }
+
+  // Runs the idle services until ACondition holds (60 s at most).
+  template <typename TCondition>
+  bool Tourner(TCondition ACondition) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ACondition()) {
+      if (std::chrono::steady_clock::now() > fin) return false;
+      static_cast<void>(TServicesApplication::Invoquer(dsiIdle));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  std::string Url(const std::string& AChemin) const {
+    return "http://127.0.0.1:" + std::to_string(FPort) + AChemin;
+  }
+  std::string UrlRacine(const std::string& AChemin) const { return Url("/kx/administration/controleur" + AChemin); }
+
+  // Runs curl with its arguments and the URL; the response's headers and
+  // body are read back from files.
+  TReponseCurl Demander(std::vector<std::string> AArguments, const std::string& AUrl) {
+    const std::filesystem::path entetes = FDossier.Chemin() / "entetes.txt";
+    const std::filesystem::path corps = FDossier.Chemin() / "corps.bin";
+    std::filesystem::remove(entetes);
+    std::filesystem::remove(corps);
+    std::vector<std::string> arguments = {"curl", "-s", "-D", entetes.string(), "-o", corps.string()};
+    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
+    arguments.push_back(AUrl);
+    test::TProgrammeEnFond client("/usr/bin/curl", std::move(arguments));
+    EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
+    TReponseCurl reponse;
+    std::ifstream lecture(entetes, std::ios::binary);
+    std::string ligne;
+    while (std::getline(lecture, ligne)) {
+      if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+      if (ligne.rfind("HTTP/", 0) == 0) {
+        reponse.Code = std::stoi(ligne.substr(9, 3));
+        reponse.Entetes.clear();
+      } else if (const size_t deuxPoints = ligne.find(": "); deuxPoints != std::string::npos) {
+        std::string nom = ligne.substr(0, deuxPoints);
+        for (char& c : nom) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        reponse.Entetes[nom] = ligne.substr(deuxPoints + 2);
+      }
+    }
+    std::ifstream lectureCorps(corps, std::ios::binary);
+    reponse.Corps.assign(std::istreambuf_iterator<char>(lectureCorps), std::istreambuf_iterator<char>());
+    return reponse;
+  }
+
+  // A file of ATaille bytes.
+  std::string Fichier(const std::string& ANom, std::size_t ATaille) {
+    const std::filesystem::path chemin = FDossier.Chemin() / ANom;
+    std::ofstream ecriture(chemin, std::ios::binary);
+    const std::string bloc(1 << 16, 'a');
+    for (std::size_t reste = ATaille; reste > 0;) {
+      const std::size_t n = std::min(reste, bloc.size());
+      ecriture.write(bloc.data(), static_cast<std::streamsize>(n));
+      reste -= n;
+    }
+    return chemin.string();
+  }
+
+  TDossierTemporaireTest FDossier;
+  platform::TParametresServeurHttp FParametres;
+  uint16_t FPort = 0;
+  IPtr<TAttenteDeTest> FAttente = Creer<TAttenteDeTest>();
+  IPtr<TImpersonnalisationDeTest> FSessions = Creer<TImpersonnalisationDeTest>();
+  IPtr<TJournalHttpDeTest> FJournalHttp = Creer<TJournalHttpDeTest>();
+  IPtr<TJournalExceptionsDeTest> FJournalExceptions = Creer<TJournalExceptionsDeTest>();
+  TAiguilleurHttp FAiguilleur;
+  TGestionnaireCompresseursHttp FCompresseurs;
+  TGestionnaireJournauxHttp FJournaux;
+  IPtr<TServeurConnexionHttp> FServeur;
+  TTraitementDeTest* FPage = nullptr;
+};
+
+TEST_F(ServeurConnexionHttp, PathsOutsideTheRootAndTheRootWithoutSlashAreAnsweredInOneHop) {
+  Demarrer();
+  const std::string port = std::to_string(FPort);
+  const struct {
+    const char* Chemin;
+    int Code;
+    const char* Location;
+  } cas[] = {
+      {"/kx/administration/controleur", 301, "/kx/administration/controleur/"},
+      {"/kx/administration/controleur?a=1&b=2", 301, "/kx/administration/controleur/?a=1&b=2"},
+      {"/KX/Administration/Controleur", 301, "/KX/Administration/Controleur/"},
+      {"/kx/administration/controleur/public", 200, ""},
+      {"/KX/Administration/Controleur/Public", 200, ""},
+      {"/x/kx/administration/controleur/a", 404, ""},
+      {"/kx/administration/controleurX/a", 404, ""},
+      {"/kx/administration/controleurX", 404, ""},
+      {"/kx/administration/controleur/inconnu", 404, ""},
+      {"/", 404, ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Chemin);
+    const TReponseCurl reponse = Demander({}, Url(c.Chemin));
+    EXPECT_EQ(reponse.Code, c.Code);
+    EXPECT_EQ(reponse.Entete("location"), *c.Location ? Url(c.Location) : std::string());
+  }
+}
+
+TEST_F(ServeurConnexionHttp, VerbsOutsideTheSetAreAnsweredAtOnceWithoutReadingTheirBody) {
+  Demarrer();
+  const std::string gros = Fichier("gros.bin", 50u << 20);
+  const struct {
+    const char* Nom;
+    std::vector<std::string> Arguments;
+  } cas[] = {
+      {"OPTIONS", {"-X", "OPTIONS"}},
+      {"OPTIONS with a 50 MiB chunked body",
+       {"-X", "OPTIONS", "-H", "Transfer-Encoding: chunked", "--data-binary", "@" + gros}},
+      {"PUT with a body", {"-X", "PUT", "--data-binary", "abc"}},
+      {"DELETE", {"-X", "DELETE"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const std::size_t avant = FJournalHttp->Genres.size();
+    const TReponseCurl reponse = Demander(c.Arguments, UrlRacine("/public"));
+    EXPECT_EQ(reponse.Code, 501);
+    EXPECT_EQ(reponse.Corps, "501 Unimplemented");
+    EXPECT_EQ(reponse.Entete("content-type"), "text/plain");
+    const std::vector<TypeGenreEvenementHttp> genres(FJournalHttp->Genres.begin() + static_cast<std::ptrdiff_t>(avant),
+                                                     FJournalHttp->Genres.end());
+    EXPECT_EQ(genres, (std::vector<TypeGenreEvenementHttp>{GEH_EnteteRequete, GEH_Reponse}));
+  }
+  EXPECT_EQ(Demander({}, UrlRacine("/public")).Code, 200);
+}
+
+TEST_F(ServeurConnexionHttp, AHandlerNotPublicRunsOnlyUnderTheSessionTheRequestNames) {
+  Demarrer();
+  TTraitementDeTest* page = FPage;
+  const struct {
+    const char* Nom;
+    std::string Session;
+    int Code;
+    const char16_t* SessionVue;  // nullptr: the handler does not run
+  } cas[] = {
+      {"no header", "", 403, nullptr},
+      {"an administration session", "admin", 200, u"admin"},
+      {"another administration session", "autre", 200, u"autre"},
+      {"no administration session", "client", 403, nullptr},
+      {"not a session identifier", "pas-un-guid", 404, nullptr},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const int appels = page->Appels;
+    std::vector<std::string> arguments;
+    if (!c.Session.empty()) arguments = {"-H", std::string(kEnteteSession) + ": " + c.Session};
+    const TReponseCurl reponse = Demander(arguments, UrlRacine("/page"));
+    EXPECT_EQ(reponse.Code, c.Code);
+    EXPECT_EQ(page->Appels, appels + (c.SessionVue ? 1 : 0));
+    if (c.SessionVue) {
+      EXPECT_EQ(page->SessionVue, c.SessionVue);
+      EXPECT_EQ(reponse.Corps, Page());
+    }
+    EXPECT_EQ(FSessions->Courante, u"aucune");
+  }
+  // The identifier that is none is an error of the pipeline.
+  // The identifier that is none is an error of the pipeline, whose journals
+  // never show the identifier the request wrote.
+  ASSERT_EQ(FJournalExceptions->Json.size(), 1u);
+  EXPECT_EQ(TValeurJson::parse(FJournalExceptions->Json[0]),
+            TValeurJson({{"message", "TraiterEntetesRequete"},
+                         {"classException", "EConvertError"},
+                         {"messageException", "\"***\" n'est pas un GUID valide."}}));
+  EXPECT_EQ(FJournalHttp->Reponses.back().MessageException, u"\"***\" n'est pas un GUID valide.");
+}
+
+TEST_F(ServeurConnexionHttp, ARaisingHandlerGivesTheErrorAnswerAndOneJsonLineAndItsSessionBack) {
+  Demarrer();
+  const bool debug = OptionsLibrairies().debug;
+  for (const bool enDebug : {false, true}) {
+    SCOPED_TRACE(enDebug);
+    OptionsLibrairies().debug = enDebug;
+    FJournalExceptions->Json.clear();
+    const int restaurations = FSessions->Restaurations;
+    const TReponseCurl reponse =
+        Demander({"-H", std::string(kEnteteSession) + ": admin"}, UrlRacine("/leve"));
+    EXPECT_EQ(reponse.Code, enDebug ? 500 : 404);
+    EXPECT_EQ(FSessions->Courante, u"aucune");
+    EXPECT_EQ(FSessions->Restaurations, restaurations + 1);
+    ASSERT_EQ(FJournalExceptions->Json.size(), 1u);
+    const TValeurJson ligne = TValeurJson::parse(FJournalExceptions->Json[0]);
+    EXPECT_EQ(ligne, TValeurJson({{"message", "TraiterEntetesRequete"},
+                                  {"classException", "EPanneDeTest"},
+                                  {"messageException", "Panne du traitement"}}));
+    EXPECT_EQ(StringVersUtf8(FJournalHttp->Reponses.back().Erreur), "");
+  }
+  OptionsLibrairies().debug = debug;
+}
+
+TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {
+  Demarrer();
+  const std::string limite = Fichier("limite.bin", 10485760);
+  const std::string auDela = Fichier("audela.bin", 10485761);
+  const std::string onzeMio = Fichier("onze.bin", 11u << 20);
+  const std::string session = std::string(kEnteteSession) + ": admin";
+  const struct {
+    const char* Nom;
+    std::vector<std::string> Arguments;
+    const char* Url;
+    int Code;
+    const char* Erreur;
+    bool CorpsLu;
+    bool Ferme;  // the connection closed after the answer
+  } cas[] = {
+      {"within the limit", {"-H", session, "--data-binary", "@" + limite}, "/envoi", 200, "", true, false},
+      {"one byte over the limit", {"-H", session, "--data-binary", "@" + auDela}, "/envoi", 403,
+       "content-length header trop grand : 10485761", false, true},
+      {"refused by VerifierPost", {"--data-binary", "abc"}, "/refuse", 403, "Echec VerifierPost", false, false},
+      {"without session", {"--data-binary", "abc"}, "/envoi", 403, "", false, false},
+      {"public, without session", {"--data-binary", "abc"}, "/ouvert", 200, "", true, false},
+      {"11 MiB chunked without Content-Length",
+       {"-H", session, "-H", "Transfer-Encoding: chunked", "--data-binary", "@" + onzeMio}, "/envoi", 403,
+       "content-length header trop grand : ", false, true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    FJournalHttp->Genres.clear();
+    const TReponseCurl reponse = Demander(c.Arguments, UrlRacine(c.Url));
+    EXPECT_EQ(reponse.Code, c.Code);
+    ASSERT_FALSE(FJournalHttp->Reponses.empty());
+    const TReponseVue& vue = FJournalHttp->Reponses.back();
+    EXPECT_EQ(StringVersUtf8(vue.Erreur).rfind(c.Erreur, 0), 0u) << StringVersUtf8(vue.Erreur);
+    EXPECT_EQ(std::count(FJournalHttp->Genres.begin(), FJournalHttp->Genres.end(), GEH_DonneesRequete),
+              c.CorpsLu ? 1 : 0);
+    // What the server held of a body stays within its limit and one chunk.
+    EXPECT_LE(vue.OctetsRecus, 10485760u + kTailleTamponServeurHttp);
+    if (c.Ferme) {
+      EXPECT_EQ(reponse.Entete("connection"), "close");
+    }
+  }
+  EXPECT_EQ(Demander({"--data-binary", "abc"}, UrlRacine("/ouvert")).Corps, "recu 3");
+}
+
+TEST_F(ServeurConnexionHttp, TheResponseIsCompletedForItsVerbAndItsMediaType) {
+  Demarrer();
+  const std::string session = std::string(kEnteteSession) + ": admin";
+  const TReponseCurl get = Demander({"-H", session}, UrlRacine("/page"));
+  ASSERT_EQ(get.Code, 200);
+  EXPECT_EQ(get.Entete("content-type"), "text/html; charset=UTF-8");
+  EXPECT_EQ(get.Entete("cache-control"), "no-cache");
+  EXPECT_EQ(get.Entete("pragma"), "no-cache");
+
+  const TReponseCurl tete = Demander({"-I", "-H", session}, UrlRacine("/page"));
+  EXPECT_EQ(tete.Code, 200);
+  EXPECT_EQ(tete.Entete("content-length"), std::to_string(Page().size()));
+  EXPECT_EQ(tete.Entete("content-type"), "");
+  // With -I, curl writes the headers where the body would go: nothing follows them.
+  ASSERT_NE(tete.Corps.find("\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(tete.Corps.substr(tete.Corps.find("\r\n\r\n") + 4), "");
+
+  // No coding available for the client, identity refused: 406.
+  const TReponseCurl refuse = Demander({"-H", session, "-H", "Accept-Encoding: br, identity;q=0"}, UrlRacine("/page"));
+  EXPECT_EQ(refuse.Code, 406);
+  // A media type outside the compressible ones is sent as it is.
+  const TReponseCurl image = Demander({"-H", "Accept-Encoding: gzip, deflate"}, UrlRacine("/image.png"));
+  EXPECT_EQ(image.Code, 200);
+  EXPECT_EQ(image.Corps, "\x89PNG image");
+  EXPECT_EQ(image.Entete("content-encoding"), "");
+  EXPECT_EQ(image.Entete("content-type"), "image/png; charset=UTF-8");
+  // An empty body has no Content-Type.
+  const TReponseCurl vide = Demander({}, UrlRacine("/vide"));
+  EXPECT_EQ(vide.Code, 200);
+  EXPECT_EQ(vide.Entete("content-type"), "");
+  EXPECT_EQ(vide.Entete("content-length"), "0");
+}
+
+// The compressors' table as the pipeline applies it to a text/html page:
+// every compressed body decompresses with an outside tool into the page.
+TEST_F(ServeurConnexionHttp, TextIsCompressedAsTheClientAcceptsAndImagesNever) {
+  Demarrer();
+  const std::string session = std::string(kEnteteSession) + ": admin";
+  const std::filesystem::path compresse = FDossier.Chemin() / "compresse.bin";
+  const std::filesystem::path decompresse = FDossier.Chemin() / "decompresse.bin";
+  // The outside readers of each coding: gzip's tool, Python's zlib on raw
+  // DEFLATE (window bits -15, no zlib header).
+  const std::map<std::string, std::vector<std::string>> lecteurs = {
+      {"gzip", {"sh", "-c", "gzip -dc < \"$0\" > \"$1\"", compresse.string(), decompresse.string()}},
+      {"deflate",
+       {"python3", "-c",
+        "import sys,zlib\nopen(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read(),-15))",
+        compresse.string(), decompresse.string()}},
+  };
+  const struct {
+    const char* AcceptEncoding;
+    const char* Url;
+    const char* Codage;  // "" for none
+  } cas[] = {
+      {"gzip", "/page", "gzip"},
+      {"deflate", "/page", "deflate"},
+      {"gzip, deflate", "/page", "gzip"},
+      {"deflate;q=1, gzip;q=0.5", "/page", "deflate"},
+      {"gzip;q=0, *", "/page", "deflate"},
+      {"*", "/page", "gzip"},
+      {"identity", "/page", ""},
+      {"gzip, deflate", "/image.png", ""},
+      {"gzip, deflate", "/vide", ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.AcceptEncoding) + " " + c.Url);
+    const TReponseCurl reponse =
+        Demander({"-H", session, "-H", std::string("Accept-Encoding: ") + c.AcceptEncoding}, UrlRacine(c.Url));
+    ASSERT_EQ(reponse.Code, 200);
+    EXPECT_EQ(reponse.Entete("content-encoding"), c.Codage);
+    EXPECT_EQ(reponse.Entete("content-length"), std::to_string(reponse.Corps.size()));
+    const std::string attendu = std::string(c.Url) == "/page" ? Page() : std::string(c.Url) == "/vide" ? "" : "\x89PNG image";
+    if (*c.Codage == 0) {
+      EXPECT_EQ(reponse.Corps, attendu);
+      continue;
+    }
+    EXPECT_LT(reponse.Corps.size(), attendu.size());
+    std::ofstream(compresse, std::ios::binary) << reponse.Corps;
+    std::vector<std::string> lecteur = lecteurs.at(c.Codage);
+    lecteur.insert(lecteur.begin(), "env");
+    test::TProgrammeEnFond outil("/usr/bin/env", lecteur);
+    EXPECT_TRUE(Tourner([&] { return outil.Fini(); }));
+    EXPECT_EQ(outil.Statut(), 0) << outil.Sortie();
+    std::ifstream lecture(decompresse, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()), attendu);
+  }
+  // curl decompresses what it asked for.
+  for (const char* codage : {"gzip", "deflate"}) {
+    const TReponseCurl reponse =
+        Demander({"--compressed", "-H", session, "-H", std::string("Accept-Encoding: ") + codage}, UrlRacine("/page"));
+    EXPECT_EQ(reponse.Entete("content-encoding"), codage);
+    EXPECT_EQ(reponse.Corps, Page());
+  }
+  // HEAD announces the length the same GET gets.
+  const TReponseCurl get = Demander({"-H", session, "-H", "Accept-Encoding: gzip"}, UrlRacine("/page"));
+  const TReponseCurl tete = Demander({"-I", "-H", session, "-H", "Accept-Encoding: gzip"}, UrlRacine("/page"));
+  EXPECT_EQ(tete.Entete("content-length"), std::to_string(get.Corps.size()));
+}
+
+TEST_F(ServeurConnexionHttp, TheCallerIsThePeerUnlessItIsATrustedProxy) {
+  const auto blocs = [](std::initializer_list<const char16_t*> ATextes) {
+    std::vector<TypeBlocIp> liste;
+    for (const char16_t* texte : ATextes) liste.push_back(ChaineEnBlocIp(texte));
+    return liste;
+  };
+  const struct {
+    const char* Nom;
+    std::vector<TypeBlocIp> Autorises;
+    std::vector<TypeBlocIp> Proxys;
+    std::string TransmisPour;
+    int Code;
+  } cas[] = {
+      {"the peer allowed", blocs({u"127.0.0.0/8"}), {}, "", 200},
+      {"the peer refused whatever it forwards", blocs({u"10.0.0.0/8"}), {}, "10.1.2.3", 403},
+      {"a trusted proxy forwarding an allowed caller", blocs({u"127.0.0.2/32"}), blocs({u"127.0.0.1/32"}),
+       "10.9.9.9, 127.0.0.2", 200},
+      {"the client's own first entry does not count", blocs({u"10.0.0.0/8"}), blocs({u"127.0.0.1/32"}),
+       "10.9.9.9, 127.0.0.2", 403},
+      {"proxies are skipped from the right", blocs({u"10.0.0.0/8"}), blocs({u"127.0.0.1/32", u"192.168.0.0/16"}),
+       "10.1.1.1, 192.168.1.1", 200},
+      {"an entry that is no address names nobody", blocs({u"0.0.0.0/0"}), blocs({u"127.0.0.1/32"}), "inconnu", 403},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Demarrer([&](TServeurConnexionHttp& AServeur) {
+      AServeur.SetControleIPAutorisees(true, c.Autorises);
+      AServeur.SetProxysDeConfiance(c.Proxys);
+    });
+    std::vector<std::string> arguments;
+    if (!c.TransmisPour.empty()) arguments = {"-H", "X-Forwarded-For: " + c.TransmisPour};
+    EXPECT_EQ(Demander(arguments, UrlRacine("/public")).Code, c.Code);
+  }
+}
+
+TEST_F(ServeurConnexionHttp, StartFailuresAreRaisedWithTheirTexts) {
+  // A prefix without reservation: the layer's text alone.
+  const std::string prefixe = Url("/nonreserve/");
+  FServeur = CreerServeur(prefixe);
+  try {
+    FServeur->SetActif(true);
+    ADD_FAILURE() << "the start did not fail";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Erreur du serveur HTTP (HttpAddUrlToUrlGroup, 0x00000005) : Accès refusé.\r\n"
+                           u"Les raisons possibles sont :\r\n- Le préfixe d'URL " +
+                               Utf8VersString(prefixe) +
+                               u" n'est pas réservé ou vous n'avez pas les droits nécessaires\r\n"
+                               u"- Une autre application écoute actuellement sur la même adresse");
+  }
+  EXPECT_TRUE(Tourner([&] { return !FServeur->EstActif(); }));
+  FServeur->Fermer();
+
+  // The application stopping meanwhile.
+  FServeur = CreerServeur();
+  FAttente->Arret = true;
+  try {
+    FServeur->SetActif(true);
+    ADD_FAILURE() << "the start did not fail";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Arrêt de l'application en cours...");
+  }
+  FAttente->Arret = false;
+  FServeur->SetActif(false);
+  EXPECT_FALSE(FServeur->EstActif());
+  // Started again, it serves.
+  FServeur->SetActif(true);
+  EXPECT_EQ(Demander({}, Url("/public")).Code, 200);
+}
+
+// A handler that waits runs the idle services: the server's nested cycles
+// deliver its notifications but leave the other requests queued until the
+// handler is over.
+TEST_F(ServeurConnexionHttp, RequestsArriveOneAtATimeEvenWhenAHandlerWaits) {
+  std::unique_ptr<test::TProgrammeEnFond> autre;
+  std::size_t entetesPendant = 0;
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/attend", std::make_unique<TTraitementFonction>([&](TEchangeConnexionHttp& AEchange) {
+    const std::size_t entetes = std::count(FJournalHttp->Genres.begin(), FJournalHttp->Genres.end(), GEH_EnteteRequete);
+    autre = std::make_unique<test::TProgrammeEnFond>("/usr/bin/curl",
+                                                     std::vector<std::string>{"curl", "-s", UrlRacine("/public")});
+    // A wait that expects nothing: the other request must not be served.
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < fin) {
+      static_cast<void>(TServicesApplication::Invoquer(dsiIdle));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    entetesPendant = std::count(FJournalHttp->Genres.begin(), FJournalHttp->Genres.end(), GEH_EnteteRequete) - entetes;
+    AEchange.SetReponse(u"fini");
+  }));
+  const IPtr<TAbonneDeTest> abonne = Creer<TAbonneDeTest>();
+  Demarrer([&](TServeurConnexionHttp& AServeur) { AServeur.AjouterAbonne(abonne); });
+  EXPECT_EQ(abonne->Initialisations, 1);
+  EXPECT_EQ(Demander({}, UrlRacine("/attend")).Corps, "fini");
+  EXPECT_EQ(entetesPendant, 0u);
+  ASSERT_TRUE(autre);
+  EXPECT_TRUE(Tourner([&] { return autre->Fini(); }));
+  EXPECT_EQ(autre->Sortie(), "<p>public</p>\n");
+  EXPECT_TRUE(Tourner([&] {
+    return std::any_of(abonne->Traces.begin(), abonne->Traces.end(),
+                       [](const String& ATrace) { return ATrace.starts_with(u"Réponse envoyée ("); });
+  }));
+  FServeur->SetActif(false);
+  EXPECT_EQ(abonne->Arrets, 1);
+  EXPECT_TRUE(abonne->Erreurs.empty());
+}
+
+}  // namespace
+}  // namespace ql::test_ServeurConnexionHttp

@@ -1,0 +1,275 @@
+#include "web/http/ServeurConnexionHttp.h"
+
+#include <utility>
+
+#include "framework/base/Comparaisons.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/ValeurJson.h"
+#include "framework/internet/MIME.h"
+#include "framework/reseau/UtilitairesWinsock.h"
+#include "framework/texte/Chaine.h"
+
+namespace ql {
+
+namespace {
+
+std::vector<uint8_t> OctetsUtf8(StringView ATexte) {
+  const std::string utf8 = StringVersUtf8(ATexte);
+  return std::vector<uint8_t>(utf8.begin(), utf8.end());
+}
+
+bool AvecCorpsAnnonce(const TEchangeConnexionHttp& AEchange) {
+  return AEchange.GetContentLength() > 0 || !AEchange.GetEnteteConnu(kEnteteHttpTransferEncoding).empty();
+}
+
+}  // namespace
+
+uint32_t EnsembleVerbesHttp(std::initializer_list<int32_t> AVerbes) {
+  uint32_t ensemble = 0;
+  for (const int32_t verbe : AVerbes) {
+    if (verbe >= 0 && verbe < 32) ensemble |= 1u << verbe;
+  }
+  return ensemble;
+}
+
+TServeurConnexionHttp::TServeurConnexionHttp(String APrefixeUrl, TAiguilleurHttp* AAiguilleur,
+                                             const TGestionnaireCompresseursHttp* ACompresseurs,
+                                             TGestionnaireJournauxHttp* AJournaux,
+                                             IPtr<IImpersonnalisationUtilisateur> AImpersonnalisation,
+                                             IPtr<ICustomJournal> AJournalExceptions, uint32_t AVerbes,
+                                             platform::TParametresServeurHttp AParametres)
+    : TServeurHttp(std::move(APrefixeUrl), String(), std::move(AParametres)),
+      FAiguilleur(AAiguilleur),
+      FCompresseurs(ACompresseurs),
+      FJournaux(AJournaux),
+      FImpersonnalisation(std::move(AImpersonnalisation)),
+      FJournalExceptions(std::move(AJournalExceptions)),
+      FVerbes(AVerbes) {
+  for (const StringView type :
+       {TTypesMIME::C_ApplicationMsWord, TTypesMIME::C_ApplicationMsExcel, TTypesMIME::C_ApplicationMsPowerPoint,
+        TTypesMIME::C_ApplicationJavascript, TTypesMIME::C_ApplicationJSON, StringView(u"application/xhtml+xml"),
+        TTypesMIME::C_ImageBmp, TTypesMIME::C_ImageXIcon, TTypesMIME::C_ImageTiff, TTypesMIME::C_TexteCss,
+        TTypesMIME::C_TexteHtml, TTypesMIME::C_TextePlain}) {
+    FTypesCompressibles.insert(EnMinuscules(type));
+  }
+  TSingletonInitialisationWinsock::Initialiser();
+}
+
+void TServeurConnexionHttp::SetRacine(String ARacine) {
+  platform::TPriseMutex prise(FVerrouEchanges);
+  FRacine = std::move(ARacine);
+}
+
+String TServeurConnexionHttp::GetRacine() const {
+  platform::TPriseMutex prise(FVerrouEchanges);
+  return FRacine;
+}
+
+void TServeurConnexionHttp::SetProxysDeConfiance(std::span<const TypeBlocIp> ABlocs) {
+  auto proxys = std::make_shared<const std::vector<TypeBlocIp>>(CopierBlocsTriesIp(ABlocs));
+  platform::TPriseMutex prise(FVerrouEchanges);
+  FProxysDeConfiance = std::move(proxys);
+}
+
+void TServeurConnexionHttp::SetControleIPAutorisees(bool AAvecControle, std::span<const TypeBlocIp> ABlocs) {
+  FAvecControleIPAutorisees = AAvecControle;
+  FBlocsIpAutorisees = CopierBlocsTriesIp(ABlocs);
+}
+
+bool TServeurConnexionHttp::EstTypeCompressible(StringView ATypeContenu) const {
+  return FTypesCompressibles.contains(EnMinuscules(ATypeContenu));
+}
+
+IPtr<TEchangeServeurHttp> TServeurConnexionHttp::CreerEchange() {
+  String racine;
+  std::shared_ptr<const std::vector<TypeBlocIp>> proxys;
+  {
+    platform::TPriseMutex prise(FVerrouEchanges);
+    racine = FRacine;
+    proxys = FProxysDeConfiance;
+  }
+  IPtr<TEchangeServeurHttp> echange = Creer<TEchangeConnexionHttp>(std::move(racine), std::move(proxys));
+  echange->SetEnteteReponse(kEnteteHttpServer, GetTexteServeur());
+  return echange;
+}
+
+void TServeurConnexionHttp::TraiterEntetesRequete(TEchangeServeurHttp* AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TEchangeConnexionHttp& echange = static_cast<TEchangeConnexionHttp&>(*AEchange);
+  bool enregistrer = true;
+  try {
+    enregistrer = PasseEntetes(echange);
+  } catch (const std::exception& e) {
+    TraiterException(echange, "TraiterEntetesRequete", e);
+  }
+  if (enregistrer) EnregistrerReponse(echange);
+}
+
+void TServeurConnexionHttp::TraiterCorpsRequete(TEchangeServeurHttp* AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TEchangeConnexionHttp& echange = static_cast<TEchangeConnexionHttp&>(*AEchange);
+  try {
+    PasseCorps(echange);
+  } catch (const std::exception& e) {
+    TraiterException(echange, "TraiterCorpsRequete", e);
+  }
+  EnregistrerReponse(echange);
+}
+
+bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
+  if (!FAiguilleur) throw Exception(ChargerChaineRessource(ServeurConnexionHttp_RS_AiguilleurNonAssigne));
+  AEchange.InitialiserDepuisRequete();
+  if (FJournaux) FJournaux->EnregistrerPuisLibererEvenement(std::make_unique<TReceptionEnteteRequeteHttp>(AEchange));
+
+  if (MemeTexte(AEchange.GetEnteteConnu(kEnteteHttpConnection), u"close")) AEchange.SetDeconnecter(true);
+  AEchange.SetTypeContenu(TTypesMIME::C_TexteHtml);
+  AEchange.SetCharset(u"UTF-8");
+  AEchange.InterdireMiseEnCache();
+
+  const int32_t verbe = AEchange.GetVerbe();
+  if (FAvecControleIPAutorisees && !AEchange.EstAdresseAutorisee(FBlocsIpAutorisees)) {
+    AEchange.RepondreInterdit();
+  } else if (!AEchange.EstSousRacine()) {
+    AEchange.RepondreNonTrouve();
+  } else if (!AEchange.GetRacine().empty() && AEchange.GetUrlRelative().empty()) {
+    // The root without its final "/": one redirect, query kept.
+    const String url = AEchange.GetUrlComplete();
+    const size_t finChemin = url.find_first_of(u"?#");
+    AEchange.Rediriger(finChemin == String::npos ? url + u"/"
+                                                 : url.substr(0, finChemin) + u"/" + url.substr(finChemin));
+    return false;
+  } else if (!VerbeAccepte(verbe)) {
+    // Not routed, and its body is never read.
+    RepondreNonImplemente(AEchange);
+    if (AvecCorpsAnnonce(AEchange)) AEchange.SetDeconnecter(true);
+    return true;
+  } else {
+    TTraitementRequeteHttp* traitement = nullptr;
+    if (!FAiguilleur->ChercherTraitement(AEchange, traitement) || traitement == nullptr) {
+      AEchange.RepondreNonTrouve();
+    } else if (verbe == kVerbeHttpPost || verbe == kVerbeHttpPut) {
+      const int64_t longueur = AEchange.GetContentLength();
+      const int64_t maximum = traitement->GetTailleMaxContentLength();
+      if (longueur <= maximum && traitement->VerifierPost(AEchange)) {
+        if (traitement->AutoriserAppel(AEchange, FImpersonnalisation)) {
+          // The body is read, within the handler's limit.
+          AEchange.SetTailleMaxCorps(maximum);
+          return true;
+        }
+        AEchange.RepondreInterdit();
+      } else {
+        TSuiviConnexionHttp& suivi = AEchange.GetSuiviConnexion();
+        if (suivi.Erreur.empty()) {
+          suivi.Erreur = longueur > maximum ? Format(ServeurConnexionHttp_RS_ContentLengthTropGrand_D, longueur)
+                                            : ChargerChaineRessource(ServeurConnexionHttp_RS_EchecVerifierPost);
+        }
+        AEchange.RepondreInterdit();
+      }
+    } else {
+      ExecuterTraitement(AEchange, *traitement);
+    }
+  }
+  // The body goes with GET, POST, PUT and DELETE; any other verb (HEAD)
+  // gets its length alone.
+  FinaliserReponse(AEchange, verbe == kVerbeHttpGet || verbe == kVerbeHttpPost || verbe == kVerbeHttpPut ||
+                                 verbe == kVerbeHttpDelete);
+  return true;
+}
+
+void TServeurConnexionHttp::PasseCorps(TEchangeConnexionHttp& AEchange) {
+  const int32_t verbe = AEchange.GetVerbe();
+  if (verbe != kVerbeHttpPost && verbe != kVerbeHttpPut) {
+    RepondreNonImplemente(AEchange);
+    return;
+  }
+  if (AEchange.CorpsDepasseLimite()) {
+    // The body passed the limit while it arrived (no Content-Length told).
+    TSuiviConnexionHttp& suivi = AEchange.GetSuiviConnexion();
+    if (suivi.Erreur.empty()) {
+      suivi.Erreur = Format(ServeurConnexionHttp_RS_ContentLengthTropGrand_D,
+                            static_cast<int64_t>(AEchange.GetDonneesPostees().size()));
+    }
+    AEchange.RepondreInterdit();
+    AEchange.SetDeconnecter(true);
+    FinaliserReponse(AEchange, true);
+    return;
+  }
+  AEchange.SetStatut(200, u"OK");
+  if (FJournaux) FJournaux->EnregistrerPuisLibererEvenement(std::make_unique<TReceptionDonneesRequeteHttp>(AEchange));
+  TTraitementRequeteHttp* traitement = nullptr;
+  if (FAiguilleur && FAiguilleur->ChercherTraitement(AEchange, traitement) && traitement != nullptr) {
+    ExecuterTraitement(AEchange, *traitement);
+  } else {
+    AEchange.RepondreNonTrouve();
+  }
+  FinaliserReponse(AEchange, true);
+}
+
+void TServeurConnexionHttp::ExecuterTraitement(TEchangeConnexionHttp& AEchange, TTraitementRequeteHttp& ATraitement) {
+  AEchange.SetStatut(200, u"OK");
+  ATraitement.VerifierEtComposerReponse(AEchange, FImpersonnalisation);
+}
+
+void TServeurConnexionHttp::RepondreNonImplemente(TEchangeConnexionHttp& AEchange) {
+  AEchange.LibererFluxReponse();
+  AEchange.SetReponse({});
+  AEchange.SetStatut(501, u"501 Unimplemented");
+  AEchange.SetTypeContenu(TTypesMIME::C_TextePlain);
+  AEchange.SetCharset({});
+  AEchange.SetCorpsReponse(OctetsUtf8(u"501 Unimplemented"), AEchange.GetEnteteTypeContenu());
+}
+
+void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bool AAvecCorps) {
+  if (!AEchange.AFluxReponse() && !AEchange.GetReponse().empty()) {
+    AEchange.SetFluxReponse(OctetsUtf8(AEchange.GetReponse()));
+    AEchange.SetCharset(u"UTF-8");
+  }
+  if (AEchange.AFluxReponse()) {
+    std::vector<uint8_t> octets;
+    const String& type = AEchange.GetTypeContenu();
+    if ((!type.empty() && !EstTypeCompressible(type)) || FCompresseurs == nullptr) {
+      octets = AEchange.GetFluxReponse();
+    } else {
+      String format;
+      bool compresse = false;
+      if (!FCompresseurs->CompresserStream(AEchange.GetFluxReponse(), AEchange.GetEnteteConnu(kEnteteHttpAcceptEncoding),
+                                           octets, format, compresse)) {
+        AEchange.RepondreNonAcceptable();
+        return;
+      }
+      if (compresse) AEchange.SetEnteteReponse(kEnteteHttpContentEncoding, format);
+    }
+    if (AAvecCorps) {
+      AEchange.SetCorpsReponse(std::move(octets), AEchange.GetEnteteTypeContenu());
+    } else {
+      AEchange.SetEnteteReponse(kEnteteHttpContentLength, Format(u"%d", static_cast<int64_t>(octets.size())));
+    }
+  }
+  if (AEchange.CorpsReponse().empty()) {
+    AEchange.SetTypeContenu({});
+    AEchange.SetCharset({});
+    AEchange.SetEnteteReponse(kEnteteHttpContentType, {});
+  }
+}
+
+void TServeurConnexionHttp::TraiterException(TEchangeConnexionHttp& AEchange, const char* APasse,
+                                             const std::exception& AException) {
+  const String message = MessageException(AException);
+  AEchange.GetSuiviConnexion().MessageException = message;
+  AEchange.RepondreErreur(message);
+  if (FJournalExceptions) {
+    FJournalExceptions->EcrireJson(TValeurJson(nlohmann::json{{"message", APasse},
+                                                              {"classException",
+                                                               StringVersUtf8(NomClasseException(AException))},
+                                                              {"messageException", StringVersUtf8(message)}}));
+  }
+}
+
+void TServeurConnexionHttp::EnregistrerReponse(TEchangeConnexionHttp& AEchange) {
+  if (FJournaux && AEchange.GetStatut() != 0) {
+    FJournaux->EnregistrerPuisLibererEvenement(std::make_unique<TEnvoiReponseHttp>(AEchange));
+  }
+}
+
+}  // namespace ql

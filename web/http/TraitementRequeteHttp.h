@@ -1,0 +1,159 @@
+// The request handlers of the HTTP server and the dispatcher that maps a
+// request to its handler.
+//
+// TTraitementRequeteHttp carries the checks run before a handler composes
+// anything: the allowed caller addresses, the largest request body, and the
+// session the request runs under. A handler is not public unless declared
+// so: it then runs only when the impersonation object made the session the
+// request names current; otherwise the request is refused (403) and the
+// handler never runs.
+//
+// TAiguilleurHttp keeps, for each kind of request, the URL links (keys
+// normalised once), the filters in registration order and a default
+// handler; it owns them all. Filled before the server starts; everything
+// here runs on the main thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "framework/base/Chaine.h"
+#include "framework/objets/Interface.h"
+#include "framework/reseau/AdresseIp.h"
+#include "web/http/EchangeConnexionHttp.h"
+#include "web/http/I_ImpersonnalisationUtilisateur.h"
+#include "web/http/Type_GenreRequeteHttp.h"
+
+namespace ql {
+
+// The request header naming the administration session a request runs
+// under. Its value is a bearer identifier: never written to a trace or a
+// journal.
+inline constexpr char16_t kEnteteIdSessionAdministrateurHttp[] = u"X-IdSessionAdministrateur";
+// What stands for it where a text would show it.
+inline constexpr char16_t kValeurMasqueeHttp[] = u"***";
+
+// The largest request body a handler accepts by default (10 MiB).
+inline constexpr int64_t kTailleMaxContentLengthHttp = 10485760;
+
+class TTraitementRequeteHttp {
+ public:
+  // AImpersonnalisation replaces the server's for this handler (nil: the
+  // server's). Every address allowed, 10 MiB, address control on, not
+  // public.
+  explicit TTraitementRequeteHttp(IPtr<IImpersonnalisationUtilisateur> AImpersonnalisation = nullptr);
+  virtual ~TTraitementRequeteHttp() = default;
+  TTraitementRequeteHttp(const TTraitementRequeteHttp&) = delete;
+  TTraitementRequeteHttp& operator=(const TTraitementRequeteHttp&) = delete;
+
+  // When the address control is on and the caller lies in none of the
+  // allowed blocks: answers 404 and false.
+  [[nodiscard]] virtual bool Verifier(TEchangeConnexionHttp& AEchange);
+  virtual void ComposerReponse(TEchangeConnexionHttp& AEchange) = 0;
+  // Before the body of a POST or PUT is read; false refuses the request.
+  [[nodiscard]] virtual bool VerifierPost(TEchangeConnexionHttp& AEchange);
+
+  // Replaces the allowed blocks.
+  void FiltrerAppelants(std::span<const TypeBlocIp> ABlocs);
+  void SetAvecControleIPAutorisees(bool AAvecControle) { FAvecControleIPAutorisees = AAvecControle; }
+  int64_t GetTailleMaxContentLength() const { return FTailleMaxContentLength; }
+  void SetTailleMaxContentLength(int64_t ATaille) { FTailleMaxContentLength = ATaille; }
+  // A public handler runs without an authenticated session.
+  void SetPublic(bool APublic) { FPublic = APublic; }
+  bool EstPublic() const { return FPublic; }
+
+  // Whether the request may reach this handler, without running it: public,
+  // or the impersonation (the handler's own, else AImpersonnalisation)
+  // makes a session current; that session is given back at once. Called
+  // before a body is read.
+  [[nodiscard]] bool AutoriserAppel(TEchangeConnexionHttp& AEchange,
+                                    const IPtr<IImpersonnalisationUtilisateur>& AImpersonnalisation);
+  // Verifier, then ComposerReponse inside the impersonation (the handler's
+  // own, else AImpersonnalisation); the previous context comes back after
+  // it, also when it raises. A handler not public whose request runs under
+  // no session is answered 403 and does not run.
+  void VerifierEtComposerReponse(TEchangeConnexionHttp& AEchange,
+                                 const IPtr<IImpersonnalisationUtilisateur>& AImpersonnalisation);
+
+ private:
+  std::vector<TypeBlocIp> FBlocsIpAutorisees;
+  int64_t FTailleMaxContentLength = kTailleMaxContentLengthHttp;
+  IPtr<IImpersonnalisationUtilisateur> FImpersonnalisationUtilisateur;
+  bool FAvecControleIPAutorisees = true;
+  bool FPublic = false;
+};
+
+// A handler whose answer is a text prepared once.
+class TTraitementRequeteHttpAvecReponsePrechargee : public TTraitementRequeteHttp {
+ public:
+  using TTraitementRequeteHttp::TTraitementRequeteHttp;
+  // Sets FReponse as the response text.
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override;
+
+ protected:
+  String FReponse;
+};
+
+// A route filter for one kind of request: decides whether its handler takes
+// a request. Owns its handler.
+class TFiltreTraitementRequeteHttp {
+ public:
+  explicit TFiltreTraitementRequeteHttp(TypeGenreRequeteHttp AGenreRequete) : FGenreRequete(AGenreRequete) {}
+  virtual ~TFiltreTraitementRequeteHttp() = default;
+  TFiltreTraitementRequeteHttp(const TFiltreTraitementRequeteHttp&) = delete;
+  TFiltreTraitementRequeteHttp& operator=(const TFiltreTraitementRequeteHttp&) = delete;
+
+  // AUrlRelative: the exchange's relative URL, not decoded.
+  [[nodiscard]] virtual bool EstConcernePar(TEchangeConnexionHttp& AEchange, const String& AUrlRelative) = 0;
+
+  TypeGenreRequeteHttp GetGenreRequete() const { return FGenreRequete; }
+  TTraitementRequeteHttp* GetTraitementRequeteHttp() const { return FTraitement.get(); }
+  void SetTraitementRequeteHttp(std::unique_ptr<TTraitementRequeteHttp> ATraitement) {
+    FTraitement = std::move(ATraitement);
+  }
+
+ private:
+  TypeGenreRequeteHttp FGenreRequete;
+  std::unique_ptr<TTraitementRequeteHttp> FTraitement;
+};
+
+class TAiguilleurHttp {
+ public:
+  TAiguilleurHttp() = default;
+  TAiguilleurHttp(const TAiguilleurHttp&) = delete;
+  TAiguilleurHttp& operator=(const TAiguilleurHttp&) = delete;
+
+  // The link key: "\" read as "/", lower case, a leading "/".
+  static String TransformerUrl(StringView AUrl);
+  // The kind of the exchange's verb: HEAD, POST, PUT, DELETE, and GET for
+  // every other verb.
+  static TypeGenreRequeteHttp GetGenreRequete(const TEchangeConnexionHttp& AEchange);
+
+  // Adds a link; a key already linked for that kind keeps its first
+  // handler (the new one is freed).
+  void AjouterLienUrl(TypeGenreRequeteHttp AGenre, StringView AUrl, std::unique_ptr<TTraitementRequeteHttp> ATraitement);
+  // Gives the handler to the filter, then appends the filter to its kind.
+  void AjouterFiltre(std::unique_ptr<TFiltreTraitementRequeteHttp> AFiltre,
+                     std::unique_ptr<TTraitementRequeteHttp> ATraitement);
+  void SetTraitementParDefaut(TypeGenreRequeteHttp AGenre, std::unique_ptr<TTraitementRequeteHttp> ATraitement);
+  // Frees every link, filter and default handler.
+  void Vider();
+
+  // The handler of the request: the link of its decoded relative URL, else
+  // the first filter concerned, else the kind's default handler. True when
+  // one of them was found (ATraitement may still be nil: a filter without
+  // handler).
+  [[nodiscard]] bool ChercherTraitement(TEchangeConnexionHttp& AEchange, TTraitementRequeteHttp*& ATraitement) const;
+
+ private:
+  static constexpr std::size_t kNombreGenres = 5;
+  std::array<std::map<String, std::unique_ptr<TTraitementRequeteHttp>>, kNombreGenres> FLiensUrl;
+  std::array<std::vector<std::unique_ptr<TFiltreTraitementRequeteHttp>>, kNombreGenres> FFiltres;
+  std::array<std::unique_ptr<TTraitementRequeteHttp>, kNombreGenres> FTraitementsParDefaut;
+};
+
+}  // namespace ql
