@@ -4,6 +4,10 @@
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "comm/interlocuteurs/ItineraireAppelant.h"
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/logins/QuiUTI.h"
+#include "data/sessions/InformationsSession.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
@@ -263,6 +267,33 @@ void TServiceLoginQuorlane::GetJetonLogin(TypeGenreSession AGenreSession, TypePr
 
 void TServiceLoginQuorlane::FermerSessionUtilisateurDId(const TGUID& AJetonLogin) {
   if (FGestionnaireQuorlane) FGestionnaireQuorlane->FermerSessionUtilisateurDId(AJetonLogin, IdAppelant(), FInterlocuteur);
+}
+
+void TServiceLoginQuorlane::MemoriserInfosLoginService(const String& AIdentService, const TypeLoginOffusque& ALogin,
+                                                       const TypeMotDePasseOffusque& AEmpreinteNumerique) {
+  if (!FMemorisation) return;
+  const IPtr<ISessionUtilisateur> session = GetSession();
+  IPtr<IInformationsSessionClientExecutable> informations;
+  auto* qui = session ? dynamic_cast<TQuiUTI*>(session->GetQui()) : nullptr;
+  // The client's kind is its own claim: the right comes from the user.
+  VerifierDroit(qui != nullptr && qui->EstSuperAdministrateur() && qui->GetBase() != nullptr &&
+                session->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations));
+  TBaseXiUTI& base = *qui->GetBase();
+  switch (informations->GetGenreApplication()) {
+    case KAP_ServeurDonnees:
+      VerifierDroit(base.GetTable<TXiServeurDonnees>()->ChercherNumeroParGUID(AIdentService) != 0);
+      FMemorisation->MemoriserInfosLoginServeurDonnees(AIdentService, ALogin, AEmpreinteNumerique);
+      break;
+    case KAP_Relais:
+    case KAP_ServeurHttp:
+    case KAP_ServiceWeb:
+    case KAP_ClientEchangeData:
+      VerifierDroit(base.GetTable<TXiServeurSecondaire>()->ChercherNumeroParGUID(AIdentService) != 0);
+      FMemorisation->MemoriserInfosLoginServeurSecondaire(AIdentService, ALogin, AEmpreinteNumerique);
+      break;
+    default:
+      break;
+  }
 }
 
 // ---- TServiceLoginQuorlaneAsyncCastellan ----

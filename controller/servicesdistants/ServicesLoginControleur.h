@@ -166,13 +166,23 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
                      bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace, TGUID& AJetonLogin);
   // Closes the caller's session of that token.
   void FermerSessionUtilisateurDId(const TGUID& AJetonLogin);
+  // Remembers the login of a server process's service, for its automatic
+  // logins: a data server's session stores it among the data servers'
+  // logins, a relay's, HTTP server's, web service's or data exchange
+  // client's among the secondary servers'; another kind stores nothing.
+  // Only a super-administrator's session stores, and only for a service
+  // that is an existing server of that set: otherwise EExceptionDroitsInsuffisants
+  // "Droits insuffisants", nothing stored (the memorised login logs the
+  // service in as the super-administrator). Nothing without a store.
+  void MemoriserInfosLoginService(const String& AIdentService, const TypeLoginOffusque& ALogin,
+                                  const TypeMotDePasseOffusque& AEmpreinteNumerique);
 
  protected:
   void DeclarerProxies() override;
 
  private:
   IPtr<IGestionnaireLoginServeurQuorlane> FGestionnaireQuorlane;
-  [[maybe_unused]] IPtr<IMemorisationLoginsServices> FMemorisation;
+  IPtr<IMemorisationLoginsServices> FMemorisation;
   TChiffreursDefiEnAttente FChiffreurs;
 };
 

@@ -16,6 +16,7 @@
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "controller/logins/GestionnairesIdentificationQuorlane.h"
 #include "controller/logins/LogueursElementairesControleur.h"
+#include "controller/logins/MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/texte/ConversionChaine.h"
@@ -25,7 +26,9 @@
 #include "tests/comm/interlocuteurs/ProxyActionDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/JournalMemoire.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_ServiceLoginQuorlane {
 namespace {
@@ -45,6 +48,21 @@ class TLogueurClientStandard : public TLogueurCompletQuorlane {
   bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
                       TypeMethodeDeLogin AMethodeDeLogin) override {
     return AGenreClient == KAP_Client && AModeDeLogin == ML_ModeAdministratif && AMethodeDeLogin == ML_Standard;
+  }
+};
+
+// The server processes' sequence: the automatic method, whatever the client.
+class TLogueurServiceAuto : public TLogueurCompletQuorlane {
+ public:
+  TLogueurServiceAuto(const IPtr<IGestionBaseUtilisateurs>& AGestionBase, IPtr<IMemorisationLoginsServices> AMemoire)
+      : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireClientModeAdministratif>(AGestionBase, nullptr,
+                                                                                            false, CSC_Quorlane, nullptr),
+                                Creer<TGestionnaireIdentificationQuorlaneAutomatique>(
+                                    AGestionBase, std::move(AMemoire), kGenreIdentificationServeursDonnees),
+                                nullptr) {}
+  bool EstConcernePar(TypeGenreApplicationQuorlane, TypeModeDeLogin AModeDeLogin,
+                      TypeMethodeDeLogin AMethodeDeLogin) override {
+    return AModeDeLogin == ML_ModeAdministratif && AMethodeDeLogin == ML_ServiceAuto;
   }
 };
 
@@ -85,12 +103,14 @@ class ServiceLoginQuorlane : public ::testing::Test {
                                                             Creer<TGestionEvenementsLogin>(), nullptr,
                                                             FSessions.Gestion);
     Gestionnaire->AjouterLogueur(std::make_unique<TLogueurClientStandard>(base));
+    Gestionnaire->AjouterLogueur(std::make_unique<TLogueurServiceAuto>(base, Memoire));
     Controleur = Creer<TInterlocuteur>(0x2000, nullptr, Horloge);
     Action = Creer<test::TProxyActionDeTest>(kGuidAction);
     Controleur->GetServices()->AjouterProxy(Action);
-    Service = CreerService<TServiceLoginQuorlane>(Controleur->GetServices(), nullptr, IPtr<IInterlocuteur>(Controleur),
-                                                  IPtr<IGestionnaireLoginServeurQuorlane>(Gestionnaire), Journal,
-                                                  nullptr, Horloge);
+    Service = CreerService<TServiceLoginQuorlane>(
+        Controleur->GetServices(), IPtr<IAccesseurLectureSessionCourante>(SessionCourante),
+        IPtr<IInterlocuteur>(Controleur), IPtr<IGestionnaireLoginServeurQuorlane>(Gestionnaire), Journal, Memoire,
+        Horloge);
   }
   ~ServiceLoginQuorlane() override {
     FermerClients();
@@ -142,11 +162,12 @@ class ServiceLoginQuorlane : public ::testing::Test {
     return !Appeler(AClient, [] {});
   }
 
-  TLogin Initialiser(const TClientDistant& AClient, String ALogin) {
+  TLogin Initialiser(const TClientDistant& AClient, String ALogin, TypeMethodeDeLogin AMethode = ML_Standard,
+                     const String& AService = {}) {
     TLogin login{std::move(ALogin), {}, {}};
     EXPECT_TRUE(Appeler(AClient, [&] {
-      login.Donnees = Service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard, u"", GBD_BasePubliee,
-                                                u"base-1", 0);
+      login.Donnees = Service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, AMethode, AService,
+                                                GBD_BasePubliee, u"base-1", 0);
     }));
     return login;
   }
@@ -188,7 +209,21 @@ class ServiceLoginQuorlane : public ::testing::Test {
     return reponse.Jeton;
   }
 
+  // The current session of a call: a client session of AGenre for the user
+  // of number ANumero.
+  void SessionDe(TypeGenreApplicationQuorlane AGenre, uint32_t ANumero) {
+    TypeCreationSessionClientExecutable creation;
+    creation.Produit = PQL_KX;
+    creation.GenreApplication = AGenre;
+    creation.IdInterlocuteur = CreerGUID();
+    creation.Acces.IdentUtilisateur = static_cast<int32_t>(Table()->GetIdent(ANumero));
+    SessionCourante->Session = FSessions.Gestion->CreerSessionClientExecutable(creation);
+  }
+
   test::TSessionsControleurDeTest FSessions;
+  test::TFichierParametresDeTest FFichier;
+  const IPtr<IMemorisationLoginsServices> Memoire = Creer<TMemorisationLoginsServices>(FFichier.Ouvrir());
+  const IPtr<TAccesseurSessionDeTest> SessionCourante = Creer<TAccesseurSessionDeTest>();
   const IPtr<test::THorlogeManuelle> Horloge = Creer<test::THorlogeManuelle>();
   const IPtr<tests::TJournalMemoire> Journal = Creer<tests::TJournalMemoire>();
   IPtr<TGestionnaireLoginServeurQuorlane> Gestionnaire;
@@ -427,6 +462,88 @@ TEST_F(ServiceLoginQuorlane, TheJournalHoldsNoSecretOfTheLogin) {
     interdits.push_back(StringVersUtf8(TableauOctetsEnHexa(octets, false)));
   }
   for (const std::string& interdit : interdits) EXPECT_EQ(lignes.find(interdit), std::string::npos) << interdit;
+}
+
+// A service login is stored only by a super-administrator's session of a
+// server kind, and only for an existing server of that kind's set.
+TEST_F(ServiceLoginQuorlane, OnlyASuperAdministratorStoresTheLoginOfAnExistingServer) {
+  struct TCas {
+    const char* Nom;
+    TypeGenreApplicationQuorlane Genre;
+    bool Super;
+    const char16_t* Service;
+    bool Refuse;
+    bool StockeServeurDonnees;
+    bool StockeServeurSecondaire;
+  };
+  TXiUtilisateur* utilisateurs = Table();
+  TBaseXiUTI& base = *FSessions.GestionBase->GetBase();
+  (void)base.GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"SD-1", u"SD"));
+  (void)base.GetTable<TXiServeurSecondaire>()->CreerArticle(
+      TBaseUtilisateursDeTest::ServeurSecondaire(u"SS-1", u"SS", GSS_ServeurHttp, 1));
+  const uint32_t super = utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"super", {FU_SuperAdministrateur}));
+  const TCas cas[] = {
+      {"a super-administrator's data server", KAP_ServeurDonnees, true, u"SD-1", false, true, false},
+      {"a super-administrator's HTTP server", KAP_ServeurHttp, true, u"SS-1", false, false, true},
+      {"a super-administrator's relay", KAP_Relais, true, u"SS-1", false, false, true},
+      {"a plain user's data server", KAP_ServeurDonnees, false, u"SD-1", true, false, false},
+      {"a plain user's relay", KAP_Relais, false, u"SS-1", true, false, false},
+      {"an unknown data server", KAP_ServeurDonnees, true, u"SD-9", true, false, false},
+      {"a secondary server as a data server", KAP_ServeurDonnees, true, u"SS-1", true, false, false},
+      {"a data server as a secondary server", KAP_ServiceWeb, true, u"SD-1", true, false, false},
+      {"a super-administrator's product client", KAP_Client, true, u"SD-1", false, false, false},
+      {"a plain user's product client", KAP_Client, false, u"SD-1", true, false, false},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    test::TFichierParametresDeTest fichier;
+    const IPtr<IMemorisationLoginsServices> memoire = Creer<TMemorisationLoginsServices>(fichier.Ouvrir());
+    const IPtr<TServiceLoginQuorlane> service = CreerService<TServiceLoginQuorlane>(
+        Controleur->GetServices(), IPtr<IAccesseurLectureSessionCourante>(SessionCourante),
+        IPtr<IInterlocuteur>(Controleur), IPtr<IGestionnaireLoginServeurQuorlane>(Gestionnaire), Journal, memoire,
+        Horloge);
+    SessionDe(c.Genre, c.Super ? super : Elodie);
+    String message;
+    try {
+      service->MemoriserInfosLoginService(c.Service, TypeLoginOffusque(u"Service.Login"),
+                                          TypeMotDePasseOffusque(u"EMPREINTE"));
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, c.Refuse ? String(u"Droits insuffisants") : String());
+    TypeInfosLoginService infos;
+    EXPECT_EQ(memoire->TrouverInfosLoginServeurDonnees(c.Service, {}, {}, infos), c.StockeServeurDonnees);
+    EXPECT_EQ(memoire->TrouverInfosLoginServeurSecondaire(c.Service, {}, {}, infos), c.StockeServeurSecondaire);
+  }
+  SessionCourante->Session = nullptr;
+  EXPECT_EQ(MessageLeve([&] {
+              Service->MemoriserInfosLoginService(u"SD-1", TypeLoginOffusque(u"Service.Login"),
+                                                  TypeMotDePasseOffusque(u"EMPREINTE"));
+            }),
+            u"Droits insuffisants");
+}
+
+// A plain user who claims to be a data server cannot leave a login that
+// the automatic method would log in as the super-administrator.
+TEST_F(ServiceLoginQuorlane, APlainUsersServerSessionCannotOpenTheAutomaticLogin) {
+  Table()->SetNumeroSPR(Table()->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"Admin.Systeme")));
+  (void)FSessions.GestionBase->GetBase()->GetTable<TXiServeurDonnees>()->CreerArticle(
+      TBaseUtilisateursDeTest::ServeurDonnees(u"SD-1", u"SD"));
+  SessionDe(KAP_ServeurDonnees, Elodie);
+  EXPECT_EQ(MessageLeve([&] {
+              Service->MemoriserInfosLoginService(u"SD-1", TypeLoginOffusque(u"Intrus"), TypeMotDePasseOffusque(u"E"));
+            }),
+            u"Droits insuffisants");
+  SessionCourante->Session = nullptr;
+  TypeInfosLoginService infos;
+  EXPECT_FALSE(Memoire->TrouverInfosLoginServeurDonnees(u"SD-1", {}, {}, infos));
+
+  TClientDistant& client = NouveauClient();
+  TLogin login = Initialiser(client, u"Intrus", ML_ServiceAuto, u"SD-1");
+  ASSERT_TRUE(Identifier(client, login));
+  EXPECT_EQ(login.Identification.ModeComparaisonLogin, TCompareOptions{coIgnoreCase});
+  EXPECT_TRUE(Authentifier(client, login, u"E").empty());
+  EXPECT_EQ(SeLoguer(client, login.Donnees).Resultat, RRL_LoginInconnu);
 }
 
 }  // namespace
