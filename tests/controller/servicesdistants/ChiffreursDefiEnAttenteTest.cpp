@@ -36,7 +36,9 @@ TEST_F(ChiffreursDefiEnAttente, ACipherIsTakenOnceWithinThirtySeconds) {
     const IPtr<IChiffreur> chiffreur = Creer<TChiffreurAesGcm>();
     const uint32_t identifiant = Attente.Garder(chiffreur);
     EXPECT_NE(identifiant, 0U);
-    if (c.PrisAvant) ASSERT_EQ(Attente.Prendre(identifiant), chiffreur);
+    if (c.PrisAvant) {
+      ASSERT_EQ(Attente.Prendre(identifiant), chiffreur);
+    }
     Horloge->Maintenant += c.Attente;
     EXPECT_EQ(Attente.Prendre(identifiant), c.Trouve ? chiffreur : nullptr);
   }

@@ -358,11 +358,15 @@ TEST_F(ServiceLoginQuorlane, LoginDataOfAnotherClientBlocksAtEveryStep) {
     TClientDistant& proprietaire = NouveauClient();
     TClientDistant& intrus = NouveauClient();
     TLogin login = Initialiser(proprietaire, kLogin);
-    if (c.Identifie) ASSERT_TRUE(Identifier(proprietaire, login));
+    if (c.Identifie) {
+      ASSERT_TRUE(Identifier(proprietaire, login));
+    }
     TLogin copie = login;
     c.Etape(intrus, copie);
     EXPECT_TRUE(EstBloque(intrus));
-    if (!c.Identifie) ASSERT_TRUE(Identifier(proprietaire, login));
+    if (!c.Identifie) {
+      ASSERT_TRUE(Identifier(proprietaire, login));
+    }
     EXPECT_FALSE(Authentifier(proprietaire, login, kMotDePasse).empty());
     EXPECT_EQ(SeLoguer(proprietaire, login.Donnees).Resultat, RRL_LoginOk);
     FermerClients();
