@@ -9,7 +9,8 @@ TChiffreursDefiEnAttente::TChiffreursDefiEnAttente(IPtr<IHorlogeTicks> AHorloge)
     : FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))) {}
 
 void TChiffreursDefiEnAttente::RetirerMortes(int64_t AMaintenant) {
-  std::erase_if(FEntrees, [AMaintenant](const TypeInfoChiffrement& AEntree) { return AEntree.TickcountMax < AMaintenant; });
+  std::erase_if(FEntrees,
+                [AMaintenant](const TypeInfoChiffrement& AEntree) { return AEntree.TickcountMax < AMaintenant; });
 }
 
 uint32_t TChiffreursDefiEnAttente::Garder(IPtr<IChiffreur> AChiffreur) {
@@ -27,9 +28,9 @@ IPtr<IChiffreur> TChiffreursDefiEnAttente::Prendre(uint32_t AIdentifiant) {
   const int64_t maintenant = FHorloge->GetTickCountMs();
   platform::TPriseMutex prise(FVerrou);
   RetirerMortes(maintenant);
-  const auto entree = std::find_if(FEntrees.begin(), FEntrees.end(), [AIdentifiant](const TypeInfoChiffrement& AEntree) {
-    return AEntree.Identifiant == AIdentifiant;
-  });
+  const auto entree =
+      std::find_if(FEntrees.begin(), FEntrees.end(),
+                   [AIdentifiant](const TypeInfoChiffrement& AEntree) { return AEntree.Identifiant == AIdentifiant; });
   if (AIdentifiant == 0 || entree == FEntrees.end()) return nullptr;
   IPtr<IChiffreur> chiffreur = std::move(entree->Chiffreur);
   FEntrees.erase(entree);

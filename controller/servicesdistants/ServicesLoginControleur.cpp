@@ -64,14 +64,16 @@ TServiceLogin::TServiceLogin(TListeProxiesServicesInvocables* AListeProxies,
       FGestionnaire(std::move(AGestionnaire)),
       FJournal(std::move(AJournal)),
       FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))) {
-  FDonneesLogin = ADonneesLogin ? std::move(ADonneesLogin) : IPtr<IGestionDonneesLogin>(Creer<TGestionDonneesLogin>(FHorloge));
+  FDonneesLogin =
+      ADonneesLogin ? std::move(ADonneesLogin) : IPtr<IGestionDonneesLogin>(Creer<TGestionDonneesLogin>(FHorloge));
 }
 
 TGUID TServiceLogin::IdAppelant() const { return FInterlocuteur ? FInterlocuteur->GetIdAppelant() : TGUID{}; }
 
 void TServiceLogin::BloquerAppelant(const TGUID& AIdAppelant) {
   if (auto* interlocuteur = dynamic_cast<TInterlocuteur*>(FInterlocuteur.Get()))
-    interlocuteur->BloquerSource(AIdAppelant, 0, ChargerChaineRessource(ServicesLoginControleur_RS_AuthentificationInterdite));
+    interlocuteur->BloquerSource(AIdAppelant, 0,
+                                 ChargerChaineRessource(ServicesLoginControleur_RS_AuthentificationInterdite));
 }
 
 bool TServiceLogin::LireDonneesDeLAppelant(const std::vector<uint8_t>& AOctets, const TGUID& AIdAppelant,
@@ -91,9 +93,9 @@ std::vector<uint8_t> TServiceLogin::InitialiserLogin(TypeGenreApplicationQuorlan
   String nomCanal;
   TGUID passerelle;
   CanalEtPasserelleDeLAppelant(FInterlocuteur, appelant, nomCanal, passerelle);
-  const TypeDonneesClientLogin donnees =
-      TypeDonneesClientLogin::Create(nomCanal, passerelle, appelant, AGenreClient, AGenreProduit, AGUIDService,
-                                     AModeLogin, AMethodeLogin, AGenreBaseDemandee, AIdentifiantBase, AIdentServeurDonnees);
+  const TypeDonneesClientLogin donnees = TypeDonneesClientLogin::Create(
+      nomCanal, passerelle, appelant, AGenreClient, AGenreProduit, AGUIDService, AModeLogin, AMethodeLogin,
+      AGenreBaseDemandee, AIdentifiantBase, AIdentServeurDonnees);
   std::vector<uint8_t> opaques = FDonneesLogin->CreerDonneesOpaques(donnees);
   if (FGestionnaire) FGestionnaire->SignalerInitialisationLogin(nomCanal, passerelle, appelant);
   return opaques;
@@ -128,8 +130,8 @@ TypeResultatReponseLogin TServiceLogin::SeLoguer(
           donnees.GenreClientMetier, donnees.ModeDeLogin, donnees.MethodeDeLogin, donnees.GenreUtilisateur,
           donnees.IdentUtilisateur, donnees.IdentUtilisateurAnneePublication, donnees.IdentServeurDonnees,
           AStatutDemande, ADemanderJeton, AJetonRelogin, AIdentifiantSystemeSourceConnexion,
-          AAnciensIdentifiantsSystemeSourceConnexion, AJetonReconnexionDoubleAuth, AStatutObtenu,
-          ARetrogradeEnConsult, AJetonObtenu, AInfosIHMSecurisationCompte);
+          AAnciensIdentifiantsSystemeSourceConnexion, AJetonReconnexionDoubleAuth, AStatutObtenu, ARetrogradeEnConsult,
+          AJetonObtenu, AInfosIHMSecurisationCompte);
   }
   if (FJournal)
     FJournal->Ecrire(Format(u"TServiceLogin.SeLoguer (AStatutObtenu=%s, AJetonLogin=%s) Result=%s",
@@ -145,13 +147,10 @@ void TServiceLogin::SeDeloguer(const TGUID& AIdSession) {
 
 // ---- TServiceLoginQuorlane ----
 
-TServiceLoginQuorlane::TServiceLoginQuorlane(TListeProxiesServicesInvocables* AListeProxies,
-                                             IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                             IPtr<IInterlocuteur> AInterlocuteur,
-                                             IPtr<IGestionnaireLoginServeurQuorlane> AGestionnaire,
-                                             IPtr<ICustomJournal> AJournal,
-                                             IPtr<IMemorisationLoginsServices> AMemorisation,
-                                             IPtr<IHorlogeTicks> AHorloge)
+TServiceLoginQuorlane::TServiceLoginQuorlane(
+    TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+    IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionnaireLoginServeurQuorlane> AGestionnaire,
+    IPtr<ICustomJournal> AJournal, IPtr<IMemorisationLoginsServices> AMemorisation, IPtr<IHorlogeTicks> AHorloge)
     : TImplemente(AListeProxies, std::move(AFournisseurSession), std::move(AInterlocuteur),
                   IPtr<IGestionnaireLoginServeur>(AGestionnaire), std::move(AJournal), nullptr, AHorloge),
       FGestionnaireQuorlane(std::move(AGestionnaire)),
@@ -172,12 +171,12 @@ TypeReponseIdentificationUtilisateurLoginQuorlane TServiceLoginQuorlane::Identif
     return reponse;
   }
   if (FJournal)
-    FJournal->Ecrire(Format(u"TServiceLoginQuorlane.DemanderIdentification (AModeLogin=%s, AMethodeLogin=%s, "
-                            u"AGUIDService=%s, AGenreBaseDemandee=%s, AIdentifiantBase=%s)",
-                            NomValeurServiceLogin(donnees.ModeDeLogin), NomValeurServiceLogin(donnees.MethodeDeLogin),
-                            TexteClientServiceLogin(donnees.GUIDService),
-                            NomValeurServiceLogin(donnees.GenreBaseDemandee),
-                            TexteClientServiceLogin(donnees.IdentifiantBase)));
+    FJournal->Ecrire(
+        Format(u"TServiceLoginQuorlane.DemanderIdentification (AModeLogin=%s, AMethodeLogin=%s, "
+               u"AGUIDService=%s, AGenreBaseDemandee=%s, AIdentifiantBase=%s)",
+               NomValeurServiceLogin(donnees.ModeDeLogin), NomValeurServiceLogin(donnees.MethodeDeLogin),
+               TexteClientServiceLogin(donnees.GUIDService), NomValeurServiceLogin(donnees.GenreBaseDemandee),
+               TexteClientServiceLogin(donnees.IdentifiantBase)));
   TypeResultatReponseLogin resultat = RRL_LoginInconnu;
   {
     const TIndentationJournal indentation(FJournal);
@@ -209,9 +208,10 @@ TypeReponseIdentificationUtilisateurLoginQuorlane TServiceLoginQuorlane::Identif
     ADonneesOpaquesLogin = FDonneesLogin->CreerDonneesOpaques(donnees);
   }
   if (FJournal)
-    FJournal->Ecrire(Format(u"TServiceLoginQuorlane.DemanderIdentification (AGenreUtilisateur=%d, AIdUtilisateur=%d) "
-                            u"Result=%s",
-                            donnees.GenreUtilisateur, donnees.IdentUtilisateur, StrResultatReponseLogin(resultat)));
+    FJournal->Ecrire(
+        Format(u"TServiceLoginQuorlane.DemanderIdentification (AGenreUtilisateur=%d, AIdUtilisateur=%d) "
+               u"Result=%s",
+               donnees.GenreUtilisateur, donnees.IdentUtilisateur, StrResultatReponseLogin(resultat)));
   return reponse;
 }
 
@@ -223,15 +223,16 @@ std::vector<uint8_t> TServiceLoginQuorlane::AuthentifierUtilisateur(
   const IPtr<IChiffreur> chiffreur =
       donnees.IdentUtilisateur != 0 ? FChiffreurs.Prendre(donnees.IdChiffreurDefiAuth) : IPtr<IChiffreur>();
   if (FJournal)
-    FJournal->Ecrire(Format(u"TServiceLoginQuorlane.DemanderAuthentification (IdInterlocuteur %s)", appelant.EnTexte()));
+    FJournal->Ecrire(
+        Format(u"TServiceLoginQuorlane.DemanderAuthentification (IdInterlocuteur %s)", appelant.EnTexte()));
   std::vector<uint8_t> resultat;
   TypeResultatReponseLogin reponseLogin = RRL_MotDePasseIncorrect;
   {
     const TIndentationJournal indentation(FJournal);
     if (FGestionnaireQuorlane)
-      reponseLogin = FGestionnaireQuorlane->AuthentifierUtilisateur(appelant, donnees.NomCanal, donnees.IdPasserelle,
-                                                                   ADonneesOpaquesLogin, AReponseDefiAuthentification,
-                                                                   chiffreur);
+      reponseLogin =
+          FGestionnaireQuorlane->AuthentifierUtilisateur(appelant, donnees.NomCanal, donnees.IdPasserelle,
+                                                         ADonneesOpaquesLogin, AReponseDefiAuthentification, chiffreur);
     if (reponseLogin == RRL_LoginOk && chiffreur) {
       TypeReponseAuthentificationUtilisateur reponse;
       reponse.SecretChiffrement = EmettreCleCanalAppelant(FInterlocuteur);
@@ -247,8 +248,8 @@ std::vector<uint8_t> TServiceLoginQuorlane::AuthentifierUtilisateur(
     ADonneesOpaquesLogin = FDonneesLogin->CreerDonneesOpaques(donnees);
   }
   if (FJournal)
-    FJournal->Ecrire(Format(u"TServiceLoginQuorlane.DemanderAuthentification () Result=%s",
-                            StrResultatReponseLogin(reponseLogin)));
+    FJournal->Ecrire(
+        Format(u"TServiceLoginQuorlane.DemanderAuthentification () Result=%s", StrResultatReponseLogin(reponseLogin)));
   return resultat;
 }
 
@@ -266,7 +267,8 @@ void TServiceLoginQuorlane::GetJetonLogin(TypeGenreSession AGenreSession, TypePr
 }
 
 void TServiceLoginQuorlane::FermerSessionUtilisateurDId(const TGUID& AJetonLogin) {
-  if (FGestionnaireQuorlane) FGestionnaireQuorlane->FermerSessionUtilisateurDId(AJetonLogin, IdAppelant(), FInterlocuteur);
+  if (FGestionnaireQuorlane)
+    FGestionnaireQuorlane->FermerSessionUtilisateurDId(AJetonLogin, IdAppelant(), FInterlocuteur);
 }
 
 void TServiceLoginQuorlane::MemoriserInfosLoginService(const String& AIdentService, const TypeLoginOffusque& ALogin,

@@ -23,7 +23,8 @@ class TProxyActionDeTest : public TProxyServiceInvocable {
   QL_CLASSE(TProxyActionDeTest, TProxyServiceInvocable)
 
  public:
-  explicit TProxyActionDeTest(const TGUID& AGuidService) : TProxyServiceInvocable(AGuidService, kTousTypesClients, false) {}
+  explicit TProxyActionDeTest(const TGUID& AGuidService)
+      : TProxyServiceInvocable(AGuidService, kTousTypesClients, false) {}
   bool EstSansSortie() override { return false; }
   void Invoquer(std::vector<uint8_t>& AReponse, int32_t, const IPtr<IContexteSerialisation>& AContexte,
                 std::span<const uint8_t>, uint32_t, const IPtr<IJournalInvocationsServices>&) override {

@@ -1,9 +1,8 @@
-#include "controller/servicesdistants/ChiffreursDefiEnAttente.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "controller/servicesdistants/ChiffreursDefiEnAttente.h"
 #include "framework/chiffrement/ChiffreurAesGcm.h"
 #include "tests/commun/HorlogeManuelle.h"
 

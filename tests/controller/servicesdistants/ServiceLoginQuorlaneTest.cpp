@@ -42,8 +42,8 @@ constexpr char16_t kMotDePasse[] = u"mot-de-passe";
 class TLogueurClientStandard : public TLogueurCompletQuorlane {
  public:
   explicit TLogueurClientStandard(const IPtr<IGestionBaseUtilisateurs>& AGestionBase)
-      : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireClientModeAdministratif>(AGestionBase, nullptr,
-                                                                                            false, CSC_Quorlane, nullptr),
+      : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireClientModeAdministratif>(
+                                    AGestionBase, nullptr, false, CSC_Quorlane, nullptr),
                                 Creer<TGestionnaireIdentificationQuorlane>(AGestionBase), nullptr) {}
   bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
                       TypeMethodeDeLogin AMethodeDeLogin) override {
@@ -55,8 +55,8 @@ class TLogueurClientStandard : public TLogueurCompletQuorlane {
 class TLogueurServiceAuto : public TLogueurCompletQuorlane {
  public:
   TLogueurServiceAuto(const IPtr<IGestionBaseUtilisateurs>& AGestionBase, IPtr<IMemorisationLoginsServices> AMemoire)
-      : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireClientModeAdministratif>(AGestionBase, nullptr,
-                                                                                            false, CSC_Quorlane, nullptr),
+      : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireClientModeAdministratif>(
+                                    AGestionBase, nullptr, false, CSC_Quorlane, nullptr),
                                 Creer<TGestionnaireIdentificationQuorlaneAutomatique>(
                                     AGestionBase, std::move(AMemoire), kGenreIdentificationServeursDonnees),
                                 nullptr) {}
@@ -99,9 +99,9 @@ class ServiceLoginQuorlane : public ::testing::Test {
     utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(String(kMotDePasse)));
     Elodie = Table()->CreerArticle(utilisateur);
     const IPtr<IGestionBaseUtilisateurs> base(FSessions.GestionBase);
-    Gestionnaire = Creer<TGestionnaireLoginServeurQuorlane>(Creer<TGestionCallbackPasserellesLogin>(nullptr), base,
-                                                            Creer<TGestionEvenementsLogin>(), nullptr,
-                                                            FSessions.Gestion);
+    Gestionnaire =
+        Creer<TGestionnaireLoginServeurQuorlane>(Creer<TGestionCallbackPasserellesLogin>(nullptr), base,
+                                                 Creer<TGestionEvenementsLogin>(), nullptr, FSessions.Gestion);
     Gestionnaire->AjouterLogueur(std::make_unique<TLogueurClientStandard>(base));
     Gestionnaire->AjouterLogueur(std::make_unique<TLogueurServiceAuto>(base, Memoire));
     Controleur = Creer<TInterlocuteur>(0x2000, nullptr, Horloge);
@@ -174,7 +174,8 @@ class ServiceLoginQuorlane : public ::testing::Test {
   // The identification with ALogin's data, answering its challenge with
   // the typed login's key.
   bool Identifier(const TClientDistant& AClient, TLogin& ALogin) {
-    const std::vector<uint8_t> reponse = ChiffreurDepuisLogin(TypeLoginOffusque(ALogin.Login))->Chiffrer(ALogin.Donnees);
+    const std::vector<uint8_t> reponse =
+        ChiffreurDepuisLogin(TypeLoginOffusque(ALogin.Login))->Chiffrer(ALogin.Donnees);
     return Appeler(AClient, [&] { ALogin.Identification = Service->IdentifierUtilisateur(ALogin.Donnees, reponse); });
   }
   std::vector<uint8_t> Authentifier(const TClientDistant& AClient, TLogin& ALogin, StringView AMotDePasse) {
@@ -193,9 +194,9 @@ class ServiceLoginQuorlane : public ::testing::Test {
     (void)Appeler(AClient, [&] {
       bool retrograde = true;
       TypeInfosIHMSecurisationCompte infos;
-      reponse.Resultat = Service->SeLoguer(DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {},
-                                           TypeMotDePasseOffusque(), ADonnees, reponse.Statut, retrograde,
-                                           reponse.Jeton, infos);
+      reponse.Resultat =
+          Service->SeLoguer(DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {},
+                            TypeMotDePasseOffusque(), ADonnees, reponse.Statut, retrograde, reponse.Jeton, infos);
     });
     return reponse;
   }
@@ -231,7 +232,7 @@ class ServiceLoginQuorlane : public ::testing::Test {
   IPtr<test::TProxyActionDeTest> Action;
   IPtr<TServiceLoginQuorlane> Service;
   std::deque<TClientDistant> Clients;  // a deque: references to its clients stay valid
-  uint32_t Elodie = 0;  // the user's number in the table
+  uint32_t Elodie = 0;                 // the user's number in the table
 };
 
 // The four calls: the authentication answer, deciphered with the client's
@@ -285,7 +286,8 @@ TEST_F(ServiceLoginQuorlane, SeLoguerOpensNothingWithoutACompletedAuthentication
     std::function<std::vector<uint8_t>(TClientDistant&, TClientDistant&)> Donnees;
   };
   const TCas cas[] = {
-      {"right after InitialiserLogin", [&](TClientDistant& c, TClientDistant&) { return Initialiser(c, kLogin).Donnees; }},
+      {"right after InitialiserLogin",
+       [&](TClientDistant& c, TClientDistant&) { return Initialiser(c, kLogin).Donnees; }},
       {"after a successful identification only",
        [&](TClientDistant& c, TClientDistant&) {
          TLogin login = Initialiser(c, kLogin);
@@ -413,10 +415,10 @@ TEST_F(ServiceLoginQuorlane, TheAuthenticationCipherIsUsedOnceWithinThirtySecond
   const TCas cas[] = {
       {"at once", nullptr, 0, true},
       {"on the last millisecond", nullptr, kDureeValiditeChiffreurDefiMs, true},
-      {"a wrong password first", [&](TClientDistant& c, TLogin l) { EXPECT_TRUE(Authentifier(c, l, u"devine").empty()); },
-       0, false},
-      {"the right password first", [&](TClientDistant& c, TLogin l) { EXPECT_FALSE(Authentifier(c, l, kMotDePasse).empty()); },
-       0, false},
+      {"a wrong password first",
+       [&](TClientDistant& c, TLogin l) { EXPECT_TRUE(Authentifier(c, l, u"devine").empty()); }, 0, false},
+      {"the right password first",
+       [&](TClientDistant& c, TLogin l) { EXPECT_FALSE(Authentifier(c, l, kMotDePasse).empty()); }, 0, false},
   };
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -455,10 +457,9 @@ TEST_F(ServiceLoginQuorlane, TheJournalHoldsNoSecretOfTheLogin) {
   EXPECT_NE(lignes.find("TServiceLoginQuorlane.DemanderIdentification ("), std::string::npos);
   EXPECT_NE(lignes.find("TServiceLoginQuorlane.DemanderAuthentification () Result="), std::string::npos);
   EXPECT_NE(lignes.find("TServiceLogin.SeLoguer (AStatutObtenu="), std::string::npos);
-  std::vector<std::string> interdits{StringVersUtf8(login.Identification.AleaPourEmpreinteMotDePasse),
-                                     StringVersUtf8(Table()->GetArticle(Elodie)
-                                                        .SecretAuthentification.GetAlea()
-                                                        .GetValeur())};
+  std::vector<std::string> interdits{
+      StringVersUtf8(login.Identification.AleaPourEmpreinteMotDePasse),
+      StringVersUtf8(Table()->GetArticle(Elodie).SecretAuthentification.GetAlea().GetValeur())};
   for (const std::vector<uint8_t>& octets : secrets) {
     ASSERT_FALSE(octets.empty());
     interdits.emplace_back(octets.begin(), octets.end());
@@ -485,7 +486,8 @@ TEST_F(ServiceLoginQuorlane, OnlyASuperAdministratorStoresTheLoginOfAnExistingSe
   (void)base.GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"SD-1", u"SD"));
   (void)base.GetTable<TXiServeurSecondaire>()->CreerArticle(
       TBaseUtilisateursDeTest::ServeurSecondaire(u"SS-1", u"SS", GSS_ServeurHttp, 1));
-  const uint32_t super = utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"super", {FU_SuperAdministrateur}));
+  const uint32_t super =
+      utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"super", {FU_SuperAdministrateur}));
   const TCas cas[] = {
       {"a super-administrator's data server", KAP_ServeurDonnees, true, u"SD-1", false, true, false},
       {"a super-administrator's HTTP server", KAP_ServeurHttp, true, u"SS-1", false, false, true},
