@@ -50,6 +50,7 @@ std::vector<uint8_t> TGestionDonneesLogin::CreerDonneesOpaques(const TypeDonnees
   formateur.EcrireCardinal(ADonnees.IdentUtilisateurAnneePublication);
   formateur.EcrireCardinal(ADonnees.IdentServeurDonnees);
   formateur.EcrireCardinal(ADonnees.IdChiffreurDefiAuth);
+  formateur.EcrireByte(ADonnees.Authentifie ? 1 : 0);
   const std::vector<uint8_t> alea = OctetsAleatoires(kTailleAleaDonneesLogin);
   formateur.EcrireOctetsBruts(alea.data(), kTailleAleaDonneesLogin);
   std::vector<uint8_t> clair = flux.ExtraireBytes();
@@ -87,8 +88,10 @@ bool TGestionDonneesLogin::LireDonneesOpaques(std::span<const uint8_t> AOctets, 
       lues.IdentUtilisateurAnneePublication = formateur.LireCardinal();
       lues.IdentServeurDonnees = formateur.LireCardinal();
       lues.IdChiffreurDefiAuth = formateur.LireCardinal();
+      const uint8_t authentifie = formateur.LireByte();
+      lues.Authentifie = authentifie == 1;
       // The random bytes are not read, but must be all that is left.
-      lu = flux.GetSize() - flux.GetPosition() == kTailleAleaDonneesLogin;
+      lu = authentifie <= 1 && flux.GetSize() - flux.GetPosition() == kTailleAleaDonneesLogin;
     }
   } catch (const Exception&) {
     lu = false;

@@ -26,22 +26,6 @@ String NomValeur(TEnum AValeur) {
   return TypeInfo<TEnum>()->NomValeur(AValeur);
 }
 
-// Raises the journal's indentation for its life, lowering it on every way out.
-class TIndentationJournal {
- public:
-  explicit TIndentationJournal(const IPtr<ICustomJournal>& AJournal) : FJournal(AJournal) {
-    if (FJournal) FJournal->Indenter();
-  }
-  ~TIndentationJournal() {
-    if (FJournal) FJournal->Desindenter();
-  }
-  TIndentationJournal(const TIndentationJournal&) = delete;
-  TIndentationJournal& operator=(const TIndentationJournal&) = delete;
-
- private:
-  const IPtr<ICustomJournal>& FJournal;
-};
-
 // Restores the calling thread's current session saved at construction, on
 // every way out.
 class TRestaurationSessionCourante {

@@ -3,9 +3,21 @@
 // root creates each on the controller's interlocutor's service list, with the
 // current session.
 //
-// Until their operations are served, each but the asynchronous own-method
-// one is a local-only service (TServiceLocalSeulement): no remote client reaches a service that would
-// not answer it, and a local call is refused.
+// The own-method login service runs a client's login in four calls:
+// InitialiserLogin (the login data made), IdentifierUtilisateur (the user
+// found, the authentication cipher kept 30 s), AuthentifierUtilisateur (the
+// answer checked, the data marked authenticated) and SeLoguer (the session
+// and token). Between the calls the client holds the login data as an opaque
+// block only the controller reads; each call checks that the block reads,
+// that it was started by the calling interlocutor, and that it is at the
+// right step, and otherwise blocks the caller. SeLoguer opens nothing for
+// data that was not authenticated.
+//
+// Until their operations are served remotely, each but the asynchronous
+// own-method one is a local-only service (TServiceLocalSeulement or its
+// local proxy): no remote client reaches a service that would not answer
+// it. The journal lines name the steps, the caller and the results; never
+// the login data, a challenge, an answer, a salt or the channel key.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +26,9 @@
 #include "comm/interlocuteurs/ServiceLoginQuorlaneAsync.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
+#include "controller/servicesdistants/ChiffreursDefiEnAttente.h"
+#include "framework/application/Type_Version.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
@@ -21,9 +36,13 @@
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "framework/invocation/services/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
+#include "framework/texte/Chaine.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/traces/I_Journal.h"
+#include "framework/valeurs/HorlogeTicks.h"
 #include "security/GestionDonneesLogin.h"
 #include "security/login/I_ServicesLogin.h"
+#include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 
 namespace ql {
 
@@ -39,15 +58,132 @@ struct IServiceLoginParTokenCastellanAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{91092440-B0FC-45FD-98D4-171A40A04847}");
 };
 
-// The login by the product's own method.
-class TServiceLoginQuorlane
-    : public TServiceLocalSeulement<TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurQuorlane>,
-                                                        IPtr<ICustomJournal>, IPtr<IMemorisationLoginsServices>>,
-                                    IServiceLoginQuorlane> {
-  QL_CLASSE(TServiceLoginQuorlane, TServiceInvocableAvecSession)
+// The message that blocks a caller whose login data does not read, is
+// another interlocutor's or is not at the step it calls.
+QL_RESOURCESTRING(ServicesLoginControleur_RS_AuthentificationInterdite,
+                  u"Vous n'êtes plus autorisé à demander à vous authentifier, veuillez vous déconnecter.")
+
+// What the identification answers the client: how to compare its login and
+// its password, and the salt of its password's fingerprint (hexadecimal
+// form of the obfuscated value).
+struct TypeReponseIdentificationUtilisateurLoginQuorlane {
+  TCompareOptions ModeComparaisonLogin;
+  TCompareOptions ModeComparaisonMotDePasse;
+  String AleaPourEmpreinteMotDePasse;
+};
+
+// The common base of the login services: starts a login, opens the session
+// of login data that completed its method's steps, and logs out, through
+// the manager of the service's login method.
+class TServiceLogin : public TServiceInvocableAvecSession {
+  QL_CLASSE(TServiceLogin, TServiceInvocableAvecSession)
 
  public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
+  // AInterlocuteur: the controller's interlocutor, which names the caller of
+  // the request being served and its route, and blocks callers.
+  // ADonneesLogin: the store of the opaque login data; nil for one of the
+  // service's own (on AHorloge, nil for the system's tick clock).
+  TServiceLogin(TListeProxiesServicesInvocables* AListeProxies,
+                IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
+                IPtr<IGestionnaireLoginServeur> AGestionnaire, IPtr<ICustomJournal> AJournal,
+                IPtr<IGestionDonneesLogin> ADonneesLogin, IPtr<IHorlogeTicks> AHorloge);
+
+  // The opaque login data of the caller's new login, its channel and
+  // gateway taken from its route; the manager hears the start.
+  std::vector<uint8_t> InitialiserLogin(TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AGenreProduit,
+                                        TypeModeDeLogin AModeLogin, TypeMethodeDeLogin AMethodeLogin,
+                                        const String& AGUIDService, TypeGenreBaseDemandee AGenreBaseDemandee,
+                                        const String& AIdentifiantBase, uint32_t AIdentServeurDonnees);
+  // The last step, through the manager's Loguer, for login data that reads,
+  // was started by the caller and is authenticated. Otherwise the caller is
+  // blocked, no session opens, and the answer is RRL_LoginInconnu with
+  // NonAutorise.
+  [[nodiscard]] TypeResultatReponseLogin SeLoguer(
+      TypeStatutConnexion AStatutDemande, TypeDemandeJeton ADemanderJeton, const TGUID& AJetonRelogin,
+      const TypeMotDePasseOffusque& AIdentifiantSystemeSourceConnexion,
+      const std::vector<TypeMotDePasseOffusque>& AAnciensIdentifiantsSystemeSourceConnexion,
+      const TypeMotDePasseOffusque& AJetonReconnexionDoubleAuth, const std::vector<uint8_t>& ADonneesOpaques,
+      TypeStatutConnexion& AStatutObtenu, bool& ARetrogradeEnConsult, TGUID& AJetonObtenu,
+      TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte);
+  // The caller's sessions close (none for the null GUID); then the key of
+  // the channel the call came through is removed: Exception "Le canal de
+  // communication à chiffrer n'a pas pu être identifié." when that channel
+  // cannot be found.
+  void SeDeloguer(const TGUID& AIdSession);
+
+ protected:
+  // The interlocutor that made the request being served.
+  [[nodiscard]] TGUID IdAppelant() const;
+  // Refuses, from now until it disconnects, every request of the caller,
+  // with the message above.
+  void BloquerAppelant(const TGUID& AIdAppelant);
+  // The login data of AOctets when it reads and the caller started it;
+  // otherwise false, and the caller is blocked.
+  [[nodiscard]] bool LireDonneesDeLAppelant(const std::vector<uint8_t>& AOctets, const TGUID& AIdAppelant,
+                                            TypeDonneesClientLogin& ADonnees);
+
+  IPtr<IInterlocuteur> FInterlocuteur;
+  IPtr<IGestionnaireLoginServeur> FGestionnaire;
+  IPtr<ICustomJournal> FJournal;
+  IPtr<IGestionDonneesLogin> FDonneesLogin;
+  IPtr<IHorlogeTicks> FHorloge;
+};
+
+// The login by the product's own method.
+class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuorlane> {
+  QL_CLASSE(TServiceLoginQuorlane, TServiceLogin)
+
+ public:
+  // AMemorisation: where the service logins of server processes go (nil:
+  // nowhere). AHorloge: the tick clock of the login data and of the kept
+  // ciphers; nil for the system's.
+  TServiceLoginQuorlane(TListeProxiesServicesInvocables* AListeProxies,
+                        IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                        IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionnaireLoginServeurQuorlane> AGestionnaire,
+                        IPtr<ICustomJournal> AJournal, IPtr<IMemorisationLoginsServices> AMemorisation,
+                        IPtr<IHorlogeTicks> AHorloge = nullptr);
+
+  // Identifies the user for login data that reads, was started by the
+  // caller and names no user yet (otherwise the caller is blocked and the
+  // answer is all empty). ADonneesOpaquesLogin, which is also the
+  // identification challenge, is replaced by the renewed data. An unknown
+  // login gets an answer shaped like a good one, with a random salt.
+  [[nodiscard]] TypeReponseIdentificationUtilisateurLoginQuorlane IdentifierUtilisateur(
+      std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiIdentification);
+  // Checks the answer to the authentication challenge (ADonneesOpaquesLogin
+  // as it came in) with the cipher the identification kept, which it uses
+  // up. On success the data is marked authenticated, a new key is set on the
+  // caller's channel, and the answer is that key with the user, enciphered
+  // with the cipher; otherwise the answer is empty. Data that does not read
+  // or is another interlocutor's blocks the caller.
+  [[nodiscard]] std::vector<uint8_t> AuthentifierUtilisateur(std::vector<uint8_t>& ADonneesOpaquesLogin,
+                                                             const std::vector<uint8_t>& AReponseDefiAuthentification);
+  // The manager's GetJetonLogin for the caller (AVersion is not used).
+  void GetJetonLogin(TypeGenreSession AGenreSession, TypeProduitQuorlane AProduit,
+                     TypeGenreApplicationQuorlane AGenreApplicatif, const TypeVersion& AVersion,
+                     TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur,
+                     uint32_t AIdent, TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin,
+                     bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace, TGUID& AJetonLogin);
+  // Closes the caller's session of that token.
+  void FermerSessionUtilisateurDId(const TGUID& AJetonLogin);
+  // Remembers the login of a server process's service, for its automatic
+  // logins: a data server's session stores it among the data servers'
+  // logins, a relay's, HTTP server's, web service's or data exchange
+  // client's among the secondary servers'; another kind stores nothing.
+  // Only a super-administrator's session stores, and only for a service
+  // that is an existing server of that set: otherwise EExceptionDroitsInsuffisants
+  // "Droits insuffisants", nothing stored (the memorised login logs the
+  // service in as the super-administrator). Nothing without a store.
+  void MemoriserInfosLoginService(const String& AIdentService, const TypeLoginOffusque& ALogin,
+                                  const TypeMotDePasseOffusque& AEmpreinteNumerique);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IGestionnaireLoginServeurQuorlane> FGestionnaireQuorlane;
+  IPtr<IMemorisationLoginsServices> FMemorisation;
+  TChiffreursDefiEnAttente FChiffreurs;
 };
 
 // The HTTP sessions of users logged in by the product's own method. A session

@@ -86,10 +86,15 @@ struct TypeDonneesClientLogin {
   uint32_t IdentUtilisateurAnneePublication = 0;  // in the published base
   uint32_t IdentServeurDonnees = 0;
   uint32_t IdChiffreurDefiAuth = 0;  // the cipher of the authentication challenge
+  // Set once the client proved who it is (the own method's authentication,
+  // or a delegated method's checked assertion); only then may the last step
+  // open a session. Travels inside the opaque block only, which the client
+  // can neither read nor alter.
+  bool Authentifie = false;
 
   // Copies the arguments; the trade is GCM_VIESCOLAIRE for the two school
   // life products, GCM_ZTB otherwise; user kind, user numbers and challenge
-  // cipher are 0.
+  // cipher are 0, and the request is not authenticated.
   static TypeDonneesClientLogin Create(const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdSource,
                                        TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AGenreProduit,
                                        const String& AGUIDService, TypeModeDeLogin AModeDeLogin,

@@ -28,6 +28,7 @@ TypeDonneesClientLogin Requete(bool AHaut) {
   d.IdentUtilisateurAnneePublication = 7;
   d.IdentServeurDonnees = AHaut ? 0x80000000 : 1;
   d.IdChiffreurDefiAuth = 0x01020304;
+  d.Authentifie = AHaut;
   return d;
 }
 

@@ -20,6 +20,9 @@
 
 namespace ql {
 
+struct TypeServeurDonnees;
+struct TypeServeurSecondaire;
+
 QL_RESOURCESTRING(ServiceLicenceServeur_RS_ServeurDonneesNonTrouve, u"ERREUR INTERNE (Serveur de données non trouvé)")
 QL_RESOURCESTRING(ServiceLicenceServeur_RS_ArticleServeurDonneesNonTrouve,
                   u"ERREUR INTERNE (Article ServeurDonnees non trouvé)")

@@ -16,12 +16,14 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "security/UtilitaireInfoProtection.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
+#include "tests/comm/interlocuteurs/ProxyActionDeTest.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_ItineraireAppelantTest {
 namespace {
 
 using test::TCanalMemoire;
+using test::TProxyActionDeTest;
 using TItineraire = std::vector<TypeInfoEtapeItineraire>;
 
 constexpr TGUID kGuidService = QL_GUID("{6D2E1F40-3B5A-4C7D-8E9F-0A1B2C3D4E5F}");
@@ -155,29 +157,11 @@ TEST_F(ItineraireAppelantTables, DescripteursDeLAppelantEtDuCanal) {
 
 // ---- End to end over in-memory channels
 
-// A service that runs the test's action inside the request, where the
-// interlocutor running it names the caller.
-class TProxyAction : public TProxyServiceInvocable {
-  QL_CLASSE(TProxyAction, TProxyServiceInvocable)
-
- public:
-  TProxyAction() : TProxyServiceInvocable(kGuidService, kTousTypesClients, false) {}
-  bool EstSansSortie() override { return false; }
-  void Invoquer(std::vector<uint8_t>& AReponse, int32_t, const IPtr<IContexteSerialisation>& AContexte,
-                std::span<const uint8_t>, uint32_t, const IPtr<IJournalInvocationsServices>&) override {
-    Action(InterlocuteurDuContexte(AContexte));
-    ++Appels;
-    AReponse.clear();
-  }
-  std::function<void(const IPtr<IInterlocuteur>&)> Action;
-  int Appels = 0;
-};
-
 class ItineraireAppelantBoutEnBout : public ItineraireAppelantBase {
  protected:
   void SetUp() override {
     Serveur = Nouveau(0x2000);
-    Service = Creer<TProxyAction>();
+    Service = Creer<TProxyActionDeTest>(kGuidService);
     Serveur->GetServices()->AjouterProxy(Service);
   }
   // Runs AAction on the server, in a request of AAppelant.
@@ -189,7 +173,7 @@ class ItineraireAppelantBoutEnBout : public ItineraireAppelantBase {
   }
 
   IPtr<TInterlocuteur> Serveur;
-  IPtr<TProxyAction> Service;
+  IPtr<TProxyActionDeTest> Service;
 };
 
 constexpr char16_t kBoutClient[] = u"{\"type\":\"tcp\",\"role\":\"client\",\"remoteaddress\":\"127.0.0.1:21200\"}";

@@ -100,6 +100,7 @@ TEST(TypeDonneesClientLogin, CreateSetsTheTradeFromTheProductAndZeroUsers) {
     EXPECT_EQ(d.IdentUtilisateurAnneePublication, 0U);
     EXPECT_EQ(d.GenreUtilisateur, 0);
     EXPECT_EQ(d.IdChiffreurDefiAuth, 0U);
+    EXPECT_FALSE(d.Authentifie);
   }
 }
 
