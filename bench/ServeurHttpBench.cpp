@@ -10,6 +10,13 @@
 //   compressor manager (gzip, then deflate, as the controller registers them)
 //   and sent with its Content-Encoding; nginx codes it with gzip_comp_level 1.
 //   The goal is at least 0.7 of nginx.
+// - PipelineHttpGzipContreNginx: the same page through the whole request
+//   pipeline of the controller (TServeurConnexionHttp on the idle services of
+//   the main thread: dispatcher, a handler that is not public, the hosting
+//   console's impersonation over the controller's sessions manager making an
+//   administrator's session current for each request, named by
+//   "X-IdSessionAdministrateur", compression and the journals' dispatch).
+//   The goal is at least 0.7 of nginx.
 // The counters: requetes_s (ours), nginx_requetes_s and rapport (ours /
 // nginx); for the page, octets_reponse and nginx_octets_reponse, the bytes
 // wrk received per response, which show that both sides compress.
@@ -31,12 +38,24 @@
 #include <utility>
 #include <vector>
 
+#include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
+#include "controller/logins/InstanciateurQuiApplication.h"
+#include "controller/logins/RemplisseurSessionApplicative.h"
+#include "controller/logins/RemplisseursSessionConsole.h"
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/NotifieursSession.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/boucle/Attente.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "web/http/CompresseurHttp.h"
 #include "web/http/GestionnaireCompresseursHttp.h"
+#include "web/http/ServeurConnexionHttp.h"
 #include "web/http/ThreadServeurHttp.h"
 
 namespace ql::mesure_ServeurHttp {
@@ -194,18 +213,25 @@ bool OutilsPresentsBench(benchmark::State& AEtat) {
   return false;
 }
 
+// "/a/" of a free port of 127.0.0.1 in APrefixe, reserved for this user in
+// the HTTP settings of ADossier, and the server's settings reading them.
+platform::TParametresServeurHttp ReserverPrefixeBench(const std::filesystem::path& ADossier, std::string& APrefixe) {
+  APrefixe = "http://127.0.0.1:" + std::to_string(PortLibreBench()) + "/a/";
+  platform::TConfigurationServeurHttp configuration(ADossier.string());
+  static_cast<void>(configuration.AjouterReservation(
+      {APrefixe, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}));
+  platform::TParametresServeurHttp parametres;
+  parametres.DossierConfiguration = ADossier.string();
+  return parametres;
+}
+
 // Our HTTP server on a free port of 127.0.0.1, listening on "/a/" of it with
 // the user's own reservation, its requests handled by AGestion on this thread
 // as the main thread hands them over; wrk asks for "/a/" + AChemin.
 TMesureWrk MesurerServeurBench(const std::filesystem::path& ADossier, IGestionServeurHttp& AGestion,
                                const std::string& AChemin, const std::vector<std::string>& AEntetes) {
-  const uint16_t port = PortLibreBench();
-  const std::string prefixe = "http://127.0.0.1:" + std::to_string(port) + "/a/";
-  platform::TConfigurationServeurHttp configuration(ADossier.string());
-  static_cast<void>(configuration.AjouterReservation(
-      {prefixe, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}));
-  platform::TParametresServeurHttp parametres;
-  parametres.DossierConfiguration = ADossier.string();
+  std::string prefixe;
+  const platform::TParametresServeurHttp parametres = ReserverPrefixeBench(ADossier, prefixe);
   IPtr<TReveilBench> reveil = Creer<TReveilBench>();
   IPtr<TAbonneBench> abonne = Creer<TAbonneBench>();
   auto serveur =
@@ -270,27 +296,142 @@ std::string PageHtmlBench() {
   return page + "</table></body></html>";
 }
 
-void ServeurHttpGzipContreNginx(benchmark::State& AEtat) {
+// The counters of a page measured against nginx.
+void NoterPageContreNginx(benchmark::State& AEtat, const TMesureWrk& ANous, const TMesureWrk& ANginx) {
+  AEtat.counters["requetes_s"] = ANous.RequetesS;
+  AEtat.counters["nginx_requetes_s"] = ANginx.RequetesS;
+  AEtat.counters["rapport"] = ANginx.RequetesS > 0 ? ANous.RequetesS / ANginx.RequetesS : 0;
+  AEtat.counters["octets_reponse"] = ANous.RequetesS > 0 ? ANous.OctetsS / ANous.RequetesS : 0;
+  AEtat.counters["nginx_octets_reponse"] = ANginx.RequetesS > 0 ? ANginx.OctetsS / ANginx.RequetesS : 0;
+}
+
+// The page asked with "Accept-Encoding: gzip", from us (AMesurerNous with the
+// folder, the page and the headers) then from nginx serving "page.html".
+template <typename TMesurerNous>
+void PageGzipContreNginx(benchmark::State& AEtat, TMesurerNous AMesurerNous) {
   if (!OutilsPresentsBench(AEtat)) return;
   const std::filesystem::path dossier = DossierTemporaireBench();
   const std::string page = PageHtmlBench();
   std::ofstream(dossier / "page.html") << page;
   const std::vector<std::string> entetes = {"Accept-Encoding: gzip"};
   for (auto _ : AEtat) {
-    IPtr<TGestionGzipBench> gestion = Creer<TGestionGzipBench>(std::vector<uint8_t>(page.begin(), page.end()));
-    const TMesureWrk nous = MesurerServeurBench(dossier, *gestion, "page.html", entetes);
+    const TMesureWrk nous = AMesurerNous(dossier, page, entetes);
     const TMesureWrk nginx = MesurerNginxBench(dossier, "page.html", true, entetes);
-    AEtat.counters["requetes_s"] = nous.RequetesS;
-    AEtat.counters["nginx_requetes_s"] = nginx.RequetesS;
-    AEtat.counters["rapport"] = nginx.RequetesS > 0 ? nous.RequetesS / nginx.RequetesS : 0;
-    AEtat.counters["octets_reponse"] = nous.RequetesS > 0 ? nous.OctetsS / nous.RequetesS : 0;
-    AEtat.counters["nginx_octets_reponse"] = nginx.RequetesS > 0 ? nginx.OctetsS / nginx.RequetesS : 0;
+    NoterPageContreNginx(AEtat, nous, nginx);
   }
   std::error_code ignore;
   std::filesystem::remove_all(dossier, ignore);
 }
 
+void ServeurHttpGzipContreNginx(benchmark::State& AEtat) {
+  PageGzipContreNginx(AEtat, [](const std::filesystem::path& ADossier, const std::string& APage,
+                                const std::vector<std::string>& AEntetes) {
+    IPtr<TGestionGzipBench> gestion = Creer<TGestionGzipBench>(std::vector<uint8_t>(APage.begin(), APage.end()));
+    return MesurerServeurBench(ADossier, *gestion, "page.html", AEntetes);
+  });
+}
+
+// The wait of the controller without windows: while it waits, the idle
+// services run (the HTTP server's cycles among them), and it sleeps until
+// the I/O thread wakes it.
+class TAttenteServicesBench final : public TAttenteBloquante {
+ protected:
+  void EtatInactivite(bool& AAttendre, bool& AVerifierApresTraitement) override {
+    const bool toutFait = TServicesApplication::Invoquer(dsiIdle);
+    AAttendre = toutFait;
+    AVerifierApresTraitement = toutFait;
+  }
+};
+
+// The page, as a console page handler answers it: not public, so it runs
+// only under the administration session its request names.
+class TTraitementPageBench final : public TTraitementRequeteHttp {
+ public:
+  explicit TTraitementPageBench(std::vector<uint8_t> APage) : FPage(std::move(APage)) {}
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override {
+    AEchange.SetTypeContenu(u"text/html");
+    AEchange.SetFluxReponse(FPage);
+  }
+
+ private:
+  std::vector<uint8_t> FPage;
+};
+
+// The controller's sessions manager with its application session and the
+// session of the administrator of the first connection, which the console's
+// requests name.
+struct TSessionsBench {
+  TSessionsBench() {
+    Gestion->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(Information));
+    Gestion->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
+    Gestion->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
+    Gestion->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
+    Gestion->CreerSessionApplicative();
+    TypeDescripteurAcces acces;
+    acces.IdentUtilisateur = kIdentAdminServeurPremiereConnexion;
+    Administrateur = Gestion->CreerSessionClientHttp(TGUID{}, QL_GUID("{AAAAAAAA-0000-0000-0000-000000000001}"),
+                                                     nullptr, acces, false, u"");
+  }
+  ~TSessionsBench() { Gestion->FermerToutesSessions(); }
+  TSessionsBench(const TSessionsBench&) = delete;
+  TSessionsBench& operator=(const TSessionsBench&) = delete;
+
+  const IPtr<IInformationApplication> Information =
+      Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64,
+                                     FRANCE, seAucune);
+  const IPtr<IGestionSessionsUtilisateurs> Gestion = Creer<TGestionSessionsUtilisateurs>(
+      Information, Creer<TGestionSessionCourante>(), Creer<TNotifieurChangementSession>(),
+      Creer<TNotifieurEventImpactantSession>(), nullptr, nullptr);
+  IPtr<ISessionUtilisateur> Administrateur;
+};
+
+// The page through the controller's pipeline on a free port of 127.0.0.1
+// ("/a/" with the user's own reservation, publication root "/a"), served by
+// the idle services of this thread while wrk asks for it with AEntetes and
+// the administrator's session header.
+TMesureWrk MesurerPipelineBench(const std::filesystem::path& ADossier, const std::string& APage,
+                                std::vector<std::string> AEntetes) {
+  const IPtr<TAttenteServicesBench> attente = Creer<TAttenteServicesBench>();
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IAttente::IID, attente);
+  TMesureWrk mesure;
+  {
+    TSessionsBench sessions;
+    const IPtr<IImpersonnalisationUtilisateur> impersonnalisation = Creer<TImpersonnalisationUtilisateurConsoleHeb>(
+        sessions.Gestion, String((ADossier / "journaux").u16string()), nullptr);
+    TAiguilleurHttp aiguilleur;
+    aiguilleur.AjouterLienUrl(
+        GRH_Get, u"/page.html",
+        std::make_unique<TTraitementPageBench>(std::vector<uint8_t>(APage.begin(), APage.end())));
+    TGestionnaireCompresseursHttp compresseurs;
+    compresseurs.AjouterCompresseur(Creer<TCompresseurGZip>());
+    compresseurs.AjouterCompresseur(Creer<TCompresseurDeflate>());
+    compresseurs.SetActif(true);
+    TGestionnaireJournauxHttp journaux;
+
+    std::string prefixe;
+    const platform::TParametresServeurHttp parametres = ReserverPrefixeBench(ADossier, prefixe);
+    const IPtr<TServeurConnexionHttp> serveur = Creer<TServeurConnexionHttp>(
+        Utf8VersString(prefixe), &aiguilleur, &compresseurs, &journaux, impersonnalisation, nullptr,
+        EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}), parametres);
+    serveur->SetRacine(u"/a");
+    serveur->SetActif(true);
+    AEntetes.push_back("X-IdSessionAdministrateur: " + StringVersUtf8(sessions.Administrateur->GetIdSession().EnTexte()));
+    mesure = MesurerWrk(prefixe + "page.html", AEntetes, [&] {
+      attente->Attendre(Creer<TConditionAttenteDelai>(20), 20);
+    });
+    serveur->SetActif(false);
+    serveur->Fermer();
+  }
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
+  return mesure;
+}
+
+void PipelineHttpGzipContreNginx(benchmark::State& AEtat) {
+  PageGzipContreNginx(AEtat, MesurerPipelineBench);
+}
+
 BENCHMARK(ServeurHttpContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(PipelineHttpGzipContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ServeurHttpGzipContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -185,14 +185,18 @@ String TUtilitaireConnexionHttp::AbsolutisePath(StringView Path) {
 bool TUtilitaireConnexionHttp::ExtraireParametreHttp(StringView AParametres, StringView ANomParametre,
                                                      String& AValeurParametre) {
   if (AParametres.empty()) return false;
-  for (const String& piece : DecouperChaine(AParametres, u"&")) {
+  // Piece after piece in place: a body of "&" alone costs no allocation.
+  for (size_t debut = 0;; ) {
+    const size_t fin = AParametres.find(u'&', debut);
+    const StringView piece = AParametres.substr(debut, fin == StringView::npos ? StringView::npos : fin - debut);
     const size_t egal = piece.find(u'=');
-    const StringView nom = StringView(piece).substr(0, egal);
-    if (!MemeTexte(nom, ANomParametre)) continue;
-    AValeurParametre = egal == String::npos ? String() : piece.substr(egal + 1);
-    return true;
+    if (MemeTexte(piece.substr(0, egal), ANomParametre)) {
+      AValeurParametre = egal == StringView::npos ? String() : String(piece.substr(egal + 1));
+      return true;
+    }
+    if (fin == StringView::npos) return false;
+    debut = fin + 1;
   }
-  return false;
 }
 
 bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(StringView aNomArg, StringView AFrontiereRequete,

@@ -15,6 +15,7 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
 #include "web/http/EchangeServeurHttp.h"
+#include "web/http/TraitementRequeteHttp.h"
 
 namespace ql {
 
@@ -52,12 +53,11 @@ String TImpersonnalisationUtilisateurConsoleHeb::EntetesInconnusMasques(const TE
   platform::TRequeteHttpRecue requete;
   if (!AEchange.TryGetRequete(requete)) return {};
   const TEncoding& ansi = *TEncoding::ANSI();
-  const String enteteMasque = EnMinuscules(kEnteteIdSession);
   String texte;
   for (const auto& [nom, valeur] : requete.AutresEntetes) {
     const String nomTexte = ansi.GetString(std::vector<uint8_t>(nom.begin(), nom.end()));
-    const String valeurTracee = EnMinuscules(nomTexte) == enteteMasque
-                                    ? String(kValeurMasquee)
+    const String valeurTracee = EstEnteteSecretHttp(nomTexte)
+                                    ? String(kValeurMasqueeHttp)
                                     : ansi.GetString(std::vector<uint8_t>(valeur.begin(), valeur.end()));
     texte += nomTexte + u" : " + valeurTracee + u"\r\n";
   }
@@ -66,7 +66,7 @@ String TImpersonnalisationUtilisateurConsoleHeb::EntetesInconnusMasques(const TE
 
 IPtr<ISessionUtilisateur> TImpersonnalisationUtilisateurConsoleHeb::SessionDeLEntete(const String& AEntete) {
   FTrace->FormatterEtTracer(kNiveauTraceConsoleHeb, ImpersonnalisationConsoleHeb_RS_EnteteTrouvee,
-                            String(kValeurMasquee));
+                            String(kValeurMasqueeHttp));
   const TGUID idSession = TGUID::DepuisTexte(AEntete);
   // The manager refuses to look the application's session up by its null
   // identifier; it is found among the sessions of its kind (and refused
@@ -112,7 +112,7 @@ std::unique_ptr<TObject> TImpersonnalisationUtilisateurConsoleHeb::Impersonnalis
   if (FTrace->EstActive(kNiveauTraceConsoleHeb))
     FTrace->FormatterEtTracer(kNiveauTraceConsoleHeb, ImpersonnalisationConsoleHeb_RS_EntetesInconnus,
                               EntetesInconnusMasques(AEchange));
-  const String entete = AEchange.GetEnteteRequeteParNom(kEnteteIdSession);
+  const String entete = AEchange.GetEnteteRequeteParNom(kEnteteIdSessionAdministrateurHttp);
   const int32_t identSimule = OptionsCommunProduits().IdentUtilisateurSimuleConsoleHebergement;
   if (entete.empty() && identSimule == 0) {
     FTrace->Tracer(ChargerChaineRessource(ImpersonnalisationConsoleHeb_RS_PasDEntete), kNiveauTraceConsoleHeb);

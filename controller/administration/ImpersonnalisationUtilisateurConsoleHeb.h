@@ -1,5 +1,6 @@
 // The impersonation object of the HTTP administration: a request of the
-// hosting console names, in its header "X-IdSessionAdministrateur", an
+// hosting console names, in its header kEnteteIdSessionAdministrateurHttp
+// ("X-IdSessionAdministrateur", web/http/TraitementRequeteHttp.h), an
 // administration session the controller holds; the request's handler runs
 // with that session current, and the previous current session comes back
 // after it.
@@ -13,7 +14,9 @@
 // session of fixed identifier kept between requests and made again when the
 // option names another user.
 //
-// The header's value is a bearer identifier: the trace never holds it.
+// The header's value is a bearer identifier: the trace never holds it
+// (kValeurMasqueeHttp stands for it, as for every header that carries a
+// credential).
 // The trace ("DebugConsoleHeb/DebugConsoleHeb.traces" under the journals'
 // folder) starts empty and writes only when the option
 // TracesSessionsUtilisateurs is on at creation.
@@ -58,10 +61,6 @@ class TImpersonnalisationUtilisateurConsoleHeb
   QL_CLASSE(TImpersonnalisationUtilisateurConsoleHeb, TObjetInterfacable)
 
  public:
-  // The request header naming the administration session.
-  static constexpr char16_t kEnteteIdSession[] = u"X-IdSessionAdministrateur";
-  // What the trace writes in place of that header's value.
-  static constexpr char16_t kValeurMasquee[] = u"***";
   // The session of the simulated user.
   static constexpr TGUID kIdSessionUtilisateurSimule = QL_GUID("{CB0233E1-E3EF-4D84-B62D-D624583010EE}");
   static constexpr char16_t kNomTrace[] = u"DebugConsoleHebergement";
@@ -82,8 +81,8 @@ class TImpersonnalisationUtilisateurConsoleHeb
   void Desimpersonnaliser(std::unique_ptr<TObject>& AContexte) override;
 
  private:
-  // The request's other headers, as the exchange writes them, the value of
-  // the session header masked.
+  // The request's other headers, as the exchange writes them, the values
+  // of those that carry credentials masked.
   static String EntetesInconnusMasques(const TEchangeServeurHttp& AEchange);
   // The session named by the header: the application's for the null
   // identifier, nil when there is none.

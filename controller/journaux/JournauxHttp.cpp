@@ -1,6 +1,7 @@
 #include "controller/journaux/JournauxHttp.h"
 
 #include "web/http/FiltreFailleXSS.h"
+#include "web/http/TraitementRequeteHttp.h"
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Format.h"
 #include "framework/valeurs/FormatDateHeure.h"
@@ -11,17 +12,6 @@ namespace ql {
 namespace {
 
 constexpr int64_t kMsParJourJournauxHttp = 86400000;
-
-// The headers whose values carry credentials: never written as they are.
-constexpr StringView kEntetesMasquesTraceHttp[] = {u"Authorization", u"Proxy-Authorization", u"Cookie",
-                                                   u"Set-Cookie"};
-
-bool EstEnteteMasqueTraceHttp(StringView ANom) {
-  for (const StringView nom : kEntetesMasquesTraceHttp) {
-    if (MemeNomEnteteHttp(ANom, nom)) return true;
-  }
-  return false;
-}
 
 // A text from the request on one line of the trace: its controls (line
 // breaks included) become "?".
@@ -36,8 +26,8 @@ String SansControlesTraceHttp(StringView ATexte) {
 void AjouterEnteteTraceHttp(String& ATexte, StringView ANom, StringView AValeur) {
   ATexte += SansControlesTraceHttp(ANom);
   ATexte += u" : ";
-  if (EstEnteteMasqueTraceHttp(ANom)) {
-    ATexte += kValeurMasqueeTraceHttp;
+  if (EstEnteteSecretHttp(ANom)) {
+    ATexte += kValeurMasqueeHttp;
   } else {
     ATexte += SansControlesTraceHttp(AValeur);
   }

@@ -11,8 +11,9 @@
 //   TJournalHttpEvenementsStats, the same whose day files join the hosting
 //   statistics export;
 // - TTraceHttpCommun: a plain-text trace of the requests. Credentials never
-//   reach it: the values of the headers that carry them are masked and a
-//   body is replaced by its size.
+//   reach it: the values of the headers that carry them (the administration
+//   session's included) are masked as the web layer does (EstEnteteSecretHttp)
+//   and a body is replaced by its size.
 //
 // Writes never raise; lines from several threads stay whole (the base's
 // lock).
@@ -28,10 +29,6 @@
 namespace ql {
 
 QL_RESOURCESTRING(JournauxHttp_RS_CorpsRequete_D, u"Corps de la requête : %d octets")
-
-// What the request trace writes in place of a header value that carries
-// credentials.
-inline constexpr char16_t kValeurMasqueeTraceHttp[] = u"********";
 
 class TJournalHttpCommun : public TJournalHttpPeriodiqueSimple {
   QL_CLASSE(TJournalHttpCommun, TJournalHttpPeriodiqueSimple)

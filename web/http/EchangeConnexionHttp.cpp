@@ -9,6 +9,8 @@
 #include "framework/base/Format.h"
 #include "framework/internet/CodageUrl.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/texte/Chaine.h"
+#include "framework/valeurs/Duree.h"
 #include "platform/reseau/AdresseSocket.h"
 
 namespace ql {
@@ -50,6 +52,72 @@ TAdresseIp AdresseDEntree(StringView AEntree) {
 bool DansBlocs(std::span<const TypeBlocIp> ABlocs, const TAdresseIp& AAdresse) {
   return !ABlocs.empty() && !AAdresse.empty() &&
          AdresseDansBlocsTries(ABlocs, static_cast<int32_t>(ABlocs.size()) - 1, AAdresse);
+}
+
+bool EstVerbeAvecCorps(int32_t AVerbe) {
+  return AVerbe == kVerbeHttpPost || AVerbe == kVerbeHttpPut;
+}
+
+// A boundary RFC 2046 allows: 1 to 70 printable ASCII characters, not
+// ending with a space; its bytes in AOctets.
+bool FrontiereMultipartValide(StringView AFrontiere, std::string& AOctets) {
+  if (AFrontiere.empty() || AFrontiere.size() > kLongueurMaxFrontiereMultipartHttp || AFrontiere.back() == u' ')
+    return false;
+  AOctets.clear();
+  for (const char16_t c : AFrontiere) {
+    if (c < 0x20 || c > 0x7E) return false;
+    AOctets += static_cast<char>(c);
+  }
+  return true;
+}
+
+[[noreturn]] void LeverMultipartMalForme() {
+  throw ECorpsMultipartHttp(ChargerChaineRessource(EchangeConnexionHttp_RS_MultipartMalForme));
+}
+
+// Checks the delimiters of a multipart body and its bounds, raising
+// ECorpsMultipartHttp: the first delimiter opens the body or a line of it
+// (what precedes it is a preamble), each part has its header lines, within
+// their bound, up to an empty line, and ends at the next delimiter; the
+// closing delimiter ends the parts (what follows is an epilogue). Every
+// search runs forward once, so the work stays linear in the body.
+void VerifierCorpsMultipart(std::string_view AFrontiere, std::string_view ACorps) {
+  const std::string delimiteur = "\r\n--" + std::string(AFrontiere);
+  size_t position = 0;
+  if (ACorps.substr(0, delimiteur.size() - 2) == std::string_view(delimiteur).substr(2)) {
+    position = delimiteur.size() - 2;
+  } else {
+    const size_t trouve = ACorps.find(delimiteur);
+    if (trouve == std::string_view::npos) LeverMultipartMalForme();
+    position = trouve + delimiteur.size();
+  }
+  int32_t parties = 0;
+  for (;;) {
+    // After a delimiter: "--" closes the body, a line break opens a part.
+    if (ACorps.substr(position, 2) == "--") return;
+    if (ACorps.substr(position, 2) != "\r\n") LeverMultipartMalForme();
+    position += 2;
+    if (++parties > kNombreMaxPartiesMultipartHttp)
+      throw ECorpsMultipartHttp(Format(EchangeConnexionHttp_RS_MultipartTropDeParties_D, kNombreMaxPartiesMultipartHttp));
+    // The header lines end with an empty line; none at all is that line
+    // alone.
+    size_t debutContenu = 0;
+    if (ACorps.substr(position, 2) == "\r\n") {
+      debutContenu = position + 2;
+    } else {
+      const std::string_view entetes = ACorps.substr(position, kTailleMaxEntetesPartieMultipartHttp + 4);
+      const size_t fin = entetes.find("\r\n\r\n");
+      if (fin == std::string_view::npos || fin > kTailleMaxEntetesPartieMultipartHttp) {
+        if (entetes.size() < kTailleMaxEntetesPartieMultipartHttp + 4) LeverMultipartMalForme();
+        throw ECorpsMultipartHttp(Format(EchangeConnexionHttp_RS_MultipartEnteteTropLong_D,
+                                         static_cast<int64_t>(kTailleMaxEntetesPartieMultipartHttp)));
+      }
+      debutContenu = position + fin + 4;
+    }
+    const size_t suivant = ACorps.find(delimiteur, debutContenu);
+    if (suivant == std::string_view::npos) LeverMultipartMalForme();
+    position = suivant + delimiteur.size();
+  }
 }
 
 }  // namespace
@@ -187,6 +255,61 @@ bool TEchangeConnexionHttp::EstAdresseAutorisee(std::span<const TypeBlocIp> ABlo
   return DansBlocs(ABlocs, AdresseIpSansCorrespondanceIPv4(ChaineEnAdresseIp(AdresseClient)));
 }
 
+String TEchangeConnexionHttp::GetDonneesPosteesTexte() const {
+  const std::vector<uint8_t>& octets = GetDonneesPostees();
+  return Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
+}
+
+bool TEchangeConnexionHttp::EstMultipart() const {
+  return EnMinuscules(GetEnteteRequete(kEnteteHttpContentType)).find(u"multipart/form-data") != String::npos;
+}
+
+String TEchangeConnexionHttp::GetFrontiereMultipart() const {
+  const String typeContenu = GetEnteteRequete(kEnteteHttpContentType);
+  constexpr StringView kCle = u"boundary=";
+  const size_t cle = EnMinuscules(typeContenu).find(kCle);
+  if (cle == String::npos) return {};
+  StringView frontiere = StringView(typeContenu).substr(cle + kCle.size());
+  frontiere = Rogner(frontiere.substr(0, frontiere.find(u';')));
+  if (frontiere.size() >= 2 && frontiere.front() == u'"' && frontiere.back() == u'"')
+    frontiere = frontiere.substr(1, frontiere.size() - 2);
+  return String(frontiere);
+}
+
+TFichierPosteHttp TEchangeConnexionHttp::GetFichierPoste(StringView ANom) const {
+  TFichierPosteHttp fichier;
+  if (!EstVerbeAvecCorps(FVerbe) || !EstMultipart()) return fichier;
+  const String frontiere = GetFrontiereMultipart();
+  std::string octetsFrontiere;
+  if (!FrontiereMultipartValide(frontiere, octetsFrontiere)) LeverMultipartMalForme();
+  const std::vector<uint8_t>& corps = GetDonneesPostees();
+  if (!FMultipartVerifie) {
+    VerifierCorpsMultipart(octetsFrontiere, std::string_view(reinterpret_cast<const char*>(corps.data()), corps.size()));
+    FMultipartVerifie = true;
+  }
+  if (!TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(ANom, frontiere, corps, fichier.NomFichier,
+                                                                     fichier.Octets)) {
+    return {};
+  }
+  return fichier;
+}
+
+String TEchangeConnexionHttp::GetValeurParametre(StringView ANom) const {
+  String valeur;
+  if (EstVerbeAvecCorps(FVerbe)) {
+    if (EstMultipart()) {
+      const TFichierPosteHttp partie = GetFichierPoste(ANom);
+      valeur = Utf8VersString(std::string_view(reinterpret_cast<const char*>(partie.Octets.data()), partie.Octets.size()));
+    } else if (String brut; TUtilitaireConnexionHttp::ExtraireParametreHttp(GetDonneesPosteesTexte(), ANom, brut)) {
+      // As form bodies are written (browsers, curl): "+" is a space, a
+      // plus sign comes as "%2B".
+      valeur = DecoderParametreUrl(brut);
+    }
+  }
+  if (valeur.empty()) valeur = ParametreRequete(ANom);
+  return valeur;
+}
+
 void TEchangeConnexionHttp::SetFluxReponse(std::vector<uint8_t> AFlux) {
   FFluxReponse = std::move(AFlux);
   FAvecFlux = true;
@@ -215,6 +338,18 @@ String TEchangeConnexionHttp::GetEnteteTypeContenu() const {
 void TEchangeConnexionHttp::InterdireMiseEnCache() {
   SetEnteteReponse(kEnteteHttpPragma, u"no-cache");
   SetEnteteReponse(kEnteteHttpCacheControl, u"no-cache");
+}
+
+void TEchangeConnexionHttp::AutoriserMiseEnCachePrivee() {
+  SetEnteteReponse(kEnteteHttpPragma, u"");
+  SetEnteteReponse(kEnteteHttpCacheControl, u"private, no-transform");
+}
+
+void TEchangeConnexionHttp::AutoriserMiseEnCache(TDateTime ADuree) {
+  AutoriserMiseEnCachePrivee();
+  const int32_t secondes = ADuree > 0 ? DureeEnUnites(ADuree, 86400) : 0;
+  SetEnteteReponse(kEnteteHttpCacheControl,
+                   GetEnteteReponse(kEnteteHttpCacheControl) + Format(u", max-age=%d", secondes));
 }
 
 void TEchangeConnexionHttp::Rediriger(StringView AUrl) {

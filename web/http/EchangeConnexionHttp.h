@@ -1,9 +1,11 @@
 // TEchangeConnexionHttp: one HTTP exchange as the request handlers see it,
 // over the server's raw exchange: the request prepared once its headers have
 // arrived (addresses, decomposed URL, path relative to the publication root,
-// the caller's address), the response as a text or as bytes with its media
-// type and charset, cache headers, redirects and status answers with their
-// built-in page, and the allowed-address test. It also keeps what the HTTP
+// the caller's address), the request's parameters (from the query, from a
+// urlencoded body or from a multipart/form-data body), the response as a
+// text or as bytes with its media type and charset, cache headers,
+// redirects and status answers with their built-in page, and the
+// allowed-address test. It also keeps what the HTTP
 // journals read (the request's line and headers, the status, the caller and
 // the tracking record), and TEvenementHttp with the three events the request
 // pipeline gives the journals about it.
@@ -24,7 +26,9 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/Exception.h"
 #include "framework/internet/Type_UrlDecomposee.h"
+#include "framework/valeurs/Type_DateTime.h"
 #include "framework/reseau/AdresseIp.h"
 #include "web/http/EchangeServeurHttp.h"
 #include "web/http/SuiviConnexionHttp.h"
@@ -33,6 +37,22 @@
 namespace ql {
 
 QL_RESOURCESTRING(EchangeConnexionHttp_RS_RequeteAbsente, u"Aucune requête HTTP n'est disponible.")
+QL_RESOURCESTRING(EchangeConnexionHttp_RS_MultipartMalForme, u"Corps multipart/form-data mal formé.")
+QL_RESOURCESTRING(EchangeConnexionHttp_RS_MultipartTropDeParties_D,
+                  u"Corps multipart/form-data : plus de %d parties.")
+QL_RESOURCESTRING(EchangeConnexionHttp_RS_MultipartEnteteTropLong_D,
+                  u"Corps multipart/form-data : en-têtes d'une partie de plus de %d octets.")
+
+// A multipart/form-data body that cannot be read: its boundary, its
+// delimiters or its bounds.
+QL_DECLARER_EXCEPTION(ECorpsMultipartHttp, Exception)
+
+// The bounds of a multipart/form-data body (the body itself is bounded by
+// its handler's limit): the boundary's length (RFC 2046), the parts, and
+// the header lines of one part, taken together.
+inline constexpr std::size_t kLongueurMaxFrontiereMultipartHttp = 70;
+inline constexpr int32_t kNombreMaxPartiesMultipartHttp = 1024;
+inline constexpr std::size_t kTailleMaxEntetesPartieMultipartHttp = 8192;
 
 // The known request headers, in the server's order.
 inline constexpr std::array<const char16_t*, 41> kNomsEntetesConnusHttp = {
@@ -62,6 +82,13 @@ inline constexpr int32_t kVerbeHttpDelete = 8;
 struct TEnteteHttp {
   String Nom;
   String Valeur;
+};
+
+// A file field of a multipart/form-data body: its bytes and the file name
+// the client gave (empty for a plain field).
+struct TFichierPosteHttp {
+  std::vector<uint8_t> Octets;
+  String NomFichier;
 };
 
 // An address of a connection as text: empty for a family other than IPv4
@@ -140,6 +167,24 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   const String& GetPortLocal() const { return FAdresseLocale.Port; }
   const String& GetAdresseDistante() const { return FAdresseDistante.IP; }
   const std::vector<uint8_t>& GetDonneesPostees() const { return CorpsRecu(); }
+  String GetDonneesPosteesTexte() const;
+  // Whether the request's Content-Type is multipart/form-data (any case).
+  bool EstMultipart() const;
+  // The boundary of the Content-Type: after "boundary=" up to ";" or the
+  // end, its quotes removed; empty when absent.
+  String GetFrontiereMultipart() const;
+  // The part of that name of a POST or PUT multipart/form-data body; empty
+  // for any other request or when no part has that name. Raises
+  // ECorpsMultipartHttp for a body that cannot be read: no usable boundary,
+  // a delimiter missing, more parts or longer part headers than the bounds.
+  TFichierPosteHttp GetFichierPoste(StringView ANom) const;
+  // A request parameter, decoded; empty when absent. For a POST or PUT, the
+  // body's first: the part of that name of a multipart body (its bytes as
+  // UTF-8), else the name=value pair of the urlencoded body's text (name
+  // any case). Then, when that left it empty, the query's (exact name).
+  // Values are decoded as forms write them: "+" is a space, "%XX" escapes
+  // are UTF-8 bytes. Raises as GetFichierPoste.
+  String GetValeurParametre(StringView ANom) const;
   TSuiviConnexionHttp& GetSuiviConnexion() { return Suivi; }
   // Whether the caller lies in the blocks (sorted, as CopierBlocsTriesIp
   // gives them). The caller is the connection's peer; when the peer is one
@@ -166,6 +211,11 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   String GetEnteteTypeContenu() const;
   // Pragma and Cache-Control "no-cache".
   void InterdireMiseEnCache();
+  // No Pragma; Cache-Control "private, no-transform".
+  void AutoriserMiseEnCachePrivee();
+  // Private caching, then ", max-age=" and the duration's seconds (nearest
+  // second, none below 0) appended to Cache-Control.
+  void AutoriserMiseEnCache(TDateTime ADuree);
   // 301 with that Location.
   void Rediriger(StringView AUrl);
   // Drops the response stream and text, sets the status with its reason
@@ -194,6 +244,8 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   std::vector<uint8_t> FFluxReponse;
   String FTypeContenu;
   String FCharset;
+  // Checked once: the multipart body's delimiters and bounds.
+  mutable bool FMultipartVerifie = false;
 };
 
 // The position of a known header in kNomsEntetesConnusHttp, -1 for another.

@@ -66,6 +66,14 @@ class TContexteImpersonnalisation {
 
 }  // namespace
 
+bool EstEnteteSecretHttp(StringView ANom) {
+  for (const StringView nom : {StringView(u"Authorization"), StringView(u"Proxy-Authorization"), StringView(u"Cookie"),
+                               StringView(u"Set-Cookie"), StringView(kEnteteIdSessionAdministrateurHttp)}) {
+    if (MemeNomEnteteHttp(ANom, nom)) return true;
+  }
+  return false;
+}
+
 TTraitementRequeteHttp::TTraitementRequeteHttp(IPtr<IImpersonnalisationUtilisateur> AImpersonnalisation)
     : FBlocsIpAutorisees(TousBlocsIp()), FImpersonnalisationUtilisateur(std::move(AImpersonnalisation)) {}
 

@@ -34,8 +34,14 @@ namespace ql {
 // under. Its value is a bearer identifier: never written to a trace or a
 // journal.
 inline constexpr char16_t kEnteteIdSessionAdministrateurHttp[] = u"X-IdSessionAdministrateur";
-// What stands for it where a text would show it.
+// What stands for the value of a header that carries a credential (the
+// session header above all) where a trace or a journal would show it.
 inline constexpr char16_t kValeurMasqueeHttp[] = u"***";
+
+// Whether a header's value carries a credential and must be written
+// kValeurMasqueeHttp: Authorization, Proxy-Authorization, Cookie,
+// Set-Cookie and the session header (names in any case).
+[[nodiscard]] bool EstEnteteSecretHttp(StringView ANom);
 
 // The largest request body a handler accepts by default (10 MiB).
 inline constexpr int64_t kTailleMaxContentLengthHttp = 10485760;

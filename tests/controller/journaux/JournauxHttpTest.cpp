@@ -282,7 +282,8 @@ TEST_F(JournauxHttp, TraceWritesTwoLinesForAGetAndAddsHeadersAndBodyForAPost) {
 }
 
 // Credentials in the headers and the body of a POST never reach the trace:
-// neither the password nor its Base64 form, nor the cookie.
+// neither the password nor its Base64 form, nor the cookie, nor the
+// administration session's identifier.
 TEST_F(JournauxHttp, TraceNeverHoldsCredentials) {
   const auto trace = Trace();
   // "admin:Mot2Passe!Secret" in Base64.
@@ -293,17 +294,20 @@ TEST_F(JournauxHttp, TraceNeverHoldsCredentials) {
   post.AjouterEntete(u"proxy-authorization", String(u"Basic ") + base64);
   post.AjouterEntete(u"Cookie", u"session=JetonDeSession42");
   post.AjouterEntete(u"Set-Cookie", u"session=JetonDeSession42");
+  post.AjouterEntete(u"x-idsessionadministrateur", u"{6F1D2C3B-0A9E-4F8D-B7C6-5E4D3C2B1A09}");
   post.AjouterEntete(u"Content-Type", u"application/x-www-form-urlencoded");
   Enregistrer(trace, GEH_EnteteRequete, &post);
   const std::string corps = "login=admin&password=Mot2Passe%21Secret";
   Enregistrer(trace, GEH_DonneesRequete, &post, corps);
   const std::string octets = test::ContenuFichier(Fichier(trace));
-  for (const char* secret : {"Mot2Passe", "YWRtaW46TW90MlBhc3NlIVNlY3JldA", "TW90MlBhc3Nl", "JetonDeSession42"}) {
+  for (const char* secret : {"Mot2Passe", "YWRtaW46TW90MlBhc3NlIVNlY3JldA", "TW90MlBhc3Nl", "JetonDeSession42",
+                             "6F1D2C3B"}) {
     EXPECT_EQ(octets.find(secret), std::string::npos) << secret;
   }
-  EXPECT_NE(octets.find("Authorization : ********\r\n"), std::string::npos);
-  EXPECT_NE(octets.find("Proxy-Authorization : ********\r\n"), std::string::npos);
-  EXPECT_NE(octets.find("Set-Cookie : ********\r\n"), std::string::npos);
+  EXPECT_NE(octets.find("Authorization : ***\r\n"), std::string::npos);
+  EXPECT_NE(octets.find("Proxy-Authorization : ***\r\n"), std::string::npos);
+  EXPECT_NE(octets.find("Set-Cookie : ***\r\n"), std::string::npos);
+  EXPECT_NE(octets.find("x-idsessionadministrateur : ***\r\n"), std::string::npos);
   EXPECT_NE(octets.find("Corps de la requête : " + std::to_string(corps.size()) + " octets\r\n"), std::string::npos);
 }
 

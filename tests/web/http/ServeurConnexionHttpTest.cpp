@@ -511,6 +511,189 @@ TEST_F(ServeurConnexionHttp, TheResponseIsCompletedForItsVerbAndItsMediaType) {
   EXPECT_EQ(vide.Entete("content-length"), "0");
 }
 
+// A handler's parameters: a POST's body first (urlencoded or
+// multipart/form-data), then the query.
+TEST_F(ServeurConnexionHttp, ParametersAreReadFromTheBodyThenFromTheQuery) {
+  const auto parametres = [](TEchangeConnexionHttp& AEchange) {
+    String texte;
+    for (const char16_t* nom : {u"x", u"ab", u"texte"}) texte += String(nom) + u"=[" + AEchange.GetValeurParametre(nom) + u"]\n";
+    AEchange.SetTypeContenu(u"text/plain");
+    AEchange.SetReponse(texte);
+  };
+  for (const TypeGenreRequeteHttp genre : {GRH_Get, GRH_Post})
+    FAiguilleur.AjouterLienUrl(genre, u"/parametres", std::make_unique<TTraitementFonction>(parametres));
+  Demarrer();
+  const struct {
+    const char* Nom;
+    std::vector<std::string> Arguments;
+    const char* Requete;
+    const char* Attendu;
+  } cas[] = {
+      {"query, a name that another one begins", {}, "?a=1&ab=2", "x=[]\nab=[2]\ntexte=[]\n"},
+      {"query, plus and escapes", {}, "?x=a+b%C3%A9", "x=[a b\xC3\xA9]\nab=[]\ntexte=[]\n"},
+      {"urlencoded body", {"--data-urlencode", "x=a+b \xC3\xA9&c=d"}, "", "x=[a+b \xC3\xA9&c=d]\nab=[]\ntexte=[]\n"},
+      {"a plus sign of the body is a space", {"--data-binary", "x=a+b%2B"}, "", "x=[a b+]\nab=[]\ntexte=[]\n"},
+      {"the body's name in any case", {"--data-binary", "AB=1&X=2"}, "", "x=[2]\nab=[1]\ntexte=[]\n"},
+      {"the body wins over the query", {"--data-binary", "x=corps"}, "?x=requete", "x=[corps]\nab=[]\ntexte=[]\n"},
+      {"the query of a POST", {"--data-binary", "y=1"}, "?x=requete", "x=[requete]\nab=[]\ntexte=[]\n"},
+      {"a body of separators alone", {"--data-binary", std::string(4096, '&')}, "?ab=3", "x=[]\nab=[3]\ntexte=[]\n"},
+      {"multipart fields", {"-F", "texte=valeur \xC3\xA9t\xC3\xA9", "-F", "ab=2"}, "?x=requete",
+       "x=[requete]\nab=[2]\ntexte=[valeur \xC3\xA9t\xC3\xA9]\n"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const TReponseCurl reponse = Demander(c.Arguments, UrlRacine(std::string("/parametres") + c.Requete));
+    EXPECT_EQ(reponse.Code, 200);
+    EXPECT_EQ(reponse.Corps, c.Attendu);
+  }
+}
+
+// A multipart/form-data body of a test, with its boundary "XyZ".
+std::string CorpsMultipartDeTest(const std::vector<std::pair<std::string, std::string>>& AParties,
+                                 const std::string& AFin = "--XyZ--\r\n") {
+  std::string corps;
+  for (const auto& [entetes, contenu] : AParties) corps += "--XyZ\r\n" + entetes + "\r\n\r\n" + contenu + "\r\n";
+  return corps + AFin;
+}
+
+TEST_F(ServeurConnexionHttp, PostedFilesAreTakenFromAWellFormedMultipartBodyAlone) {
+  // Answers the part "fichier": its bytes, and its file name in
+  // Content-Disposition.
+  FAiguilleur.AjouterLienUrl(GRH_Post, u"/fichier", std::make_unique<TTraitementFonction>([](TEchangeConnexionHttp& AEchange) {
+    TFichierPosteHttp fichier = AEchange.GetFichierPoste(u"fichier");
+    AEchange.SetEnteteReponseEtendue(erhContentDisposition, fichier.NomFichier);
+    AEchange.SetTypeContenu(u"application/octet-stream");
+    AEchange.SetFluxReponse(std::move(fichier.Octets));
+  }));
+  Demarrer();
+  const bool debug = OptionsLibrairies().debug;
+  const int codeErreur = debug ? 500 : 404;
+  // Bytes a body could confuse with its delimiters.
+  std::string binaire("debut\r\n--XyZ-\r\n\0\xFF\r\n\r\nfin", 24);
+  binaire += std::string(100000, '\x07');
+  const std::string cheminBinaire = (FDossier.Chemin() / "binaire.bin").string();
+  std::ofstream(cheminBinaire, std::ios::binary) << binaire;
+  const std::string multipart = "Content-Type: multipart/form-data; boundary=XyZ";
+  const std::string disposition = "Content-Disposition: form-data; name=\"fichier\"; filename=\"f.txt\"";
+  std::vector<std::pair<std::string, std::string>> tropDeParties(kNombreMaxPartiesMultipartHttp + 1,
+                                                                 {"Content-Disposition: form-data; name=\"p\"", "1"});
+  std::vector<std::pair<std::string, std::string>> assezDeParties(kNombreMaxPartiesMultipartHttp - 1,
+                                                                  {"Content-Disposition: form-data; name=\"p\"", "1"});
+  assezDeParties.push_back({disposition, "contenu"});
+  const struct {
+    const char* Nom;
+    std::vector<std::string> Arguments;
+    int Code;
+    std::string Corps;
+    const char* NomFichier;
+  } cas[] = {
+      {"a file sent by curl", {"-F", "autre=1", "-F", "fichier=@" + cheminBinaire + ";filename=donnees.bin"}, 200,
+       binaire, "donnees.bin"},
+      {"a plain field", {"-F", "fichier=texte"}, 200, "texte", ""},
+      {"no such part", {"-F", "autre=1"}, 200, "", ""},
+      {"not multipart", {"--data-binary", "fichier=1"}, 200, "", ""},
+      {"a quoted boundary, a preamble and an epilogue",
+       {"-H", "Content-Type: multipart/form-data; boundary=\"XyZ\"; charset=utf-8", "--data-binary",
+        "preambule\r\n" + CorpsMultipartDeTest({{disposition, "contenu"}}) + "epilogue"},
+       200, "contenu", "f.txt"},
+      {"parts up to the bound", {"-H", multipart, "--data-binary", CorpsMultipartDeTest(assezDeParties)}, 200,
+       "contenu", "f.txt"},
+      {"no boundary", {"-H", "Content-Type: multipart/form-data", "--data-binary", CorpsMultipartDeTest({{disposition, "x"}})},
+       codeErreur, "", ""},
+      {"a boundary over 70 characters",
+       {"-H", "Content-Type: multipart/form-data; boundary=" + std::string(71, 'b'), "--data-binary",
+        "--" + std::string(71, 'b') + "\r\n\r\n\r\nx\r\n--" + std::string(71, 'b') + "--"},
+       codeErreur, "", ""},
+      {"no delimiter", {"-H", multipart, "--data-binary", "fichier=1"}, codeErreur, "", ""},
+      {"a part without its end", {"-H", multipart, "--data-binary", "--XyZ\r\n" + disposition + "\r\n\r\ncontenu"},
+       codeErreur, "", ""},
+      {"headers without their empty line", {"-H", multipart, "--data-binary", "--XyZ\r\n" + disposition},
+       codeErreur, "", ""},
+      {"a delimiter followed by other bytes",
+       {"-H", multipart, "--data-binary", CorpsMultipartDeTest({{disposition, "x"}}, "--XyZ!")}, codeErreur, "", ""},
+      {"part headers over their bound",
+       {"-H", multipart, "--data-binary",
+        CorpsMultipartDeTest({{disposition + "\r\nX-Long: " + std::string(kTailleMaxEntetesPartieMultipartHttp, 'h'), "x"}})},
+       codeErreur, "", ""},
+      {"more parts than the bound", {"-H", multipart, "--data-binary", CorpsMultipartDeTest(tropDeParties)}, codeErreur,
+       "", ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    FJournalExceptions->Json.clear();
+    const TReponseCurl reponse = Demander(c.Arguments, UrlRacine("/fichier"));
+    EXPECT_EQ(reponse.Code, c.Code);
+    if (c.Code != 200) {
+      ASSERT_EQ(FJournalExceptions->Json.size(), 1u);
+      EXPECT_EQ(TValeurJson::parse(FJournalExceptions->Json[0])["classException"], "ECorpsMultipartHttp");
+      continue;
+    }
+    EXPECT_EQ(reponse.Corps, c.Corps);
+    EXPECT_EQ(reponse.Entete("content-disposition"), c.NomFichier);
+    EXPECT_TRUE(FJournalExceptions->Json.empty());
+  }
+  // A file over the handler's limit is refused before its body is read.
+  const std::string gros = Fichier("gros.bin", 11u << 20);
+  const TReponseCurl refuse = Demander({"-F", "fichier=@" + gros}, UrlRacine("/fichier"));
+  EXPECT_EQ(refuse.Code, 403);
+  EXPECT_EQ(StringVersUtf8(FJournalHttp->Reponses.back().Erreur).rfind("content-length header trop grand : ", 0), 0u);
+}
+
+TEST_F(ServeurConnexionHttp, HandlersSetTheMediaTypeTheCharsetAndTheCaching) {
+  const struct {
+    const char16_t* Url;
+    std::function<void(TEchangeConnexionHttp&)> Composer;
+    const char* TypeContenu;
+    const char* CacheControl;
+    const char* Pragma;
+  } cas[] = {
+      {u"/defaut", [](TEchangeConnexionHttp& AEchange) { AEchange.SetReponse(u"texte"); }, "text/html; charset=UTF-8",
+       "no-cache", "no-cache"},
+      {u"/json",
+       [](TEchangeConnexionHttp& AEchange) {
+         AEchange.SetTypeContenu(u"application/json");
+         AEchange.SetCharset(u"");
+         AEchange.SetFluxReponse({'{', '}'});
+       },
+       "application/json", "no-cache", "no-cache"},
+      {u"/latin1",
+       [](TEchangeConnexionHttp& AEchange) {
+         AEchange.SetTypeContenu(u"text/plain");
+         AEchange.SetCharset(u"ISO-8859-1");
+         AEchange.SetFluxReponse(std::vector<uint8_t>{0xE9});
+       },
+       "text/plain; charset=ISO-8859-1", "no-cache", "no-cache"},
+      {u"/un-jour",
+       [](TEchangeConnexionHttp& AEchange) {
+         AEchange.AutoriserMiseEnCache(1.0);
+         AEchange.SetReponse(u"texte");
+       },
+       "text/html; charset=UTF-8", "private, no-transform, max-age=86400", ""},
+      {u"/une-heure",
+       [](TEchangeConnexionHttp& AEchange) {
+         AEchange.AutoriserMiseEnCache(1.0 / 24);
+         AEchange.SetReponse(u"texte");
+       },
+       "text/html; charset=UTF-8", "private, no-transform, max-age=3600", ""},
+      {u"/privee",
+       [](TEchangeConnexionHttp& AEchange) {
+         AEchange.AutoriserMiseEnCachePrivee();
+         AEchange.SetReponse(u"texte");
+       },
+       "text/html; charset=UTF-8", "private, no-transform", ""},
+  };
+  for (const auto& c : cas) FAiguilleur.AjouterLienUrl(GRH_Get, c.Url, std::make_unique<TTraitementFonction>(c.Composer));
+  Demarrer();
+  for (const auto& c : cas) {
+    SCOPED_TRACE(StringVersUtf8(c.Url));
+    const TReponseCurl reponse = Demander({"-H", "Accept-Encoding: identity"}, UrlRacine(StringVersUtf8(c.Url)));
+    EXPECT_EQ(reponse.Code, 200);
+    EXPECT_EQ(reponse.Entete("content-type"), c.TypeContenu);
+    EXPECT_EQ(reponse.Entete("cache-control"), c.CacheControl);
+    EXPECT_EQ(reponse.Entete("pragma"), c.Pragma);
+  }
+}
+
 // The compressors' table as the pipeline applies it to a text/html page:
 // every compressed body decompresses with an outside tool into the page.
 TEST_F(ServeurConnexionHttp, TextIsCompressedAsTheClientAcceptsAndImagesNever) {
