@@ -20,6 +20,7 @@
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/secrets/Type_SecretAuthentification.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
+#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
@@ -585,6 +586,34 @@ TEST_F(ServiceASAuthentification, ABaseWithoutSuperAdministratorAdmitsTheFirstCo
     ASSERT_TRUE(login.Ok);
     EXPECT_EQ(IdentSession(login.Jeton), static_cast<int32_t>(attendu));
   }
+}
+
+// Served on an end point, both services are offered to the console's kind
+// of client only, and answer through the loopback connection.
+TEST_F(ServiceASAuthentification, BothServicesAreServedToConsolesOnly) {
+  constexpr uint32_t kTypeClientConsole = 0x80;
+  constexpr uint32_t kTypeClientApplication = 0x4;
+  test::TClientBoucleLocale console(kTypeClientConsole);
+  test::TClientBoucleLocale application(kTypeClientApplication);
+  for (test::TClientBoucleLocale* client : {&console, &application}) {
+    CreerService<TServiceASAuthentification>(
+        &client->Services, nullptr, IPtr<IInterlocuteur>(Serveur), FBlacklistage, FIdentite, FSessions.Information,
+        FSessions.Gestion, FDeverrouillage, IPtr<IGestionBaseUtilisateurs>(FSessions.GestionBase), FHebergement,
+        FMode, FPremiereConnexion, FHorloge);
+    CreerService<TServiceASAuthentificationAsync>(&client->Services, nullptr, IPtr<IInterlocuteur>(Serveur),
+                                                  FSessions.Gestion);
+  }
+  const IPtr<IServiceASAuthentification> distant = console.Service<IServiceASAuthentification>();
+  ASSERT_TRUE(distant);
+  EXPECT_TRUE(console.Service<IServiceASAuthentificationAsync>());
+  EXPECT_EQ(distant->GetModeDeverrouillageSpecialHebergement(), MDSH_Aucun);
+  // No interlocutor of the user base is joined to the controller's.
+  EXPECT_EQ(distant->BaseUtilisateursPrete(), EBUP_NonConnecte);
+  // Another kind of client gets no proxy of them.
+  EXPECT_EQ(MessageLeve([&] { application.Service<IServiceASAuthentification>(); }),
+            u"Service non recensé " + IServiceASAuthentification::IID.EnTexte());
+  EXPECT_EQ(MessageLeve([&] { application.Service<IServiceASAuthentificationAsync>(); }),
+            u"Service non recensé " + IServiceASAuthentificationAsync::IID.EnTexte());
 }
 
 }  // namespace
