@@ -588,6 +588,34 @@ TEST_F(ServiceASAuthentification, ABaseWithoutSuperAdministratorAdmitsTheFirstCo
   }
 }
 
+// The answer of an admission without password is enciphered with the key
+// the setting gives, whatever it is; a setting that is not a 32-byte key
+// raises.
+TEST_F(ServiceASAuthentification, TheAdmissionAnswerIsEncipheredWithTheSettingsKey) {
+  String& reglage = OptionsLibrairies().certificatsressources.CleReponseConsoleSansMotDePasse;
+  const String avant = reglage;
+  struct TRemise {
+    String& Reglage;
+    String Avant;
+    ~TRemise() { Reglage = Avant; }
+  } remise{reglage, avant};
+  TypeUtilisateur admin = Table()->GetArticle(Admin);
+  admin.FonctionsUtilisateur.Exclure(FU_SuperAdministrateur);
+  Table()->ModifierArticle(Admin, admin);
+  const TConsole console = NouvelleConsole();
+  TOctets chiffree;
+  TOctets donnees;
+  const IPtr<IChiffreur> ancien = ChiffreurReponseConsoleSansMotDePasse();
+  reglage = String(64, u'7');
+  ASSERT_TRUE(Appeler(console, [&] { chiffree = Service().AuthentificationNecessaire(false, donnees); }));
+  TOctets clair;
+  EXPECT_FALSE(ancien->EssayerDechiffrer(chiffree, clair));
+  EXPECT_TRUE(ChiffreurReponseConsoleSansMotDePasse()->EssayerDechiffrer(chiffree, clair));
+  reglage = String(62, u'7');
+  EXPECT_EQ(MessageLeve([] { static_cast<void>(ChiffreurReponseConsoleSansMotDePasse()); }),
+            u"Déchiffrement impossible");
+}
+
 // Served on an end point, both services are offered to the console's kind
 // of client only, and answer through the loopback connection.
 TEST_F(ServiceASAuthentification, BothServicesAreServedToConsolesOnly) {
