@@ -71,9 +71,10 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesCertificatsRessources,
                      (DeclOptionsChamps({{"MotDePasseConteneurs"},
                                          {"ConteneurCertificatAutoTest"},
                                          {"CertificatPubEmploye"},
-                                         {"CleChiffrementSansCertificat"}})),
+                                         {"CleChiffrementSansCertificat"},
+                                         {"CleReponseConsoleSansMotDePasse"}})),
                      MotDePasseConteneurs, ConteneurCertificatAutoTest, CertificatPubEmploye,
-                     CleChiffrementSansCertificat)
+                     CleChiffrementSansCertificat, CleReponseConsoleSansMotDePasse)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairies,
                      (DeclNomOptions(Type_OptionsLibrairies_RS_NomOptions),
                       DeclOptionsChamps({{"debug"},

@@ -130,6 +130,10 @@ struct TypeOptionsLibrairiesCertificatsRessources {
   // certificate thumbprint), in the hexadecimal storage form of their
   // obfuscated bytes.
   String CleChiffrementSansCertificat;
+  // The AES-256 key (64 hexadecimal digits) that enciphers the controller's
+  // answer when it admits an administration console without password; the
+  // console holds the same value.
+  String CleReponseConsoleSansMotDePasse = u"88BD80034815BC4B9D3DB22E89295CC5CB049DF983213BD4953A48652CD26AB5";
 };
 
 struct TypeOptionsLibrairies {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/baseutilisateurs/serveurs/I_ServiceLicenceServeur.h"
 #include "controller/servicesuti/ServiceBaseUtilisateurs.h"
 #include "framework/base/ChaineRessource.h"
