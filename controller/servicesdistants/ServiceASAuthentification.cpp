@@ -7,6 +7,7 @@
 #include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/Exception.h"
 #include "framework/chiffrement/ChiffreurAesGcm.h"
@@ -137,7 +138,7 @@ void TServiceASAuthentification::BloquerAppelant() {
   // connection's, and a new connection starts a new login.
   InterlocuteurRouteur(FCommunication)
       .BloquerSource(FCommunication->GetIdAppelant(), 0,
-                     ChargerChaineRessource(ServiceASAuthentification_RS_DemandeNonAutorisee));
+                     ChargerChaineRessource(ServicesLoginControleur_RS_AuthentificationInterdite));
 }
 
 std::vector<uint8_t> TServiceASAuthentification::CreerDonneesOpaques(uint32_t AIdentUtilisateur, bool ACasHeberge,

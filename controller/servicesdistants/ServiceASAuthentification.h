@@ -49,8 +49,6 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(ServiceASAuthentification_RS_DemandeNonAutorisee,
-                  u"Vous n'êtes plus autorisé à demander à vous authentifier, veuillez vous déconnecter.")
 QL_RESOURCESTRING(ServiceASAuthentification_RS_ClientNonHeberge,
                   u"Client non hébergé : Renseignement mot de passe obligatoire")
 QL_RESOURCESTRING(ServiceASAuthentification_RS_CompteDesactive, u"Votre compte a été désactivé.")

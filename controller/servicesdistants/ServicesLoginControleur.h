@@ -58,8 +58,8 @@ struct IServiceLoginParTokenCastellanAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{91092440-B0FC-45FD-98D4-171A40A04847}");
 };
 
-// The message that blocks a caller whose login data does not read, is
-// another interlocutor's or is not at the step it calls.
+// The message that blocks a caller whose login data or console state does
+// not read, is another interlocutor's or is not at the step it calls.
 QL_RESOURCESTRING(ServicesLoginControleur_RS_AuthentificationInterdite,
                   u"Vous n'êtes plus autorisé à demander à vous authentifier, veuillez vous déconnecter.")
 

@@ -16,6 +16,7 @@
 namespace ql {
 
 class TXiServeurSecondaire;
+struct TypeServeurSecondaire;
 
 class TServiceEtatServeurSecondaire : public TImplemente<TServiceBaseUtilisateurs, IServiceEtatServeurSecondaire> {
   QL_CLASSE(TServiceEtatServeurSecondaire, TServiceBaseUtilisateurs)
