@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/security/securisationcompte/GestionSecurisationCompteServeurDeTest.h"
@@ -303,9 +305,11 @@ TEST_F(DonneesAnnexesBaseUTI, AClientInAnotherProcessHearsTheReasonThenIsCut) {
     serveur.Interlocuteur->ActiverConnecteur(true);
     const std::string adresse = platform::AdresseEnTexte(point->AdresseEcoute());
     const TVariableEnvironnementTemporaire variable(kVariableAdresseServeur, adresse.c_str());
-    const std::unique_ptr<platform::TProcessusEnfant> enfant =
-        test::LancerRoleEnfant("DeconnexionSessionRole.DISABLED_RoleClient");
-    const std::optional<std::string> id = test::LigneRoleEnfant(*enfant);
+    // The child's lines are read while this side pumps: the cut it waits for
+    // may need this side's loop to run.
+    test::TLignesRoleEnfant enfant(test::LancerRoleEnfant("DeconnexionSessionRole.DISABLED_RoleClient"));
+    const auto pomper = [&](const std::function<bool()>& APret) { return serveur.Pomper(APret, 60); };
+    const std::optional<std::string> id = enfant.Ligne(pomper);
     ASSERT_TRUE(id);
     const TGUID idClient = TGUID::DepuisTexte(Utf8VersString(*id));
     // Its channel keyed on this end: calls other than the proxies' loading
@@ -326,9 +330,9 @@ TEST_F(DonneesAnnexesBaseUTI, AClientInAnotherProcessHearsTheReasonThenIsCut) {
     interlocuteurs->Publier(IPtr<IInterlocuteur>(serveur.Interlocuteur));
 
     DeconnecterSession(*interlocuteurs, *Sessions, session->GetIdSession(), MDA_DeconnexionParAdministrateur);
-    EXPECT_EQ(test::LigneRoleEnfant(*enfant), "raison 1");
-    EXPECT_EQ(test::LigneRoleEnfant(*enfant), "coupe");
-    EXPECT_EQ(enfant->Attendre(), 0);
+    EXPECT_EQ(enfant.Ligne(pomper), "raison 1");
+    EXPECT_EQ(enfant.Ligne(pomper), "coupe");
+    EXPECT_EQ(enfant.Attendre(), 0);
     EXPECT_TRUE(serveur.Pomper([&] { return serveur.Ferme(); }, 60));
     InterlocuteurRouteur(image).DechargerProxies(nullptr);
     serveur.Arreter();
