@@ -11,15 +11,6 @@ namespace ql {
 
 namespace {
 
-// Lowers the journal's indentation, raised before it was made, on every way
-// out of its scope.
-struct TFinIndentationQuorlane {
-  const IPtr<ICustomJournal>& Journal;
-  ~TFinIndentationQuorlane() {
-    if (Journal) Journal->Desindenter();
-  }
-};
-
 // A text the client chose, kept on one journal line.
 String TexteClientQuorlane(const String& ATexte) {
   String echappe;
@@ -61,8 +52,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeurQuorlane::IdentifierUtilisateu
                             NomValeurQuorlane(AMethodeLogin), TexteClientQuorlane(AGUIDService),
                             NomValeurQuorlane(AGenreBaseDemandee), TexteClientQuorlane(AIdentifiantBase)));
   {
-    if (FJournal) FJournal->Indenter();
-    const TFinIndentationQuorlane finIndentation{FJournal};
+    const TIndentationJournal indentation(FJournal);
     TLogueurComplet* logueur = ChercherLogueur(AGenreClient, AModeLogin, AMethodeLogin);
     auto* logueurQuorlane = dynamic_cast<TLogueurCompletQuorlane*>(logueur);
     if (logueur != nullptr && logueurQuorlane == nullptr) LeverErreurTranstypage();
@@ -112,8 +102,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeurQuorlane::AuthentifierUtilisat
                             AIdInterlocuteurLogin.EnTexte()));
   TypeResultatReponseLogin resultat = RRL_MotDePasseIncorrect;
   {
-    if (FJournal) FJournal->Indenter();
-    const TFinIndentationQuorlane finIndentation{FJournal};
+    const TIndentationJournal indentation(FJournal);
     // No cipher: the client skipped the identification, or its cipher
     // expired.
     if (AChiffreurAuthentification &&

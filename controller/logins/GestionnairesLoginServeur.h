@@ -27,23 +27,6 @@
 
 namespace ql {
 
-// Raises a login journal's indentation (nil: none) for its life, lowering
-// it on every way out.
-class TIndentationJournal {
- public:
-  explicit TIndentationJournal(const IPtr<ICustomJournal>& AJournal) : FJournal(AJournal) {
-    if (FJournal) FJournal->Indenter();
-  }
-  ~TIndentationJournal() {
-    if (FJournal) FJournal->Desindenter();
-  }
-  TIndentationJournal(const TIndentationJournal&) = delete;
-  TIndentationJournal& operator=(const TIndentationJournal&) = delete;
-
- private:
-  const IPtr<ICustomJournal>& FJournal;
-};
-
 // The product's check of a login: over the user base and the hosting
 // information.
 class TInterventionAutoriseLoginKX : public TImplemente<TObjetInterfacable, IInterventionAutoriseLogin> {

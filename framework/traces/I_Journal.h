@@ -81,6 +81,23 @@ struct IAdministrationJournal : virtual ICustomJournal {
   virtual int32_t GetDureeConservation() = 0;
 };
 
+// Raises a journal's indentation (nil: none) for its life, lowering it on
+// every way out, exceptions included.
+class TIndentationJournal {
+ public:
+  explicit TIndentationJournal(const IPtr<ICustomJournal>& AJournal) : FJournal(AJournal) {
+    if (FJournal) FJournal->Indenter();
+  }
+  ~TIndentationJournal() {
+    if (FJournal) FJournal->Desindenter();
+  }
+  TIndentationJournal(const TIndentationJournal&) = delete;
+  TIndentationJournal& operator=(const TIndentationJournal&) = delete;
+
+ private:
+  const IPtr<ICustomJournal>& FJournal;
+};
+
 // A journal whose file names and purge a periodicity decides (TJournal).
 struct IJournal : virtual IGestionDossierJournal, TEcritureFormatVerifiee<IJournal> {
   static constexpr TGUID IID = QL_GUID("{0E5A3C71-6B2D-4F8E-9C14-7A2B5D9E3F60}");
