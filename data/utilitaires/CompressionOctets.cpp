@@ -43,12 +43,20 @@ void CompresserOctets(std::vector<uint8_t>& AOctets, TypeFormatCompressionOctets
   if (!format || *format == platform::TFormatFluxZlib::DetectionAuto)
     LeverErreurCompressionOctets(CompressionOctets_RS_ErreurCompression);
   platform::TDeflationBrute deflation(kNiveauCompressionOctets, *format, kNiveauMemoireCompressionOctets);
-  // One call over a buffer sized by zlib's bound: the output never grows.
+  // A buffer sized by zlib's bound: the output never grows. Input and output
+  // past what zlib counts at once go through in slices.
   std::vector<uint8_t> sortie(deflation.Borne(AOctets.size()));
   deflation.Fournir(AOctets.data(), AOctets.size());
   bool termine = false;
-  const size_t produits = deflation.Produire(sortie.data(), sortie.size(), true, termine);
-  if (!termine || deflation.EntreeRestante() > 0) LeverErreurCompressionOctets(CompressionOctets_RS_ErreurCompression);
+  size_t produits = 0;
+  while (!termine) {
+    const size_t produitsTour = deflation.Produire(sortie.data() + produits, sortie.size() - produits, true, termine);
+    produits += produitsTour;
+    // A full bound or a turn without output or input left: no end will come.
+    if (!termine && (produits == sortie.size() || (produitsTour == 0 && deflation.EntreeRestante() == 0)))
+      LeverErreurCompressionOctets(CompressionOctets_RS_ErreurCompression);
+  }
+  if (deflation.EntreeRestante() > 0) LeverErreurCompressionOctets(CompressionOctets_RS_ErreurCompression);
   sortie.resize(produits);
   AOctets = std::move(sortie);
 }

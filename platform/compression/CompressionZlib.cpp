@@ -25,15 +25,31 @@ int BitsFenetreZlib(TFormatFluxZlib AFormat) {
 // zlib counts in uInt: feed and take larger buffers in slices it can take.
 constexpr size_t kTrancheZlib = std::numeric_limits<uInt>::max();
 
+size_t TrancheEffective(size_t ATrancheMax) {
+  return ATrancheMax == 0 ? kTrancheZlib : std::min(ATrancheMax, kTrancheZlib);
+}
+
+// The input zlib holds and the input beyond its slice are one contiguous
+// run: the next slice is taken where zlib's stops.
+void RechargerEntree(z_stream& AFlux, size_t& ASurplus, size_t ATranche) {
+  const size_t restant = AFlux.avail_in + ASurplus;
+  const size_t tranche = std::min(restant, ATranche);
+  AFlux.avail_in = static_cast<uInt>(tranche);
+  ASurplus = restant - tranche;
+}
+
 }  // namespace
 
 struct TDeflationBrute::TEtat {
   z_stream Flux{};
+  size_t Surplus = 0;
+  size_t Tranche = kTrancheZlib;
   bool Termine = false;
 };
 
-TDeflationBrute::TDeflationBrute(int ANiveau, TFormatFluxZlib AFormat, int ANiveauMemoire)
+TDeflationBrute::TDeflationBrute(int ANiveau, TFormatFluxZlib AFormat, int ANiveauMemoire, size_t ATrancheMax)
     : FEtat(std::make_unique<TEtat>()) {
+  FEtat->Tranche = TrancheEffective(ATrancheMax);
   // Detection is for reading only; zlib takes the other bad values as a
   // stream error, told apart from a lack of memory here.
   if (AFormat == TFormatFluxZlib::DetectionAuto || ANiveau < -1 || ANiveau > 9 || ANiveauMemoire < 1 ||
@@ -48,10 +64,12 @@ TDeflationBrute::~TDeflationBrute() { deflateEnd(&FEtat->Flux); }
 
 void TDeflationBrute::Fournir(const uint8_t* AEntree, size_t ATaille) {
   FEtat->Flux.next_in = const_cast<Bytef*>(AEntree);
-  FEtat->Flux.avail_in = static_cast<uInt>(std::min(ATaille, kTrancheZlib));
+  FEtat->Flux.avail_in = 0;
+  FEtat->Surplus = ATaille;
+  RechargerEntree(FEtat->Flux, FEtat->Surplus, FEtat->Tranche);
 }
 
-size_t TDeflationBrute::EntreeRestante() const { return FEtat->Flux.avail_in; }
+size_t TDeflationBrute::EntreeRestante() const { return FEtat->Flux.avail_in + FEtat->Surplus; }
 
 size_t TDeflationBrute::Borne(size_t ATailleEntree) {
   // deflateBound counts in uLong, as wide as size_t here.
@@ -60,11 +78,14 @@ size_t TDeflationBrute::Borne(size_t ATailleEntree) {
 
 size_t TDeflationBrute::Produire(uint8_t* ASortie, size_t ACapacite, bool AFinir, bool& ATermine) {
   z_stream& flux = FEtat->Flux;
-  const uInt capacite = static_cast<uInt>(std::min(ACapacite, kTrancheZlib));
+  RechargerEntree(flux, FEtat->Surplus, FEtat->Tranche);
+  // The end is asked for only once zlib holds the last of the input.
+  const bool finir = AFinir && FEtat->Surplus == 0;
+  const uInt capacite = static_cast<uInt>(std::min(ACapacite, FEtat->Tranche));
   flux.next_out = ASortie;
   flux.avail_out = capacite;
   if (!FEtat->Termine) {
-    const int resultat = deflate(&flux, AFinir ? Z_FINISH : Z_NO_FLUSH);
+    const int resultat = deflate(&flux, finir ? Z_FINISH : Z_NO_FLUSH);
     // Z_BUF_ERROR only says no progress was possible; the stream stays usable.
     if (resultat == Z_STREAM_END) FEtat->Termine = true;
   }
@@ -74,14 +95,17 @@ size_t TDeflationBrute::Produire(uint8_t* ASortie, size_t ACapacite, bool AFinir
 
 struct TInflationBrute::TEtat {
   z_stream Flux{};
+  size_t Surplus = 0;
+  size_t Tranche = kTrancheZlib;
   uint64_t Limite = 0;
   uint64_t Total = 0;
   bool Termine = false;
 };
 
-TInflationBrute::TInflationBrute(uint64_t ALimiteSortie, TFormatFluxZlib AFormat)
+TInflationBrute::TInflationBrute(uint64_t ALimiteSortie, TFormatFluxZlib AFormat, size_t ATrancheMax)
     : FEtat(std::make_unique<TEtat>()) {
   FEtat->Limite = ALimiteSortie;
+  FEtat->Tranche = TrancheEffective(ATrancheMax);
   if (inflateInit2(&FEtat->Flux, BitsFenetreZlib(AFormat)) != Z_OK) throw std::bad_alloc();
 }
 
@@ -89,25 +113,28 @@ TInflationBrute::~TInflationBrute() { inflateEnd(&FEtat->Flux); }
 
 void TInflationBrute::Fournir(const uint8_t* AEntree, size_t ATaille) {
   FEtat->Flux.next_in = const_cast<Bytef*>(AEntree);
-  FEtat->Flux.avail_in = static_cast<uInt>(std::min(ATaille, kTrancheZlib));
+  FEtat->Flux.avail_in = 0;
+  FEtat->Surplus = ATaille;
+  RechargerEntree(FEtat->Flux, FEtat->Surplus, FEtat->Tranche);
 }
 
-size_t TInflationBrute::EntreeRestante() const { return FEtat->Flux.avail_in; }
+size_t TInflationBrute::EntreeRestante() const { return FEtat->Flux.avail_in + FEtat->Surplus; }
 
 uint64_t TInflationBrute::TotalProduit() const { return FEtat->Total; }
 
-bool TInflationBrute::OctetsApresFin() const { return FEtat->Termine && FEtat->Flux.avail_in > 0; }
+bool TInflationBrute::OctetsApresFin() const { return FEtat->Termine && EntreeRestante() > 0; }
 
 TEtatInflation TInflationBrute::Produire(uint8_t* ASortie, size_t ACapacite, size_t& AProduits) {
   AProduits = 0;
   if (FEtat->Termine) return TEtatInflation::Fin;
   z_stream& flux = FEtat->Flux;
+  RechargerEntree(flux, FEtat->Surplus, FEtat->Tranche);
   const uint64_t permis = FEtat->Limite - FEtat->Total;
   // At the cap, one byte more into a scratch byte tells a stream that goes on.
   uint8_t sonde = 0;
   const bool sonder = permis == 0;
   const uInt capacite =
-      sonder ? 1 : static_cast<uInt>(std::min<uint64_t>({ACapacite, permis, kTrancheZlib}));
+      sonder ? 1 : static_cast<uInt>(std::min<uint64_t>({ACapacite, permis, FEtat->Tranche}));
   flux.next_out = sonder ? &sonde : ASortie;
   flux.avail_out = capacite;
   const int resultat = inflate(&flux, Z_NO_FLUSH);

@@ -23,14 +23,17 @@ class TDeflationBrute {
  public:
   // ANiveau: 0 (stored blocks) to 9; -1 is zlib's default (6). ANiveauMemoire:
   // 1 to 9, zlib's memory level (8 by default). AFormat DetectionAuto, or
-  // values out of range, raise std::invalid_argument.
+  // values out of range, raise std::invalid_argument. ATrancheMax: the most
+  // bytes zlib is handed or fills at once (0: the most zlib counts, 4 GiB);
+  // larger inputs and outputs go through in slices.
   explicit TDeflationBrute(int ANiveau = -1, TFormatFluxZlib AFormat = TFormatFluxZlib::Brut,
-                           int ANiveauMemoire = 8);
+                           int ANiveauMemoire = 8, size_t ATrancheMax = 0);
   ~TDeflationBrute();
   TDeflationBrute(const TDeflationBrute&) = delete;
   TDeflationBrute& operator=(const TDeflationBrute&) = delete;
 
-  // The next input bytes; they must stay valid until EntreeRestante() is 0.
+  // The next input bytes, of any size; they must stay valid until
+  // EntreeRestante() is 0.
   void Fournir(const uint8_t* AEntree, size_t ATaille);
   size_t EntreeRestante() const;
   // Compresses into ASortie (ACapacite > 0 bytes) and answers how many bytes
@@ -57,7 +60,9 @@ enum class TEtatInflation : uint8_t {
 // Decompresses a stream of bytes, never producing more than a cap.
 class TInflationBrute {
  public:
-  explicit TInflationBrute(uint64_t ALimiteSortie, TFormatFluxZlib AFormat = TFormatFluxZlib::Brut);
+  // ATrancheMax: as for TDeflationBrute.
+  explicit TInflationBrute(uint64_t ALimiteSortie, TFormatFluxZlib AFormat = TFormatFluxZlib::Brut,
+                           size_t ATrancheMax = 0);
   ~TInflationBrute();
   TInflationBrute(const TInflationBrute&) = delete;
   TInflationBrute& operator=(const TInflationBrute&) = delete;

@@ -62,6 +62,38 @@ TEST(CompressionZlib, RoundTripThroughSmallBuffers) {
   }
 }
 
+// Input and output larger than what zlib takes at once (4 GiB; a small
+// slice here) handed over in one piece go through whole, not cut at a slice.
+TEST(CompressionZlib, OnePieceLargerThanASliceGoesThroughWhole) {
+  const std::vector<uint8_t> donnees = DonneesMelangees(300001);
+  platform::TDeflationBrute deflation(-1, platform::TFormatFluxZlib::GZip, 8, 1000);
+  std::vector<uint8_t> compresse(deflation.Borne(donnees.size()));
+  deflation.Fournir(donnees.data(), donnees.size());
+  EXPECT_EQ(deflation.EntreeRestante(), donnees.size());
+  size_t produits = 0;
+  bool termine = false;
+  while (!termine && produits < compresse.size())
+    produits += deflation.Produire(compresse.data() + produits, compresse.size() - produits, true, termine);
+  ASSERT_TRUE(termine);
+  EXPECT_EQ(deflation.EntreeRestante(), 0u);
+  compresse.resize(produits);
+
+  platform::TInflationBrute inflation(donnees.size(), platform::TFormatFluxZlib::GZip, 777);
+  inflation.Fournir(compresse.data(), compresse.size());
+  std::vector<uint8_t> relu(donnees.size());
+  size_t lus = 0;
+  TEtatInflation etat = TEtatInflation::Encore;
+  while (etat == TEtatInflation::Encore) {
+    size_t n = 0;
+    etat = inflation.Produire(relu.data() + lus, relu.size() - lus, n);
+    lus += n;
+    if (n == 0 && etat == TEtatInflation::Encore && inflation.EntreeRestante() == 0) break;
+  }
+  EXPECT_EQ(etat, TEtatInflation::Fin);
+  EXPECT_FALSE(inflation.OctetsApresFin());
+  EXPECT_EQ(relu, donnees);
+}
+
 TEST(CompressionZlib, InflationStopsAtItsCapAndRefusesGarbage) {
   const std::vector<uint8_t> compresse = Deflater(DonneesMelangees(100000));
   std::vector<uint8_t> relu;
