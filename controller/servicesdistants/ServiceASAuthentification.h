@@ -167,7 +167,8 @@ class TServiceASAuthentification : public TImplemente<TServiceInvocableAvecSessi
   [[nodiscard]] static IPtr<IInterlocuteur> InterlocuteurBaseUtilisateurs(bool& ADirect);
   // The token of the console's session from the login service of the
   // interlocutor of the user base; a new GUID without one or when it raises.
-  [[nodiscard]] TGUID JetonSessionConsole(uint32_t AIdentUtilisateur, const IPtr<IInformationApplication>& AApplication);
+  [[nodiscard]] TGUID JetonSessionConsole(uint32_t AIdentUtilisateur,
+                                          const IPtr<IInformationApplication>& AApplication);
   void OuvrirSessionConsole(uint32_t AIdentUtilisateur, String& AJetonObtenu);
   [[nodiscard]] int64_t Maintenant();
 

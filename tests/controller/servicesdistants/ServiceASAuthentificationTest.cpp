@@ -103,8 +103,8 @@ class TGestionnaireLoginJetonsNotes : public TGestionnaireLoginServeurQuorlane {
                      TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur, uint32_t AIdent,
                      TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin, bool AAttribuerNouveauJeton,
                      bool ACreerSession, const String& ANomEspace, TGUID& AJetonLogin) override {
-    Demandes.push_back(
-        {AGenreSession, AIdent, AStatutDemande, AStatut, AProtocole, AModeLogin, AAttribuerNouveauJeton, ACreerSession, {}});
+    Demandes.push_back({AGenreSession, AIdent, AStatutDemande, AStatut, AProtocole, AModeLogin,
+                        AAttribuerNouveauJeton, ACreerSession, {}});
     if (Lever) throw Exception(u"Interlocuteur non trouvé.");
     TGestionnaireLoginServeurQuorlane::GetJetonLogin(AGenreSession, AProduit, AGenreApplicatif, AIdInterlocuteur,
                                                      AInterlocuteur, AStatutDemande, AStatut, AGenreUtilisateur,
