@@ -22,8 +22,6 @@
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "security/blacklistage/BlacklistageAdminServeur.h"
-#include "security/chiffrement/ChiffreurSymetrique.h"
-#include "security/secrets/Type_SecretAuthentification.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
@@ -151,19 +149,9 @@ struct TConsoleDeTest {
   // the state the last step was given in ADonnees.
   String Loguer(StringView ALogin, StringView AMotDePasse, TOctets& ADonnees, String& ARefus) {
     ADonnees = Service->InitialiserLogin();
-    const TypeLoginOffusque login(ALogin);
     const TypeReponseIdentificationUtilisateur identification =
-        Service->IdentifierUtilisateur(ADonnees, ChiffreurDepuisLogin(login)->Chiffrer(ADonnees));
-    TypeLoginOffusque loginCompare(ALogin);
-    TCompareOptions modeLogin;
-    for (uint8_t i = 0; i < 32; ++i)
-      if ((identification.ModeComparaisonLogin >> i) & 1) modeLogin.Inclure(static_cast<TCompareOption>(i));
-    loginCompare.ModeComparaison = modeLogin;
-    const IPtr<IChiffreur> chiffreur = ChiffreurDepuisLoginEtMotDePasse(
-        loginCompare, CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(AMotDePasse),
-                                                  TypeMotDePasseOffusque::CreateHexa(
-                                                      identification.AleaPourEmpreinteMotDePasse),
-                                                  identification.ModeComparaisonMotDePasse != 0));
+        Service->IdentifierUtilisateur(ADonnees, test::ReponseIdentificationConsole(ALogin, ADonnees));
+    const IPtr<IChiffreur> chiffreur = test::ChiffreurAuthentificationConsole(ALogin, AMotDePasse, identification);
     const TOctets resultat = Service->AuthentifierUtilisateur(ADonnees, chiffreur->Chiffrer(ADonnees));
     if (resultat.empty()) return {};
     TypeReponseAuthentificationASUtilisateur reponse;

@@ -30,6 +30,7 @@
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
 
 namespace ql::test_ServiceASAuthentification {
 namespace {
@@ -255,7 +256,7 @@ class ServiceASAuthentification : public ::testing::Test {
     return donnees;
   }
   TypeReponseIdentificationUtilisateur Identifier(const TConsole& AConsole, TOctets& ADonnees, StringView ALogin) {
-    const TOctets reponse = ChiffreurDepuisLogin(TypeLoginOffusque(ALogin))->Chiffrer(ADonnees);
+    const TOctets reponse = test::ReponseIdentificationConsole(ALogin, ADonnees);
     TypeReponseIdentificationUtilisateur identification;
     Appeler(AConsole, [&] { identification = Service().IdentifierUtilisateur(ADonnees, reponse); });
     return identification;
@@ -264,16 +265,7 @@ class ServiceASAuthentification : public ::testing::Test {
   // password typed, under the modes and salt it was told; the result.
   TOctets Authentifier(const TConsole& AConsole, TOctets& ADonnees, StringView ALogin, StringView AMotDePasse,
                        const TypeReponseIdentificationUtilisateur& AIdentification, IPtr<IChiffreur>* AChiffreur = nullptr) {
-    TypeLoginOffusque login(ALogin);
-    TCompareOptions modeLogin;
-    for (uint8_t i = 0; i < 32; ++i)
-      if ((AIdentification.ModeComparaisonLogin >> i) & 1) modeLogin.Inclure(static_cast<TCompareOption>(i));
-    login.ModeComparaison = modeLogin;
-    const TypeMotDePasseOffusque empreinte =
-        CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(AMotDePasse),
-                                    TypeMotDePasseOffusque::CreateHexa(AIdentification.AleaPourEmpreinteMotDePasse),
-                                    AIdentification.ModeComparaisonMotDePasse != 0);
-    const IPtr<IChiffreur> chiffreur = ChiffreurDepuisLoginEtMotDePasse(login, empreinte);
+    const IPtr<IChiffreur> chiffreur = test::ChiffreurAuthentificationConsole(ALogin, AMotDePasse, AIdentification);
     if (AChiffreur != nullptr) *AChiffreur = chiffreur;
     const TOctets reponse = chiffreur->Chiffrer(ADonnees);
     TOctets resultat;
@@ -793,11 +785,15 @@ TEST_F(ServiceASAuthentification, TheConsoleSessionTakesItsTokenFromTheUserBases
       EXPECT_EQ(demande.Mode, ML_ModeAdministratif);
       EXPECT_TRUE(demande.NouveauJeton);
       EXPECT_EQ(demande.CreerSession, c.SessionDistante);
-      if (!FGestionnaireBase->Lever) EXPECT_EQ(demande.Jeton, jeton);
+      if (!FGestionnaireBase->Lever) {
+        EXPECT_EQ(demande.Jeton, jeton);
+      }
     }
     const IPtr<ISessionUtilisateur> distante = FSessionsBase.Gestion->GetSession(jeton);
     ASSERT_EQ(distante != nullptr, c.SessionDistante);
-    if (distante) EXPECT_EQ(distante->GetDescripteurAcces().IdentUtilisateur, static_cast<int32_t>(ident));
+    if (distante) {
+      EXPECT_EQ(distante->GetDescripteurAcces().IdentUtilisateur, static_cast<int32_t>(ident));
+    }
   }
 }
 

@@ -9,6 +9,10 @@
 //   parametres.GestionBase = gestionBase;
 //   parametres.Blacklistage = blacklistage;
 //   const test::TServicesLoginConsole services = test::EnregistrerServicesLoginConsole(interlocuteur, parametres);
+//
+// Also the console's side of the challenges: the answer to the
+// identification challenge, and the cipher of the authentication with the
+// login and password typed (which also reads the service's answer).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,8 @@
 #include "controller/servicesdistants/I_FournisseursAdministrationADistance.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/secrets/Type_SecretAuthentification.h"
 
 namespace ql::test {
 
@@ -52,6 +58,28 @@ inline TServicesLoginConsole EnregistrerServicesLoginConsole(const IPtr<IInterlo
                                                                  AParametres.SessionCourante, AInterlocuteur,
                                                                  AParametres.Sessions);
   return services;
+}
+
+// The console's answer to the identification challenge ADefi (the state it
+// was handed) for the login typed.
+inline std::vector<uint8_t> ReponseIdentificationConsole(StringView ALogin, const std::vector<uint8_t>& ADefi) {
+  return ChiffreurDepuisLogin(TypeLoginOffusque(ALogin))->Chiffrer(ADefi);
+}
+
+// The console's cipher of the authentication for the login and password
+// typed, under the comparison modes and the salt the identification told.
+inline IPtr<IChiffreur> ChiffreurAuthentificationConsole(StringView ALogin, StringView AMotDePasse,
+                                                         const TypeReponseIdentificationUtilisateur& AIdentification) {
+  TypeLoginOffusque login(ALogin);
+  TCompareOptions modeLogin;
+  for (uint8_t i = 0; i < 32; ++i)
+    if (((AIdentification.ModeComparaisonLogin >> i) & 1) != 0) modeLogin.Inclure(static_cast<TCompareOption>(i));
+  login.ModeComparaison = modeLogin;
+  const TypeMotDePasseOffusque empreinte =
+      CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(AMotDePasse),
+                                  TypeMotDePasseOffusque::CreateHexa(AIdentification.AleaPourEmpreinteMotDePasse),
+                                  AIdentification.ModeComparaisonMotDePasse != 0);
+  return ChiffreurDepuisLoginEtMotDePasse(login, empreinte);
 }
 
 }  // namespace ql::test
