@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "comm/transport/PointDAttacheSockets.h"
@@ -20,6 +21,7 @@
 #include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/boucle/ServicesApplication.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "security/blacklistage/BlacklistageAdminServeur.h"
 #include "tests/comm/transport/BancSequenceur.h"
@@ -53,7 +55,8 @@ constexpr char16_t kInfoConsole[] =
 
 // The serving process: a base on a new file with the policy of
 // administrative persons and one plain user, published with the services on
-// its TCP end. It tells its address and its interlocutor's identifier; once
+// its TCP end, which is the process's published interlocutor of the user
+// base. It tells its address and its interlocutor's identifier; once
 // its console has come and gone, the super administrators of the base, the
 // failures the blacklisting counts for the console's workstation and the
 // users of the sessions left open (nothing here closes them when their
@@ -62,7 +65,11 @@ TEST(ServiceASAuthentificationDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
-  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
+  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI | kRolesInterlocuteurBaseConsole);
+  const IPtr<TGestionnaireInterlocuteurs> interlocuteurs = Creer<TGestionnaireInterlocuteurs>();
+  interlocuteurs->Publier(IPtr<IInterlocuteur>(serveur.Interlocuteur));
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
+      IGestionnaireInterlocuteurs::IID, IPtr<IGestionnaireInterlocuteurs>(interlocuteurs));
   // The console's calls come from an administration client.
   TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
@@ -127,6 +134,8 @@ TEST(ServiceASAuthentificationDeuxProcessusRole, DISABLED_RoleServeur) {
     serveur.Arreter();
     sessions->FermerToutesSessions();
   }
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IGestionnaireInterlocuteurs::IID);
+  interlocuteurs->FermerTout();
   sessions->Vider();
   test::SignalerAuParent("fin");
   TServicesApplication::Finaliser();
@@ -188,6 +197,8 @@ TEST(ServiceASAuthentificationDeuxProcessus, TheFirstConnectionCreatesTheSuperAd
     TConsoleDeTest console(appelant);
     ASSERT_TRUE(console.Service && console.Async);
 
+    // The controller's user base is there, with a user: ready.
+    EXPECT_EQ(console.Service->BaseUtilisateursPrete(), EBUP_Prete);
     // No usable super administrator: admitted without password.
     TOctets donnees;
     const TOctets admission = console.Service->AuthentificationNecessaire(false, donnees);
