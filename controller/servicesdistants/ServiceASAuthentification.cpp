@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "controller/baseutilisateurs/BaseXiUTI.h"
@@ -53,11 +54,6 @@ uint32_t BitsOptionsComparaisonConsole(const TCompareOptions& AOptions) {
 const TXiUtilisateur* TableUtilisateursConsole(const IPtr<IGestionBaseUtilisateurs>& AGestion) {
   TBaseXiUTI* base = AGestion ? AGestion->GetBase() : nullptr;
   return base != nullptr ? base->GetTable<TXiUtilisateur>() : nullptr;
-}
-
-// The reserved users, admitted without a record.
-bool EstIdentReserveConsole(uint32_t AIdent) {
-  return AIdent == kIdentAdministrateurPremiereConnexion || AIdent == kIdentAdministrateurReserve;
 }
 
 }  // namespace
@@ -359,7 +355,14 @@ bool TServiceASAuthentification::SeLoguer(const std::vector<uint8_t>& ADonneesOp
   TypeEtatLoginConsole etat;
   if (!LireEtatAppelant(ADonneesOpaquesLogin, etat)) return false;
   uint32_t ident = 0;
-  if (etat.Etape == TypeEtapeLoginConsole::AdmisSansMotDePasse && EstIdentReserveConsole(etat.IdentUtilisateur)) {
+  if (etat.Etape == TypeEtapeLoginConsole::AdmisSansMotDePasse &&
+      etat.IdentUtilisateur == kIdentAdministrateurReserve) {
+    // The controller gives this administrator no right: no session.
+    AMessageRefus = ChargerChaineRessource(ServiceASAuthentification_RS_DroitsInsuffisants);
+    return false;
+  }
+  if (etat.Etape == TypeEtapeLoginConsole::AdmisSansMotDePasse &&
+      etat.IdentUtilisateur == kIdentAdministrateurPremiereConnexion) {
     ident = etat.IdentUtilisateur;
   } else if ((etat.Etape == TypeEtapeLoginConsole::Authentifie ||
               (etat.Etape == TypeEtapeLoginConsole::AdmisSansMotDePasse && etat.CasHeberge)) &&
@@ -375,14 +378,46 @@ bool TServiceASAuthentification::SeLoguer(const std::vector<uint8_t>& ADonneesOp
   return true;
 }
 
+IPtr<IInterlocuteur> TServiceASAuthentification::InterlocuteurBaseUtilisateurs(bool& ADirect) {
+  ADirect = false;
+  if (IPtr<IInterlocuteur> direct = ChercherInterlocuteurParRoles(kRolesInterlocuteurBaseConsole)) {
+    ADirect = true;
+    return direct;
+  }
+  return ChercherInterlocuteurParRolesViaIntermediaire(kRolesInterlocuteurBaseConsole, kRolesRelaisBaseConsole);
+}
+
+TGUID TServiceASAuthentification::JetonSessionConsole(uint32_t AIdentUtilisateur,
+                                                      const IPtr<IInformationApplication>& AApplication) {
+  bool direct = false;
+  const IPtr<IInterlocuteur> base = InterlocuteurBaseUtilisateurs(direct);
+  TListeProxiesServicesInvocables* services = base ? base->GetServices() : nullptr;
+  IPtr<IInterface> service;
+  if (services == nullptr || !services->TryGetServiceDeGuid(IServiceLoginQuorlane::IID, service)) return CreerGUID();
+  auto* login = dynamic_cast<TServiceLoginQuorlane*>(service.Get());
+  if (login == nullptr) return CreerGUID();
+  TGUID jeton{};
+  try {
+    // A session there only when the user base is another process's.
+    login->GetJetonLogin(gsClientExecutable, AApplication ? AApplication->Produit() : PQL_NONASSIGNE,
+                         AApplication ? AApplication->GenreApplication() : KAP_Monoposte,
+                         AApplication ? AApplication->GetVersion() : TypeVersion(), DemandeModif, AutoriseModif, 0,
+                         AIdentUtilisateur, PL_Quorlane, ML_ModeAdministratif, true, !direct, String(), jeton);
+  } catch (const Exception&) {
+    jeton = TGUID{};
+  }
+  return jeton.EstNul() ? CreerGUID() : jeton;
+}
+
 void TServiceASAuthentification::OuvrirSessionConsole(uint32_t AIdentUtilisateur, String& AJetonObtenu) {
   const TGUID appelant = FCommunication->GetIdAppelant();
-  const TGUID jeton = CreerGUID();
+  uint32_t options = 0;
+  const IPtr<IInformationApplication> app = InfoApplicationVers(FCommunication, appelant, options);
+  const TGUID jeton = JetonSessionConsole(AIdentUtilisateur, app);
   AJetonObtenu = jeton.EnTexte();
   if (!FSessions) return;
   TypeCreationSessionClientExecutable creation;
-  uint32_t options = 0;
-  if (const IPtr<IInformationApplication> app = InfoApplicationVers(FCommunication, appelant, options)) {
+  if (app) {
     creation.Produit = app->Produit();
     creation.GenreApplication = app->GenreApplication();
     creation.Version = app->GetVersion();
@@ -406,16 +441,8 @@ TypeModeDeverrouillageSpecialHebergement TServiceASAuthentification::GetModeDeve
 
 TypeEtatBaseUtilisateurPrete TServiceASAuthentification::BaseUtilisateursPrete() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  // The interlocutor of the user base (role 8), directly or behind one of
-  // role 4.
-  IPtr<IInterlocuteur> base;
-  for (const IPtr<IInterlocuteur>& connecte : FCommunication->GetInterlocuteursConnectes()) {
-    if ((connecte->GetRoles() & 8) != 0) base = connecte;
-    if (!base && (connecte->GetRoles() & 4) != 0)
-      for (const IPtr<IInterlocuteur>& suivant : connecte->GetInterlocuteursConnectes())
-        if ((suivant->GetRoles() & 8) != 0) base = suivant;
-    if (base) break;
-  }
+  bool direct = false;
+  const IPtr<IInterlocuteur> base = InterlocuteurBaseUtilisateurs(direct);
   if (!base) return EBUP_NonConnecte;
   const TXiUtilisateur* table = TableUtilisateursConsole(FGestionBase);
   if (base->EstActif() && table != nullptr) {

@@ -17,6 +17,18 @@
 //
 // Without a usable super administrator the console is admitted without
 // password as the first-connection administrator, so that it can create one.
+// The other reserved identifier (a service made without the first-connection
+// flag) is answered by AuthentificationNecessaire but refused by SeLoguer
+// with the rights message: the controller gives that administrator no right,
+// and a session opened without password for nobody would serve no purpose.
+//
+// The console's session takes its token from the login service of the
+// interlocutor of the user base (role 8, published in this process, or
+// connected to the published one of role 4): its GetJetonLogin makes the
+// token, and opens a session there too when that interlocutor is another
+// process's. Without such an interlocutor or service, or when it raises, the
+// token is a new GUID. The session itself is opened here, on the console's
+// connection.
 // A hosted controller admits its super administrator without password only
 // when the hosting provider says it is hosted with the maker's unlock active.
 // The answer of such an admission is enciphered with the key of the setting
@@ -66,6 +78,11 @@ inline constexpr uint8_t kModeConsoleSuperAdministrateurs = 3;
 // first-connection administrator and the other reserved one.
 inline constexpr uint32_t kIdentAdministrateurPremiereConnexion = 0xFFFFFFFFu;
 inline constexpr uint32_t kIdentAdministrateurReserve = 0xFFFFFFFEu;
+
+// The roles of the interlocutor of the user base, and of the relay through
+// which a server process reaches it.
+inline constexpr uint32_t kRolesInterlocuteurBaseConsole = 8;
+inline constexpr uint32_t kRolesRelaisBaseConsole = 4;
 
 // How long a login state is accepted after it was made.
 inline constexpr int64_t kDureeValiditeEtatLoginConsoleMs = 10000;
@@ -145,6 +162,13 @@ class TServiceASAuthentification : public TImplemente<TServiceInvocableAvecSessi
   // Whether the user (a table number) may use the console in its mode; the
   // refusal's message otherwise.
   [[nodiscard]] bool UtilisateurAdmis(uint32_t ANumero, bool ACasHeberge, String& AMessageRefus);
+  // The interlocutor of the user base; ADirect when it is published in this
+  // process (not reached through a relay). Nil when none.
+  [[nodiscard]] static IPtr<IInterlocuteur> InterlocuteurBaseUtilisateurs(bool& ADirect);
+  // The token of the console's session from the login service of the
+  // interlocutor of the user base; a new GUID without one or when it raises.
+  [[nodiscard]] TGUID JetonSessionConsole(uint32_t AIdentUtilisateur,
+                                          const IPtr<IInformationApplication>& AApplication);
   void OuvrirSessionConsole(uint32_t AIdentUtilisateur, String& AJetonObtenu);
   [[nodiscard]] int64_t Maintenant();
 

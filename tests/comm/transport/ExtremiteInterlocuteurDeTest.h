@@ -67,11 +67,12 @@ struct TExtremiteInterlocuteur {
   std::set<uint64_t> Vus;
   IPtr<TAbonneOuverturesCanaux> Ouvertures = Creer<TAbonneOuverturesCanaux>(Vus);
 
+  // ADescription: the interlocutor's identification record (nil: none).
   TExtremiteInterlocuteur(IPtr<TConnecteurServiceCommunication> AConnecteur, uint32_t ARoles,
-                          std::vector<uint8_t> ACle)
+                          std::vector<uint8_t> ACle, IPtr<IRefJsonObject> ADescription = nullptr)
       : Connecteur(std::move(AConnecteur)), Cle(std::move(ACle)) {
-    Interlocuteur =
-        Creer<TInterlocuteurServiceCommunication>(ARoles, Connecteur, nullptr, false, std::nullopt, nullptr);
+    Interlocuteur = Creer<TInterlocuteurServiceCommunication>(ARoles, Connecteur, std::move(ADescription), false,
+                                                              std::nullopt, nullptr);
     // After the interlocutor's subscriber.
     if (const auto abonnes = Connecteur->GetAbonnes()) abonnes->AjouterAbonne(IPtr<IInterface>(Ouvertures));
   }

@@ -10,13 +10,19 @@
 #include <utility>
 #include <vector>
 
+#include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/logins/GestionnaireLoginServeurQuorlane.h"
+#include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/ConversionChaine.h"
+#include "security/GestionCallbackPasserellesLogin.h"
+#include "security/GestionEvenementsLogin.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/secrets/Type_SecretAuthentification.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
@@ -24,6 +30,7 @@
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
 
 namespace ql::test_ServiceASAuthentification {
 namespace {
@@ -75,6 +82,41 @@ class THebergementDeTest : public TImplemente<TObjetInterfacable, IFournisseurHe
   bool Deverrouillage = true;
 };
 
+// The own-method login manager behind the user base's login service: notes
+// each token asked of it (and what it gave), raises when told.
+class TGestionnaireLoginJetonsNotes : public TGestionnaireLoginServeurQuorlane {
+ public:
+  struct TDemande {
+    TypeGenreSession Genre;
+    uint32_t Ident;
+    TypeStatutConnexion StatutDemande;
+    TypeStatutConnexion Statut;
+    TypeProtocoleLogin Protocole;
+    TypeModeDeLogin Mode;
+    bool NouveauJeton;
+    bool CreerSession;
+    TGUID Jeton;
+  };
+  using TGestionnaireLoginServeurQuorlane::TGestionnaireLoginServeurQuorlane;
+  void GetJetonLogin(TypeGenreSession AGenreSession, TypeProduitQuorlane AProduit,
+                     TypeGenreApplicationQuorlane AGenreApplicatif, const TGUID& AIdInterlocuteur,
+                     const IPtr<IInterlocuteur>& AInterlocuteur, TypeStatutConnexion AStatutDemande,
+                     TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur, uint32_t AIdent,
+                     TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin, bool AAttribuerNouveauJeton,
+                     bool ACreerSession, const String& ANomEspace, TGUID& AJetonLogin) override {
+    Demandes.push_back({AGenreSession, AIdent, AStatutDemande, AStatut, AProtocole, AModeLogin,
+                        AAttribuerNouveauJeton, ACreerSession, {}});
+    if (Lever) throw Exception(u"Interlocuteur non trouvé.");
+    TGestionnaireLoginServeurQuorlane::GetJetonLogin(AGenreSession, AProduit, AGenreApplicatif, AIdInterlocuteur,
+                                                     AInterlocuteur, AStatutDemande, AStatut, AGenreUtilisateur,
+                                                     AIdent, AProtocole, AModeLogin, AAttribuerNouveauJeton,
+                                                     ACreerSession, ANomEspace, AJetonLogin);
+    Demandes.back().Jeton = AJetonLogin;
+  }
+  std::vector<TDemande> Demandes;
+  bool Lever = false;
+};
+
 // A service of the controller's interlocutor that runs the test's action
 // inside a request, where the interlocutor names its caller.
 class TProxyActionConsole : public TProxyServiceInvocable {
@@ -91,6 +133,24 @@ class TProxyActionConsole : public TProxyServiceInvocable {
   }
   std::function<void()> Action;
   int Appels = 0;
+};
+
+// The interlocutors this process publishes, where the service looks for
+// the user base's: the registry is in the process's extensions while this
+// lives.
+class TPublicationInterlocuteurs {
+ public:
+  TPublicationInterlocuteurs() {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
+        IGestionnaireInterlocuteurs::IID, IPtr<IGestionnaireInterlocuteurs>(Registre));
+  }
+  ~TPublicationInterlocuteurs() {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IGestionnaireInterlocuteurs::IID);
+    Registre->FermerTout();
+  }
+  TPublicationInterlocuteurs(const TPublicationInterlocuteurs&) = delete;
+  TPublicationInterlocuteurs& operator=(const TPublicationInterlocuteurs&) = delete;
+  const IPtr<TGestionnaireInterlocuteurs> Registre = Creer<TGestionnaireInterlocuteurs>();
 };
 
 // What the console knows of its login.
@@ -117,7 +177,10 @@ class ServiceASAuthentification : public ::testing::Test {
   void TearDown() override {
     FService = nullptr;
     FCanaux.clear();
-    for (auto it = FInterlocuteurs.rbegin(); it != FInterlocuteurs.rend(); ++it) (*it)->Fermer();
+    for (auto it = FInterlocuteurs.rbegin(); it != FInterlocuteurs.rend(); ++it) {
+      (*it)->GetServices()->Vider();  // a service holds its interlocutor
+      (*it)->Fermer();
+    }
   }
 
   IPtr<TInterlocuteur> Nouveau(uint32_t ARoles, const char16_t* AInfo) {
@@ -156,6 +219,24 @@ class ServiceASAuthentification : public ::testing::Test {
     return *FService;
   }
 
+  // An interlocutor of the user base (roles ARoles), holding the own-method
+  // login service when AAvecService; that service's manager notes the
+  // tokens and opens its sessions in FSessionsBase.
+  IPtr<TInterlocuteur> InterlocuteurBase(uint32_t ARoles, bool AAvecService) {
+    const IPtr<TInterlocuteur> base = Nouveau(ARoles, nullptr);
+    if (AAvecService) {
+      FGestionnaireBase = Creer<TGestionnaireLoginJetonsNotes>(
+          Creer<TGestionCallbackPasserellesLogin>(nullptr), IPtr<IGestionBaseUtilisateurs>(FSessionsBase.GestionBase),
+          Creer<TGestionEvenementsLogin>(), nullptr, FSessionsBase.Gestion);
+      static_cast<void>(CreerService<TServiceLoginQuorlane>(
+          base->GetServices(),
+          IPtr<IAccesseurLectureSessionCourante>(FSessionsBase.Gestion->GetAccesseurSessionCourante()),
+          IPtr<IInterlocuteur>(base), IPtr<IGestionnaireLoginServeurQuorlane>(FGestionnaireBase), nullptr, nullptr,
+          FHorloge));
+    }
+    return base;
+  }
+
   // Runs AAction in a request of the console; false when the controller
   // refused the request (its caller blocked).
   bool Appeler(const TConsole& AConsole, std::function<void()> AAction) {
@@ -175,7 +256,7 @@ class ServiceASAuthentification : public ::testing::Test {
     return donnees;
   }
   TypeReponseIdentificationUtilisateur Identifier(const TConsole& AConsole, TOctets& ADonnees, StringView ALogin) {
-    const TOctets reponse = ChiffreurDepuisLogin(TypeLoginOffusque(ALogin))->Chiffrer(ADonnees);
+    const TOctets reponse = test::ReponseIdentificationConsole(ALogin, ADonnees);
     TypeReponseIdentificationUtilisateur identification;
     Appeler(AConsole, [&] { identification = Service().IdentifierUtilisateur(ADonnees, reponse); });
     return identification;
@@ -184,16 +265,7 @@ class ServiceASAuthentification : public ::testing::Test {
   // password typed, under the modes and salt it was told; the result.
   TOctets Authentifier(const TConsole& AConsole, TOctets& ADonnees, StringView ALogin, StringView AMotDePasse,
                        const TypeReponseIdentificationUtilisateur& AIdentification, IPtr<IChiffreur>* AChiffreur = nullptr) {
-    TypeLoginOffusque login(ALogin);
-    TCompareOptions modeLogin;
-    for (uint8_t i = 0; i < 32; ++i)
-      if ((AIdentification.ModeComparaisonLogin >> i) & 1) modeLogin.Inclure(static_cast<TCompareOption>(i));
-    login.ModeComparaison = modeLogin;
-    const TypeMotDePasseOffusque empreinte =
-        CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(AMotDePasse),
-                                    TypeMotDePasseOffusque::CreateHexa(AIdentification.AleaPourEmpreinteMotDePasse),
-                                    AIdentification.ModeComparaisonMotDePasse != 0);
-    const IPtr<IChiffreur> chiffreur = ChiffreurDepuisLoginEtMotDePasse(login, empreinte);
+    const IPtr<IChiffreur> chiffreur = test::ChiffreurAuthentificationConsole(ALogin, AMotDePasse, AIdentification);
     if (AChiffreur != nullptr) *AChiffreur = chiffreur;
     const TOctets reponse = chiffreur->Chiffrer(ADonnees);
     TOctets resultat;
@@ -231,6 +303,9 @@ class ServiceASAuthentification : public ::testing::Test {
   }
 
   test::TSessionsControleurDeTest FSessions;
+  // The sessions of the user base's process, when that is another one.
+  test::TSessionsControleurDeTest FSessionsBase;
+  IPtr<TGestionnaireLoginJetonsNotes> FGestionnaireBase;
   IPtr<TInterlocuteur> Serveur;
   IPtr<TProxyActionConsole> FAction;
   const IPtr<TBlacklistageEnregistreur> FBlacklistage = Creer<TBlacklistageEnregistreur>();
@@ -579,8 +654,7 @@ TEST_F(ServiceASAuthentification, ABaseWithoutSuperAdministratorAdmitsTheFirstCo
     EXPECT_EQ(reponse.IdentUtilisateur, attendu);
     EXPECT_EQ(reponse.NecessiteCreationSuperAdministrateur, premiereConnexion);
     EXPECT_EQ(reponse.SecretChiffrement, console.Canal->CoteB->Cles.back());
-    // The sessions manager makes no acting party for the other reserved
-    // identifier yet: only the first connection's session is followed.
+    // The other reserved identifier gets no session (its own test below).
     if (!premiereConnexion) continue;
     const TLogin login = Loguer(console, donnees);
     ASSERT_TRUE(login.Ok);
@@ -642,6 +716,130 @@ TEST_F(ServiceASAuthentification, BothServicesAreServedToConsolesOnly) {
             u"Service non recensé " + IServiceASAuthentification::IID.EnTexte());
   EXPECT_EQ(MessageLeve([&] { application.Service<IServiceASAuthentificationAsync>(); }),
             u"Service non recensé " + IServiceASAuthentificationAsync::IID.EnTexte());
+}
+
+// The console's session takes its token from the login service of the user
+// base's interlocutor: published here, that service only makes the token;
+// reached through the relay, it also opens a session in its own process.
+// Without that interlocutor or service, or when the service raises, the
+// token is a new GUID; the session is opened here in every case. (The
+// first connection's administrator is known to both processes' sessions.)
+TEST_F(ServiceASAuthentification, TheConsoleSessionTakesItsTokenFromTheUserBasesLoginService) {
+  TypeUtilisateur admin = Table()->GetArticle(Admin);
+  admin.FonctionsUtilisateur.Exclure(FU_SuperAdministrateur);
+  Table()->ModifierArticle(Admin, admin);
+  enum class TPublication { Aucune, BaseSansService, Base, BaseParRelais, BaseQuiLeve };
+  struct TCas {
+    const char* Nom;
+    TPublication Publication;
+    bool Demande;         // the login service was asked for the token
+    bool SessionDistante;  // ... and to open its session
+  };
+  for (const TCas& c : {TCas{"aucun interlocuteur", TPublication::Aucune, false, false},
+                        TCas{"sans service de login", TPublication::BaseSansService, false, false},
+                        TCas{"publie ici", TPublication::Base, true, false},
+                        TCas{"par le relais", TPublication::BaseParRelais, true, true},
+                        TCas{"le service leve", TPublication::BaseQuiLeve, true, false}}) {
+    SCOPED_TRACE(c.Nom);
+    FGestionnaireBase = nullptr;
+    TPublicationInterlocuteurs publication;
+    switch (c.Publication) {
+      case TPublication::Aucune:
+        break;
+      case TPublication::BaseSansService:
+        publication.Registre->Publier(IPtr<IInterlocuteur>(InterlocuteurBase(kRolesInterlocuteurBaseConsole, false)));
+        break;
+      case TPublication::Base:
+      case TPublication::BaseQuiLeve:
+        publication.Registre->Publier(IPtr<IInterlocuteur>(InterlocuteurBase(kRolesInterlocuteurBaseConsole, true)));
+        FGestionnaireBase->Lever = c.Publication == TPublication::BaseQuiLeve;
+        break;
+      case TPublication::BaseParRelais: {
+        const IPtr<TInterlocuteur> relais = Nouveau(kRolesRelaisBaseConsole, nullptr);
+        const IPtr<TInterlocuteur> base = InterlocuteurBase(kRolesInterlocuteurBaseConsole, true);
+        relais->AjouterInfosInterlocuteursConnectes(
+            IPtr<IInterlocuteur>(base), base->GetInfosInterlocuteursConnectes(IPtr<IInterlocuteur>(relais), true),
+            false);
+        publication.Registre->Publier(IPtr<IInterlocuteur>(relais));
+        break;
+      }
+    }
+    const TConsole console = NouvelleConsole();
+    TOctets donnees;
+    ASSERT_TRUE(Appeler(console, [&] { static_cast<void>(Service().AuthentificationNecessaire(false, donnees)); }));
+    const TLogin login = Loguer(console, donnees);
+    ASSERT_TRUE(login.Ok);
+    const uint32_t ident = kIdentAdministrateurPremiereConnexion;
+    EXPECT_EQ(IdentSession(login.Jeton), static_cast<int32_t>(ident));
+    const TGUID jeton = TGUID::DepuisTexte(login.Jeton);
+    EXPECT_FALSE(jeton.EstNul());
+    const size_t demandes = FGestionnaireBase ? FGestionnaireBase->Demandes.size() : 0;
+    ASSERT_EQ(demandes, c.Demande ? 1u : 0u);
+    if (c.Demande) {
+      const TGestionnaireLoginJetonsNotes::TDemande& demande = FGestionnaireBase->Demandes.front();
+      EXPECT_EQ(demande.Genre, gsClientExecutable);
+      EXPECT_EQ(demande.Ident, ident);
+      EXPECT_EQ(demande.StatutDemande, DemandeModif);
+      EXPECT_EQ(demande.Statut, AutoriseModif);
+      EXPECT_EQ(demande.Protocole, PL_Quorlane);
+      EXPECT_EQ(demande.Mode, ML_ModeAdministratif);
+      EXPECT_TRUE(demande.NouveauJeton);
+      EXPECT_EQ(demande.CreerSession, c.SessionDistante);
+      if (!FGestionnaireBase->Lever) {
+        EXPECT_EQ(demande.Jeton, jeton);
+      }
+    }
+    const IPtr<ISessionUtilisateur> distante = FSessionsBase.Gestion->GetSession(jeton);
+    ASSERT_EQ(distante != nullptr, c.SessionDistante);
+    if (distante) {
+      EXPECT_EQ(distante->GetDescripteurAcces().IdentUtilisateur, static_cast<int32_t>(ident));
+    }
+  }
+}
+
+// The other reserved identifier (a service made without the first-connection
+// flag) gets no session: the controller gives it no right. The refusal does
+// not block the console, which may then log in with a password.
+TEST_F(ServiceASAuthentification, SeLoguerRefusesTheOtherReservedIdentifier) {
+  TypeUtilisateur admin = Table()->GetArticle(Admin);
+  admin.FonctionsUtilisateur.Exclure(FU_SuperAdministrateur);
+  Table()->ModifierArticle(Admin, admin);
+  FPremiereConnexion = false;
+  const TConsole console = NouvelleConsole();
+  TOctets donnees;
+  ASSERT_TRUE(Appeler(console, [&] { static_cast<void>(Service().AuthentificationNecessaire(false, donnees)); }));
+  ASSERT_FALSE(donnees.empty());
+  const TLogin login = Loguer(console, donnees);
+  EXPECT_FALSE(login.Ok);
+  EXPECT_TRUE(login.Jeton.empty());
+  EXPECT_EQ(login.Refus, kDroitsInsuffisants);
+  EXPECT_FALSE(Bloquee(console));
+  EXPECT_TRUE(Loguer(console, DonneesAuthentifiees(console, u"élodie.martin", u"mot-de-passe")).Ok);
+}
+
+// The user base's interlocutor is the published one of role 8, or the one
+// connected to the published relay: ready when active with a user in the
+// base, waiting otherwise.
+TEST_F(ServiceASAuthentification, BaseUtilisateursPreteLooksForThePublishedUserBase) {
+  {
+    TPublicationInterlocuteurs publication;
+    EXPECT_EQ(Service().BaseUtilisateursPrete(), EBUP_NonConnecte);
+    const IPtr<TInterlocuteur> base = InterlocuteurBase(kRolesInterlocuteurBaseConsole, false);
+    publication.Registre->Publier(IPtr<IInterlocuteur>(base));
+    base->Activer(true);
+    EXPECT_EQ(Service().BaseUtilisateursPrete(), EBUP_Prete);
+    base->Activer(false);
+    EXPECT_EQ(Service().BaseUtilisateursPrete(), EBUP_EnAttente);
+  }
+  TPublicationInterlocuteurs publication;
+  const IPtr<TInterlocuteur> relais = Nouveau(kRolesRelaisBaseConsole, nullptr);
+  publication.Registre->Publier(IPtr<IInterlocuteur>(relais));
+  EXPECT_EQ(Service().BaseUtilisateursPrete(), EBUP_NonConnecte);
+  const IPtr<TInterlocuteur> base = InterlocuteurBase(kRolesInterlocuteurBaseConsole, false);
+  base->Activer(true);
+  relais->AjouterInfosInterlocuteursConnectes(
+      IPtr<IInterlocuteur>(base), base->GetInfosInterlocuteursConnectes(IPtr<IInterlocuteur>(relais), true), false);
+  EXPECT_EQ(Service().BaseUtilisateursPrete(), EBUP_Prete);
 }
 
 }  // namespace
