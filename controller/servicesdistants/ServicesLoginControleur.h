@@ -21,7 +21,7 @@
 #pragma once
 
 #include <cstdint>
-#include <tuple>
+#include <vector>
 
 #include "comm/interlocuteurs/ServiceLoginQuorlaneAsync.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
@@ -30,9 +30,11 @@
 #include "framework/application/Type_Version.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "framework/invocation/services/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
@@ -45,7 +47,6 @@
 #include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 
 namespace ql {
-
 
 struct IServiceLoginParTokenCastellan : virtual IServiceLogin {
   static constexpr TGUID IID = QL_GUID("{47648FB7-8D98-4DB1-8995-365B70FD9D04}");
@@ -200,8 +201,8 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
   // caller's channel, and the answer is that key with the user, enciphered
   // with the cipher; otherwise the answer is empty. Data that does not read
   // or is another interlocutor's blocks the caller.
-  [[nodiscard]] std::vector<uint8_t> AuthentifierUtilisateur(std::vector<uint8_t>& ADonneesOpaquesLogin,
-                                                             const std::vector<uint8_t>& AReponseDefiAuthentification) override;
+  [[nodiscard]] std::vector<uint8_t> AuthentifierUtilisateur(
+      std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiAuthentification) override;
   // The manager's GetJetonLogin for the caller (AVersion is not used): a
   // token, and with ACreerSession the session of the user named. Only an
   // HTTP server's service login asks it (EstSessionServiceServeurHttp),

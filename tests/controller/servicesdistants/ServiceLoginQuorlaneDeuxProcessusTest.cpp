@@ -21,8 +21,7 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
-#include "controller/logins/GestionnairesIdentificationQuorlane.h"
-#include "controller/logins/LogueursElementairesControleur.h"
+#include "controller/logins/LogueursCompletsControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/boucle/ServicesApplication.h"
@@ -132,19 +131,9 @@ TEST(ServiceLoginQuorlaneDeuxProcessusRole, DISABLED_RoleClient) {
   TServicesApplication::Finaliser();
 }
 
-// The own method's sequence of the product client in administration mode.
-class TLogueurClientModeAdministratif : public TLogueurCompletQuorlane {
- public:
-  using TLogueurCompletQuorlane::TLogueurCompletQuorlane;
-  bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
-                      TypeMethodeDeLogin) override {
-    return AGenreClient == KAP_Client && AModeDeLogin == ML_ModeAdministratif;
-  }
-};
-
 // This process's side: the controller's sessions over a user base holding
 // a person with her initial password, the own method's manager with the
-// client's sequence (the real performer and identification manager), and
+// controller's sequence of the product client in administration mode, and
 // the own-method login service on the TCP end, which keys no channel itself.
 class ServiceLoginQuorlaneDeuxProcessus : public ::testing::Test {
  protected:
@@ -157,11 +146,8 @@ class ServiceLoginQuorlaneDeuxProcessus : public ::testing::Test {
     elodie.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(String(kMotDePasse)));
     IdentElodie = utilisateurs.GetIdent(utilisateurs.CreerArticle(elodie));
 
-    const IPtr<IGestionBaseUtilisateurs> gestionBase(FSessions.GestionBase);
-    Gestionnaire->AjouterLogueur(std::make_unique<TLogueurClientModeAdministratif>(
-        std::make_unique<TLogueurElementaireClientModeAdministratif>(gestionBase, nullptr, false, CSC_Quorlane,
-                                                                     nullptr),
-        Creer<TGestionnaireIdentificationQuorlane>(gestionBase), nullptr));
+    Gestionnaire->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifQuorlane>(
+        IPtr<IGestionBaseUtilisateurs>(FSessions.GestionBase), nullptr, false, nullptr));
     Serveur.ClesAuto = 0;
     static_cast<void>(CreerService<TServiceLoginQuorlane>(
         Serveur.Interlocuteur->GetServices(),
