@@ -399,10 +399,11 @@ TGUID TServiceASAuthentification::JetonSessionConsole(uint32_t AIdentUtilisateur
   TGUID jeton{};
   try {
     // A session there only when the user base is another process's.
-    login->GetJetonLogin(gsClientExecutable, AApplication ? AApplication->Produit() : PQL_NONASSIGNE,
-                         AApplication ? AApplication->GenreApplication() : KAP_Monoposte,
-                         AApplication ? AApplication->GetVersion() : TypeVersion(), DemandeModif, AutoriseModif, 0,
-                         AIdentUtilisateur, PL_Quorlane, ML_ModeAdministratif, true, !direct, String(), jeton);
+    // The user proved who he is to this service: no right check there.
+    login->DelivrerJetonLogin(gsClientExecutable, AApplication ? AApplication->Produit() : PQL_NONASSIGNE,
+                              AApplication ? AApplication->GenreApplication() : KAP_Monoposte, DemandeModif,
+                              AutoriseModif, 0, AIdentUtilisateur, PL_Quorlane, ML_ModeAdministratif, true, !direct,
+                              String(), jeton);
   } catch (const Exception&) {
     jeton = TGUID{};
   }

@@ -267,6 +267,17 @@ void TServiceLoginQuorlane::GetJetonLogin(TypeGenreSession AGenreSession, TypePr
                                           bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace,
                                           TGUID& AJetonLogin) {
   VerifierDroit(EstSessionServiceServeurHttp(GetSession()));
+  DelivrerJetonLogin(AGenreSession, AProduit, AGenreApplicatif, AStatutDemande, AStatut, AGenreUtilisateur, AIdent,
+                     AProtocole, AModeLogin, AAttribuerNouveauJeton, ACreerSession, ANomEspace, AJetonLogin);
+}
+
+void TServiceLoginQuorlane::DelivrerJetonLogin(TypeGenreSession AGenreSession, TypeProduitQuorlane AProduit,
+                                               TypeGenreApplicationQuorlane AGenreApplicatif,
+                                               TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatut,
+                                               uint8_t AGenreUtilisateur, uint32_t AIdent,
+                                               TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin,
+                                               bool AAttribuerNouveauJeton, bool ACreerSession,
+                                               const String& ANomEspace, TGUID& AJetonLogin) {
   if (!FGestionnaireQuorlane) return;
   FGestionnaireQuorlane->GetJetonLogin(AGenreSession, AProduit, AGenreApplicatif, IdAppelant(), FInterlocuteur,
                                        AStatutDemande, AStatut, AGenreUtilisateur, AIdent, AProtocole, AModeLogin,

@@ -215,6 +215,14 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
                      uint32_t AIdent, TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin,
                      bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace,
                      TGUID& AJetonLogin) override;
+  // The same without the right check, for the controller's own services
+  // that have established who the user is (the console's login, say); never
+  // served remotely.
+  void DelivrerJetonLogin(TypeGenreSession AGenreSession, TypeProduitQuorlane AProduit,
+                          TypeGenreApplicationQuorlane AGenreApplicatif, TypeStatutConnexion AStatutDemande,
+                          TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur, uint32_t AIdent,
+                          TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin, bool AAttribuerNouveauJeton,
+                          bool ACreerSession, const String& ANomEspace, TGUID& AJetonLogin);
   // Closes the caller's session of that token.
   void FermerSessionUtilisateurDId(const TGUID& AJetonLogin) override;
   // Remembers the login of a server process's service, for its automatic
