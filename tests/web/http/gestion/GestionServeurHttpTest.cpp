@@ -37,22 +37,8 @@ TLectureXmllint LireXPath(const std::string& AFichier, const std::string& AXPath
   return lecture;
 }
 
-// An exchange of a GET from a caller's address, as the journal pages'
-// address control sees it.
 IPtr<TEchangeConnexionHttp> EchangeDe(const String& AAdresseClient) {
-  platform::TRequeteHttpRecue requete;
-  requete.IdRequete = 1;
-  requete.Verbe = platform::VerbeHttp::Get;
-  requete.TexteVerbe = "GET";
-  requete.UrlComplete = "http://127.0.0.1:8080/log.html";
-  requete.Chemin = "/log.html";
-  const std::vector<uint8_t> enregistrement = platform::EcrireRequeteHttpRecue(requete);
-  IPtr<TEchangeConnexionHttp> echange = Creer<TEchangeConnexionHttp>(String(), nullptr);
-  echange->SetTailleTamponRequete(platform::kTailleTamponRequeteHttp);
-  std::copy(enregistrement.begin(), enregistrement.end(), echange->TamponRequete());
-  echange->InitialiserDepuisRequete();
-  echange->AdresseClient = AAdresseClient;
-  return echange;
+  return test::EchangeGetDeTest("/log.html", AAdresseClient);
 }
 
 // An allowed-address provider with a fixed list.

@@ -4,6 +4,7 @@
 //   derives: it records its messages, its journals' folder and gives its
 //   routes and journal pages' handler from functions the test sets before
 //   it is made;
+// - EchangeGetDeTest, an exchange made by hand for a handler's checks;
 // - TBancServeurHttpGere, what a test of such a server needs: a temporary
 //   folder holding the HTTP server's configuration (the URL reservation of
 //   a free port on 127.0.0.1 for this user), the settings file, the
@@ -160,6 +161,29 @@ class TServeurHttpGereDeTest final : public TGestionServeurHttp {
  private:
   const TConfigurationServeurHttpGereDeTest FConfiguration;
 };
+
+// An exchange of a GET of APath (its query included) prepared as the
+// server prepares it, from a caller's address; ARacine: the publication
+// root.
+inline IPtr<TEchangeConnexionHttp> EchangeGetDeTest(const std::string& AChemin, const String& AAdresseClient,
+                                                    String ARacine = {}) {
+  platform::TRequeteHttpRecue requete;
+  requete.IdRequete = 1;
+  requete.Verbe = platform::VerbeHttp::Get;
+  requete.TexteVerbe = "GET";
+  // The request record points into these texts.
+  const std::string url = "http://127.0.0.1:8080" + AChemin;
+  const std::string chemin = AChemin.substr(0, AChemin.find('?'));
+  requete.UrlComplete = url;
+  requete.Chemin = chemin;
+  const std::vector<uint8_t> enregistrement = platform::EcrireRequeteHttpRecue(requete);
+  IPtr<TEchangeConnexionHttp> echange = Creer<TEchangeConnexionHttp>(std::move(ARacine), nullptr);
+  echange->SetTailleTamponRequete(platform::kTailleTamponRequeteHttp);
+  std::copy(enregistrement.begin(), enregistrement.end(), echange->TamponRequete());
+  echange->InitialiserDepuisRequete();
+  echange->AdresseClient = AAdresseClient;
+  return echange;
+}
 
 // A response as curl got it.
 struct TReponseCurlServeurGere {
