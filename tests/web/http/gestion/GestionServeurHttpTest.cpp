@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/base/Format.h"
+#include "framework/configuration/RecuperateurConfiguration.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
@@ -209,6 +210,25 @@ TEST_F(GestionServeurHttp, OptionsAreReadFromVersionOneOnlyAndTheRemoteFlagFromI
     EXPECT_EQ(serveur.GetGenreCollectivite(), c.Genre) << (c.Version ? c.Version : "-");
     EXPECT_EQ(serveur.GetUrlImageLogo(), u"");
   }
+}
+
+TEST_F(GestionServeurHttp, ANodeFoundOnlyInTheModelIsNotReadButWrittenAtOnceWithTheCurrentValues) {
+  const std::string modele = FBanc.Chemin("modele.xcfg");
+  std::ofstream(modele, std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><GESTIONSERVEURHTTP_ESSAI VERSION=\"1\"><OPTIONS>"
+         "<AUTORISERLOGADISTANCE>1</AUTORISERLOGADISTANCE></OPTIONS><COLLECTIVITE><GENRECOLLECTIVITE>9"
+         "</GENRECOLLECTIVITE></COLLECTIVITE></GESTIONSERVEURHTTP_ESSAI></ROOT>";
+  TConfigurationServeurHttpGereDeTest configuration = FBanc.Configuration(u"", kModeJournauxHttpControles);
+  configuration.Persistance = Creer<TPersistanceParametresApplicatif>(
+      Utf8VersString(FBanc.FichierParametres()), Creer<TRecuperateurConfigurationFichier>(Utf8VersString(modele)),
+      u"1.0");
+  TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(configuration);
+  EXPECT_FALSE(serveur.GetAutoriserLogADistance());
+  EXPECT_EQ(serveur.GetGenreCollectivite(), 0u);
+  const std::string noeud = "/ROOT/GESTIONSERVEURHTTP_ESSAI";
+  EXPECT_EQ(LireXPath(FBanc.FichierParametres(), "string(" + noeud + "/OPTIONS/AUTORISERLOGADISTANCE)").Texte, "0");
+  EXPECT_EQ(LireXPath(FBanc.FichierParametres(), "string(" + noeud + "/COLLECTIVITE/GENRECOLLECTIVITE)").Texte,
+            "0");
 }
 
 TEST_F(GestionServeurHttp, EachJournalModeDecidesThePageHandlerAndWhoReachesIt) {
