@@ -12,6 +12,7 @@
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "platform/texte/MappageTexte.h"
 #include "web/http/CompresseurHttp.h"
+#include "web/http/journaux/TraitementRequeteConsultationJournalHttp.h"
 
 namespace ql {
 
@@ -20,6 +21,31 @@ namespace {
 // The loopback blocks of the journal pages.
 TypeBlocIp BlocBoucleLocaleIPv4GestionHttp() { return BlocIpDepuisAdresse(ChaineEnAdresseIp(u"127.0.0.0"), 8); }
 TypeBlocIp BlocBoucleLocaleIPv6GestionHttp() { return BlocIpDepuisAdresse(ChaineEnAdresseIp(u"::1"), 128); }
+
+// A page of a server that the journal pages list: it shows what the
+// journals show, so it runs, as they do, only for a session the
+// authorisation accepts (403 otherwise). Its own handler keeps its address
+// control.
+class TPageJournauxServeurGestionHttp final : public TTraitementRequeteHttp {
+ public:
+  TPageJournauxServeurGestionHttp(std::unique_ptr<TTraitementRequeteHttp> APage,
+                                  IPtr<IAutorisationJournauxHttp> AAutorisation)
+      : FPage(std::move(APage)), FAutorisation(std::move(AAutorisation)) {}
+
+  bool Verifier(TEchangeConnexionHttp& AEchange) override { return FPage->Verifier(AEchange); }
+  bool VerifierPost(TEchangeConnexionHttp& AEchange) override { return FPage->VerifierPost(AEchange); }
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override {
+    if (!FAutorisation || !FAutorisation->SessionCouranteAutorisee()) {
+      AEchange.RepondreInterdit();
+      return;
+    }
+    FPage->ComposerReponse(AEchange);
+  }
+
+ private:
+  const std::unique_ptr<TTraitementRequeteHttp> FPage;
+  const IPtr<IAutorisationJournauxHttp> FAutorisation;
+};
 
 }  // namespace
 
@@ -66,7 +92,10 @@ void TGestionServeurHttp::ApresConstruction() {
   if (FConstruit) return;
   FConstruit = true;
   if (FModeAccesJournaux != kModeJournauxHttpSansPages) {
-    FTraitementConsultationJournalCree = CreerTraitementConsultationJournal();
+    FAutorisationJournaux = CreerAutorisationJournaux();
+    FTraitementConsultationJournalCree =
+        std::make_unique<TTraitementRequeteConsultationJournalHttp>(FAutorisationJournaux);
+    FTraitementConsultationJournal = FTraitementConsultationJournalCree.get();
   }
   ChargerProjets();
   InitialiserJournaux(TPath::Make(FDossierJournaux, FIdentifiant) + u"/");
@@ -126,14 +155,33 @@ void TGestionServeurHttp::ChargerProjets() {
 
 void TGestionServeurHttp::DeclarerRoutesJournaux() {
   if (!FTraitementConsultationJournalCree) return;
-  FTraitementConsultationJournalCree->SetAvecControleIPAutorisees(FModeAccesJournaux != kModeJournauxHttpOuverts);
-  FTraitementConsultationJournal = FTraitementConsultationJournalCree.get();
+  const bool controle = FModeAccesJournaux != kModeJournauxHttpOuverts;
+  FTraitementConsultationJournalCree->SetAvecControleIPAutorisees(controle);
+  const std::vector<TypeJournauxServeur> serveurs = FTraitementConsultationJournalCree->GetListeJournauxServeur();
   FAiguilleur.AjouterLienUrl(GRH_Get, kUrlPageJournauxHttp, std::move(FTraitementConsultationJournalCree));
+  for (const TypeJournauxServeur& serveur : serveurs) {
+    const std::pair<TTraitementRequeteHttp*, String> pages[] = {
+        {serveur.TraitementConnexionEnCours, u"ConnexionEnCours" + serveur.Id + u".html"},
+        {serveur.TraitementBlackListEnCours, u"BlacklistEnCours" + serveur.Id + u".html"},
+        {serveur.TraitementTest, u"Test" + serveur.Id + u".html"},
+        {serveur.TraitementDiagnosticCAS, u"diagnosticCAS" + serveur.Id + u".xml"},
+    };
+    for (const auto& [page, url] : pages) {
+      if (!page) continue;
+      page->SetAvecControleIPAutorisees(controle);
+      FAiguilleur.AjouterLienUrl(GRH_Get, url,
+                                 std::make_unique<TPageJournauxServeurGestionHttp>(
+                                     std::unique_ptr<TTraitementRequeteHttp>(page), FAutorisationJournaux));
+    }
+  }
 }
 
 void TGestionServeurHttp::AppliquerBlocsPagesJournaux() {
   FBlocsPagesJournaux = BlocsPagesJournaux(GetAutoriserLogADistance(), FBlocsSupportDistant);
-  if (FTraitementConsultationJournal) FTraitementConsultationJournal->FiltrerAppelants(FBlocsPagesJournaux);
+  if (!FTraitementConsultationJournal) return;
+  FTraitementConsultationJournal->FiltrerAppelants(FBlocsPagesJournaux);
+  for (const TypeJournauxServeur& serveur : FTraitementConsultationJournal->GetListeJournauxServeur())
+    for (TTraitementRequeteHttp* page : serveur.GetTraitements()) page->FiltrerAppelants(FBlocsPagesJournaux);
 }
 
 void TGestionServeurHttp::SetBlocsSupportDistant(std::vector<TypeBlocIp> ABlocs) {

@@ -17,8 +17,16 @@
 // there are none; 2, they answer this machine's loopback addresses, and
 // also the remote support blocks while the option "AUTORISERLOGADISTANCE"
 // is on. The support blocks are a setting of the server, empty unless its
-// owner gives them. The pages' own handler requires a session as every
-// handler not public does.
+// owner gives them. Whatever the mode, the pages run only for a session
+// the derived server's authorisation accepts (CreerAutorisationJournaux;
+// none: every request refused).
+//
+// The journal pages' handler is made first. The derived server adds the
+// servers whose journals it shows (AddListeJournaux, while it declares its
+// routes), with their page handlers released to it, under identifiers
+// distinct without regard to case: the base routes them, and the
+// dispatcher owns them from then on. Those pages too run only for a session
+// the authorisation accepts.
 //
 // The server's URL prefix is fixed when it is created: a start on another
 // listen URL than the last one creates the server again (LibererServeur,
@@ -47,6 +55,8 @@
 #include "web/http/ServeurConnexionHttp.h"
 #include "web/http/TraitementRequeteHttp.h"
 #include "web/http/gestion/I_ServeurHttp.h"
+#include "web/http/journaux/I_AutorisationJournauxHttp.h"
+#include "web/http/journaux/TraitementRequeteConsultationJournalHttp.h"
 
 namespace ql {
 
@@ -146,7 +156,9 @@ class TGestionServeurHttp : public TImplemente<TObjetInterfacable, IServeurHttpC
   TConteneurProjetsHttp& GetConteneurProjets() { return *FConteneurProjets; }
   // The journal pages' handler (owned by the dispatcher once routed); nil
   // in mode 1 and once the dispatcher was emptied.
-  TTraitementRequeteHttp* GetTraitementConsultationJournal() const { return FTraitementConsultationJournal; }
+  TTraitementRequeteConsultationJournalHttp* GetTraitementConsultationJournal() const {
+    return FTraitementConsultationJournal;
+  }
 
  protected:
   ~TGestionServeurHttp() override;
@@ -167,14 +179,8 @@ class TGestionServeurHttp : public TImplemente<TObjetInterfacable, IServeurHttpC
   // Called first by Demarrer.
   virtual void AvantDemarrage() {}
 
-  // The journal pages' handler of this server, made at creation unless the
-  // mode is 1; nil when the server has none.
-  virtual std::unique_ptr<TTraitementRequeteHttp> CreerTraitementConsultationJournal() { return nullptr; }
-  // Routes the journal pages' handler and the per-server pages it lists,
-  // with their address control set for the mode.
-  virtual void DeclarerRoutesJournaux();
-  // Gives the journal pages the blocks of the current option.
-  virtual void AppliquerBlocsPagesJournaux();
+  // Who may see the journal pages; none here (every request refused).
+  virtual IPtr<IAutorisationJournauxHttp> CreerAutorisationJournaux() { return nullptr; }
 
   // Writes a line to the "Application" journal, when there is one.
   void JournaliserApplication(const String& ALigne);
@@ -192,16 +198,17 @@ class TGestionServeurHttp : public TImplemente<TObjetInterfacable, IServeurHttpC
   void SetImpersonnalisation(IPtr<IImpersonnalisationUtilisateur> AImpersonnalisation) {
     FImpersonnalisation = std::move(AImpersonnalisation);
   }
-  // Keeps a handler the dispatcher owns as the journal pages' handler.
-  void SetTraitementConsultationJournal(TTraitementRequeteHttp* ATraitement) {
-    FTraitementConsultationJournal = ATraitement;
-  }
-
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 
  private:
   void LireOptions();
   [[nodiscard]] bool EcrireOptions();
+  // Routes the journal pages and the page handlers of each server they
+  // list, with their address control set for the mode.
+  void DeclarerRoutesJournaux();
+  // Gives the journal pages and their servers' pages the blocks of the
+  // current option.
+  void AppliquerBlocsPagesJournaux();
 
   const String FIdentifiant;
   const uint32_t FVerbes;
@@ -229,9 +236,10 @@ class TGestionServeurHttp : public TImplemente<TObjetInterfacable, IServeurHttpC
   TGestionnaireJournauxHttp FGestionnaireJournaux;
   TGestionnaireCompresseursHttp FCompresseurs;
   std::unique_ptr<TConteneurProjetsHttp> FConteneurProjets;
-  // Made at creation, owned here until routed.
-  std::unique_ptr<TTraitementRequeteHttp> FTraitementConsultationJournalCree;
-  TTraitementRequeteHttp* FTraitementConsultationJournal = nullptr;
+  // Made first, owned here until routed.
+  std::unique_ptr<TTraitementRequeteConsultationJournalHttp> FTraitementConsultationJournalCree;
+  TTraitementRequeteConsultationJournalHttp* FTraitementConsultationJournal = nullptr;
+  IPtr<IAutorisationJournauxHttp> FAutorisationJournaux;
   IPtr<TServeurConnexionHttp> FServeur;
 };
 

@@ -1,6 +1,5 @@
 #include "web/http/traitements/TraitementRequeteHttpFichier.h"
 
-#include <cmath>
 #include <new>
 
 #include "comm/http/UtilitaireConnexionHttp.h"
@@ -18,23 +17,28 @@ namespace ql {
 
 namespace {
 
-// A date to the second, as HTTP dates are written.
-int64_t SecondesFichierHttp(TDateTime ADate) { return static_cast<int64_t>(std::floor(ADate * 86400.0 + 1e-6)); }
+// A local date to the second, as HTTP dates are written (through the
+// nearest millisecond, so that a date read from a header stays on its
+// second).
+int64_t SecondesFichierHttp(TDateTime ADate) {
+  const int64_t ms = DateTimeEnHorodatageUtcMs(ADate, false);
+  return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
 
 }  // namespace
 
 bool TTraitementRequeteHttpFichier::ModifieDepuis(TEchangeConnexionHttp& AEchange, TDateTime ADateFichier) {
   const String entete(Rogner(AEchange.GetEnteteRequete(kEnteteHttpIfModifiedSince)));
   if (entete.empty()) return true;
-  TDateTime dateClient = 0;
+  int64_t secondesClient = 0;
   try {
-    dateClient = TUtilitaireConnexionHttp::RFC1123_StrToDate(entete);
+    secondesClient = SecondesFichierHttp(TUtilitaireConnexionHttp::RFC1123_StrToDate(entete));
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
     return true;
   }
-  return SecondesFichierHttp(ADateFichier) > SecondesFichierHttp(dateClient);
+  return SecondesFichierHttp(ADateFichier) > secondesClient;
 }
 
 String TTraitementRequeteHttpFichier::TypeMimeExtension(StringView AExtension) {

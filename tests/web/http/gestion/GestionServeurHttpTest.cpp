@@ -112,15 +112,8 @@ class GestionServeurHttp : public ::testing::Test {
   TBancServeurHttpGere FBanc;
 };
 
-TEST_F(GestionServeurHttp, ConstructionNamesTheJournalsFolderRoutesTheJournalPageAndWritesNothing) {
-  TConfigurationServeurHttpGereDeTest configuration = FBanc.Configuration();
-  int creations = 0;
-  configuration.CreerTraitementConsultationJournal = [&] {
-    ++creations;
-    return std::make_unique<TTraitementTexteDeTest>(u"<p>journaux</p>");
-  };
-  TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(configuration);
-  EXPECT_EQ(creations, 1);
+TEST_F(GestionServeurHttp, ConstructionNamesTheJournalsFolderAndWritesNothingNorAtStart) {
+  TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(FBanc.Configuration());
   EXPECT_EQ(serveur.DossierJournauxServeur, Utf8VersString(FBanc.Chemin("journaux/essai/")));
   ASSERT_NE(serveur.GetTraitementConsultationJournal(), nullptr);
   EXPECT_TRUE(serveur.GetJournalApplication());
@@ -128,12 +121,54 @@ TEST_F(GestionServeurHttp, ConstructionNamesTheJournalsFolderRoutesTheJournalPag
   EXPECT_FALSE(serveur.EstActif());
   EXPECT_TRUE(serveur.Messages.empty());
   EXPECT_FALSE(std::filesystem::exists(FBanc.FichierParametres()));
-
   serveur.Demarrer();
   ASSERT_TRUE(serveur.EstActif());
-  EXPECT_EQ(FBanc.Demander(FBanc.Url("/log.html")).Corps, "<p>journaux</p>");
   // With no options node anywhere, the start writes nothing either.
   EXPECT_FALSE(std::filesystem::exists(FBanc.FichierParametres()));
+}
+
+// The journal pages and each server's pages are routed; whatever the mode,
+// they answer a super-administrator's session only.
+TEST_F(GestionServeurHttp, TheJournalPagesAndTheServersPagesAnswerAnAuthorisedSessionInEveryMode) {
+  const IPtr<test::TSessionsJournauxServeurDeTest> sessions = Creer<test::TSessionsJournauxServeurDeTest>();
+  for (const uint8_t mode : {kModeJournauxHttpOuverts, kModeJournauxHttpControles}) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(mode));
+    TConfigurationServeurHttpGereDeTest configuration = FBanc.Configuration(u"", mode);
+    configuration.Impersonnalisation = sessions;
+    configuration.AutorisationJournaux = sessions;
+    configuration.AjouterJournauxServeurs = [&](TTraitementRequeteConsultationJournalHttp& APages) {
+      APages.AddListeJournaux(u"SRV", configuration.ListeJournaux,
+                              new TTraitementTexteDeTest(u"connexions", false),
+                              new TTraitementTexteDeTest(u"blacklist", false), new TTraitementTexteDeTest(u"test", false),
+                              new TTraitementTexteDeTest(u"cas", false));
+    };
+    TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(configuration);
+    serveur.Demarrer();
+    ASSERT_TRUE(serveur.EstActif());
+    const struct {
+      const char* Chemin;
+      const char* Corps;
+    } pages[] = {
+        {"/log.html", nullptr},
+        {"/ConnexionEnCoursSRV.html", "connexions"},
+        {"/BlacklistEnCoursSRV.html", "blacklist"},
+        {"/TestSRV.html", "test"},
+        {"/diagnosticCASSRV.xml", "cas"},
+    };
+    for (const auto& page : pages) {
+      EXPECT_EQ(FBanc.Demander(FBanc.Url(page.Chemin)).Code, 403) << page.Chemin;
+      EXPECT_EQ(FBanc.Demander(FBanc.Url(page.Chemin), {"-H", "X-IdSessionAdministrateur: potentiel"}).Code, 403)
+          << page.Chemin;
+      const test::TReponseCurlServeurGere reponse =
+          FBanc.Demander(FBanc.Url(page.Chemin), {"-H", "X-IdSessionAdministrateur: super"});
+      EXPECT_EQ(reponse.Code, 200) << page.Chemin;
+      if (page.Corps) {
+        EXPECT_EQ(reponse.Corps, page.Corps);
+      } else {
+        EXPECT_NE(reponse.Corps.find("Application"), std::string::npos) << reponse.Corps;
+      }
+    }
+  }
 }
 
 TEST_F(GestionServeurHttp, TheFirstOptionSetCreatesTheNodeWithItsFourValuesAndTheNextServerReadsThem) {
@@ -231,7 +266,7 @@ TEST_F(GestionServeurHttp, ANodeFoundOnlyInTheModelIsNotReadButWrittenAtOnceWith
             "0");
 }
 
-TEST_F(GestionServeurHttp, EachJournalModeDecidesThePageHandlerAndWhoReachesIt) {
+TEST_F(GestionServeurHttp, EachJournalModeDecidesThePagesAndWhoReachesThem) {
   const std::vector<TypeBlocIp> support = {ChaineEnBlocIp(u"203.0.113.0/24")};
   const struct {
     uint8_t Mode;
@@ -249,8 +284,10 @@ TEST_F(GestionServeurHttp, EachJournalModeDecidesThePageHandlerAndWhoReachesIt) 
   for (const auto& c : cas) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.Mode) << " option " << c.Option);
     TConfigurationServeurHttpGereDeTest configuration = FBanc.Configuration(u"", c.Mode);
-    configuration.CreerTraitementConsultationJournal = [] {
-      return std::make_unique<TTraitementTexteDeTest>(u"<p>journaux</p>");
+    TTraitementRequeteHttp* connexions = nullptr;
+    configuration.AjouterJournauxServeurs = [&](TTraitementRequeteConsultationJournalHttp& APages) {
+      connexions = new TTraitementTexteDeTest(u"connexions", false);
+      APages.AddListeJournaux(u"SRV", configuration.ListeJournaux, connexions);
     };
     TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(configuration);
     serveur.SetBlocsSupportDistant(support);
@@ -258,13 +295,18 @@ TEST_F(GestionServeurHttp, EachJournalModeDecidesThePageHandlerAndWhoReachesIt) 
     EXPECT_EQ(serveur.GetAutoriserLogADistance(), c.Distant);
     TTraitementRequeteHttp* page = serveur.GetTraitementConsultationJournal();
     ASSERT_EQ(page != nullptr, c.Page);
-    if (!page) continue;
-    for (const char16_t* local : {u"127.0.0.1", u"127.200.3.4", u"::1"}) {
-      EXPECT_TRUE(page->Verifier(*EchangeDe(local))) << StringVersUtf8(local);
+    if (!page) {
+      EXPECT_EQ(connexions, nullptr);
+      continue;
     }
-    EXPECT_EQ(page->Verifier(*EchangeDe(u"203.0.113.9")), c.SupportAccepte);
-    EXPECT_EQ(page->Verifier(*EchangeDe(u"198.51.100.7")), c.AutreAccepte);
-    EXPECT_EQ(page->Verifier(*EchangeDe(u"2001:db8::1")), c.AutreAccepte);
+    for (TTraitementRequeteHttp* traitement : {page, connexions}) {
+      for (const char16_t* local : {u"127.0.0.1", u"127.200.3.4", u"::1"}) {
+        EXPECT_TRUE(traitement->Verifier(*EchangeDe(local))) << StringVersUtf8(local);
+      }
+      EXPECT_EQ(traitement->Verifier(*EchangeDe(u"203.0.113.9")), c.SupportAccepte);
+      EXPECT_EQ(traitement->Verifier(*EchangeDe(u"198.51.100.7")), c.AutreAccepte);
+      EXPECT_EQ(traitement->Verifier(*EchangeDe(u"2001:db8::1")), c.AutreAccepte);
+    }
   }
   std::filesystem::remove(FBanc.FichierParametres());
 }

@@ -3,7 +3,10 @@
 // - TServeurHttpGereDeTest, a server derived the way a product's server
 //   derives: it records its messages, its journals' folder and gives its
 //   routes and journal pages' handler from functions the test sets before
-//   it is made;
+//   it is made, and its journal pages show its own journals unless told
+//   otherwise;
+// - TSessionsJournauxServeurDeTest, sessions named by a header and the
+//   journal pages' authorisation of a super-administrator's;
 // - EchangeGetDeTest, an exchange made by hand for a handler's checks;
 // - TBancServeurHttpGere, what a test of such a server needs: a temporary
 //   folder holding the HTTP server's configuration (the URL reservation of
@@ -89,8 +92,11 @@ struct TConfigurationServeurHttpGereDeTest {
   // Registers the server's routes (DeclarerTraitements) besides the page
   // "page.html", public, answering "<p>page</p>".
   std::function<void(TAiguilleurHttp&)> DeclarerTraitements;
-  // Makes the journal pages' handler; none without it.
-  std::function<std::unique_ptr<TTraitementRequeteHttp>()> CreerTraitementConsultationJournal;
+  // Who may see the journal pages (none: every request refused).
+  IPtr<IAutorisationJournauxHttp> AutorisationJournaux;
+  // Adds the servers the journal pages show, when the server has the
+  // pages; without it, the server's own journals under its identifier.
+  std::function<void(TTraitementRequeteConsultationJournalHttp&)> AjouterJournauxServeurs;
   // Loads the projects instead of the base's loading, when set.
   std::function<void(TConteneurProjetsHttp&)> ChargerProjets;
 };
@@ -151,11 +157,15 @@ class TServeurHttpGereDeTest final : public TGestionServeurHttp {
   void DeclarerTraitements() override {
     GetAiguilleur().AjouterLienUrl(GRH_Get, u"page.html", std::make_unique<TTraitementTexteDeTest>(u"<p>page</p>"));
     if (FConfiguration.DeclarerTraitements) FConfiguration.DeclarerTraitements(GetAiguilleur());
+    if (TTraitementRequeteConsultationJournalHttp* pages = GetTraitementConsultationJournal()) {
+      if (FConfiguration.AjouterJournauxServeurs) {
+        FConfiguration.AjouterJournauxServeurs(*pages);
+      } else {
+        pages->AddListeJournaux(GetIdentifiant(), GetListeJournaux());
+      }
+    }
   }
-  std::unique_ptr<TTraitementRequeteHttp> CreerTraitementConsultationJournal() override {
-    return FConfiguration.CreerTraitementConsultationJournal ? FConfiguration.CreerTraitementConsultationJournal()
-                                                             : nullptr;
-  }
+  IPtr<IAutorisationJournauxHttp> CreerAutorisationJournaux() override { return FConfiguration.AutorisationJournaux; }
   void AvantDemarrage() override { ++Demarrages; }
 
  private:
@@ -164,9 +174,10 @@ class TServeurHttpGereDeTest final : public TGestionServeurHttp {
 
 // An exchange of a GET of APath (its query included) prepared as the
 // server prepares it, from a caller's address; ARacine: the publication
-// root.
-inline IPtr<TEchangeConnexionHttp> EchangeGetDeTest(const std::string& AChemin, const String& AAdresseClient,
-                                                    String ARacine = {}) {
+// root; AEntetesConnus: known request headers by number.
+inline IPtr<TEchangeConnexionHttp> EchangeGetDeTest(
+    const std::string& AChemin, const String& AAdresseClient, String ARacine = {},
+    const std::vector<std::pair<int32_t, std::string>>& AEntetesConnus = {}) {
   platform::TRequeteHttpRecue requete;
   requete.IdRequete = 1;
   requete.Verbe = platform::VerbeHttp::Get;
@@ -176,6 +187,7 @@ inline IPtr<TEchangeConnexionHttp> EchangeGetDeTest(const std::string& AChemin, 
   const std::string chemin = AChemin.substr(0, AChemin.find('?'));
   requete.UrlComplete = url;
   requete.Chemin = chemin;
+  for (const auto& [numero, valeur] : AEntetesConnus) requete.EntetesConnus[static_cast<std::size_t>(numero)] = valeur;
   const std::vector<uint8_t> enregistrement = platform::EcrireRequeteHttpRecue(requete);
   IPtr<TEchangeConnexionHttp> echange = Creer<TEchangeConnexionHttp>(std::move(ARacine), nullptr);
   echange->SetTailleTamponRequete(platform::kTailleTamponRequeteHttp);
@@ -184,6 +196,31 @@ inline IPtr<TEchangeConnexionHttp> EchangeGetDeTest(const std::string& AChemin, 
   echange->AdresseClient = AAdresseClient;
   return echange;
 }
+
+// Sessions by the value of the header "X-IdSessionAdministrateur": "super"
+// (a super-administrator's) and "potentiel" (an administrator's without
+// that role) are administration sessions, anything else is none. As the
+// journal pages' authorisation, it accepts the first only, while the
+// request runs under it.
+class TSessionsJournauxServeurDeTest final
+    : public TImplemente<TObjetInterfacable, IImpersonnalisationUtilisateur, IAutorisationJournauxHttp> {
+ public:
+  TSessionsJournauxServeurDeTest() : TImplemente(true) {}
+
+  std::unique_ptr<TObject> Impersonnaliser(TEchangeServeurHttp& AEchange) override {
+    const String valeur = AEchange.GetEnteteRequeteParNom(kEnteteIdSessionAdministrateurHttp);
+    if (valeur != u"super" && valeur != u"potentiel") return nullptr;
+    Courante = valeur;
+    return std::make_unique<TObject>();
+  }
+  void Desimpersonnaliser(std::unique_ptr<TObject>& AContexte) override {
+    Courante.clear();
+    AContexte.reset();
+  }
+  bool SessionCouranteAutorisee() override { return Courante == u"super"; }
+
+  String Courante;
+};
 
 // A response as curl got it.
 struct TReponseCurlServeurGere {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/http/UtilitaireConnexionHttp.h"
 #include "framework/internet/MIME.h"
 #include "framework/valeurs/Horodatage.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
@@ -133,6 +134,21 @@ TEST_F(TraitementRequeteHttpFichier, TheExtensionLookedUpIsEmptyWithoutOneAndAtM
   EXPECT_EQ(FTraitements[u"sansextension"]->Extensions, std::vector<String>{u""});
   EXPECT_EQ(FBanc.Demander(FBanc.Url("/long")).Code, 200);
   EXPECT_EQ(FTraitements[u"long"]->Extensions, std::vector<String>{u"abcdefghijklmnopqrst"});
+}
+
+// A client sending back the Last-Modified it got is told 304, whatever the
+// milliseconds of the file's date; a second later, the file is sent.
+TEST(TraitementRequeteHttpFichierSansServeur, DatesAreComparedToTheSecondAsHttpWritesThem) {
+  TTraitementFichierDeTest traitement("");
+  const TDateTime origine = HorodatageUtcMsEnDateTime(GetHorodatageUtcMs(), false);
+  for (int i = 0; i < 3000; ++i) {
+    const TDateTime dateFichier = origine + i * (0.377 / 86400.0);
+    const std::string entete = StringVersUtf8(TUtilitaireConnexionHttp::RFC1123_Date(dateFichier));
+    const IPtr<TEchangeConnexionHttp> echange =
+        test::EchangeGetDeTest("/a.txt", u"127.0.0.1", u"", {{kEnteteHttpIfModifiedSince, entete}});
+    ASSERT_FALSE(traitement.ModifieDepuis(*echange, dateFichier)) << i << " " << entete;
+    ASSERT_TRUE(traitement.ModifieDepuis(*echange, dateFichier + 1.0 / 86400.0)) << i << " " << entete;
+  }
 }
 
 TEST(TraitementRequeteHttpFichierSansServeur, TheDownloadNameKeepsPrintableAsciiOnly) {
