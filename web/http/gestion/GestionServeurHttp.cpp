@@ -1,5 +1,6 @@
 #include "web/http/gestion/GestionServeurHttp.h"
 
+#include <algorithm>
 #include <new>
 
 #include "comm/http/UtilitaireConnexionHttp.h"
@@ -275,13 +276,15 @@ bool TGestionServeurHttp::EstActif() { return FServeur && FServeur->EstActif(); 
 
 bool TGestionServeurHttp::AjouterAbonne(const IPtr<IAbonneServeurHttp>& AAbonne) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  if (!FServeur) return false;
+  if (!FServeur || !AAbonne) return false;
+  if (std::find(FAbonnes.begin(), FAbonnes.end(), AAbonne) == FAbonnes.end()) FAbonnes.push_back(AAbonne);
   FServeur->AjouterAbonne(AAbonne);
   return true;
 }
 
 void TGestionServeurHttp::RetirerAbonne(const IPtr<IAbonneServeurHttp>& AAbonne) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  std::erase(FAbonnes, AAbonne);
   if (FServeur) FServeur->RetirerAbonne(AAbonne);
 }
 
@@ -289,6 +292,8 @@ void TGestionServeurHttp::CreerServeur() {
   FServeur = Creer<TServeurConnexionHttp>(FUrlEcoute, &FAiguilleur, &FCompresseurs, &FGestionnaireJournaux,
                                           FImpersonnalisation, IPtr<ICustomJournal>(FJournalExceptions), FVerbes,
                                           FParametresServeur);
+  // The subscribers follow the server when it is made again.
+  for (const IPtr<IAbonneServeurHttp>& abonne : FAbonnes) FServeur->AjouterAbonne(abonne);
 }
 
 void TGestionServeurHttp::LibererServeur() {

@@ -173,7 +173,8 @@ class TGestionServeurHttp : public TImplemente<TObjetInterfacable, IServeurHttpC
   virtual void InitialiserJournaux(const String& ADossierJournaux) = 0;
   // Registers the routes of the server's handlers.
   virtual void DeclarerTraitements() = 0;
-  // Creates the server on the last listen URL (none before the first start).
+  // Creates the server on the last listen URL (none before the first
+  // start), with the subscribers of AjouterAbonne.
   virtual void CreerServeur();
   virtual void LibererServeur();
   // Called first by Demarrer.
@@ -241,6 +242,8 @@ class TGestionServeurHttp : public TImplemente<TObjetInterfacable, IServeurHttpC
   TTraitementRequeteConsultationJournalHttp* FTraitementConsultationJournal = nullptr;
   IPtr<IAutorisationJournauxHttp> FAutorisationJournaux;
   IPtr<TServeurConnexionHttp> FServeur;
+  // Subscribed through AjouterAbonne, given again to a server made again.
+  std::vector<IPtr<IAbonneServeurHttp>> FAbonnes;
 };
 
 // Creates a server of a class derived from TGestionServeurHttp and runs its

@@ -43,7 +43,8 @@ struct IServeurHttp : virtual IInterface {
   virtual void Arreter(bool AViderAiguilleur) = 0;
   virtual IPtr<IFournisseurIPAutorisees> GetFournisseurIPAutorisees() = 0;
   virtual IPtr<IParametresPublicationServeurHttp> GetParametresPublication() = 0;
-  // The subscribers of the running server; false without a server.
+  // The subscribers of the server, kept when it is made again for another
+  // listen URL; false without a server.
   [[nodiscard]] virtual bool AjouterAbonne(const IPtr<IAbonneServeurHttp>& AAbonne) = 0;
   virtual void RetirerAbonne(const IPtr<IAbonneServeurHttp>& AAbonne) = 0;
   virtual void AfficherMessage(const String& ATitre, const String& AMessage) = 0;

@@ -137,10 +137,9 @@ TEST_F(GestionServeurHttp, TheJournalPagesAndTheServersPagesAnswerAnAuthorisedSe
     configuration.Impersonnalisation = sessions;
     configuration.AutorisationJournaux = sessions;
     configuration.AjouterJournauxServeurs = [&](TTraitementRequeteConsultationJournalHttp& APages) {
-      APages.AddListeJournaux(u"SRV", configuration.ListeJournaux,
-                              new TTraitementTexteDeTest(u"connexions", false),
-                              new TTraitementTexteDeTest(u"blacklist", false), new TTraitementTexteDeTest(u"test", false),
-                              new TTraitementTexteDeTest(u"cas", false));
+      APages.AddListeJournaux(u"SRV", configuration.ListeJournaux, new TTraitementTexteDeTest(u"connexions", false),
+                              new TTraitementTexteDeTest(u"blacklist", false),
+                              new TTraitementTexteDeTest(u"test", false), new TTraitementTexteDeTest(u"cas", false));
     };
     TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(configuration);
     serveur.Demarrer();
@@ -339,6 +338,35 @@ TEST_F(GestionServeurHttp, StartStopAndStartAgainServeRequestsAndJournalEachStep
   EXPECT_EQ(serveur.GetTraitementConsultationJournal(), nullptr);
   serveur.Demarrer();
   EXPECT_EQ(FBanc.Demander(FBanc.Url("/page.html")).Code, 404);
+}
+
+// A subscriber counting the starts and stops of the server's thread.
+class TAbonneDeTest final : public TImplemente<TObjetInterfacable, IAbonneServeurHttp> {
+ public:
+  TAbonneDeTest() : TImplemente(true) {}
+  void TraiterFinInitialisation() override { ++Initialisations; }
+  void TraiterTrace(const String&) override {}
+  void TraiterErreur(const String&) override {}
+  void TraiterArret(int32_t) override { ++Arrets; }
+  int Initialisations = 0;
+  int Arrets = 0;
+};
+
+TEST_F(GestionServeurHttp, SubscribersFollowTheServerMadeAgainForItsListenUrl) {
+  TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(FBanc.Configuration());
+  const IPtr<TAbonneDeTest> abonne = Creer<TAbonneDeTest>();
+  const IPtr<TAbonneDeTest> retire = Creer<TAbonneDeTest>();
+  ASSERT_TRUE(serveur.AjouterAbonne(abonne));
+  ASSERT_TRUE(serveur.AjouterAbonne(abonne));
+  ASSERT_TRUE(serveur.AjouterAbonne(retire));
+  serveur.RetirerAbonne(retire);
+  serveur.Demarrer();
+  ASSERT_TRUE(serveur.EstActif());
+  serveur.Arreter(false);
+  EXPECT_EQ(abonne->Initialisations, 1);
+  EXPECT_EQ(abonne->Arrets, 1);
+  EXPECT_EQ(retire->Initialisations, 0);
+  EXPECT_EQ(retire->Arrets, 0);
 }
 
 TEST_F(GestionServeurHttp, TheRootIsServedWithItsSlashes) {
