@@ -362,7 +362,9 @@ TEST_F(GestionServeurHttp, SubscribersFollowTheServerMadeAgainForItsListenUrl) {
   serveur.RetirerAbonne(retire);
   serveur.Demarrer();
   ASSERT_TRUE(serveur.EstActif());
+  EXPECT_TRUE(TBancServeurHttpGere::Tourner([&] { return abonne->Initialisations > 0; }));
   serveur.Arreter(false);
+  EXPECT_TRUE(TBancServeurHttpGere::Tourner([&] { return abonne->Arrets > 0; }));
   EXPECT_EQ(abonne->Initialisations, 1);
   EXPECT_EQ(abonne->Arrets, 1);
   EXPECT_EQ(retire->Initialisations, 0);
