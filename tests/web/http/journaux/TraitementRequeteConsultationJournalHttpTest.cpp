@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "web/http/ServeurConnexionHttp.h"
