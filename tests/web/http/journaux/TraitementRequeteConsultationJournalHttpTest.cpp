@@ -8,21 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "framework/boucle/Attente.h"
-#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "web/http/ServeurConnexionHttp.h"
+#include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/LectureHtml.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -31,18 +28,6 @@ namespace ql::test_TraitementRequeteConsultationJournalHttp {
 namespace {
 
 constexpr char kEnteteSession[] = "X-IdSessionAdministrateur";
-
-// The application's wait as a program without main loop has it: the idle
-// services run while it waits.
-class TAttenteJournauxDeTest final : public TAttenteBloquante {
- protected:
-  void EtatInactivite(bool& AAttendre, bool& AVerifierApresTraitement) override {
-    const bool toutFait = TServicesApplication::Invoquer(dsiIdle);
-    AAttendre = toutFait;
-    AVerifierApresTraitement = toutFait;
-  }
-  bool DoitForcerConditions() override { return false; }
-};
 
 // Sessions by the value of the session header: "super" (a super
 // administrator) and "potentiel" (an administrator without that role) are
@@ -120,20 +105,9 @@ class TTraitementPageDeTest final : public TTraitementRequeteHttp {
   void ComposerReponse(TEchangeConnexionHttp& AEchange) override { AEchange.SetReponse(u"page"); }
 };
 
-struct TReponseJournaux {
-  int Code = 0;
-  std::map<std::string, std::string> Entetes;  // names in lower case
-  std::string Corps;
-  std::string Entete(const std::string& ANom) const {
-    const auto trouve = Entetes.find(ANom);
-    return trouve == Entetes.end() ? std::string() : trouve->second;
-  }
-};
-
 class TraitementRequeteConsultationJournalHttp : public ::testing::Test {
  protected:
   void SetUp() override {
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IAttente::IID, FAttente);
     FParametres.DossierConfiguration = FDossier.Chemin().string();
     FPort = test::PortLibreDeTest();
     platform::TConfigurationServeurHttp configuration(FDossier.Chemin().string());
@@ -149,7 +123,6 @@ class TraitementRequeteConsultationJournalHttp : public ::testing::Test {
   void TearDown() override {
     if (FServeur) FServeur->Fermer();
     FServeur = nullptr;
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
   }
 
   // A journal of AListe named ANom in its own folder, holding the files
@@ -183,48 +156,14 @@ class TraitementRequeteConsultationJournalHttp : public ::testing::Test {
     return "http://127.0.0.1:" + std::to_string(FPort) + "/" + AChemin;
   }
 
-  // Runs the idle services until ACondition holds (60 s at most).
-  template <typename TCondition>
-  bool Tourner(TCondition ACondition) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ACondition()) {
-      if (std::chrono::steady_clock::now() > fin) return false;
-      static_cast<void>(TServicesApplication::Invoquer(dsiIdle));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
-  // GET of FPage with the query given, under the session ASession
-  // (none when empty), by curl; the response's headers and body read back.
-  TReponseJournaux Demander(const std::string& ARequete, const std::string& ASession = "super",
-                            std::vector<std::string> AArguments = {}) {
-    const std::filesystem::path entetes = FDossier.Chemin() / "entetes.txt";
-    const std::filesystem::path corps = FDossier.Chemin() / "corps.bin";
-    std::filesystem::remove(entetes);
-    std::filesystem::remove(corps);
-    std::vector<std::string> arguments = {"curl", "-s", "-g", "-D", entetes.string(), "-o", corps.string()};
-    if (!ASession.empty()) arguments.insert(arguments.end(), {"-H", std::string(kEnteteSession) + ": " + ASession});
-    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-    arguments.push_back(Url(FPage) + (ARequete.empty() ? "" : "?" + ARequete));
-    test::TProgrammeEnFond client("/usr/bin/curl", std::move(arguments));
-    EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
-    TReponseJournaux reponse;
-    std::ifstream lecture(entetes, std::ios::binary);
-    std::string ligne;
-    while (std::getline(lecture, ligne)) {
-      if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-      if (ligne.rfind("HTTP/", 0) == 0) {
-        reponse.Code = std::stoi(ligne.substr(9, 3));
-      } else if (const size_t deuxPoints = ligne.find(": "); deuxPoints != std::string::npos) {
-        std::string nom = ligne.substr(0, deuxPoints);
-        for (char& c : nom) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        reponse.Entetes[nom] = ligne.substr(deuxPoints + 2);
-      }
-    }
-    std::ifstream lectureCorps(corps, std::ios::binary);
-    reponse.Corps.assign(std::istreambuf_iterator<char>(lectureCorps), std::istreambuf_iterator<char>());
-    return reponse;
+  // GET of FPage with the query given, under the session ASession (none
+  // when empty), by curl.
+  test::TReponseCurl Demander(const std::string& ARequete, const std::string& ASession = "super",
+                              std::vector<std::string> AArguments = {}) {
+    AArguments.push_back("-g");
+    if (!ASession.empty()) AArguments.insert(AArguments.end(), {"-H", std::string(kEnteteSession) + ": " + ASession});
+    return test::DemanderParCurl(FDossier.Chemin(), AArguments,
+                                 Url(FPage) + (ARequete.empty() ? "" : "?" + ARequete));
   }
 
   // The page's elements and texts, one a line, as python's parser reads them.
@@ -237,7 +176,7 @@ class TraitementRequeteConsultationJournalHttp : public ::testing::Test {
   TDossierTemporaireTest FDossier;
   platform::TParametresServeurHttp FParametres;
   uint16_t FPort = 0;
-  IPtr<TAttenteJournauxDeTest> FAttente = Creer<TAttenteJournauxDeTest>();
+  test::TAttenteServicesEnregistreeDeTest FAttente;
   IPtr<TSessionsJournauxDeTest> FSessions = Creer<TSessionsJournauxDeTest>();
   IPtr<TListeJournauxDeTest> FListe = Creer<TListeJournauxDeTest>();
   IPtr<TJournalEssai> FHttp;
@@ -270,7 +209,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, OnlyAnAuthorisedSessionSeesOrCh
     FPageJournaux->SetAvecControleIPAutorisees(controleAdresses);
     for (const char* session : {"", "potentiel", "inconnue"}) {
       for (const char* requete : requetes) {
-        const TReponseJournaux reponse = Demander(requete, session);
+        const test::TReponseCurl reponse = Demander(requete, session);
         EXPECT_EQ(reponse.Code, 403) << controleAdresses << " " << session << " " << requete;
         EXPECT_EQ(reponse.Corps.find("journal"), std::string::npos);
       }
@@ -317,7 +256,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, WithoutServerEveryRequestIsNotF
 TEST_F(TraitementRequeteConsultationJournalHttp, TheOverviewListsTheJournalsOfTheOnlyServer) {
   UnServeur();
   Demarrer();
-  const TReponseJournaux reponse = Demander("");
+  const test::TReponseCurl reponse = Demander("");
   ASSERT_EQ(reponse.Code, 200);
   EXPECT_EQ(reponse.Entete("content-type"), "text/html; charset=UTF-8");
   EXPECT_EQ(reponse.Corps,
@@ -353,7 +292,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, TheOverviewHeadsEachOfSeveralSe
   EXPECT_EQ(FPageJournaux->GetListeJournauxServeur()[1].GetTraitements(),
             (std::vector<TTraitementRequeteHttp*>{&connexions, &test, &cas}));
   Demarrer();
-  const TReponseJournaux reponse = Demander("");
+  const test::TReponseCurl reponse = Demander("");
   ASSERT_EQ(reponse.Code, 200);
   const std::string corps = reponse.Corps;
   EXPECT_EQ(corps.find("<B>Serveur - S1 : </B><BR><B>Journaux disponibles : </B>"), 0u);
@@ -395,7 +334,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, TheOverviewHeadsEachOfSeveralSe
 TEST_F(TraitementRequeteConsultationJournalHttp, ASwitchChangesSavesAndShowsTheJournal) {
   UnServeur();
   Demarrer();
-  const TReponseJournaux desactive = Demander("j=s1&n=Http&a=desactiver");
+  const test::TReponseCurl desactive = Demander("j=s1&n=Http&a=desactiver");
   ASSERT_EQ(desactive.Code, 200);
   EXPECT_FALSE(FHttp->GetActif());
   EXPECT_EQ(FListe->Sauvegardes, std::vector<String>{u"Http=0"});
@@ -405,7 +344,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, ASwitchChangesSavesAndShowsTheJ
             std::string::npos)
       << desactive.Corps;
 
-  const TReponseJournaux active = Demander("j=S1&n=Exceptions&a=activer");
+  const test::TReponseCurl active = Demander("j=S1&n=Exceptions&a=activer");
   ASSERT_EQ(active.Code, 200);
   EXPECT_TRUE(FExceptions->GetActif());
   EXPECT_EQ(FListe->Sauvegardes, (std::vector<String>{u"Http=0", u"Exceptions=1"}));
@@ -435,7 +374,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, AJournalPageListsItsFilesWithTh
   std::ofstream(FDossier.Chemin() / "journaux" / "j0" / "mal nom.log") << "x";
   std::ofstream(FDossier.Chemin() / "journaux" / "j0" / "autre.txt") << "x";
   Demarrer();
-  const TReponseJournaux reponse = Demander("j=s1&n=Http");
+  const test::TReponseCurl reponse = Demander("j=s1&n=Http");
   ASSERT_EQ(reponse.Code, 200);
   EXPECT_EQ(reponse.Corps,
             "<B>Http</B><BR>"
@@ -456,7 +395,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, AJournalPageListsItsFilesWithTh
             "<B>Exceptions</B><BR>Aucun fichier trouv\xC3\xA9<BR><a href=/log.html>Revenir aux journaux</a>");
   // A journal or a server the page does not know: not found, no page.
   for (const char* requete : {"j=S1&n=Inconnu", "j=S1&n=http", "j=S9&n=Http", "n=Http"}) {
-    const TReponseJournaux inconnu = Demander(requete);
+    const test::TReponseCurl inconnu = Demander(requete);
     EXPECT_EQ(inconnu.Code, 404) << requete;
     EXPECT_EQ(inconnu.Corps.find("Http"), std::string::npos) << requete;
   }
@@ -470,7 +409,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, AFileIsSentOrErasedByItsListedN
   std::ofstream(dossier / "2026-12-16.log", std::ios::binary) << "ligne 1\r\nligne \xC3\xA9\r\n";
   Demarrer();
   for (const char* depuis : {"Thu, 01 Jan 2099 00:00:00 GMT", "Sun, 06 Nov 1994 08:49:37 GMT"}) {
-    const TReponseJournaux reponse =
+    const test::TReponseCurl reponse =
         Demander("j=S1&n=Http&d=2026-12-16", "super", {"-H", std::string("If-Modified-Since: ") + depuis});
     EXPECT_EQ(reponse.Code, 200) << depuis;
     EXPECT_EQ(reponse.Entete("content-type"), "application/x-journal-essai; charset=UTF-8");
@@ -478,7 +417,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, AFileIsSentOrErasedByItsListedN
   }
   EXPECT_EQ(Demander("j=S1&n=Http&d=2026-12-15").Corps, std::string(5000, 'x'));
 
-  const TReponseJournaux efface = Demander("j=S1&n=Http&a=effacer&d=2026-12-15");
+  const test::TReponseCurl efface = Demander("j=S1&n=Http&a=effacer&d=2026-12-15");
   ASSERT_EQ(efface.Code, 200);
   EXPECT_FALSE(std::filesystem::exists(dossier / "2026-12-15.log"));
   EXPECT_TRUE(std::filesystem::exists(dossier / "2026-12-16.log"));
@@ -531,7 +470,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, NamesOtherThanTheListedOnesReac
   };
   for (const std::string& tentative : tentatives) {
     for (const char* action : {"&a=effacer", ""}) {
-      const TReponseJournaux reponse = Demander("j=S1&n=Http" + std::string(action) + "&d=" + tentative);
+      const test::TReponseCurl reponse = Demander("j=S1&n=Http" + std::string(action) + "&d=" + tentative);
       EXPECT_EQ(reponse.Code, 404) << tentative << action;
       EXPECT_EQ(reponse.Corps.find("canari"), std::string::npos) << tentative << action;
       EXPECT_EQ(reponse.Corps.find("root:"), std::string::npos) << tentative << action;
@@ -552,7 +491,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, NamesAndIdentifiersReachThePage
   FPageJournaux->AddListeJournaux(u"S<b>2", liste);
   Demarrer();
 
-  const TReponseJournaux apercu = Demander("");
+  const test::TReponseCurl apercu = Demander("");
   ASSERT_EQ(apercu.Code, 200);
   const std::string lecture = Lecture(apercu.Corps);
   EXPECT_NE(lecture.find("TEXTE\tServeur - S<b>2 : \nELEMENT\tbr\n"), std::string::npos) << lecture;
@@ -562,7 +501,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, NamesAndIdentifiersReachThePage
             std::string::npos)
       << apercu.Corps;
 
-  const TReponseJournaux page = Demander("j=s%3Cb%3E2&n=%3Ci%3E%22J%26%27%3C%2Fi%3E");
+  const test::TReponseCurl page = Demander("j=s%3Cb%3E2&n=%3Ci%3E%22J%26%27%3C%2Fi%3E");
   ASSERT_EQ(page.Code, 200);
   EXPECT_EQ(Lecture(page.Corps),
             "ELEMENT\tb\nTEXTE\t<i>\"J&'</i>\nELEMENT\tbr\n"
@@ -574,7 +513,7 @@ TEST_F(TraitementRequeteConsultationJournalHttp, NamesAndIdentifiersReachThePage
       << page.Corps;
 
   // A name the server does not know is never written back.
-  const TReponseJournaux inconnu = Demander("j=S1&n=%3Cscript%3Ealert(1)%3C%2Fscript%3E");
+  const test::TReponseCurl inconnu = Demander("j=S1&n=%3Cscript%3Ealert(1)%3C%2Fscript%3E");
   EXPECT_EQ(inconnu.Code, 404);
   EXPECT_EQ(inconnu.Corps.find("<script>"), std::string::npos);
 }
