@@ -158,7 +158,7 @@ TEST_F(GestionServeurHttp, TheJournalPagesAndTheServersPagesAnswerAnAuthorisedSe
       EXPECT_EQ(FBanc.Demander(FBanc.Url(page.Chemin)).Code, 403) << page.Chemin;
       EXPECT_EQ(FBanc.Demander(FBanc.Url(page.Chemin), {"-H", "X-IdSessionAdministrateur: potentiel"}).Code, 403)
           << page.Chemin;
-      const test::TReponseCurlServeurGere reponse =
+      const test::TReponseCurl reponse =
           FBanc.Demander(FBanc.Url(page.Chemin), {"-H", "X-IdSessionAdministrateur: super"});
       EXPECT_EQ(reponse.Code, 200) << page.Chemin;
       if (page.Corps) {
@@ -315,7 +315,7 @@ TEST_F(GestionServeurHttp, StartStopAndStartAgainServeRequestsAndJournalEachStep
   serveur.Demarrer();
   ASSERT_TRUE(serveur.EstActif()) << (serveur.Messages.empty() ? "" : StringVersUtf8(serveur.Messages[0].second));
   EXPECT_EQ(serveur.GetUrlEcoute(), Utf8VersString(FBanc.Url("/")));
-  const test::TReponseCurlServeurGere premiere = FBanc.Demander(FBanc.Url("/page.html"));
+  const test::TReponseCurl premiere = FBanc.Demander(FBanc.Url("/page.html"));
   EXPECT_EQ(premiere.Code, 200);
   EXPECT_EQ(premiere.Corps, "<p>page</p>");
 
@@ -362,9 +362,9 @@ TEST_F(GestionServeurHttp, SubscribersFollowTheServerMadeAgainForItsListenUrl) {
   serveur.RetirerAbonne(retire);
   serveur.Demarrer();
   ASSERT_TRUE(serveur.EstActif());
-  EXPECT_TRUE(TBancServeurHttpGere::Tourner([&] { return abonne->Initialisations > 0; }));
+  EXPECT_TRUE(test::TournerServicesJusqua([&] { return abonne->Initialisations > 0; }));
   serveur.Arreter(false);
-  EXPECT_TRUE(TBancServeurHttpGere::Tourner([&] { return abonne->Arrets > 0; }));
+  EXPECT_TRUE(test::TournerServicesJusqua([&] { return abonne->Arrets > 0; }));
   EXPECT_EQ(abonne->Initialisations, 1);
   EXPECT_EQ(abonne->Arrets, 1);
   EXPECT_EQ(retire->Initialisations, 0);

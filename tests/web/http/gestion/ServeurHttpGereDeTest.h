@@ -12,31 +12,28 @@
 //   folder holding the HTTP server's configuration (the URL reservation of
 //   a free port on 127.0.0.1 for this user), the settings file, the
 //   journals "Application" (plain lines) and "Exceptions", the
-//   application's wait, and curl requests run while the server serves.
+//   application's wait, and curl requests run while the server serves
+//   (tests/commun/ClientCurlDeTest.h).
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "framework/base/Format.h"
-#include "framework/boucle/Attente.h"
-#include "framework/boucle/ServicesApplication.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
-#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
+#include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "web/http/gestion/GestionServeurHttp.h"
@@ -222,33 +219,9 @@ class TSessionsJournauxServeurDeTest final
   String Courante;
 };
 
-// A response as curl got it.
-struct TReponseCurlServeurGere {
-  int Code = 0;
-  std::map<std::string, std::string> Entetes;  // names in lower case
-  std::string Corps;
-  std::string Entete(const std::string& ANom) const {
-    const auto trouve = Entetes.find(ANom);
-    return trouve == Entetes.end() ? std::string() : trouve->second;
-  }
-};
-
 class TBancServeurHttpGere {
  public:
-  // The application's wait as a program without main loop has it: the
-  // idle services run while it waits.
-  class TAttenteBanc final : public TAttenteBloquante {
-   protected:
-    void EtatInactivite(bool& AAttendre, bool& AVerifierApresTraitement) override {
-      const bool toutFait = TServicesApplication::Invoquer(dsiIdle);
-      AAttendre = toutFait;
-      AVerifierApresTraitement = toutFait;
-    }
-    bool DoitForcerConditions() override { return false; }
-  };
-
   TBancServeurHttpGere() {
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IAttente::IID, FAttente);
     FParametresServeur.DossierConfiguration = (FDossier.Chemin() / "confighttp").string();
     std::filesystem::create_directories(FParametresServeur.DossierConfiguration);
     FPort = PortLibreDeTest();
@@ -264,7 +237,6 @@ class TBancServeurHttpGere {
   ~TBancServeurHttpGere() {
     if (FServeur) FServeur->Fermer();
     FServeur = nullptr;
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
   }
   TBancServeurHttpGere(const TBancServeurHttpGere&) = delete;
   TBancServeurHttpGere& operator=(const TBancServeurHttpGere&) = delete;
@@ -324,54 +296,19 @@ class TBancServeurHttpGere {
     return lignes;
   }
 
-  // Runs the idle services until ACondition holds (60 s at most).
-  template <typename TCondition>
-  static bool Tourner(TCondition ACondition) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ACondition()) {
-      if (std::chrono::steady_clock::now() > fin) return false;
-      static_cast<void>(TServicesApplication::Invoquer(dsiIdle));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
-  // Runs curl with its arguments and the URL while the server serves; the
-  // response's headers and body are read back from files.
-  TReponseCurlServeurGere Demander(const std::string& AUrl, std::vector<std::string> AArguments = {}) {
-    const std::filesystem::path entetes = FDossier.Chemin() / "entetes.txt";
-    const std::filesystem::path corps = FDossier.Chemin() / "corps.bin";
-    std::filesystem::remove(entetes);
-    std::filesystem::remove(corps);
-    std::vector<std::string> arguments = {"curl", "-s", "--noproxy", "*", "-D", entetes.string(), "-o",
-                                          corps.string()};
-    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-    arguments.push_back(AUrl);
-    TProgrammeEnFond client("/usr/bin/curl", std::move(arguments));
-    EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
-    TReponseCurlServeurGere reponse;
-    std::ifstream lecture(entetes, std::ios::binary);
-    for (std::string ligne; std::getline(lecture, ligne);) {
-      if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-      if (ligne.rfind("HTTP/", 0) == 0) {
-        reponse.Code = std::stoi(ligne.substr(9, 3));
-        reponse.Entetes.clear();
-      } else if (const size_t deuxPoints = ligne.find(": "); deuxPoints != std::string::npos) {
-        std::string nom = ligne.substr(0, deuxPoints);
-        for (char& c : nom) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        reponse.Entetes[nom] = ligne.substr(deuxPoints + 2);
-      }
-    }
-    std::ifstream lectureCorps(corps, std::ios::binary);
-    reponse.Corps.assign(std::istreambuf_iterator<char>(lectureCorps), std::istreambuf_iterator<char>());
-    return reponse;
+  // Runs curl with its arguments and the URL while the server serves (no
+  // proxy, whatever the environment says).
+  TReponseCurl Demander(const std::string& AUrl, std::vector<std::string> AArguments = {}) {
+    AArguments.insert(AArguments.begin(), {"--noproxy", "*"});
+    return DemanderParCurl(FDossier.Chemin(), AArguments, AUrl);
   }
 
  private:
+  // First made, last gone: the server stops while the wait is registered.
+  TAttenteServicesEnregistreeDeTest FAttente;
   TDossierTemporaireTest FDossier;
   platform::TParametresServeurHttp FParametresServeur;
   uint16_t FPort = 0;
-  IPtr<TAttenteBanc> FAttente = Creer<TAttenteBanc>();
   IPtr<TListeJournauxHttpDeTest> FListeJournaux = Creer<TListeJournauxHttpDeTest>();
   IPtr<TJournalHttpPeriodiqueSimple> FJournalApplication;
   IPtr<TServeurHttpGereDeTest> FServeur;

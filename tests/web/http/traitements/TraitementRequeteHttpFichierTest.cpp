@@ -16,7 +16,7 @@ namespace ql::test_TraitementRequeteHttpFichier {
 namespace {
 
 using test::TBancServeurHttpGere;
-using test::TReponseCurlServeurGere;
+using test::TReponseCurl;
 
 // Serves one file of the disk (none when the path is empty), noting the
 // extensions looked up and each end of a sending.
@@ -75,7 +75,7 @@ class TraitementRequeteHttpFichier : public ::testing::Test {
 };
 
 TEST_F(TraitementRequeteHttpFichier, AFileIsSentWithItsTypeItsDateAndNoCache) {
-  const TReponseCurlServeurGere reponse = FBanc.Demander(FBanc.Url("/texte.txt"));
+  const TReponseCurl reponse = FBanc.Demander(FBanc.Url("/texte.txt"));
   EXPECT_EQ(reponse.Code, 200);
   EXPECT_EQ(reponse.Corps, "contenu du fichier");
   EXPECT_EQ(reponse.Entete("content-type"), StringVersUtf8(TTypesMIMECourants::StrMIMEPourLExtension(u"txt")));
@@ -102,7 +102,7 @@ TEST_F(TraitementRequeteHttpFichier, IfModifiedSinceDecidesBetween304AndTheFile)
       {"   ", 200, "contenu du fichier"},
   };
   for (const auto& c : cas) {
-    const TReponseCurlServeurGere reponse =
+    const TReponseCurl reponse =
         FBanc.Demander(FBanc.Url("/texte.txt"), {"-H", "If-Modified-Since: " + c.Entete});
     EXPECT_EQ(reponse.Code, c.Code) << c.Entete;
     EXPECT_EQ(reponse.Corps, c.Corps) << c.Entete;
@@ -111,7 +111,7 @@ TEST_F(TraitementRequeteHttpFichier, IfModifiedSinceDecidesBetween304AndTheFile)
 }
 
 TEST_F(TraitementRequeteHttpFichier, AFolderUrlNamesTheDownloadWithAQuestionMarkPerByteOutsideAscii) {
-  const TReponseCurlServeurGere reponse = FBanc.Demander(FBanc.Url("/dossier/"));
+  const TReponseCurl reponse = FBanc.Demander(FBanc.Url("/dossier/"));
   EXPECT_EQ(reponse.Code, 200);
   EXPECT_EQ(reponse.Corps, "accents");
   EXPECT_EQ(reponse.Entete("content-disposition"), "attachment; filename=\"??t?? ??a.txt\"");
@@ -119,7 +119,7 @@ TEST_F(TraitementRequeteHttpFichier, AFolderUrlNamesTheDownloadWithAQuestionMark
 
 TEST_F(TraitementRequeteHttpFichier, NoFileIsNotFound) {
   for (const char* chemin : {"/absent", "/disparu"}) {
-    const TReponseCurlServeurGere reponse = FBanc.Demander(FBanc.Url(chemin));
+    const TReponseCurl reponse = FBanc.Demander(FBanc.Url(chemin));
     EXPECT_EQ(reponse.Code, 404) << chemin;
     EXPECT_EQ(reponse.Entete("last-modified"), "") << chemin;
   }
@@ -128,7 +128,7 @@ TEST_F(TraitementRequeteHttpFichier, NoFileIsNotFound) {
 }
 
 TEST_F(TraitementRequeteHttpFichier, TheExtensionLookedUpIsEmptyWithoutOneAndAtMostTwentyCharacters) {
-  const TReponseCurlServeurGere brut = FBanc.Demander(FBanc.Url("/sansextension"));
+  const TReponseCurl brut = FBanc.Demander(FBanc.Url("/sansextension"));
   EXPECT_EQ(brut.Code, 200);
   EXPECT_EQ(brut.Entete("content-type"), StringVersUtf8(TTypesMIMECourants::StrMIMEPourLExtension(u"")));
   EXPECT_EQ(FTraitements[u"sansextension"]->Extensions, std::vector<String>{u""});
