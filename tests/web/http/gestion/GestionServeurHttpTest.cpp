@@ -417,6 +417,32 @@ TEST_F(GestionServeurHttp, ProjectLoadingErrorsAreShownAndTheStartGoesOn) {
   EXPECT_EQ(serveur.Messages.size(), 2u);
 }
 
+QL_DECLARER_EXCEPTION(EPanneViderCacheDeTest, Exception)
+
+// A virtual file whose cache cannot be emptied.
+class TFichierVirtuelEnPanne final : public TImplemente<TObjetInterfacable, IFichierVirtuelProjetHttp> {
+ public:
+  TFichierVirtuelEnPanne() : TImplemente(true) {}
+  String GetNom() override { return u"panne.js"; }
+  bool EstActif() override { return true; }
+  void ViderCache() override { throw EPanneViderCacheDeTest(u"cache bloqué"); }
+};
+
+TEST_F(GestionServeurHttp, AFailingStopOfTheProjectsIsJournalledAndTheServerStillStops) {
+  TConfigurationServeurHttpGereDeTest configuration = FBanc.Configuration();
+  configuration.Projets = {TypeProjetHttp::Create(u"EssaiProduction", u"", nullptr, nullptr,
+                                                  {Creer<TFichierVirtuelEnPanne>()})};
+  TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(configuration);
+  serveur.Demarrer();
+  ASSERT_TRUE(serveur.EstActif());
+  EXPECT_NO_THROW(serveur.Arreter(false));
+  EXPECT_FALSE(serveur.EstActif());
+  const std::vector<std::string> lignes = FBanc.LignesJournalApplication();
+  ASSERT_EQ(lignes.size(), 3u);
+  EXPECT_EQ(lignes[1], "Arrêt serveur http essai");
+  EXPECT_EQ(lignes[2], "Exception arrêt ConteneurProjetsHttp EPanneViderCacheDeTest - cache bloqué");
+}
+
 TEST_F(GestionServeurHttp, TheAllowedAddressProviderFiltersTheServerWhenActive) {
   const struct {
     bool Actif;
