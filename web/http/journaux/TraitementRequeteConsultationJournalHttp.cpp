@@ -8,8 +8,6 @@
 #include "framework/reseau/AdresseIp.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/fichiers/Descripteur.h"
-#include "platform/fichiers/Fichier.h"
 #include "web/http/FiltreFailleXSS.h"
 
 namespace ql {
@@ -57,7 +55,7 @@ std::vector<TTraitementRequeteHttp*> TypeJournauxServeur::GetTraitements() const
 
 TTraitementRequeteConsultationJournalHttp::TTraitementRequeteConsultationJournalHttp(
     IPtr<IAutorisationJournauxHttp> AAutorisation, IPtr<IImpersonnalisationUtilisateur> AImpersonnalisation)
-    : TTraitementRequeteHttp(std::move(AImpersonnalisation)), FAutorisation(std::move(AAutorisation)) {
+    : TTraitementRequeteHttpFichier(std::move(AImpersonnalisation)), FAutorisation(std::move(AAutorisation)) {
   const TypeBlocIp boucles[] = {ChaineEnBlocIp(u"127.0.0.0/8"), ChaineEnBlocIp(u"::1/128")};
   FiltrerAppelants(boucles);
 }
@@ -121,11 +119,24 @@ void TTraitementRequeteConsultationJournalHttp::ComposerReponse(TEchangeConnexio
     return;
   }
   if (!fichier.empty() && !effacer) {
-    if (!journal || !EstFichierJournalHttp(*journal, fichier)) {
+    if (!journal) {
       AEchange.RepondreNonTrouve();
       return;
     }
-    EnvoyerFichierJournal(AEchange, journal->NomFichierComplet(fichier), journal->GetTypeMime());
+    // OuvrirFichier opens nothing unless the name is one the journal lists:
+    // then EnvoyerFichier answers 404.
+    FJournalEnvoye = journal;
+    FFichierEnvoye = fichier;
+    try {
+      EnvoyerFichier(AEchange);
+    } catch (...) {
+      FJournalEnvoye = nullptr;
+      FFichierEnvoye.clear();
+      throw;
+    }
+    FJournalEnvoye = nullptr;
+    FFichierEnvoye.clear();
+    AEchange.SetCharset(u"UTF-8");
     return;
   }
   if (!journal) {
@@ -216,20 +227,20 @@ String TTraitementRequeteConsultationJournalHttp::PageJournal(const String& AChe
   return page;
 }
 
-void TTraitementRequeteConsultationJournalHttp::EnvoyerFichierJournal(TEchangeConnexionHttp& AEchange,
-                                                                      const String& AChemin, StringView ATypeMime) {
-  std::vector<uint8_t> octets;
-  try {
-    platform::TFichier fichier(platform::OuvrirFichierOrdinaireLecture(StringVersUtf8(AChemin)));
-    octets.resize(static_cast<size_t>(fichier.Taille()));
-    octets.resize(static_cast<size_t>(fichier.Lire(octets.data(), static_cast<int64_t>(octets.size()))));
-  } catch (const std::exception&) {
-    AEchange.RepondreNonTrouve();
-    return;
+bool TTraitementRequeteConsultationJournalHttp::ModifieDepuis(TEchangeConnexionHttp&, TDateTime) {
+  return true;
+}
+
+String TTraitementRequeteConsultationJournalHttp::TypeMimeExtension(StringView AExtension) {
+  return FJournalEnvoye ? FJournalEnvoye->GetTypeMime() : TTraitementRequeteHttpFichier::TypeMimeExtension(AExtension);
+}
+
+std::optional<std::vector<uint8_t>> TTraitementRequeteConsultationJournalHttp::OuvrirFichier(
+    TEchangeConnexionHttp& AEchange, TDateTime& ADateFichier, String& ANomFichier) {
+  if (!FJournalEnvoye || !EstFichierJournalHttp(*FJournalEnvoye, FFichierEnvoye)) {
+    return TTraitementRequeteHttpFichier::OuvrirFichier(AEchange, ADateFichier, ANomFichier);
   }
-  AEchange.SetTypeContenu(ATypeMime);
-  AEchange.SetCharset(u"UTF-8");
-  AEchange.SetFluxReponse(std::move(octets));
+  return OuvrirFichierDisque(FJournalEnvoye->NomFichierComplet(FFichierEnvoye), ADateFichier, ANomFichier);
 }
 
 }  // namespace ql

@@ -23,7 +23,9 @@
 // Main thread only, as every request handler.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -32,6 +34,7 @@
 #include "web/http/I_ListeJournauxHttp.h"
 #include "web/http/TraitementRequeteHttp.h"
 #include "web/http/journaux/I_AutorisationJournauxHttp.h"
+#include "web/http/traitements/TraitementRequeteHttpFichier.h"
 
 namespace ql {
 
@@ -74,7 +77,7 @@ struct TypeJournauxServeur {
   std::vector<TTraitementRequeteHttp*> GetTraitements() const;
 };
 
-class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttp {
+class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttpFichier {
  public:
   // Not public, callers limited to 127.0.0.0/8 and ::1.
   explicit TTraitementRequeteConsultationJournalHttp(IPtr<IAutorisationJournauxHttp> AAutorisation,
@@ -90,9 +93,14 @@ class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttp 
   void ComposerReponse(TEchangeConnexionHttp& AEchange) override;
 
  protected:
-  // Sends the file at AChemin with the journal's media type, in UTF-8,
-  // never as unchanged (304); 404 when it cannot be read.
-  virtual void EnvoyerFichierJournal(TEchangeConnexionHttp& AEchange, const String& AChemin, StringView ATypeMime);
+  // A journal's file is always sent again, never answered as unchanged.
+  [[nodiscard]] bool ModifieDepuis(TEchangeConnexionHttp& AEchange, TDateTime ADateFichier) override;
+  // The media type of the journal being sent, whatever the extension.
+  [[nodiscard]] String TypeMimeExtension(StringView AExtension) override;
+  // The file of the journal being sent, by the name it lists.
+  [[nodiscard]] std::optional<std::vector<uint8_t>> OuvrirFichier(TEchangeConnexionHttp& AEchange,
+                                                                 TDateTime& ADateFichier,
+                                                                 String& ANomFichier) override;
 
  private:
   // The entry of that identifier (any case); nil when none.
@@ -105,6 +113,10 @@ class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttp 
 
   std::vector<TypeJournauxServeur> FListeJournauxServeur;
   IPtr<IAutorisationJournauxHttp> FAutorisation;
+  // The journal and the file (its listed name) being sent: set for the
+  // length of one EnvoyerFichier only.
+  IPtr<IAdministrationJournal> FJournalEnvoye;
+  String FFichierEnvoye;
 };
 
 }  // namespace ql
