@@ -26,6 +26,15 @@
 namespace ql::test_AutorisationJournauxHttpUTI {
 namespace {
 
+// A super administrator holding a password: a valid one.
+void AjouterSuperAdministrateurValide(test::TSessionsControleurDeTest& ASessions) {
+  TypeUtilisateur valide =
+      TBaseUtilisateursDeTest::UtilisateurNomme(u"Valide", {FU_UtilisateurBase, FU_SuperAdministrateur});
+  valide.SecretAuthentification.Convertir(TypeLoginOffusque(u"Valide"), TypeMotDePasseOffusque(u"secret"), false, false,
+                                          0, 0);
+  ASessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>()->CreerArticle(valide);
+}
+
 // Real sessions of the controller, each made current in turn: a super
 // administrator, whatever the client, is accepted; the first connection's
 // administrator only until the base holds a valid super administrator (one
@@ -65,10 +74,7 @@ TEST(AutorisationJournauxHttpUTI, OnlyASuperAdministratorOrTheFirstConnectionBef
   };
   for (const Cas& c : cas) EXPECT_EQ(autorisee(c.Session), c.Autorisee) << c.Nom;
 
-  TypeUtilisateur valide = TBaseUtilisateursDeTest::UtilisateurNomme(u"Valide", {FU_UtilisateurBase, FU_SuperAdministrateur});
-  valide.SecretAuthentification.Convertir(TypeLoginOffusque(u"Valide"), TypeMotDePasseOffusque(u"secret"), false, false,
-                                          0, 0);
-  sessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>()->CreerArticle(valide);
+  AjouterSuperAdministrateurValide(sessions);
   EXPECT_FALSE(autorisee(premiere));
   EXPECT_TRUE(autorisee(sessions.Session(gsClientHttp, super)));
   // Nothing is kept from one question to the next.
@@ -140,10 +146,7 @@ TEST(AutorisationJournauxHttpUTI, TheJournalPageAnswersOnlyTheAcceptedSessionsOv
     }
   }
 
-  TypeUtilisateur valide = TBaseUtilisateursDeTest::UtilisateurNomme(u"Valide", {FU_UtilisateurBase, FU_SuperAdministrateur});
-  valide.SecretAuthentification.Convertir(TypeLoginOffusque(u"Valide"), TypeMotDePasseOffusque(u"secret"), false, false,
-                                          0, 0);
-  sessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>()->CreerArticle(valide);
+  AjouterSuperAdministrateurValide(sessions);
   EXPECT_EQ(demander(premiere).Code, 403);
   EXPECT_EQ(demander(cas[3].Session).Code, 200);
   serveur->Fermer();

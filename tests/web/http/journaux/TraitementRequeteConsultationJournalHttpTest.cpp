@@ -23,35 +23,12 @@
 #include "tests/commun/LectureHtml.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
 namespace ql::test_TraitementRequeteConsultationJournalHttp {
 namespace {
 
 constexpr char kEnteteSession[] = "X-IdSessionAdministrateur";
-
-// Sessions by the value of the session header: "super" (a super
-// administrator) and "potentiel" (an administrator without that role) are
-// administration sessions, anything else is none. The authorisation accepts
-// the first only, as long as the request runs under it.
-class TSessionsJournauxDeTest final
-    : public TImplemente<TObjetInterfacable, IImpersonnalisationUtilisateur, IAutorisationJournauxHttp> {
- public:
-  TSessionsJournauxDeTest() : TImplemente(true) {}
-
-  std::unique_ptr<TObject> Impersonnaliser(TEchangeServeurHttp& AEchange) override {
-    const String valeur = AEchange.GetEnteteRequeteParNom(u"X-IdSessionAdministrateur");
-    if (valeur != u"super" && valeur != u"potentiel") return nullptr;
-    Courante = valeur;
-    return std::make_unique<TObject>();
-  }
-  void Desimpersonnaliser(std::unique_ptr<TObject>& AContexte) override {
-    Courante.clear();
-    AContexte.reset();
-  }
-  bool SessionCouranteAutorisee() override { return Courante == u"super"; }
-
-  String Courante;
-};
 
 // A journal of real files whose media type is its own.
 class TJournalEssai final : public TJournalHttpPeriodiqueSimple {
@@ -177,7 +154,7 @@ class TraitementRequeteConsultationJournalHttp : public ::testing::Test {
   platform::TParametresServeurHttp FParametres;
   uint16_t FPort = 0;
   test::TAttenteServicesEnregistreeDeTest FAttente;
-  IPtr<TSessionsJournauxDeTest> FSessions = Creer<TSessionsJournauxDeTest>();
+  IPtr<test::TSessionsJournauxServeurDeTest> FSessions = Creer<test::TSessionsJournauxServeurDeTest>();
   IPtr<TListeJournauxDeTest> FListe = Creer<TListeJournauxDeTest>();
   IPtr<TJournalEssai> FHttp;
   IPtr<TJournalEssai> FExceptions;
