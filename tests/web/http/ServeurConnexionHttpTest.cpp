@@ -23,6 +23,7 @@
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "web/http/CompresseurHttp.h"
+#include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -34,21 +35,6 @@ QL_DECLARER_EXCEPTION(EPanneDeTest, Exception)
 
 constexpr char16_t kRacine[] = u"/kx/administration/controleur";
 constexpr char kEnteteSession[] = "X-IdSessionAdministrateur";
-
-// The application's wait as a program without main loop has it: the idle
-// services run while it waits; Arret plays the application's stop.
-class TAttenteDeTest final : public TAttenteBloquante {
- public:
-  bool Arret = false;
-
- protected:
-  void EtatInactivite(bool& AAttendre, bool& AVerifierApresTraitement) override {
-    const bool toutFait = TServicesApplication::Invoquer(dsiIdle);
-    AAttendre = toutFait;
-    AVerifierApresTraitement = toutFait;
-  }
-  bool DoitForcerConditions() override { return Arret; }
-};
 
 // Sessions by the value of the session header: "admin" and "autre" are
 // administration sessions, "pas-un-guid" raises, anything else is none.
@@ -166,16 +152,7 @@ class TJournalExceptionsDeTest final : public tests::TJournalMemoire {
   std::vector<std::string> Json;
 };
 
-// A response as curl got it.
-struct TReponseCurl {
-  int Code = 0;
-  std::map<std::string, std::string> Entetes;  // names in lower case
-  std::string Corps;
-  std::string Entete(const std::string& ANom) const {
-    const auto trouve = Entetes.find(ANom);
-    return trouve == Entetes.end() ? std::string() : trouve->second;
-  }
-};
+using TReponseCurl = test::TReponseCurl;
 
 class ServeurConnexionHttp : public ::testing::Test {
  protected:
@@ -242,52 +219,14 @@ class ServeurConnexionHttp : public ::testing::Test {
     Demarrer([](TServeurConnexionHttp&) {});
   }
 
-  // Runs the idle services until ACondition holds (60 s at most).
-  template <typename TCondition>
-  bool Tourner(TCondition ACondition) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ACondition()) {
-      if (std::chrono::steady_clock::now() > fin) return false;
-      static_cast<void>(TServicesApplication::Invoquer(dsiIdle));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
   std::string Url(const std::string& AChemin) const {
     return "http://127.0.0.1:" + std::to_string(FPort) + AChemin;
   }
   std::string UrlRacine(const std::string& AChemin) const { return Url("/kx/administration/controleur" + AChemin); }
 
-  // Runs curl with its arguments and the URL; the response's headers and
-  // body are read back from files.
-  TReponseCurl Demander(std::vector<std::string> AArguments, const std::string& AUrl) {
-    const std::filesystem::path entetes = FDossier.Chemin() / "entetes.txt";
-    const std::filesystem::path corps = FDossier.Chemin() / "corps.bin";
-    std::filesystem::remove(entetes);
-    std::filesystem::remove(corps);
-    std::vector<std::string> arguments = {"curl", "-s", "-D", entetes.string(), "-o", corps.string()};
-    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-    arguments.push_back(AUrl);
-    test::TProgrammeEnFond client("/usr/bin/curl", std::move(arguments));
-    EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
-    TReponseCurl reponse;
-    std::ifstream lecture(entetes, std::ios::binary);
-    std::string ligne;
-    while (std::getline(lecture, ligne)) {
-      if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-      if (ligne.rfind("HTTP/", 0) == 0) {
-        reponse.Code = std::stoi(ligne.substr(9, 3));
-        reponse.Entetes.clear();
-      } else if (const size_t deuxPoints = ligne.find(": "); deuxPoints != std::string::npos) {
-        std::string nom = ligne.substr(0, deuxPoints);
-        for (char& c : nom) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        reponse.Entetes[nom] = ligne.substr(deuxPoints + 2);
-      }
-    }
-    std::ifstream lectureCorps(corps, std::ios::binary);
-    reponse.Corps.assign(std::istreambuf_iterator<char>(lectureCorps), std::istreambuf_iterator<char>());
-    return reponse;
+  // Runs curl with its arguments and the URL.
+  TReponseCurl Demander(const std::vector<std::string>& AArguments, const std::string& AUrl) {
+    return test::DemanderParCurl(FDossier.Chemin(), AArguments, AUrl);
   }
 
   // A file of ATaille bytes.
@@ -306,7 +245,7 @@ class ServeurConnexionHttp : public ::testing::Test {
   TDossierTemporaireTest FDossier;
   platform::TParametresServeurHttp FParametres;
   uint16_t FPort = 0;
-  IPtr<TAttenteDeTest> FAttente = Creer<TAttenteDeTest>();
+  IPtr<test::TAttenteServicesDeTest> FAttente = Creer<test::TAttenteServicesDeTest>();
   IPtr<TImpersonnalisationDeTest> FSessions = Creer<TImpersonnalisationDeTest>();
   IPtr<TJournalHttpDeTest> FJournalHttp = Creer<TJournalHttpDeTest>();
   IPtr<TJournalExceptionsDeTest> FJournalExceptions = Creer<TJournalExceptionsDeTest>();
@@ -742,7 +681,7 @@ TEST_F(ServeurConnexionHttp, TextIsCompressedAsTheClientAcceptsAndImagesNever) {
     std::vector<std::string> lecteur = lecteurs.at(c.Codage);
     lecteur.insert(lecteur.begin(), "env");
     test::TProgrammeEnFond outil("/usr/bin/env", lecteur);
-    EXPECT_TRUE(Tourner([&] { return outil.Fini(); }));
+    EXPECT_TRUE(test::TournerServicesJusqua([&] { return outil.Fini(); }));
     EXPECT_EQ(outil.Statut(), 0) << outil.Sortie();
     std::ifstream lecture(decompresse, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()), attendu);
@@ -809,7 +748,7 @@ TEST_F(ServeurConnexionHttp, StartFailuresAreRaisedWithTheirTexts) {
                                u" n'est pas réservé ou vous n'avez pas les droits nécessaires\r\n"
                                u"- Une autre application écoute actuellement sur la même adresse");
   }
-  EXPECT_TRUE(Tourner([&] { return !FServeur->EstActif(); }));
+  EXPECT_TRUE(test::TournerServicesJusqua([&] { return !FServeur->EstActif(); }));
   FServeur->Fermer();
 
   // The application stopping meanwhile.
@@ -854,9 +793,9 @@ TEST_F(ServeurConnexionHttp, RequestsArriveOneAtATimeEvenWhenAHandlerWaits) {
   EXPECT_EQ(Demander({}, UrlRacine("/attend")).Corps, "fini");
   EXPECT_EQ(entetesPendant, 0u);
   ASSERT_TRUE(autre);
-  EXPECT_TRUE(Tourner([&] { return autre->Fini(); }));
+  EXPECT_TRUE(test::TournerServicesJusqua([&] { return autre->Fini(); }));
   EXPECT_EQ(autre->Sortie(), "<p>public</p>\n");
-  EXPECT_TRUE(Tourner([&] {
+  EXPECT_TRUE(test::TournerServicesJusqua([&] {
     return std::any_of(abonne->Traces.begin(), abonne->Traces.end(),
                        [](const String& ATrace) { return ATrace.starts_with(u"Réponse envoyée ("); });
   }));
