@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/serveurs/I_ServiceLicenceServeur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
@@ -34,6 +35,7 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceGestionDoubleAuthentification", IServiceGestionDoubleAuthentification::IID},
     {"TServiceGroupeUtilisateurs", IServiceGroupeUtilisateurs::IID},
     {"TServiceIdSourceIdentifiant", IServiceIdSourceIdentifiant::IID},
+    {"TServiceImportBaseUtilisateurs", IServiceImportBaseUtilisateurs::IID},
     {"TServiceInformationsExpediteur", IServiceInformationsExpediteur::IID},
     {"TServiceInformationsExpediteurAsync", IServiceInformationsExpediteurAsync::IID},
     {"TServiceLicenceServeur", IServiceLicenceServeur::IID},
