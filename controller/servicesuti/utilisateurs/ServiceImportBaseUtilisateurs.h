@@ -40,34 +40,31 @@ namespace ql {
 
 QL_RESOURCESTRING(ServiceImportBaseUtilisateurs_RS_PrefixeFichier, u"import")
 
-class TServiceImportBaseUtilisateurs
-    : public TImplemente<TServiceBaseUtilisateurs,
-                         IServiceImportBaseUtilisateurs> {
+class TServiceImportBaseUtilisateurs : public TImplemente<TServiceBaseUtilisateurs, IServiceImportBaseUtilisateurs> {
   QL_CLASSE(TServiceImportBaseUtilisateurs, TServiceBaseUtilisateurs)
 
-public:
+ public:
   using TImplemente::TImplemente;
 
-  [[nodiscard]] IPtr<IResultat> RecupererDonnees(
-      const std::vector<uint8_t> &ABaseUtilisateurs,
-      TypeGenresClientMetier AGenresClientMetierSupportes,
-      TypeOptionsRecuperation AOptionsRecuperation,
-      uint32_t &ANbGroupesUtilisateursCrees,
-      uint32_t &ANbGroupesUtilisateursModifies, uint32_t &ANbUtilisateursCrees,
-      uint32_t &ANbUtilisateursModifies, bool &AIdentifierPrenoms) override;
-  [[nodiscard]] IPtr<IResultat>
-  FusionnerDonnees(const std::vector<uint8_t> &ABaseUtilisateurs,
-                   TypeGenresClientMetier AGenresClientMetierSupportes,
-                   TypeOptionsRecuperation AOptionsRecuperation,
-                   uint32_t &ANbGroupesUtilisateursCrees,
-                   uint32_t &ANbGroupesUtilisateursModifies,
-                   uint32_t &ANbUtilisateursCrees,
-                   uint32_t &ANbUtilisateursModifies) override;
+  [[nodiscard]] IPtr<IResultat> RecupererDonnees(const std::vector<uint8_t> &ABaseUtilisateurs,
+                                                 TypeGenresClientMetier AGenresClientMetierSupportes,
+                                                 TypeOptionsRecuperation AOptionsRecuperation,
+                                                 uint32_t &ANbGroupesUtilisateursCrees,
+                                                 uint32_t &ANbGroupesUtilisateursModifies,
+                                                 uint32_t &ANbUtilisateursCrees, uint32_t &ANbUtilisateursModifies,
+                                                 bool &AIdentifierPrenoms) override;
+  [[nodiscard]] IPtr<IResultat> FusionnerDonnees(const std::vector<uint8_t> &ABaseUtilisateurs,
+                                                 TypeGenresClientMetier AGenresClientMetierSupportes,
+                                                 TypeOptionsRecuperation AOptionsRecuperation,
+                                                 uint32_t &ANbGroupesUtilisateursCrees,
+                                                 uint32_t &ANbGroupesUtilisateursModifies,
+                                                 uint32_t &ANbUtilisateursCrees,
+                                                 uint32_t &ANbUtilisateursModifies) override;
 
-protected:
+ protected:
   void DeclarerProxies() override;
 
-private:
+ private:
   struct TCompteurs {
     uint32_t &GroupesCrees;
     uint32_t &GroupesModifies;
@@ -76,10 +73,8 @@ private:
   };
   class TImport;
 
-  void Importer(const std::vector<uint8_t> &AOctets,
-                TypeGenresClientMetier AGenres,
-                TypeOptionsRecuperation AOptions, const TCompteurs &ACompteurs,
-                bool *AIdentifierPrenoms);
+  void Importer(const std::vector<uint8_t> &AOctets, TypeGenresClientMetier AGenres, TypeOptionsRecuperation AOptions,
+                const TCompteurs &ACompteurs, bool *AIdentifierPrenoms);
 };
 
-} // namespace ql
+}  // namespace ql

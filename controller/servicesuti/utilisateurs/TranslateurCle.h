@@ -20,9 +20,8 @@
 
 namespace ql {
 
-class TTranslateurCle
-    : public TAssociationStringObject<TAssociationCardinalCardinal> {
-public:
+class TTranslateurCle : public TAssociationStringObject<TAssociationCardinalCardinal> {
+ public:
   TTranslateurCle() : TAssociationStringObject(true, false) {}
 
   // Records the pair under the class's name, replacing a former value for
@@ -37,11 +36,10 @@ public:
   [[nodiscard]] bool Traduire(TClasse AClasse, uint32_t &ANumero) const {
     return Traduire(AClasse->ClassName(), ANumero);
   }
-  [[nodiscard]] bool Traduire(const String &ANomClasse,
-                              uint32_t &ANumero) const;
+  [[nodiscard]] bool Traduire(const String &ANomClasse, uint32_t &ANumero) const;
 
-protected:
+ protected:
   ~TTranslateurCle() override = default;
 };
 
-} // namespace ql
+}  // namespace ql
