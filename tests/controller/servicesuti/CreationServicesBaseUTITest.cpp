@@ -14,6 +14,12 @@
 #include "controller/baseutilisateurs/serveurs/I_ServiceLicenceServeur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "controller/baseutilisateurs/RelationFamilleBU.h"
+#include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+#include "controller/logins/DroitsApplicationUTI.h"
+#include "framework/invocation/sessions/SessionUtilisateur.h"
+#include "security/droits/DroitsAdministrationServeur.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
 namespace ql::test_CreationServicesBaseUTI {
@@ -116,6 +122,133 @@ TEST(CreationServicesBaseUTI, TheBuiltRowsRegisterTheirServicesInTheTablesOrder)
     IPtr<IInterface> service;
     EXPECT_TRUE(baseUTI.TryGetService(interface, service));
   }
+}
+
+// ---- Deletions with every real sibling
+
+// A base holding every service the table creates, under a session the test
+// opens; a user, a group and a data server named by a record of each
+// sibling table their deletions empty.
+class CascadesServicesBaseUTI : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TBaseXi* base = nullptr;
+    Instanciateur->InstancierBase(0, base, NetBase);
+    Base = static_cast<TBaseXiUTI*>(base);
+    Services = NetBase->GetInterlocuteur()->GetServices();
+    CreerServicesBaseUtilisateurs(Services, Base, NetBase.Get(), nullptr, nullptr);
+    OuvrirSession(true);
+
+    Serveur = Base->GetTable<TXiServeurDonnees>()->CreerArticle(
+        TBaseUtilisateursDeTest::ServeurDonnees(u"{6F1D2C3B-0000-4000-8000-000000000001}", u"Lycée"));
+    TXiGroupeUtilisateurs& groupes = *Base->GetTable<TXiGroupeUtilisateurs>();
+    TypeGroupeUtilisateurs groupe;
+    groupes.PreparerNouvelArticle(&groupe);
+    groupe.Nom = u"Profs";
+    Groupe = groupes.CreerArticle(groupe);
+    Utilisateur = Base->GetTable<TXiUtilisateur>()->CreerArticle(
+        TBaseUtilisateursDeTest::UtilisateurNomme(u"dupont", {FU_UtilisateurBase}));
+    Base->GetTable<TXiAffectationUtilisateur>()->CreerArticle(
+        TypeAffectationUtilisateur{0, Serveur, Groupe, Utilisateur, false});
+    const uint32_t modele =
+        Base->GetTable<TXiModeleServeurDonnees>()->CreerArticle(TypeModeleServeurDonnees{0, u"Modèle"});
+    Base->GetTable<TXiModeleAffectationUtilisateur>()->CreerArticle(
+        TypeModeleAffectationUtilisateur{0, modele, Groupe, Utilisateur, false});
+    TypeFamilleBU famille;
+    famille.GUID.D1 = 1;
+    famille.Nom = u"Classes";
+    const uint32_t numFamille = Base->GetTable<TXiFamilleBU>()->CreerArticle(famille);
+    TypeSousFamilleBU sousFamille;
+    sousFamille.GUID.D1 = 2;
+    sousFamille.Nom = u"6e A";
+    sousFamille.NumeroFamille = numFamille;
+    const uint32_t numSous = Base->GetTable<TXiSousFamilleBU>()->CreerArticle(sousFamille);
+    TXiRelationFamilleBU& relations = *Base->GetTable<TXiRelationFamilleBU>();
+    relations.CreerArticle(TypeRelationFamilleBU{0, GFBU_Utilisateur, Utilisateur, numFamille, numSous});
+    relations.CreerArticle(TypeRelationFamilleBU{0, GFBU_GroupeUtilisateurs, Groupe, numFamille, numSous});
+    TypeSourceConnexionConnue source;
+    source.NumeroUtilisateur = Utilisateur;
+    source.Genre = GSC_Navigateur;
+    source.IdentifiantSysteme = Base->GetTable<TXiUtilisateur>()->ChiffrerChaine(u"id");
+    Base->GetTable<TXiSourceConnexionConnue>()->CreerArticle(source);
+    TypeIdSourceIdentifiant identifiant;
+    identifiant.NumeroUtilisateur = Utilisateur;
+    identifiant.SourceIdentifiant = SI_Saml;
+    identifiant.Identifiant = TypeLoginOffusque(u"id@idp.exemple.fr");
+    Base->GetTable<TXiIdSourceIdentifiant>()->CreerArticle(identifiant);
+    Base->GetTable<TXiServeurSecondaire>()->CreerArticle(TBaseUtilisateursDeTest::ServeurSecondaire(
+        u"{6F1D2C3B-0000-4000-8000-000000000002}", u"web", GSS_ServeurHttp, Serveur));
+    TypeUtilisateurServeurDonnees identite;
+    identite.Identifiant.D1 = 3;
+    identite.Nom = u"Secrétariat";
+    identite.NumeroServeurDonnees = Serveur;
+    Base->GetTable<TXiUtilisateurServeurDonnees>()->CreerArticle(identite);
+  }
+  void TearDown() override {
+    Services->Vider();
+    Accesseur->Session = nullptr;
+  }
+
+  void OuvrirSession(bool ABEE) {
+    const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer({});
+    session->AjouterExtension(IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateurs>());
+    session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());
+    session->AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());
+    if (ABEE) session->AjouterExtension(IDroitBEE::IID, Creer<TDroitBEE>());
+    Accesseur->Session = session;
+  }
+  // The records of every table, in table order.
+  std::vector<int32_t> Compte() const {
+    std::vector<int32_t> compte;
+    for (int32_t i = 0; i < Base->GetNbTables(); ++i) compte.push_back(Base->GetTableParIndex(i)->GetNbArticles());
+    return compte;
+  }
+  // The records that name the user, the group or the data server.
+  std::vector<size_t> Restants() const {
+    return {Base->GetTable<TXiAffectationUtilisateur>()->GetNumerosParUtilisateur(Utilisateur).size() +
+                Base->GetTable<TXiAffectationUtilisateur>()->GetNumerosParGroupe(Groupe).size() +
+                Base->GetTable<TXiAffectationUtilisateur>()->GetNumerosParServeurDonnees(Serveur).size(),
+            Base->GetTable<TXiModeleAffectationUtilisateur>()->GetNumerosParUtilisateur(Utilisateur).size(),
+            Base->GetTable<TXiRelationFamilleBU>()->GetRelationsElement(GFBU_Utilisateur, Utilisateur).size(),
+            Base->GetTable<TXiRelationFamilleBU>()->GetRelationsElement(GFBU_GroupeUtilisateurs, Groupe).size(),
+            Base->GetTable<TXiSourceConnexionConnue>()->GetNumerosParUtilisateur(Utilisateur).size(),
+            Base->GetTable<TXiIdSourceIdentifiant>()->GetNumerosParUtilisateur(Utilisateur).size(),
+            Base->GetTable<TXiServeurSecondaire>()->GetNumerosParServeurDonnees(Serveur).size(),
+            Base->GetTable<TXiUtilisateurServeurDonnees>()->GetNumerosParServeurDonnees(Serveur).size()};
+  }
+
+  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
+  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur = Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, 0);
+  IPtr<TNetBase> NetBase;
+  TBaseXiUTI* Base = nullptr;
+  TListeProxiesServicesInvocables* Services = nullptr;
+  uint32_t Serveur = 0;
+  uint32_t Groupe = 0;
+  uint32_t Utilisateur = 0;
+};
+
+TEST_F(CascadesServicesBaseUTI, EachDeletionEmptiesWhatNamesItsRecordThroughTheRealSiblings) {
+  ASSERT_EQ(Restants(), (std::vector<size_t>{3, 1, 1, 1, 1, 1, 1, 1}));
+  GetServiceUtilisateur(*Base)->Supprimer(Utilisateur);
+  EXPECT_EQ(Base->GetTable<TXiUtilisateur>()->Contenu(Utilisateur), nullptr);
+  EXPECT_EQ(Restants(), (std::vector<size_t>{0, 0, 0, 1, 0, 0, 1, 1}));
+  GetServiceGroupeUtilisateurs(*Base)->Supprimer(Groupe);
+  EXPECT_EQ(Base->GetTable<TXiGroupeUtilisateurs>()->Contenu(Groupe), nullptr);
+  EXPECT_EQ(Restants(), (std::vector<size_t>{0, 0, 0, 0, 0, 0, 1, 1}));
+  GetServiceServeurDonnees(*Base)->Supprimer(Serveur);
+  EXPECT_EQ(Base->GetTable<TXiServeurDonnees>()->Contenu(Serveur), nullptr);
+  EXPECT_EQ(Restants(), (std::vector<size_t>{0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// The data server's last sibling step (its users of data servers) needs a
+// right the session lacks: the assignments and secondary servers deleted
+// before it come back, since the whole deletion is one transaction.
+TEST_F(CascadesServicesBaseUTI, ADataServerDeletionRefusedAtItsLastStepLeavesEverything) {
+  OuvrirSession(false);
+  const std::vector<int32_t> avant = Compte();
+  EXPECT_EQ(MessageLeve([&] { GetServiceServeurDonnees(*Base)->Supprimer(Serveur); }), u"Droits insuffisants");
+  EXPECT_EQ(Compte(), avant);
+  EXPECT_EQ(Restants(), (std::vector<size_t>{3, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 }  // namespace
