@@ -21,28 +21,19 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BaseUTIClesFixes.h"
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 #include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
-#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
-#include "controller/logins/DroitsApplicationUTI.h"
-#include "controller/servicesuti/CreationServicesBaseUTI.h"
-#include "data/fichiers/CreationNetBase.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/invocation/services/ProxyServiceInvocable.h"
-#include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/objets/DictionnaireExtensions.h"
-#include "security/droits/DroitsAdministrationServeur.h"
-#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
 
 namespace ql {
 namespace {
@@ -68,14 +59,7 @@ std::vector<uint8_t> FichierImport(uint32_t ANombre) {
   static std::map<uint32_t, std::vector<uint8_t>> fichiers;
   std::vector<uint8_t>& octets = fichiers[ANombre];
   if (!octets.empty()) return octets;
-  const TDossierTemporaireTest dossier;
-  const std::filesystem::path chemin = dossier.Chemin() / "Planning.profils";
-  const IPtr<TNetBaseUTI> netBase = Creer<TInstanciateurImportBench>()->Instancier();
-  CreerNetBaseNeuve(*netBase, bench::FichierProfilsDe(*netBase), Utf8VersString(chemin.string()), {}, nullptr, nullptr,
-                    false);
-  {
-    const IPtr<ITransactionBase> transaction = netBase->DemarrerTransaction(false);
-    TBaseXiUTI& base = *netBase->GetBaseUTI();
+  octets = test::OctetsFichierBaseUTI(*Creer<TInstanciateurImportBench>()->Instancier(), [&](TBaseXiUTI& base) {
     TXiGroupeUtilisateurs& groupes = *base.GetTable<TXiGroupeUtilisateurs>();
     std::vector<uint32_t> numGroupes;
     for (uint32_t g = 1; g <= kNombreGroupesImport; ++g) {
@@ -100,46 +84,9 @@ std::vector<uint8_t> FichierImport(uint32_t ANombre) {
       affectations.CreerArticle(
           TypeAffectationUtilisateur{0, serveur, numGroupes[i % kNombreGroupesImport], numero, false});
     }
-    transaction->Commit();
-  }
-  const IPtr<IResultat> ecriture = bench::FichierProfilsDe(*netBase).EcrireBase(nullptr, 0, 0, 0, false);
-  if (ecriture && ecriture->EstErreur()) throw Exception(u"base non écrite");
-  bench::FichierProfilsDe(*netBase).FermerFichier();
-  netBase->FermerBase();
-  std::ifstream flux(chemin, std::ios::binary);
-  octets.assign(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+  });
   return octets;
 }
-
-// An empty base holding every real service, under the application's rights.
-struct TBaseCibleImport {
-  TBaseCibleImport() {
-    TBaseXi* base = nullptr;
-    Instanciateur->InstancierBase(0, base, NetBase);
-    Base = static_cast<TBaseXiUTI*>(base);
-    Services = NetBase->GetInterlocuteur()->GetServices();
-    CreerServicesBaseUtilisateurs(Services, Base, NetBase.Get(), nullptr, nullptr);
-    TypePolitiqueSecurite politique;
-    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
-    politique.TailleMinMotDePasse = 8;
-    Base->GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique);
-    const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer({});
-    session->AjouterExtension(IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateurs>());
-    session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());
-    session->AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());
-    Accesseur->Session = session;
-  }
-  ~TBaseCibleImport() {
-    Services->Vider();
-    Accesseur->Session = nullptr;
-  }
-
-  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
-  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur = Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, 0);
-  IPtr<TNetBase> NetBase;
-  TBaseXiUTI* Base = nullptr;
-  TListeProxiesServicesInvocables* Services = nullptr;
-};
 
 void Import_FusionnerDonnees(benchmark::State& AEtat) {
   const auto nombre = static_cast<uint32_t>(AEtat.range(0));
@@ -149,14 +96,14 @@ void Import_FusionnerDonnees(benchmark::State& AEtat) {
   TSingletonDictionnaireExtensions::AjouterExtensions({IGestionNetBaseUtilisateurs::IID}, gestion);
   for (auto _ : AEtat) {
     AEtat.PauseTiming();
-    auto cible = std::make_unique<TBaseCibleImport>();
+    auto cible = std::make_unique<test::TBaseServicesUTIDeTest>();
     AEtat.ResumeTiming();
     uint32_t groupesCrees = 0, groupesModifies = 0, crees = 0, modifies = 0;
-    const IPtr<IResultat> resultat = GetServiceBaseUTI<IServiceImportBaseUtilisateurs>(*cible->Base)->FusionnerDonnees(
-        octets, {GCM_ZTB, GCM_VIESCOLAIRE}, {OR_Creer, OR_MettreAJour, OR_UtilisateurOrphelin}, groupesCrees,
-        groupesModifies, crees, modifies);
-    if (resultat || crees != nombre || groupesCrees != kNombreGroupesImport)
-      AEtat.SkipWithError("import incomplet");
+    const IPtr<IResultat> resultat =
+        GetServiceBaseUTI<IServiceImportBaseUtilisateurs>(*cible->Base)
+            ->FusionnerDonnees(octets, {GCM_ZTB, GCM_VIESCOLAIRE}, {OR_Creer, OR_MettreAJour, OR_UtilisateurOrphelin},
+                               groupesCrees, groupesModifies, crees, modifies);
+    if (resultat || crees != nombre || groupesCrees != kNombreGroupesImport) AEtat.SkipWithError("import incomplet");
     AEtat.PauseTiming();
     cible.reset();
     AEtat.ResumeTiming();

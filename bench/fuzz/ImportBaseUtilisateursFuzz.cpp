@@ -14,35 +14,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "bench/BaseUTIClesFixes.h"
 #include "bench/fuzz/GrainesFuzz.h"
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
-#include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/RelationFamilleBU.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
-#include "controller/logins/DroitsApplicationUTI.h"
-#include "controller/servicesuti/CreationServicesBaseUTI.h"
-#include "data/fichiers/CreationNetBase.h"
 #include "framework/base/Exception.h"
-#include "framework/invocation/services/ProxyServiceInvocable.h"
-#include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/objets/DictionnaireExtensions.h"
-#include "security/droits/DroitsAdministrationServeur.h"
-#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace ql;
 
 class TInstanciateurImportFuzz : public bench::TInstanciateurBaseUTIClesFixes {
@@ -54,39 +44,7 @@ class TInstanciateurImportFuzz : public bench::TInstanciateurBaseUTIClesFixes {
 };
 
 // The base the inputs are merged into, every real service on it.
-struct TCibleFuzz {
-  TCibleFuzz() {
-    TBaseXi* base = nullptr;
-    Instanciateur->InstancierBase(0, base, NetBase);
-    Base = static_cast<TBaseXiUTI*>(base);
-    Services = NetBase->GetInterlocuteur()->GetServices();
-    CreerServicesBaseUtilisateurs(Services, Base, NetBase.Get(), nullptr, nullptr);
-    TypePolitiqueSecurite politique;
-    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
-    politique.TailleMinMotDePasse = 8;
-    Base->GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique);
-    const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer({});
-    session->AjouterExtension(IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateurs>());
-    session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());
-    session->AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());
-    Accesseur->Session = session;
-  }
-  ~TCibleFuzz() {
-    Services->Vider();
-    Accesseur->Session = nullptr;
-  }
-  std::vector<int32_t> Compte() const {
-    std::vector<int32_t> compte;
-    for (int32_t i = 0; i < Base->GetNbTables(); ++i) compte.push_back(Base->GetTableParIndex(i)->GetNbArticles());
-    return compte;
-  }
-
-  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
-  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur = Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, 0);
-  IPtr<TNetBase> NetBase;
-  TBaseXiUTI* Base = nullptr;
-  TListeProxiesServicesInvocables* Services = nullptr;
-};
+using TCibleFuzz = test::TBaseServicesUTIDeTest;
 
 std::unique_ptr<TCibleFuzz>& Cible() {
   static std::unique_ptr<TCibleFuzz> cible;
@@ -111,7 +69,9 @@ void Remplir(TBaseXiUTI& AXi) {
     TypeUtilisateur utilisateur = utilisateurs.NouveauContenu();
     utilisateur.Nom = i == 0 ? String(u"Durand") : String(u"Martin");
     utilisateur.Prenom = i == 2 ? String(u"Léa") : String(u"Paul");
-    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(i == 0 ? u"pdurand" : i == 1 ? u"pmartin" : u"lmartin");
+    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(i == 0   ? u"pdurand"
+                                                                 : i == 1 ? u"pmartin"
+                                                                          : u"lmartin");
     utilisateur.FonctionsUtilisateur = TypeFonctionsUtilisateur{FU_UtilisateurBase};
     utilisateur.Adresse1 = utilisateurs.ChiffrerChaine(u"1 rue des Écoles");
     numeros.push_back(utilisateurs.CreerArticle(utilisateur));
@@ -144,19 +104,7 @@ void Remplir(TBaseXiUTI& AXi) {
 }
 
 std::vector<uint8_t> FichierEcrit() {
-  const TDossierTemporaireTest dossier;
-  const fs::path chemin = dossier.Chemin() / "Planning.profils";
-  const IPtr<TNetBaseUTI> base = Creer<TInstanciateurImportFuzz>()->Instancier();
-  CreerNetBaseNeuve(*base, bench::FichierProfilsDe(*base), Utf8VersString(chemin.string()), {}, nullptr, nullptr, false);
-  const IPtr<ITransactionBase> transaction = base->DemarrerTransaction(false);
-  Remplir(*base->GetBaseUTI());
-  transaction->Commit();
-  const IPtr<IResultat> ecriture = bench::FichierProfilsDe(*base).EcrireBase(nullptr, 0, 0, 0, false);
-  if (ecriture && ecriture->EstErreur()) std::abort();
-  bench::FichierProfilsDe(*base).FermerFichier();
-  base->FermerBase();
-  std::ifstream flux(chemin, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+  return test::OctetsFichierBaseUTI(*Creer<TInstanciateurImportFuzz>()->Instancier(), Remplir);
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ const TypeVersion kVersionIdentificationPrenoms = TypeVersion::Create({4, 0, 1})
 // the file deleted at the end, also on failure.
 class TBaseImportee {
  public:
-  explicit TBaseImportee(const std::vector<uint8_t> &AOctets) {
+  explicit TBaseImportee(const std::vector<uint8_t>& AOctets) {
     const IPtr<IGestionNetBaseUtilisateurs> gestion =
         TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Get<IGestionNetBaseUtilisateurs>(false);
     FNetBase = gestion->CreerBaseTemporaire();
-    FFichier = dynamic_cast<TFichierNetBase *>(FNetBase->GetFichier().Get());
+    FFichier = dynamic_cast<TFichierNetBase*>(FNetBase->GetFichier().Get());
     if (FFichier == nullptr) throw EExceptionLectureStream(Creer<TErreur>(u"Erreur lecture base"));
     FChemin = TFile::CreerFichierTemporaire(
         u"", ChargerChaineRessource(ServiceImportBaseUtilisateurs_RS_PrefixeFichier), u".profils");
@@ -62,11 +62,11 @@ class TBaseImportee {
     }
   }
   ~TBaseImportee() { Liberer(); }
-  TBaseImportee(const TBaseImportee &) = delete;
-  TBaseImportee &operator=(const TBaseImportee &) = delete;
+  TBaseImportee(const TBaseImportee&) = delete;
+  TBaseImportee& operator=(const TBaseImportee&) = delete;
 
-  TBaseXiUTI &Base() const { return static_cast<TBaseXiUTI &>(*FNetBase->GetBase()); }
-  TNetBase &NetBase() const { return *FNetBase; }
+  TBaseXiUTI& Base() const { return static_cast<TBaseXiUTI&>(*FNetBase->GetBase()); }
+  TNetBase& NetBase() const { return *FNetBase; }
 
  private:
   void Liberer() noexcept {
@@ -76,7 +76,7 @@ class TBaseImportee {
     } catch (...) {
       // A temporary base that does not close goes all the same.
     }
-    for (const String &chemin : {FChemin, FChemin + TFichierReseau::kSuffixeVerrou}) {
+    for (const String& chemin : {FChemin, FChemin + TFichierReseau::kSuffixeVerrou}) {
       if (chemin.empty() || chemin == TFichierReseau::kSuffixeVerrou) continue;
       try {
         platform::SupprimerFichier(StringVersUtf8(chemin));
@@ -90,7 +90,7 @@ class TBaseImportee {
   }
 
   IPtr<TNetBase> FNetBase;
-  TFichierNetBase *FFichier = nullptr;
+  TFichierNetBase* FFichier = nullptr;
   String FChemin;
 };
 
@@ -98,10 +98,10 @@ class TBaseImportee {
 // place of what it held there; put back at the end, also on failure.
 class TDroitTemporaireSession {
  public:
-  TDroitTemporaireSession(IPtr<ISessionUtilisateur> ASession, const TGUID &AIdentifiant, const IPtr<IInterface> &ADroit)
+  TDroitTemporaireSession(IPtr<ISessionUtilisateur> ASession, const TGUID& AIdentifiant, const IPtr<IInterface>& ADroit)
       : FSession(std::move(ASession)), FIdentifiant(AIdentifiant) {
     if (!FSession) return;
-    TDictionnaireExtensions &extensions = FSession->GetExtensions();
+    TDictionnaireExtensions& extensions = FSession->GetExtensions();
     static_cast<void>(extensions.TryGetNonType(FIdentifiant, FAncien));
     if (extensions.Connait(FIdentifiant)) extensions.SupprimerExtension(FIdentifiant);
     extensions.AjouterExtension(FIdentifiant, ADroit);
@@ -109,15 +109,15 @@ class TDroitTemporaireSession {
   ~TDroitTemporaireSession() {
     if (!FSession) return;
     try {
-      TDictionnaireExtensions &extensions = FSession->GetExtensions();
+      TDictionnaireExtensions& extensions = FSession->GetExtensions();
       if (extensions.Connait(FIdentifiant)) extensions.SupprimerExtension(FIdentifiant);
       if (FAncien) extensions.AjouterExtension(FIdentifiant, FAncien);
     } catch (...) {
       // The session keeps what it holds: the right object goes with it.
     }
   }
-  TDroitTemporaireSession(const TDroitTemporaireSession &) = delete;
-  TDroitTemporaireSession &operator=(const TDroitTemporaireSession &) = delete;
+  TDroitTemporaireSession(const TDroitTemporaireSession&) = delete;
+  TDroitTemporaireSession& operator=(const TDroitTemporaireSession&) = delete;
 
  private:
   IPtr<ISessionUtilisateur> FSession;
@@ -127,11 +127,11 @@ class TDroitTemporaireSession {
 
 // Runs AEtape; a failure of its own is swallowed (the record is skipped).
 template <class F>
-bool SansEchec(F &&AEtape) {
+bool SansEchec(F&& AEtape) {
   try {
     AEtape();
     return true;
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
     return false;
   }
 }
@@ -141,7 +141,7 @@ bool SansEchec(F &&AEtape) {
 // One call: both bases, the translator, the options and what was done.
 class TServiceImportBaseUtilisateurs::TImport {
  public:
-  TImport(TServiceImportBaseUtilisateurs &AService, TBaseXiUTI &AImportee, TypeGenresClientMetier AGenres,
+  TImport(TServiceImportBaseUtilisateurs& AService, TBaseXiUTI& AImportee, TypeGenresClientMetier AGenres,
           TypeOptionsRecuperation AOptions)
       : FService(AService),
         FCourante(*AService.GetBaseUTI()),
@@ -151,13 +151,13 @@ class TServiceImportBaseUtilisateurs::TImport {
         FTranslateur(CreerPossede<TTranslateurCle>()) {}
 
   bool Option(TypeOptionRecuperation AOption) const { return FOptions.Contient(AOption); }
-  TTranslateurCle &Translateur() const { return *FTranslateur; }
+  TTranslateurCle& Translateur() const { return *FTranslateur; }
   // The imported base's data-servers counter: its own data server when it
   // serves a single one.
   uint32_t CompteurServeursImporte() const { return FImportee.GetTable<TXiServeurDonnees>()->GetCompteurInterne(); }
 
-  void ImporterGroupes(uint32_t &ACrees, uint32_t &AModifies);
-  void ImporterUtilisateurs(uint32_t &ACrees, uint32_t &AModifies);
+  void ImporterGroupes(uint32_t& ACrees, uint32_t& AModifies);
+  void ImporterUtilisateurs(uint32_t& ACrees, uint32_t& AModifies);
   void ImporterSourcesConnexion();
   void ImporterAffectations();
   void ImporterModeles();
@@ -167,15 +167,15 @@ class TServiceImportBaseUtilisateurs::TImport {
 
  private:
   template <class TTable>
-  TTable &Courante() const {
+  TTable& Courante() const {
     return *FCourante.GetTable<TTable>();
   }
   template <class TTable>
-  TTable &Importee() const {
+  TTable& Importee() const {
     return *FImportee.GetTable<TTable>();
   }
   template <class TTable>
-  bool Traduire(uint32_t &ANumero) const {
+  bool Traduire(uint32_t& ANumero) const {
     return FTranslateur->Traduire(TTable::ClassInfo(), ANumero);
   }
   template <class TTable>
@@ -185,7 +185,7 @@ class TServiceImportBaseUtilisateurs::TImport {
   // Runs AEtapes in a sub-transaction: a failure rolls it back and is
   // swallowed. Whether they succeeded.
   template <class F>
-  bool EnSousTransaction(F &&AEtapes) {
+  bool EnSousTransaction(F&& AEtapes) {
     return SansEchec([&] { FService.ExecuterEnTransaction(AEtapes); });
   }
 
@@ -199,13 +199,13 @@ class TServiceImportBaseUtilisateurs::TImport {
   void EcrireUtilisateur(TypeUtilisateur AUtilisateur, uint32_t ANumero, bool AGarderCompte);
   // A model of that name, found or created as the options say; 0 when
   // neither.
-  uint32_t ModeleNomme(const String &ANom);
+  uint32_t ModeleNomme(const String& ANom);
   void AppliquerModeleAffectation(uint32_t AModele, uint32_t AGroupe, uint32_t AUtilisateur);
   void TraduireSousFamilles(uint32_t AFamilleImportee, uint32_t AFamilleCourante);
 
-  TServiceImportBaseUtilisateurs &FService;
-  TBaseXiUTI &FCourante;
-  TBaseXiUTI &FImportee;
+  TServiceImportBaseUtilisateurs& FService;
+  TBaseXiUTI& FCourante;
+  TBaseXiUTI& FImportee;
   TypeGenresClientMetier FGenres;
   TypeOptionsRecuperation FOptions;
   TObjetPossede<TTranslateurCle> FTranslateur;
@@ -217,12 +217,12 @@ class TServiceImportBaseUtilisateurs::TImport {
 // ---- Groups
 
 bool TServiceImportBaseUtilisateurs::TImport::MembreConnu(uint32_t AGroupeImporte) const {
-  const auto &affectations = Importee<TXiAffectationUtilisateur>();
-  const auto &utilisateurs = Importee<TXiUtilisateur>();
+  const auto& affectations = Importee<TXiAffectationUtilisateur>();
+  const auto& utilisateurs = Importee<TXiUtilisateur>();
   for (const uint32_t numero : affectations.GetNumerosParGroupe(AGroupeImporte)) {
-    const TypeAffectationUtilisateur *affectation = affectations.Contenu(numero);
+    const TypeAffectationUtilisateur* affectation = affectations.Contenu(numero);
     if (affectation == nullptr) continue;
-    const TypeUtilisateur *utilisateur = utilisateurs.Contenu(affectation->NumeroUtilisateur);
+    const TypeUtilisateur* utilisateur = utilisateurs.Contenu(affectation->NumeroUtilisateur);
     if (utilisateur != nullptr &&
         Courante<TXiUtilisateur>().ChercherNumeroParLogin(utilisateur->SecretAuthentification.Login) != 0)
       return true;
@@ -230,9 +230,9 @@ bool TServiceImportBaseUtilisateurs::TImport::MembreConnu(uint32_t AGroupeImport
   return false;
 }
 
-void TServiceImportBaseUtilisateurs::TImport::ImporterGroupes(uint32_t &ACrees, uint32_t &AModifies) {
-  auto &groupes = Courante<TXiGroupeUtilisateurs>();
-  const auto &importes = Importee<TXiGroupeUtilisateurs>();
+void TServiceImportBaseUtilisateurs::TImport::ImporterGroupes(uint32_t& ACrees, uint32_t& AModifies) {
+  auto& groupes = Courante<TXiGroupeUtilisateurs>();
+  const auto& importes = Importee<TXiGroupeUtilisateurs>();
   for (const uint32_t numero : importes.GetNumerosArticles()) {
     TypeGroupeUtilisateurs groupe = importes.GetArticle(numero);
     TypeConnexionAutoriseeGenreClientMetier supportes{};
@@ -293,21 +293,21 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterGroupes(uint32_t &ACrees, 
 
 void TServiceImportBaseUtilisateurs::TImport::EcrireUtilisateur(TypeUtilisateur AUtilisateur, uint32_t ANumero,
                                                                 bool AGarderCompte) {
-  auto &utilisateurs = Courante<TXiUtilisateur>();
+  auto& utilisateurs = Courante<TXiUtilisateur>();
   const TypeUtilisateur courant = utilisateurs.GetArticle(ANumero);
-  IFournisseurChiffreurs &source = Importee<TXiUtilisateur>().GetFournisseurChiffreurs();
-  IFournisseurChiffreurs &cible = utilisateurs.GetFournisseurChiffreurs();
+  IFournisseurChiffreurs& source = Importee<TXiUtilisateur>().GetFournisseurChiffreurs();
+  IFournisseurChiffreurs& cible = utilisateurs.GetFournisseurChiffreurs();
   const IPtr<IChiffreur> normalSource = ChiffreurDeSensibilite(source, SD_Normale, false);
   const IPtr<IChiffreur> normalCible = ChiffreurDeSensibilite(cible, SD_Normale, false);
   const IPtr<IChiffreur> sensibleSource = ChiffreurDeSensibilite(source, SD_Sensible, false);
   const IPtr<IChiffreur> sensibleCible = ChiffreurDeSensibilite(cible, SD_Sensible, false);
 
   AUtilisateur.Ident = courant.Ident;
-  for (TypeChaineChiffree *champ : {&AUtilisateur.Adresse1, &AUtilisateur.Adresse2, &AUtilisateur.Adresse3,
+  for (TypeChaineChiffree* champ : {&AUtilisateur.Adresse1, &AUtilisateur.Adresse2, &AUtilisateur.Adresse3,
                                     &AUtilisateur.Adresse4, &AUtilisateur.CodePostal})
     champ->ModifierChiffrement(*normalSource, *normalCible);
   AUtilisateur.Email.ModifierChiffrement(*sensibleSource, *sensibleCible);
-  for (TypeTelephoneChiffre *telephone : {&AUtilisateur.TelephoneFixe, &AUtilisateur.TelephonePortable}) {
+  for (TypeTelephoneChiffre* telephone : {&AUtilisateur.TelephoneFixe, &AUtilisateur.TelephonePortable}) {
     TypeChaineChiffreeSensible indicatif = telephone->Indicatif();
     TypeChaineChiffreeSensible numero = telephone->Numero();
     indicatif.ModifierChiffrement(*sensibleSource, *sensibleCible);
@@ -328,10 +328,10 @@ void TServiceImportBaseUtilisateurs::TImport::EcrireUtilisateur(TypeUtilisateur 
   utilisateurs.ModifierArticle(ANumero, AUtilisateur);
 }
 
-void TServiceImportBaseUtilisateurs::TImport::ImporterUtilisateurs(uint32_t &ACrees, uint32_t &AModifies) {
-  auto &utilisateurs = Courante<TXiUtilisateur>();
-  const auto &importes = Importee<TXiUtilisateur>();
-  const auto &affectations = Importee<TXiAffectationUtilisateur>();
+void TServiceImportBaseUtilisateurs::TImport::ImporterUtilisateurs(uint32_t& ACrees, uint32_t& AModifies) {
+  auto& utilisateurs = Courante<TXiUtilisateur>();
+  const auto& importes = Importee<TXiUtilisateur>();
+  const auto& affectations = Importee<TXiAffectationUtilisateur>();
   const bool orphelins = Option(OR_UtilisateurOrphelin);
   const bool monoServeur = Importee<TXiServeurDonnees>().ModeMonoServeur();
   const uint32_t serveur = CompteurServeursImporte();
@@ -377,9 +377,9 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterSourcesConnexion() {
   if (!Option(OR_Creer) || FUtilisateursCrees.empty()) return;
   const TDroitTemporaireSession droit(FService.GetSessionCourante(), IDroitGestionSecuriteUTI::IID,
                                       Creer<TDroitGestionSecuriteUTImportBaseUTI>());
-  const auto &sources = Importee<TXiSourceConnexionConnue>();
-  IFournisseurChiffreurs &fournisseurSource = sources.GetFournisseurChiffreurs();
-  IFournisseurChiffreurs &fournisseurCible = Courante<TXiSourceConnexionConnue>().GetFournisseurChiffreurs();
+  const auto& sources = Importee<TXiSourceConnexionConnue>();
+  IFournisseurChiffreurs& fournisseurSource = sources.GetFournisseurChiffreurs();
+  IFournisseurChiffreurs& fournisseurCible = Courante<TXiSourceConnexionConnue>().GetFournisseurChiffreurs();
   const IPtr<IChiffreur> chiffreurSource = ChiffreurDeSensibilite(fournisseurSource, SD_Normale, false);
   const IPtr<IChiffreur> chiffreurCible = ChiffreurDeSensibilite(fournisseurCible, SD_Normale, false);
   const IPtr<IServiceGestionDoubleAuthentification> service = GetServiceGestionDoubleAuthentification(FCourante);
@@ -388,7 +388,7 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterSourcesConnexion() {
     if (!FUtilisateursCrees.contains(source.NumeroUtilisateur)) continue;
     uint32_t utilisateur = source.NumeroUtilisateur;
     if (!Traduire<TXiUtilisateur>(utilisateur)) continue;
-    for (TypeChaineChiffree *champ : {&source.LibelleSysteme, &source.LibelleSaisi, &source.IdentifiantSysteme})
+    for (TypeChaineChiffree* champ : {&source.LibelleSysteme, &source.LibelleSaisi, &source.IdentifiantSysteme})
       champ->ModifierChiffrement(*chiffreurSource, *chiffreurCible);
     service->CreerSourceConnexionConnue(utilisateur, source.Genre, source.LibelleSysteme, source.LibelleSaisi,
                                         source.IdentifiantSysteme);
@@ -398,9 +398,9 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterSourcesConnexion() {
 // ---- Assignments, models
 
 void TServiceImportBaseUtilisateurs::TImport::ImporterAffectations() {
-  const auto &affectations = Courante<TXiAffectationUtilisateur>();
+  const auto& affectations = Courante<TXiAffectationUtilisateur>();
   const IPtr<IServiceAffectationUtilisateur> service = GetServiceAffectationUtilisateur(FCourante);
-  const auto &importees = Importee<TXiAffectationUtilisateur>();
+  const auto& importees = Importee<TXiAffectationUtilisateur>();
   for (const uint32_t numero : importees.GetNumerosArticles()) {
     const TypeAffectationUtilisateur affectation = importees.GetArticle(numero);
     uint32_t serveur = affectation.NumeroServeurDonnees;
@@ -419,7 +419,7 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterAffectations() {
   }
 }
 
-uint32_t TServiceImportBaseUtilisateurs::TImport::ModeleNomme(const String &ANom) {
+uint32_t TServiceImportBaseUtilisateurs::TImport::ModeleNomme(const String& ANom) {
   const uint32_t trouve = Courante<TXiModeleServeurDonnees>().ChercherNumeroParNom(ANom);
   if (trouve != 0) return Option(OR_MettreAJour) ? trouve : 0;
   if (!Option(OR_Creer)) return 0;
@@ -429,13 +429,13 @@ uint32_t TServiceImportBaseUtilisateurs::TImport::ModeleNomme(const String &ANom
 }
 
 void TServiceImportBaseUtilisateurs::TImport::ImporterModeles() {
-  const auto &modeles = Importee<TXiModeleServeurDonnees>();
+  const auto& modeles = Importee<TXiModeleServeurDonnees>();
   for (const uint32_t numero : modeles.GetNumerosArticles()) {
     const uint32_t modele = ModeleNomme(modeles.GetArticle(numero).NomModeleServeurDonnees);
     if (modele != 0) Ajouter<TXiModeleServeurDonnees>(numero, modele);
   }
   // From here on, a translated data-server number is a model number.
-  const auto &serveurs = Importee<TXiServeurDonnees>();
+  const auto& serveurs = Importee<TXiServeurDonnees>();
   const String prefixe = ChargerChaineRessource(ServiceModeleServeurDonnees_RS_PrefixeModele);
   for (const uint32_t numero : serveurs.GetNumerosArticles()) {
     const uint32_t modele = ModeleNomme(Format(u"%s %s", prefixe, serveurs.GetArticle(numero).NomSysteme));
@@ -445,10 +445,10 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterModeles() {
 
 void TServiceImportBaseUtilisateurs::TImport::AppliquerModeleAffectation(uint32_t AModele, uint32_t AGroupe,
                                                                          uint32_t AUtilisateur) {
-  const auto &modeles = Courante<TXiModeleAffectationUtilisateur>();
+  const auto& modeles = Courante<TXiModeleAffectationUtilisateur>();
   uint32_t existante = 0;
   for (const uint32_t numero : modeles.GetNumerosParUtilisateur(AUtilisateur)) {
-    const TypeModeleAffectationUtilisateur *affectation = modeles.Contenu(numero);
+    const TypeModeleAffectationUtilisateur* affectation = modeles.Contenu(numero);
     if (affectation != nullptr && affectation->NumeroModeleServeurDonnees == AModele) {
       existante = numero;
       break;
@@ -466,7 +466,7 @@ void TServiceImportBaseUtilisateurs::TImport::AppliquerModeleAffectation(uint32_
 }
 
 void TServiceImportBaseUtilisateurs::TImport::ImporterModelesAffectations() {
-  const auto &modeles = Importee<TXiModeleAffectationUtilisateur>();
+  const auto& modeles = Importee<TXiModeleAffectationUtilisateur>();
   for (const uint32_t numero : modeles.GetNumerosArticles()) {
     const TypeModeleAffectationUtilisateur affectation = modeles.GetArticle(numero);
     uint32_t modele = affectation.NumeroModeleServeurDonnees;
@@ -476,7 +476,7 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterModelesAffectations() {
         Traduire<TXiUtilisateur>(utilisateur))
       AppliquerModeleAffectation(modele, groupe, utilisateur);
   }
-  const auto &affectations = Importee<TXiAffectationUtilisateur>();
+  const auto& affectations = Importee<TXiAffectationUtilisateur>();
   for (const uint32_t numero : affectations.GetNumerosArticles()) {
     const TypeAffectationUtilisateur affectation = affectations.GetArticle(numero);
     uint32_t modele = affectation.NumeroServeurDonnees;
@@ -492,7 +492,7 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterModelesAffectations() {
 
 void TServiceImportBaseUtilisateurs::TImport::TraduireSousFamilles(uint32_t AFamilleImportee,
                                                                    uint32_t AFamilleCourante) {
-  const auto &sousFamilles = Importee<TXiSousFamilleBU>();
+  const auto& sousFamilles = Importee<TXiSousFamilleBU>();
   for (const uint32_t numero : sousFamilles.GetNumerosParFamille(AFamilleImportee)) {
     const uint32_t courante = Courante<TXiSousFamilleBU>().ChercherNumeroParFamilleEtNom(
         AFamilleCourante, sousFamilles.GetArticle(numero).Nom);
@@ -501,10 +501,10 @@ void TServiceImportBaseUtilisateurs::TImport::TraduireSousFamilles(uint32_t AFam
 }
 
 void TServiceImportBaseUtilisateurs::TImport::ImporterFamilles() {
-  const auto &familles = Courante<TXiFamilleBU>();
-  const auto &importees = Importee<TXiFamilleBU>();
-  const auto &sousFamillesImportees = Importee<TXiSousFamilleBU>();
-  auto familleNommee = [&](const String &ANom) {
+  const auto& familles = Courante<TXiFamilleBU>();
+  const auto& importees = Importee<TXiFamilleBU>();
+  const auto& sousFamillesImportees = Importee<TXiSousFamilleBU>();
+  auto familleNommee = [&](const String& ANom) {
     TypeFamilleBU cle;
     cle.Nom = ANom;
     return familles.GetIndexNom()->ChercherNumero(&cle, 0);
@@ -518,7 +518,7 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterFamilles() {
       if (!Option(OR_Creer)) continue;
       std::vector<TypeNomEtGUID> sousFamilles;
       for (const uint32_t sous : sousFamillesImportees.GetNumerosArticles()) {
-        const TypeSousFamilleBU *sousFamille = sousFamillesImportees.Contenu(sous);
+        const TypeSousFamilleBU* sousFamille = sousFamillesImportees.Contenu(sous);
         if (sousFamille != nullptr && sousFamille->NumeroFamille == numero)
           sousFamilles.push_back({sousFamille->Nom, sousFamille->GUID});
       }
@@ -529,21 +529,21 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterFamilles() {
     TraduireSousFamilles(numero, courante);
   }
 
-  const auto &relations = Importee<TXiRelationFamilleBU>();
-  const auto &relationsCourantes = Courante<TXiRelationFamilleBU>();
+  const auto& relations = Importee<TXiRelationFamilleBU>();
+  const auto& relationsCourantes = Courante<TXiRelationFamilleBU>();
   for (const uint32_t numero : relations.GetNumerosArticles()) {
     const TypeRelationFamilleBU relation = relations.GetArticle(numero);
     uint32_t element = 0;
     if (relation.GenreElement == GFBU_Utilisateur) {
-      if (const TypeUtilisateur *utilisateur = Importee<TXiUtilisateur>().Contenu(relation.NumeroElement))
+      if (const TypeUtilisateur* utilisateur = Importee<TXiUtilisateur>().Contenu(relation.NumeroElement))
         element = Courante<TXiUtilisateur>().ChercherNumeroParNomPrenom(utilisateur->Nom, utilisateur->Prenom);
     } else if (relation.GenreElement == GFBU_GroupeUtilisateurs) {
-      if (const TypeGroupeUtilisateurs *groupe = Importee<TXiGroupeUtilisateurs>().Contenu(relation.NumeroElement))
+      if (const TypeGroupeUtilisateurs* groupe = Importee<TXiGroupeUtilisateurs>().Contenu(relation.NumeroElement))
         element = Courante<TXiGroupeUtilisateurs>().ChercherNumeroParNom(groupe->Nom);
     }
     if (element == 0) continue;
-    const TypeFamilleBU *familleImportee = importees.Contenu(relation.NumeroFamille);
-    const TypeSousFamilleBU *sousFamilleImportee = sousFamillesImportees.Contenu(relation.NumeroSousFamille);
+    const TypeFamilleBU* familleImportee = importees.Contenu(relation.NumeroFamille);
+    const TypeSousFamilleBU* sousFamilleImportee = sousFamillesImportees.Contenu(relation.NumeroSousFamille);
     if (familleImportee == nullptr || sousFamilleImportee == nullptr) continue;
     const uint32_t famille = familleNommee(familleImportee->Nom);
     if (famille == 0) continue;
@@ -564,8 +564,8 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterFamilles() {
 // ---- Security policies
 
 void TServiceImportBaseUtilisateurs::TImport::ImporterPolitiques() {
-  auto &politiques = Courante<TXiPolitiqueSecurite>();
-  const auto &importees = Importee<TXiPolitiqueSecurite>();
+  auto& politiques = Courante<TXiPolitiqueSecurite>();
+  const auto& importees = Importee<TXiPolitiqueSecurite>();
   for (const uint32_t numero : politiques.GetNumerosArticles()) {
     const TypePolitiqueSecurite courante = politiques.GetArticle(numero);
     const uint32_t importee = importees.ChercherNumeroParGenre(courante.GenreIndividuAuthentifiable);
@@ -580,9 +580,9 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterPolitiques() {
 
 void TServiceImportBaseUtilisateurs::DeclarerProxies() { DeclarerServiceUTI<IServiceImportBaseUtilisateurs>({}); }
 
-void TServiceImportBaseUtilisateurs::Importer(const std::vector<uint8_t> &AOctets, TypeGenresClientMetier AGenres,
-                                              TypeOptionsRecuperation AOptions, const TCompteurs &ACompteurs,
-                                              bool *AIdentifierPrenoms) {
+void TServiceImportBaseUtilisateurs::Importer(const std::vector<uint8_t>& AOctets, TypeGenresClientMetier AGenres,
+                                              TypeOptionsRecuperation AOptions, const TCompteurs& ACompteurs,
+                                              bool* AIdentifierPrenoms) {
   ACompteurs.GroupesCrees = 0;
   ACompteurs.GroupesModifies = 0;
   ACompteurs.UtilisateursCrees = 0;
@@ -625,10 +625,10 @@ void TServiceImportBaseUtilisateurs::Importer(const std::vector<uint8_t> &AOctet
 }
 
 IPtr<IResultat> TServiceImportBaseUtilisateurs::RecupererDonnees(
-    const std::vector<uint8_t> &ABaseUtilisateurs, TypeGenresClientMetier AGenresClientMetierSupportes,
-    TypeOptionsRecuperation AOptionsRecuperation, uint32_t &ANbGroupesUtilisateursCrees,
-    uint32_t &ANbGroupesUtilisateursModifies, uint32_t &ANbUtilisateursCrees, uint32_t &ANbUtilisateursModifies,
-    bool &AIdentifierPrenoms) {
+    const std::vector<uint8_t>& ABaseUtilisateurs, TypeGenresClientMetier AGenresClientMetierSupportes,
+    TypeOptionsRecuperation AOptionsRecuperation, uint32_t& ANbGroupesUtilisateursCrees,
+    uint32_t& ANbGroupesUtilisateursModifies, uint32_t& ANbUtilisateursCrees, uint32_t& ANbUtilisateursModifies,
+    bool& AIdentifierPrenoms) {
   Importer(ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
            {ANbGroupesUtilisateursCrees, ANbGroupesUtilisateursModifies, ANbUtilisateursCrees, ANbUtilisateursModifies},
            &AIdentifierPrenoms);
@@ -636,9 +636,9 @@ IPtr<IResultat> TServiceImportBaseUtilisateurs::RecupererDonnees(
 }
 
 IPtr<IResultat> TServiceImportBaseUtilisateurs::FusionnerDonnees(
-    const std::vector<uint8_t> &ABaseUtilisateurs, TypeGenresClientMetier AGenresClientMetierSupportes,
-    TypeOptionsRecuperation AOptionsRecuperation, uint32_t &ANbGroupesUtilisateursCrees,
-    uint32_t &ANbGroupesUtilisateursModifies, uint32_t &ANbUtilisateursCrees, uint32_t &ANbUtilisateursModifies) {
+    const std::vector<uint8_t>& ABaseUtilisateurs, TypeGenresClientMetier AGenresClientMetierSupportes,
+    TypeOptionsRecuperation AOptionsRecuperation, uint32_t& ANbGroupesUtilisateursCrees,
+    uint32_t& ANbGroupesUtilisateursModifies, uint32_t& ANbUtilisateursCrees, uint32_t& ANbUtilisateursModifies) {
   Importer(ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
            {ANbGroupesUtilisateursCrees, ANbGroupesUtilisateursModifies, ANbUtilisateursCrees, ANbUtilisateursModifies},
            nullptr);

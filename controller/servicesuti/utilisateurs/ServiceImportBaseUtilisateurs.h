@@ -46,35 +46,35 @@ class TServiceImportBaseUtilisateurs : public TImplemente<TServiceBaseUtilisateu
  public:
   using TImplemente::TImplemente;
 
-  [[nodiscard]] IPtr<IResultat> RecupererDonnees(const std::vector<uint8_t> &ABaseUtilisateurs,
+  [[nodiscard]] IPtr<IResultat> RecupererDonnees(const std::vector<uint8_t>& ABaseUtilisateurs,
                                                  TypeGenresClientMetier AGenresClientMetierSupportes,
                                                  TypeOptionsRecuperation AOptionsRecuperation,
-                                                 uint32_t &ANbGroupesUtilisateursCrees,
-                                                 uint32_t &ANbGroupesUtilisateursModifies,
-                                                 uint32_t &ANbUtilisateursCrees, uint32_t &ANbUtilisateursModifies,
-                                                 bool &AIdentifierPrenoms) override;
-  [[nodiscard]] IPtr<IResultat> FusionnerDonnees(const std::vector<uint8_t> &ABaseUtilisateurs,
+                                                 uint32_t& ANbGroupesUtilisateursCrees,
+                                                 uint32_t& ANbGroupesUtilisateursModifies,
+                                                 uint32_t& ANbUtilisateursCrees, uint32_t& ANbUtilisateursModifies,
+                                                 bool& AIdentifierPrenoms) override;
+  [[nodiscard]] IPtr<IResultat> FusionnerDonnees(const std::vector<uint8_t>& ABaseUtilisateurs,
                                                  TypeGenresClientMetier AGenresClientMetierSupportes,
                                                  TypeOptionsRecuperation AOptionsRecuperation,
-                                                 uint32_t &ANbGroupesUtilisateursCrees,
-                                                 uint32_t &ANbGroupesUtilisateursModifies,
-                                                 uint32_t &ANbUtilisateursCrees,
-                                                 uint32_t &ANbUtilisateursModifies) override;
+                                                 uint32_t& ANbGroupesUtilisateursCrees,
+                                                 uint32_t& ANbGroupesUtilisateursModifies,
+                                                 uint32_t& ANbUtilisateursCrees,
+                                                 uint32_t& ANbUtilisateursModifies) override;
 
  protected:
   void DeclarerProxies() override;
 
  private:
   struct TCompteurs {
-    uint32_t &GroupesCrees;
-    uint32_t &GroupesModifies;
-    uint32_t &UtilisateursCrees;
-    uint32_t &UtilisateursModifies;
+    uint32_t& GroupesCrees;
+    uint32_t& GroupesModifies;
+    uint32_t& UtilisateursCrees;
+    uint32_t& UtilisateursModifies;
   };
   class TImport;
 
-  void Importer(const std::vector<uint8_t> &AOctets, TypeGenresClientMetier AGenres, TypeOptionsRecuperation AOptions,
-                const TCompteurs &ACompteurs, bool *AIdentifierPrenoms);
+  void Importer(const std::vector<uint8_t>& AOctets, TypeGenresClientMetier AGenres, TypeOptionsRecuperation AOptions,
+                const TCompteurs& ACompteurs, bool* AIdentifierPrenoms);
 };
 
 }  // namespace ql

@@ -2,8 +2,8 @@
 
 namespace ql {
 
-void TTranslateurCle::Ajouter(const String &ANomClasse, uint32_t AAncien, uint32_t ANouveau) {
-  TAssociationCardinalCardinal *table = Valeur(ANomClasse);
+void TTranslateurCle::Ajouter(const String& ANomClasse, uint32_t AAncien, uint32_t ANouveau) {
+  TAssociationCardinalCardinal* table = Valeur(ANomClasse);
   if (table == nullptr) {
     if (ANouveau == 0) return;
     table = Nouveau<TAssociationCardinalCardinal>(0u, false);
@@ -12,8 +12,8 @@ void TTranslateurCle::Ajouter(const String &ANomClasse, uint32_t AAncien, uint32
   table->Affecter(AAncien, ANouveau);
 }
 
-bool TTranslateurCle::Traduire(const String &ANomClasse, uint32_t &ANumero) const {
-  const TAssociationCardinalCardinal *table = Valeur(ANomClasse);
+bool TTranslateurCle::Traduire(const String& ANomClasse, uint32_t& ANumero) const {
+  const TAssociationCardinalCardinal* table = Valeur(ANomClasse);
   if (table == nullptr) return false;
   const uint32_t traduit = table->Valeur(ANumero);
   if (traduit == 0) return false;

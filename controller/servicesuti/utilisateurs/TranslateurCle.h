@@ -29,14 +29,14 @@ class TTranslateurCle : public TAssociationStringObject<TAssociationCardinalCard
   void Ajouter(TClasse AClasse, uint32_t AAncien, uint32_t ANouveau) {
     Ajouter(AClasse->ClassName(), AAncien, ANouveau);
   }
-  void Ajouter(const String &ANomClasse, uint32_t AAncien, uint32_t ANouveau);
+  void Ajouter(const String& ANomClasse, uint32_t AAncien, uint32_t ANouveau);
   // When a pair exists for the class and ANumero, ANumero becomes the current
   // number and the answer is true; otherwise ANumero is left and the answer
   // is false.
-  [[nodiscard]] bool Traduire(TClasse AClasse, uint32_t &ANumero) const {
+  [[nodiscard]] bool Traduire(TClasse AClasse, uint32_t& ANumero) const {
     return Traduire(AClasse->ClassName(), ANumero);
   }
-  [[nodiscard]] bool Traduire(const String &ANomClasse, uint32_t &ANumero) const;
+  [[nodiscard]] bool Traduire(const String& ANomClasse, uint32_t& ANumero) const;
 
  protected:
   ~TTranslateurCle() override = default;

@@ -16,11 +16,9 @@
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "controller/baseutilisateurs/RelationFamilleBU.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
-#include "controller/logins/DroitsApplicationUTI.h"
-#include "framework/invocation/sessions/SessionUtilisateur.h"
-#include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
 
 namespace ql::test_CreationServicesBaseUTI {
 namespace {
@@ -126,19 +124,12 @@ TEST(CreationServicesBaseUTI, TheBuiltRowsRegisterTheirServicesInTheTablesOrder)
 
 // ---- Deletions with every real sibling
 
-// A base holding every service the table creates, under a session the test
-// opens; a user, a group and a data server named by a record of each
-// sibling table their deletions empty.
+// A base holding every service the table creates; a user, a group and a
+// data server named by a record of each sibling table their deletions
+// empty.
 class CascadesServicesBaseUTI : public ::testing::Test {
  protected:
   void SetUp() override {
-    TBaseXi* base = nullptr;
-    Instanciateur->InstancierBase(0, base, NetBase);
-    Base = static_cast<TBaseXiUTI*>(base);
-    Services = NetBase->GetInterlocuteur()->GetServices();
-    CreerServicesBaseUtilisateurs(Services, Base, NetBase.Get(), nullptr, nullptr);
-    OuvrirSession(true);
-
     Serveur = Base->GetTable<TXiServeurDonnees>()->CreerArticle(
         TBaseUtilisateursDeTest::ServeurDonnees(u"{6F1D2C3B-0000-4000-8000-000000000001}", u"Lycée"));
     TXiGroupeUtilisateurs& groupes = *Base->GetTable<TXiGroupeUtilisateurs>();
@@ -184,25 +175,6 @@ class CascadesServicesBaseUTI : public ::testing::Test {
     identite.NumeroServeurDonnees = Serveur;
     Base->GetTable<TXiUtilisateurServeurDonnees>()->CreerArticle(identite);
   }
-  void TearDown() override {
-    Services->Vider();
-    Accesseur->Session = nullptr;
-  }
-
-  void OuvrirSession(bool ABEE) {
-    const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer({});
-    session->AjouterExtension(IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateurs>());
-    session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());
-    session->AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());
-    if (ABEE) session->AjouterExtension(IDroitBEE::IID, Creer<TDroitBEE>());
-    Accesseur->Session = session;
-  }
-  // The records of every table, in table order.
-  std::vector<int32_t> Compte() const {
-    std::vector<int32_t> compte;
-    for (int32_t i = 0; i < Base->GetNbTables(); ++i) compte.push_back(Base->GetTableParIndex(i)->GetNbArticles());
-    return compte;
-  }
   // The records that name the user, the group or the data server.
   std::vector<size_t> Restants() const {
     return {Base->GetTable<TXiAffectationUtilisateur>()->GetNumerosParUtilisateur(Utilisateur).size() +
@@ -217,11 +189,8 @@ class CascadesServicesBaseUTI : public ::testing::Test {
             Base->GetTable<TXiUtilisateurServeurDonnees>()->GetNumerosParServeurDonnees(Serveur).size()};
   }
 
-  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
-  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur = Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, 0);
-  IPtr<TNetBase> NetBase;
-  TBaseXiUTI* Base = nullptr;
-  TListeProxiesServicesInvocables* Services = nullptr;
+  test::TBaseServicesUTIDeTest Banc;
+  TBaseXiUTI* Base = Banc.Base;
   uint32_t Serveur = 0;
   uint32_t Groupe = 0;
   uint32_t Utilisateur = 0;
@@ -244,10 +213,10 @@ TEST_F(CascadesServicesBaseUTI, EachDeletionEmptiesWhatNamesItsRecordThroughTheR
 // right the session lacks: the assignments and secondary servers deleted
 // before it come back, since the whole deletion is one transaction.
 TEST_F(CascadesServicesBaseUTI, ADataServerDeletionRefusedAtItsLastStepLeavesEverything) {
-  OuvrirSession(false);
-  const std::vector<int32_t> avant = Compte();
+  Banc.OuvrirSession({.BEE = false});
+  const std::vector<int32_t> avant = Banc.Compte();
   EXPECT_EQ(MessageLeve([&] { GetServiceServeurDonnees(*Base)->Supprimer(Serveur); }), u"Droits insuffisants");
-  EXPECT_EQ(Compte(), avant);
+  EXPECT_EQ(Banc.Compte(), avant);
   EXPECT_EQ(Restants(), (std::vector<size_t>{3, 1, 1, 1, 1, 1, 1, 1}));
 }
 

@@ -24,24 +24,25 @@
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
 
 namespace ql::test_ServiceImportBaseUtilisateurs {
 namespace {
 
 using TOctets = std::vector<uint8_t>;
-using TRemplir = std::function<void(TBaseXiUTI &)>;
+using TRemplir = std::function<void(TBaseXiUTI&)>;
 
 // The file layer with the test keys, each base writing and accepting
 // PQL_KX; with MonoServeur, each base serves a single data server, the one
 // named as a planning's own base names it.
 class TInstanciateurImportDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
  public:
-  void InstancierBase(int32_t AGenre, TBaseXi *&ABase, IPtr<TNetBase> &ANetBase) override {
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
     TInstanciateurBaseUTIFichierDeTest::InstancierBase(AGenre, ABase, ANetBase);
-    auto &netBase = dynamic_cast<TNetBaseUTI &>(*ANetBase);
+    auto& netBase = dynamic_cast<TNetBaseUTI&>(*ANetBase);
     TNetBaseUTI::DefinirProduitEtVersion(netBase, PQL_KX, 1, 0);
     if (!MonoServeur) return;
-    auto *base = static_cast<TBaseXiUTI *>(ABase);
+    auto* base = static_cast<TBaseXiUTI*>(ABase);
     base->GetTable<TXiServeurDonnees>()->SetModeMonoServeur(true);
     netBase.SetGestionnaireServeursDonnees(Creer<TGestionnaireServeursDonneesInitiauxMonoServeur>(base));
   }
@@ -50,20 +51,10 @@ class TInstanciateurImportDeTest : public tests::TInstanciateurBaseUTIFichierDeT
 
 // The bytes of a user-base file holding what ARemplir writes into its
 // tables, made by the base's own writer.
-TOctets FichierBase(const TRemplir &ARemplir, bool AMonoServeur = false) {
-  tests::TFichierProfilsDeTest fichier;
+TOctets FichierBase(const TRemplir& ARemplir, bool AMonoServeur = false) {
   const IPtr<TInstanciateurImportDeTest> instanciateur = Creer<TInstanciateurImportDeTest>();
   instanciateur->MonoServeur = AMonoServeur;
-  const IPtr<TNetBaseUTI> base = instanciateur->Instancier();
-  fichier.Creer(*base);
-  const IPtr<ITransactionBase> transaction = base->DemarrerTransaction(false);
-  ARemplir(*base->GetBaseUTI());
-  transaction->Commit();
-  const IPtr<IResultat> ecriture = tests::FichierProfils(*base).EcrireBase(nullptr, 0, 0, 0, false);
-  EXPECT_FALSE(ecriture && ecriture->EstErreur());
-  tests::FichierProfils(*base).FermerFichier();
-  base->FermerBase();
-  return fichier.Lire();
+  return test::OctetsFichierBaseUTI(*instanciateur->Instancier(), ARemplir);
 }
 
 TypeUtilisateur Utilisateur(String ALogin, String ANom, String APrenom, TypeFonctionsUtilisateur AFonctions,
@@ -76,10 +67,10 @@ TypeUtilisateur Utilisateur(String ALogin, String ANom, String APrenom, TypeFonc
   return utilisateur;
 }
 
-uint32_t CreerGroupe(TBaseXiUTI &ABase, String ANom, TypeGenreAutorisation AAutorisation,
+uint32_t CreerGroupe(TBaseXiUTI& ABase, String ANom, TypeGenreAutorisation AAutorisation,
                      std::initializer_list<TypeGenreClientMetier> AGenres = {GCM_ZTB},
                      TypeOrigineCreationGroupeUtilisateur AOrigine = OCGU_Utilisateur) {
-  TXiGroupeUtilisateurs &groupes = *ABase.GetTable<TXiGroupeUtilisateurs>();
+  TXiGroupeUtilisateurs& groupes = *ABase.GetTable<TXiGroupeUtilisateurs>();
   TypeGroupeUtilisateurs groupe;
   groupes.PreparerNouvelArticle(&groupe);
   groupe.Nom = std::move(ANom);
@@ -89,12 +80,12 @@ uint32_t CreerGroupe(TBaseXiUTI &ABase, String ANom, TypeGenreAutorisation AAuto
   return groupes.CreerArticle(groupe);
 }
 
-uint32_t CreerServeur(TBaseXiUTI &ABase, String ANomSysteme) {
+uint32_t CreerServeur(TBaseXiUTI& ABase, String ANomSysteme) {
   return ABase.GetTable<TXiServeurDonnees>()->CreerArticle(
       TBaseUtilisateursDeTest::ServeurDonnees(u"{" + ANomSysteme + u"}", ANomSysteme));
 }
 
-uint32_t Affecter(TBaseXiUTI &ABase, uint32_t AServeur, uint32_t AGroupe, uint32_t AUtilisateur) {
+uint32_t Affecter(TBaseXiUTI& ABase, uint32_t AServeur, uint32_t AGroupe, uint32_t AUtilisateur) {
   return ABase.GetTable<TXiAffectationUtilisateur>()->CreerArticle(
       TypeAffectationUtilisateur{0, AServeur, AGroupe, AUtilisateur, false});
 }
@@ -112,39 +103,16 @@ struct TCompteurs {
 class ServiceImportBaseUtilisateurs : public ::testing::Test {
  protected:
   void SetUp() override {
-    TBaseXi *base = nullptr;
-    Instanciateur->InstancierBase(0, base, NetBase);
-    Base = static_cast<TBaseXiUTI *>(base);
-    Services = NetBase->GetInterlocuteur()->GetServices();
-    CreerServicesBaseUtilisateurs(Services, Base, NetBase.Get(), nullptr, nullptr);
-    // New users' passwords follow the administrative staff's policy.
-    TypePolitiqueSecurite politique;
-    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
-    politique.TailleMinMotDePasse = 8;
-    Base->GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique);
-    Gestion = Creer<TGestionBaseUtilisateurs>(nullptr, Source, nullptr, nullptr, nullptr, u"", false);
     TSingletonDictionnaireExtensions::AjouterExtensions({IGestionNetBaseUtilisateurs::IID}, Gestion);
-    OuvrirSession(true);
   }
-  void TearDown() override {
-    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionNetBaseUtilisateurs::IID);
-    Services->Vider();
-    Accesseur->Session = nullptr;
-  }
+  void TearDown() override { TSingletonDictionnaireExtensions::SupprimerExtension(IGestionNetBaseUtilisateurs::IID); }
 
-  void OuvrirSession(bool AAdministration) {
-    const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer({});
-    if (AAdministration)
-      session->AjouterExtension(IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateurs>());
-    session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());
-    session->AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());
-    Accesseur->Session = session;
-  }
+  void OuvrirSession(bool AAdministration) { Banc.OuvrirSession({.AdministrationUtilisateurs = AAdministration}); }
 
   IPtr<IServiceImportBaseUtilisateurs> Service() const {
     return GetServiceBaseUTI<IServiceImportBaseUtilisateurs>(*Base);
   }
-  TCompteurs Fusionner(const TOctets &AOctets, TypeOptionsRecuperation AOptions,
+  TCompteurs Fusionner(const TOctets& AOctets, TypeOptionsRecuperation AOptions,
                        TypeGenresClientMetier AGenres = {GCM_ZTB, GCM_VIESCOLAIRE}) const {
     TCompteurs c;
     EXPECT_EQ(
@@ -152,7 +120,7 @@ class ServiceImportBaseUtilisateurs : public ::testing::Test {
         nullptr);
     return c;
   }
-  TCompteurs Recuperer(const TOctets &AOctets, TypeOptionsRecuperation AOptions,
+  TCompteurs Recuperer(const TOctets& AOctets, TypeOptionsRecuperation AOptions,
                        TypeGenresClientMetier AGenres = {GCM_ZTB, GCM_VIESCOLAIRE}) const {
     TCompteurs c;
     EXPECT_EQ(Service()->RecupererDonnees(AOctets, AGenres, AOptions, c.GroupesCrees, c.GroupesModifies, c.Crees,
@@ -161,27 +129,19 @@ class ServiceImportBaseUtilisateurs : public ::testing::Test {
     return c;
   }
 
-  TXiUtilisateur &Utilisateurs() const { return *Base->GetTable<TXiUtilisateur>(); }
-  TXiGroupeUtilisateurs &Groupes() const { return *Base->GetTable<TXiGroupeUtilisateurs>(); }
-  uint32_t CreerUtilisateur(const TypeUtilisateur &AUtilisateur) const {
+  TXiUtilisateur& Utilisateurs() const { return *Base->GetTable<TXiUtilisateur>(); }
+  TXiGroupeUtilisateurs& Groupes() const { return *Base->GetTable<TXiGroupeUtilisateurs>(); }
+  uint32_t CreerUtilisateur(const TypeUtilisateur& AUtilisateur) const {
     return Utilisateurs().CreerArticle(AUtilisateur);
   }
   uint32_t ParLogin(StringView ALogin) const { return Utilisateurs().ChercherNumeroParLoginTexte(ALogin); }
-  // Every record of every table, in table order: what "unchanged" compares.
-  std::vector<uint32_t> Compte() const {
-    std::vector<uint32_t> compte;
-    for (int32_t i = 0; i < Base->GetNbTables(); ++i)
-      compte.push_back(static_cast<uint32_t>(Base->GetTableParIndex(i)->GetNbArticles()));
-    return compte;
-  }
+  std::vector<int32_t> Compte() const { return Banc.Compte(); }
 
-  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
-  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur = Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, 0);
-  IPtr<TNetBase> NetBase;
-  TBaseXiUTI *Base = nullptr;
-  TListeProxiesServicesInvocables *Services = nullptr;
+  test::TBaseServicesUTIDeTest Banc;
+  TBaseXiUTI* Base = Banc.Base;
   IPtr<TInstanciateurImportDeTest> Source = Creer<TInstanciateurImportDeTest>();
-  IPtr<TGestionBaseUtilisateurs> Gestion;
+  IPtr<TGestionBaseUtilisateurs> Gestion =
+      Creer<TGestionBaseUtilisateurs>(nullptr, Source, nullptr, nullptr, nullptr, u"", false);
 };
 
 const TypeOptionsRecuperation kTout{OR_Creer, OR_MettreAJour, OR_UtilisateurOrphelin};
@@ -197,8 +157,8 @@ TEST_F(ServiceImportBaseUtilisateurs, NeverMakesASuperAdministratorNorTakesOverA
   const uint32_t dupont = CreerUtilisateur(courant);
   const TypeUtilisateur adminAvant = Utilisateurs().GetArticle(admin);
 
-  const TOctets octets = FichierBase([](TBaseXiUTI &ABase) {
-    TXiUtilisateur &utilisateurs = *ABase.GetTable<TXiUtilisateur>();
+  const TOctets octets = FichierBase([](TBaseXiUTI& ABase) {
+    TXiUtilisateur& utilisateurs = *ABase.GetTable<TXiUtilisateur>();
     TypeUtilisateur admin = Utilisateur(u"admin", u"Pirate", u"", {FU_SuperAdministrateur}, u"Connu-2");
     admin.Civilite = u"M.";
     utilisateurs.CreerArticle(admin);
@@ -248,11 +208,11 @@ TEST_F(ServiceImportBaseUtilisateurs, AFamilyThatCannotBeCreatedLeavesTheBaseAsI
   famille.Nom = u"Classes";
   Base->GetTable<TXiFamilleBU>()->CreerArticle(famille);
   CreerUtilisateur(Utilisateur(u"martin", u"Martin", u"", {FU_UtilisateurBase}));
-  const std::vector<uint32_t> avant = Compte();
+  const std::vector<int32_t> avant = Compte();
 
   // Users and groups merge first; the family, whose identity is already
   // another family's, cannot be created.
-  const TOctets octets = FichierBase([](TBaseXiUTI &ABase) {
+  const TOctets octets = FichierBase([](TBaseXiUTI& ABase) {
     CreerGroupe(ABase, u"Profs", GA_Modif);
     ABase.GetTable<TXiUtilisateur>()->CreerArticle(Utilisateur(u"martin", u"Martin", u"Paul", {FU_UtilisateurBase}));
     ABase.GetTable<TXiUtilisateur>()->CreerArticle(Utilisateur(u"nouveau", u"Nouveau", u"", {FU_UtilisateurBase}));
@@ -272,13 +232,13 @@ TEST_F(ServiceImportBaseUtilisateurs, AFamilyThatCannotBeCreatedLeavesTheBaseAsI
 }
 
 TEST_F(ServiceImportBaseUtilisateurs, BytesThatDoNotReadEndTheCallAndChangeNothing) {
-  const TOctets valide = FichierBase([](TBaseXiUTI &ABase) {
+  const TOctets valide = FichierBase([](TBaseXiUTI& ABase) {
     ABase.GetTable<TXiUtilisateur>()->CreerArticle(Utilisateur(u"lu", u"Lu", u"", {FU_UtilisateurBase}));
   });
   TOctets bruit(4096);
   for (size_t i = 0; i < bruit.size(); ++i) bruit[i] = static_cast<uint8_t>(i * 31 + 7);
   const struct {
-    const char *Cas;
+    const char* Cas;
     TOctets Octets;
   } cas[] = {
       {"empty", {}},
@@ -287,8 +247,8 @@ TEST_F(ServiceImportBaseUtilisateurs, BytesThatDoNotReadEndTheCallAndChangeNothi
       {"half", TOctets(valide.begin(), valide.begin() + static_cast<std::ptrdiff_t>(valide.size() / 2))},
       {"last bytes cut", TOctets(valide.begin(), valide.end() - 7)},
   };
-  const std::vector<uint32_t> avant = Compte();
-  for (const auto &un : cas) {
+  const std::vector<int32_t> avant = Compte();
+  for (const auto& un : cas) {
     SCOPED_TRACE(un.Cas);
     TCompteurs c;
     EXPECT_THROW(static_cast<void>(Service()->FusionnerDonnees(un.Octets, {GCM_ZTB}, kTout, c.GroupesCrees,
@@ -307,7 +267,7 @@ TEST_F(ServiceImportBaseUtilisateurs, WithoutTheUsersAdministrationRightNothingI
     static_cast<void>(Service()->FusionnerDonnees({1, 2, 3}, {GCM_ZTB}, kTout, c.GroupesCrees, c.GroupesModifies,
                                                   c.Crees, c.Modifies));
     ADD_FAILURE() << "no refusal";
-  } catch (const Exception &e) {
+  } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Droits insuffisants");
   }
 }
@@ -319,8 +279,8 @@ TEST_F(ServiceImportBaseUtilisateurs, GroupsAreMatchedByOriginThenNameAndUpdated
   const uint32_t cpe = CreerGroupe(*Base, u"CPE", GA_Modif, {GCM_ZTB}, OCGU_CPE);
   const TypeGroupeUtilisateurs administrationAvant = Groupes().GetArticle(administration);
 
-  const TOctets octets = FichierBase([](TBaseXiUTI &ABase) {
-    TXiGroupeUtilisateurs &groupes = *ABase.GetTable<TXiGroupeUtilisateurs>();
+  const TOctets octets = FichierBase([](TBaseXiUTI& ABase) {
+    TXiGroupeUtilisateurs& groupes = *ABase.GetTable<TXiGroupeUtilisateurs>();
     const uint32_t numAdmin = CreerGroupe(ABase, u"Administration", GA_Admin);
     TypeGroupeUtilisateurs admin = groupes.GetArticle(numAdmin);
     admin.DeconnexionAuto = true;
@@ -355,11 +315,11 @@ TEST_F(ServiceImportBaseUtilisateurs, GroupsAreMatchedByOriginThenNameAndUpdated
 TEST_F(ServiceImportBaseUtilisateurs, ASingleServerImportSkipsTheMembersOfARefusedGroup) {
   Source->MonoServeur = true;
   const TOctets octets = FichierBase(
-      [](TBaseXiUTI &ABase) {
+      [](TBaseXiUTI& ABase) {
         const uint32_t serveur = CreerServeur(ABase, kNomServeurDonneesMonoServeur);
         const uint32_t vieScolaire = CreerGroupe(ABase, u"Vie scolaire", GA_Modif, {GCM_VIESCOLAIRE});
         const uint32_t profs = CreerGroupe(ABase, u"Profs", GA_Modif, {GCM_ZTB});
-        TXiUtilisateur &utilisateurs = *ABase.GetTable<TXiUtilisateur>();
+        TXiUtilisateur& utilisateurs = *ABase.GetTable<TXiUtilisateur>();
         const TypeFonctionsUtilisateur base{FU_UtilisateurBase};
         Affecter(ABase, serveur, vieScolaire, utilisateurs.CreerArticle(Utilisateur(u"cpe", u"Cpe", u"", base)));
         Affecter(ABase, serveur, profs, utilisateurs.CreerArticle(Utilisateur(u"prof", u"Prof", u"", base)));
@@ -385,9 +345,9 @@ TEST_F(ServiceImportBaseUtilisateurs, UsersAreMatchedByLoginThenNamesake) {
   connu.NumeroRegion = region;
   const uint32_t numConnu = CreerUtilisateur(connu);
   const uint32_t durand = CreerUtilisateur(Utilisateur(u"adurand", u"Durand", u"Anne", {FU_UtilisateurBase}));
-  const size_t avant = Utilisateurs().GetNbArticles();
-  const TOctets octets = FichierBase([](TBaseXiUTI &ABase) {
-    TXiUtilisateur &utilisateurs = *ABase.GetTable<TXiUtilisateur>();
+  const int32_t avant = Utilisateurs().GetNbArticles();
+  const TOctets octets = FichierBase([](TBaseXiUTI& ABase) {
+    TXiUtilisateur& utilisateurs = *ABase.GetTable<TXiUtilisateur>();
     TypeUtilisateur connu = Utilisateur(u"connu", u"Connu", u"Prénom", {FU_UtilisateurBase});
     connu.NumeroRegion = ABase.GetTable<TXiRegionBU>()->CreerArticle(TypeRegionBU{0, u"Ailleurs"});
     utilisateurs.CreerArticle(connu);
@@ -415,10 +375,10 @@ TEST_F(ServiceImportBaseUtilisateurs, UsersAreMatchedByLoginThenNamesake) {
 // ---- Merge of another controller's base
 
 TEST_F(ServiceImportBaseUtilisateurs, DataServersBecomeModelsWithTheirAssignmentsAndDevicesComeAlong) {
-  const TOctets octets = FichierBase([](TBaseXiUTI &ABase) {
+  const TOctets octets = FichierBase([](TBaseXiUTI& ABase) {
     const uint32_t lycee = CreerServeur(ABase, u"Lycée");
     const uint32_t profs = CreerGroupe(ABase, u"Profs", GA_Modif);
-    TXiUtilisateur &utilisateurs = *ABase.GetTable<TXiUtilisateur>();
+    TXiUtilisateur& utilisateurs = *ABase.GetTable<TXiUtilisateur>();
     const uint32_t prof = utilisateurs.CreerArticle(Utilisateur(u"prof", u"Prof", u"", {FU_UtilisateurBase}));
     Affecter(ABase, lycee, profs, prof);
     TypeSourceConnexionConnue source;
@@ -433,7 +393,7 @@ TEST_F(ServiceImportBaseUtilisateurs, DataServersBecomeModelsWithTheirAssignment
   const uint32_t modele = Base->GetTable<TXiModeleServeurDonnees>()->ChercherNumeroParNom(u"Modèle Lycée");
   ASSERT_NE(modele, 0u);
   const uint32_t prof = ParLogin(u"prof");
-  const TXiModeleAffectationUtilisateur &modeles = *Base->GetTable<TXiModeleAffectationUtilisateur>();
+  const TXiModeleAffectationUtilisateur& modeles = *Base->GetTable<TXiModeleAffectationUtilisateur>();
   ASSERT_EQ(modeles.GetNumerosParUtilisateur(prof).size(), 1u);
   const TypeModeleAffectationUtilisateur affectation = modeles.GetArticle(modeles.GetNumerosParUtilisateur(prof)[0]);
   EXPECT_EQ(affectation.NumeroModeleServeurDonnees, modele);
@@ -441,7 +401,7 @@ TEST_F(ServiceImportBaseUtilisateurs, DataServersBecomeModelsWithTheirAssignment
   EXPECT_EQ(Base->GetTable<TXiAffectationUtilisateur>()->GetNbArticles(), 0);
   // The device of the user the import created, deciphered with this base's
   // keys.
-  const TXiSourceConnexionConnue &sources = *Base->GetTable<TXiSourceConnexionConnue>();
+  const TXiSourceConnexionConnue& sources = *Base->GetTable<TXiSourceConnexionConnue>();
   ASSERT_EQ(sources.GetNumerosParUtilisateur(prof).size(), 1u);
   const TypeSourceConnexionConnue source = sources.GetArticle(sources.GetNumerosParUtilisateur(prof)[0]);
   EXPECT_EQ(DechiffrerChaine(source.LibelleSaisi, Utilisateurs().GetFournisseurChiffreurs()), u"Mon poste");
@@ -456,7 +416,7 @@ TEST_F(ServiceImportBaseUtilisateurs, DataServersBecomeModelsWithTheirAssignment
 }
 
 TEST_F(ServiceImportBaseUtilisateurs, FamiliesAndRelationsComeByName) {
-  const TOctets octets = FichierBase([](TBaseXiUTI &ABase) {
+  const TOctets octets = FichierBase([](TBaseXiUTI& ABase) {
     TypeFamilleBU famille;
     famille.GUID.D1 = 11;
     famille.Nom = u"Classes";
@@ -474,7 +434,7 @@ TEST_F(ServiceImportBaseUtilisateurs, FamiliesAndRelationsComeByName) {
   });
   static_cast<void>(Fusionner(octets, kTout));
   const uint32_t eleve = ParLogin(u"eleve");
-  const TXiRelationFamilleBU &relations = *Base->GetTable<TXiRelationFamilleBU>();
+  const TXiRelationFamilleBU& relations = *Base->GetTable<TXiRelationFamilleBU>();
   ASSERT_EQ(relations.GetRelationsElement(GFBU_Utilisateur, eleve).size(), 1u);
   const TypeRelationFamilleBU relation =
       relations.GetArticle(relations.GetRelationsElement(GFBU_Utilisateur, eleve)[0]);
@@ -483,13 +443,13 @@ TEST_F(ServiceImportBaseUtilisateurs, FamiliesAndRelationsComeByName) {
 }
 
 TEST_F(ServiceImportBaseUtilisateurs, APolicyTakesTheImportedValuesAndKeepsItsIdentity) {
-  TXiPolitiqueSecurite &politiques = *Base->GetTable<TXiPolitiqueSecurite>();
+  TXiPolitiqueSecurite& politiques = *Base->GetTable<TXiPolitiqueSecurite>();
   TypePolitiqueSecurite politique;
   politique.GenreIndividuAuthentifiable = GIAU_Professeur;
   politique.TailleMinMotDePasse = 8;
   const uint32_t numero = politiques.CreerArticle(politique);
   const uint32_t ident = politiques.GetArticle(numero).Ident;
-  const TOctets octets = FichierBase([](TBaseXiUTI &ABase) {
+  const TOctets octets = FichierBase([](TBaseXiUTI& ABase) {
     TypePolitiqueSecurite importee;
     importee.GenreIndividuAuthentifiable = GIAU_Professeur;
     importee.TailleMinMotDePasse = 14;
