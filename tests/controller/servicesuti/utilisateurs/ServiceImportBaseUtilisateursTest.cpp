@@ -22,6 +22,7 @@
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "security/droits/DroitsAdministrationServeur.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
@@ -335,6 +336,26 @@ TEST_F(ServiceImportBaseUtilisateurs, ASingleServerImportSkipsTheMembersOfARefus
   EXPECT_EQ(c.GroupesCrees, 1u);
   EXPECT_EQ(c.Crees, 1u);
   EXPECT_FALSE(c.Prenoms);
+}
+
+// A file of this version does not ask for the first names to be
+// identified; a file before 4.0.1 would, but the user base's reader refuses
+// it, and the call ends with its error, nothing changed.
+TEST_F(ServiceImportBaseUtilisateurs, AFileBefore401IsRefusedByTheReader) {
+  const TOctets actuel = FichierBase([](TBaseXiUTI& ABase) {
+    ABase.GetTable<TXiUtilisateur>()->CreerArticle(Utilisateur(u"lu", u"Lu", u"", {FU_UtilisateurBase}));
+  });
+  TOctets ancien = actuel;
+  tests::ChangerVersionEnteteUTI(ancien, {4, 0, 0, 0});
+  const std::vector<int32_t> avant = Compte();
+  TCompteurs c;
+  EXPECT_EQ(MessageLeve([&] {
+              static_cast<void>(Service()->RecupererDonnees(ancien, {GCM_ZTB}, kTout, c.GroupesCrees,
+                                                            c.GroupesModifies, c.Crees, c.Modifies, c.Prenoms));
+            }),
+            u"La version de la base utilisateurs est trop ancienne.");
+  EXPECT_EQ(Compte(), avant);
+  EXPECT_FALSE(Recuperer(actuel, kTout).Prenoms);
 }
 
 // ---- Users
