@@ -350,8 +350,8 @@ TEST_F(ServiceImportBaseUtilisateurs, AFileBefore401IsRefusedByTheReader) {
   const std::vector<int32_t> avant = Compte();
   TCompteurs c;
   EXPECT_EQ(MessageLeve([&] {
-              static_cast<void>(Service()->RecupererDonnees(ancien, {GCM_ZTB}, kTout, c.GroupesCrees,
-                                                            c.GroupesModifies, c.Crees, c.Modifies, c.Prenoms));
+              static_cast<void>(Service()->RecupererDonnees(ancien, {GCM_ZTB}, kTout, c.GroupesCrees, c.GroupesModifies,
+                                                            c.Crees, c.Modifies, c.Prenoms));
             }),
             u"La version de la base utilisateurs est trop ancienne.");
   EXPECT_EQ(Compte(), avant);
