@@ -78,18 +78,9 @@ void Remplir(TBaseXiUTI& AXi) {
     AXi.GetTable<TXiAffectationUtilisateur>()->CreerArticle(
         TypeAffectationUtilisateur{0, serveur, numGroupe, numeros.back(), false});
   }
-  TypeFamilleBU famille;
-  famille.GUID.D1 = 1;
-  famille.Nom = u"Classes";
-  famille.GenresFamilles = TypeGenresFamillesBU{GFBU_Utilisateur};
-  const uint32_t numFamille = AXi.GetTable<TXiFamilleBU>()->CreerArticle(famille);
-  TypeSousFamilleBU sousFamille;
-  sousFamille.GUID.D1 = 2;
-  sousFamille.Nom = u"6e A";
-  sousFamille.NumeroFamille = numFamille;
-  const uint32_t numSous = AXi.GetTable<TXiSousFamilleBU>()->CreerArticle(sousFamille);
+  const test::TFamilleUTIDeTest famille = test::CreerFamilleUTIDeTest(AXi, 1);
   AXi.GetTable<TXiRelationFamilleBU>()->CreerArticle(
-      TypeRelationFamilleBU{0, GFBU_Utilisateur, numeros[2], numFamille, numSous});
+      TypeRelationFamilleBU{0, GFBU_Utilisateur, numeros[2], famille.Famille, famille.SousFamille});
   TypeSourceConnexionConnue source;
   source.NumeroUtilisateur = numeros[1];
   source.Genre = GSC_Navigateur;

@@ -182,6 +182,21 @@ class TServiceImportBaseUtilisateurs::TImport {
   void Ajouter(uint32_t AAncien, uint32_t ANouveau) const {
     FTranslateur->Ajouter(TTable::ClassInfo(), AAncien, ANouveau);
   }
+  // For each record of the imported table ATable whose container (its field
+  // AConteneur, translated as a number of TTableConteneur), group and user
+  // all translate: AAppliquer(container, group, user), in table order.
+  template <class TTableConteneur, class TTable, class TArticle, class F>
+  void PourChaqueAffectationTraduite(const TTable& ATable, uint32_t TArticle::*AConteneur, F&& AAppliquer) const {
+    for (const uint32_t numero : ATable.GetNumerosArticles()) {
+      const TArticle affectation = ATable.GetArticle(numero);
+      uint32_t conteneur = affectation.*AConteneur;
+      uint32_t groupe = affectation.NumeroGroupeUtilisateurs;
+      uint32_t utilisateur = affectation.NumeroUtilisateur;
+      if (Traduire<TTableConteneur>(conteneur) && Traduire<TXiGroupeUtilisateurs>(groupe) &&
+          Traduire<TXiUtilisateur>(utilisateur))
+        AAppliquer(conteneur, groupe, utilisateur);
+    }
+  }
   // Runs AEtapes in a sub-transaction: a failure rolls it back and is
   // swallowed. Whether they succeeded.
   template <class F>
@@ -400,23 +415,18 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterSourcesConnexion() {
 void TServiceImportBaseUtilisateurs::TImport::ImporterAffectations() {
   const auto& affectations = Courante<TXiAffectationUtilisateur>();
   const IPtr<IServiceAffectationUtilisateur> service = GetServiceAffectationUtilisateur(FCourante);
-  const auto& importees = Importee<TXiAffectationUtilisateur>();
-  for (const uint32_t numero : importees.GetNumerosArticles()) {
-    const TypeAffectationUtilisateur affectation = importees.GetArticle(numero);
-    uint32_t serveur = affectation.NumeroServeurDonnees;
-    uint32_t groupe = affectation.NumeroGroupeUtilisateurs;
-    uint32_t utilisateur = affectation.NumeroUtilisateur;
-    if (!Traduire<TXiServeurDonnees>(serveur) || !Traduire<TXiGroupeUtilisateurs>(groupe) ||
-        !Traduire<TXiUtilisateur>(utilisateur))
-      continue;
-    TypeAffectationUtilisateur courante;
-    const bool existe = affectations.ChercherAffectation(utilisateur, serveur, courante) != 0;
-    const bool appliquer =
-        existe ? Option(OR_MettreAJour) && courante.NumeroGroupeUtilisateurs != groupe : Option(OR_Creer);
-    if (!appliquer) continue;
-    uint32_t faite = 0;
-    static_cast<void>(SansEchec([&] { service->AffecterUtilisateurAuGroupe(serveur, utilisateur, groupe, faite); }));
-  }
+  PourChaqueAffectationTraduite<TXiServeurDonnees>(
+      Importee<TXiAffectationUtilisateur>(), &TypeAffectationUtilisateur::NumeroServeurDonnees,
+      [&](uint32_t AServeur, uint32_t AGroupe, uint32_t AUtilisateur) {
+        TypeAffectationUtilisateur courante;
+        const bool existe = affectations.ChercherAffectation(AUtilisateur, AServeur, courante) != 0;
+        const bool appliquer =
+            existe ? Option(OR_MettreAJour) && courante.NumeroGroupeUtilisateurs != AGroupe : Option(OR_Creer);
+        if (!appliquer) return;
+        uint32_t faite = 0;
+        static_cast<void>(
+            SansEchec([&] { service->AffecterUtilisateurAuGroupe(AServeur, AUtilisateur, AGroupe, faite); }));
+      });
 }
 
 uint32_t TServiceImportBaseUtilisateurs::TImport::ModeleNomme(const String& ANom) {
@@ -466,26 +476,15 @@ void TServiceImportBaseUtilisateurs::TImport::AppliquerModeleAffectation(uint32_
 }
 
 void TServiceImportBaseUtilisateurs::TImport::ImporterModelesAffectations() {
-  const auto& modeles = Importee<TXiModeleAffectationUtilisateur>();
-  for (const uint32_t numero : modeles.GetNumerosArticles()) {
-    const TypeModeleAffectationUtilisateur affectation = modeles.GetArticle(numero);
-    uint32_t modele = affectation.NumeroModeleServeurDonnees;
-    uint32_t groupe = affectation.NumeroGroupeUtilisateurs;
-    uint32_t utilisateur = affectation.NumeroUtilisateur;
-    if (Traduire<TXiModeleServeurDonnees>(modele) && Traduire<TXiGroupeUtilisateurs>(groupe) &&
-        Traduire<TXiUtilisateur>(utilisateur))
-      AppliquerModeleAffectation(modele, groupe, utilisateur);
-  }
-  const auto& affectations = Importee<TXiAffectationUtilisateur>();
-  for (const uint32_t numero : affectations.GetNumerosArticles()) {
-    const TypeAffectationUtilisateur affectation = affectations.GetArticle(numero);
-    uint32_t modele = affectation.NumeroServeurDonnees;
-    uint32_t groupe = affectation.NumeroGroupeUtilisateurs;
-    uint32_t utilisateur = affectation.NumeroUtilisateur;
-    if (Traduire<TXiServeurDonnees>(modele) && Traduire<TXiGroupeUtilisateurs>(groupe) &&
-        Traduire<TXiUtilisateur>(utilisateur))
-      AppliquerModeleAffectation(modele, groupe, utilisateur);
-  }
+  const auto appliquer = [&](uint32_t AModele, uint32_t AGroupe, uint32_t AUtilisateur) {
+    AppliquerModeleAffectation(AModele, AGroupe, AUtilisateur);
+  };
+  PourChaqueAffectationTraduite<TXiModeleServeurDonnees>(Importee<TXiModeleAffectationUtilisateur>(),
+                                                         &TypeModeleAffectationUtilisateur::NumeroModeleServeurDonnees,
+                                                         appliquer);
+  // A data server's number translates into its model's.
+  PourChaqueAffectationTraduite<TXiServeurDonnees>(Importee<TXiAffectationUtilisateur>(),
+                                                   &TypeAffectationUtilisateur::NumeroServeurDonnees, appliquer);
 }
 
 // ---- Families

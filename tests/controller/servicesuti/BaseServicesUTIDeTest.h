@@ -86,6 +86,27 @@ class TBaseServicesUTIDeTest {
   TListeProxiesServicesInvocables* Services = nullptr;
 };
 
+// A family of users "Classes" holding the sub-family "6e A", their GUIDs'
+// first words AGUID and AGUID + 1, written straight into the tables.
+struct TFamilleUTIDeTest {
+  uint32_t Famille = 0;
+  uint32_t SousFamille = 0;
+};
+inline TFamilleUTIDeTest CreerFamilleUTIDeTest(TBaseXiUTI& ABase, uint32_t AGUID) {
+  TypeFamilleBU famille;
+  famille.GUID.D1 = AGUID;
+  famille.Nom = u"Classes";
+  famille.GenresFamilles = TypeGenresFamillesBU{GFBU_Utilisateur};
+  TFamilleUTIDeTest creee;
+  creee.Famille = ABase.GetTable<TXiFamilleBU>()->CreerArticle(famille);
+  TypeSousFamilleBU sousFamille;
+  sousFamille.GUID.D1 = AGUID + 1;
+  sousFamille.Nom = u"6e A";
+  sousFamille.NumeroFamille = creee.Famille;
+  creee.SousFamille = ABase.GetTable<TXiSousFamilleBU>()->CreerArticle(sousFamille);
+  return creee;
+}
+
 // The bytes of a user-base file holding what ARemplir writes into the
 // tables of ABase (a new base of the file layer, created on a file of a
 // temporary folder, then closed).

@@ -145,18 +145,12 @@ class CascadesServicesBaseUTI : public ::testing::Test {
         Base->GetTable<TXiModeleServeurDonnees>()->CreerArticle(TypeModeleServeurDonnees{0, u"Modèle"});
     Base->GetTable<TXiModeleAffectationUtilisateur>()->CreerArticle(
         TypeModeleAffectationUtilisateur{0, modele, Groupe, Utilisateur, false});
-    TypeFamilleBU famille;
-    famille.GUID.D1 = 1;
-    famille.Nom = u"Classes";
-    const uint32_t numFamille = Base->GetTable<TXiFamilleBU>()->CreerArticle(famille);
-    TypeSousFamilleBU sousFamille;
-    sousFamille.GUID.D1 = 2;
-    sousFamille.Nom = u"6e A";
-    sousFamille.NumeroFamille = numFamille;
-    const uint32_t numSous = Base->GetTable<TXiSousFamilleBU>()->CreerArticle(sousFamille);
+    const test::TFamilleUTIDeTest famille = test::CreerFamilleUTIDeTest(*Base, 1);
     TXiRelationFamilleBU& relations = *Base->GetTable<TXiRelationFamilleBU>();
-    relations.CreerArticle(TypeRelationFamilleBU{0, GFBU_Utilisateur, Utilisateur, numFamille, numSous});
-    relations.CreerArticle(TypeRelationFamilleBU{0, GFBU_GroupeUtilisateurs, Groupe, numFamille, numSous});
+    relations.CreerArticle(
+        TypeRelationFamilleBU{0, GFBU_Utilisateur, Utilisateur, famille.Famille, famille.SousFamille});
+    relations.CreerArticle(
+        TypeRelationFamilleBU{0, GFBU_GroupeUtilisateurs, Groupe, famille.Famille, famille.SousFamille});
     TypeSourceConnexionConnue source;
     source.NumeroUtilisateur = Utilisateur;
     source.Genre = GSC_Navigateur;

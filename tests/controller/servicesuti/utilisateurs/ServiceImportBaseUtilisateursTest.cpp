@@ -438,20 +438,11 @@ TEST_F(ServiceImportBaseUtilisateurs, DataServersBecomeModelsWithTheirAssignment
 
 TEST_F(ServiceImportBaseUtilisateurs, FamiliesAndRelationsComeByName) {
   const TOctets octets = FichierBase([](TBaseXiUTI& ABase) {
-    TypeFamilleBU famille;
-    famille.GUID.D1 = 11;
-    famille.Nom = u"Classes";
-    famille.GenresFamilles = TypeGenresFamillesBU{GFBU_Utilisateur};
-    const uint32_t numFamille = ABase.GetTable<TXiFamilleBU>()->CreerArticle(famille);
-    TypeSousFamilleBU sousFamille;
-    sousFamille.GUID.D1 = 12;
-    sousFamille.Nom = u"6e A";
-    sousFamille.NumeroFamille = numFamille;
-    const uint32_t numSous = ABase.GetTable<TXiSousFamilleBU>()->CreerArticle(sousFamille);
+    const test::TFamilleUTIDeTest famille = test::CreerFamilleUTIDeTest(ABase, 11);
     const uint32_t eleve =
         ABase.GetTable<TXiUtilisateur>()->CreerArticle(Utilisateur(u"eleve", u"Élève", u"Léa", {FU_UtilisateurBase}));
     ABase.GetTable<TXiRelationFamilleBU>()->CreerArticle(
-        TypeRelationFamilleBU{0, GFBU_Utilisateur, eleve, numFamille, numSous});
+        TypeRelationFamilleBU{0, GFBU_Utilisateur, eleve, famille.Famille, famille.SousFamille});
   });
   static_cast<void>(Fusionner(octets, kTout));
   const uint32_t eleve = ParLogin(u"eleve");
