@@ -226,8 +226,7 @@ class ServeurConnexionHttp : public ::testing::Test {
     return Creer<TServeurConnexionHttp>(Utf8VersString(APrefixe.empty() ? Url("/") : APrefixe), &FAiguilleur,
                                         &FCompresseurs, &FJournaux, IPtr<IImpersonnalisationUtilisateur>(FSessions),
                                         IPtr<ICustomJournal>(FJournalExceptions),
-                                        EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}),
-                                        FParametres);
+                                        FVerbes, FParametres);
   }
   // A started server with the publication root; AAvant sets it up first.
   template <typename TAvant>
@@ -305,6 +304,8 @@ class ServeurConnexionHttp : public ::testing::Test {
 
   TDossierTemporaireTest FDossier;
   platform::TParametresServeurHttp FParametres;
+  // The verbs the server routes.
+  uint32_t FVerbes = EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost});
   uint16_t FPort = 0;
   IPtr<TAttenteDeTest> FAttente = Creer<TAttenteDeTest>();
   IPtr<TImpersonnalisationDeTest> FSessions = Creer<TImpersonnalisationDeTest>();
@@ -369,6 +370,29 @@ TEST_F(ServeurConnexionHttp, VerbsOutsideTheSetAreAnsweredAtOnceWithoutReadingTh
     EXPECT_EQ(genres, (std::vector<TypeGenreEvenementHttp>{GEH_EnteteRequete, GEH_Reponse}));
   }
   EXPECT_EQ(Demander({}, UrlRacine("/public")).Code, 200);
+}
+
+// A verb of the server's set without routes of its own goes to the GET
+// links (the answer without body, as for HEAD).
+TEST_F(ServeurConnexionHttp, AnAcceptedVerbWithoutRoutesOfItsOwnTakesTheGetLinks) {
+  FVerbes = EnsembleVerbesHttp({kVerbeHttpGet, static_cast<int32_t>(platform::VerbeHttp::Options)});
+  Demarrer();
+  const struct {
+    const char* Chemin;
+    std::vector<std::string> Arguments;
+    int Code;
+  } cas[] = {
+      {"/public", {"-X", "OPTIONS"}, 200},
+      {"/P%75blic", {"-X", "OPTIONS"}, 200},
+      {"/inconnu", {"-X", "OPTIONS"}, 404},
+      {"/public", {"-I"}, 501},  // HEAD is outside this set
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Chemin);
+    const TReponseCurl reponse = Demander(c.Arguments, UrlRacine(c.Chemin));
+    EXPECT_EQ(reponse.Code, c.Code);
+    if (c.Code == 200) EXPECT_EQ(reponse.Corps, "");
+  }
 }
 
 TEST_F(ServeurConnexionHttp, AHandlerNotPublicRunsOnlyUnderTheSessionTheRequestNames) {
