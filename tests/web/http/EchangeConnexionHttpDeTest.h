@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/reseau/AdresseSocket.h"
 #include "web/http/EchangeConnexionHttp.h"
 
 namespace ql::test {
@@ -22,6 +23,8 @@ struct TRequeteDeTest {
   std::vector<std::pair<std::string, std::string>> Entetes;
   std::string Corps;
   IPtr<IGestionnaireErreurHttp> GestionnaireErreur;
+  platform::TAdresseSocket AdresseLocale;
+  platform::TAdresseSocket AdresseDistante;
 };
 
 inline IPtr<TEchangeConnexionHttp> EchangeDeTest(const TRequeteDeTest& ARequete) {
@@ -32,6 +35,8 @@ inline IPtr<TEchangeConnexionHttp> EchangeDeTest(const TRequeteDeTest& ARequete)
   requete.Verbe = ARequete.Verbe;
   requete.TexteVerbe = ARequete.TexteVerbe;
   requete.UrlComplete = url;
+  requete.AdresseLocale = ARequete.AdresseLocale;
+  requete.AdresseDistante = ARequete.AdresseDistante;
   requete.Chemin = std::string_view(ARequete.Chemin).substr(0, question);
   if (question != std::string::npos) requete.Requete = std::string_view(ARequete.Chemin).substr(question);
   for (const auto& [nom, valeur] : ARequete.Entetes) {

@@ -204,6 +204,46 @@ TEST(EchangeConnexionHttp, TheAcceptedCodingsComeFromTheRequestHeader) {
   EXPECT_EQ(formats, (std::vector<std::pair<String, double>>{{u"deflate", 1}, {u"gzip", 0.5}, {u"identity", 0.25}}));
 }
 
+// Both ends of the connection as text; an address of another family is
+// none, and such a caller is allowed nowhere.
+TEST(EchangeConnexionHttp, TheConnectionsAddressesAreReadAsText) {
+  const auto adresse = [](const std::vector<uint8_t>& AOctets, uint16_t APort) {
+    return platform::AdresseDepuisOctets(AOctets, APort);
+  };
+  platform::TAdresseSocket autreFamille;
+  autreFamille.Octets[0] = 1;  // AF_UNIX, in the system's layout (little-endian family)
+  const std::vector<uint8_t> mappee = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 10, 1, 2, 3};
+  std::vector<uint8_t> ipv6(16, 0);
+  ipv6[0] = 0x20;
+  ipv6[1] = 0x01;
+  ipv6[15] = 5;
+  const struct {
+    const char* Nom;
+    platform::TAdresseSocket Locale;
+    platform::TAdresseSocket Distante;
+    const char16_t* IPLocale;
+    const char16_t* PortLocal;
+    const char16_t* IPDistante;
+    bool Autorisee;  // in 0.0.0.0/0 or ::/0
+  } cas[] = {
+      {"IPv4", adresse({127, 0, 0, 1}, 8080), adresse({10, 1, 2, 3}, 50000), u"127.0.0.1", u"8080", u"10.1.2.3", true},
+      {"IPv6", adresse(ipv6, 443), adresse(ipv6, 1), u"2001::5", u"443", u"2001::5", true},
+      {"IPv4 mapped in IPv6", adresse(mappee, 80), adresse(mappee, 2), u"10.1.2.3", u"80", u"10.1.2.3", true},
+      {"another family", autreFamille, autreFamille, u"", u"", u"", false},
+  };
+  const std::vector<TypeBlocIp> tous = CopierBlocsTriesIp(
+      std::vector<TypeBlocIp>{ChaineEnBlocIp(u"0.0.0.0/0"), ChaineEnBlocIp(u"::/0")});
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const IPtr<TEchangeConnexionHttp> echange =
+        EchangeDeTest({.AdresseLocale = c.Locale, .AdresseDistante = c.Distante});
+    EXPECT_EQ(echange->GetAdresseLocale(), c.IPLocale);
+    EXPECT_EQ(echange->GetPortLocal(), c.PortLocal);
+    EXPECT_EQ(echange->GetAdresseDistante(), c.IPDistante);
+    EXPECT_EQ(echange->EstAdresseAutorisee(tous), c.Autorisee);
+  }
+}
+
 // What the handlers attach to an exchange goes with its context.
 TEST(EchangeConnexionHttp, TheHandlersObjectsAreReleasedWithTheContext) {
   struct TObjetCompte {
