@@ -125,11 +125,11 @@ TLienUrlTraitementRequeteHttp::TLienUrlTraitementRequeteHttp(TypeGenreRequeteHtt
     : TAiguillageTraitementRequeteHttp(AGenreRequete, std::move(ATraitement)), FUrl(TransformerUrl(AUrl)) {}
 
 String TLienUrlTraitementRequeteHttp::TransformerUrl(StringView AUrl) {
-  String url(AUrl);
+  // Casing leaves "\" and "/" as they are: one copy serves both steps.
+  String url = EnMinuscules(AUrl);
   for (char16_t& c : url) {
     if (c == u'\\') c = u'/';
   }
-  url = EnMinuscules(url);
   if (url.empty() || url.front() != u'/') url.insert(url.begin(), u'/');
   return url;
 }
@@ -230,8 +230,10 @@ bool TAiguilleurHttp::ChercherTraitement(TEchangeConnexionHttp& AEchange, TTrait
   ATraitement = nullptr;
   const std::size_t genre = static_cast<std::size_t>(GetGenreRequete(AEchange));
   int32_t indice = -1;
-  // Escapes read as UTF-8 bytes; a "+" stays as it is.
-  if (FLiensUrl[genre].Indice(DecoderUrl(AEchange.GetUrlRelative()), indice)) {
+  // Escapes read as UTF-8 bytes; a "+" stays as it is. Most paths have no
+  // escape: they are searched as they are.
+  const String url = AEchange.GetUrlRelative();
+  if (FLiensUrl[genre].Indice(url.find(u'%') == String::npos ? url : DecoderUrl(url), indice)) {
     ATraitement = FLiensUrl[genre].Lien(indice).GetTraitementRequeteHttp();
     return true;
   }
