@@ -17,6 +17,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/boucle/Attente.h"
+#include "framework/internet/MIME.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/base/ErreurPlateforme.h"
@@ -782,6 +783,34 @@ TEST_F(ServeurConnexionHttp, TextIsCompressedAsTheClientAcceptsAndImagesNever) {
   const TReponseCurl get = Demander({"-H", session, "-H", "Accept-Encoding: gzip"}, UrlRacine("/page"));
   const TReponseCurl tete = Demander({"-I", "-H", session, "-H", "Accept-Encoding: gzip"}, UrlRacine("/page"));
   EXPECT_EQ(tete.Entete("content-length"), std::to_string(get.Corps.size()));
+}
+
+// A script of 3 MiB goes whole through the pipeline: as it is for a client
+// that accepts no coding of the server's, coded for one that does and read
+// back by curl.
+TEST_F(ServeurConnexionHttp, ALargeScriptIsSentWholeCodedOrNot) {
+  std::string script;
+  for (int i = 0; script.size() < (3u << 20); ++i)
+    script += "function f" + std::to_string(i) + "() { return " + std::to_string(i * 7919 % 100003) + "; }\n";
+  script.resize(3u << 20);
+  Lier(GRH_Get, u"/script.js", String(TTypesMIME::C_ApplicationJavascript), script, true);
+  Demarrer();
+  const struct {
+    std::vector<std::string> Arguments;
+    const char* Codage;
+  } cas[] = {
+      {{"-H", "Accept-Encoding: br"}, ""},
+      {{"--compressed", "-H", "Accept-Encoding: gzip"}, "gzip"},
+      {{"--compressed", "-H", "Accept-Encoding: deflate"}, "deflate"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Codage);
+    const TReponseCurl reponse = Demander(c.Arguments, UrlRacine("/script.js"));
+    EXPECT_EQ(reponse.Code, 200);
+    EXPECT_EQ(reponse.Entete("content-encoding"), c.Codage);
+    if (*c.Codage) EXPECT_LT(std::stoul(reponse.Entete("content-length")), script.size() / 2);
+    EXPECT_TRUE(reponse.Corps == script);
+  }
 }
 
 TEST_F(ServeurConnexionHttp, TheCallerIsThePeerUnlessItIsATrustedProxy) {
