@@ -155,6 +155,21 @@ TEST(TraitementRequeteHttp, LinksAreFoundByBinarySearchOverTheirKeys) {
     EXPECT_EQ(liens.Indice(c.Url, indice), c.Trouve);
     EXPECT_EQ(indice, c.Indice);
   }
+  // A key linked already keeps its link; the new one and its handler go at
+  // once.
+  struct TTraitementCompte final : TTraitementRequeteHttp {
+    explicit TTraitementCompte(int& ALiberations) : Liberations(ALiberations) {}
+    ~TTraitementCompte() override { ++Liberations; }
+    void ComposerReponse(TEchangeConnexionHttp&) override {}
+    int& Liberations;
+  };
+  int liberations = 0;
+  aiguilleur.AjouterLienUrl(GRH_Post, u"\\M", std::make_unique<TTraitementCompte>(liberations));
+  EXPECT_EQ(liberations, 1);
+  EXPECT_EQ(liens.Nombre(), 5);
+  TTraitementRequeteHttp* traitement = nullptr;
+  ASSERT_TRUE(aiguilleur.ChercherTraitement(*Echange(platform::VerbeHttp::Post, "/m"), traitement));
+  EXPECT_EQ(static_cast<TTraitementNomme*>(traitement)->Nom, "lien");
 }
 
 // Records, in one list, what the impersonation and the handler do.
