@@ -1,28 +1,40 @@
 #include "web/http/FiltreFailleXSS.h"
 
+#include "framework/base/RegEx.h"
+#include "framework/texte/Chaine.h"
+
 namespace ql {
 
 namespace {
 
-bool EstAlphabetiqueFiltreXSS(char16_t C) {
-  return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
+bool EstSurrogateHautFiltreXSS(char16_t C) {
+  return C >= 0xD800 && C <= 0xDBFF;
 }
 
-bool EstAlphanumeriqueFiltreXSS(char16_t C) {
-  return EstAlphabetiqueFiltreXSS(C) || (C >= u'0' && C <= u'9');
+bool EstSurrogateBasFiltreXSS(char16_t C) {
+  return C >= 0xDC00 && C <= 0xDFFF;
 }
 
-// ATexte with each character that AAutorise refuses replaced.
-template <class TAutorise>
-String FiltrerCaracteresXSS(StringView ATexte, StringView ARemplacement, TAutorise AAutorise) {
+// ATexte with every match of AExpression replaced by ARemplacement, taken
+// literally. The expression never matches a lone surrogate: the text is cut
+// there and the surrogate replaced as well.
+String FiltrerCaracteresXSS(StringView ATexte, StringView ARemplacement, const TRegEx& AExpression) {
+  const String remplacement(ARemplacement);
+  const TMatchEvaluator evaluateur = [&remplacement](const TMatch&) { return remplacement; };
   String resultat;
-  resultat.reserve(ATexte.size());
-  for (const char16_t c : ATexte) {
-    if (AAutorise(c)) {
-      resultat += c;
-    } else {
-      resultat += ARemplacement;
+  size_t debut = 0;
+  for (size_t i = 0; i <= ATexte.size(); ++i) {
+    if (i < ATexte.size()) {
+      const char16_t c = ATexte[i];
+      if (EstSurrogateHautFiltreXSS(c) && i + 1 < ATexte.size() && EstSurrogateBasFiltreXSS(ATexte[i + 1])) {
+        ++i;
+        continue;
+      }
+      if (!EstSurrogateHautFiltreXSS(c) && !EstSurrogateBasFiltreXSS(c)) continue;
     }
+    if (i > debut) resultat += AExpression.Replace(String(ATexte.substr(debut, i - debut)), evaluateur);
+    if (i < ATexte.size()) resultat += remplacement;
+    debut = i + 1;
   }
   return resultat;
 }
@@ -39,7 +51,6 @@ String TFiltreFailleXSS::HTMLEncode(StringView ATexte) {
       case u'<': resultat += u"&lt;"; continue;
       case u'>': resultat += u"&gt;"; continue;
       case u'"': resultat += u"&quot;"; continue;
-      case u'\'': resultat += u"&#39;"; continue;
       case u'\t': resultat += u"&#9;"; continue;
       case u'\n': resultat += u"&#10;"; continue;
       case u'\r': resultat += u"&#13;"; continue;
@@ -47,15 +58,15 @@ String TFiltreFailleXSS::HTMLEncode(StringView ATexte) {
     }
     if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) {
       resultat += u'?';
-    } else if (c >= 0xD800 && c <= 0xDBFF) {
+    } else if (EstSurrogateHautFiltreXSS(c)) {
       // A high surrogate is kept with the low one that follows it only.
-      if (i + 1 < ATexte.size() && ATexte[i + 1] >= 0xDC00 && ATexte[i + 1] <= 0xDFFF) {
+      if (i + 1 < ATexte.size() && EstSurrogateBasFiltreXSS(ATexte[i + 1])) {
         resultat += c;
         resultat += ATexte[++i];
       } else {
         resultat += u'?';
       }
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+    } else if (EstSurrogateBasFiltreXSS(c)) {
       resultat += u'?';
     } else {
       resultat += c;
@@ -65,21 +76,24 @@ String TFiltreFailleXSS::HTMLEncode(StringView ATexte) {
 }
 
 String TFiltreFailleXSS::AutoriserAlphabetique(StringView ATexte, StringView ARemplacement) {
-  return FiltrerCaracteresXSS(ATexte, ARemplacement, EstAlphabetiqueFiltreXSS);
+  static const TRegEx expression(u"[^a-zA-Z]", roNotEmpty);
+  return FiltrerCaracteresXSS(ATexte, ARemplacement, expression);
+}
+
+String TFiltreFailleXSS::FiltrerURL(StringView ATexte, StringView ARemplacement) {
+  static const TRegEx expression(uR"([^a-zA-Z0-9\:\-\._\?\,\'/\\\+&%\$#\=~])", roNotEmpty);
+  return FiltrerCaracteresXSS(ATexte, ARemplacement, expression);
 }
 
 String TFiltreFailleXSS::FiltrerURIPourLog(StringView ATexte, StringView ARemplacement) {
-  static constexpr StringView kAutorises = u"-._~/%:@!$()*+,;=?#[]";
-  return FiltrerCaracteresXSS(ATexte, ARemplacement, [](char16_t C) {
-    return EstAlphanumeriqueFiltreXSS(C) || kAutorises.find(C) != StringView::npos;
-  });
+  static const TRegEx expression(uR"([^0-9a-zA-Z.\\])", roNotEmpty);
+  const String texte = RemplacerTout(ATexte, u"/", u"\\\\");
+  return FiltrerCaracteresXSS(texte, ARemplacement, expression);
 }
 
 String TFiltreFailleXSS::FiltrerXForwardedForPourLog(StringView ATexte, StringView ARemplacement) {
-  static constexpr StringView kAutorises = u".:,[]-_% ";
-  return FiltrerCaracteresXSS(ATexte, ARemplacement, [](char16_t C) {
-    return EstAlphanumeriqueFiltreXSS(C) || kAutorises.find(C) != StringView::npos;
-  });
+  static const TRegEx expression(uR"([^0-9.\s\[\]])", roNotEmpty);
+  return FiltrerCaracteresXSS(ATexte, ARemplacement, expression);
 }
 
 }  // namespace ql

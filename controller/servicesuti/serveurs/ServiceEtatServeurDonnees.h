@@ -18,6 +18,7 @@
 namespace ql {
 
 class TXiServeurDonnees;
+struct TypeServeurDonnees;
 
 QL_RESOURCESTRING(ServiceEtatServeurDonnees_RS_EmetteurInconnu, u"Émetteur inconnu")
 QL_RESOURCESTRING(ServiceEtatServeurDonnees_RS_MiseEnServiceServeurArrete,

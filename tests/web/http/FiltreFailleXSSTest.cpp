@@ -8,6 +8,19 @@
 namespace ql::test_FiltreFailleXSS {
 namespace {
 
+String AlphabetiqueXSS(StringView T) {
+  return TFiltreFailleXSS::AutoriserAlphabetique(T, u"?");
+}
+String UrlXSS(StringView T) {
+  return TFiltreFailleXSS::FiltrerURL(T, u"?");
+}
+String UriXSS(StringView T) {
+  return TFiltreFailleXSS::FiltrerURIPourLog(T, u"?");
+}
+String XForwardedForXSS(StringView T) {
+  return TFiltreFailleXSS::FiltrerXForwardedForPourLog(T, u"?");
+}
+
 TEST(FiltreFailleXSS, EachFilterLetsThroughOnlyItsCharacters) {
   struct Cas {
     String (*Filtre)(StringView);
@@ -15,22 +28,42 @@ TEST(FiltreFailleXSS, EachFilterLetsThroughOnlyItsCharacters) {
     const char16_t* Attendu;
   };
   const Cas cas[] = {
-      {TFiltreFailleXSS::HTMLEncode, u"a&b<c>d\"e'f", u"a&amp;b&lt;c&gt;d&quot;e&#39;f"},
+      // The four characters as entities; the apostrophe and non-ASCII kept.
+      {TFiltreFailleXSS::HTMLEncode, u"a&b<c>d\"e'f", u"a&amp;b&lt;c&gt;d&quot;e'f"},
+      {TFiltreFailleXSS::HTMLEncode, u"<script>alert('é€')</script>", u"&lt;script&gt;alert('é€')&lt;/script&gt;"},
       {TFiltreFailleXSS::HTMLEncode, u"l1\r\nl2\tx", u"l1&#13;&#10;l2&#9;x"},
       // Characters XML cannot hold; a pair of surrogates is kept.
       {TFiltreFailleXSS::HTMLEncode, u"\x01\x1F\uFFFE\uFFFF", u"????"},
       {TFiltreFailleXSS::HTMLEncode, u"\xD83D" "a\xDE00\U0001F600é", u"?a?\U0001F600é"},
-      {[](StringView T) { return TFiltreFailleXSS::AutoriserAlphabetique(T, u"?"); }, u"GE T", u"GE?T"},
-      {[](StringView T) { return TFiltreFailleXSS::AutoriserAlphabetique(T, u"?"); }, u"POST", u"POST"},
-      {[](StringView T) { return TFiltreFailleXSS::AutoriserAlphabetique(T, u"?"); }, u"Gé1", u"G??"},
-      {[](StringView T) { return TFiltreFailleXSS::FiltrerURIPourLog(T, u"?"); }, u"/a-b_c.d~e/%20:@!$()*+,;=?#[]",
-       u"/a-b_c.d~e/%20:@!$()*+,;=?#[]"},
-      {[](StringView T) { return TFiltreFailleXSS::FiltrerURIPourLog(T, u"?"); }, u"/x\"y'z<>& é\r\n",
-       u"/x?y?z???????"},
-      {[](StringView T) { return TFiltreFailleXSS::FiltrerXForwardedForPourLog(T, u"?"); },
-       u"10.0.0.1, [::1]:80, proxy-1_a%eth0", u"10.0.0.1, [::1]:80, proxy-1_a%eth0"},
-      {[](StringView T) { return TFiltreFailleXSS::FiltrerXForwardedForPourLog(T, u"?"); }, u"1.2.3.4\"><script>",
-       u"1.2.3.4???script?"},
+      {AlphabetiqueXSS, u"GE T", u"GE?T"},
+      {AlphabetiqueXSS, u"POST", u"POST"},
+      {AlphabetiqueXSS, u"G3T", u"G?T"},
+      {AlphabetiqueXSS, u"Gé1", u"G??"},
+      // Every allowed character of a URL, then what it refuses.
+      {UrlXSS, u"https://cas.exemple.fr:8443/cas/login?a=1,b&c=%20$#~'_\\+-",
+       u"https://cas.exemple.fr:8443/cas/login?a=1,b&c=%20$#~'_\\+-"},
+      {UrlXSS, u"javascript:x(\"<é>\") ;|*!@^`{}[]", u"javascript:x???????????????????"},
+      // Each slash as two backslashes, then letters, digits, "." and "\" only.
+      {UriXSS, u"/a/b/c.html", u"\\\\a\\\\b\\\\c.html"},
+      {UriXSS, u"///", u"\\\\\\\\\\\\"},
+      {UriXSS, u"\\x y%20é.js", u"\\x?y?20?.js"},
+      {UriXSS, u"/x\"y'z<>&?a=1\r\n", u"\\\\x?y?z????a?1??"},
+      {UriXSS, u"-_~:@!$()*+,;#[]", u"????????????????"},
+      // Digits, dots, white space and brackets only.
+      {XForwardedForXSS, u"10.0.0.1, 192.168.1.2", u"10.0.0.1? 192.168.1.2"},
+      {XForwardedForXSS, u"[2001:db8::1]", u"[2001???8??1]"},
+      {XForwardedForXSS, u"1.2.3.4\"><script>", u"1.2.3.4??????????"},
+      // A surrogate pair is one character; a lone surrogate is replaced too.
+      {AlphabetiqueXSS, u"a\U0001F600b", u"a?b"},
+      {UrlXSS, u"a\xD83D" "b\xDE00", u"a?b?"},
+      {UriXSS, u"\xDE00/", u"?\\\\"},
+      {XForwardedForXSS, u"1\xD83D", u"1?"},
+      // Empty stays empty.
+      {TFiltreFailleXSS::HTMLEncode, u"", u""},
+      {AlphabetiqueXSS, u"", u""},
+      {UrlXSS, u"", u""},
+      {UriXSS, u"", u""},
+      {XForwardedForXSS, u"", u""},
   };
   for (const Cas& c : cas) EXPECT_EQ(c.Filtre(c.Entree), c.Attendu) << StringVersUtf8(c.Entree);
 }
@@ -38,6 +71,10 @@ TEST(FiltreFailleXSS, EachFilterLetsThroughOnlyItsCharacters) {
 TEST(FiltreFailleXSS, AnotherReplacementTextTakesEachRefusedCharacter) {
   EXPECT_EQ(TFiltreFailleXSS::FiltrerURIPourLog(u"a b", u"%20"), u"a%20b");
   EXPECT_EQ(TFiltreFailleXSS::AutoriserAlphabetique(u"a b", u""), u"ab");
+  // The replacement is taken as it stands, group references included.
+  EXPECT_EQ(TFiltreFailleXSS::AutoriserAlphabetique(u"a1b", u"$0\\1"), u"a$0\\1b");
+  // An empty replacement removes: what a setting keeps of a URL.
+  EXPECT_EQ(TFiltreFailleXSS::FiltrerURL(u"https://cas/\"><script>x</script>", u""), u"https://cas/scriptx/script");
 }
 
 // Headers: the known ones at their place whatever the case of their names,

@@ -1,0 +1,179 @@
+#include "web/ConteneurProjetsHttp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/base/ListeChaines.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+
+namespace ql::test_ConteneurProjetsHttp {
+namespace {
+
+// A virtual file counting the emptying of its cache.
+class TFichierVirtuelDeTest final : public TImplemente<TObjetInterfacable, IFichierVirtuelProjetHttp> {
+ public:
+  TFichierVirtuelDeTest() : TImplemente(true) {}
+  String GetNom() override { return u"essai.js"; }
+  bool EstActif() override { return true; }
+  void ViderCache() override { ++Vidages; }
+  int Vidages = 0;
+};
+
+// A project of either form giving fixed errors; notes its builds and its
+// end.
+class TProjetDeTest final : public TProjetHttp {
+ public:
+  TProjetDeTest(bool AProduction, std::vector<String> AErreurs, TFichiersVirtuelsProjetHttp AFichiers = {},
+                bool* ALibere = nullptr)
+      : TProjetHttp(std::move(AFichiers)), FProduction(AProduction), FErreurs(std::move(AErreurs)), FLibere(ALibere) {}
+  ~TProjetDeTest() override {
+    if (FLibere) *FLibere = true;
+  }
+  bool EstProjetProd() const override { return FProduction; }
+  void Construire(TStringList& AErreurs) override {
+    ++Constructions;
+    for (const String& erreur : FErreurs) AErreurs.Add(erreur);
+  }
+  int Constructions = 0;
+
+ private:
+  const bool FProduction;
+  const std::vector<String> FErreurs;
+  bool* FLibere;
+};
+
+TEST(ConteneurProjetsHttp, BuildErrorsOfAProjectMakeOneEntryKeptUntilReadWithClearing) {
+  TConteneurProjetsHttp conteneur;
+  conteneur.AjouterProjet(u"sain", std::make_unique<TProjetDeTest>(true, std::vector<String>{}), false);
+  conteneur.AjouterProjet(u"casse", std::make_unique<TProjetDeTest>(true, std::vector<String>{u"un", u"deux"}),
+                          false);
+  conteneur.AjouterProjet(u"autre", std::make_unique<TProjetDeTest>(true, std::vector<String>{u"trois"}), false);
+  EXPECT_EQ(conteneur.GetErreursChargement(), (std::vector<String>{u"un\r\ndeux\r\n", u"trois\r\n"}));
+  EXPECT_EQ(conteneur.MessageErreursChargement(false), u"un\r\ndeux\r\n\r\ntrois\r\n\r\n");
+  EXPECT_EQ(conteneur.MessageErreursChargement(true), u"un\r\ndeux\r\n\r\ntrois\r\n\r\n");
+  EXPECT_EQ(conteneur.MessageErreursChargement(false), u"");
+}
+
+TEST(ConteneurProjetsHttp, BothFormsOfAnIdentifierLiveSideBySideAndADebugFormIsBuiltOnlyWhenAsked) {
+  TConteneurProjetsHttp conteneur;
+  conteneur.AjouterProjet(u"p", nullptr, true);
+  EXPECT_FALSE(conteneur.ExisteProjet(u"p", true));
+  auto production = std::make_unique<TProjetDeTest>(true, std::vector<String>{});
+  auto debug = std::make_unique<TProjetDeTest>(false, std::vector<String>{u"erreur de debug"});
+  TProjetDeTest* brutProduction = production.get();
+  TProjetDeTest* brutDebug = debug.get();
+  conteneur.AjouterProjet(u"p", std::move(production), false);
+  conteneur.AjouterProjet(u"p", std::move(debug), false);
+  EXPECT_EQ(brutProduction->Constructions, 1);
+  EXPECT_EQ(brutDebug->Constructions, 0);
+  EXPECT_TRUE(conteneur.GetErreursChargement().empty());
+  EXPECT_EQ(conteneur.GetProjet(u"p", true), brutProduction);
+  EXPECT_EQ(conteneur.GetProjet(u"p", false), brutDebug);
+  EXPECT_FALSE(conteneur.ExisteProjet(u"P", true));
+
+  // The same key again frees the project it held.
+  bool libere = false;
+  conteneur.AjouterProjet(
+      u"q", std::make_unique<TProjetDeTest>(false, std::vector<String>{}, TFichiersVirtuelsProjetHttp{}, &libere),
+      false);
+  conteneur.AjouterProjet(u"q", std::make_unique<TProjetDeTest>(false, std::vector<String>{u"refait"}), true);
+  EXPECT_TRUE(libere);
+  EXPECT_EQ(conteneur.GetErreursChargement(), std::vector<String>{u"refait\r\n"});
+}
+
+TEST(ConteneurProjetsHttp, StoppingEmptiesTheCacheOfEveryVirtualFileOfEveryProject) {
+  TConteneurProjetsHttp conteneur;
+  const IPtr<TFichierVirtuelDeTest> commun = Creer<TFichierVirtuelDeTest>();
+  const IPtr<TFichierVirtuelDeTest> propre = Creer<TFichierVirtuelDeTest>();
+  conteneur.AjouterProjet(u"a", std::make_unique<TProjetDeTest>(true, std::vector<String>{},
+                                                                TFichiersVirtuelsProjetHttp{commun, nullptr}),
+                          false);
+  conteneur.AjouterProjet(u"a", std::make_unique<TProjetDeTest>(false, std::vector<String>{},
+                                                                TFichiersVirtuelsProjetHttp{commun, propre}),
+                          false);
+  conteneur.ArreterServeur();
+  EXPECT_EQ(commun->Vidages, 2);
+  EXPECT_EQ(propre->Vidages, 1);
+}
+
+TEST(ConteneurProjetsHttp, MessagesGoToTheCallbackWhenThereIsOne) {
+  TConteneurProjetsHttp conteneur;
+  conteneur.AfficherMessage(u"titre", u"perdu");
+  std::vector<String> recus;
+  conteneur.SetCallbackMessage([&](const String& ATitre, const String& AMessage) {
+    recus.push_back(ATitre + u":" + AMessage);
+  });
+  conteneur.AfficherMessage(u"titre", u"texte");
+  EXPECT_EQ(recus, std::vector<String>{u"titre:texte"});
+}
+
+TEST(ProjetHttp, TheProductionFormReadsItsEmbeddedDeclarationWithItsErrorsAndReportsAMissingOne) {
+  TConteneurProjetsHttp conteneur;
+  conteneur.AjouterProjet(u"EssaiProduction", std::make_unique<TProjetHttpProd>(u"EssaiProduction", true,
+                                                                                 TFichiersVirtuelsProjetHttp{}),
+                          false);
+  const auto* essai = static_cast<const TProjetHttpProd*>(conteneur.GetProjet(u"EssaiProduction", true));
+  ASSERT_NE(essai, nullptr);
+  EXPECT_EQ(essai->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
+  // The embedded declaration keeps the errors met when it was built.
+  EXPECT_FALSE(essai->EstValide());
+  EXPECT_EQ(conteneur.MessageErreursChargement(true),
+            u"bureau.js a un require de mauvais niveau : page\r\n"
+            u"Fichier non trouvé : inexistant [tablette.js]\r\n\r\n");
+
+  conteneur.AjouterProjet(u"Absent", std::make_unique<TProjetHttpProd>(u"Absent", true, TFichiersVirtuelsProjetHttp{}),
+                          false);
+  EXPECT_FALSE(conteneur.GetProjet(u"Absent", true)->EstValide());
+  EXPECT_EQ(conteneur.GetErreursChargement(),
+            std::vector<String>{u"Déclaration de production du projet Absent introuvable dans les ressources du "
+                                u"programme\r\n"});
+}
+
+TEST(ProjetHttp, TheDebugFormReadsItsDeclarationFileAndReportsAnUnreadableOne) {
+  TDossierTemporaireTest dossier;
+  std::filesystem::create_directory(dossier.Chemin() / "src");
+  std::ofstream(dossier.Chemin() / "src" / "bureau.js") << "var a = 1;\n";
+  const std::string declaration = (dossier.Chemin() / "main.xml").string();
+  std::ofstream(declaration) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<declarations>"
+                                "<identifiant>Essai</identifiant><chemin>"
+                             << (dossier.Chemin() / "src").string()
+                             << "</chemin><espace nom=\"Bureau\" valeur=\"2\"><require>bureau.js</require></espace>"
+                                "</declarations>";
+  TConteneurProjetsHttp conteneur;
+  conteneur.AjouterProjet(u"Essai",
+                          std::make_unique<TProjetHttpDebug>(Utf8VersString(declaration),
+                                                             TFichiersVirtuelsProjetHttp{}, nullptr, false, false),
+                          true);
+  const auto* essai = static_cast<const TProjetHttpDebug*>(conteneur.GetProjet(u"Essai", false));
+  ASSERT_NE(essai, nullptr);
+  EXPECT_TRUE(essai->EstInitialise());
+  EXPECT_TRUE(essai->EstValide()) << StringVersUtf8(conteneur.MessageErreursChargement(false));
+  EXPECT_EQ(essai->GetNomsEspaces(), std::vector<String>{u"bureau"});
+
+  const String absent = Utf8VersString((dossier.Chemin() / "absent.xml").string());
+  conteneur.AjouterProjet(u"Absent",
+                          std::make_unique<TProjetHttpDebug>(absent, TFichiersVirtuelsProjetHttp{}, nullptr, false,
+                                                             false),
+                          true);
+  EXPECT_FALSE(conteneur.GetProjet(u"Absent", false)->EstValide());
+  ASSERT_EQ(conteneur.GetErreursChargement().size(), 1u);
+  EXPECT_FALSE(conteneur.GetErreursChargement()[0].empty());
+}
+
+TEST(ProjetHttp, TheTranslationsFileIsActiveExactlyWithARootBlockFunction) {
+  const IPtr<TImplFichierVirtuelTraductions> sans = Creer<TImplFichierVirtuelTraductions>(nullptr, true);
+  const IPtr<TImplFichierVirtuelTraductions> avec =
+      Creer<TImplFichierVirtuelTraductions>([] { return std::make_unique<TBlocTraductionRacineHttp>(); }, false);
+  EXPECT_EQ(sans->GetNom(), u"traductions.js");
+  EXPECT_FALSE(sans->EstActif());
+  EXPECT_TRUE(avec->EstActif());
+  EXPECT_TRUE(sans->GetProduction());
+  EXPECT_FALSE(avec->GetProduction());
+}
+
+}  // namespace
+}  // namespace ql::test_ConteneurProjetsHttp

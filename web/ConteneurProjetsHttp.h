@@ -1,0 +1,68 @@
+// TConteneurProjetsHttp: the web projects a server publishes, in its least
+// form: projects added under their identifier (a production form and a
+// debug form of one identifier live side by side), built as they are
+// added, their loading errors kept until read and reported to the owner's
+// message callback; and the stop, which empties the caches of every
+// project's virtual files. Main thread only, as the server that owns it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/base/Chaine.h"
+#include "web/ProjetHttp.h"
+
+namespace ql {
+
+class TConteneurProjetsHttp {
+ public:
+  // Title and text of a message for the operator.
+  using TCallbackMessage = std::function<void(const String& ATitre, const String& AMessage)>;
+
+  // The key suffix of a project's debug form.
+  static constexpr char16_t kSuffixeDebug[] = u"-dev";
+
+  TConteneurProjetsHttp() = default;
+  TConteneurProjetsHttp(const TConteneurProjetsHttp&) = delete;
+  TConteneurProjetsHttp& operator=(const TConteneurProjetsHttp&) = delete;
+
+  // Nothing for a nil project. Replaces (and frees) the project stored
+  // under its key: the identifier for a production form, the identifier and
+  // "-dev" for a debug form. A production form, or a debug form with
+  // AAvecConstructionProjetDebug, is built at once; its errors, if any,
+  // become one entry of the loading errors, their lines each ended by
+  // CR LF.
+  void AjouterProjet(StringView AIdentifiantProjet, std::unique_ptr<TProjetHttp> AProjet,
+                     bool AAvecConstructionProjetDebug);
+  // Whether a project of that form is stored under the identifier.
+  [[nodiscard]] bool ExisteProjet(StringView AIdentifiantProjet, bool AEnProduction) const;
+  // The project of that form, nil when none.
+  [[nodiscard]] TProjetHttp* GetProjet(StringView AIdentifiantProjet, bool AEnProduction) const;
+  // Empties the cache of every virtual file of every project.
+  void ArreterServeur();
+
+  // The loading errors in order, each followed by CR LF; with
+  // AViderMessages the list is emptied.
+  [[nodiscard]] String MessageErreursChargement(bool AViderMessages);
+  const std::vector<String>& GetErreursChargement() const { return FErreursChargement; }
+
+  const TCallbackMessage& GetCallbackMessage() const { return FCallbackMessage; }
+  void SetCallbackMessage(TCallbackMessage ACallback) { FCallbackMessage = std::move(ACallback); }
+  // Gives a message to the callback, when there is one.
+  void AfficherMessage(const String& ATitre, const String& AMessage) const;
+
+  bool GetEnProduction() const { return FEnProduction; }
+  void SetEnProduction(bool AEnProduction) { FEnProduction = AEnProduction; }
+
+ private:
+  static String CleProjet(StringView AIdentifiantProjet, bool AEnProduction);
+
+  std::map<String, std::unique_ptr<TProjetHttp>> FProjets;
+  std::vector<String> FErreursChargement;
+  TCallbackMessage FCallbackMessage;
+  bool FEnProduction = true;
+};
+
+}  // namespace ql

@@ -1,0 +1,146 @@
+// The web projects a server publishes, in their least form: a project in
+// production form, read from the production declaration embedded among the
+// program's resources, and in debug form, read from its declaration file
+// and source folders; each with its virtual files, files that the server
+// writes at run time rather than reads (the translations script first).
+//
+// A project is built once (Construire), which collects its loading errors
+// in a list instead of raising, so that the server starts with whatever
+// loaded and reports the rest. The spaces, their pages and the files they
+// serve come with the project container's full form.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/base/Chaine.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/objets/Interface.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "web/I_PartieProtegeeHttp.h"
+
+namespace ql {
+
+class TStringList;
+
+QL_RESOURCESTRING(ProjetHttp_RS_DeclarationProductionIntrouvable_S,
+                  u"Déclaration de production du projet %s introuvable dans les ressources du programme")
+QL_RESOURCESTRING(ProjetHttp_RS_DeclarationDebugIllisible_S, u"Déclaration du projet %s illisible")
+
+// The root translation block of a web project: the keys and modules its
+// translations script is written from.
+class TBlocTraductionRacineHttp {
+ public:
+  virtual ~TBlocTraductionRacineHttp() = default;
+};
+
+// Makes a fresh root translation block of a project; may give none.
+using TFuncBlocTraductionHttp = std::function<std::unique_ptr<TBlocTraductionRacineHttp>()>;
+
+// A file of a project that the server writes rather than reads.
+struct IFichierVirtuelProjetHttp : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{D0348FB4-0834-4BE2-85B1-D03DF4402092}");
+
+  // The name spaces compare, without regard to case, with a request.
+  virtual String GetNom() = 0;
+  // Whether the file can give content; the spaces skip an inactive one.
+  virtual bool EstActif() = 0;
+  // Drops what the file keeps between requests.
+  virtual void ViderCache() = 0;
+};
+
+// A project's virtual files, in order: the first active one of a name wins.
+using TFichiersVirtuelsProjetHttp = std::vector<IPtr<IFichierVirtuelProjetHttp>>;
+
+// The translations script "traductions.js" of a project, on its root-block
+// function: active exactly when it has one.
+class TImplFichierVirtuelTraductions : public TImplemente<TObjetInterfacable, IFichierVirtuelProjetHttp> {
+  QL_CLASSE(TImplFichierVirtuelTraductions, TObjetInterfacable)
+
+ public:
+  static constexpr char16_t kNom[] = u"traductions.js";
+
+  // AProduction: the results are kept between requests.
+  TImplFichierVirtuelTraductions(TFuncBlocTraductionHttp AFuncBloc, bool AProduction);
+
+  String GetNom() override { return kNom; }
+  bool EstActif() override { return static_cast<bool>(FFuncBloc); }
+  void ViderCache() override {}
+
+  bool GetProduction() const { return FProduction; }
+
+ private:
+  const TFuncBlocTraductionHttp FFuncBloc;
+  const bool FProduction;
+};
+
+class TProjetHttp {
+ public:
+  explicit TProjetHttp(TFichiersVirtuelsProjetHttp AFichiersVirtuels);
+  virtual ~TProjetHttp() = default;
+  TProjetHttp(const TProjetHttp&) = delete;
+  TProjetHttp& operator=(const TProjetHttp&) = delete;
+
+  virtual bool EstProjetProd() const = 0;
+  // Reads the project; what fails is added to AErreurs, never raised.
+  virtual void Construire(TStringList& AErreurs) = 0;
+
+  const TFichiersVirtuelsProjetHttp& GetFichiersVirtuels() const { return FFichiersVirtuels; }
+  // False once built with errors.
+  bool EstValide() const { return FValide; }
+
+ protected:
+  bool FValide = false;
+
+ private:
+  const TFichiersVirtuelsProjetHttp FFichiersVirtuels;
+};
+
+// The production form: the declaration "declarationProjets_<instance>.json"
+// embedded among the program's web resources.
+class TProjetHttpProd final : public TProjetHttp {
+ public:
+  TProjetHttpProd(String ANomInstance, bool AAvecRegroupements, TFichiersVirtuelsProjetHttp AFichiersVirtuels);
+
+  bool EstProjetProd() const override { return true; }
+  void Construire(TStringList& AErreurs) override;
+
+  const String& GetNomInstance() const { return FNomInstance; }
+  bool GetAvecRegroupements() const { return FAvecRegroupements; }
+  // The spaces the declaration holds, once built.
+  std::vector<String> GetNomsEspaces() const { return FNomsEspaces; }
+
+ private:
+  const String FNomInstance;
+  const bool FAvecRegroupements;
+  std::vector<String> FNomsEspaces;
+};
+
+// The debug form: the declaration file and the source folders it names.
+class TProjetHttpDebug final : public TProjetHttp {
+ public:
+  TProjetHttpDebug(String AFichierSourceProjet, TFichiersVirtuelsProjetHttp AFichiersVirtuels,
+                   IPtr<IPartieProtegeeHttp> APartieProtegeeHttp, bool AAvecFichiersProd,
+                   bool AAvecControleExistenceRessource);
+
+  bool EstProjetProd() const override { return false; }
+  void Construire(TStringList& AErreurs) override;
+
+  const String& GetFichierSourceProjet() const { return FFichierSourceProjet; }
+  const IPtr<IPartieProtegeeHttp>& GetPartieProtegeeHttp() const { return FPartieProtegeeHttp; }
+  bool GetAvecFichiersProd() const { return FAvecFichiersProd; }
+  bool GetAvecControleExistenceRessource() const { return FAvecControleExistenceRessource; }
+  bool EstInitialise() const { return FInitialise; }
+  std::vector<String> GetNomsEspaces() const { return FNomsEspaces; }
+
+ private:
+  const String FFichierSourceProjet;
+  const IPtr<IPartieProtegeeHttp> FPartieProtegeeHttp;
+  const bool FAvecFichiersProd;
+  const bool FAvecControleExistenceRessource;
+  bool FInitialise = false;
+  std::vector<String> FNomsEspaces;
+};
+
+}  // namespace ql
