@@ -10,6 +10,7 @@
 #include "framework/internet/CodageUrl.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/Chaine.h"
+#include "framework/texte/FluxTexte.h"
 #include "framework/valeurs/Duree.h"
 #include "platform/reseau/AdresseSocket.h"
 
@@ -142,10 +143,12 @@ std::vector<TypeBlocIp> CopierBlocsTriesIp(std::span<const TypeBlocIp> ABlocs) {
 }
 
 TEchangeConnexionHttp::TEchangeConnexionHttp(String ARacine,
-                                             std::shared_ptr<const std::vector<TypeBlocIp>> AProxysDeConfiance)
+                                             std::shared_ptr<const std::vector<TypeBlocIp>> AProxysDeConfiance,
+                                             IPtr<IGestionnaireErreurHttp> AGestionnaireErreur)
     : FNumero(GNumeroEchangeHttp.fetch_add(1) + 1),
       FRacine(std::move(ARacine)),
-      FProxysDeConfiance(std::move(AProxysDeConfiance)) {
+      FProxysDeConfiance(std::move(AProxysDeConfiance)),
+      FGestionnaireErreur(std::move(AGestionnaireErreur)) {
   // The root is a path: a final "/" is the relative path's.
   while (!FRacine.empty() && FRacine.back() == u'/') FRacine.pop_back();
 }
@@ -232,6 +235,30 @@ void TEchangeConnexionHttp::InitialiserDepuisRequete() {
   }
 }
 
+String TEchangeConnexionHttp::GetNomVerbe() const {
+  // The names of the server's numbering, from 0.
+  static constexpr const char16_t* kNomsVerbes[] = {
+      u"HttpVerbUnparsed", u"HttpVerbUnknown", u"HttpVerbInvalid", u"HttpVerbOPTIONS",  u"HttpVerbGET",
+      u"HttpVerbHEAD",     u"HttpVerbPOST",    u"HttpVerbPUT",     u"HttpVerbDELETE",   u"HttpVerbTRACE",
+      u"HttpVerbCONNECT",  u"HttpVerbTRACK",   u"HttpVerbMOVE",    u"HttpVerbCOPY",     u"HttpVerbPROPFIND",
+      u"HttpVerbPROPPATCH", u"HttpVerbMKCOL",  u"HttpVerbLOCK",    u"HttpVerbUNLOCK",   u"HttpVerbSEARCH"};
+  switch (FVerbe) {
+    case kVerbeHttpGet:
+      return u"GET";
+    case kVerbeHttpHead:
+      return u"HEAD";
+    case kVerbeHttpPost:
+      return u"POST";
+    case kVerbeHttpDelete:
+      return u"DELETE";
+    default:
+      break;
+  }
+  // A verb the numbering leaves out (PATCH...): as the request wrote it.
+  if (FVerbe < 0 || static_cast<size_t>(FVerbe) >= std::size(kNomsVerbes)) return Methode;
+  return kNomsVerbes[FVerbe];
+}
+
 String TEchangeConnexionHttp::GetVersionHttp() const {
   return Format(u"HTTP/%d.%d", static_cast<int32_t>(VersionMajeure), static_cast<int32_t>(VersionMineure));
 }
@@ -258,6 +285,10 @@ bool TEchangeConnexionHttp::EstAdresseAutorisee(std::span<const TypeBlocIp> ABlo
 String TEchangeConnexionHttp::GetDonneesPosteesTexte() const {
   const std::vector<uint8_t>& octets = GetDonneesPostees();
   return Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
+}
+
+TListeFormatsCompressionHttp TEchangeConnexionHttp::GetFormatsCompressionAcceptes() const {
+  return TUtilitaireConnexionHttp::GetFormatsCompressionAcceptes(GetEnteteRequete(kEnteteHttpAcceptEncoding));
 }
 
 bool TEchangeConnexionHttp::EstMultipart() const {
@@ -360,19 +391,31 @@ void TEchangeConnexionHttp::Rediriger(StringView AUrl) {
 void TEchangeConnexionHttp::RepondreStatut(uint16_t ACode, StringView ADetail) {
   LibererFluxReponse();
   FReponse.clear();
-  // The detail is for an error-page provider, which this server has not:
-  // the built-in page shows the status's own explanation only.
-  static_cast<void>(ADetail);
-  const uint16_t code = (ACode == 500 && !OptionsLibrairies().debug) ? uint16_t{404} : ACode;
+  // A 500's detail (an exception's message) is shown in debug mode only;
+  // outside it the answer is a plain 404.
+  uint16_t code = ACode;
+  String detail;
+  if (ACode == 500) {
+    if (OptionsLibrairies().debug)
+      detail = u"Erreur 500 uniquement en DEBUG [" + String(ADetail) + u"]";
+    else
+      code = 404;
+  }
   const String raison = TUtilitaireConnexionHttp::DescriptionStatut(code);
   SetStatut(code, raison);
-  const String explication = TUtilitaireConnexionHttp::MessageStatut(code);
-  if (explication.empty()) {
+  String page;
+  if (FGestionnaireErreur) page = FGestionnaireErreur->GetPageErreur(code, FRacine, EncoderEntitesHtml(detail, false));
+  if (page.empty()) {
+    // The built-in page: the status's own explanation, never the detail.
+    const String explication = TUtilitaireConnexionHttp::MessageStatut(code);
+    if (!explication.empty())
+      page = Format(u"<HTML><HEAD><TITLE>%0:s</TITLE></HEAD><BODY><H1>%0:s</H1>%1:s<P></BODY></HTML>", raison,
+                    explication);
+  }
+  if (page.empty()) {
     SetCorpsReponse({}, u"");
     return;
   }
-  String page = Format(u"<HTML><HEAD><TITLE>%0:s</TITLE></HEAD><BODY><H1>%0:s</H1>%1:s<P></BODY></HTML>", raison,
-                       explication);
   FTypeContenu = u"text/html";
   FCharset = u"utf-8";
   const std::string utf8 = StringVersUtf8(page);
@@ -381,6 +424,16 @@ void TEchangeConnexionHttp::RepondreStatut(uint16_t ACode, StringView ADetail) {
 
 void TEchangeConnexionHttp::RepondreErreur(const String& AMessage) {
   RepondreStatut(500, AMessage);
+}
+
+TDictionnaireExtensions& TEchangeConnexionHttp::GetExtensions() {
+  if (!FExtensions) FExtensions = std::make_unique<TDictionnaireExtensions>();
+  return *FExtensions;
+}
+
+void TEchangeConnexionHttp::ViderContexte() {
+  if (FExtensions) FExtensions->Vider();
+  FObjetsParClasse.Vider();
 }
 
 TReceptionDonneesRequeteHttp::TReceptionDonneesRequeteHttp(TEchangeConnexionHttp& AEchange)

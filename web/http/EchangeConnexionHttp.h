@@ -8,7 +8,9 @@
 // allowed-address test. It also keeps what the HTTP
 // journals read (the request's line and headers, the status, the caller and
 // the tracking record), and TEvenementHttp with the three events the request
-// pipeline gives the journals about it.
+// pipeline gives the journals about it. The interfaces used around the
+// exchange are declared here too: the provider of status pages and the
+// language change.
 //
 // The known request headers keep the server's order of known headers
 // (kNomsEntetesConnusHttp); the others stay in the order of the request.
@@ -24,10 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "comm/http/FormatsCompressionHttp.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
+#include "framework/containers/DictionnaireObjetParClasse.h"
 #include "framework/internet/Type_UrlDecomposee.h"
+#include "framework/objets/DictionnaireExtensions.h"
+#include "framework/objets/Interface.h"
 #include "framework/valeurs/Type_DateTime.h"
 #include "framework/reseau/AdresseIp.h"
 #include "web/http/EchangeServeurHttp.h"
@@ -53,6 +59,25 @@ QL_DECLARER_EXCEPTION(ECorpsMultipartHttp, Exception)
 inline constexpr std::size_t kLongueurMaxFrontiereMultipartHttp = 70;
 inline constexpr int32_t kNombreMaxPartiesMultipartHttp = 1024;
 inline constexpr std::size_t kTailleMaxEntetesPartieMultipartHttp = 8192;
+
+// An optional provider of the pages of status answers (404, 500...), given
+// to an exchange when it is created. The controller's servers have none:
+// their exchanges use their built-in pages.
+struct IGestionnaireErreurHttp : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{6B1D3E52-8C47-4F0A-9E21-5A7C3B9D04F6}");
+
+  // The HTML page of a status answer: the code, the server's publication
+  // root and the detail, already escaped for HTML ("&", "<", ">"). Empty:
+  // the exchange's built-in page.
+  [[nodiscard]] virtual String GetPageErreur(int32_t ACode, const String& ARacine, const String& ADetail) = 0;
+};
+
+// The language change of a page as a web console may ask it. Declared for
+// the console's components to come; nothing of the HTTP server implements
+// or calls it, and it has no operation yet.
+struct IChangementLangueHttp : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{D47A2C19-3E85-4B6F-A0D2-7F1E96C8B35A}");
+};
 
 // The known request headers, in the server's order.
 inline constexpr std::array<const char16_t*, 41> kNomsEntetesConnusHttp = {
@@ -105,8 +130,10 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
  public:
   // An exchange of the server: the publication root (a path, "" for none)
   // and the proxies whose "x-forwarded-for" is believed (sorted blocks;
-  // nil or empty: none). Takes the next exchange number of the process.
-  TEchangeConnexionHttp(String ARacine, std::shared_ptr<const std::vector<TypeBlocIp>> AProxysDeConfiance);
+  // nil or empty: none), and the provider of status pages (nil: the
+  // built-in pages). Takes the next exchange number of the process.
+  TEchangeConnexionHttp(String ARacine, std::shared_ptr<const std::vector<TypeBlocIp>> AProxysDeConfiance,
+                        IPtr<IGestionnaireErreurHttp> AGestionnaireErreur = nullptr);
   // An exchange filled by hand, with its number (journals' tests).
   explicit TEchangeConnexionHttp(int64_t ANumero);
 
@@ -143,6 +170,10 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   void InitialiserDepuisRequete();
   // The verb by the server's numbering (kVerbeHttp...; 1 for an unknown one).
   int32_t GetVerbe() const { return FVerbe; }
+  // "GET", "HEAD", "POST" or "DELETE"; for another verb the name of its
+  // number in the server's numbering ("HttpVerbPUT", "HttpVerbOPTIONS"...);
+  // a verb outside that numbering as the request wrote it.
+  String GetNomVerbe() const;
   String GetVersionHttp() const;
   // A known request header by number; an other one by name.
   String GetEnteteConnu(int32_t ANumero) const { return GetEnteteRequete(ANumero); }
@@ -185,6 +216,8 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   // Values are decoded as forms write them: "+" is a space, "%XX" escapes
   // are UTF-8 bytes. Raises as GetFichierPoste.
   String GetValeurParametre(StringView ANom) const;
+  // The request's Accept-Encoding, parsed (TUtilitaireConnexionHttp).
+  TListeFormatsCompressionHttp GetFormatsCompressionAcceptes() const;
   TSuiviConnexionHttp& GetSuiviConnexion() { return Suivi; }
   // Whether the caller lies in the blocks (sorted, as CopierBlocsTriesIp
   // gives them). The caller is the connection's peer; when the peer is one
@@ -220,8 +253,11 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   void Rediriger(StringView AUrl);
   // Drops the response stream and text, sets the status with its reason
   // and the built-in page of the status (no body when the status has no
-  // explanation). 500 becomes 404 outside debug mode. The detail would go
-  // to an error-page provider; the built-in page does not show it.
+  // explanation). 500 becomes 404 outside debug mode (the detail then
+  // dropped); in debug mode the detail is wrapped in "Erreur 500
+  // uniquement en DEBUG [...]". The error-page provider, when there is
+  // one, gets the detail escaped for HTML and may give the page; the
+  // built-in page never shows the detail.
   void RepondreStatut(uint16_t ACode, StringView ADetail = {});
   void RepondreInterdit() { RepondreStatut(403); }
   void RepondreNonTrouve() { RepondreStatut(404); }
@@ -229,6 +265,14 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   void RepondreNonModifie() { RepondreStatut(304); }
   // The internal-error answer: RepondreStatut(500, message).
   void RepondreErreur(const String& AMessage) override;
+
+  // ---- The handlers' own objects, released with the exchange ----
+  // Objects by class (owned when registered so).
+  TDictionnaireObjetParClasse& GetObjetsParClasse() { return FObjetsParClasse; }
+  // Interfaces by identifier.
+  TDictionnaireExtensions& GetExtensions();
+  // Empties both.
+  void ViderContexte() override;
 
  private:
   int32_t FVerbe = 1;
@@ -244,6 +288,11 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   std::vector<uint8_t> FFluxReponse;
   String FTypeContenu;
   String FCharset;
+  IPtr<IGestionnaireErreurHttp> FGestionnaireErreur;
+  TDictionnaireObjetParClasse FObjetsParClasse;
+  // Made on first use, on the thread that composes the response (the
+  // dictionary belongs to the thread that first uses it).
+  std::unique_ptr<TDictionnaireExtensions> FExtensions;
   // Checked once: the multipart body's delimiters and bounds.
   mutable bool FMultipartVerifie = false;
 };

@@ -4,6 +4,7 @@
 
 #include "comm/http/UtilitaireConnexionHttp.h"
 #include "framework/base/Comparaisons.h"
+#include "web/http/EchangeConnexionHttp.h"
 
 namespace ql {
 
@@ -20,17 +21,31 @@ void TGestionnaireCompresseursHttp::AjouterCompresseur(IPtr<ICompresseurHttp> AC
 bool TGestionnaireCompresseursHttp::CompresserStream(const std::vector<uint8_t>& AEntree, StringView AAcceptEncoding,
                                                      std::vector<uint8_t>& ASortie, String& ANomFormat,
                                                      bool& ACompresse) const {
+  return CompresserSelonFormats(AEntree, TUtilitaireConnexionHttp::GetFormatsCompressionAcceptes(AAcceptEncoding),
+                                ASortie, ANomFormat, ACompresse);
+}
+
+bool TGestionnaireCompresseursHttp::CompresserStream(const std::vector<uint8_t>& AEntree,
+                                                     const TEchangeConnexionHttp& AEchange,
+                                                     std::vector<uint8_t>& ASortie, String& ANomFormat,
+                                                     bool& ACompresse) const {
+  return CompresserSelonFormats(AEntree, AEchange.GetFormatsCompressionAcceptes(), ASortie, ANomFormat, ACompresse);
+}
+
+bool TGestionnaireCompresseursHttp::CompresserSelonFormats(const std::vector<uint8_t>& AEntree,
+                                                           const TListeFormatsCompressionHttp& AFormats,
+                                                           std::vector<uint8_t>& ASortie, String& ANomFormat,
+                                                           bool& ACompresse) const {
   ASortie.clear();
   ANomFormat.clear();
   ACompresse = false;
   if (AEntree.empty()) return true;
 
-  const TListeFormatsCompressionHttp formats = TUtilitaireConnexionHttp::GetFormatsCompressionAcceptes(AAcceptEncoding);
   // Whether the client named the identity, even refused: "*" then no
   // longer stands for it.
-  const bool identiteNommee = formats.Contient(kIdentiteCompressionHttp);
+  const bool identiteNommee = AFormats.Contient(kIdentiteCompressionHttp);
 
-  for (const TFormatCompressionHttp& format : formats) {
+  for (const TFormatCompressionHttp& format : AFormats) {
     if (format.FPoids <= 0) continue;
     if (MemeTexte(format.FNom, kIdentiteCompressionHttp)) {
       ASortie = AEntree;
@@ -39,7 +54,7 @@ bool TGestionnaireCompresseursHttp::CompresserStream(const std::vector<uint8_t>&
     const bool joker = format.FNom == u"*";
     for (const IPtr<ICompresseurHttp>& compresseur : FCompresseurs) {
       const bool convient =
-          FActif && (joker ? compresseur->PeutRepondreJoker(formats) : compresseur->GereFormat(format.FNom));
+          FActif && (joker ? compresseur->PeutRepondreJoker(AFormats) : compresseur->GereFormat(format.FNom));
       if (convient) {
         ASortie = AEntree;
         compresseur->Compresser(ASortie);

@@ -12,6 +12,8 @@
 
 namespace ql {
 
+class TEchangeConnexionHttp;
+
 class TGestionnaireCompresseursHttp {
  public:
   // Appends a compressor; they are asked in the order of addition.
@@ -27,8 +29,20 @@ class TGestionnaireCompresseursHttp {
   // 406); ASortie is then empty.
   [[nodiscard]] bool CompresserStream(const std::vector<uint8_t>& AEntree, StringView AAcceptEncoding,
                                       std::vector<uint8_t>& ASortie, String& ANomFormat, bool& ACompresse) const;
+  // The same for the client of the exchange (its Accept-Encoding).
+  [[nodiscard]] bool CompresserStream(const std::vector<uint8_t>& AEntree, const TEchangeConnexionHttp& AEchange,
+                                      std::vector<uint8_t>& ASortie, String& ANomFormat, bool& ACompresse) const;
 
  private:
+  // The entries by decreasing weight, the first that decides wins: one of
+  // weight 0 is skipped; "identity" sends the bytes as they are; another
+  // name goes to the first compressor (while the manager is on) that
+  // handles it, "*" to the first that the client did not name, or else
+  // stands for the identity unless the client named it.
+  [[nodiscard]] bool CompresserSelonFormats(const std::vector<uint8_t>& AEntree,
+                                            const TListeFormatsCompressionHttp& AFormats, std::vector<uint8_t>& ASortie,
+                                            String& ANomFormat, bool& ACompresse) const;
+
   std::vector<IPtr<ICompresseurHttp>> FCompresseurs;
   bool FActif = false;
 };

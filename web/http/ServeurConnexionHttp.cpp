@@ -233,8 +233,7 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
     } else {
       String format;
       bool compresse = false;
-      if (!FCompresseurs->CompresserStream(AEchange.GetFluxReponse(), AEchange.GetEnteteConnu(kEnteteHttpAcceptEncoding),
-                                           octets, format, compresse)) {
+      if (!FCompresseurs->CompresserStream(AEchange.GetFluxReponse(), AEchange, octets, format, compresse)) {
         AEchange.RepondreNonAcceptable();
         return;
       }

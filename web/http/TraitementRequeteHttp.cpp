@@ -120,14 +120,60 @@ void TTraitementRequeteHttpAvecReponsePrechargee::ComposerReponse(TEchangeConnex
   AEchange.SetReponse(FReponse);
 }
 
-String TAiguilleurHttp::TransformerUrl(StringView AUrl) {
-  String url(AUrl);
+TLienUrlTraitementRequeteHttp::TLienUrlTraitementRequeteHttp(TypeGenreRequeteHttp AGenreRequete, StringView AUrl,
+                                                             std::unique_ptr<TTraitementRequeteHttp> ATraitement)
+    : TAiguillageTraitementRequeteHttp(AGenreRequete, std::move(ATraitement)), FUrl(TransformerUrl(AUrl)) {}
+
+String TLienUrlTraitementRequeteHttp::TransformerUrl(StringView AUrl) {
+  // Casing leaves "\" and "/" as they are: one copy serves both steps.
+  String url = EnMinuscules(AUrl);
   for (char16_t& c : url) {
     if (c == u'\\') c = u'/';
   }
-  url = EnMinuscules(url);
   if (url.empty() || url.front() != u'/') url.insert(url.begin(), u'/');
   return url;
+}
+
+// Keys are lower-cased once, when made: comparing them code unit by code
+// unit is comparing them without regard to case.
+bool TAiguilleurHttp::TListeLiensUrlTraitementRequeteHttp::Indice(StringView AUrl, int32_t& AIndice) const {
+  const String cle = TLienUrlTraitementRequeteHttp::TransformerUrl(AUrl);
+  int32_t bas = -1;
+  int32_t haut = Nombre();
+  while (bas < haut - 1) {
+    const int32_t milieu = bas + (haut - bas) / 2;
+    const auto ordre = StringView(cle) <=> StringView(FLiens[static_cast<size_t>(milieu)]->GetUrl());
+    if (ordre < 0) {
+      haut = milieu;
+    } else if (ordre > 0) {
+      bas = milieu;
+    } else {
+      AIndice = milieu;
+      return true;
+    }
+  }
+  AIndice = bas;
+  return false;
+}
+
+bool TAiguilleurHttp::TListeLiensUrlTraitementRequeteHttp::Ajouter(std::unique_ptr<TLienUrlTraitementRequeteHttp> ALien) {
+  int32_t indice = -1;
+  if (Indice(ALien->GetUrl(), indice)) return false;
+  FLiens.insert(FLiens.begin() + (indice + 1), std::move(ALien));
+  return true;
+}
+
+bool TAiguilleurHttp::TListeFiltresTraitementRequeteHttp::Indice(TEchangeConnexionHttp& AEchange,
+                                                                 int32_t& AIndice) const {
+  const String url = AEchange.GetUrlRelative();
+  for (size_t i = 0; i < FFiltres.size(); ++i) {
+    if (FFiltres[i]->EstConcernePar(AEchange, url)) {
+      AIndice = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  AIndice = -1;
+  return false;
 }
 
 TypeGenreRequeteHttp TAiguilleurHttp::GetGenreRequete(const TEchangeConnexionHttp& AEchange) {
@@ -145,15 +191,28 @@ TypeGenreRequeteHttp TAiguilleurHttp::GetGenreRequete(const TEchangeConnexionHtt
   }
 }
 
+void TAiguilleurHttp::AjouterAiguillage(std::unique_ptr<TAiguillageTraitementRequeteHttp> AAiguillage) {
+  const std::size_t genre = static_cast<std::size_t>(AAiguillage->GetGenreRequete());
+  if (auto* lien = dynamic_cast<TLienUrlTraitementRequeteHttp*>(AAiguillage.get())) {
+    static_cast<void>(AAiguillage.release());
+    static_cast<void>(FLiensUrl[genre].Ajouter(std::unique_ptr<TLienUrlTraitementRequeteHttp>(lien)));
+  } else {
+    // An entry is a link or a filter (its constructor is protected).
+    FFiltres[genre].Ajouter(std::unique_ptr<TFiltreTraitementRequeteHttp>(
+        static_cast<TFiltreTraitementRequeteHttp*>(AAiguillage.release())));
+  }
+}
+
 void TAiguilleurHttp::AjouterLienUrl(TypeGenreRequeteHttp AGenre, StringView AUrl,
                                      std::unique_ptr<TTraitementRequeteHttp> ATraitement) {
-  FLiensUrl[static_cast<std::size_t>(AGenre)].try_emplace(TransformerUrl(AUrl), std::move(ATraitement));
+  static_cast<void>(FLiensUrl[static_cast<std::size_t>(AGenre)].Ajouter(
+      std::make_unique<TLienUrlTraitementRequeteHttp>(AGenre, AUrl, std::move(ATraitement))));
 }
 
 void TAiguilleurHttp::AjouterFiltre(std::unique_ptr<TFiltreTraitementRequeteHttp> AFiltre,
                                    std::unique_ptr<TTraitementRequeteHttp> ATraitement) {
   AFiltre->SetTraitementRequeteHttp(std::move(ATraitement));
-  FFiltres[static_cast<std::size_t>(AFiltre->GetGenreRequete())].push_back(std::move(AFiltre));
+  FFiltres[static_cast<std::size_t>(AFiltre->GetGenreRequete())].Ajouter(std::move(AFiltre));
 }
 
 void TAiguilleurHttp::SetTraitementParDefaut(TypeGenreRequeteHttp AGenre,
@@ -162,25 +221,25 @@ void TAiguilleurHttp::SetTraitementParDefaut(TypeGenreRequeteHttp AGenre,
 }
 
 void TAiguilleurHttp::Vider() {
-  for (auto& liens : FLiensUrl) liens.clear();
-  for (auto& filtres : FFiltres) filtres.clear();
+  for (auto& liens : FLiensUrl) liens.Vider();
+  for (auto& filtres : FFiltres) filtres.Vider();
   for (auto& traitement : FTraitementsParDefaut) traitement.reset();
 }
 
 bool TAiguilleurHttp::ChercherTraitement(TEchangeConnexionHttp& AEchange, TTraitementRequeteHttp*& ATraitement) const {
   ATraitement = nullptr;
   const std::size_t genre = static_cast<std::size_t>(GetGenreRequete(AEchange));
+  int32_t indice = -1;
+  // Escapes read as UTF-8 bytes; a "+" stays as it is. Most paths have no
+  // escape: they are searched as they are.
   const String url = AEchange.GetUrlRelative();
-  const auto lien = FLiensUrl[genre].find(TransformerUrl(DecoderUrl(url)));
-  if (lien != FLiensUrl[genre].end()) {
-    ATraitement = lien->second.get();
+  if (FLiensUrl[genre].Indice(url.find(u'%') == String::npos ? url : DecoderUrl(url), indice)) {
+    ATraitement = FLiensUrl[genre].Lien(indice).GetTraitementRequeteHttp();
     return true;
   }
-  for (const auto& filtre : FFiltres[genre]) {
-    if (filtre->EstConcernePar(AEchange, url)) {
-      ATraitement = filtre->GetTraitementRequeteHttp();
-      return true;
-    }
+  if (FFiltres[genre].Indice(AEchange, indice)) {
+    ATraitement = FFiltres[genre].Filtre(indice).GetTraitementRequeteHttp();
+    return true;
   }
   ATraitement = FTraitementsParDefaut[genre].get();
   return ATraitement != nullptr;

@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -104,47 +103,114 @@ class TTraitementRequeteHttpAvecReponsePrechargee : public TTraitementRequeteHtt
   String FReponse;
 };
 
-// A route filter for one kind of request: decides whether its handler takes
-// a request. Owns its handler.
-class TFiltreTraitementRequeteHttp {
+// A routing entry of the dispatcher: a kind of request and the handler it
+// leads to, owned by the entry. Either a URL link or a filter.
+class TAiguillageTraitementRequeteHttp {
  public:
-  explicit TFiltreTraitementRequeteHttp(TypeGenreRequeteHttp AGenreRequete) : FGenreRequete(AGenreRequete) {}
-  virtual ~TFiltreTraitementRequeteHttp() = default;
-  TFiltreTraitementRequeteHttp(const TFiltreTraitementRequeteHttp&) = delete;
-  TFiltreTraitementRequeteHttp& operator=(const TFiltreTraitementRequeteHttp&) = delete;
-
-  // AUrlRelative: the exchange's relative URL, not decoded.
-  [[nodiscard]] virtual bool EstConcernePar(TEchangeConnexionHttp& AEchange, const String& AUrlRelative) = 0;
+  virtual ~TAiguillageTraitementRequeteHttp() = default;
+  TAiguillageTraitementRequeteHttp(const TAiguillageTraitementRequeteHttp&) = delete;
+  TAiguillageTraitementRequeteHttp& operator=(const TAiguillageTraitementRequeteHttp&) = delete;
 
   TypeGenreRequeteHttp GetGenreRequete() const { return FGenreRequete; }
   TTraitementRequeteHttp* GetTraitementRequeteHttp() const { return FTraitement.get(); }
+  // Replaces the handler; the previous one is freed.
   void SetTraitementRequeteHttp(std::unique_ptr<TTraitementRequeteHttp> ATraitement) {
     FTraitement = std::move(ATraitement);
   }
+
+ protected:
+  explicit TAiguillageTraitementRequeteHttp(TypeGenreRequeteHttp AGenreRequete,
+                                            std::unique_ptr<TTraitementRequeteHttp> ATraitement = nullptr)
+      : FGenreRequete(AGenreRequete), FTraitement(std::move(ATraitement)) {}
 
  private:
   TypeGenreRequeteHttp FGenreRequete;
   std::unique_ptr<TTraitementRequeteHttp> FTraitement;
 };
 
+// A URL link: the requests of its kind whose decoded relative URL has its
+// key go to its handler.
+class TLienUrlTraitementRequeteHttp final : public TAiguillageTraitementRequeteHttp {
+ public:
+  // The key is TransformerUrl(AUrl).
+  TLienUrlTraitementRequeteHttp(TypeGenreRequeteHttp AGenreRequete, StringView AUrl,
+                                std::unique_ptr<TTraitementRequeteHttp> ATraitement);
+
+  // The link key: every "\" read as "/", lower case (the user locale's
+  // casing), a leading "/" (also for an empty URL).
+  [[nodiscard]] static String TransformerUrl(StringView AUrl);
+  const String& GetUrl() const { return FUrl; }
+
+ private:
+  String FUrl;
+};
+
+// A route filter for one kind of request: decides whether its handler takes
+// a request. Created without handler; the dispatcher gives it one.
+class TFiltreTraitementRequeteHttp : public TAiguillageTraitementRequeteHttp {
+ public:
+  explicit TFiltreTraitementRequeteHttp(TypeGenreRequeteHttp AGenreRequete)
+      : TAiguillageTraitementRequeteHttp(AGenreRequete) {}
+
+  // AUrlRelative: the exchange's relative URL, not decoded.
+  [[nodiscard]] virtual bool EstConcernePar(TEchangeConnexionHttp& AEchange, const String& AUrlRelative) = 0;
+};
+
 class TAiguilleurHttp {
  public:
+  // The URL links of one kind, sorted by key.
+  class TListeLiensUrlTraitementRequeteHttp {
+   public:
+    // Binary search of TransformerUrl(AUrl): true with its index; else
+    // false with the index of the last link whose key sorts before it (-1
+    // when none).
+    [[nodiscard]] bool Indice(StringView AUrl, int32_t& AIndice) const;
+    // Inserts the link at its place. A key already linked keeps its first
+    // link: false, and the new link (with its handler) is freed.
+    bool Ajouter(std::unique_ptr<TLienUrlTraitementRequeteHttp> ALien);
+    int32_t Nombre() const { return static_cast<int32_t>(FLiens.size()); }
+    const TLienUrlTraitementRequeteHttp& Lien(int32_t AIndice) const { return *FLiens[static_cast<size_t>(AIndice)]; }
+    void Vider() { FLiens.clear(); }
+
+   private:
+    std::vector<std::unique_ptr<TLienUrlTraitementRequeteHttp>> FLiens;
+  };
+
+  // The filters of one kind, in registration order.
+  class TListeFiltresTraitementRequeteHttp {
+   public:
+    // The first filter concerned by the exchange's relative URL (taken
+    // once, not decoded): true with its index.
+    [[nodiscard]] bool Indice(TEchangeConnexionHttp& AEchange, int32_t& AIndice) const;
+    void Ajouter(std::unique_ptr<TFiltreTraitementRequeteHttp> AFiltre) { FFiltres.push_back(std::move(AFiltre)); }
+    int32_t Nombre() const { return static_cast<int32_t>(FFiltres.size()); }
+    TFiltreTraitementRequeteHttp& Filtre(int32_t AIndice) const { return *FFiltres[static_cast<size_t>(AIndice)]; }
+    void Vider() { FFiltres.clear(); }
+
+   private:
+    std::vector<std::unique_ptr<TFiltreTraitementRequeteHttp>> FFiltres;
+  };
+
   TAiguilleurHttp() = default;
   TAiguilleurHttp(const TAiguilleurHttp&) = delete;
   TAiguilleurHttp& operator=(const TAiguilleurHttp&) = delete;
 
-  // The link key: "\" read as "/", lower case, a leading "/".
-  static String TransformerUrl(StringView AUrl);
+  // The link key (TLienUrlTraitementRequeteHttp::TransformerUrl).
+  static String TransformerUrl(StringView AUrl) { return TLienUrlTraitementRequeteHttp::TransformerUrl(AUrl); }
   // The kind of the exchange's verb: HEAD, POST, PUT, DELETE, and GET for
   // every other verb.
   static TypeGenreRequeteHttp GetGenreRequete(const TEchangeConnexionHttp& AEchange);
 
+  // A link goes to the links of its kind, a filter to the filters of its
+  // kind.
+  void AjouterAiguillage(std::unique_ptr<TAiguillageTraitementRequeteHttp> AAiguillage);
   // Adds a link; a key already linked for that kind keeps its first
   // handler (the new one is freed).
   void AjouterLienUrl(TypeGenreRequeteHttp AGenre, StringView AUrl, std::unique_ptr<TTraitementRequeteHttp> ATraitement);
   // Gives the handler to the filter, then appends the filter to its kind.
   void AjouterFiltre(std::unique_ptr<TFiltreTraitementRequeteHttp> AFiltre,
                      std::unique_ptr<TTraitementRequeteHttp> ATraitement);
+  // Owned from then on; a handler set before is freed.
   void SetTraitementParDefaut(TypeGenreRequeteHttp AGenre, std::unique_ptr<TTraitementRequeteHttp> ATraitement);
   // Frees every link, filter and default handler.
   void Vider();
@@ -155,10 +221,14 @@ class TAiguilleurHttp {
   // handler).
   [[nodiscard]] bool ChercherTraitement(TEchangeConnexionHttp& AEchange, TTraitementRequeteHttp*& ATraitement) const;
 
+  const TListeLiensUrlTraitementRequeteHttp& GetLiensUrl(TypeGenreRequeteHttp AGenre) const {
+    return FLiensUrl[static_cast<std::size_t>(AGenre)];
+  }
+
  private:
   static constexpr std::size_t kNombreGenres = 5;
-  std::array<std::map<String, std::unique_ptr<TTraitementRequeteHttp>>, kNombreGenres> FLiensUrl;
-  std::array<std::vector<std::unique_ptr<TFiltreTraitementRequeteHttp>>, kNombreGenres> FFiltres;
+  std::array<TListeLiensUrlTraitementRequeteHttp, kNombreGenres> FLiensUrl;
+  std::array<TListeFiltresTraitementRequeteHttp, kNombreGenres> FFiltres;
   std::array<std::unique_ptr<TTraitementRequeteHttp>, kNombreGenres> FTraitementsParDefaut;
 };
 

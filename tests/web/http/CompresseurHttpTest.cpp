@@ -15,6 +15,7 @@
 #include "data/utilitaires/CompressionOctets.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/framework/archives/OutilsZipTest.h"
+#include "tests/web/http/EchangeConnexionHttpDeTest.h"
 #include "web/http/GestionnaireCompresseursHttp.h"
 
 namespace ql::test_CompresseurHttp {
@@ -182,6 +183,81 @@ TEST(CompresseurHttp, TheOutsideToolsReadTheCodedBodies) {
   EXPECT_EQ(python.Statut, 0);
   EXPECT_EQ(python.Lignes, std::vector<std::string>{"brut"});
   EXPECT_EQ(LireOctets(dossier.Chemin() / "page.deflate.out"), page);
+}
+
+// 3 MiB of text with some repetition, as a large generated script has.
+std::vector<uint8_t> GrosCorps() {
+  std::vector<uint8_t> corps;
+  corps.reserve(3u << 20);
+  uint32_t graine = 12345;
+  while (corps.size() < (3u << 20)) {
+    graine = graine * 1103515245u + 12345u;
+    const std::string ligne = "var v" + std::to_string(graine % 5000) + " = f(" + std::to_string(graine >> 16) + ");\n";
+    corps.insert(corps.end(), ligne.begin(), ligne.end());
+  }
+  corps.resize(3u << 20);
+  return corps;
+}
+
+// A body larger than the copy blocks goes whole: unchanged when no coding
+// applies, and coded in one piece that Python's gzip and zlib modules read
+// back.
+TEST(CompresseurHttp, ALargeBodyIsCopiedOrCodedWhole) {
+  const std::vector<uint8_t> corps = GrosCorps();
+  for (const auto& [acceptEncoding, actif] : {std::pair{u"br", true}, std::pair{u"gzip", false}}) {
+    const TReponse reponse = Coder(Gestionnaire(actif), corps, acceptEncoding);
+    EXPECT_TRUE(reponse.Accepte);
+    EXPECT_FALSE(reponse.Compresse);
+    EXPECT_TRUE(reponse.Octets == corps) << StringVersUtf8(acceptEncoding);
+  }
+  TDossierTemporaireTest dossier;
+  EcrireOctets(dossier.Chemin() / "corps", corps);
+  const struct {
+    const char16_t* AcceptEncoding;
+    const char* Lecture;
+  } cas[] = {
+      {u"gzip", "gzip.decompress(d)"},
+      {u"deflate", "zlib.decompress(d, -15)"},
+      {u"*", "gzip.decompress(d)"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(StringVersUtf8(c.AcceptEncoding));
+    const TReponse reponse = Coder(Gestionnaire(true), corps, c.AcceptEncoding);
+    ASSERT_TRUE(reponse.Compresse);
+    EXPECT_LT(reponse.Octets.size(), corps.size() / 2);
+    EcrireOctets(dossier.Chemin() / "code", reponse.Octets);
+    const TSortieCommandeZip python = ExecuterPythonZip(
+        std::string("import sys, gzip, zlib\n"
+                    "d = open(sys.argv[1], 'rb').read()\n"
+                    "print('egal' if ") +
+            c.Lecture + " == open(sys.argv[2], 'rb').read() else 'different')\n",
+        {(dossier.Chemin() / "code").string(), (dossier.Chemin() / "corps").string()});
+    EXPECT_EQ(python.Statut, 0);
+    EXPECT_EQ(python.Lignes, std::vector<std::string>{"egal"});
+  }
+}
+
+// The manager reads the client's codings from the exchange's request.
+TEST(CompresseurHttp, TheExchangeGivesTheAcceptedCodings) {
+  const std::vector<uint8_t> page = PageHtml();
+  const struct {
+    std::vector<std::pair<std::string, std::string>> Entetes;
+    bool Accepte;
+    const char16_t* Format;
+  } cas[] = {
+      {{{"Accept-Encoding", "deflate;q=1, gzip;q=0.5"}}, true, u"deflate"},
+      {{}, true, u""},
+      {{{"Accept-Encoding", "br"}}, true, u""},
+      {{{"Accept-Encoding", "br, identity;q=0"}}, false, u""},
+  };
+  for (const auto& c : cas) {
+    const IPtr<TEchangeConnexionHttp> echange = test::EchangeDeTest({.Entetes = c.Entetes});
+    TReponse reponse;
+    reponse.Accepte =
+        Gestionnaire(true).CompresserStream(page, *echange, reponse.Octets, reponse.Format, reponse.Compresse);
+    EXPECT_EQ(reponse.Accepte, c.Accepte);
+    EXPECT_EQ(reponse.Format, c.Format);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/boucle/Attente.h"
+#include "framework/internet/MIME.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/base/ErreurPlateforme.h"
@@ -203,8 +204,7 @@ class ServeurConnexionHttp : public ::testing::Test {
     return Creer<TServeurConnexionHttp>(Utf8VersString(APrefixe.empty() ? Url("/") : APrefixe), &FAiguilleur,
                                         &FCompresseurs, &FJournaux, IPtr<IImpersonnalisationUtilisateur>(FSessions),
                                         IPtr<ICustomJournal>(FJournalExceptions),
-                                        EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}),
-                                        FParametres);
+                                        FVerbes, FParametres);
   }
   // A started server with the publication root; AAvant sets it up first.
   template <typename TAvant>
@@ -244,6 +244,8 @@ class ServeurConnexionHttp : public ::testing::Test {
 
   TDossierTemporaireTest FDossier;
   platform::TParametresServeurHttp FParametres;
+  // The verbs the server routes.
+  uint32_t FVerbes = EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost});
   uint16_t FPort = 0;
   IPtr<test::TAttenteServicesDeTest> FAttente = Creer<test::TAttenteServicesDeTest>();
   IPtr<TImpersonnalisationDeTest> FSessions = Creer<TImpersonnalisationDeTest>();
@@ -308,6 +310,29 @@ TEST_F(ServeurConnexionHttp, VerbsOutsideTheSetAreAnsweredAtOnceWithoutReadingTh
     EXPECT_EQ(genres, (std::vector<TypeGenreEvenementHttp>{GEH_EnteteRequete, GEH_Reponse}));
   }
   EXPECT_EQ(Demander({}, UrlRacine("/public")).Code, 200);
+}
+
+// A verb of the server's set without routes of its own goes to the GET
+// links (the answer without body, as for HEAD).
+TEST_F(ServeurConnexionHttp, AnAcceptedVerbWithoutRoutesOfItsOwnTakesTheGetLinks) {
+  FVerbes = EnsembleVerbesHttp({kVerbeHttpGet, static_cast<int32_t>(platform::VerbeHttp::Options)});
+  Demarrer();
+  const struct {
+    const char* Chemin;
+    std::vector<std::string> Arguments;
+    int Code;
+  } cas[] = {
+      {"/public", {"-X", "OPTIONS"}, 200},
+      {"/P%75blic", {"-X", "OPTIONS"}, 200},
+      {"/inconnu", {"-X", "OPTIONS"}, 404},
+      {"/public", {"-I"}, 501},  // HEAD is outside this set
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Chemin);
+    const TReponseCurl reponse = Demander(c.Arguments, UrlRacine(c.Chemin));
+    EXPECT_EQ(reponse.Code, c.Code);
+    if (c.Code == 200) EXPECT_EQ(reponse.Corps, "");
+  }
 }
 
 TEST_F(ServeurConnexionHttp, AHandlerNotPublicRunsOnlyUnderTheSessionTheRequestNames) {
@@ -697,6 +722,34 @@ TEST_F(ServeurConnexionHttp, TextIsCompressedAsTheClientAcceptsAndImagesNever) {
   const TReponseCurl get = Demander({"-H", session, "-H", "Accept-Encoding: gzip"}, UrlRacine("/page"));
   const TReponseCurl tete = Demander({"-I", "-H", session, "-H", "Accept-Encoding: gzip"}, UrlRacine("/page"));
   EXPECT_EQ(tete.Entete("content-length"), std::to_string(get.Corps.size()));
+}
+
+// A script of 3 MiB goes whole through the pipeline: as it is for a client
+// that accepts no coding of the server's, coded for one that does and read
+// back by curl.
+TEST_F(ServeurConnexionHttp, ALargeScriptIsSentWholeCodedOrNot) {
+  std::string script;
+  for (int i = 0; script.size() < (3u << 20); ++i)
+    script += "function f" + std::to_string(i) + "() { return " + std::to_string(i * 7919 % 100003) + "; }\n";
+  script.resize(3u << 20);
+  Lier(GRH_Get, u"/script.js", String(TTypesMIME::C_ApplicationJavascript), script, true);
+  Demarrer();
+  const struct {
+    std::vector<std::string> Arguments;
+    const char* Codage;
+  } cas[] = {
+      {{"-H", "Accept-Encoding: br"}, ""},
+      {{"--compressed", "-H", "Accept-Encoding: gzip"}, "gzip"},
+      {{"--compressed", "-H", "Accept-Encoding: deflate"}, "deflate"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Codage);
+    const TReponseCurl reponse = Demander(c.Arguments, UrlRacine("/script.js"));
+    EXPECT_EQ(reponse.Code, 200);
+    EXPECT_EQ(reponse.Entete("content-encoding"), c.Codage);
+    if (*c.Codage) EXPECT_LT(std::stoul(reponse.Entete("content-length")), script.size() / 2);
+    EXPECT_TRUE(reponse.Corps == script);
+  }
 }
 
 TEST_F(ServeurConnexionHttp, TheCallerIsThePeerUnlessItIsATrustedProxy) {

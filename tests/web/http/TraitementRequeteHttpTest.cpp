@@ -4,26 +4,15 @@
 
 #include <string>
 
+#include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "tests/web/http/EchangeConnexionHttpDeTest.h"
 
 namespace ql::test_TraitementRequeteHttp {
 namespace {
 
-// An exchange prepared from a request as the HTTP layer writes it.
 IPtr<TEchangeConnexionHttp> Echange(platform::VerbeHttp AVerbe, const std::string& AChemin, String ARacine = {}) {
-  platform::TRequeteHttpRecue requete;
-  requete.IdRequete = 7;
-  requete.Verbe = AVerbe;
-  requete.TexteVerbe = "GET";
-  const std::string url = "http://127.0.0.1:8080" + AChemin;
-  requete.UrlComplete = url;
-  requete.Chemin = AChemin;
-  const std::vector<uint8_t> enregistrement = platform::EcrireRequeteHttpRecue(requete);
-  IPtr<TEchangeConnexionHttp> echange = Creer<TEchangeConnexionHttp>(std::move(ARacine), nullptr);
-  echange->SetTailleTamponRequete(platform::kTailleTamponRequeteHttp);
-  std::copy(enregistrement.begin(), enregistrement.end(), echange->TamponRequete());
-  echange->InitialiserDepuisRequete();
-  return echange;
+  return test::EchangeDeTest({.Verbe = AVerbe, .Chemin = AChemin, .Racine = std::move(ARacine)});
 }
 
 class TTraitementNomme final : public TTraitementRequeteHttp {
@@ -78,6 +67,9 @@ TEST(TraitementRequeteHttp, TheDispatcherTriesLinksThenFiltersThenTheDefaultHand
                            std::make_unique<TTraitementNomme>("second filtre"));
   aiguilleur.AjouterFiltre(std::make_unique<TFiltrePrefixe>(GRH_Get, u"/sans"), nullptr);
   aiguilleur.SetTraitementParDefaut(GRH_Head, std::make_unique<TTraitementNomme>("defaut"));
+  aiguilleur.AjouterLienUrl(GRH_Get, u"sans/Barre", std::make_unique<TTraitementNomme>("sans barre"));
+  aiguilleur.AjouterAiguillage(std::make_unique<TLienUrlTraitementRequeteHttp>(
+      GRH_Get, u"/Fichiers/lie.js", std::make_unique<TTraitementNomme>("lien avant filtre")));
   const struct {
     platform::VerbeHttp Verbe;
     const char* Chemin;
@@ -86,6 +78,12 @@ TEST(TraitementRequeteHttp, TheDispatcherTriesLinksThenFiltersThenTheDefaultHand
   } cas[] = {
       {platform::VerbeHttp::Get, "/DOSSIER/page.html", true, "lien"},
       {platform::VerbeHttp::Get, "/dossier/p%61ge.html", true, "lien"},
+      {platform::VerbeHttp::Get, "/dossier/page%2Ehtml", true, "lien"},
+      {platform::VerbeHttp::Get, "/dossier%5Cpage.html", true, "lien"},
+      {platform::VerbeHttp::Get, "/dossier\\page.html", true, "lien"},
+      {platform::VerbeHttp::Get, "/SANS/barre", true, "sans barre"},
+      {platform::VerbeHttp::Get, "/dossier/page.html+", false, ""},  // a plus sign stays
+      {platform::VerbeHttp::Get, "/Fichiers/lie.js", true, "lien avant filtre"},
       {platform::VerbeHttp::Options, "/dossier/page.html", true, "lien"},  // any other verb is routed as GET
       {platform::VerbeHttp::Post, "/dossier/page.html", false, ""},
       {platform::VerbeHttp::Post, "/envoi", true, "envoi"},
@@ -131,6 +129,129 @@ TEST(TraitementRequeteHttp, APreloadedAnswerIsSetAsTheResponseText) {
   traitement.ComposerReponse(*echange);
   EXPECT_EQ(echange->GetReponse(), u"<definitions/>");
   EXPECT_FALSE(echange->AFluxReponse());
+}
+
+// The links of a kind stay sorted by key; a search that misses gives the
+// last link before the key.
+TEST(TraitementRequeteHttp, LinksAreFoundByBinarySearchOverTheirKeys) {
+  TAiguilleurHttp aiguilleur;
+  for (const char16_t* url : {u"/m", u"/C", u"/x", u"/a", u"/t"})
+    aiguilleur.AjouterLienUrl(GRH_Post, url, std::make_unique<TTraitementNomme>("lien"));
+  const TAiguilleurHttp::TListeLiensUrlTraitementRequeteHttp& liens = aiguilleur.GetLiensUrl(GRH_Post);
+  std::vector<String> cles;
+  for (int32_t i = 0; i < liens.Nombre(); ++i) cles.push_back(liens.Lien(i).GetUrl());
+  EXPECT_EQ(cles, (std::vector<String>{u"/a", u"/c", u"/m", u"/t", u"/x"}));
+  const struct {
+    const char16_t* Url;
+    bool Trouve;
+    int32_t Indice;
+  } cas[] = {
+      {u"/a", true, 0}, {u"c", true, 1}, {u"/X", true, 4}, {u"/", false, -1}, {u"/b", false, 0},
+      {u"/n", false, 2}, {u"/z", false, 4},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(StringVersUtf8(c.Url));
+    int32_t indice = -2;
+    EXPECT_EQ(liens.Indice(c.Url, indice), c.Trouve);
+    EXPECT_EQ(indice, c.Indice);
+  }
+  // A key linked already keeps its link; the new one and its handler go at
+  // once.
+  struct TTraitementCompte final : TTraitementRequeteHttp {
+    explicit TTraitementCompte(int& ALiberations) : Liberations(ALiberations) {}
+    ~TTraitementCompte() override { ++Liberations; }
+    void ComposerReponse(TEchangeConnexionHttp&) override {}
+    int& Liberations;
+  };
+  int liberations = 0;
+  aiguilleur.AjouterLienUrl(GRH_Post, u"\\M", std::make_unique<TTraitementCompte>(liberations));
+  EXPECT_EQ(liberations, 1);
+  EXPECT_EQ(liens.Nombre(), 5);
+  TTraitementRequeteHttp* traitement = nullptr;
+  ASSERT_TRUE(aiguilleur.ChercherTraitement(*Echange(platform::VerbeHttp::Post, "/m"), traitement));
+  EXPECT_EQ(static_cast<TTraitementNomme*>(traitement)->Nom, "lien");
+}
+
+// Records, in one list, what the impersonation and the handler do.
+struct TJournalAppels {
+  std::vector<std::string> Appels;
+};
+
+class TImpersonnalisationNotee final : public TImplemente<TObjetInterfacable, IImpersonnalisationUtilisateur> {
+ public:
+  TImpersonnalisationNotee(TJournalAppels& AJournal, std::string ANom, bool ASession)
+      : TImplemente(true), FJournal(AJournal), FNom(std::move(ANom)), FSession(ASession) {}
+  std::unique_ptr<TObject> Impersonnaliser(TEchangeServeurHttp&) override {
+    FJournal.Appels.push_back("Impersonnaliser " + FNom);
+    return FSession ? std::make_unique<TObject>() : nullptr;
+  }
+  void Desimpersonnaliser(std::unique_ptr<TObject>& AContexte) override {
+    FJournal.Appels.push_back("Desimpersonnaliser " + FNom);
+    AContexte.reset();
+  }
+
+ private:
+  TJournalAppels& FJournal;
+  std::string FNom;
+  bool FSession;
+};
+
+class TTraitementNote final : public TTraitementRequeteHttp {
+ public:
+  TTraitementNote(TJournalAppels& AJournal, IPtr<IImpersonnalisationUtilisateur> APropre, bool ALeve)
+      : TTraitementRequeteHttp(std::move(APropre)), FJournal(AJournal), FLeve(ALeve) {}
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override {
+    FJournal.Appels.push_back("ComposerReponse");
+    if (FLeve) throw Exception(u"Panne");
+    AEchange.SetReponse(u"fait");
+  }
+
+ private:
+  TJournalAppels& FJournal;
+  bool FLeve;
+};
+
+TEST(TraitementRequeteHttp, TheHandlerComposesOnlyAfterItsChecksAndInsideTheImpersonation) {
+  const struct {
+    const char* Nom;
+    bool Autorise;     // the caller in the allowed blocks
+    bool Public;
+    bool Propre;       // the handler has its own impersonation
+    bool Session;      // the impersonation makes a session current
+    bool Leve;         // ComposerReponse raises
+    std::vector<std::string> Appels;
+    uint16_t Statut;
+  } cas[] = {
+      {"refused by Verifier", false, false, false, true, false, {}, 404},
+      {"under a session", true, false, false, true, false,
+       {"Impersonnaliser serveur", "ComposerReponse", "Desimpersonnaliser serveur"}, 200},
+      {"the handler's own impersonation", true, false, true, true, false,
+       {"Impersonnaliser propre", "ComposerReponse", "Desimpersonnaliser propre"}, 200},
+      {"not public, no session", true, false, false, false, false, {"Impersonnaliser serveur"}, 403},
+      {"public, no session", true, true, false, false, false, {"Impersonnaliser serveur", "ComposerReponse"}, 200},
+      {"raising: the session is given back first", true, false, false, true, true,
+       {"Impersonnaliser serveur", "ComposerReponse", "Desimpersonnaliser serveur", "exception"}, 200},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TJournalAppels journal;
+    const IPtr<IImpersonnalisationUtilisateur> serveur =
+        Creer<TImpersonnalisationNotee>(journal, "serveur", c.Session);
+    TTraitementNote traitement(
+        journal, c.Propre ? Creer<TImpersonnalisationNotee>(journal, "propre", c.Session) : nullptr, c.Leve);
+    traitement.SetPublic(c.Public);
+    traitement.FiltrerAppelants(std::vector<TypeBlocIp>{ChaineEnBlocIp(c.Autorise ? u"10.0.0.0/8" : u"192.168.0.0/16")});
+    const IPtr<TEchangeConnexionHttp> echange = Echange(platform::VerbeHttp::Get, "/a");
+    echange->AdresseClient = u"10.1.2.3";
+    echange->SetStatut(200, u"OK");
+    try {
+      traitement.VerifierEtComposerReponse(*echange, serveur);
+    } catch (const Exception&) {
+      journal.Appels.push_back("exception");
+    }
+    EXPECT_EQ(journal.Appels, c.Appels);
+    EXPECT_EQ(echange->GetStatut(), c.Statut);
+  }
 }
 
 }  // namespace
