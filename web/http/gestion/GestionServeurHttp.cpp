@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "comm/Type_ParametresPublication.h"
 #include "comm/http/UtilitaireConnexionHttp.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
@@ -118,12 +119,16 @@ String TGestionServeurHttp::NomNoeudOptions(StringView AIdentifiant) {
 
 String TGestionServeurHttp::UrlEcoute(bool AChiffre, StringView AAdresseEcoute, uint16_t APortTcp,
                                       StringView ARacine) {
-  const String adresse = (AAdresseEcoute.empty() || AAdresseEcoute == u"0.0.0.0") ? String(u"+")
-                                                                                   : String(AAdresseEcoute);
-  String racine(ARacine);
-  if (!racine.empty() && racine.front() != u'/') racine.insert(racine.begin(), u'/');
-  return Format(u"%0:s://%1:s:%2:d%3:s/", AChiffre ? u"https" : u"http", adresse, static_cast<int32_t>(APortTcp),
-                racine);
+  // The publication's own form: "+" for every address, an IPv6 address in
+  // brackets, the root between slashes.
+  TypeParametresPublication parametres;
+  parametres.Chiffre = AChiffre;
+  parametres.AdresseIPEcoute = String(AAdresseEcoute);
+  parametres.PortTcpEcoute = APortTcp;
+  while (!ARacine.empty() && ARacine.front() == u'/') ARacine.remove_prefix(1);
+  while (!ARacine.empty() && ARacine.back() == u'/') ARacine.remove_suffix(1);
+  parametres.Racine = String(ARacine);
+  return parametres.GetUrlEcoute();
 }
 
 std::vector<TypeBlocIp> TGestionServeurHttp::BlocsPagesJournaux(bool AAutoriserLogADistance,

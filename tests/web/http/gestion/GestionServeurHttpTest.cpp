@@ -68,7 +68,8 @@ TEST(GestionServeurHttpUrl, TheListenUrlPutsPlusForEveryAddressAndASlashBeforeTh
       {false, u"127.0.0.1", 80, u"adm", u"http://127.0.0.1:80/adm/"},
       {false, u"127.0.0.1", 80, u"/adm", u"http://127.0.0.1:80/adm/"},
       {true, u"192.168.1.2", 443, u"", u"https://192.168.1.2:443/"},
-      {true, u"::", 8443, u"a/b", u"https://:::8443/a/b/"},
+      {true, u"::", 8443, u"a/b", u"https://[::]:8443/a/b/"},
+      {false, u"::1", 8080, u"/kx/", u"http://[::1]:8080/kx/"},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(TGestionServeurHttp::UrlEcoute(c.Chiffre, c.Adresse, c.Port, c.Racine), c.Url)
@@ -384,7 +385,7 @@ TEST_F(GestionServeurHttp, TheRootIsServedWithItsSlashes) {
 TEST_F(GestionServeurHttp, ASecurePortWithoutBindingFailsTheStartUnderPublicationImpossible) {
   TConfigurationServeurHttpGereDeTest configuration = FBanc.Configuration();
   configuration.ParametresPublication =
-      Creer<TParametresPublicationServeurHttpSimples>(true, FBanc.Port(), u"127.0.0.1", u"");
+      Creer<TParametresPublicationServeurHttpSimple>(true, FBanc.Port(), u"127.0.0.1", u"");
   TServeurHttpGereDeTest& serveur = FBanc.CreerServeur(configuration);
   EXPECT_NO_THROW(serveur.Demarrer());
   EXPECT_FALSE(serveur.EstActif());

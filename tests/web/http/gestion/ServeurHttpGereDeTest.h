@@ -37,6 +37,7 @@
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "web/http/gestion/GestionServeurHttp.h"
+#include "web/http/gestion/ParametresPublicationServeurHttpSimple.h"
 
 namespace ql::test {
 
@@ -267,7 +268,7 @@ class TBancServeurHttpGere {
     configuration.Persistance = Persistance();
     configuration.DossierJournaux = Utf8VersString(Chemin("journaux"));
     configuration.ParametresPublication =
-        Creer<TParametresPublicationServeurHttpSimples>(false, FPort, u"127.0.0.1", std::move(ARacine));
+        Creer<TParametresPublicationServeurHttpSimple>(false, FPort, u"127.0.0.1", ARacine);
     configuration.ListeJournaux = FListeJournaux;
     configuration.ModeAccesJournaux = AMode;
     configuration.ParametresServeur = FParametresServeur;
