@@ -26,7 +26,7 @@
 
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
-#include "controller/servicesdistants/I_ServiceASImportUtilisateurs.h"
+#include "controller/servicesdistants/console/I_ServiceASImportUtilisateurs.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "platform/boucle/VerificateurSequence.h"

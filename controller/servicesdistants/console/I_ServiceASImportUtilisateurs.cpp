@@ -1,4 +1,4 @@
-#include "controller/servicesdistants/I_ServiceASImportUtilisateurs.h"
+#include "controller/servicesdistants/console/I_ServiceASImportUtilisateurs.h"
 
 #include "framework/invocation/services/InterfaceGeneree.h"
 

@@ -3,7 +3,7 @@
 // holding (or not) the right to put the base into service, over the real
 // publication administration, a real TCP server (never switched on) and the
 // real connection settings store on a settings file read back by xmllint.
-#include "controller/servicesdistants/ServiceASPublicationServeurLicences.h"
+#include "controller/servicesdistants/console/ServiceASPublicationServeurLicences.h"
 
 #include <gtest/gtest.h>
 

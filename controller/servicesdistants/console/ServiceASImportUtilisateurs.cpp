@@ -1,4 +1,4 @@
-#include "controller/servicesdistants/ServiceASImportUtilisateurs.h"
+#include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 
 #include <algorithm>
 #include <optional>

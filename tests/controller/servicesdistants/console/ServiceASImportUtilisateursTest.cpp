@@ -3,7 +3,7 @@
 // the real user-base services on an in-process interlocutor at each
 // instantiation, under the session the test gives; the administration of
 // the publication is the controller's own (never switched on).
-#include "controller/servicesdistants/ServiceASImportUtilisateurs.h"
+#include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

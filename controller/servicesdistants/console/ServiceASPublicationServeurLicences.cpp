@@ -1,4 +1,4 @@
-#include "controller/servicesdistants/ServiceASPublicationServeurLicences.h"
+#include "controller/servicesdistants/console/ServiceASPublicationServeurLicences.h"
 
 #include <utility>
 

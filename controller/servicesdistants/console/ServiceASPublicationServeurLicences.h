@@ -21,7 +21,7 @@
 
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
-#include "controller/servicesdistants/I_ServiceASPublicationServeurLicences.h"
+#include "controller/servicesdistants/console/I_ServiceASPublicationServeurLicences.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "platform/boucle/VerificateurSequence.h"
 

@@ -1,4 +1,4 @@
-#include "controller/servicesdistants/I_ServiceASPublicationServeurLicences.h"
+#include "controller/servicesdistants/console/I_ServiceASPublicationServeurLicences.h"
 
 #include "framework/invocation/services/InterfaceGeneree.h"
 
