@@ -24,6 +24,7 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
+#include "framework/serialisation/resultats/I_RefJsonObject.h"
 
 namespace ql::test {
 
@@ -67,11 +68,13 @@ struct TExtremiteInterlocuteur {
   std::set<uint64_t> Vus;
   IPtr<TAbonneOuverturesCanaux> Ouvertures = Creer<TAbonneOuverturesCanaux>(Vus);
 
+  // AInfoProtection: what the interlocutor tells of itself (its workstation,
+  // say); nil for nothing.
   TExtremiteInterlocuteur(IPtr<TConnecteurServiceCommunication> AConnecteur, uint32_t ARoles,
-                          std::vector<uint8_t> ACle)
+                          std::vector<uint8_t> ACle, IPtr<IRefJsonObject> AInfoProtection = nullptr)
       : Connecteur(std::move(AConnecteur)), Cle(std::move(ACle)) {
-    Interlocuteur =
-        Creer<TInterlocuteurServiceCommunication>(ARoles, Connecteur, nullptr, false, std::nullopt, nullptr);
+    Interlocuteur = Creer<TInterlocuteurServiceCommunication>(ARoles, Connecteur, std::move(AInfoProtection), false,
+                                                              std::nullopt, nullptr);
     // After the interlocutor's subscriber.
     if (const auto abonnes = Connecteur->GetAbonnes()) abonnes->AjouterAbonne(IPtr<IInterface>(Ouvertures));
   }

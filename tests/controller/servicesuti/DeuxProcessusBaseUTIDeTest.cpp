@@ -26,13 +26,13 @@ TExtremiteBaseUTIDeTest::TExtremiteBaseUTIDeTest(IPtr<IPointDAttacheCanauxCommun
     : TExtremiteInterlocuteur(std::move(APoint), ARoles, AttenteProcessusInterlocuteurs(), kCleCanalBaseUTIDeTest) {}
 
 TExtremiteBaseUTIDeTest::TExtremiteBaseUTIDeTest(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles,
-                                                 uint32_t ATypeClient)
+                                                 uint32_t ATypeClient, IPtr<IRefJsonObject> AInfoProtection)
     : TExtremiteInterlocuteur(
           Creer<TConnecteurPointDAttache>(
               std::move(APoint), AttenteProcessusInterlocuteurs(),
               Creer<TFabriqueInvocateursInterlocuteurs>(ATypeClient, AttenteProcessusInterlocuteurs(), nullptr),
               kVersionPaquetIntermediaire),
-          ARoles, kCleCanalBaseUTIDeTest) {}
+          ARoles, kCleCanalBaseUTIDeTest, std::move(AInfoProtection)) {}
 
 TBaseUTISurFichierDeTest::TBaseUTISurFichierDeTest(const IPtr<IGestionSessionsUtilisateurs>& ASessions,
                                                    const IPtr<IInterlocuteur>& AInterlocuteur) {
@@ -110,10 +110,10 @@ void TServiceCiblesBaseUTIDeTest::DeclarerProxies() {
 }
 
 TAppelantBaseUTIDeTest::TAppelantBaseUTIDeTest(const std::string& AAdresse, const TGUID& AIdServeur,
-                                               uint32_t ATypeClient)
+                                               uint32_t ATypeClient, IPtr<IRefJsonObject> AInfoProtection)
     : Sessions(CreerGestionSessionsAdminServeurDeTest()),
       Extremite(Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
-                0x8, ATypeClient == 0 ? kTypeClientControleur : ATypeClient) {
+                0x8, ATypeClient == 0 ? kTypeClientControleur : ATypeClient, std::move(AInfoProtection)) {
   Extremite.Interlocuteur->ActiverConnecteur(true);
   Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
   if (!Connecte) return;

@@ -42,8 +42,9 @@ struct TExtremiteBaseUTIDeTest : TExtremiteInterlocuteur {
   // Calls made from this end present the controller's client type.
   TExtremiteBaseUTIDeTest(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles);
   // Calls made from this end present ATypeClient (an administration client,
-  // say).
-  TExtremiteBaseUTIDeTest(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles, uint32_t ATypeClient);
+  // say); its interlocutor tells AInfoProtection of itself.
+  TExtremiteBaseUTIDeTest(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles, uint32_t ATypeClient,
+                          IPtr<IRefJsonObject> AInfoProtection = nullptr);
 };
 
 // A user base on a real file whose current session is that of ASessions,
@@ -119,7 +120,9 @@ class TServiceCiblesBaseUTIDeTest : public TImplemente<TServiceInvocable, IServi
 class TAppelantBaseUTIDeTest {
  public:
   // ATypeClient: what the calls present; 0: the controller's client type.
-  TAppelantBaseUTIDeTest(const std::string& AAdresse, const TGUID& AIdServeur, uint32_t ATypeClient = 0);
+  // AInfoProtection: what the calling interlocutor tells of itself.
+  TAppelantBaseUTIDeTest(const std::string& AAdresse, const TGUID& AIdServeur, uint32_t ATypeClient = 0,
+                         IPtr<IRefJsonObject> AInfoProtection = nullptr);
   ~TAppelantBaseUTIDeTest();
   TAppelantBaseUTIDeTest(const TAppelantBaseUTIDeTest&) = delete;
   TAppelantBaseUTIDeTest& operator=(const TAppelantBaseUTIDeTest&) = delete;
