@@ -43,12 +43,14 @@ void TServiceASImportUtilisateurs::DeclarerProxies() {
 String TServiceASImportUtilisateurs::VerifierAppel(const String& ANomFichier) const {
   VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::GererMiseEnService);
   if (FPublication && FPublication->EstEnService())
-    throw EExceptionSerialisable(ChargerChaineRessource(ServiceASImportUtilisateurs_RS_ImportImpossibleControleurActif));
+    throw EExceptionSerialisable(
+        ChargerChaineRessource(ServiceASImportUtilisateurs_RS_ImportImpossibleControleurActif));
   // The name as the console gave it, resolved: a link is judged by what it
   // names, and the manager reads that very path.
   String normalise;
   std::optional<std::string> reel;
-  if (NormaliserCheminDistant(ANomFichier, normalise)) reel = platform::CheminReelPrefixeExistant(StringVersUtf8(normalise));
+  if (NormaliserCheminDistant(ANomFichier, normalise))
+    reel = platform::CheminReelPrefixeExistant(StringVersUtf8(normalise));
   if (!reel || !platform::EstFichierOrdinaire(*reel))
     throw EExceptionSerialisable(Format(ServiceASImportUtilisateurs_RS_FichierIncorrect_S, ANomFichier));
   const String chemin = Utf8VersString(*reel);

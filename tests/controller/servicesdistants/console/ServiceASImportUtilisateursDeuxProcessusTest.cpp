@@ -188,7 +188,7 @@ class TConsoleDeTest {
   test::TAppelantBaseUTIDeTest Appelant;
 };
 
-TEST(ServiceASImportUtilisateursDeuxProcessus, ASuperAdministratorsConsoleImportsAFileAPotentialAdministratorsIsRefused) {
+TEST(ServiceASImportUtilisateursDeuxProcessus, ASuperAdministratorsConsoleImportsAPotentialAdministratorsIsRefused) {
   TServicesApplication::Finaliser();
   const auto serveur = test::LancerRoleEnfant("ServiceASImportUtilisateursDeuxProcessusRole.DISABLED_RoleServeur");
   const std::optional<std::string> adresse = test::LigneRoleEnfant(*serveur);

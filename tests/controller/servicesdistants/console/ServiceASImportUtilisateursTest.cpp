@@ -299,7 +299,8 @@ TEST_F(ServiceASImportUtilisateursTest, TheFileNameMustNameAnExistingRegularFile
   const int32_t reglage = OptionsCommunProduits().TailleMaxFichierImportUtilisateursMo;
   OptionsCommunProduits().TailleMaxFichierImportUtilisateursMo = 1;
   const IPtr<TServiceASImportUtilisateurs> borne = Creer<TServiceASImportUtilisateurs>(
-      nullptr, IPtr<IAccesseurLectureSessionCourante>(FAccesseur), IPtr<IAdministrationGestionPublication>(FPublication),
+      nullptr, IPtr<IAccesseurLectureSessionCourante>(FAccesseur),
+      IPtr<IAdministrationGestionPublication>(FPublication),
       IPtr<IGestionNetBaseUtilisateurs>(FGestion));
   OptionsCommunProduits().TailleMaxFichierImportUtilisateursMo = reglage;
   EXPECT_EQ(borne->GetTailleMaxFichier(), 1024 * 1024);

@@ -115,7 +115,7 @@ TEST_F(ServiceASPublicationServeurLicencesTest, TheListenAddressesAreTheMachines
   }
 }
 
-TEST_F(ServiceASPublicationServeurLicencesTest, AMulticastGroupTextReachesTheAdministrationAsAnIPv4AddressAndComesBack) {
+TEST_F(ServiceASPublicationServeurLicencesTest, AMulticastGroupTextReachesTheAdministrationAsIPv4AndComesBack) {
   Droit(Creer<TDroitAdministrationServeurSuperAdministrateur>());
   struct TCas {
     const char16_t* Texte;
@@ -228,10 +228,9 @@ TEST_F(ServiceASPublicationServeurLicencesTest, PuttingIntoAndOutOfServiceGoesTo
   EXPECT_TRUE(FService->GetInfosEtatServeur().Actif);
   FService->ArreterMiseEnService(TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, true));
   EXPECT_FALSE(FService->GetInfosEtatServeur().Actif);
-  EXPECT_EQ(FPublication->Appels(),
-            (std::vector<std::string>{"MettreEnService", "MettreEnService",
-                                      "ArreterMiseEnService(" + std::to_string(static_cast<int>(MDA_ArretFonctionServeur)) +
-                                          ",1)"}));
+  const std::string arret =
+      "ArreterMiseEnService(" + std::to_string(static_cast<int>(MDA_ArretFonctionServeur)) + ",1)";
+  EXPECT_EQ(FPublication->Appels(), (std::vector<std::string>{"MettreEnService", "MettreEnService", arret}));
 }
 
 }  // namespace
