@@ -96,6 +96,14 @@ void TGestionBaseUtilisateurs::InstancierNouvelleBase(TBaseXi*& ABase, IPtr<TNet
   ABase = ANetBase ? ANetBase->GetBase() : nullptr;
 }
 
+IPtr<TNetBase> TGestionBaseUtilisateurs::CreerBaseTemporaire() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TBaseXi* base = nullptr;
+  IPtr<TNetBase> netBase;
+  FInstanciateur->InstancierBase(1, base, netBase);
+  return netBase;
+}
+
 void TGestionBaseUtilisateurs::LibererBase() {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (!FNetBase) return;

@@ -98,6 +98,7 @@ class TGestionBaseUtilisateurs
   void InstancierBase() override;
   void LibererBase() override;
   void InstancierNouvelleBase(TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
+  IPtr<TNetBase> CreerBaseTemporaire() override;
   [[nodiscard]] int32_t OuvrirFichier(bool ASauver, bool AOptionCreation, bool AOptionOuverture) override;
   void EcrireDansFlux(TStream& AFlux) override;
   std::vector<uint8_t> EcrireDansOctets() override;

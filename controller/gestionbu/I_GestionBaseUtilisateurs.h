@@ -54,6 +54,10 @@ struct IGestionNetBaseUtilisateurs : virtual IGestionBaseUtilisateurs {
   virtual void LibererBase() = 0;
   // A new pair (kind 1) handed to the caller, not kept.
   virtual void InstancierNouvelleBase(TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) = 0;
+  // A new, unpublished pair (kind 1) private to the caller, which closes and
+  // drops it: what an import reads another user-base file into. The
+  // new-base flag is left as it was.
+  [[nodiscard]] virtual IPtr<TNetBase> CreerBaseTemporaire() = 0;
   // Binds the main base to its file: 0 no file path, 1 opened and loaded,
   // 3 the file could not be opened or read (left as it was), 4 no file and a
   // new base was created, 5 no file and the creation failed, 6 the save that

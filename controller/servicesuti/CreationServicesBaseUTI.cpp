@@ -25,6 +25,7 @@
 #include "controller/servicesuti/serveurs/ServiceServeurDonneesAsync.h"
 #include "controller/servicesuti/serveurs/ServiceServeurSecondaire.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
+#include "controller/servicesuti/utilisateurs/ServiceImportBaseUtilisateurs.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateurAsync.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateurServeurDonnees.h"
@@ -50,7 +51,7 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceGestionDoubleAuthentification", &CreerServiceCreationUTI<TServiceGestionDoubleAuthentification>},
     {u"TServiceGroupeUtilisateurs", &CreerServiceCreationUTI<TServiceGroupeUtilisateurs>},
     {u"TServiceIdSourceIdentifiant", &CreerServiceCreationUTI<TServiceIdSourceIdentifiant>},
-    {u"TServiceImportBaseUtilisateurs"},
+    {u"TServiceImportBaseUtilisateurs", &CreerServiceCreationUTI<TServiceImportBaseUtilisateurs>},
     {u"TServiceInformationsExpediteur", &CreerServiceCreationUTI<TServiceInformationsExpediteur>},
     {u"TServiceInformationsExpediteurAsync", &CreerServiceCreationUTI<TServiceInformationsExpediteurAsync>},
     {u"TServiceLicenceServeur", &CreerServiceCreationUTI<TServiceLicenceServeur>},

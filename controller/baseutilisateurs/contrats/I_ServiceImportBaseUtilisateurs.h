@@ -1,6 +1,7 @@
-// The user base's import service: reads the users, groups and security
-// policy of another user-base file (its bytes) and creates or updates them in
-// this base (conventions: I_ServiceUtilisateur.h).
+// The user base's import service: reads the bytes of another user-base file
+// and merges its groups, users, known devices, assignments (or models),
+// families and, when asked, security policies into this base, counting what
+// it created and modified (conventions: I_ServiceUtilisateur.h).
 #pragma once
 
 #include <cstdint>
@@ -24,17 +25,19 @@ QL_ENUMERATION(TypeOptionRecuperation, OR_Creer, OR_MettreAJour, OR_UtilisateurO
 using TypeOptionsRecuperation = TSetOf<TypeOptionRecuperation>;
 
 struct IServiceImportBaseUtilisateurs : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{6F3B2C81-94D7-4E0A-B5C2-1D8E7A9F4C63}");
+  static constexpr TGUID IID = QL_GUID("{03638431-D4AB-4983-9913-2CD19A3CC7D0}");
 
-  // Reads the file's content and merges it, counting what it created and
-  // modified; AIdentifierPrenoms also matches users by their first names.
-  // An error result when the content cannot be taken.
+  // Recovers the users of a planning's own base (one data server) with their
+  // groups, known devices and assignments to this base's data server;
+  // AIdentifierPrenoms answers whether the file predates 4.0.1. Bytes that
+  // do not read raise the reader's exception and change nothing.
   [[nodiscard]] virtual IPtr<IResultat> RecupererDonnees(
       const std::vector<uint8_t>& ABaseUtilisateurs, TypeGenresClientMetier AGenresClientMetierSupportes,
       TypeOptionsRecuperation AOptionsRecuperation, uint32_t& ANbGroupesUtilisateursCrees,
       uint32_t& ANbGroupesUtilisateursModifies, uint32_t& ANbUtilisateursCrees, uint32_t& ANbUtilisateursModifies,
-      bool AIdentifierPrenoms) = 0;
-  // The same merge, users matched by their identity only.
+      bool& AIdentifierPrenoms) = 0;
+  // Merges another controller's base: its data servers become data-server
+  // models, its assignments model assignments, its families come along.
   [[nodiscard]] virtual IPtr<IResultat> FusionnerDonnees(
       const std::vector<uint8_t>& ABaseUtilisateurs, TypeGenresClientMetier AGenresClientMetierSupportes,
       TypeOptionsRecuperation AOptionsRecuperation, uint32_t& ANbGroupesUtilisateursCrees,
@@ -45,7 +48,7 @@ QL_SERVICE_INVOCABLE(IServiceImportBaseUtilisateurs,
                      (RecupererDonnees,
                       "ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation, "
                       "out ANbGroupesUtilisateursCrees, out ANbGroupesUtilisateursModifies, "
-                      "out ANbUtilisateursCrees, out ANbUtilisateursModifies, AIdentifierPrenoms"),
+                      "out ANbUtilisateursCrees, out ANbUtilisateursModifies, out AIdentifierPrenoms"),
                      (FusionnerDonnees,
                       "ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation, "
                       "out ANbGroupesUtilisateursCrees, out ANbGroupesUtilisateursModifies, "

@@ -24,8 +24,10 @@ void TServiceModeleAffectationUtilisateur::DeclarerProxies() {
 
 uint32_t TServiceModeleAffectationUtilisateur::Chercher(uint32_t ANumeroModeleServeurDonnees,
                                                         uint32_t ANumeroUtilisateur) const {
-  for (const uint32_t numero : Modeles().GetNumerosDuModele(ANumeroModeleServeurDonnees))
-    if (Modeles().Contenu(numero)->NumeroUtilisateur == ANumeroUtilisateur) return numero;
+  // Through the user's few assignments, not the model's many.
+  const TXiModeleAffectationUtilisateur& modeles = Modeles();
+  for (const uint32_t numero : modeles.GetNumerosParUtilisateur(ANumeroUtilisateur))
+    if (modeles.Contenu(numero)->NumeroModeleServeurDonnees == ANumeroModeleServeurDonnees) return numero;
   return 0;
 }
 

@@ -360,7 +360,9 @@ void TServiceServeurDonnees::SupprimerUn(uint32_t ANumeroServeurDonnees) {
 }
 
 void TServiceServeurDonnees::Supprimer(uint32_t ANumeroServeurDonnees) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] { SupprimerUn(ANumeroServeurDonnees); });
+  // The server and what its siblings delete go together or not at all.
+  Operation(PossedeDroit<IDroitGestionServeur>(), {.Transaction = true},
+            [&] { SupprimerUn(ANumeroServeurDonnees); });
 }
 
 void TServiceServeurDonnees::SupprimerTableau(const std::vector<uint32_t>& ATableauServeursDonnees) {

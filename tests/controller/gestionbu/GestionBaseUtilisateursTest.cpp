@@ -454,7 +454,7 @@ class TServiceImportDeTest : public test::TServiceDeTest<IServiceImportBaseUtili
   TServiceImportDeTest(TListeProxiesServicesInvocables* AListe, test::TJournalAppels& AJournal, TImportRecu& ARecu)
       : TServiceDeTest(AListe, AJournal), FRecu(ARecu) {}
   IPtr<IResultat> RecupererDonnees(const std::vector<uint8_t>&, TypeGenresClientMetier, TypeOptionsRecuperation,
-                                   uint32_t&, uint32_t&, uint32_t&, uint32_t&, bool) override {
+                                   uint32_t&, uint32_t&, uint32_t&, uint32_t&, bool&) override {
     ADD_FAILURE() << "RecupererDonnees";
     return nullptr;
   }

@@ -17,6 +17,7 @@
 #include "comm/transport/InterlocuteurServiceCommunication.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/serveurs/I_ServiceLicenceServeur.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
@@ -122,6 +123,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServiceGestionDoubleAuthentification::IID,
                           IServiceGroupeUtilisateurs::IID,
                           IServiceIdSourceIdentifiant::IID,
+                          IServiceImportBaseUtilisateurs::IID,
                           IServiceInformationsExpediteur::IID,
                           IServiceInformationsExpediteurAsync::IID,
                           IServiceLicenceServeur::IID,
