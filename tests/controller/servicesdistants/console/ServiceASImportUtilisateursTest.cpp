@@ -1,8 +1,9 @@
 // The console's import service over the controller's real user-base file
 // manager on a real "Planning.profils" in a temporary folder: its base gets
-// the real user-base services on an in-process interlocutor at each
-// instantiation, under the session the test gives; the administration of
-// the publication is the controller's own (never switched on).
+// the real user-base services (the import service among them) on an
+// in-process interlocutor at each instantiation, under the session the test
+// gives; the administration of the publication is the controller's own
+// (never switched on).
 #include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,15 @@
 #include <vector>
 
 #include "controller/administration/AdminControleurPublication.h"
-#include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
+#include "controller/logins/DroitsApplicationUTI.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "data/sessions/NotifieursSession.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
-#include "framework/invocation/services/InfoServiceInvocableAuto.h"
-#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/sessions/SessionUtilisateurSimple.h"
-#include "framework/serialisation/resultats/Resultat.h"
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -47,46 +47,8 @@ TOctets LireOctets(const fs::path& AChemin) {
   return TOctets(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
 }
 
-// What the merge of the file received.
-struct TFusionRecue {
-  int Appels = 0;
-  TOctets Octets;
-  TypeOptionsRecuperation Options;
-};
-
-// The base's import service: notes the merge and answers success.
-class TServiceImportEnregistreur : public TImplemente<TServiceInvocable, IServiceImportBaseUtilisateurs> {
- public:
-  TServiceImportEnregistreur(TListeProxiesServicesInvocables* AListe, TFusionRecue& ARecue)
-      : TImplemente(AListe), FRecue(ARecue) {}
-  IPtr<IResultat> RecupererDonnees(const std::vector<uint8_t>&, TypeGenresClientMetier, TypeOptionsRecuperation,
-                                   uint32_t&, uint32_t&, uint32_t&, uint32_t&, bool) override {
-    ADD_FAILURE() << "RecupererDonnees";
-    return nullptr;
-  }
-  IPtr<IResultat> FusionnerDonnees(const std::vector<uint8_t>& AOctets, TypeGenresClientMetier,
-                                   TypeOptionsRecuperation AOptions, uint32_t&, uint32_t&, uint32_t&,
-                                   uint32_t&) override {
-    ++FRecue.Appels;
-    FRecue.Octets = AOctets;
-    FRecue.Options = AOptions;
-    return Erreur ? IPtr<IResultat>(Creer<TErreur>(u"refus")) : nullptr;
-  }
-  bool Erreur = false;
-
- protected:
-  void DeclarerProxies() override {
-    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-        TInfoServiceInvocableAuto::Create<IServiceImportBaseUtilisateurs>(), kTousTypesClients, false));
-  }
-
- private:
-  TFusionRecue& FRecue;
-};
-
 // The file instantiator whose every base reads the test's session and
-// gets the user-base services on an interlocutor of its own; each new base
-// runs ASurBase (when set) once its services are there.
+// gets the user-base services on an interlocutor of its own.
 class TInstanciateurImportDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
  public:
   explicit TInstanciateurImportDeTest(IPtr<IAccesseurLectureSessionCourante> AAccesseur)
@@ -104,11 +66,8 @@ class TInstanciateurImportDeTest : public tests::TInstanciateurBaseUTIFichierDeT
         Creer<TInterlocuteurEnregistreur>("Base", 8, std::make_shared<TJournalInterlocuteurs>()));
     TListeProxiesServicesInvocables* services = FInterlocuteurs.back()->GetServices();
     CreerServicesBaseUtilisateurs(services, netBase.GetBaseUTI(), &netBase, nullptr, nullptr);
-    if (SurServices) SurServices(services);
     TSetupBaseXi::SetFournisseurServices(*ABase, IPtr<IInterlocuteur>(FInterlocuteurs.back()), nullptr);
   }
-  std::function<void(TListeProxiesServicesInvocables*)> SurServices;
-
  private:
   IPtr<IAccesseurLectureSessionCourante> FAccesseur;
   std::vector<IPtr<TInterlocuteurEnregistreur>> FInterlocuteurs;
@@ -123,22 +82,26 @@ struct TTelephones {
 class ServiceASImportUtilisateursTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The application's rights over the base, as the import's own tests give.
     FSession->GetExtensions().AjouterExtension(IDroitAdministrationUtilisateurs::IID,
                                                Creer<TDroitAdministrationUtilisateurs>());
+    FSession->GetExtensions().AjouterExtension(IDroitGestionSecuriteUTI::IID,
+                                               Creer<TDroitGestionSecuriteUTIApplication>());
+    FSession->GetExtensions().AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());
     Droit(Creer<TDroitAdministrationServeurSuperAdministrateur>());
     FAccesseur->Session = FSession;
-    FInstanciateur->SurServices = [this](TListeProxiesServicesInvocables* AServices) {
-      FImport = CreerService<TServiceImportEnregistreur>(AServices, FRecue);
-    };
     CreerFichier(FChemin, {{u"Ancien", {}}});
     FGestion = Nouvelle(FChemin, FInstanciateur);
     FGestion->InstancierBase();
     ASSERT_EQ(FGestion->OuvrirFichier(false, false, false), 1);
+    // Where the import service finds the manager, as in the controller.
+    TSingletonDictionnaireExtensions::AjouterExtensions({IGestionNetBaseUtilisateurs::IID}, FGestion);
     FService = CreerService<TServiceASImportUtilisateurs>(
         &FServices, IPtr<IAccesseurLectureSessionCourante>(FAccesseur),
         IPtr<IAdministrationGestionPublication>(FPublication), IPtr<IGestionNetBaseUtilisateurs>(FGestion));
   }
   void TearDown() override {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionNetBaseUtilisateurs::IID);
     FServices.Vider();
     if (FGestion) FGestion->LibererBase();
   }
@@ -153,8 +116,10 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
     gestion->SetCheminFichier(Utf8VersString(AChemin.string()));
     return gestion;
   }
-  // A file at AChemin holding the users named, with their telephones.
-  void CreerFichier(const fs::path& AChemin, const std::vector<std::pair<String, TTelephones>>& AUtilisateurs) {
+  // A file at AChemin holding the users named, with their telephones, then
+  // what AAjouter adds to its base.
+  void CreerFichier(const fs::path& AChemin, const std::vector<std::pair<String, TTelephones>>& AUtilisateurs,
+                    const std::function<void(TBaseXiUTI&)>& AAjouter = nullptr) {
     const IPtr<TGestionBaseUtilisateurs> gestion =
         Nouvelle(AChemin, Creer<TInstanciateurImportDeTest>(IPtr<IAccesseurLectureSessionCourante>(FAccesseur)));
     gestion->InstancierBase();
@@ -169,6 +134,7 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
       utilisateur.TelephoneFixe.SetNumero(telephones.NumeroFixe, chiffreurs);
       (void)utilisateurs.CreerArticle(utilisateur);
     }
+    if (AAjouter) AAjouter(*gestion->GetBase());
     ASSERT_TRUE(gestion->Enregistrer());
     gestion->LibererBase();
   }
@@ -206,8 +172,6 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
   IPtr<TNotifieurEventImpactantSession> FNotifieur = Creer<TNotifieurEventImpactantSession>();
   IPtr<TInstanciateurImportDeTest> FInstanciateur =
       Creer<TInstanciateurImportDeTest>(IPtr<IAccesseurLectureSessionCourante>(FAccesseur));
-  TFusionRecue FRecue;
-  IPtr<TServiceImportEnregistreur> FImport;
   IPtr<TGestionBaseUtilisateurs> FGestion;
   IPtr<TAdminControleurPublication> FPublication = Creer<TAdminControleurPublication>(
       nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, std::vector<IPtr<IInterface>>{});
@@ -228,14 +192,12 @@ TEST_F(ServiceASImportUtilisateursTest, BothOperationsNeedTheRightToPutTheBaseIn
     EXPECT_THROW(FService->ImporterUtilisateurs(Utf8VersString(source.string())), EExceptionDroitsInsuffisants);
   }
   EXPECT_EQ(Noms(), std::vector<String>{u"Ancien"});
-  EXPECT_EQ(FRecue.Appels, 0);
   EXPECT_EQ(LireOctets(FChemin), avant);
 }
 
 // Both are refused while the base is in service (the file untouched), and
-// allowed once it is out of service: the replacement puts the file's users
-// in place, the merge hands its bytes to the base's import service with the
-// policies only when asked.
+// allowed once it is out of service: the merge runs through the base's
+// import service, the replacement puts the file's users in place.
 TEST_F(ServiceASImportUtilisateursTest, BothOperationsAreRefusedWhileTheBaseIsInService) {
   const fs::path source = FAilleurs.Chemin() / "Source.profils";
   CreerFichier(source, {{u"Nouveau", {}}});
@@ -243,21 +205,11 @@ TEST_F(ServiceASImportUtilisateursTest, BothOperationsAreRefusedWhileTheBaseIsIn
   FPublication->MettreEnService({});
   for (const String& message : Messages(Utf8VersString(source.string()))) EXPECT_EQ(message, kControleurActif);
   EXPECT_THROW(FService->FusionnerUtilisateurs(Utf8VersString(source.string()), true), EExceptionSerialisable);
-  EXPECT_EQ(FRecue.Appels, 0);
   EXPECT_EQ(LireOctets(FChemin), avant);
   EXPECT_EQ(Noms(), std::vector<String>{u"Ancien"});
 
   FPublication->ArreterMiseEnService({});
-  for (const bool politiques : {false, true}) {
-    FService->FusionnerUtilisateurs(Utf8VersString(source.string()), politiques);
-    EXPECT_EQ(FRecue.Octets, LireOctets(source));
-    EXPECT_EQ(FRecue.Options.FOctets[0], politiques ? 15 : 7);
-  }
-  EXPECT_EQ(FRecue.Appels, 2);
-  FImport->Erreur = true;
-  EXPECT_EQ(MessageLeve([&] { FService->FusionnerUtilisateurs(Utf8VersString(source.string()), false); }),
-            u"La fusion des utilisateurs a échoué.");
-
+  FService->FusionnerUtilisateurs(Utf8VersString(source.string()), false);
   FService->ImporterUtilisateurs(Utf8VersString(source.string()));
   EXPECT_EQ(Noms(), std::vector<String>{u"Nouveau"});
 }
@@ -291,7 +243,6 @@ TEST_F(ServiceASImportUtilisateursTest, TheFileNameMustNameAnExistingRegularFile
     const String attendu = u"Le fichier " + chemin + u" n'est pas un fichier existant pouvant être importé.";
     for (const String& message : Messages(chemin)) EXPECT_EQ(message, attendu) << c.Pourquoi;
   }
-  EXPECT_EQ(FRecue.Appels, 0);
   EXPECT_EQ(LireOctets(FChemin), avant);
   EXPECT_EQ(Noms(), std::vector<String>{u"Ancien"});
 
@@ -312,26 +263,25 @@ TEST_F(ServiceASImportUtilisateursTest, TheFileNameMustNameAnExistingRegularFile
             u"Le fichier Gros.profils est trop volumineux pour être importé (1048576 octets au plus)");
   EXPECT_EQ(MessageLeve([&] { borne->FusionnerUtilisateurs(Utf8VersString(gros.string()), false); }),
             u"Le fichier Gros.profils est trop volumineux pour être importé (1048576 octets au plus)");
-  EXPECT_EQ(FRecue.Appels, 0);
   EXPECT_EQ(LireOctets(FChemin), avant);
+  EXPECT_EQ(Noms(), std::vector<String>{u"Ancien"});
 
   // A link to a regular file is judged, and read, as that file.
   const fs::path lien = FAilleurs.Chemin() / "Lien.profils";
   fs::create_symlink(source, lien);
   FService->FusionnerUtilisateurs(Utf8VersString(lien.string()), false);
-  EXPECT_EQ(FRecue.Octets, LireOctets(source));
   FService->ImporterUtilisateurs(Utf8VersString((FAilleurs.Chemin() / "." / "Lien.profils").string()));
   EXPECT_EQ(Noms(), std::vector<String>{u"Nouveau"});
 }
 
-// A file cut short does not read: the current base and its file stay as
-// they were.
-TEST_F(ServiceASImportUtilisateursTest, AReplacementByATruncatedFileLeavesTheBaseAndItsFileAsTheyWere) {
+// A file cut short does not read: the replacement and the merge both end
+// with an error, the current base and its file as they were.
+TEST_F(ServiceASImportUtilisateursTest, ATruncatedFileLeavesTheBaseAndItsFileAsTheyWere) {
   const fs::path source = FAilleurs.Chemin() / "Source.profils";
   CreerFichier(source, {{u"Nouveau", {}}, {u"Autre", {}}});
   fs::resize_file(source, fs::file_size(source) / 2);
   const TOctets avant = LireOctets(FChemin);
-  EXPECT_NE(MessageLeve([&] { FService->ImporterUtilisateurs(Utf8VersString(source.string())); }), u"");
+  for (const String& message : Messages(Utf8VersString(source.string()))) EXPECT_NE(message, u"");
   EXPECT_EQ(LireOctets(FChemin), avant);
   EXPECT_EQ(Noms(), std::vector<String>{u"Ancien"});
 }
@@ -347,6 +297,34 @@ TEST_F(ServiceASImportUtilisateursTest, AfterAReplacementATelephoneWithoutNumber
   EXPECT_EQ(Telephones(u"Portable"), (TTelephones{u"33", u"0612345678", u"", u""}));
   EXPECT_EQ(Telephones(u"Fixe"), (TTelephones{u"", u"", u"262", u"0262123456"}));
   EXPECT_EQ(Telephones(u"Aucun"), (TTelephones{}));
+}
+
+// The merge through the base's real import service leaves the security
+// policies when they are not asked for.
+TEST_F(ServiceASImportUtilisateursTest, AMergeWithoutThePoliciesLeavesThePolicies) {
+  const fs::path source = FAilleurs.Chemin() / "Source.profils";
+  CreerFichier(source, {{u"Nouveau", {}}}, [](TBaseXiUTI& ABase) {
+    TXiPolitiqueSecurite& politiques = *ABase.GetTable<TXiPolitiqueSecurite>();
+    TypePolitiqueSecurite politique;
+    const uint32_t numero = politiques.ChercherNumeroParGenre(GIAU_Administratif);
+    if (numero != 0) politique = politiques.GetArticle(numero);
+    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
+    politique.TailleMinMotDePasse = 14;
+    if (numero != 0)
+      ASSERT_TRUE(politiques.ModifierArticle(numero, politique));
+    else
+      (void)politiques.CreerArticle(politique);
+  });
+  const auto taille = [&] {
+    const TXiPolitiqueSecurite& politiques = *FGestion->GetBase()->GetTable<TXiPolitiqueSecurite>();
+    return politiques.ExistePolitique(GIAU_Administratif)
+               ? politiques.GetPolitiqueParGenre(GIAU_Administratif).TailleMinMotDePasse
+               : -1;
+  };
+  const int32_t avant = taille();
+  ASSERT_NE(avant, 14);
+  FService->FusionnerUtilisateurs(Utf8VersString(source.string()), false);
+  EXPECT_EQ(taille(), avant);
 }
 
 }  // namespace
