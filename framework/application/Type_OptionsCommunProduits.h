@@ -327,6 +327,9 @@ struct TypeOptionsCommunProduits {
   // Minutes during which a user's PIN (or PIN reset code) is no longer
   // checked after three wrong ones in a row.
   int32_t DureeVerrouillageCodePIN = 15;
+  // The largest user-base file, in MiB, that the console may have the
+  // controller import or put in place of its base (1 to 256).
+  int32_t TailleMaxFichierImportUtilisateursMo = 256;
   TypeOptionsCommunProduitsConsulationEmailEnvoye ConsulationEmailEnvoye;
   bool SimulerMajDisponible = false;
   bool ActiverTraceBlacklistage = false;
@@ -491,6 +494,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"PublicationPhotoNonAutorise_Forcer"},
                                          {"TemporisationCourrierSmtpARetenter"},
                                          {"DureeVerrouillageCodePIN"},
+                                         {"TailleMaxFichierImportUtilisateursMo"},
                                          {"SimulerMajDisponible"},
                                          {"ActiverTraceBlacklistage"},
                                          {"IdentUtilisateurSimuleConsoleHebergement"},
@@ -513,7 +517,8 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      ServeurCAS, ClientCASTest, GestionAppelAideEnLigne, NotifAdressesServeursConstatees,
                      RechercheAdressesServeurs, ApiNotifMail, NotifPushMobile, WebServiceRGPD,
                      PublicationPhotoNonAutorise_Forcer, RecuperationDonneesARD, TemporisationCourrierSmtpARetenter,
-                     DureeVerrouillageCodePIN, ConsulationEmailEnvoye, SimulerMajDisponible, ActiverTraceBlacklistage,
+                     DureeVerrouillageCodePIN, TailleMaxFichierImportUtilisateursMo, ConsulationEmailEnvoye,
+                     SimulerMajDisponible, ActiverTraceBlacklistage,
                      IdentUtilisateurSimuleConsoleHebergement, NotificationsTest, AideEnLigneTest, Cloud,
                      PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,
                      HubDelegationAuthentification, UrlPasserelleNavigateur, AideContextuelleDyn, VisioBigBlueButton,

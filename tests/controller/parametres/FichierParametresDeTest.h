@@ -6,10 +6,12 @@
 //   IPtr<IPersistanceParametresApplicatif> p = fichier.Ouvrir();
 //   fichier.Ecrire("<ROOT><REPERTOIRES>...</REPERTOIRES></ROOT>");
 //   std::string octets = fichier.Octets();
+//   std::string port = fichier.LireXPath("string(/ROOT/Noeud/Port)");  // read by xmllint
 #pragma once
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "framework/configuration/I_RecuperateurConfiguration.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/configuration/XMLUtils.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -51,6 +54,16 @@ class TFichierParametresDeTest {
     std::ofstream(FChemin, std::ios::binary | std::ios::trunc) << AOctets;
   }
   std::string Octets() const { return ContenuFichier(FChemin); }
+  // What xmllint answers for the XPath expression AXPath on the file, its
+  // lines joined by "\n"; "<erreur>" when xmllint fails.
+  std::string LireXPath(const std::string& AXPath) const {
+    platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--nonet", "--xpath", AXPath, FChemin.string()},
+                                       true);
+    std::string reponse;
+    while (const std::optional<std::string> ligne = xmllint.LireLigne())
+      reponse += (reponse.empty() ? "" : "\n") + *ligne;
+    return xmllint.Attendre() == 0 ? reponse : "<erreur>";
+  }
 
  private:
   TDossierTemporaireTest FDossier;

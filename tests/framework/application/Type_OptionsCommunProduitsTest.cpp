@@ -55,6 +55,7 @@ TEST(Type_OptionsCommunProduits, DefaultsReadThroughTheWrappers) {
       {&communs, u"ClientCASTest.nompartenaire", u"ClientCASTest"},
       {&communs, u"TemporisationCourrierSmtpARetenter", u"15"},
       {&communs, u"DureeVerrouillageCodePIN", u"15"},
+      {&communs, u"TailleMaxFichierImportUtilisateursMo", u"256"},
       {&communs, u"autoriserlancementserveursansservicent", u"FALSE"},
       {&communs, u"VisioBigBlueButton.Cle", u""},
       {&communs, u"demandeexportsts.urltestactive", u"FALSE"},
