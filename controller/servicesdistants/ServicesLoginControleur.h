@@ -50,14 +50,6 @@ struct IServiceLoginQuorlane : virtual IServiceLogin {
   static constexpr TGUID IID = QL_GUID("{D7D5498E-FD74-4D5F-B882-C0DE122FD4F4}");
 };
 
-struct IServiceLoginParTokenCastellan : virtual IServiceLogin {
-  static constexpr TGUID IID = QL_GUID("{47648FB7-8D98-4DB1-8995-365B70FD9D04}");
-};
-
-struct IServiceLoginParTokenCastellanAsync : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{91092440-B0FC-45FD-98D4-171A40A04847}");
-};
-
 // The message that blocks a caller whose login data or console state does
 // not read, is another interlocutor's or is not at the step it calls.
 QL_RESOURCESTRING(ServicesLoginControleur_RS_AuthentificationInterdite,
@@ -214,29 +206,6 @@ class TServiceLoginQuorlaneAsyncCastellan : public TServiceLoginQuorlaneAsync {
   // Kept for the token operations to come: the own-method login service and
   // the interlocutor's multiple invoker.
   std::tuple<IPtr<TServiceLoginQuorlane>, TGestionnaireInvocateursMultiplesCS*> FDependances;
-};
-
-// The login by token; it shares its login data with its asynchronous
-// companion.
-class TServiceLoginParTokenCastellan
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurParTokenCastellan>,
-                              IPtr<ICustomJournal>, IPtr<IGestionDonneesLogin>>,
-          IServiceLoginParTokenCastellan> {
-  QL_CLASSE(TServiceLoginParTokenCastellan, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
-};
-
-class TServiceLoginParTokenCastellanAsync
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IGestionDonneesLogin>>,
-          IServiceLoginParTokenCastellanAsync> {
-  QL_CLASSE(TServiceLoginParTokenCastellanAsync, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 }  // namespace ql

@@ -70,6 +70,7 @@
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "data/format/GestionSecretChiffrementSymetrique.h"
 #include "data/format/NetDatabaseFormatter.h"
 #include "data/netbase/I_PersonnalisationNetBase.h"
