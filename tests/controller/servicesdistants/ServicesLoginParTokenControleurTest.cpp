@@ -13,7 +13,7 @@
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
-#include "controller/logins/GestionnaireLoginServeurParTokenCastellan.h"
+#include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"

@@ -1,4 +1,4 @@
-#include "controller/logins/GestionnaireLoginServeurParTokenCastellan.h"
+#include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
-#include "controller/logins/GestionnaireLoginServeurParTokenCastellan.h"
+#include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/security/CallbackPasserelleMuet.h"
