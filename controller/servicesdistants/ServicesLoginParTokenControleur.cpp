@@ -5,17 +5,31 @@
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "comm/interlocuteurs/SerialisateurParametreCallback.h"
 #include "controller/logins/QuiUTI.h"
 #include "framework/base/Exception.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "security/securisationcompte/I_GestionSecurisationCompteServeur.h"
 
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackServiceLoginParTokenCastellan)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginParTokenCastellanAsync)
+
+IPtr<TInfoServiceInvocable> InfoServiceLoginParTokenCastellanAsync(
+    const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceLoginParTokenCastellanAsync>();
+  IPtr<TInfoServiceInvocable> infoCallback =
+      TInfoServiceInvocableAuto::Create<ICallbackServiceLoginParTokenCastellan>();
+  infoCallback->SetAutorisationsSpeciales(kOptionsCallbackLoginParToken);
+  info->MethodeParNom(u"InitialiserLogin")
+      ->DeclarerSerialisateurParametre(u"ACallback", Creer<TSerialisateurParametreCallback>(infoCallback, AFabrique));
+  return info;
+}
 
 // ---- TServiceLoginParTokenCastellan ----
 
@@ -49,7 +63,8 @@ TServiceLoginParTokenCastellanAsync::TServiceLoginParTokenCastellanAsync(
       FDonneesLogin(std::move(ADonneesLogin)) {}
 
 void TServiceLoginParTokenCastellanAsync::DeclarerProxies() {
-  DeclarerProxy(Creer<TProxyServiceLocal>(IServiceLoginParTokenCastellanAsync::IID));
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      InfoServiceLoginParTokenCastellanAsync(FFabrique), kTousTypesClients, true));
 }
 
 void TServiceLoginParTokenCastellanAsync::VerifierPartieSupport() const {

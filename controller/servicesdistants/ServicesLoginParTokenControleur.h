@@ -32,6 +32,7 @@
 #include "framework/base/GUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "framework/objets/Interface.h"
 #include "framework/traces/I_Journal.h"
@@ -69,6 +70,18 @@ struct IServiceLoginParTokenCastellanAsync : virtual IInterface {
   virtual void InitialiserLogin(const TypeDonneesClientLogin& ADonneesLogin,
                                 const IPtr<ICallbackServiceLoginParTokenCastellan>& ACallback) = 0;
 };
+QL_SERVICE_INVOCABLE(IServiceLoginParTokenCastellanAsync, (InitialiserLogin, "ADonneesLogin, ACallback"))
+
+// The option word of the callback interface's description: its calls carry
+// no session.
+inline constexpr uint32_t kOptionsCallbackLoginParToken = 0x800000;
+
+// The asynchronous service's description, as both sides declare it:
+// ACallback travels as a callback over the caller's own connection, its
+// invokers made by AFabrique. InitialiserLogin carries no option, so that
+// the call carries its caller's session, which the service checks.
+[[nodiscard]] IPtr<TInfoServiceInvocable> InfoServiceLoginParTokenCastellanAsync(
+    const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique);
 
 class TServiceLoginParTokenCastellan : public TImplemente<TServiceLogin, IServiceLoginParTokenCastellan> {
   QL_CLASSE(TServiceLoginParTokenCastellan, TServiceLogin)
