@@ -1326,8 +1326,8 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlaneAsync",
-                                      "ChiffrementAsymSecret", "SignalementCallbackPasserelle", "GestionSecurisationCompte",
-                                      "SecuriteServeurTCP"}));
+                                      "ChiffrementAsymSecret", "LoginParTokenAsync", "SignalementCallbackPasserelle",
+                                      "GestionSecurisationCompte", "SecuriteServeurTCP"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);
