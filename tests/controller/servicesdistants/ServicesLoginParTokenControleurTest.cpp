@@ -20,6 +20,7 @@
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/comm/interlocuteurs/ProxyActionDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
@@ -371,6 +372,19 @@ TEST_F(ServicesLoginParTokenControleur, TheTokenServiceRefusesToStartALogin) {
                                               GBD_BasePubliee, u"", 0);
             }),
             u"Erreur interne. Appel interdit sur le Contrôleur");
+}
+
+// The remote contract of the support party's door as a client receives it:
+// InitialiserLogin with no option (its call carries the caller's session),
+// the login data as a record and the callback over the caller's connection.
+TEST(ServicesLoginParTokenControleurContrats, TheAsynchronousDoorsContractIsPinned) {
+  TListeProxiesServicesInvocables services;
+  CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>());
+  CreerService<TServiceLoginParTokenCastellanAsync>(&services, nullptr, nullptr,
+                                                    IPtr<IGestionDonneesLogin>(Creer<TGestionDonneesLogin>()));
+  test::VerifierDescriptionContrat(services, IServiceLoginParTokenCastellanAsync::IID,
+                                   "contrats/IServiceLoginParTokenCastellanAsync.bin");
+  services.Vider();
 }
 
 }  // namespace
