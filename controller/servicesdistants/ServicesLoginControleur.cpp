@@ -11,19 +11,18 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/traces/EchappementJournal.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 
 namespace ql {
 
-namespace {
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginQuorlane)
 
-// The own-method login service serves no token yet: it refuses as a
-// local-only service refuses every call.
-[[noreturn]] void LeverRefusServiceLogin() {
-  throw Exception(ChargerChaineRessource(ProxyServiceInvocable_RS_InvocationADistanceInterdite));
-}
+namespace {
 
 template <class TEnum>
 String NomValeurServiceLogin(TEnum AValeur) {
@@ -59,7 +58,7 @@ TServiceLogin::TServiceLogin(TListeProxiesServicesInvocables* AListeProxies,
                              IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionnaireLoginServeur> AGestionnaire,
                              IPtr<ICustomJournal> AJournal, IPtr<IGestionDonneesLogin> ADonneesLogin,
                              IPtr<IHorlogeTicks> AHorloge)
-    : TServiceInvocableAvecSession(AListeProxies, std::move(AFournisseurSession)),
+    : TImplemente(AListeProxies, std::move(AFournisseurSession)),
       FInterlocuteur(std::move(AInterlocuteur)),
       FGestionnaire(std::move(AGestionnaire)),
       FJournal(std::move(AJournal)),
@@ -157,7 +156,14 @@ TServiceLoginQuorlane::TServiceLoginQuorlane(
       FMemorisation(std::move(AMemorisation)),
       FChiffreurs(AHorloge) {}
 
-void TServiceLoginQuorlane::DeclarerProxies() { DeclarerProxy(Creer<TProxyServiceLocal>(IServiceLoginQuorlane::IID)); }
+void TServiceLoginQuorlane::DeclarerProxies() {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceLoginQuorlane>();
+  for (const char16_t* nom : {u"InitialiserLogin", u"IdentifierUtilisateur", u"AuthentifierUtilisateur"})
+    info->MethodeParNom(nom)->AutorisationsSpeciales = kOptionsEtapesServiceLogin;
+  info->MethodeParNom(u"SeLoguer")->AutorisationsSpeciales = kOptionsSeLoguerServiceLogin;
+  info->MethodeParNom(u"SeDeloguer")->AutorisationsSpeciales = kOptionsSeDeloguerServiceLogin;
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false));
+}
 
 TypeReponseIdentificationUtilisateurLoginQuorlane TServiceLoginQuorlane::IdentifierUtilisateur(
     std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiIdentification) {
@@ -260,6 +266,7 @@ void TServiceLoginQuorlane::GetJetonLogin(TypeGenreSession AGenreSession, TypePr
                                           TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin,
                                           bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace,
                                           TGUID& AJetonLogin) {
+  VerifierDroit(EstSessionServiceServeurHttp(GetSession()));
   if (!FGestionnaireQuorlane) return;
   FGestionnaireQuorlane->GetJetonLogin(AGenreSession, AProduit, AGenreApplicatif, IdAppelant(), FInterlocuteur,
                                        AStatutDemande, AStatut, AGenreUtilisateur, AIdent, AProtocole, AModeLogin,
@@ -300,29 +307,51 @@ void TServiceLoginQuorlane::MemoriserInfosLoginService(const String& AIdentServi
 
 // ---- TServiceLoginQuorlaneAsyncCastellan ----
 
+bool EstSessionServiceServeurHttp(const IPtr<ISessionUtilisateur>& ASession) {
+  if (!ASession || ASession->EstInvalide() || ASession->GetGenre() != gsClientExecutable) return false;
+  IPtr<IInformationsSessionClientExecutable> informations;
+  if (!ASession->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations) ||
+      informations->GetGenreApplication() != KAP_ServeurHttp)
+    return false;
+  auto* const qui = dynamic_cast<TQuiUTI*>(ASession->GetQui());
+  return qui != nullptr && qui->EstSuperAdministrateur();
+}
+
 TServiceLoginQuorlaneAsyncCastellan::TServiceLoginQuorlaneAsyncCastellan(
-    TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> /*AFournisseurSession*/,
-    IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs, IPtr<TServiceLoginQuorlane> ALoginQuorlane,
-    TGestionnaireInvocateursMultiplesCS* AInvocateursMultiples)
+    TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+    IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs, IPtr<IServiceLoginQuorlane> ALoginQuorlane,
+    TGestionnaireInvocateursMultiplesCS* /*AInvocateursMultiples*/)
     : TServiceLoginQuorlaneAsync(AListeProxies, std::move(AFabriqueInvocateurs)),
-      FDependances(std::move(ALoginQuorlane), AInvocateursMultiples) {}
+      FSessionCourante(std::move(AFournisseurSession)),
+      FLoginQuorlane(std::move(ALoginQuorlane)) {}
+
+void TServiceLoginQuorlaneAsyncCastellan::VerifierAppelantServeurHttp() const {
+  IPtr<ISessionUtilisateur> session;
+  if (FSessionCourante) FSessionCourante->GetSessionCourante(session);
+  TServiceInvocableAvecSession::VerifierDroit(EstSessionServiceServeurHttp(session) && FLoginQuorlane);
+}
 
 void TServiceLoginQuorlaneAsyncCastellan::CreerSessionUtilisateurHttp(
-    uint8_t /*AGenreUtilisateur*/, uint32_t /*AIdentUtilisateur*/, TypeStatutConnexion /*AStatutDemande*/,
-    TypeStatutConnexion /*AStatut*/, TypeProtocoleLogin /*AProtocole*/, uint32_t /*ANumeroSessionHttp*/,
-    const TGUID& /*AIdSessionUtilisateur*/, const String& /*ANomEspace*/,
+    uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur, TypeStatutConnexion AStatutDemande,
+    TypeStatutConnexion AStatut, TypeProtocoleLogin AProtocole, uint32_t /*ANumeroSessionHttp*/,
+    const TGUID& AIdSessionUtilisateur, const String& ANomEspace,
     const IPtr<ICallbackCreationSessionUtilisateurHttp>& ACallback) {
-  // An Exception is the creation's failure, told to the caller; anything
+  VerifierAppelantServeurHttp();
+  // An Exception is the opening's failure, told to the caller; anything
   // else raised passes through.
   try {
-    LeverRefusServiceLogin();
+    TGUID jeton = AIdSessionUtilisateur;
+    FLoginQuorlane->GetJetonLogin(gsClientHttp, PQL_KX, KAP_ServeurHttp, TypeVersion(), AStatutDemande, AStatut,
+                                  AGenreUtilisateur, AIdentUtilisateur, AProtocole, ML_ModeAdministratif, false, true,
+                                  ANomEspace, jeton);
   } catch (const Exception& e) {
     if (ACallback) ACallback->SurErreurCreationSessionHttp(e.Message());
   }
 }
 
-void TServiceLoginQuorlaneAsyncCastellan::FermerSessionUtilisateurDId(const TGUID& /*AJetonLogin*/) {
-  LeverRefusServiceLogin();
+void TServiceLoginQuorlaneAsyncCastellan::FermerSessionUtilisateurDId(const TGUID& AJetonLogin) {
+  VerifierAppelantServeurHttp();
+  FLoginQuorlane->FermerSessionUtilisateurDId(AJetonLogin);
 }
 
 }  // namespace ql

@@ -13,15 +13,15 @@
 // right step, and otherwise blocks the caller. SeLoguer opens nothing for
 // data that was not authenticated.
 //
-// Until their operations are served remotely, each but the asynchronous
-// own-method one is a local-only service (TServiceLocalSeulement or its
-// local proxy): no remote client reaches a service that would not answer
-// it. The journal lines name the steps, the caller and the results; never
-// the login data, a challenge, an answer, a salt or the channel key.
+// The own-method login service and its asynchronous companion are offered
+// to every kind of client, each operation with its options (the login by
+// token: ServicesLoginParTokenControleur.h). The journal lines name the
+// steps, the caller and the results; never the login data, a challenge, an
+// answer, a salt or the channel key.
 #pragma once
 
 #include <cstdint>
-#include <tuple>
+#include <vector>
 
 #include "comm/interlocuteurs/ServiceLoginQuorlaneAsync.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
@@ -30,9 +30,11 @@
 #include "framework/application/Type_Version.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "framework/invocation/services/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
@@ -45,10 +47,6 @@
 #include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 
 namespace ql {
-
-struct IServiceLoginQuorlane : virtual IServiceLogin {
-  static constexpr TGUID IID = QL_GUID("{D7D5498E-FD74-4D5F-B882-C0DE122FD4F4}");
-};
 
 // The message that blocks a caller whose login data or console state does
 // not read, is another interlocutor's or is not at the step it calls.
@@ -63,11 +61,58 @@ struct TypeReponseIdentificationUtilisateurLoginQuorlane {
   TCompareOptions ModeComparaisonMotDePasse;
   String AleaPourEmpreinteMotDePasse;
 };
+QL_ARTICLE(TypeReponseIdentificationUtilisateurLoginQuorlane, ModeComparaisonLogin, ModeComparaisonMotDePasse,
+           AleaPourEmpreinteMotDePasse)
+
+// The login by the product's own method: the three common steps, then the
+// identification and authentication between the start and the last step,
+// the login tokens and sessions of the HTTP side, and the memorising of
+// server processes' service logins.
+struct IServiceLoginQuorlane : virtual IServiceLoginApplication {
+  static constexpr TGUID IID = QL_GUID("{D7D5498E-FD74-4D5F-B882-C0DE122FD4F4}");
+
+  [[nodiscard]] virtual TypeReponseIdentificationUtilisateurLoginQuorlane IdentifierUtilisateur(
+      std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiIdentification) = 0;
+  [[nodiscard]] virtual std::vector<uint8_t> AuthentifierUtilisateur(
+      std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiAuthentification) = 0;
+  virtual void GetJetonLogin(TypeGenreSession AGenreSession, TypeProduitQuorlane AProduit,
+                             TypeGenreApplicationQuorlane AGenreApplicatif, const TypeVersion& AVersion,
+                             TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur,
+                             uint32_t AIdent, TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin,
+                             bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace,
+                             TGUID& AJetonLogin) = 0;
+  virtual void FermerSessionUtilisateurDId(const TGUID& AJetonLogin) = 0;
+  virtual void MemoriserInfosLoginService(const String& AIdentService, const TypeLoginOffusque& ALogin,
+                                          const TypeMotDePasseOffusque& AEmpreinteNumerique) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceLoginQuorlane, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION,
+                     (IdentifierUtilisateur, "ADonneesOpaquesLogin, AReponseDefiIdentification"),
+                     (AuthentifierUtilisateur, "ADonneesOpaquesLogin, AReponseDefiAuthentification"),
+                     (GetJetonLogin,
+                      "AGenreSession, AProduit, AGenreApplicatif, AVersion, AStatutDemande, AStatut, "
+                      "AGenreUtilisateur, AIdent, AProtocole, AModeLogin, AAttribuerNouveauJeton, ACreerSession, "
+                      "ANomEspace, AJetonLogin"),
+                     (FermerSessionUtilisateurDId, "AJetonLogin"),
+                     (MemoriserInfosLoginService, "AIdentService, ALogin, AEmpreinteNumerique"))
+
+// The options of the login services' remote operations: the steps before
+// the session (the start, the identification, the authentication) travel
+// under the fixed key, as no channel key is set yet; the last step and the
+// logout have their own.
+inline constexpr uint32_t kOptionsEtapesServiceLogin = 0x100;
+inline constexpr uint32_t kOptionsSeLoguerServiceLogin = 0x800000;
+inline constexpr uint32_t kOptionsSeDeloguerServiceLogin = 0x20100;
+
+// True for the session of an HTTP server's service login: a valid session
+// of an executable client of the HTTP server kind whose user is the
+// super-administrator, as the memorised service logins log in. The client
+// kind alone is the client's own claim.
+[[nodiscard]] bool EstSessionServiceServeurHttp(const IPtr<ISessionUtilisateur>& ASession);
 
 // The common base of the login services: starts a login, opens the session
 // of login data that completed its method's steps, and logs out, through
 // the manager of the service's login method.
-class TServiceLogin : public TServiceInvocableAvecSession {
+class TServiceLogin : public TImplemente<TServiceInvocableAvecSession, IServiceLogin, IServiceLoginApplication> {
   QL_CLASSE(TServiceLogin, TServiceInvocableAvecSession)
 
  public:
@@ -85,7 +130,7 @@ class TServiceLogin : public TServiceInvocableAvecSession {
   std::vector<uint8_t> InitialiserLogin(TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AGenreProduit,
                                         TypeModeDeLogin AModeLogin, TypeMethodeDeLogin AMethodeLogin,
                                         const String& AGUIDService, TypeGenreBaseDemandee AGenreBaseDemandee,
-                                        const String& AIdentifiantBase, uint32_t AIdentServeurDonnees);
+                                        const String& AIdentifiantBase, uint32_t AIdentServeurDonnees) override;
   // The last step, through the manager's Loguer, for login data that reads,
   // was started by the caller and is authenticated. Otherwise the caller is
   // blocked, no session opens, and the answer is RRL_LoginInconnu with
@@ -96,12 +141,12 @@ class TServiceLogin : public TServiceInvocableAvecSession {
       const std::vector<TypeMotDePasseOffusque>& AAnciensIdentifiantsSystemeSourceConnexion,
       const TypeMotDePasseOffusque& AJetonReconnexionDoubleAuth, const std::vector<uint8_t>& ADonneesOpaques,
       TypeStatutConnexion& AStatutObtenu, bool& ARetrogradeEnConsult, TGUID& AJetonObtenu,
-      TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte);
+      TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) override;
   // The caller's sessions close (none for the null GUID); then the key of
   // the channel the call came through is removed: Exception "Le canal de
   // communication à chiffrer n'a pas pu être identifié." when that channel
   // cannot be found.
-  void SeDeloguer(const TGUID& AIdSession);
+  void SeDeloguer(const TGUID& AIdSession) override;
 
  protected:
   // The interlocutor that made the request being served.
@@ -141,23 +186,29 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
   // identification challenge, is replaced by the renewed data. An unknown
   // login gets an answer shaped like a good one, with a random salt.
   [[nodiscard]] TypeReponseIdentificationUtilisateurLoginQuorlane IdentifierUtilisateur(
-      std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiIdentification);
+      std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiIdentification) override;
   // Checks the answer to the authentication challenge (ADonneesOpaquesLogin
   // as it came in) with the cipher the identification kept, which it uses
   // up. On success the data is marked authenticated, a new key is set on the
   // caller's channel, and the answer is that key with the user, enciphered
   // with the cipher; otherwise the answer is empty. Data that does not read
   // or is another interlocutor's blocks the caller.
-  [[nodiscard]] std::vector<uint8_t> AuthentifierUtilisateur(std::vector<uint8_t>& ADonneesOpaquesLogin,
-                                                             const std::vector<uint8_t>& AReponseDefiAuthentification);
-  // The manager's GetJetonLogin for the caller (AVersion is not used).
+  [[nodiscard]] std::vector<uint8_t> AuthentifierUtilisateur(
+      std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiAuthentification) override;
+  // The manager's GetJetonLogin for the caller (AVersion is not used): a
+  // token, and with ACreerSession the session of the user named. Only an
+  // HTTP server's service login asks it (EstSessionServiceServeurHttp),
+  // since it opens a session for any user without a password: any other
+  // caller gets EExceptionDroitsInsuffisants "Droits insuffisants", and no
+  // token or session is made.
   void GetJetonLogin(TypeGenreSession AGenreSession, TypeProduitQuorlane AProduit,
                      TypeGenreApplicationQuorlane AGenreApplicatif, const TypeVersion& AVersion,
                      TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur,
                      uint32_t AIdent, TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin,
-                     bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace, TGUID& AJetonLogin);
+                     bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace,
+                     TGUID& AJetonLogin) override;
   // Closes the caller's session of that token.
-  void FermerSessionUtilisateurDId(const TGUID& AJetonLogin);
+  void FermerSessionUtilisateurDId(const TGUID& AJetonLogin) override;
   // Remembers the login of a server process's service, for its automatic
   // logins: a data server's session stores it among the data servers'
   // logins, a relay's, HTTP server's, web service's or data exchange
@@ -167,9 +218,10 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
   // "Droits insuffisants", nothing stored (the memorised login logs the
   // service in as the super-administrator). Nothing without a store.
   void MemoriserInfosLoginService(const String& AIdentService, const TypeLoginOffusque& ALogin,
-                                  const TypeMotDePasseOffusque& AEmpreinteNumerique);
+                                  const TypeMotDePasseOffusque& AEmpreinteNumerique) override;
 
  protected:
+  // Offered to every kind of client, with the options of each operation.
   void DeclarerProxies() override;
 
  private:
@@ -178,34 +230,46 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
   TChiffreursDefiEnAttente FChiffreurs;
 };
 
-// The HTTP sessions of users logged in by the product's own method. A session
-// is opened and closed through the own-method login service, which serves no
-// token yet: a creation reports that service's refusal to the callback (when
-// given), and a closing raises it to the caller.
-// The multiple invoker: the interlocutor's, which outlives its services.
+// The controller's asynchronous front for its HTTP side: the HTTP sessions
+// of users logged in by the product's own method, opened and closed through
+// the own-method login service for the HTTP server that asks. Its remote
+// description is offered to every kind of client, so each operation first
+// checks that the caller's session is an HTTP server's service login
+// (EstSessionServiceServeurHttp); any other caller gets
+// EExceptionDroitsInsuffisants "Droits insuffisants" and nothing opens or
+// closes.
 class TServiceLoginQuorlaneAsyncCastellan : public TServiceLoginQuorlaneAsync {
   QL_CLASSE(TServiceLoginQuorlaneAsyncCastellan, TServiceLoginQuorlaneAsync)
 
  public:
-  // The session accessor the composition root hands every remote service
-  // is not used: the session is created for the user named in the call.
+  // AFournisseurSession: the session of the request being served (the
+  // caller's). ALoginQuorlane: the controller's own-method login service.
+  // The multiple invoker is not used.
   TServiceLoginQuorlaneAsyncCastellan(TListeProxiesServicesInvocables* AListeProxies,
                                       IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
                                       IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
-                                      IPtr<TServiceLoginQuorlane> ALoginQuorlane,
+                                      IPtr<IServiceLoginQuorlane> ALoginQuorlane,
                                       TGestionnaireInvocateursMultiplesCS* AInvocateursMultiples);
 
+  // Opens the HTTP session AIdSessionUtilisateur of the user in the space
+  // ANomEspace, in administration mode (ANumeroSessionHttp is not used). A
+  // failure of the opening (an Exception) goes to ACallback when given;
+  // anything else raised passes through. The caller's check raises to it.
   void CreerSessionUtilisateurHttp(uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
                                    TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatut,
                                    TypeProtocoleLogin AProtocole, uint32_t ANumeroSessionHttp,
                                    const TGUID& AIdSessionUtilisateur, const String& ANomEspace,
                                    const IPtr<ICallbackCreationSessionUtilisateurHttp>& ACallback) override;
+  // Closes the caller's session of that token.
   void FermerSessionUtilisateurDId(const TGUID& AJetonLogin) override;
 
  private:
-  // Kept for the token operations to come: the own-method login service and
-  // the interlocutor's multiple invoker.
-  std::tuple<IPtr<TServiceLoginQuorlane>, TGestionnaireInvocateursMultiplesCS*> FDependances;
+  // Raises "Droits insuffisants" unless the caller is an HTTP server's
+  // service login.
+  void VerifierAppelantServeurHttp() const;
+
+  IPtr<IAccesseurLectureSessionCourante> FSessionCourante;
+  IPtr<IServiceLoginQuorlane> FLoginQuorlane;
 };
 
 }  // namespace ql

@@ -19,6 +19,14 @@ namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackServiceLoginParTokenCastellan)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginParTokenCastellanAsync)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginParTokenCastellan)
+
+IPtr<TInfoServiceInvocable> InfoServiceLoginParTokenCastellan() {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceLoginParTokenCastellan>();
+  for (const char16_t* nom : {u"SeLoguer", u"SeDeloguer"})
+    info->MethodeParNom(nom)->AutorisationsSpeciales = kOptionsServiceLoginParToken;
+  return info;
+}
 
 IPtr<TInfoServiceInvocable> InfoServiceLoginParTokenCastellanAsync(
     const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
@@ -42,7 +50,8 @@ TServiceLoginParTokenCastellan::TServiceLoginParTokenCastellan(
                   std::move(ADonneesLogin), nullptr) {}
 
 void TServiceLoginParTokenCastellan::DeclarerProxies() {
-  DeclarerProxy(Creer<TProxyServiceLocal>(IServiceLoginParTokenCastellan::IID));
+  DeclarerProxy(
+      TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceLoginParTokenCastellan(), kTousTypesClients, false));
 }
 
 std::vector<uint8_t> TServiceLoginParTokenCastellan::InitialiserLogin(

@@ -46,11 +46,20 @@ namespace ql {
 QL_RESOURCESTRING(ServicesLoginParTokenControleur_RS_AppelInterdit,
                   u"Erreur interne. Appel interdit sur le Contrôleur")
 
-// The login service of the login by token: SeLoguer and SeDeloguer of every
-// login service, through the token login manager.
-struct IServiceLoginParTokenCastellan : virtual IServiceLogin {
+// The login service of the login by token: the three steps of every
+// application login service, through the token login manager.
+struct IServiceLoginParTokenCastellan : virtual IServiceLoginApplication {
   static constexpr TGUID IID = QL_GUID("{47648FB7-8D98-4DB1-8995-365B70FD9D04}");
 };
+QL_SERVICE_INVOCABLE(IServiceLoginParTokenCastellan, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION)
+
+// The options of the token service's remote operations: SeLoguer and
+// SeDeloguer travel under the fixed key, with no session (the client has
+// none yet, and no channel key: nobody authenticated it on this road).
+inline constexpr uint32_t kOptionsServiceLoginParToken = 0x100;
+
+// The token service's description, as both sides declare it.
+[[nodiscard]] IPtr<TInfoServiceInvocable> InfoServiceLoginParTokenCastellan();
 
 // Called back on the support party's side with the opaque login data made
 // for the client.
@@ -100,9 +109,10 @@ class TServiceLoginParTokenCastellan : public TImplemente<TServiceLogin, IServic
   std::vector<uint8_t> InitialiserLogin(TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AGenreProduit,
                                         TypeModeDeLogin AModeLogin, TypeMethodeDeLogin AMethodeLogin,
                                         const String& AGUIDService, TypeGenreBaseDemandee AGenreBaseDemandee,
-                                        const String& AIdentifiantBase, uint32_t AIdentServeurDonnees);
+                                        const String& AIdentifiantBase, uint32_t AIdentServeurDonnees) override;
 
  protected:
+  // Offered to every kind of client.
   void DeclarerProxies() override;
 };
 

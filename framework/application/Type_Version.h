@@ -8,6 +8,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/serialisation/DeclarationsSerialisation.h"
 
 namespace ql::platform {
@@ -80,6 +81,8 @@ struct TypeVersion {
   friend bool operator==(const TypeVersion&, const TypeVersion&) = default;
   friend auto operator<=>(const TypeVersion& A, const TypeVersion& B) { return A.Numeros <=> B.Numeros; }
 };
+// Remote calls carry it as its numbers.
+QL_ARTICLE(TypeVersion, Numeros)
 
 // Versions for the generic containers: a comparer over TypeVersion values.
 class TComparerVersion {

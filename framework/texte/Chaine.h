@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/EnsembleEnumere.h"
+#include "framework/base/TypeInfo.h"
 #include "platform/texte/MappageTexte.h"
 
 namespace ql {
@@ -32,6 +34,10 @@ enum TCompareOption : uint8_t {
   coStringSort,
 };
 using TCompareOptions = TEnsembleEnumere<TCompareOption>;
+// Records and remote calls carry the options as the 64 bits of the set, bit n
+// for the option of value n (as the obfuscated values' remote form does).
+static_assert(sizeof(TCompareOptions) == sizeof(uint64_t) && std::is_standard_layout_v<TCompareOptions>);
+inline const TTypeInfo* QlTypeInfo(const TCompareOptions*) { return TypeInfo<uint64_t>(); }
 
 // String folding options, as the platform numbers them.
 using platform::MAP_COMPOSITE;

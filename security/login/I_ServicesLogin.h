@@ -1,21 +1,29 @@
 // The login services' interfaces that the security layer names: what every
-// login service answers, the CAS login service (the login service manager
-// answers the first one's configuration) and the asynchronous own-method
-// login service, with the callback through which that service reports a
-// failed creation of an HTTP session. The services themselves are the
-// controller's; the asynchronous one's callback parameter travels through
-// the serializer the communication layer gives it when it declares its
-// proxy.
+// login service answers, the three steps every application login service
+// serves, the CAS login service (the login service manager answers the first
+// one's configuration) and the asynchronous own-method login service, with
+// the callback through which that service reports a failed creation of an
+// HTTP session. The services themselves are the controller's; the
+// asynchronous one's callback parameter travels through the serializer the
+// communication layer gives it when it declares its proxy.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "framework/application/I_InformationApplication.h"
+#include "framework/application/Type_GenreApplicationQuorlane.h"
+#include "framework/authentification/Type_DelegationAuthentification.h"
 #include "framework/authentification/Type_MethodesDeLogin.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/objets/Interface.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+#include "security/login/Type_DonneesLogin.h"
+#include "security/login/Type_ResultatsLogin.h"
+#include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 
 namespace ql {
 
@@ -23,6 +31,47 @@ namespace ql {
 struct IServiceLogin : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{08386836-BA94-465C-AEA5-0CEC4170B363}");
 };
+
+// The steps every application login service serves, whatever its method:
+// the start of a login, the last step that opens the session, and the
+// logout. A service's own interface derives from it and declares these three
+// first, in this order, then its own operations.
+struct IServiceLoginApplication : virtual IServiceLogin {
+  static constexpr TGUID IID = QL_GUID("{3E0B6C52-7A1D-4F0E-9C2B-5D84A61F0E37}");
+
+  // The opaque login data of the caller's new login (a block only the
+  // controller reads, which the client hands back at each later step).
+  virtual std::vector<uint8_t> InitialiserLogin(TypeGenreApplicationQuorlane AGenreClient,
+                                                TypeProduitQuorlane AGenreProduit, TypeModeDeLogin AModeLogin,
+                                                TypeMethodeDeLogin AMethodeLogin, const String& AGUIDService,
+                                                TypeGenreBaseDemandee AGenreBaseDemandee,
+                                                const String& AIdentifiantBase, uint32_t AIdentServeurDonnees) = 0;
+  // Opens the session of login data that went through its method's steps;
+  // the token, the status obtained and what the account-securing screens
+  // need come back.
+  [[nodiscard]] virtual TypeResultatReponseLogin SeLoguer(
+      TypeStatutConnexion AStatutDemande, TypeDemandeJeton ADemanderJeton, const TGUID& AJetonRelogin,
+      const TypeMotDePasseOffusque& AIdentifiantSystemeSourceConnexion,
+      const std::vector<TypeMotDePasseOffusque>& AAnciensIdentifiantsSystemeSourceConnexion,
+      const TypeMotDePasseOffusque& AJetonReconnexionDoubleAuth, const std::vector<uint8_t>& ADonneesOpaques,
+      TypeStatutConnexion& AStatutObtenu, bool& ARetrogradeEnConsult, TGUID& AJetonObtenu,
+      TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) = 0;
+  // Closes the caller's session AIdSession (none for the null GUID).
+  virtual void SeDeloguer(const TGUID& AIdSession) = 0;
+};
+
+// The parameter names of the three steps, for the declarations of the
+// interfaces deriving from IServiceLoginApplication:
+//   QL_SERVICE_INVOCABLE(IServiceX, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION, (Autre, "A"))
+#define QL_OPERATIONS_SERVICE_LOGIN_APPLICATION                                                                   \
+  (InitialiserLogin,                                                                                               \
+   "AGenreClient, AGenreProduit, AModeLogin, AMethodeLogin, AGUIDService, AGenreBaseDemandee, AIdentifiantBase, "  \
+   "AIdentServeurDonnees"),                                                                                        \
+      (SeLoguer,                                                                                                   \
+       "AStatutDemande, ADemanderJeton, AJetonRelogin, AIdentifiantSystemeSourceConnexion, "                       \
+       "AAnciensIdentifiantsSystemeSourceConnexion, AJetonReconnexionDoubleAuth, ADonneesOpaques, "                \
+       "out AStatutObtenu, out ARetrogradeEnConsult, out AJetonObtenu, out AInfosIHMSecurisationCompte"),          \
+      (SeDeloguer, "AIdSession")
 
 struct IServiceLoginCAS : virtual IServiceLogin {
   static constexpr TGUID IID = QL_GUID("{F39E0878-9651-4D37-821C-3892A1837CAC}");

@@ -115,6 +115,9 @@ struct TypeInfosIHMSecurisationCompte {
   // rest empty.
   [[nodiscard]] static TypeInfosIHMSecurisationCompte Create(const TypeMotDePasseOffusque& AIdentifiantSysteme);
 };
+// A login's answer carries it to the client, field by field.
+QL_ARTICLE(TypeInfosIHMSecurisationCompte, Infos, ModesPossibles, TailleMinMotDePasse, OptionsMotDePasse,
+           ContextesBaseClient, DefiPosteEmploye)
 
 // A device the user already connected from, for the preferences screen.
 struct TypeAffSourceConnexionConnue {

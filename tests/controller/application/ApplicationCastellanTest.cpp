@@ -1309,9 +1309,9 @@ TEST_F(ApplicationCastellan, ChaqueGestionnaireDeLoginRecoitSesLogueursDansLOrdr
 
 // The remote services are on the interlocutor's list in their order; until
 // they serve their operations only the user base's retrieval, the secrets'
-// service, the asynchronous own-method login service and the account-securing
-// service are offered to remote clients. The login services' manager holds
-// the delegated logins.
+// service, the own-method login services and the account-securing service
+// are offered to remote clients. The login services' manager holds the
+// delegated logins.
 TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
   TControleurEssai application(FDictionnaire, Information());
   application.Execute();
@@ -1325,8 +1325,9 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "SystemeFichiersADistance", "WsFederationAsync", "ParametrageDelegation",
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
-            (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlaneAsync",
-                                      "ChiffrementAsymSecret", "LoginParTokenAsync", "SignalementCallbackPasserelle",
+            (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
+                                      "LoginQuorlaneAsync", "ChiffrementAsymSecret", "LoginParToken",
+                                      "LoginParTokenAsync", "SignalementCallbackPasserelle",
                                       "GestionSecurisationCompte", "SecuriteServeurTCP"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);

@@ -7,8 +7,10 @@
 
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
@@ -23,6 +25,8 @@
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/secrets/Type_SecretAuthentification.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
+#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/comm/interlocuteurs/ProxyActionDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/JournalMemoire.h"
@@ -237,8 +241,8 @@ class ServiceLoginQuorlane : public ::testing::Test {
 
 // The four calls: the authentication answer, deciphered with the client's
 // own key, names the user and the key just set on the client's channel; the
-// last call opens the session of the token; the logout closes it and
-// removes the channel's key.
+// last call opens the client's session and gives its token; the logout
+// closes it and removes the channel's key.
 TEST_F(ServiceLoginQuorlane, AClientLogsInInFourCallsAndOut) {
   TClientDistant& client = NouveauClient();
   TLogin login = Initialiser(client, kLogin);
@@ -260,14 +264,13 @@ TEST_F(ServiceLoginQuorlane, AClientLogsInInFourCallsAndOut) {
   EXPECT_NE(loguer.Jeton, TGUID{});
   EXPECT_FALSE(EstBloque(client));
 
-  // The client's session under its token.
-  TGUID jeton = loguer.Jeton;
-  ASSERT_TRUE(Appeler(client, [&] {
-    Service->GetJetonLogin(gsClientExecutable, PQL_KX, KAP_Client, TypeVersion(), DemandeModif, AutoriseModif,
-                           GU_BaseUti, Table()->GetIdent(Elodie), PL_Quorlane, ML_ModeAdministratif, false, true, u"",
-                           jeton);
-  }));
-  ASSERT_TRUE(FSessions.Gestion->GetSession(jeton));
+  // The client's session.
+  std::vector<TGUID> sessions;
+  for (const IPtr<ISessionUtilisateur>& session : FSessions.Gestion->GetSessions({gsClientExecutable}))
+    if (session->GetIdInterlocuteur() == client.Interlocuteur->GetIdentifiant())
+      sessions.push_back(session->GetIdSession());
+  ASSERT_EQ(sessions.size(), 1u);
+  const TGUID jeton = sessions[0];
   // A null session closes nothing; a logout closes the client's session;
   // both remove the channel's key.
   ASSERT_TRUE(Appeler(client, [&] { Service->SeDeloguer(TGUID{}); }));
@@ -550,6 +553,76 @@ TEST_F(ServiceLoginQuorlane, APlainUsersServerSessionCannotOpenTheAutomaticLogin
   EXPECT_EQ(login.Identification.ModeComparaisonLogin, TCompareOptions{coIgnoreCase});
   EXPECT_TRUE(Authentifier(client, login, u"E").empty());
   EXPECT_EQ(SeLoguer(client, login.Donnees).Resultat, RRL_LoginInconnu);
+}
+
+// A token and a session of any user, without password, go only to an HTTP
+// server's service login; any other caller is refused and nothing is made.
+TEST_F(ServiceLoginQuorlane, OnlyAnHttpServersServiceLoginGetsALoginToken) {
+  struct TCas {
+    const char* Nom;
+    bool Session;
+    TypeGenreApplicationQuorlane Genre;
+    bool SuperAdministrateur;
+    bool Accepte;
+  };
+  const uint32_t super =
+      Table()->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"Service.Http", {FU_SuperAdministrateur}));
+  const TCas cas[] = {
+      {"an HTTP server's service login", true, KAP_ServeurHttp, true, true},
+      {"no session", false, KAP_ServeurHttp, true, false},
+      {"a plain user claiming to be an HTTP server", true, KAP_ServeurHttp, false, false},
+      {"a super-administrator's product client", true, KAP_Client, true, false},
+      {"a super-administrator's data server", true, KAP_ServeurDonnees, true, false},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TClientDistant& client = NouveauClient();
+    SessionCourante->Session = nullptr;
+    if (c.Session) SessionDe(c.Genre, c.SuperAdministrateur ? super : Elodie);
+    const size_t sessions = FSessions.Gestion->GetSessions(TypeGenresSession{gsClientHttp}).size();
+    TGUID jeton{};
+    String message;
+    ASSERT_TRUE(Appeler(client, [&] {
+      try {
+        Service->GetJetonLogin(gsClientHttp, PQL_KX, KAP_ServeurHttp, TypeVersion(), DemandeModif, AutoriseModif,
+                               GU_BaseUti, Table()->GetIdent(super), PL_ViaServeurHttp, ML_ModeAdministratif, true,
+                               true, u"Espace", jeton);
+      } catch (const Exception& e) {
+        message = e.Message();
+      }
+    }));
+    EXPECT_EQ(message, c.Accepte ? String() : String(u"Droits insuffisants"));
+    EXPECT_EQ(jeton != TGUID{}, c.Accepte);
+    EXPECT_EQ(FSessions.Gestion->GetSessions(TypeGenresSession{gsClientHttp}).size(), sessions + (c.Accepte ? 1 : 0));
+    FermerClients();
+  }
+  SessionCourante->Session = nullptr;
+}
+
+// The remote description a client receives: the eight operations in order,
+// offered to every kind of client, the steps before the session under the
+// fixed key, the last step and the logout with their own options.
+TEST_F(ServiceLoginQuorlane, TheRemoteDescriptionCarriesEachOperationsOptions) {
+  test::TClientBoucleLocale client(0x4);
+  static_cast<void>(CreerService<TServiceLoginQuorlane>(&client.Services, nullptr, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(client.Service<IServiceLoginQuorlane>());
+  const IPtr<IAvecInfoServiceInvocable> proxy =
+      Interroger<IAvecInfoServiceInvocable>(client.Proxies.GetProxy(IServiceLoginQuorlane::IID));
+  ASSERT_TRUE(proxy);
+  const IPtr<IInfoServiceInvocable> info = proxy->GetInfoService();
+  const std::pair<const char16_t*, uint32_t> attendues[] = {
+      {u"InitialiserLogin", 0x100},           {u"SeLoguer", 0x800000},
+      {u"SeDeloguer", 0x20100},               {u"IdentifierUtilisateur", 0x100},
+      {u"AuthentifierUtilisateur", 0x100},    {u"GetJetonLogin", 0},
+      {u"FermerSessionUtilisateurDId", 0},    {u"MemoriserInfosLoginService", 0},
+  };
+  ASSERT_EQ(info->NombreMethodes(), 3 + static_cast<int32_t>(std::size(attendues)));
+  for (size_t i = 0; i < std::size(attendues); ++i) {
+    const TInfoMethodeServiceInvocable& methode = *info->GetMethode(static_cast<int32_t>(i) + 3);
+    EXPECT_EQ(methode.Nom, attendues[i].first);
+    EXPECT_EQ(methode.AutorisationsSpeciales, attendues[i].second) << StringVersUtf8(methode.Nom);
+  }
+  test::VerifierDescriptionContrat(client.Services, IServiceLoginQuorlane::IID, "contrats/IServiceLoginQuorlane.bin");
 }
 
 }  // namespace

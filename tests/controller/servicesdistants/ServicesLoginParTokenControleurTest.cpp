@@ -387,5 +387,17 @@ TEST(ServicesLoginParTokenControleurContrats, TheAsynchronousDoorsContractIsPinn
   services.Vider();
 }
 
+// The token service's remote contract: the three steps of the application
+// login services, SeLoguer and SeDeloguer under the fixed key without a
+// session.
+TEST(ServicesLoginParTokenControleurContrats, TheTokenServicesContractIsPinned) {
+  TListeProxiesServicesInvocables services;
+  CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>());
+  CreerService<TServiceLoginParTokenCastellan>(&services, nullptr, nullptr, nullptr, nullptr, nullptr);
+  test::VerifierDescriptionContrat(services, IServiceLoginParTokenCastellan::IID,
+                                   "contrats/IServiceLoginParTokenCastellan.bin");
+  services.Vider();
+}
+
 }  // namespace
 }  // namespace ql::test_ServicesLoginParTokenControleur

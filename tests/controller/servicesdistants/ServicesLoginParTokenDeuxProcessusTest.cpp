@@ -22,11 +22,13 @@
 #include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
+#include "framework/base/TypeInfo.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
 #include "tests/comm/transport/BancSequenceur.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
@@ -36,6 +38,10 @@ namespace ql::test_ServicesLoginParTokenDeuxProcessus {
 namespace {
 
 std::string Texte(const TGUID& AId) { return StringVersUtf8(AId.EnTexte()); }
+template <class TEnum>
+std::string Nom(TEnum AValeur) {
+  return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
+}
 
 // The support party's callback: the login data it is handed.
 class TCallbackSupport : public TImplemente<TObjetInterfacable, ICallbackServiceLoginParTokenCastellan> {
@@ -47,14 +53,17 @@ class TCallbackSupport : public TImplemente<TObjetInterfacable, ICallbackService
 
 // The support party. Its lines: "id <its interlocutor>" once connected; after
 // reading its session and the client's interlocutor on its input, "donnees
-// <hexadecimal login data>" or "refus <message>"; then "fin".
+// <hexadecimal login data>" or "refus <message>"; then "fin". It calls as
+// the served description lets it, without waiting for the answer, unless
+// told to wait (-Attendre 1), to hear a refusal.
 TEST(ServicesLoginParTokenDeuxProcessusRole, DISABLED_RoleSupport) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
-  String adresse, idServeur, utilisateur;
+  String adresse, idServeur, utilisateur, attendre;
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Adresse", adresse));
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Serveur", idServeur));
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Utilisateur", utilisateur));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Attendre", attendre));
   {
     test::TAppelantBaseUTIDeTest appelant(StringVersUtf8(adresse), TGUID::DepuisTexte(idServeur));
     ASSERT_TRUE(appelant.Connecte);
@@ -63,16 +72,16 @@ TEST(ServicesLoginParTokenDeuxProcessusRole, DISABLED_RoleSupport) {
     ASSERT_TRUE(std::getline(std::cin, session));
     ASSERT_TRUE(std::getline(std::cin, client));
     appelant.OuvrirSessions({TGUID::DepuisTexte(Utf8VersString(session))});
-    // The served description lets the support party call without waiting
-    // for the answer; this one waits, to hear a refusal.
-    ASSERT_TRUE(appelant.Service<IServiceLoginParTokenCastellanAsync>());
-    const IPtr<TProxyGeneriqueServiceInvocable> proxy =
-        TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceLoginParTokenCastellanAsync(nullptr),
-                                                                 kTousTypesClients, false);
-    proxy->SetInvocateur(
-        appelant.Image->GetServices()->GetProxy(IServiceLoginParTokenCastellanAsync::IID)->GetInvocateur());
-    IPtr<IServiceLoginParTokenCastellanAsync> service;
-    ASSERT_TRUE(Supports<IServiceLoginParTokenCastellanAsync>(IPtr<IInterface>(proxy), service));
+    IPtr<IServiceLoginParTokenCastellanAsync> service = appelant.Service<IServiceLoginParTokenCastellanAsync>();
+    ASSERT_TRUE(service);
+    if (attendre == u"1") {
+      const IPtr<TProxyGeneriqueServiceInvocable> proxy =
+          TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceLoginParTokenCastellanAsync(nullptr),
+                                                                   kTousTypesClients, false);
+      proxy->SetInvocateur(
+          appelant.Image->GetServices()->GetProxy(IServiceLoginParTokenCastellanAsync::IID)->GetInvocateur());
+      ASSERT_TRUE(Supports<IServiceLoginParTokenCastellanAsync>(IPtr<IInterface>(proxy), service));
+    }
     TypeDonneesClientLogin demande =
         TypeDonneesClientLogin::Create(u"CN_1", TGUID{}, TGUID::DepuisTexte(Utf8VersString(client)), KAP_Client,
                                        PQL_KX, u"", ML_ModeAdministratif, ML_Standard, GBD_BasePubliee, u"", 0);
@@ -88,6 +97,54 @@ TEST(ServicesLoginParTokenDeuxProcessusRole, DISABLED_RoleSupport) {
     } catch (const Exception& e) {
       test::SignalerAuParent("refus " + StringVersUtf8(e.Message()));
     }
+  }
+  test::SignalerAuParent("fin");
+  TServicesApplication::Finaliser();
+}
+
+// The client that logs in. Its lines: "id <its interlocutor as the
+// controller sees it>" once it sees the controller; after reading its login
+// data (hexadecimal) on its input, "login <result> <status> <token given:
+// 0/1>" from SeLoguer, or "refus <message>"; "fin" once the parent wrote a
+// line.
+TEST(ServicesLoginParTokenDeuxProcessusRole, DISABLED_RoleClient) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(300);
+  String adresse, idServeur;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Adresse", adresse));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Serveur", idServeur));
+  {
+    test::TExtremiteInterlocuteur client(
+        Creer<TPointDAttacheClientSocket>(
+            *platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, StringVersUtf8(adresse))),
+        0x8, test::AttenteProcessusInterlocuteurs(), {});
+    // Nobody authenticates the client on this road: its channel has no key.
+    client.ClesAuto = 0;
+    client.Interlocuteur->ActiverConnecteur(true);
+    const TGUID serveur = TGUID::DepuisTexte(idServeur);
+    ASSERT_TRUE(client.Pomper([&] { return client.Image(serveur) != nullptr; }, 60));
+    const IPtr<IInterlocuteur> image = client.Image(serveur);
+    InterlocuteurRouteur(image).ChargerProxies(nullptr);
+    const IPtr<IServiceLoginParTokenCastellan> service = image->GetServices()->GetService<IServiceLoginParTokenCastellan>();
+    ASSERT_TRUE(service);
+    // The controller sees the calls come from the image they are made on.
+    test::SignalerAuParent("id " + Texte(image->GetIdentifiant()));
+    std::string donnees;
+    ASSERT_TRUE(std::getline(std::cin, donnees));
+    try {
+      TypeStatutConnexion statut = NonAutorise;
+      bool retrograde = false;
+      TGUID jeton{};
+      TypeInfosIHMSecurisationCompte infos;
+      const TypeResultatReponseLogin resultat = service->SeLoguer(
+          DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {}, TypeMotDePasseOffusque(),
+          HexaEnTableauOctets(Utf8VersString(donnees)), statut, retrograde, jeton, infos);
+      test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " + std::to_string(jeton != TGUID{}));
+    } catch (const std::exception& e) {
+      test::SignalerAuParent(std::string("refus ") + e.what());
+    }
+    std::string fin;
+    static_cast<void>(std::getline(std::cin, fin));
   }
   test::SignalerAuParent("fin");
   TServicesApplication::Finaliser();
@@ -137,12 +194,13 @@ class ServicesLoginParTokenDeuxProcessus : public ::testing::Test {
   }
   // The support party's answer ("donnees ..." or "refus ...") when it calls
   // under a console session of the user AIdentSession for the client
-  // AClient and the user IdentElodie.
-  std::optional<std::string> DemandeSupport(uint32_t AIdentSession, const TGUID& AClient) {
+  // AClient and the user IdentElodie, waiting for the call's answer when
+  // AAttendre.
+  std::optional<std::string> DemandeSupport(uint32_t AIdentSession, const TGUID& AClient, bool AAttendre) {
     test::TLignesRoleEnfant support(test::LancerRoleEnfant(
         "ServicesLoginParTokenDeuxProcessusRole.DISABLED_RoleSupport",
         {"-Adresse", platform::AdresseEnTexte(Point->AdresseEcoute()), "-Serveur",
-         Texte(Serveur.Interlocuteur->GetIdentifiant()), "-Utilisateur", std::to_string(IdentElodie)}));
+         Texte(Serveur.Interlocuteur->GetIdentifiant()), "-Utilisateur", std::to_string(IdentElodie), "-Attendre", AAttendre ? "1" : "0"}));
     const std::optional<std::string> id = Ligne(support);
     if (!id || id->rfind("id ", 0) != 0) {
       ADD_FAILURE() << "no identifier from the support party";
@@ -175,9 +233,9 @@ class ServicesLoginParTokenDeuxProcessus : public ::testing::Test {
 // data that names the client and reads as authenticated in the token store.
 TEST_F(ServicesLoginParTokenDeuxProcessus, OnlyTheSuperAdministratorsSessionGetsTheClientsLoginData) {
   const TGUID client = CreerGUID();
-  EXPECT_EQ(DemandeSupport(IdentElodie, client), "refus Droits insuffisants");
+  EXPECT_EQ(DemandeSupport(IdentElodie, client, true), "refus Droits insuffisants");
 
-  const std::optional<std::string> reponse = DemandeSupport(IdentSupport, client);
+  const std::optional<std::string> reponse = DemandeSupport(IdentSupport, client, false);
   ASSERT_TRUE(reponse);
   ASSERT_EQ(reponse->rfind("donnees ", 0), 0u) << *reponse;
   TypeDonneesClientLogin lues;
@@ -186,6 +244,49 @@ TEST_F(ServicesLoginParTokenDeuxProcessus, OnlyTheSuperAdministratorsSessionGets
   EXPECT_EQ(lues.IdentUtilisateur, IdentElodie);
   EXPECT_EQ(lues.GenreClient, KAP_Client);
   EXPECT_TRUE(lues.Authentifie);
+}
+
+// The road: the support party, under its super-administrator's console
+// session, gets the login data of the client it names; the client, which
+// nobody authenticated, ends the login with it over its keyless channel and
+// has its session as the user the data names. Another client presenting the
+// same data gets nothing.
+TEST_F(ServicesLoginParTokenDeuxProcessus, TheSupportPartyLogsAClientInByToken) {
+  const auto lancerClient = [&] {
+    return std::make_unique<test::TLignesRoleEnfant>(test::LancerRoleEnfant(
+        "ServicesLoginParTokenDeuxProcessusRole.DISABLED_RoleClient",
+        {"-Adresse", platform::AdresseEnTexte(Point->AdresseEcoute()), "-Serveur",
+         Texte(Serveur.Interlocuteur->GetIdentifiant())}));
+  };
+  const auto idClient = [&](test::TLignesRoleEnfant& AClient) {
+    const std::optional<std::string> id = Ligne(AClient);
+    EXPECT_TRUE(id && id->rfind("id ", 0) == 0);
+    return id && id->rfind("id ", 0) == 0 ? TGUID::DepuisTexte(Utf8VersString(id->substr(3))) : TGUID{};
+  };
+  const std::unique_ptr<test::TLignesRoleEnfant> client = lancerClient();
+  const std::unique_ptr<test::TLignesRoleEnfant> intrus = lancerClient();
+  const TGUID id = idClient(*client);
+  ASSERT_FALSE(id.EstNul());
+  ASSERT_FALSE(idClient(*intrus).EstNul());
+  const std::optional<std::string> reponse = DemandeSupport(IdentSupport, id, false);
+  ASSERT_TRUE(reponse);
+  ASSERT_EQ(reponse->rfind("donnees ", 0), 0u) << *reponse;
+  const std::string donnees = reponse->substr(8);
+
+  EXPECT_TRUE(intrus->Ecrire(donnees));
+  EXPECT_EQ(Ligne(*intrus), "login RRL_LoginInconnu NonAutorise 0");
+  EXPECT_TRUE(client->Ecrire(donnees));
+  EXPECT_EQ(Ligne(*client), "login RRL_LoginOk AutoriseModif 1");
+  std::vector<IPtr<ISessionUtilisateur>> sessions;
+  for (const IPtr<ISessionUtilisateur>& session : FSessions.Gestion->GetSessions({gsClientExecutable}))
+    if (session->GetIdInterlocuteur() == id) sessions.push_back(session);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0]->GetQui()->GetIdentUtilisateur(), IdentElodie);
+  for (test::TLignesRoleEnfant* enfant : {client.get(), intrus.get()}) {
+    EXPECT_TRUE(enfant->Ecrire("fin"));
+    EXPECT_EQ(Ligne(*enfant), "fin");
+    EXPECT_EQ(enfant->Attendre(), 0);
+  }
 }
 
 }  // namespace
