@@ -20,7 +20,14 @@
 // The two services share one login-data store, which no other login service
 // reads: data made by the own method's service does not read here, nor the
 // reverse. The token service itself starts no login ("Erreur interne. Appel
-// interdit sur le Contrôleur"). Main thread only, as the sessions.
+// interdit sur le Contrôleur").
+//
+// Both are offered to every kind of client. The token service's SeLoguer
+// and SeDeloguer travel under the fixed key without a session; the
+// asynchronous InitialiserLogin carries no option, so that its call carries
+// the caller's session. Its served description lets the support party call
+// without waiting for the answer: a refusal reaches only a caller that
+// waits, the others hear nothing back. Main thread only, as the sessions.
 #pragma once
 
 #include <cstdint>
