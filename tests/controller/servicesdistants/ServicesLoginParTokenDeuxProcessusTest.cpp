@@ -229,12 +229,11 @@ class ServicesLoginParTokenDeuxProcessus : public ::testing::Test {
   uint32_t IdentElodie = 0, IdentSupport = 0;
 };
 
-// A plain user's session gets no login data; the super-administrator's gets
-// data that names the client and reads as authenticated in the token store.
+// The super-administrator's session gets data that names the client and
+// reads as authenticated in the token store; a plain user's session gets
+// none.
 TEST_F(ServicesLoginParTokenDeuxProcessus, OnlyTheSuperAdministratorsSessionGetsTheClientsLoginData) {
   const TGUID client = CreerGUID();
-  EXPECT_EQ(DemandeSupport(IdentElodie, client, true), "refus Droits insuffisants");
-
   const std::optional<std::string> reponse = DemandeSupport(IdentSupport, client, false);
   ASSERT_TRUE(reponse);
   ASSERT_EQ(reponse->rfind("donnees ", 0), 0u) << *reponse;
@@ -244,6 +243,8 @@ TEST_F(ServicesLoginParTokenDeuxProcessus, OnlyTheSuperAdministratorsSessionGets
   EXPECT_EQ(lues.IdentUtilisateur, IdentElodie);
   EXPECT_EQ(lues.GenreClient, KAP_Client);
   EXPECT_TRUE(lues.Authentifie);
+
+  EXPECT_EQ(DemandeSupport(IdentElodie, client, true), "refus Droits insuffisants");
 }
 
 // The road: the support party, under its super-administrator's console
