@@ -200,19 +200,4 @@ class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGe
   IPtr<IGestionDonneesLogin> FDonneesLogin;
 };
 
-// The login by token needs nothing more (the product's own method:
-// GestionnaireLoginServeurQuorlane.h).
-class TGestionnaireLoginServeurParTokenCastellan
-    : public TImplemente<TGestionnaireLoginServeur, IGestionnaireLoginServeurParTokenCastellan> {
-  QL_CLASSE(TGestionnaireLoginServeurParTokenCastellan, TGestionnaireLoginServeur)
-
- public:
-  TGestionnaireLoginServeurParTokenCastellan(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
-                                             IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                             IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin,
-                                             IPtr<ICustomJournal> AJournal, IPtr<IGestionSessionsUtilisateurs> ASessions)
-      : TImplemente(std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI), std::move(AGestionEvenementsLogin),
-                    std::move(AJournal), std::move(ASessions), PL_QuorlaneJetonSAV) {}
-};
-
 }  // namespace ql

@@ -132,8 +132,20 @@ struct IGestionnaireLoginServeurQuorlane : virtual IGestionnaireLoginServeur {
   virtual void FermerSessionUtilisateurDId(const TGUID& AJetonLogin, const TGUID& AIdInterlocuteur,
                                            const IPtr<IInterlocuteur>& AInterlocuteur) = 0;
 };
+// The login by token: another party established who the user is and handed
+// in the client's login data; the manager logs that user in.
 struct IGestionnaireLoginServeurParTokenCastellan : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{76ABAC9C-552E-4BD9-A674-BB165A4D994C}");
+
+  // Loguer for a product client (PQL_KX, GCM_ZTB) in administration mode by
+  // the standard method, the user AIdentUtilisateur in both the requested
+  // and the published base, no data server, no relogin token, no workstation
+  // identifier. The caller answers for the user's identity.
+  [[nodiscard]] virtual TypeResultatReponseLogin LoguerParToken(
+      const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurSource,
+      const IPtr<IInterlocuteur>& AInterlocuteur, TypeStatutConnexion AStatutDemande, TypeDemandeJeton ADemanderJeton,
+      uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur, TypeStatutConnexion& AStatutObtenu,
+      bool& ARetrogradeEnConsult, TGUID& AJetonObtenu, TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) = 0;
 };
 struct IGestionnaireLoginServeurSaml : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{CFF9D765-BB11-4BAE-8AF9-7EF9252C62C3}");

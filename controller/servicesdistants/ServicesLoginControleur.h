@@ -14,10 +14,10 @@
 // data that was not authenticated.
 //
 // The own-method login service and its asynchronous companion are offered
-// to every kind of client, each operation with its options; the token
-// services are local-only until their operations are served. The journal
-// lines name the steps, the caller and the results; never the login data, a
-// challenge, an answer, a salt or the channel key.
+// to every kind of client, each operation with its options (the login by
+// token: ServicesLoginParTokenControleur.h). The journal lines name the
+// steps, the caller and the results; never the login data, a challenge, an
+// answer, a salt or the channel key.
 #pragma once
 
 #include <cstdint>
@@ -47,14 +47,6 @@
 #include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 
 namespace ql {
-
-struct IServiceLoginParTokenCastellan : virtual IServiceLogin {
-  static constexpr TGUID IID = QL_GUID("{47648FB7-8D98-4DB1-8995-365B70FD9D04}");
-};
-
-struct IServiceLoginParTokenCastellanAsync : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{91092440-B0FC-45FD-98D4-171A40A04847}");
-};
 
 // The message that blocks a caller whose login data or console state does
 // not read, is another interlocutor's or is not at the step it calls.
@@ -286,29 +278,6 @@ class TServiceLoginQuorlaneAsyncCastellan : public TServiceLoginQuorlaneAsync {
 
   IPtr<IAccesseurLectureSessionCourante> FSessionCourante;
   IPtr<IServiceLoginQuorlane> FLoginQuorlane;
-};
-
-// The login by token; it shares its login data with its asynchronous
-// companion.
-class TServiceLoginParTokenCastellan
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurParTokenCastellan>,
-                              IPtr<ICustomJournal>, IPtr<IGestionDonneesLogin>>,
-          IServiceLoginParTokenCastellan> {
-  QL_CLASSE(TServiceLoginParTokenCastellan, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
-};
-
-class TServiceLoginParTokenCastellanAsync
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IGestionDonneesLogin>>,
-          IServiceLoginParTokenCastellanAsync> {
-  QL_CLASSE(TServiceLoginParTokenCastellanAsync, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 }  // namespace ql

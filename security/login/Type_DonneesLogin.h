@@ -20,6 +20,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfo.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
@@ -103,5 +104,10 @@ struct TypeDonneesClientLogin {
 
   friend bool operator==(const TypeDonneesClientLogin&, const TypeDonneesClientLogin&) = default;
 };
+// Its remote form (a support party hands it in for the login by token):
+// every field but Authentifie, which the controller alone sets.
+QL_ARTICLE(TypeDonneesClientLogin, NomCanal, IdPasserelle, IdSource, GenreClient, GenreProduit, GenreClientMetier,
+           GUIDService, ModeDeLogin, MethodeDeLogin, GenreBaseDemandee, IdentifiantBase, GenreUtilisateur,
+           IdentUtilisateur, IdentUtilisateurAnneePublication, IdentServeurDonnees, IdChiffreurDefiAuth)
 
 }  // namespace ql

@@ -14,6 +14,7 @@
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "framework/invocation/services/DeclProxyNotification.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "security/ManagerServiceLogin.h"
@@ -46,10 +47,12 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginSaml>(
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurSaml>(false), delegation, jetons)));
   CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(services, session, AContexte.ChiffrementSecrets);
+  // The login data of the login by token reads in its two services only.
+  const IPtr<IGestionDonneesLogin> donneesParToken = Creer<TGestionDonneesLogin>();
   CreerService<TServiceLoginParTokenCastellan>(services, session, interlocuteur,
                                                dictionnaire.Get<IGestionnaireLoginServeurParTokenCastellan>(false),
-                                               jetons, composants.FGestionDonneesLogin);
-  CreerService<TServiceLoginParTokenCastellanAsync>(services, session, fabrique, composants.FGestionDonneesLogin);
+                                               jetons, donneesParToken);
+  CreerService<TServiceLoginParTokenCastellanAsync>(services, session, fabrique, donneesParToken);
   CreerService<TServiceSignalementCallbackPasserelle>(services, session, fabrique,
                                                       composants.FGestionCallbackPasserellesLogin);
   CreerService<TServiceGestionSecurisationCompte>(services, session, dictionnaire.Get<IAttente>(false));

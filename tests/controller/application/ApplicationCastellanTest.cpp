@@ -70,6 +70,7 @@
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "data/format/GestionSecretChiffrementSymetrique.h"
 #include "data/format/NetDatabaseFormatter.h"
 #include "data/netbase/I_PersonnalisationNetBase.h"
@@ -1325,7 +1326,8 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
-                                      "LoginQuorlaneAsync", "ChiffrementAsymSecret", "SignalementCallbackPasserelle",
+                                      "LoginQuorlaneAsync", "ChiffrementAsymSecret", "LoginParToken",
+                                      "LoginParTokenAsync", "SignalementCallbackPasserelle",
                                       "GestionSecurisationCompte", "SecuriteServeurTCP"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);

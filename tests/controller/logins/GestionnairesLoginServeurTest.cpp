@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "tests/commun/JournalMemoire.h"
