@@ -24,6 +24,7 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
+#include "framework/serialisation/resultats/I_RefJsonObject.h"
 
 namespace ql::test {
 
