@@ -27,17 +27,18 @@
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
-#include "tests/comm/interlocuteurs/ProxyActionDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/servicesdistants/ClientsControleurDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_ServiceLoginQuorlane {
 namespace {
 
-constexpr TGUID kGuidAction = QL_GUID("{5B0C2A10-7D3E-4F61-9A82-3C4D5E6F7A8B}");
+using test::TClientDistant;
+
 constexpr char16_t kLogin[] = u"Élodie.Martin";
 constexpr char16_t kMotDePasse[] = u"mot-de-passe";
 
@@ -70,12 +71,6 @@ class TLogueurServiceAuto : public TLogueurCompletQuorlane {
   }
 };
 
-// A client interlocutor joined to the controller's by its own channel.
-struct TClientDistant {
-  IPtr<TInterlocuteur> Interlocuteur;
-  std::unique_ptr<test::TCanalMemoire> Canal;
-};
-
 // What one client holds during its login: the typed login, the login data,
 // the identification's answer.
 struct TLogin {
@@ -94,7 +89,7 @@ struct TLogin {
   }
 };
 
-class ServiceLoginQuorlane : public ::testing::Test {
+class ServiceLoginQuorlane : public ::testing::Test, protected test::TClientsControleurDeTest {
  protected:
   ServiceLoginQuorlane() {
     TypeUtilisateur utilisateur = TBaseUtilisateursDeTest::UtilisateurNomme(kLogin);
@@ -108,9 +103,6 @@ class ServiceLoginQuorlane : public ::testing::Test {
                                                  Creer<TGestionEvenementsLogin>(), nullptr, FSessions.Gestion);
     Gestionnaire->AjouterLogueur(std::make_unique<TLogueurClientStandard>(base));
     Gestionnaire->AjouterLogueur(std::make_unique<TLogueurServiceAuto>(base, Memoire));
-    Controleur = Creer<TInterlocuteur>(0x2000, nullptr, Horloge);
-    Action = Creer<test::TProxyActionDeTest>(kGuidAction);
-    Controleur->GetServices()->AjouterProxy(Action);
     Service = CreerService<TServiceLoginQuorlane>(
         Controleur->GetServices(), IPtr<IAccesseurLectureSessionCourante>(SessionCourante),
         IPtr<IInterlocuteur>(Controleur), IPtr<IGestionnaireLoginServeurQuorlane>(Gestionnaire), Journal, Memoire,
@@ -120,51 +112,9 @@ class ServiceLoginQuorlane : public ::testing::Test {
     FermerClients();
     Controleur->Fermer();
   }
-  // Each case of a table closes its clients: every client joined to the
-  // controller learns of the others.
-  void FermerClients() {
-    for (TClientDistant& client : Clients) {
-      client.Canal.reset();
-      client.Interlocuteur->Fermer();
-    }
-    Clients.clear();
-  }
 
   TXiUtilisateur* Table() { return FSessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>(); }
 
-  // A new client joined to the controller.
-  TClientDistant& NouveauClient() {
-    TypeCreationInterlocuteur creation;
-    creation.Roles = 0x4;
-    creation.Horloge = Horloge;
-    Clients.push_back({Creer<TInterlocuteur>(creation), nullptr});
-    TClientDistant& client = Clients.back();
-    client.Canal = std::make_unique<test::TCanalMemoire>(client.Interlocuteur.Get(), Controleur.Get());
-    client.Canal->CoteA->InfoProtection = RefJsonObjectDepuisChaine(u"{\"type\":\"tcp\",\"role\":\"client\"}");
-    client.Canal->CoteB->InfoProtection = RefJsonObjectDepuisChaine(u"{\"type\":\"tcp\",\"role\":\"server\"}");
-    client.Interlocuteur->AnnoncerInterlocuteursConnectes(client.Canal->CoteA);
-    Controleur->AnnoncerInterlocuteursConnectes(client.Canal->CoteB);
-    return client;
-  }
-  // Runs AAction in a request of AClient; false when the request did not
-  // reach the services (the client is blocked).
-  bool Appeler(const TClientDistant& AClient, std::function<void()> AAction) {
-    Action->Action = [&](const IPtr<IInterlocuteur>&) {
-      try {
-        AAction();
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        throw;
-      }
-    };
-    const int appels = Action->Appels;
-    AClient.Interlocuteur->RouterRequete(AClient.Interlocuteur->GetIdentifiant(), Controleur->GetIdentifiant(), 0, 0,
-                                         kGuidAction, 3, {}, {});
-    return Action->Appels == appels + 1;
-  }
-  bool EstBloque(const TClientDistant& AClient) {
-    return !Appeler(AClient, [] {});
-  }
 
   TLogin Initialiser(const TClientDistant& AClient, String ALogin, TypeMethodeDeLogin AMethode = ML_Standard,
                      const String& AService = {}) {
@@ -229,13 +179,9 @@ class ServiceLoginQuorlane : public ::testing::Test {
   test::TFichierParametresDeTest FFichier;
   const IPtr<IMemorisationLoginsServices> Memoire = Creer<TMemorisationLoginsServices>(FFichier.Ouvrir());
   const IPtr<TAccesseurSessionDeTest> SessionCourante = Creer<TAccesseurSessionDeTest>();
-  const IPtr<test::THorlogeManuelle> Horloge = Creer<test::THorlogeManuelle>();
   const IPtr<tests::TJournalMemoire> Journal = Creer<tests::TJournalMemoire>();
   IPtr<TGestionnaireLoginServeurQuorlane> Gestionnaire;
-  IPtr<TInterlocuteur> Controleur;
-  IPtr<test::TProxyActionDeTest> Action;
   IPtr<TServiceLoginQuorlane> Service;
-  std::deque<TClientDistant> Clients;  // a deque: references to its clients stay valid
   uint32_t Elodie = 0;                 // the user's number in the table
 };
 

@@ -21,16 +21,16 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
-#include "tests/comm/interlocuteurs/ProxyActionDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/servicesdistants/ClientsControleurDeTest.h"
 #include "tests/security/securisationcompte/GestionSecurisationCompteServeurDeTest.h"
 
 namespace ql::test_ServicesLoginParTokenControleur {
 namespace {
 
-constexpr TGUID kGuidAction = QL_GUID("{2E7A9C41-6B3D-4F58-A1C2-9D8E7F6A5B4C}");
+using test::TClientDistant;
 
 // The support party's callback: the login data it was handed.
 class TCallbackDemande : public TImplemente<TObjetInterfacable, ICallbackServiceLoginParTokenCastellan> {
@@ -40,23 +40,13 @@ class TCallbackDemande : public TImplemente<TObjetInterfacable, ICallbackService
   std::vector<std::vector<uint8_t>> Recues;
 };
 
-// A client interlocutor joined to the controller's by its own channel.
-struct TClientDistant {
-  IPtr<TInterlocuteur> Interlocuteur;
-  std::unique_ptr<test::TCanalMemoire> Canal;
-  TGUID Id() const { return Interlocuteur->GetIdentifiant(); }
-};
-
-class ServicesLoginParTokenControleur : public ::testing::Test {
+class ServicesLoginParTokenControleur : public ::testing::Test, protected test::TClientsControleurDeTest {
  protected:
   ServicesLoginParTokenControleur() {
     Elodie = NouvelUtilisateur(u"Élodie.Martin", {}, true, false);
     Support = NouvelUtilisateur(u"Support.Niveau2", {FU_SuperAdministrateur}, true, false);
     Gestionnaire->AjouterLogueur(
         std::make_unique<TLogueurCompletParTokenClientModeAdministratif>(FSessions.GestionBase, nullptr));
-    Controleur = Creer<TInterlocuteur>(0x2000, nullptr, Horloge);
-    Action = Creer<test::TProxyActionDeTest>(kGuidAction);
-    Controleur->GetServices()->AjouterProxy(Action);
     const IPtr<IAccesseurLectureSessionCourante> session(SessionCourante);
     Service = CreerService<TServiceLoginParTokenCastellan>(
         Controleur->GetServices(), session, IPtr<IInterlocuteur>(Controleur),
@@ -68,13 +58,6 @@ class ServicesLoginParTokenControleur : public ::testing::Test {
     SessionCourante->Session = nullptr;
     FermerClients();
     Controleur->Fermer();
-  }
-  void FermerClients() {
-    for (TClientDistant& client : Clients) {
-      client.Canal.reset();
-      client.Interlocuteur->Fermer();
-    }
-    Clients.clear();
   }
 
   TXiUtilisateur& Utilisateurs() { return *FSessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>(); }
@@ -93,30 +76,6 @@ class ServicesLoginParTokenControleur : public ::testing::Test {
         AIdent == 0 ? nullptr : FSessions.Session(gsClientExecutable, static_cast<int32_t>(AIdent));
   }
 
-  TClientDistant& NouveauClient() {
-    TypeCreationInterlocuteur creation;
-    creation.Roles = 0x4;
-    creation.Horloge = Horloge;
-    Clients.push_back({Creer<TInterlocuteur>(creation), nullptr});
-    TClientDistant& client = Clients.back();
-    client.Canal = std::make_unique<test::TCanalMemoire>(client.Interlocuteur.Get(), Controleur.Get());
-    client.Canal->CoteA->InfoProtection = RefJsonObjectDepuisChaine(u"{\"type\":\"tcp\",\"role\":\"client\"}");
-    client.Canal->CoteB->InfoProtection = RefJsonObjectDepuisChaine(u"{\"type\":\"tcp\",\"role\":\"server\"}");
-    client.Interlocuteur->AnnoncerInterlocuteursConnectes(client.Canal->CoteA);
-    Controleur->AnnoncerInterlocuteursConnectes(client.Canal->CoteB);
-    return client;
-  }
-  // Runs AAction in a request of AClient; false when the request did not
-  // reach the services (the client is blocked).
-  bool Appeler(const TClientDistant& AClient, std::function<void()> AAction) {
-    Action->Action = [&](const IPtr<IInterlocuteur>&) { AAction(); };
-    const int appels = Action->Appels;
-    AClient.Interlocuteur->RouterRequete(AClient.Id(), Controleur->GetIdentifiant(), 0, 0, kGuidAction, 3, {}, {});
-    return Action->Appels == appels + 1;
-  }
-  bool EstBloque(const TClientDistant& AClient) {
-    return !Appeler(AClient, [] {});
-  }
 
   // The request of a product client in administration mode for the user
   // AIdent, with no data server, to be ended by AClient.
@@ -166,17 +125,13 @@ class ServicesLoginParTokenControleur : public ::testing::Test {
 
   test::TSessionsControleurDeTest FSessions;
   const IPtr<TAccesseurSessionDeTest> SessionCourante = Creer<TAccesseurSessionDeTest>();
-  const IPtr<test::THorlogeManuelle> Horloge = Creer<test::THorlogeManuelle>();
   const IPtr<IGestionDonneesLogin> DonneesParToken = Creer<TGestionDonneesLogin>(Horloge);
   const IPtr<TGestionnaireLoginServeurParTokenCastellan> Gestionnaire =
       Creer<TGestionnaireLoginServeurParTokenCastellan>(Creer<TGestionCallbackPasserellesLogin>(nullptr),
                                                         FSessions.GestionBase, Creer<TGestionEvenementsLogin>(),
                                                         nullptr, FSessions.Gestion);
-  IPtr<TInterlocuteur> Controleur;
-  IPtr<test::TProxyActionDeTest> Action;
   IPtr<TServiceLoginParTokenCastellan> Service;
   IPtr<TServiceLoginParTokenCastellanAsync> ServiceAsync;
-  std::deque<TClientDistant> Clients;
   uint32_t Elodie = 0;   // a plain user
   uint32_t Support = 0;  // a valid super-administrator
 };
