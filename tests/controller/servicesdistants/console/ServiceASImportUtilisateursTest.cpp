@@ -79,6 +79,24 @@ struct TTelephones {
   friend bool operator==(const TTelephones&, const TTelephones&) = default;
 };
 
+// What makes a base's administrative staff's security policy ask for
+// passwords of ATaille characters at least (the policy created when the
+// base has none of that kind).
+std::function<void(TBaseXiUTI&)> PolitiqueAdministrative(int32_t ATaille) {
+  return [ATaille](TBaseXiUTI& ABase) {
+    TXiPolitiqueSecurite& politiques = *ABase.GetTable<TXiPolitiqueSecurite>();
+    TypePolitiqueSecurite politique;
+    const uint32_t numero = politiques.ChercherNumeroParGenre(GIAU_Administratif);
+    if (numero != 0) politique = politiques.GetArticle(numero);
+    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
+    politique.TailleMinMotDePasse = ATaille;
+    if (numero != 0)
+      ASSERT_TRUE(politiques.ModifierArticle(numero, politique));
+    else
+      (void)politiques.CreerArticle(politique);
+  };
+}
+
 class ServiceASImportUtilisateursTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,7 +108,9 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
     FSession->GetExtensions().AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());
     Droit(Creer<TDroitAdministrationServeurSuperAdministrateur>());
     FAccesseur->Session = FSession;
-    CreerFichier(FChemin, {{u"Ancien", {}}});
+    // The current base has a policy of its own for the kind the merge tests
+    // bring, so that taking the file's policies shows.
+    CreerFichier(FChemin, {{u"Ancien", {}}}, PolitiqueAdministrative(10));
     FGestion = Nouvelle(FChemin, FInstanciateur);
     FGestion->InstancierBase();
     ASSERT_EQ(FGestion->OuvrirFichier(false, false, false), 1);
@@ -117,7 +137,8 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
     return gestion;
   }
   // A file at AChemin holding the users named, with their telephones, then
-  // what AAjouter adds to its base.
+  // what AAjouter adds to its base. Each user has the base user function, as
+  // every account does (the user service creates none without a function).
   void CreerFichier(const fs::path& AChemin, const std::vector<std::pair<String, TTelephones>>& AUtilisateurs,
                     const std::function<void(TBaseXiUTI&)>& AAjouter = nullptr) {
     const IPtr<TGestionBaseUtilisateurs> gestion =
@@ -127,7 +148,7 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
     TXiUtilisateur& utilisateurs = *gestion->GetBase()->GetTable<TXiUtilisateur>();
     IFournisseurChiffreurs& chiffreurs = utilisateurs.GetFournisseurChiffreurs();
     for (const auto& [nom, telephones] : AUtilisateurs) {
-      TypeUtilisateur utilisateur = TBaseUtilisateursDeTest::UtilisateurNomme(nom);
+      TypeUtilisateur utilisateur = TBaseUtilisateursDeTest::UtilisateurNomme(nom, {FU_UtilisateurBase});
       utilisateur.TelephonePortable.SetIndicatif(telephones.IndicatifPortable, chiffreurs);
       utilisateur.TelephonePortable.SetNumero(telephones.NumeroPortable, chiffreurs);
       utilisateur.TelephoneFixe.SetIndicatif(telephones.IndicatifFixe, chiffreurs);
@@ -210,6 +231,7 @@ TEST_F(ServiceASImportUtilisateursTest, BothOperationsAreRefusedWhileTheBaseIsIn
 
   FPublication->ArreterMiseEnService({});
   FService->FusionnerUtilisateurs(Utf8VersString(source.string()), false);
+  EXPECT_EQ(Noms(), (std::vector<String>{u"Ancien", u"Nouveau"}));
   FService->ImporterUtilisateurs(Utf8VersString(source.string()));
   EXPECT_EQ(Noms(), std::vector<String>{u"Nouveau"});
 }
@@ -303,18 +325,7 @@ TEST_F(ServiceASImportUtilisateursTest, AfterAReplacementATelephoneWithoutNumber
 // policies when they are not asked for.
 TEST_F(ServiceASImportUtilisateursTest, AMergeWithoutThePoliciesLeavesThePolicies) {
   const fs::path source = FAilleurs.Chemin() / "Source.profils";
-  CreerFichier(source, {{u"Nouveau", {}}}, [](TBaseXiUTI& ABase) {
-    TXiPolitiqueSecurite& politiques = *ABase.GetTable<TXiPolitiqueSecurite>();
-    TypePolitiqueSecurite politique;
-    const uint32_t numero = politiques.ChercherNumeroParGenre(GIAU_Administratif);
-    if (numero != 0) politique = politiques.GetArticle(numero);
-    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
-    politique.TailleMinMotDePasse = 14;
-    if (numero != 0)
-      ASSERT_TRUE(politiques.ModifierArticle(numero, politique));
-    else
-      (void)politiques.CreerArticle(politique);
-  });
+  CreerFichier(source, {{u"Nouveau", {}}}, PolitiqueAdministrative(14));
   const auto taille = [&] {
     const TXiPolitiqueSecurite& politiques = *FGestion->GetBase()->GetTable<TXiPolitiqueSecurite>();
     return politiques.ExistePolitique(GIAU_Administratif)
@@ -325,6 +336,33 @@ TEST_F(ServiceASImportUtilisateursTest, AMergeWithoutThePoliciesLeavesThePolicie
   ASSERT_NE(avant, 14);
   FService->FusionnerUtilisateurs(Utf8VersString(source.string()), false);
   EXPECT_EQ(taille(), avant);
+}
+
+// A merge with content: the file's user joins the current ones (the
+// current user stays), and with the policies asked for the current policy
+// of the file's kind takes the file's values; without them it keeps its own.
+TEST_F(ServiceASImportUtilisateursTest, AMergeAddsTheFileUsersAndWithThePoliciesTakesTheFilePolicy) {
+  const fs::path source = FAilleurs.Chemin() / "Source.profils";
+  CreerFichier(source, {{u"Nouveau", {u"33", u"0612345678", u"", u""}}, {u"Autre", {}}},
+               PolitiqueAdministrative(14));
+  const auto politique = [&] {
+    const TXiPolitiqueSecurite& politiques = *FGestion->GetBase()->GetTable<TXiPolitiqueSecurite>();
+    EXPECT_TRUE(politiques.ExistePolitique(GIAU_Administratif));
+    return politiques.ExistePolitique(GIAU_Administratif) ? politiques.GetPolitiqueParGenre(GIAU_Administratif)
+                                                           : TypePolitiqueSecurite{};
+  };
+  const TypePolitiqueSecurite avant = politique();
+  ASSERT_NE(avant.TailleMinMotDePasse, 14);
+
+  for (const bool avecPolitiques : {false, true}) {
+    SCOPED_TRACE(avecPolitiques);
+    FService->FusionnerUtilisateurs(Utf8VersString(source.string()), avecPolitiques);
+    EXPECT_EQ(Noms(), (std::vector<String>{u"Ancien", u"Autre", u"Nouveau"}));
+    EXPECT_EQ(Telephones(u"Nouveau"), (TTelephones{u"33", u"0612345678", u"", u""}));
+    const TypePolitiqueSecurite apres = politique();
+    EXPECT_EQ(apres.TailleMinMotDePasse, avecPolitiques ? 14 : avant.TailleMinMotDePasse);
+    EXPECT_EQ(apres.Ident, avant.Ident);
+  }
 }
 
 }  // namespace
