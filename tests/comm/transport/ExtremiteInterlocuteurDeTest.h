@@ -59,12 +59,15 @@ class TAbonneOuverturesCanaux final : public TImplemente<TObjetInterfacable, IAb
 
 // The first ClesAuto channels whose identification exists are keyed with
 // Cle at the first pass that finds them; Vus holds every channel opened.
+// Chiffres holds the keyed intermediaries: a closed one freed meanwhile
+// could lend its address to a later channel, which would then pass for
+// keyed and keep what its peer sends under the key waiting for good.
 struct TExtremiteInterlocuteur {
   IPtr<TConnecteurServiceCommunication> Connecteur;
   IPtr<TInterlocuteurServiceCommunication> Interlocuteur;
   std::vector<uint8_t> Cle;
   size_t ClesAuto = SIZE_MAX;
-  std::vector<const void*> Chiffres;
+  std::vector<IPtr<TIntermediaireServiceCommunication>> Chiffres;
   std::set<uint64_t> Vus;
   IPtr<TAbonneOuverturesCanaux> Ouvertures = Creer<TAbonneOuverturesCanaux>(Vus);
 
@@ -102,9 +105,9 @@ struct TExtremiteInterlocuteur {
       Connecteur->GetService()->Executer();
       for (const auto& intermediaire : Interlocuteur->IntermediairesOuverts()) {
         if (!intermediaire->GetInfoProtection() || Chiffres.size() >= ClesAuto) continue;
-        if (std::find(Chiffres.begin(), Chiffres.end(), intermediaire.Get()) != Chiffres.end()) continue;
+        if (std::find(Chiffres.begin(), Chiffres.end(), intermediaire) != Chiffres.end()) continue;
         intermediaire->DefinirCleChiffrement(Cle);
-        Chiffres.push_back(intermediaire.Get());
+        Chiffres.push_back(intermediaire);
       }
       TBouclePrincipale::ExecuterTour(10);
     }
