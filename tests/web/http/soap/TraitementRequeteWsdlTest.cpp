@@ -8,7 +8,11 @@
 
 #include "framework/base/Flux.h"
 #include "framework/ressources/RessourcesProgramme.h"
+#include "platform/chiffrement/MagasinCertificats.h"
+#include "platform/reseau/AdresseSocket.h"
+#include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/VerdictXmllint.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
@@ -267,6 +271,46 @@ TEST_F(TraitementRequeteWsdlServi, DocumentationTrueGivesTheXhtmlPageAndAnyOther
     EXPECT_EQ(wsdl.Entete("content-type"), "application/xml; charset=UTF-8");
     EXPECT_EQ(Lire(wsdl.Corps).Adresse, "http://name:8080/kx/administration/controleur/APropos");
   }
+}
+
+TEST(TraitementRequeteWsdlServiEnTls, TheSchemeIsHttpsOverTls) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  magasins.Installer(u"MY", true, "serveur.exemple.pem");
+  magasins.Installer(u"MY", true, "inter.crt");
+  test::TBancServeurHttpGere banc;
+  const std::string port = std::to_string(banc.Port());
+  test::TConfigurationServeurHttpGereDeTest configuration = banc.Configuration(kRacine);
+  banc.ReserverUrl("https://127.0.0.1:" + port + "/kx/administration/controleur/");
+  platform::TConfigurationServeurHttp configurationHttp(configuration.ParametresServeur.DossierConfiguration);
+  platform::TMagasinCertificatsFichiers lecture((DossierPkiTLS() / "lecture").string(), true);
+  platform::TLiaisonCertificatHttp liaison;
+  liaison.Adresse = *platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:" + port);
+  liaison.Empreinte = lecture.AjouterFichier((DossierPkiTLS() / "serveur.exemple.pem").string())
+                          ->Empreinte(platform::TAlgorithmeEmpreinte::Sha1);
+  ASSERT_EQ(configurationHttp.AjouterLiaisonIp(liaison), platform::ERROR_SUCCESS);
+  configuration.ParametresPublication =
+      Creer<TParametresPublicationServeurHttpSimple>(true, banc.Port(), u"127.0.0.1", kRacine);
+  configuration.DeclarerTraitements = [](TAiguilleurHttp& AAiguilleur) {
+    AjouterLienWsdl(AAiguilleur, u"APropos", TraitementAPropos());
+  };
+  banc.CreerServeur(configuration).Demarrer();
+  ASSERT_TRUE(banc.Serveur().EstActif())
+      << (banc.Serveur().Messages.empty() ? std::string() : StringVersUtf8(banc.Serveur().Messages[0].second));
+
+  const test::TReponseCurl reponse =
+      banc.Demander("https://127.0.0.1:" + port + "/kx/administration/controleur/APropos.wsdl",
+                    {"--cacert", (DossierPkiTLS() / "racine.crt").string(), "-H", "Host: name:8080"});
+  ASSERT_EQ(reponse.Code, 200) << reponse.Corps;
+  EXPECT_EQ(reponse.Entete("content-type"), "application/xml; charset=UTF-8");
+  EXPECT_EQ(tests::VerdictXmllint(reponse.Corps), 0) << reponse.Corps;
+  EXPECT_EQ(Lire(reponse.Corps).Adresse, "https://name:8080/kx/administration/controleur/APropos");
+  // The scheme's default port is left out.
+  const test::TReponseCurl defaut =
+      banc.Demander("https://127.0.0.1:" + port + "/kx/administration/controleur/APropos.wsdl",
+                    {"--cacert", (DossierPkiTLS() / "racine.crt").string(), "-H", "Host: name:443"});
+  ASSERT_EQ(defaut.Code, 200) << defaut.Corps;
+  EXPECT_EQ(Lire(defaut.Corps).Adresse, "https://name/kx/administration/controleur/APropos");
 }
 
 }  // namespace
