@@ -89,24 +89,15 @@ class TCaptureMessagesXslt {
   throw ErreurXml(AErreursXml.Premiere(ADefaut));
 }
 
-// Whether the tree holds an xsl:import or xsl:include (walked without
-// recursion: the depth is the document's).
+// Whether the tree holds an xsl:import or xsl:include.
 bool ImporteUneFeuille(xmlNodePtr ARacine) {
-  xmlNodePtr noeud = ARacine;
-  while (noeud != nullptr) {
-    if (noeud->type == XML_ELEMENT_NODE && noeud->ns != nullptr &&
-        xmlStrEqual(noeud->ns->href, BAD_CAST kEspaceNomsXslt) &&
-        (xmlStrEqual(noeud->name, BAD_CAST "import") || xmlStrEqual(noeud->name, BAD_CAST "include")))
-      return true;
-    if (noeud->type == XML_ELEMENT_NODE && noeud->children != nullptr) {
-      noeud = noeud->children;
-      continue;
-    }
-    while (noeud != nullptr && noeud != ARacine && noeud->next == nullptr) noeud = noeud->parent;
-    if (noeud == nullptr || noeud == ARacine) break;
-    noeud = noeud->next;
-  }
-  return false;
+  bool importe = false;
+  ParcourirElements(ARacine, [&](xmlNodePtr AElement) {
+    importe = importe || (AElement->ns != nullptr && xmlStrEqual(AElement->ns->href, BAD_CAST kEspaceNomsXslt) &&
+                          (xmlStrEqual(AElement->name, BAD_CAST "import") ||
+                           xmlStrEqual(AElement->name, BAD_CAST "include")));
+  });
+  return importe;
 }
 
 // document() where the stylesheet's document does not allow it: an error
