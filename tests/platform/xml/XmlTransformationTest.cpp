@@ -177,7 +177,9 @@ TEST(XmlTransformation, DocumentFunctionReadsNoFileAndNoNetwork) {
           "<xsl:template match='/'>[<xsl:copy-of select=\"document('" + uri + "')\"/>]</xsl:template>", autoriser);
       const TIssue issue = Appliquer(feuille, Charge("<r/>"));
       // Fails, or yields nothing: never the file's content.
-      if (issue.Reussie) EXPECT_EQ(issue.Texte, "[]");
+      if (issue.Reussie) {
+        EXPECT_EQ(issue.Texte, "[]");
+      }
       EXPECT_EQ(issue.Texte.find("canari-7f3a"), std::string::npos);
       EXPECT_EQ(issue.Texte.find("root:"), std::string::npos);
       EXPECT_EQ(issue.Erreur.find("canari-7f3a"), std::string::npos);

@@ -79,7 +79,11 @@ TEST(TraitementRequeteWsdl, FillsTheFixedPlaceholdersOnceAndIsPublic) {
 }
 
 TEST(TraitementRequeteWsdl, TemplatesTheDomCannotReadAreRefused) {
+  std::string profond;
+  for (int i = 0; i < 5000; ++i) profond += "<a>";
+  for (int i = 0; i < 5000; ++i) profond += "</a>";
   const std::vector<std::string> modeles = {
+      profond,
       "<!DOCTYPE d [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><d>&x;</d>",
       "<!DOCTYPE d [<!ENTITY a 'aaaa'><!ENTITY b '&a;&a;&a;&a;'>]><d>&b;</d>",
       "<d>&x;</d>",
@@ -88,7 +92,7 @@ TEST(TraitementRequeteWsdl, TemplatesTheDomCannotReadAreRefused) {
       "",
   };
   for (const std::string& modele : modeles) {
-    SCOPED_TRACE(modele);
+    SCOPED_TRACE(modele.substr(0, 80));
     try {
       TTraitementRequeteWsdl traitement(Utf8VersString(modele), u"APropos", kEspaceDeNoms, kPrefixeAction);
       ADD_FAILURE() << "accepted";
