@@ -7,12 +7,14 @@
 // A stylesheet that imports or includes another is refused: nothing is
 // loaded while compiling. Every transformation runs with security
 // preferences that forbid reading files, writing files, creating folders
-// and reading or writing over the network: xsl:document and any extension
-// that writes fail, and the document() function reaches only what is in
-// memory (document('') gives the stylesheet itself; any other URI gives an
-// empty node-set and an error). document() itself is refused unless the
+// and reading or writing over the network: xsl:document fails, and the
+// document() function reaches only what is in memory (document('') gives
+// the stylesheet itself; any other URI gives an empty node-set, or the
+// transformation fails). document() itself is refused unless the
 // stylesheet's document allows it (AutoriserFonctionDocument), as MSXML's
-// AllowDocumentFunction. No extension library (EXSLT...) is registered.
+// AllowDocumentFunction. No extension library (EXSLT...) is registered, so
+// no extension element writes anything. libxslt's messages are never
+// printed: they make the text of the errors raised here.
 #pragma once
 
 #include <memory>
