@@ -395,10 +395,32 @@ struct TSessionsBench {
   IPtr<ISessionUtilisateur> Administrateur;
 };
 
-// The page through the controller's pipeline on a free port of 127.0.0.1
-// ("/a/" with the user's own reservation, publication root "/a"), served by
-// the idle services of this thread while wrk asks for it with AEntetes and
-// the administrator's session header.
+// AAiguilleur's routes through the controller's pipeline on a free port of
+// 127.0.0.1 ("/a/" with the user's own reservation, publication root "/a"),
+// served by the idle services of this thread (AAttente, the application's
+// wait) while wrk asks for "/a/" + AChemin with AEntetes.
+TMesureWrk MesurerServeurConnexionBench(const std::filesystem::path& ADossier, TAiguilleurHttp& AAiguilleur,
+                                        TGestionnaireCompresseursHttp& ACompresseurs,
+                                        const IPtr<IImpersonnalisationUtilisateur>& AImpersonnalisation,
+                                        TAttenteServicesBench& AAttente, const std::string& AChemin,
+                                        const std::vector<std::string>& AEntetes) {
+  TGestionnaireJournauxHttp journaux;
+  std::string prefixe;
+  const platform::TParametresServeurHttp parametres = ReserverPrefixeBench(ADossier, prefixe);
+  const IPtr<TServeurConnexionHttp> serveur = Creer<TServeurConnexionHttp>(
+      Utf8VersString(prefixe), &AAiguilleur, &ACompresseurs, &journaux, AImpersonnalisation, nullptr,
+      EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}), parametres);
+  serveur->SetRacine(u"/a");
+  serveur->SetActif(true);
+  const TMesureWrk mesure =
+      MesurerWrk(prefixe + AChemin, AEntetes, [&] { AAttente.Attendre(Creer<TConditionAttenteDelai>(20), 20); });
+  serveur->SetActif(false);
+  serveur->Fermer();
+  return mesure;
+}
+
+// The page through the controller's pipeline, asked with AEntetes and the
+// administrator's session header.
 TMesureWrk MesurerPipelineBench(const std::filesystem::path& ADossier, const std::string& APage,
                                 std::vector<std::string> AEntetes) {
   const IPtr<TAttenteServicesBench> attente = Creer<TAttenteServicesBench>();
@@ -416,21 +438,9 @@ TMesureWrk MesurerPipelineBench(const std::filesystem::path& ADossier, const std
     compresseurs.AjouterCompresseur(Creer<TCompresseurGZip>());
     compresseurs.AjouterCompresseur(Creer<TCompresseurDeflate>());
     compresseurs.SetActif(true);
-    TGestionnaireJournauxHttp journaux;
-
-    std::string prefixe;
-    const platform::TParametresServeurHttp parametres = ReserverPrefixeBench(ADossier, prefixe);
-    const IPtr<TServeurConnexionHttp> serveur = Creer<TServeurConnexionHttp>(
-        Utf8VersString(prefixe), &aiguilleur, &compresseurs, &journaux, impersonnalisation, nullptr,
-        EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}), parametres);
-    serveur->SetRacine(u"/a");
-    serveur->SetActif(true);
     AEntetes.push_back("X-IdSessionAdministrateur: " + StringVersUtf8(sessions.Administrateur->GetIdSession().EnTexte()));
-    mesure = MesurerWrk(prefixe + "page.html", AEntetes, [&] {
-      attente->Attendre(Creer<TConditionAttenteDelai>(20), 20);
-    });
-    serveur->SetActif(false);
-    serveur->Fermer();
+    mesure = MesurerServeurConnexionBench(ADossier, aiguilleur, compresseurs, impersonnalisation, *attente, "page.html",
+                                          AEntetes);
   }
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
   return mesure;
@@ -459,9 +469,7 @@ void InscrireFichierRessourceBench() {
   static const TInscriptionRessourcesProgramme inscription(table);
 }
 
-// The resource file through the controller's pipeline on a free port of
-// 127.0.0.1 ("/a/", publication root "/a"), served by the idle services of
-// this thread.
+// The resource file through the controller's pipeline, its handler public.
 TMesureWrk MesurerFichierRessourceBench(const std::filesystem::path& ADossier) {
   InscrireFichierRessourceBench();
   const IPtr<TAttenteServicesBench> attente = Creer<TAttenteServicesBench>();
@@ -473,18 +481,8 @@ TMesureWrk MesurerFichierRessourceBench(const std::filesystem::path& ADossier) {
     aiguilleur.AjouterFiltre(std::make_unique<TFiltreRequeteFichiersDll>(),
                              std::make_unique<TTraitementRequeteFichiersDll>(&conteneur));
     TGestionnaireCompresseursHttp compresseurs;
-    TGestionnaireJournauxHttp journaux;
-    std::string prefixe;
-    const platform::TParametresServeurHttp parametres = ReserverPrefixeBench(ADossier, prefixe);
-    const IPtr<TServeurConnexionHttp> serveur = Creer<TServeurConnexionHttp>(
-        Utf8VersString(prefixe), &aiguilleur, &compresseurs, &journaux, nullptr, nullptr,
-        EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}), parametres);
-    serveur->SetRacine(u"/a");
-    serveur->SetActif(true);
-    mesure = MesurerWrk(prefixe + "FichiersRessource/bench/image.png", {},
-                        [&] { attente->Attendre(Creer<TConditionAttenteDelai>(20), 20); });
-    serveur->SetActif(false);
-    serveur->Fermer();
+    mesure = MesurerServeurConnexionBench(ADossier, aiguilleur, compresseurs, nullptr, *attente,
+                                          "FichiersRessource/bench/image.png", {});
   }
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
   return mesure;

@@ -1,6 +1,5 @@
 #include "web/EspaceHttp.h"
 
-#include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/texte/Chaine.h"
 
 namespace ql {
@@ -11,14 +10,8 @@ TEspaceHttp::TEspaceHttp(StringView ANom, uint32_t ANumero, bool AEspaceMobile)
       FEspaceMobile(AEspaceMobile),
       FAvecRegroupementJS(OptionsCommunProduitsFichiersInternet().ActiverRegroupementJS),
       FAvecRegroupementCss(OptionsCommunProduitsFichiersInternet().ActiverRegroupementCss) {
-  const TypeOptionsCommunProduitsFichiersInternetOffuscateur& options =
+  static_cast<TypeOptionsCommunProduitsFichiersInternetOffuscateur&>(FParametresOffuscation) =
       OptionsCommunProduitsFichiersInternet().Offuscateur;
-  FParametresOffuscation.ActiverOffuscateurJs = options.ActiverOffuscateurJs;
-  FParametresOffuscation.ActiverOffuscateurCss = options.ActiverOffuscateurCss;
-  FParametresOffuscation.SupprimerCommentaires = options.SupprimerCommentaires;
-  FParametresOffuscation.SupprimerCaracteresInutile = options.SupprimerCaracteresInutile;
-  FParametresOffuscation.SupprimerAssert = options.SupprimerAssert;
-  FParametresOffuscation.SupprimerZonesDebug = options.SupprimerZonesDebug;
 }
 
 String TEspaceHttp::NormaliserIdentifiant(StringView AIdentifiant) {

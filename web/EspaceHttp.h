@@ -9,18 +9,15 @@
 #include <cstdint>
 #include <set>
 
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Chaine.h"
 
 namespace ql {
 
-// What the debug form of a space strips or rewrites in the files it serves.
-struct TypeParametresOffuscation {
-  bool ActiverOffuscateurJs = false;
-  bool ActiverOffuscateurCss = false;
-  bool SupprimerCommentaires = false;
-  bool SupprimerCaracteresInutile = false;
-  bool SupprimerAssert = false;
-  bool SupprimerZonesDebug = false;
+// What the debug form of a space strips or rewrites in the files it serves:
+// the switches of the options of internet files, and the removal of
+// resource requires.
+struct TypeParametresOffuscation : TypeOptionsCommunProduitsFichiersInternetOffuscateur {
   bool SupprimerRequireRessource = false;
 };
 

@@ -242,7 +242,10 @@ TEST(EspaceHttp, TakesItsSwitchesFromTheOptionsOfInternetFiles) {
   EXPECT_TRUE(espace.GetParametresOffuscation().SupprimerAssert);
   EXPECT_FALSE(espace.GetParametresOffuscation().SupprimerRequireRessource);
   TEspaceHttp modifiable(u"x", 0, false);
-  modifiable.SetParametresOffuscation({.ActiverOffuscateurJs = true, .SupprimerRequireRessource = true});
+  TypeParametresOffuscation parametres;
+  parametres.ActiverOffuscateurJs = true;
+  parametres.SupprimerRequireRessource = true;
+  modifiable.SetParametresOffuscation(parametres);
   EXPECT_TRUE(modifiable.GetParametresOffuscation().ActiverOffuscateurJs);
   EXPECT_TRUE(modifiable.GetParametresOffuscation().SupprimerRequireRessource);
 }

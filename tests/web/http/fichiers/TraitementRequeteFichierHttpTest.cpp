@@ -255,6 +255,35 @@ TEST(TraitementRequeteFichiersDll, WithoutContainerEveryFileIsNotFound) {
   EXPECT_EQ(echange->GetStatut(), 404);
 }
 
+// A sent file's cache headers: a year for the long-lived kinds while files
+// come from the resources, none otherwise.
+TEST(TTraitementRequeteFichierHttp, ReponseCachableGivesAYearToLongLivedFilesOnly) {
+  TTraitementRequeteFichierHttpPublie traitement(nullptr);
+  struct Cas {
+    const char16_t* Fichier;
+    bool LectureRessource;
+    bool Annee;
+  };
+  const Cas cas[] = {
+      {u"js\\app.js", true, true},   {u"css/a.css", true, true},   {u"f.woff2", true, true},
+      {u"img\\a.png", true, false},  {u"page.html", true, false},  {u"app.JS", true, false},
+      {u"js\\app.js", false, false},
+  };
+  for (const Cas& c : cas) {
+    OptionsCommunProduitsFichiersInternet().ActiverLectureRessource = c.LectureRessource;
+    const IPtr<TEchangeConnexionHttp> echange = test::EchangeGetDeTest("/x", u"127.0.0.1");
+    traitement.ReponseCachable(*echange, c.Fichier);
+    const String cache = echange->GetEnteteReponse(kEnteteHttpCacheControl);
+    EXPECT_EQ(cache.find(u"max-age=31536000") != String::npos, c.Annee) << StringVersUtf8(c.Fichier);
+    EXPECT_EQ(cache == u"no-cache", !c.Annee) << StringVersUtf8(c.Fichier);
+    if (c.Annee) {
+      EXPECT_EQ(echange->GetEnteteReponse(kEnteteHttpExpires),
+                TUtilitaireConnexionHttp::RFC1123_Date(traitement.GetDateApplication() + 365));
+    }
+  }
+  OptionsCommunProduitsFichiersInternet().ActiverLectureRessource = true;
+}
+
 TEST(TTraitementRequeteFichierHttp, DecoderUrlRessourceSplitsSpacePathAndSuffix) {
   struct Cas {
     const char16_t* Url;
