@@ -111,7 +111,9 @@ TEST_F(TraitementRequeteFichierHttp, IfModifiedSinceAtOrAfterTheProgramsDateAnsw
   for (const Cas& c : cas) {
     const TReponseCurl reponse = Get("/E_2_C_ABC/commun/outils.js", {"If-Modified-Since: " + c.IfModifiedSince});
     EXPECT_EQ(reponse.Code, c.Code) << c.Nom;
-    if (c.Code == 304) EXPECT_TRUE(reponse.Corps.empty()) << c.Nom;
+    if (c.Code == 304) {
+      EXPECT_TRUE(reponse.Corps.empty()) << c.Nom;
+    }
   }
 }
 
