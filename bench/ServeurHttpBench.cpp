@@ -17,6 +17,12 @@
 //   administrator's session current for each request, named by
 //   "X-IdSessionAdministrateur", compression and the journals' dispatch).
 //   The goal is at least 0.7 of nginx.
+// - FichierRessourceContreNginx: a 200 KiB resource file of the program
+//   asked under "/FichiersRessource/" through the whole pipeline (the
+//   resource filter and its public handler over a project container, the
+//   file served from the handler's cache with its MD5 ETag, not compressed),
+//   against nginx serving the same bytes with its ETag on. The goal is at
+//   least 0.5 of nginx.
 // The counters: requetes_s (ours), nginx_requetes_s and rapport (ours /
 // nginx); for the page, octets_reponse and nginx_octets_reponse, the bytes
 // wrk received per response, which show that both sides compress.
@@ -52,11 +58,14 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
+#include "framework/ressources/RessourcesProgramme.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "web/ConteneurProjetsHttp.h"
 #include "web/http/CompresseurHttp.h"
 #include "web/http/GestionnaireCompresseursHttp.h"
 #include "web/http/ServeurConnexionHttp.h"
 #include "web/http/ThreadServeurHttp.h"
+#include "web/http/fichiers/TraitementRequeteFichierHttp.h"
 
 namespace ql::mesure_ServeurHttp {
 namespace {
@@ -260,7 +269,8 @@ TMesureWrk MesurerNginxBench(const std::filesystem::path& ADossier, const std::s
   std::ofstream(ADossier / "nginx.conf")
       << "worker_processes 1;\ndaemon off;\npid " << (ADossier / "nginx.pid").string() << ";\nerror_log "
       << (ADossier / "erreurs.log").string() << ";\nevents {}\nhttp {\n  access_log off;\n"
-      << (AGzip ? "  gzip on;\n  gzip_comp_level 1;\n" : "") << "  server {\n    listen 127.0.0.1:" << port
+      << "  etag on;\n" << (AGzip ? "  gzip on;\n  gzip_comp_level 1;\n" : "")
+      << "  server {\n    listen 127.0.0.1:" << port
       << ";\n    root " << ADossier.string() << ";\n  }\n}\n";
   platform::TProcessusEnfant processus(kNginx, {"nginx", "-c", (ADossier / "nginx.conf").string(), "-p",
                                                 ADossier.string(), "-e", (ADossier / "erreurs.log").string()});
@@ -296,7 +306,7 @@ std::string PageHtmlBench() {
   return page + "</table></body></html>";
 }
 
-// The counters of a page measured against nginx.
+// The counters of a page or a file measured against nginx.
 void NoterPageContreNginx(benchmark::State& AEtat, const TMesureWrk& ANous, const TMesureWrk& ANginx) {
   AEtat.counters["requetes_s"] = ANous.RequetesS;
   AEtat.counters["nginx_requetes_s"] = ANginx.RequetesS;
@@ -385,10 +395,32 @@ struct TSessionsBench {
   IPtr<ISessionUtilisateur> Administrateur;
 };
 
-// The page through the controller's pipeline on a free port of 127.0.0.1
-// ("/a/" with the user's own reservation, publication root "/a"), served by
-// the idle services of this thread while wrk asks for it with AEntetes and
-// the administrator's session header.
+// AAiguilleur's routes through the controller's pipeline on a free port of
+// 127.0.0.1 ("/a/" with the user's own reservation, publication root "/a"),
+// served by the idle services of this thread (AAttente, the application's
+// wait) while wrk asks for "/a/" + AChemin with AEntetes.
+TMesureWrk MesurerServeurConnexionBench(const std::filesystem::path& ADossier, TAiguilleurHttp& AAiguilleur,
+                                        TGestionnaireCompresseursHttp& ACompresseurs,
+                                        const IPtr<IImpersonnalisationUtilisateur>& AImpersonnalisation,
+                                        TAttenteServicesBench& AAttente, const std::string& AChemin,
+                                        const std::vector<std::string>& AEntetes) {
+  TGestionnaireJournauxHttp journaux;
+  std::string prefixe;
+  const platform::TParametresServeurHttp parametres = ReserverPrefixeBench(ADossier, prefixe);
+  const IPtr<TServeurConnexionHttp> serveur = Creer<TServeurConnexionHttp>(
+      Utf8VersString(prefixe), &AAiguilleur, &ACompresseurs, &journaux, AImpersonnalisation, nullptr,
+      EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}), parametres);
+  serveur->SetRacine(u"/a");
+  serveur->SetActif(true);
+  const TMesureWrk mesure =
+      MesurerWrk(prefixe + AChemin, AEntetes, [&] { AAttente.Attendre(Creer<TConditionAttenteDelai>(20), 20); });
+  serveur->SetActif(false);
+  serveur->Fermer();
+  return mesure;
+}
+
+// The page through the controller's pipeline, asked with AEntetes and the
+// administrator's session header.
 TMesureWrk MesurerPipelineBench(const std::filesystem::path& ADossier, const std::string& APage,
                                 std::vector<std::string> AEntetes) {
   const IPtr<TAttenteServicesBench> attente = Creer<TAttenteServicesBench>();
@@ -406,21 +438,9 @@ TMesureWrk MesurerPipelineBench(const std::filesystem::path& ADossier, const std
     compresseurs.AjouterCompresseur(Creer<TCompresseurGZip>());
     compresseurs.AjouterCompresseur(Creer<TCompresseurDeflate>());
     compresseurs.SetActif(true);
-    TGestionnaireJournauxHttp journaux;
-
-    std::string prefixe;
-    const platform::TParametresServeurHttp parametres = ReserverPrefixeBench(ADossier, prefixe);
-    const IPtr<TServeurConnexionHttp> serveur = Creer<TServeurConnexionHttp>(
-        Utf8VersString(prefixe), &aiguilleur, &compresseurs, &journaux, impersonnalisation, nullptr,
-        EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpHead, kVerbeHttpPost}), parametres);
-    serveur->SetRacine(u"/a");
-    serveur->SetActif(true);
     AEntetes.push_back("X-IdSessionAdministrateur: " + StringVersUtf8(sessions.Administrateur->GetIdSession().EnTexte()));
-    mesure = MesurerWrk(prefixe + "page.html", AEntetes, [&] {
-      attente->Attendre(Creer<TConditionAttenteDelai>(20), 20);
-    });
-    serveur->SetActif(false);
-    serveur->Fermer();
+    mesure = MesurerServeurConnexionBench(ADossier, aiguilleur, compresseurs, impersonnalisation, *attente, "page.html",
+                                          AEntetes);
   }
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
   return mesure;
@@ -430,9 +450,64 @@ void PipelineHttpGzipContreNginx(benchmark::State& AEtat) {
   PageGzipContreNginx(AEtat, MesurerPipelineBench);
 }
 
+// 200 KiB of an image's entropy, embedded as the program's resource file
+// "FichiersRessource/bench/image.png" for the process's life.
+constexpr size_t kTailleFichierRessourceBench = 200 * 1024;
+
+const std::vector<uint8_t>& OctetsFichierRessourceBench() {
+  static const std::vector<uint8_t> octets = [] {
+    std::vector<uint8_t> resultat(kTailleFichierRessourceBench);
+    std::mt19937 alea(1234);
+    for (uint8_t& octet : resultat) octet = static_cast<uint8_t>(alea());
+    return resultat;
+  }();
+  return octets;
+}
+
+void InscrireFichierRessourceBench() {
+  static const TypeRessourceProgramme table[] = {{"WEB_FICHIERSRESSOURCE_BENCH_IMAGE_PNG", OctetsFichierRessourceBench()}};
+  static const TInscriptionRessourcesProgramme inscription(table);
+}
+
+// The resource file through the controller's pipeline, its handler public.
+TMesureWrk MesurerFichierRessourceBench(const std::filesystem::path& ADossier) {
+  InscrireFichierRessourceBench();
+  const IPtr<TAttenteServicesBench> attente = Creer<TAttenteServicesBench>();
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IAttente::IID, attente);
+  TMesureWrk mesure;
+  {
+    TConteneurProjetsHttp conteneur;
+    TAiguilleurHttp aiguilleur;
+    aiguilleur.AjouterFiltre(std::make_unique<TFiltreRequeteFichiersDll>(),
+                             std::make_unique<TTraitementRequeteFichiersDll>(&conteneur));
+    TGestionnaireCompresseursHttp compresseurs;
+    mesure = MesurerServeurConnexionBench(ADossier, aiguilleur, compresseurs, nullptr, *attente,
+                                          "FichiersRessource/bench/image.png", {});
+  }
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAttente::IID);
+  return mesure;
+}
+
+void FichierRessourceContreNginx(benchmark::State& AEtat) {
+  if (!OutilsPresentsBench(AEtat)) return;
+  const std::filesystem::path dossier = DossierTemporaireBench();
+  std::filesystem::create_directories(dossier / "FichiersRessource" / "bench");
+  const std::vector<uint8_t>& octets = OctetsFichierRessourceBench();
+  std::ofstream(dossier / "FichiersRessource" / "bench" / "image.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
+  for (auto _ : AEtat) {
+    const TMesureWrk nous = MesurerFichierRessourceBench(dossier);
+    const TMesureWrk nginx = MesurerNginxBench(dossier, "FichiersRessource/bench/image.png", false, {});
+    NoterPageContreNginx(AEtat, nous, nginx);
+  }
+  std::error_code ignore;
+  std::filesystem::remove_all(dossier, ignore);
+}
+
 BENCHMARK(ServeurHttpContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(PipelineHttpGzipContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ServeurHttpGzipContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(FichierRessourceContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace ql::mesure_ServeurHttp

@@ -1,6 +1,8 @@
 #include "web/ConteneurProjetsHttp.h"
 
 #include "framework/base/ListeChaines.h"
+#include "framework/ressources/RessourcesProgramme.h"
+#include "web/DeclarationProjetHttp.h"
 
 namespace ql {
 
@@ -45,6 +47,75 @@ String TConteneurProjetsHttp::MessageErreursChargement(bool AViderMessages) {
   for (const String& entree : FErreursChargement) texte += entree + u"\r\n";
   if (AViderMessages) FErreursChargement.clear();
   return texte;
+}
+
+std::vector<const TProjetHttp*> TConteneurProjetsHttp::ProjetsActifs() const {
+  std::vector<const TProjetHttp*> actifs;
+  for (const auto& [cle, projet] : FProjets) {
+    const bool actif = projet->EstProjetProd()
+                           ? FEnProduction
+                           : !FEnProduction || !FProjets.contains(cle.substr(0, cle.size() - std::size(kSuffixeDebug) + 1));
+    if (actif) actifs.push_back(projet.get());
+  }
+  return actifs;
+}
+
+bool TConteneurProjetsHttp::ExisteFichierDUrl(uint32_t ANumeroEspace, StringView AUrl, String& ACRC32) const {
+  ACRC32.clear();
+  const std::vector<const TProjetHttp*> actifs = ProjetsActifs();
+  for (const TProjetHttp* projet : actifs) {
+    if (const TEspaceHttp* espace = projet->GetEspaceDeNumero(ANumeroEspace)) {
+      if (espace->ExisteFichierDIdentifiant(AUrl)) return true;
+      break;
+    }
+  }
+  for (const TProjetHttp* projet : actifs)
+    if (projet->ExisteRessourceDUrl(AUrl, ACRC32)) return true;
+  ACRC32.clear();
+  return false;
+}
+
+bool TConteneurProjetsHttp::ExisteFichierDUrl(uint32_t ANumeroEspace, StringView AUrl) const {
+  String crc;
+  return ExisteFichierDUrl(ANumeroEspace, AUrl, crc);
+}
+
+std::optional<TFichierRessourceHttp> TConteneurProjetsHttp::GetStreamDUrl(uint32_t ANumeroEspace,
+                                                                          StringView AUrl) const {
+  const std::vector<const TProjetHttp*> actifs = ProjetsActifs();
+  for (const TProjetHttp* projet : actifs) {
+    if (const TEspaceHttp* espace = projet->GetEspaceDeNumero(ANumeroEspace)) {
+      if (espace->ExisteFichierDIdentifiant(AUrl)) return projet->GetFichier(AUrl);
+      break;
+    }
+  }
+  String crc;
+  for (const TProjetHttp* projet : actifs)
+    if (projet->ExisteRessourceDUrl(AUrl, crc)) return projet->GetFichier(AUrl);
+  return std::nullopt;
+}
+
+std::optional<TFichierRessourceHttp> TConteneurProjetsHttp::GetStreamDUrl(StringView AUrl) const {
+  const std::vector<const TProjetHttp*> actifs = ProjetsActifs();
+  for (const TProjetHttp* projet : actifs)
+    for (const std::unique_ptr<TEspaceHttp>& espace : projet->GetEspaces())
+      if (espace->ExisteFichierDIdentifiant(AUrl)) return projet->GetFichier(AUrl);
+  String crc;
+  for (const TProjetHttp* projet : actifs)
+    if (projet->ExisteRessourceDUrl(AUrl, crc)) return projet->GetFichier(AUrl);
+  const String chemin = TEspaceHttp::NormaliserIdentifiant(AUrl);
+  const String dossier = TEspaceHttp::NormaliserIdentifiant(kDossierFichiersRessource) + u"\\";
+  if (!chemin.starts_with(dossier) || chemin.size() == dossier.size()) return std::nullopt;
+  TFichierRessourceHttp fichier;
+  fichier.NomRessource = TDeclarationProjetHttp::GetNomRC(chemin, kInstanceRessourcesWeb);
+  if (!TryGetRessourceProgramme(fichier.NomRessource, fichier.Octets)) return std::nullopt;
+  return fichier;
+}
+
+TEspaceHttp* TConteneurProjetsHttp::GetEspace(StringView ANomEspace) const {
+  for (const TProjetHttp* projet : ProjetsActifs())
+    if (TEspaceHttp* espace = projet->GetEspaceDeNom(ANomEspace)) return espace;
+  return nullptr;
 }
 
 void TConteneurProjetsHttp::AfficherMessage(const String& ATitre, const String& AMessage) const {

@@ -4,11 +4,19 @@
 // added, their loading errors kept until read and reported to the owner's
 // message callback; and the stop, which empties the caches of every
 // project's virtual files. Main thread only, as the server that owns it.
+//
+// Files by URL: a URL is a path relative to a space, "/" or "" separated,
+// looked up without regard to case among the spaces and files of the
+// active projects (the production forms in production mode; a debug form
+// when not in production, or when its identifier has no production form).
+// A path is only ever a key into these sets, or the name of a program
+// resource: nothing here reaches the file system.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -23,6 +31,9 @@ class TConteneurProjetsHttp {
 
   // The key suffix of a project's debug form.
   static constexpr char16_t kSuffixeDebug[] = u"-dev";
+  // The folder of the program's own resource files (images of the
+  // resource library), first segment of their URL.
+  static constexpr char16_t kDossierFichiersRessource[] = u"FichiersRessource";
 
   TConteneurProjetsHttp() = default;
   TConteneurProjetsHttp(const TConteneurProjetsHttp&) = delete;
@@ -43,6 +54,25 @@ class TConteneurProjetsHttp {
   // Empties the cache of every virtual file of every project.
   void ArreterServeur();
 
+  // Whether a file exists for AUrl in the space numbered ANumeroEspace of
+  // the first active project having that space, else among the files an
+  // active project serves one by one (the first found). ACRC32: the content
+  // tag of a file served one by one, empty for a file of a space.
+  [[nodiscard]] bool ExisteFichierDUrl(uint32_t ANumeroEspace, StringView AUrl, String& ACRC32) const;
+  [[nodiscard]] bool ExisteFichierDUrl(uint32_t ANumeroEspace, StringView AUrl) const;
+  // The bytes of the file ExisteFichierDUrl finds; none when it finds none
+  // or the program does not hold it.
+  [[nodiscard]] std::optional<TFichierRessourceHttp> GetStreamDUrl(uint32_t ANumeroEspace, StringView AUrl) const;
+  // A file by URL alone: in every space of every active project, then
+  // among their files served one by one; else, for a URL under
+  // "FichiersRessource", the program resource of that path
+  // (TDeclarationProjetHttp::GetNomRC with the web instance). None
+  // otherwise.
+  [[nodiscard]] std::optional<TFichierRessourceHttp> GetStreamDUrl(StringView AUrl) const;
+  // The space of that name (any case) in the first active project having
+  // it; nil when none.
+  [[nodiscard]] TEspaceHttp* GetEspace(StringView ANomEspace) const;
+
   // The loading errors in order, each followed by CR LF; with
   // AViderMessages the list is emptied.
   [[nodiscard]] String MessageErreursChargement(bool AViderMessages);
@@ -58,6 +88,8 @@ class TConteneurProjetsHttp {
 
  private:
   static String CleProjet(StringView AIdentifiantProjet, bool AEnProduction);
+  // The active projects, in key order.
+  std::vector<const TProjetHttp*> ProjetsActifs() const;
 
   std::map<String, std::unique_ptr<TProjetHttp>> FProjets;
   std::vector<String> FErreursChargement;

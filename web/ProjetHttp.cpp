@@ -6,8 +6,11 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/ListeChaines.h"
+#include "framework/ressources/RessourcesProgramme.h"
+#include "framework/texte/Chaine.h"
 #include "web/DeclarationProductionHttp.h"
 #include "web/DeclarationProjetHttp.h"
+#include "web/ProtectionCRCFichierRessource.h"
 
 namespace ql {
 
@@ -17,6 +20,32 @@ TImplFichierVirtuelTraductions::TImplFichierVirtuelTraductions(TFuncBlocTraducti
 TProjetHttp::TProjetHttp(TFichiersVirtuelsProjetHttp AFichiersVirtuels)
     : FFichiersVirtuels(std::move(AFichiersVirtuels)) {}
 
+std::vector<String> TProjetHttp::GetNomsEspaces() const {
+  std::vector<String> noms;
+  for (const std::unique_ptr<TEspaceHttp>& espace : FEspaces) noms.push_back(espace->GetNom());
+  return noms;
+}
+
+TEspaceHttp* TProjetHttp::GetEspaceDeNom(StringView ANom) const {
+  const String nom = EnMinuscules(ANom);
+  for (const std::unique_ptr<TEspaceHttp>& espace : FEspaces)
+    if (espace->GetNom() == nom) return espace.get();
+  return nullptr;
+}
+
+TEspaceHttp* TProjetHttp::GetEspaceDeNumero(uint32_t ANumero) const {
+  for (const std::unique_ptr<TEspaceHttp>& espace : FEspaces)
+    if (espace->GetNumero() == ANumero) return espace.get();
+  return nullptr;
+}
+
+bool TProjetHttp::ExisteRessourceDUrl(StringView, String& ACRC32) const {
+  ACRC32.clear();
+  return false;
+}
+
+std::optional<TFichierRessourceHttp> TProjetHttp::GetFichier(StringView) const { return std::nullopt; }
+
 TProjetHttpProd::TProjetHttpProd(String ANomInstance, bool AAvecRegroupements,
                                  TFichiersVirtuelsProjetHttp AFichiersVirtuels)
     : TProjetHttp(std::move(AFichiersVirtuels)),
@@ -25,7 +54,8 @@ TProjetHttpProd::TProjetHttpProd(String ANomInstance, bool AAvecRegroupements,
 
 void TProjetHttpProd::Construire(TStringList& AErreurs) {
   FValide = false;
-  FNomsEspaces.clear();
+  FEspaces.clear();
+  FRessourcesExistantes.clear();
   std::span<const uint8_t> octets;
   if (!TDeclarationProjetHttp::TryGetRessource(u"declarationProjets_" + FNomInstance + u".json",
                                                kInstanceRessourcesWeb, octets)) {
@@ -36,13 +66,41 @@ void TProjetHttpProd::Construire(TStringList& AErreurs) {
   try {
     const TDeclarationProductionHttp declaration = LireDeclarationProductionHttp(octets, FNomInstance, AErreurs);
     for (const String& erreur : declaration.ListeErreursPrecompilation) AErreurs.Add(erreur);
-    for (const TypeEspaceDeclarationProduction& espace : declaration.Espaces) FNomsEspaces.push_back(espace.Nom);
+    for (const TypeFichierDeclarationProduction& fichier : declaration.Ressources) {
+      FRessourcesExistantes[TEspaceHttp::NormaliserIdentifiant(fichier.Nom)] =
+          TProtectionCRCFichierRessource::CalculerCRC32Protege(fichier.Crc);
+    }
+    for (const TypeEspaceDeclarationProduction& description : declaration.Espaces) {
+      auto espace = std::make_unique<TEspaceHttp>(description.Nom, description.Numero, description.EspaceMobile);
+      for (const auto* groupes : {&description.GroupesJS, &description.GroupesCSS})
+        for (const TypeGroupeDeclarationProduction& groupe : *groupes)
+          for (const int32_t position : groupe.Require)
+            if (position >= 0 && static_cast<std::size_t>(position) < declaration.Requires.size())
+              espace->AjouterFichier(declaration.Requires[static_cast<std::size_t>(position)].Nom);
+      FEspaces.push_back(std::move(espace));
+    }
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
     AErreurs.Add(MessageException(e));
   }
   FValide = AErreurs.Count() == erreursAvant;
+}
+
+bool TProjetHttpProd::ExisteRessourceDUrl(StringView AUrl, String& ACRC32) const {
+  ACRC32.clear();
+  const auto trouve = FRessourcesExistantes.find(TEspaceHttp::NormaliserIdentifiant(AUrl));
+  if (trouve == FRessourcesExistantes.end()) return false;
+  ACRC32 = trouve->second;
+  return true;
+}
+
+std::optional<TFichierRessourceHttp> TProjetHttpProd::GetFichier(StringView AIdentifiant) const {
+  TFichierRessourceHttp fichier;
+  fichier.NomRessource =
+      TDeclarationProjetHttp::GetNomRC(TEspaceHttp::NormaliserIdentifiant(AIdentifiant), kInstanceRessourcesWeb);
+  if (!TryGetRessourceProgramme(fichier.NomRessource, fichier.Octets)) return std::nullopt;
+  return fichier;
 }
 
 TProjetHttpDebug::TProjetHttpDebug(String AFichierSourceProjet, TFichiersVirtuelsProjetHttp AFichiersVirtuels,
@@ -56,7 +114,7 @@ TProjetHttpDebug::TProjetHttpDebug(String AFichierSourceProjet, TFichiersVirtuel
 
 void TProjetHttpDebug::Construire(TStringList& AErreurs) {
   FValide = false;
-  FNomsEspaces.clear();
+  FEspaces.clear();
   const int erreursAvant = AErreurs.Count();
   // The translations script, when the project has one, is told of the
   // scanned files.
@@ -67,7 +125,8 @@ void TProjetHttpDebug::Construire(TStringList& AErreurs) {
   try {
     TDeclarationProjetHttp declaration(FFichierSourceProjet, AErreurs, nullptr, traduction);
     if (declaration.Start()) {
-      for (const TypeDescriptifEspace& espace : declaration.ListeEspaces()) FNomsEspaces.push_back(espace.Nom);
+      for (const TypeDescriptifEspace& espace : declaration.ListeEspaces())
+        FEspaces.push_back(std::make_unique<TEspaceHttp>(espace.Nom, espace.Numero, espace.EspaceMobile));
     } else if (AErreurs.Count() == erreursAvant) {
       AErreurs.Add(Format(ProjetHttp_RS_DeclarationDebugIllisible_S, FFichierSourceProjet));
     }

@@ -6,18 +6,27 @@
 //
 // A project is built once (Construire), which collects its loading errors
 // in a list instead of raising, so that the server starts with whatever
-// loaded and reports the rest. The spaces, their pages and the files they
-// serve come with the project container's full form.
+// loaded and reports the rest. A built project holds its spaces; in
+// production form each space serves the files its groups require and the
+// project serves its other files one by one, each under a content tag
+// (TProtectionCRCFichierRessource), all read from the program's resources.
+// The debug form's files, the bundles and the pages come with the project
+// container's full form.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/Interface.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "web/EspaceHttp.h"
 #include "web/I_PartieProtegeeHttp.h"
 
 namespace ql {
@@ -75,6 +84,14 @@ class TImplFichierVirtuelTraductions : public TImplemente<TObjetInterfacable, IF
   const bool FProduction;
 };
 
+// A file a project serves: the name of the program resource holding it, as
+// the resource tables give it (TDeclarationProjetHttp::GetNomRC: one
+// spelling per resource), and its bytes, of static storage.
+struct TFichierRessourceHttp {
+  String NomRessource;
+  std::span<const uint8_t> Octets;
+};
+
 class TProjetHttp {
  public:
   explicit TProjetHttp(TFichiersVirtuelsProjetHttp AFichiersVirtuels);
@@ -90,8 +107,24 @@ class TProjetHttp {
   // False once built with errors.
   bool EstValide() const { return FValide; }
 
+  // The spaces, in declaration order, once built.
+  const std::vector<std::unique_ptr<TEspaceHttp>>& GetEspaces() const { return FEspaces; }
+  std::vector<String> GetNomsEspaces() const;
+  // The space of that name (any case) or number; nil when none.
+  [[nodiscard]] TEspaceHttp* GetEspaceDeNom(StringView ANom) const;
+  [[nodiscard]] TEspaceHttp* GetEspaceDeNumero(uint32_t ANumero) const;
+
+  // Whether the project serves the file AUrl (any case, "/" or ""
+  // separators) one by one, outside its spaces: true with its content tag
+  // in ACRC32 (emptied first). None here.
+  [[nodiscard]] virtual bool ExisteRessourceDUrl(StringView AUrl, String& ACRC32) const;
+  // The bytes of a file of one of its spaces or served one by one, by
+  // identifier; none when the program does not hold it. None here.
+  [[nodiscard]] virtual std::optional<TFichierRessourceHttp> GetFichier(StringView AIdentifiant) const;
+
  protected:
   bool FValide = false;
+  std::vector<std::unique_ptr<TEspaceHttp>> FEspaces;
 
  private:
   const TFichiersVirtuelsProjetHttp FFichiersVirtuels;
@@ -106,15 +139,19 @@ class TProjetHttpProd final : public TProjetHttp {
   bool EstProjetProd() const override { return true; }
   void Construire(TStringList& AErreurs) override;
 
+  bool ExisteRessourceDUrl(StringView AUrl, String& ACRC32) const override;
+  // The program resource of the file (GetNomRC with the web resources'
+  // instance).
+  std::optional<TFichierRessourceHttp> GetFichier(StringView AIdentifiant) const override;
+
   const String& GetNomInstance() const { return FNomInstance; }
   bool GetAvecRegroupements() const { return FAvecRegroupements; }
-  // The spaces the declaration holds, once built.
-  std::vector<String> GetNomsEspaces() const { return FNomsEspaces; }
 
  private:
   const String FNomInstance;
   const bool FAvecRegroupements;
-  std::vector<String> FNomsEspaces;
+  // The files served one by one: normalised identifier to content tag.
+  std::map<String, String> FRessourcesExistantes;
 };
 
 // The debug form: the declaration file and the source folders it names.
@@ -132,7 +169,6 @@ class TProjetHttpDebug final : public TProjetHttp {
   bool GetAvecFichiersProd() const { return FAvecFichiersProd; }
   bool GetAvecControleExistenceRessource() const { return FAvecControleExistenceRessource; }
   bool EstInitialise() const { return FInitialise; }
-  std::vector<String> GetNomsEspaces() const { return FNomsEspaces; }
 
  private:
   const String FFichierSourceProjet;
@@ -140,7 +176,6 @@ class TProjetHttpDebug final : public TProjetHttp {
   const bool FAvecFichiersProd;
   const bool FAvecControleExistenceRessource;
   bool FInitialise = false;
-  std::vector<String> FNomsEspaces;
 };
 
 }  // namespace ql

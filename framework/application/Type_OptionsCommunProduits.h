@@ -72,9 +72,10 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesCertificatsRessources,
                                          {"ConteneurCertificatAutoTest"},
                                          {"CertificatPubEmploye"},
                                          {"CleChiffrementSansCertificat"},
-                                         {"CleReponseConsoleSansMotDePasse"}})),
+                                         {"CleReponseConsoleSansMotDePasse"},
+                                         {"CleProtectionCRCRessources"}})),
                      MotDePasseConteneurs, ConteneurCertificatAutoTest, CertificatPubEmploye,
-                     CleChiffrementSansCertificat, CleReponseConsoleSansMotDePasse)
+                     CleChiffrementSansCertificat, CleReponseConsoleSansMotDePasse, CleProtectionCRCRessources)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairies,
                      (DeclNomOptions(Type_OptionsLibrairies_RS_NomOptions),
                       DeclOptionsChamps({{"debug"},

@@ -134,6 +134,10 @@ struct TypeOptionsLibrairiesCertificatsRessources {
   // answer when it admits an administration console without password; the
   // console holds the same value.
   String CleReponseConsoleSansMotDePasse = u"88BD80034815BC4B9D3DB22E89295CC5CB049DF983213BD4953A48652CD26AB5";
+  // The key text appended to a web file's CRC-32 before it is hashed into
+  // the file's content tag (TProtectionCRCFichierRessource); the tags made
+  // by the production build and by the server must use the same value.
+  String CleProtectionCRCRessources = u"5b8e2f47-0c93-4d1a-b6e8-79f24a1c3d05";
 };
 
 struct TypeOptionsLibrairies {

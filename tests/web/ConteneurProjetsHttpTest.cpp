@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "framework/base/ListeChaines.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "web/ProtectionCRCFichierRessource.h"
 
 namespace ql::test_ConteneurProjetsHttp {
 namespace {
@@ -162,6 +164,90 @@ TEST(ProjetHttp, TheDebugFormReadsItsDeclarationFileAndReportsAnUnreadableOne) {
   EXPECT_FALSE(conteneur.GetProjet(u"Absent", false)->EstValide());
   ASSERT_EQ(conteneur.GetErreursChargement().size(), 1u);
   EXPECT_FALSE(conteneur.GetErreursChargement()[0].empty());
+}
+
+// The production fixture: space 2 "bureau" requires commun\outils.js among
+// others, space 5 "tablette" outils.js and tablette.js; images\logo.png is
+// served one by one.
+TEST(ConteneurProjetsHttp, FilesAreFoundInTheirSpaceThenAmongTheFilesServedOneByOne) {
+  TConteneurProjetsHttp conteneur;
+  conteneur.AjouterProjet(u"EssaiProduction", std::make_unique<TProjetHttpProd>(u"EssaiProduction", true,
+                                                                                 TFichiersVirtuelsProjetHttp{}),
+                          false);
+  struct Cas {
+    uint32_t Espace;
+    const char16_t* Url;
+    bool Existe;
+    bool AvecTag;
+  };
+  const Cas cas[] = {
+      {2, u"commun\\outils.js", true, false}, {2, u"COMMUN/Outils.JS", true, false},
+      {2, u" css\\bureau.css ", true, false}, {5, u"tablette.js", true, false},
+      {2, u"tablette.js", false, false},       {9, u"commun\\outils.js", false, false},
+      {2, u"images\\logo.png", true, true},   {9, u"Images/Logo.png", true, true},
+      {2, u"absent.js", false, false},         {2, u"..\\commun\\outils.js", false, false},
+  };
+  for (const Cas& c : cas) {
+    String tag = u"ancien";
+    EXPECT_EQ(conteneur.ExisteFichierDUrl(c.Espace, c.Url, tag), c.Existe) << StringVersUtf8(c.Url);
+    EXPECT_EQ(conteneur.ExisteFichierDUrl(c.Espace, c.Url), c.Existe) << StringVersUtf8(c.Url);
+    EXPECT_EQ(tag.empty(), !c.AvecTag) << StringVersUtf8(c.Url);
+    const std::optional<TFichierRessourceHttp> fichier = conteneur.GetStreamDUrl(c.Espace, c.Url);
+    EXPECT_EQ(fichier.has_value(), c.Existe) << StringVersUtf8(c.Url);
+  }
+  String tag;
+  ASSERT_TRUE(conteneur.ExisteFichierDUrl(2, u"images\\logo.png", tag));
+  EXPECT_EQ(tag, TProtectionCRCFichierRessource::CalculerCRC32Protege(2798648441u));
+  EXPECT_EQ(conteneur.GetStreamDUrl(2, u"commun/outils.js")->NomRessource, u"WEB_COMMUN_OUTILS_JS");
+
+  // By URL alone: every space, the files served one by one, then the
+  // program's resource folder.
+  EXPECT_EQ(conteneur.GetStreamDUrl(u"tablette.js")->NomRessource, u"WEB_TABLETTE_JS");
+  EXPECT_EQ(conteneur.GetStreamDUrl(u"images\\logo.png")->NomRessource, u"WEB_IMAGES_LOGO_PNG");
+  EXPECT_EQ(conteneur.GetStreamDUrl(u"FichiersRessource\\img\\logo.png")->NomRessource,
+            u"WEB_FICHIERSRESSOURCE_IMG_LOGO_PNG");
+  EXPECT_EQ(conteneur.GetStreamDUrl(u"fichiersressource/IMG/LOGO.PNG")->NomRessource,
+            u"WEB_FICHIERSRESSOURCE_IMG_LOGO_PNG");
+  for (const char16_t* url : {u"FichiersRessource\\", u"FichiersRessource", u"img\\logo.png",
+                              u"FichiersRessource\\absent.png", u"declarationProjets_EssaiProduction.json"})
+    EXPECT_FALSE(conteneur.GetStreamDUrl(url).has_value()) << StringVersUtf8(url);
+}
+
+TEST(ConteneurProjetsHttp, OnlyTheProjectsOfTheModeAreSearched) {
+  TConteneurProjetsHttp conteneur;
+  conteneur.AjouterProjet(u"EssaiProduction", std::make_unique<TProjetHttpProd>(u"EssaiProduction", true,
+                                                                                 TFichiersVirtuelsProjetHttp{}),
+                          false);
+  EXPECT_TRUE(conteneur.ExisteFichierDUrl(2, u"bureau.js"));
+  ASSERT_NE(conteneur.GetEspace(u"BUREAU"), nullptr);
+  EXPECT_EQ(conteneur.GetEspace(u"BUREAU")->GetNumero(), 2u);
+  EXPECT_TRUE(conteneur.GetEspace(u"tablette")->GetEspaceMobile());
+  conteneur.SetEnProduction(false);
+  EXPECT_FALSE(conteneur.ExisteFichierDUrl(2, u"bureau.js"));
+  EXPECT_EQ(conteneur.GetEspace(u"bureau"), nullptr);
+  // The resource folder does not depend on the projects.
+  EXPECT_TRUE(conteneur.GetStreamDUrl(u"FichiersRessource\\img\\logo.png").has_value());
+}
+
+TEST(EspaceHttp, TakesItsSwitchesFromTheOptionsOfInternetFiles) {
+  TypeOptionsCommunProduitsFichiersInternet& options = OptionsCommunProduitsFichiersInternet();
+  const TypeOptionsCommunProduitsFichiersInternet sauvegarde = options;
+  options.ActiverRegroupementJS = false;
+  options.Offuscateur.SupprimerAssert = true;
+  const TEspaceHttp espace(u"Bureau", 2, false);
+  options = sauvegarde;
+  EXPECT_EQ(espace.GetNom(), u"bureau");
+  EXPECT_FALSE(espace.GetAvecRegroupementJS());
+  EXPECT_TRUE(espace.GetAvecRegroupementCss());
+  EXPECT_TRUE(espace.GetParametresOffuscation().SupprimerAssert);
+  EXPECT_FALSE(espace.GetParametresOffuscation().SupprimerRequireRessource);
+  TEspaceHttp modifiable(u"x", 0, false);
+  TypeParametresOffuscation parametres;
+  parametres.ActiverOffuscateurJs = true;
+  parametres.SupprimerRequireRessource = true;
+  modifiable.SetParametresOffuscation(parametres);
+  EXPECT_TRUE(modifiable.GetParametresOffuscation().ActiverOffuscateurJs);
+  EXPECT_TRUE(modifiable.GetParametresOffuscation().SupprimerRequireRessource);
 }
 
 TEST(ProjetHttp, TheTranslationsFileIsActiveExactlyWithARootBlockFunction) {

@@ -47,7 +47,10 @@ inline constexpr int32_t kEnteteHttpAcceptEncoding = 22;
 inline constexpr int32_t kEnteteHttpLocation = 23;   // response
 inline constexpr int32_t kEnteteHttpServer = 26;     // response
 inline constexpr int32_t kEnteteHttpHost = 28;             // request
+inline constexpr int32_t kEnteteHttpETag = 22;             // response
+inline constexpr int32_t kEnteteHttpVary = 28;             // response
 inline constexpr int32_t kEnteteHttpIfModifiedSince = 30;  // request
+inline constexpr int32_t kEnteteHttpIfNoneMatch = 31;      // request
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
 
 class TEchangeServeurHttp : public TObjetInterfacable {
