@@ -30,6 +30,7 @@
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/objets/PorteeEnregistrements.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
@@ -256,6 +257,23 @@ TEST_F(TraitementRequeteUploadProfils, RefusedRequestsAreAnswered403BeforeTheirB
   EXPECT_EQ(Envoyer({"files[]=@" + base}, idSuper).Code, 403);
   EXPECT_EQ(FJournal->CorpsLus, 0);
   EXPECT_FALSE(ExisteLogin(u"refuse"));
+}
+
+// A multipart body the exchange cannot read is no answer of the import: it
+// goes on to the pipeline, whose error answer is a 404 outside debug mode.
+TEST_F(TraitementRequeteUploadProfils, AMultipartBodyThatDoesNotReadGoesToThePipeline) {
+  const bool debug = OptionsLibrairies().debug;
+  OptionsLibrairies().debug = false;
+  const std::vector<int32_t> avant = Compte();
+  const test::TReponseCurl reponse = FBanc.Demander(
+      FBanc.Url("/uploadfichier"),
+      {"-H", "X-IdSessionAdministrateur: " + StringVersUtf8(FSuper->GetIdSession().EnTexte()), "-H",
+       "Content-Type: multipart/form-data; boundary=XyZ", "--data-binary", "--XyZ\r\nsans fin"});
+  OptionsLibrairies().debug = debug;
+  EXPECT_EQ(reponse.Code, 404);
+  EXPECT_EQ(reponse.Corps.find("etat"), std::string::npos);
+  EXPECT_EQ(FJournal->CorpsLus, 1);
+  EXPECT_EQ(Compte(), avant);
 }
 
 }  // namespace
