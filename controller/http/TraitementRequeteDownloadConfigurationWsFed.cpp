@@ -20,6 +20,7 @@ TTraitementRequeteDownloadConfigurationWsFed::TTraitementRequeteDownloadConfigur
 }
 
 void TTraitementRequeteDownloadConfigurationWsFed::ComposerReponse(TEchangeConnexionHttp& AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const IPtr<IDelegationAuthentificationWsFed> delegation =
       FGestionDelegation ? Interroger<IDelegationAuthentificationWsFed>(FGestionDelegation->GetDelegation(dcLourd, daWsFed))
                          : nullptr;

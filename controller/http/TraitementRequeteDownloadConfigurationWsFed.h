@@ -9,7 +9,8 @@
 // EExceptionXMLUtils to the request pipeline, which answers its error.
 // Without such a delegation (none chosen, or chosen only for the web
 // client), the page "Téléchargement impossible", status unchanged. Public:
-// the identity provider's administrator fetches it. Main thread only.
+// the metadata is what the controller publishes about itself to identity
+// providers. Main thread only.
 //
 //   aiguilleur.AjouterLienUrl(GRH_Get, TTraitementRequeteDownloadConfigurationWsFed::kUrl,
 //       std::make_unique<TTraitementRequeteDownloadConfigurationWsFed>(gestionDelegation));
@@ -18,6 +19,7 @@
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/Interface.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "web/http/TraitementRequeteHttp.h"
 
 namespace ql {
@@ -43,6 +45,7 @@ class TTraitementRequeteDownloadConfigurationWsFed final : public TTraitementReq
 
  private:
   const IPtr<IGestionDelegationDAuthentification> FGestionDelegation;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

@@ -10,6 +10,7 @@
 namespace ql {
 
 void TTraitementRequeteInstallClientRiche::ComposerReponse(TEchangeConnexionHttp& AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   String texte;
   IPtr<IParametresConnexionClientRiche> parametres;
   if (TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryGet(parametres)) {

@@ -41,6 +41,7 @@ int64_t TTraitementRequeteUploadProfils::TailleMaxCorps() {
 }
 
 bool TTraitementRequeteUploadProfils::AccepterSessionCourante(TEchangeConnexionHttp&) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   // The session the base reads, that is the one the merge would run under.
   IPtr<IGestionBaseUtilisateurs> gestion;
   const TBaseXiUTI* const base =
@@ -55,6 +56,7 @@ bool TTraitementRequeteUploadProfils::AccepterSessionCourante(TEchangeConnexionH
 }
 
 void TTraitementRequeteUploadProfils::ComposerReponse(TEchangeConnexionHttp& AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TValeurJson reponse = TValeurJson::object();
   const auto ecrireReponse = [&] {
     AEchange.SetTypeContenu(u"application/json");

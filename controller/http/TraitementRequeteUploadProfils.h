@@ -5,17 +5,19 @@
 // group is not imported are kept; the security policies are not taken.
 // The answer is a JSON object, "application/json": {"etat":1} once merged,
 // {"etat":2} when the import answers a failure, {"etat":2,"message":...}
-// when it raises (the exception's message). A body that is no multipart
-// body the exchange can read raises to the request pipeline.
+// when it raises (the exception's message; a request without the field
+// brings no bytes, which the import refuses). A multipart body the exchange
+// cannot read raises to the request pipeline.
 //
 // Merging a whole base is a super administrator's business, as the
 // console's merge: the request must run under a session holding
 // IDroitAdministrationServeur granting GererMiseEnService. The session is
 // judged as the user base reads it while the request's session is current,
 // before the body is read: any other request (and any request while no
-// user base is instantiated) is refused (403) and its body never read. The body's limit is the setting
-// TailleMaxFichierImportUtilisateursMo (1 to 256 MiB, read when the handler
-// is made): a longer announced body is refused before it is read.
+// user base is instantiated) is refused (403) and its body never read. The
+// body's limit is the setting TailleMaxFichierImportUtilisateursMo (1 to
+// 256 MiB, read when the handler is made; the multipart framing counts
+// too): a longer announced body is refused before it is read.
 //
 // The user-base manager (IGestionBaseUtilisateurs) is looked up in the
 // process-wide extension dictionary at each request. Main thread only.
@@ -27,6 +29,7 @@
 #include <cstdint>
 
 #include "framework/base/Chaine.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "web/http/TraitementRequeteHttp.h"
 
 namespace ql {
@@ -45,6 +48,9 @@ class TTraitementRequeteUploadProfils final : public TTraitementRequeteHttp {
 
   // The largest body accepted, from the setting, in bytes.
   [[nodiscard]] static int64_t TailleMaxCorps();
+
+ private:
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

@@ -300,7 +300,9 @@ TEST(TraitementRequeteHttp, AHandlerJudgesTheCurrentSessionBeforeTheBodyAndBefor
     echange->SetStatut(200, u"OK");
     EXPECT_EQ(traitement.AutoriserAppel(*echange, serveur), c.Autorise);
     // Whatever it asked, the session was given back.
-    if (c.Session && !c.Public) EXPECT_EQ(journal.Appels.back(), "Desimpersonnaliser serveur");
+    if (c.Session && !c.Public) {
+      EXPECT_EQ(journal.Appels.back(), "Desimpersonnaliser serveur");
+    }
     journal.Appels.clear();
     traitement.VerifierEtComposerReponse(*echange, serveur);
     EXPECT_EQ(journal.Appels, c.Appels);
