@@ -28,6 +28,7 @@
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_ServiceASPublicationServeurLicences {
@@ -186,9 +187,11 @@ TEST_F(ServiceASPublicationServeurLicencesTest, EverySetterSavesItsValueInTheSet
 
 // Without the right to put the base into service (no right, an anonymous
 // administration session, the first connection's, the right to stop the
-// controller alone, every bit but that one) nothing changes and nothing is
-// saved; the two getters stay open to the administration clients.
+// controller alone, every bit but that one) nothing changes and nothing
+// more is saved; the two getters stay open to the administration clients.
 TEST_F(ServiceASPublicationServeurLicencesTest, EveryChangeNeedsTheRightToPutTheBaseIntoService) {
+  // The settings as the administration first stored them.
+  const std::string octets = FFichier.Octets();
   const std::vector<std::function<void()>> changements = {
       [&] { FService->SetActiverUDP(false); },
       [&] { FService->SetPortUDP(1); },
@@ -210,7 +213,7 @@ TEST_F(ServiceASPublicationServeurLicencesTest, EveryChangeNeedsTheRightToPutThe
     EXPECT_FALSE(FService->GetInfosEtatServeur().Actif);
   }
   EXPECT_TRUE(FPublication->Appels().empty());
-  EXPECT_FALSE(std::filesystem::exists(FFichier.Chemin()));
+  EXPECT_EQ(FFichier.Octets(), octets);
   // Offered to the administration clients only.
   EXPECT_FALSE(Client(0x4));
 }
@@ -219,11 +222,17 @@ TEST_F(ServiceASPublicationServeurLicencesTest, EveryChangeNeedsTheRightToPutThe
 // refusal reaches the console with its message, and the state follows.
 TEST_F(ServiceASPublicationServeurLicencesTest, PuttingIntoAndOutOfServiceGoesToTheAdministration) {
   Droit(Creer<TDroitAdministrationServeurSuperAdministrateur>());
-  FPublication->SetEchecMiseEnService(u"Base indisponible");
+  // The real TCP server listens on the loopback only, on a port of the
+  // system's choice, and nothing is announced.
+  FPublication->SetActiverUDP(false);
+  FPublication->SetAdresseEcoute(u"127.0.0.1");
+  FPublication->SetPortTCP(0);
+  const IPtr<IInterface> refus = Creer<test::TParticipantRefus>(u"Base indisponible");
+  FPublication->GetAbonnes()->AjouterAbonne(refus);
   EXPECT_EQ(MessageLeve([&] { FService->MettreEnService(TypeContexteActivation::Create(true, false)); }),
             u"Base indisponible");
   EXPECT_FALSE(FService->GetInfosEtatServeur().Actif);
-  FPublication->SetEchecMiseEnService(u"");
+  EXPECT_TRUE(FPublication->GetAbonnes()->RetirerAbonne(refus));
   FService->MettreEnService(TypeContexteActivation::Create(true, false));
   EXPECT_TRUE(FService->GetInfosEtatServeur().Actif);
   FService->ArreterMiseEnService(TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, true));
