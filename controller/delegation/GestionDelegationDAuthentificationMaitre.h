@@ -1,6 +1,7 @@
 // The controller's manager of authentication delegations. For now it holds
 // its settings file, its journal and the identifier sources it tells of
-// each configuration created, and delegates nothing; its closing and its
+// each configuration created, and delegates nothing: it has no live
+// delegation to hand out (GetDelegation answers nil); its closing and its
 // setters are recorded ("Fermer(0)", "SetCertificat(<SHA-1 thumbprint in
 // hexadecimal, or nil>)", "SetUrlPubliqueModele(daSAML, <address>)"). It
 // keeps the certificate and the templates, and journals a template's change.
@@ -36,6 +37,9 @@ class TGestionDelegationDAuthentificationMaitre
   std::vector<uint8_t> GetEmpreinteCertificat() override;
   String GetUrlPubliqueModele(TypeDelegationAuthentification AProtocole) override;
   void SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole, StringView AUrl) override;
+  IPtr<IDelegationAuthentification> GetDelegation(TypeDelegationClient, TypeDelegationAuthentification) override {
+    return nullptr;
+  }
   const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
   TJournalAppels& JournalAppels() { return FAppels; }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/delegation/I_DelegationAuthentification.h"
+#include "controller/delegation/I_InstanciateursDelegation.h"
 #include "framework/authentification/Type_DelegationAuthentification.h"
 #include "framework/base/Chaine.h"
 #include "framework/chiffrement/I_Certificat.h"
@@ -26,6 +28,10 @@ struct IGestionDelegationDAuthentification : virtual IInterface {
   // Sets it, journals "SetUrlPubliqueModele %s : %s" and gives every
   // parameter set of that protocol a service-address decoration holding it.
   virtual void SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole, StringView AUrl) = 0;
+  // The live delegation of that protocol chosen for that kind of client (the
+  // first one when several are live); nil when none is chosen.
+  [[nodiscard]] virtual IPtr<IDelegationAuthentification> GetDelegation(TypeDelegationClient ATypeClient,
+                                                                        TypeDelegationAuthentification AProtocole) = 0;
 };
 
 }  // namespace ql

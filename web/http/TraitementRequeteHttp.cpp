@@ -87,6 +87,10 @@ bool TTraitementRequeteHttp::VerifierPost(TEchangeConnexionHttp&) {
   return true;
 }
 
+bool TTraitementRequeteHttp::AccepterSessionCourante(TEchangeConnexionHttp&) {
+  return true;
+}
+
 void TTraitementRequeteHttp::FiltrerAppelants(std::span<const TypeBlocIp> ABlocs) {
   FBlocsIpAutorisees = CopierBlocsTriesIp(ABlocs);
 }
@@ -97,7 +101,7 @@ bool TTraitementRequeteHttp::AutoriserAppel(TEchangeConnexionHttp& AEchange,
   TContexteImpersonnalisation contexte(FImpersonnalisationUtilisateur ? FImpersonnalisationUtilisateur
                                                                       : AImpersonnalisation,
                                        AEchange);
-  const bool autorise = contexte.SessionCourante();
+  const bool autorise = contexte.SessionCourante() && AccepterSessionCourante(AEchange);
   contexte.Restaurer();
   return autorise;
 }
@@ -108,7 +112,7 @@ void TTraitementRequeteHttp::VerifierEtComposerReponse(TEchangeConnexionHttp& AE
   TContexteImpersonnalisation contexte(FImpersonnalisationUtilisateur ? FImpersonnalisationUtilisateur
                                                                       : AImpersonnalisation,
                                        AEchange);
-  if (!FPublic && !contexte.SessionCourante()) {
+  if (!FPublic && (!contexte.SessionCourante() || !AccepterSessionCourante(AEchange))) {
     AEchange.RepondreInterdit();
     return;
   }

@@ -5,8 +5,9 @@
 // anything: the allowed caller addresses, the largest request body, and the
 // session the request runs under. A handler is not public unless declared
 // so: it then runs only when the impersonation object made the session the
-// request names current; otherwise the request is refused (403) and the
-// handler never runs.
+// request names current, and the handler accepts that session
+// (AccepterSessionCourante, asked while it is current); otherwise the
+// request is refused (403) and the handler never runs.
 //
 // TAiguilleurHttp keeps, for each kind of request, the URL links (keys
 // normalised once), the filters in registration order and a default
@@ -61,6 +62,12 @@ class TTraitementRequeteHttp {
   virtual void ComposerReponse(TEchangeConnexionHttp& AEchange) = 0;
   // Before the body of a POST or PUT is read; false refuses the request.
   [[nodiscard]] virtual bool VerifierPost(TEchangeConnexionHttp& AEchange);
+  // Whether a handler not public serves the session the request runs
+  // under, asked while that session is current: before the body of a POST
+  // or PUT is read, and again before ComposerReponse. False refuses the
+  // request (403). Every session by default; a handler reserved to some
+  // administrators answers for its own.
+  [[nodiscard]] virtual bool AccepterSessionCourante(TEchangeConnexionHttp& AEchange);
 
   // Replaces the allowed blocks.
   void FiltrerAppelants(std::span<const TypeBlocIp> ABlocs);
@@ -73,14 +80,15 @@ class TTraitementRequeteHttp {
 
   // Whether the request may reach this handler, without running it: public,
   // or the impersonation (the handler's own, else AImpersonnalisation)
-  // makes a session current; that session is given back at once. Called
-  // before a body is read.
+  // makes a session current that AccepterSessionCourante accepts; that
+  // session is given back at once. Called before a body is read.
   [[nodiscard]] bool AutoriserAppel(TEchangeConnexionHttp& AEchange,
                                     const IPtr<IImpersonnalisationUtilisateur>& AImpersonnalisation);
   // Verifier, then ComposerReponse inside the impersonation (the handler's
   // own, else AImpersonnalisation); the previous context comes back after
   // it, also when it raises. A handler not public whose request runs under
-  // no session is answered 403 and does not run.
+  // no session, or under one it does not accept, is answered 403 and does
+  // not run.
   void VerifierEtComposerReponse(TEchangeConnexionHttp& AEchange,
                                  const IPtr<IImpersonnalisationUtilisateur>& AImpersonnalisation);
 

@@ -254,5 +254,59 @@ TEST(TraitementRequeteHttp, TheHandlerComposesOnlyAfterItsChecksAndInsideTheImpe
   }
 }
 
+// Asks the handler about the session while it is current, before a body
+// and before composing; a public handler is never asked.
+class TTraitementSelectif final : public TTraitementRequeteHttp {
+ public:
+  TTraitementSelectif(TJournalAppels& AJournal, bool AAccepte) : FJournal(AJournal), FAccepte(AAccepte) {}
+  bool AccepterSessionCourante(TEchangeConnexionHttp&) override {
+    FJournal.Appels.push_back("AccepterSessionCourante");
+    return FAccepte;
+  }
+  void ComposerReponse(TEchangeConnexionHttp&) override { FJournal.Appels.push_back("ComposerReponse"); }
+
+ private:
+  TJournalAppels& FJournal;
+  bool FAccepte;
+};
+
+TEST(TraitementRequeteHttp, AHandlerJudgesTheCurrentSessionBeforeTheBodyAndBeforeComposing) {
+  const struct {
+    const char* Nom;
+    bool Public;
+    bool Session;
+    bool Accepte;
+    bool Autorise;  // AutoriserAppel, before a body
+    std::vector<std::string> Appels;  // of VerifierEtComposerReponse
+    uint16_t Statut;
+  } cas[] = {
+      {"a session the handler accepts", false, true, true, true,
+       {"Impersonnaliser serveur", "AccepterSessionCourante", "ComposerReponse", "Desimpersonnaliser serveur"}, 200},
+      {"a session the handler refuses", false, true, false, false,
+       {"Impersonnaliser serveur", "AccepterSessionCourante", "Desimpersonnaliser serveur"}, 403},
+      {"no session: not asked", false, false, true, false, {"Impersonnaliser serveur"}, 403},
+      {"public: not asked", true, true, false, true,
+       {"Impersonnaliser serveur", "ComposerReponse", "Desimpersonnaliser serveur"}, 200},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TJournalAppels journal;
+    const IPtr<IImpersonnalisationUtilisateur> serveur =
+        Creer<TImpersonnalisationNotee>(journal, "serveur", c.Session);
+    TTraitementSelectif traitement(journal, c.Accepte);
+    traitement.SetPublic(c.Public);
+    const IPtr<TEchangeConnexionHttp> echange = Echange(platform::VerbeHttp::Post, "/a");
+    echange->AdresseClient = u"10.1.2.3";
+    echange->SetStatut(200, u"OK");
+    EXPECT_EQ(traitement.AutoriserAppel(*echange, serveur), c.Autorise);
+    // Whatever it asked, the session was given back.
+    if (c.Session && !c.Public) EXPECT_EQ(journal.Appels.back(), "Desimpersonnaliser serveur");
+    journal.Appels.clear();
+    traitement.VerifierEtComposerReponse(*echange, serveur);
+    EXPECT_EQ(journal.Appels, c.Appels);
+    EXPECT_EQ(echange->GetStatut(), c.Statut);
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_TraitementRequeteHttp

@@ -36,6 +36,9 @@ class TPageJournauxServeurGestionHttp final : public TTraitementRequeteHttp {
 
   bool Verifier(TEchangeConnexionHttp& AEchange) override { return FPage->Verifier(AEchange); }
   bool VerifierPost(TEchangeConnexionHttp& AEchange) override { return FPage->VerifierPost(AEchange); }
+  bool AccepterSessionCourante(TEchangeConnexionHttp& AEchange) override {
+    return FPage->AccepterSessionCourante(AEchange);
+  }
   void ComposerReponse(TEchangeConnexionHttp& AEchange) override {
     if (!FAutorisation || !FAutorisation->SessionCouranteAutorisee()) {
       AEchange.RepondreInterdit();
