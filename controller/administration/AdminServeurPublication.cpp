@@ -186,10 +186,17 @@ void TAdminServeurPublication::ArreterPublication() {
 
 void TAdminServeurPublication::VerifierDelegations() {
   if (!FDelegation) return;
+  try {
+    FDelegation->InstancierDelegationsActives(dcLourd);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EErreurMiseEnServiceParametresDelegationsIncorrects(MessageException(e));
+  }
 }
 
 void TAdminServeurPublication::RetirerDelegations() {
-  if (!FDelegation) return;
+  if (FDelegation) FDelegation->RetirerDelegations(dcLourd);
 }
 
 void TAdminServeurPublication::Enregistrer() {

@@ -29,6 +29,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/delegation/DelegationsDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/data/sessions/GestionDeconnexionsDeTest.h"
 
@@ -115,10 +116,11 @@ class AdminControleurPublication : public ::testing::Test {
  protected:
   void SetUp() override { FFichier.Ecrire(kParametres); }
 
-  IPtr<TAdminControleurPublication> Creer(std::vector<IPtr<IInterface>> AParticipants = {}) {
+  IPtr<TAdminControleurPublication> Creer(std::vector<IPtr<IInterface>> AParticipants = {},
+                                          IPtr<IGestionDelegationDAuthentification> ADelegation = nullptr) {
     return ql::Creer<TAdminControleurPublication>(FInformation, FInterlocuteur, FSessions, FServeurTcp,
                                                   kPortSignalementUdpStd, FStockage, FJournal,
-                                                  std::move(AParticipants));
+                                                  std::move(AParticipants), std::move(ADelegation));
   }
   std::vector<std::string> Journal() const {
     std::vector<std::string> lignes;
@@ -314,6 +316,37 @@ TEST_F(AdminControleurPublication, ATransitionAskedDuringAnotherIsRefused) {
   ASSERT_FALSE(impatient->Appels.empty());
   EXPECT_EQ(impatient->Appels.front(), "Une mise en service ou un arrêt de la mise en service est déjà en cours.");
   EXPECT_TRUE(publication->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(impatient)));
+}
+
+// The heavy clients' delegations are made when the base is put into
+// service and removed when it is taken out (or the object goes); one that
+// cannot be made refuses the putting into service with the delegation
+// error, journalled, and the TCP server is not started.
+TEST_F(AdminControleurPublication, TheHeavyClientsDelegationsFollowTheService) {
+  FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
+  const IPtr<test::TGestionDelegationDAuthentificationDeTest> delegation =
+      ql::Creer<test::TGestionDelegationDAuthentificationDeTest>();
+  {
+    const IPtr<TAdminControleurPublication> publication = Creer({}, delegation);
+    publication->MettreEnService(TypeContexteActivation{});
+    EXPECT_TRUE(publication->EstEnService());
+    publication->ArreterMiseEnService(TypeContexteDesactivation{});
+    EXPECT_EQ(delegation->Appels, (std::vector<std::string>{"Instancier(0)", "Retirer(0)"}));
+
+    delegation->Echec = u"Certificat du fournisseur d'identité introuvable";
+    FJournal->Entrees.clear();
+    try {
+      publication->MettreEnService(TypeContexteActivation{});
+      ADD_FAILURE() << "nothing raised";
+    } catch (const EErreurMiseEnServiceParametresDelegationsIncorrects& e) {
+      EXPECT_EQ(e.Message(), u"Certificat du fournisseur d'identité introuvable");
+      EXPECT_EQ(e.Titre(), u"");
+    }
+    EXPECT_FALSE(publication->EstEnService());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"HIST,2 Échec lors de la mise en service du contrôleur "
+                                                   "(Certificat du fournisseur d'identité introuvable)"}));
+  }
+  EXPECT_EQ(delegation->Appels.back(), "Retirer(0)");
 }
 
 }  // namespace
