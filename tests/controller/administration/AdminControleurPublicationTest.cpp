@@ -23,10 +23,13 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "platform/systeme/Processus.h"
 #include "security/I_NotifCSDeconnexion.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
+#include "tests/commun/EspaceReseauDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
 #include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/delegation/DelegationsDeTest.h"
@@ -347,6 +350,38 @@ TEST_F(AdminControleurPublication, TheHeavyClientsDelegationsFollowTheService) {
                                                    "(Certificat du fournisseur d'identité introuvable)"}));
   }
   EXPECT_EQ(delegation->Appels.back(), "Retirer(0)");
+}
+
+// The role, run inside a network namespace of its own: with the standard
+// announcement on, putting into service starts the announcement server; a
+// second putting into service replaces it; taking out of service stops it.
+TEST_F(AdminControleurPublication, DISABLED_RoleSignalement) {
+  FFichier.Ecrire(
+      "<ROOT VERSION=\"1.0\"><ParametresConnexionServeur VERSION=\"2\"><PortTCP>0</PortTCP>"
+      "<AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur></ROOT>");
+  FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
+  const IPtr<TAdminControleurPublication> publication = Creer();
+  const auto etat = [&] {
+    return std::string(publication->EstEnService() ? "tcp" : "-") + " " +
+           (publication->SignalementActif() ? "udp" : "-");
+  };
+  publication->MettreEnService(TypeContexteActivation{});
+  test::SignalerAuParent(etat());
+  publication->MettreEnService(TypeContexteActivation{});
+  test::SignalerAuParent(etat());
+  publication->ArreterMiseEnService(TypeContexteDesactivation{});
+  test::SignalerAuParent(etat());
+}
+
+TEST(AdminControleurPublicationEspaceReseau, TheAnnouncementFollowsTheServiceInANetworkNamespace) {
+  if (!test::EspaceReseauDisponible())
+    GTEST_SKIP() << "user network namespaces (unshare -rn) are not available here: the announcement not tested";
+  platform::TProcessusEnfant role(
+      "/usr/bin/unshare", {"unshare", "-rn", "sh", "-c", test::kPreparationEspaceReseau, "sh",
+                           platform::CheminExecutable(), "--gtest_filter=AdminControleurPublication.DISABLED_RoleSignalement",
+                           "--gtest_also_run_disabled_tests"});
+  for (const char* attendu : {"tcp udp", "tcp udp", "- -"}) EXPECT_EQ(test::LigneRoleEnfant(role), attendu);
+  EXPECT_EQ(role.Attendre(), 0);
 }
 
 }  // namespace
