@@ -144,9 +144,10 @@ TEST(StockageParametresConnexionServeur, TextsOfTheWrongTypeRaiseTheirConversion
   for (const TCas& c : {
            TCas{"<DeconnexionClientsTcpMuets>oui</DeconnexionClientsTcpMuets><PortTCP>9001</PortTCP>",
                 u"oui n'est pas une valeur correcte pour un type xsd:boolean.", 21200},
-           TCas{"<DeconnexionClientsTcpMuets>true</DeconnexionClientsTcpMuets><PortTCP>neuf</PortTCP>", u"", 21200},
-           TCas{"<PortTCP>70000</PortTCP>", u"", 21200},
-           TCas{"<PortTCP>-1</PortTCP>", u"", 21200},
+           TCas{"<DeconnexionClientsTcpMuets>true</DeconnexionClientsTcpMuets><PortTCP>neuf</PortTCP>", u"neuf",
+                21200},
+           TCas{"<PortTCP>70000</PortTCP>", u"70000", 21200},
+           TCas{"<PortTCP>-1</PortTCP>", u"-1", 21200},
        }) {
     SCOPED_TRACE(c.Elements);
     test::TFichierParametresDeTest fichier;
@@ -157,7 +158,7 @@ TEST(StockageParametresConnexionServeur, TextsOfTheWrongTypeRaiseTheirConversion
         Creer<TStockageParametresConnexionServeur>(fichier.Ouvrir());
     const String message =
         MessageLeve<EConvertError>([&] { stockage->LireParametresConnexion(*serveur, nullptr); });
-    if (!c.Message.empty()) EXPECT_EQ(message, c.Message);
+    EXPECT_NE(message.find(c.Message), String::npos) << StringVersUtf8(message);
     EXPECT_EQ(serveur->GetPortLocal(), c.PortApres);
   }
 }
