@@ -1,7 +1,8 @@
 #include "controller/administration/AdminControleurPublication.h"
 
+#include "comm/administration/ErreursActivationDesactivationServeur.h"
 #include "framework/base/Exception.h"
-#include "framework/reseau/UtilitairesWinsock.h"
+#include "framework/base/Format.h"
 
 namespace ql {
 
@@ -9,112 +10,57 @@ TAdminControleurPublication::TAdminControleurPublication(
     IPtr<IInformationApplication> AInformation, IPtr<IInterlocuteur> AInterlocuteur,
     IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IServeur> AServeurTcp, uint16_t APortUdp,
     IPtr<IStockageParametresConnexionServeur> AStockage, IPtr<IAdminJournalEvenement> AJournal,
-    std::vector<IPtr<IInterface>> AParticipants)
-    : TImplemente(true),
-      FInformation(std::move(AInformation)),
-      FInterlocuteur(std::move(AInterlocuteur)),
-      FSessions(std::move(ASessions)),
-      FServeurTcp(std::move(AServeurTcp)),
-      FPortUdp(APortUdp),
-      FSignalement(TParamSignalementUdp::CreateStd(APortUdp)),
-      FStockage(std::move(AStockage)),
-      FJournal(std::move(AJournal)),
-      FParticipants(std::move(AParticipants)) {
-  if (FServeurTcp) {
-    FPortTcpInitial = FServeurTcp->GetPortLocal();
-    FAdresseEcouteInitiale = FServeurTcp->GetAdresseLocale();
-  }
-}
+    std::vector<IPtr<IInterface>> AParticipants, IPtr<IGestionDelegationDAuthentification> ADelegation)
+    : TAdminServeurPublication(std::move(AInterlocuteur), std::move(ASessions), std::move(AServeurTcp), APortUdp,
+                               std::move(AStockage), std::move(AJournal), std::move(AParticipants),
+                               std::move(ADelegation)),
+      FInformation(std::move(AInformation)) {}
+
+// Here, so that the stop entry is this flavour's text.
+TAdminControleurPublication::~TAdminControleurPublication() { Liberer(); }
 
 void TAdminControleurPublication::ArreterMiseEnService(const TypeContexteDesactivation& AContexte) {
   FAppels.Noter("ArreterMiseEnService(" + std::to_string(static_cast<int>(AContexte.Motif)) + "," +
-                    std::to_string(AContexte.VerifierClients ? 1 : 0) + ")");
-  FEnService = false;
-  FAbonnes->InvocateurDe<IAbonneGestionPublication>()->SurChangementPublication(false);
+                std::to_string(AContexte.VerifierClients ? 1 : 0) + ")");
+  TAdminServeurPublication::ArreterMiseEnService(AContexte);
 }
 
-void TAdminControleurPublication::MettreEnService(const TypeContexteActivation&) {
+void TAdminControleurPublication::MettreEnService(const TypeContexteActivation& AContexte) {
   FAppels.Noter("MettreEnService");
-  FAbonnes->InvocateurDe<IAbonneGestionPublication>()->SurPreMiseEnService();
-  if (!FEchecMiseEnService.empty()) throw Exception(FEchecMiseEnService);
-  FEnService = true;
-  FAbonnes->InvocateurDe<IAbonneGestionPublication>()->SurChangementPublication(true);
+  TAdminServeurPublication::MettreEnService(AContexte);
 }
 
 bool TAdminControleurPublication::AccepteArretMiseEnService(TypeModeDeconnexionApplicatif AMotif, int32_t AOption) {
   FAppels.Noter("AccepteArretMiseEnService(" + std::to_string(static_cast<int>(AMotif)) + "," +
-                    std::to_string(AOption) + ")");
-  return FEnService;
+                std::to_string(AOption) + ")");
+  return TAdminServeurPublication::AccepteArretMiseEnService(AMotif, AOption);
 }
 
-void TAdminControleurPublication::Enregistrer() {
-  if (FStockage && FServeurTcp) FStockage->EcrireParametresConnexion(*FServeurTcp, &FSignalement);
+void TAdminControleurPublication::VerifierClientsAvantArret() {
+  if (!Sessions()) return;
+  const TypeDecompteSessions decompte = Sessions()->GetDecompteSessions();
+  if (decompte.NbServeurs > 0)
+    throw EErreurArretMiseEnServiceClientsConnectesKXControleur(FInformation ? FInformation->NomProduit() : String(),
+                                                                 String(), decompte);
 }
 
-void TAdminControleurPublication::InitialiserParametres() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  FSignalement = TParamSignalementUdp::CreateStd(FPortUdp);
-  if (FServeurTcp) {
-    FServeurTcp->SetPortLocal(FPortTcpInitial);
-    FServeurTcp->SetAdresseLocale(FAdresseEcouteInitiale);
-  }
-  Enregistrer();
+String TAdminControleurPublication::GetTexteMiseEnService() {
+  return ChargerChaineRessource(AdminControleurPublication_RS_MiseEnService);
 }
 
-bool TAdminControleurPublication::GetActiverUDP() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  return FSignalement.AuMoinsUnProtocoleActif();
+String TAdminControleurPublication::GetTexteEchecMiseEnService(const std::exception& AException) {
+  String interne;
+  if (MessageExceptionInterne(AException, interne))
+    return Format(AdminControleurPublication_RS_EchecMiseEnServiceInterne_SS, MessageException(AException), interne);
+  return Format(AdminControleurPublication_RS_EchecMiseEnService_S, MessageException(AException));
 }
 
-void TAdminControleurPublication::SetActiverUDP(bool AActiver) {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  FSignalement.FEcouterIpV4 = AActiver;
-  FSignalement.FEcouterIpV6 = AActiver;
-  Enregistrer();
+String TAdminControleurPublication::GetTexteArretMiseEnService() {
+  return ChargerChaineRessource(AdminControleurPublication_RS_ArretMiseEnService);
 }
 
-uint16_t TAdminControleurPublication::GetPortUDP() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  return FSignalement.FPortUdp;
-}
-
-void TAdminControleurPublication::SetPortUDP(uint16_t APortUDP) {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  FSignalement.FPortUdp = APortUDP;
-  Enregistrer();
-}
-
-platform::TAdresseSocket TAdminControleurPublication::GetAdresseGroupeMulticastIPV4() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  return FSignalement.FAdresseGroupeMulticastV4;
-}
-
-void TAdminControleurPublication::SetAdresseGroupeMulticastIPV4(const platform::TAdresseSocket& AAdresse) {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  FSignalement.FAdresseGroupeMulticastV4 = VerifierFamilleIPv4(AAdresse);
-  Enregistrer();
-}
-
-uint16_t TAdminControleurPublication::GetPortTCP() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  return FServeurTcp ? FServeurTcp->GetPortLocal() : 0;
-}
-
-void TAdminControleurPublication::SetPortTCP(uint16_t APortTCP) {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  if (FServeurTcp) FServeurTcp->SetPortLocal(APortTCP);
-  Enregistrer();
-}
-
-String TAdminControleurPublication::GetAdresseEcoute() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  return FServeurTcp ? FServeurTcp->GetAdresseLocale() : String();
-}
-
-void TAdminControleurPublication::SetAdresseEcoute(const String& AAdresseEcoute) {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  if (FServeurTcp) FServeurTcp->SetAdresseLocale(AAdresseEcoute);
-  Enregistrer();
+String TAdminControleurPublication::GetTexteEchecArretMiseEnService(const std::exception& AException) {
+  return Format(AdminControleurPublication_RS_EchecArretMiseEnService_S, MessageException(AException));
 }
 
 }  // namespace ql

@@ -1,13 +1,16 @@
 // The controller's publication administration: puts the user base into and
 // out of service, and keeps how the controller is published (its TCP port and
-// listen address, the UDP announcement and its IPv4 multicast group). Every
-// setter saves the settings.
+// listen address, the silent-client option, the UDP announcement and its
+// IPv4 multicast group). Every setter saves the settings and neither stops
+// nor restarts a server.
 #pragma once
 
 #include <cstdint>
 
 #include "data/administration/Type_ContextesServeurDonnees.h"
 #include "framework/base/Chaine.h"
+#include "framework/base/GUID.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/Interface.h"
 #include "platform/reseau/AdresseSocket.h"
 
@@ -16,6 +19,9 @@ namespace ql {
 struct IAdministrationGestionPublication : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{810FB86A-5195-462A-8F3E-7A0B8B74D31B}");
 
+  // The participants (IAbonneGestionPublication), on which other components
+  // register and unregister.
+  virtual IPtr<IInvocateurMultipleInterface> GetAbonnes() = 0;
   virtual bool EstEnService() = 0;
   // Raises when the base cannot be taken out of service.
   virtual void ArreterMiseEnService(const TypeContexteDesactivation& AContexte) = 0;
@@ -26,6 +32,9 @@ struct IAdministrationGestionPublication : virtual IInterface {
 
   // The publication settings back to their initial values, saved.
   virtual void InitialiserParametres() = 0;
+  // Tells the session's client why, when it can hear it, then cuts its
+  // connection; an unknown session is ignored.
+  virtual void DeconnecterSession(const TGUID& AIdSession) = 0;
   // The UDP announcement, IPv4 and IPv6 together.
   virtual bool GetActiverUDP() = 0;
   virtual void SetActiverUDP(bool AActiver) = 0;
@@ -39,6 +48,9 @@ struct IAdministrationGestionPublication : virtual IInterface {
   // Empty: every address of the machine.
   virtual String GetAdresseEcoute() = 0;
   virtual void SetAdresseEcoute(const String& AAdresseEcoute) = 0;
+  // Whether the TCP server disconnects the clients that stay silent.
+  virtual bool GetDeconnecterClientsMorts() = 0;
+  virtual void SetDeconnecterClientsMorts(bool AValeur) = 0;
 };
 
 }  // namespace ql

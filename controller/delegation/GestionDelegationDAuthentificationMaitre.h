@@ -40,6 +40,9 @@ class TGestionDelegationDAuthentificationMaitre
   IPtr<IDelegationAuthentification> GetDelegation(TypeDelegationClient, TypeDelegationAuthentification) override {
     return nullptr;
   }
+  // No parameter set yet: nothing to make, nothing recorded.
+  void InstancierDelegationsActives(TypeDelegationClient) override {}
+  void RetirerDelegations(TypeDelegationClient) override {}
   const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
   TJournalAppels& JournalAppels() { return FAppels; }
 

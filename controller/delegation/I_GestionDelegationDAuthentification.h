@@ -32,6 +32,12 @@ struct IGestionDelegationDAuthentification : virtual IInterface {
   // first one when several are live); nil when none is chosen.
   [[nodiscard]] virtual IPtr<IDelegationAuthentification> GetDelegation(TypeDelegationClient ATypeClient,
                                                                         TypeDelegationAuthentification AProtocole) = 0;
+  // Makes and records, for that kind of client, the delegation of every
+  // active parameter set that serves at least one login mode; raises the
+  // first failure (the sets made before it stay recorded).
+  virtual void InstancierDelegationsActives(TypeDelegationClient ATypeClient) = 0;
+  // Removes every delegation recorded for that kind of client.
+  virtual void RetirerDelegations(TypeDelegationClient ATypeClient) = 0;
 };
 
 }  // namespace ql

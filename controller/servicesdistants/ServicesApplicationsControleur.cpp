@@ -2,14 +2,57 @@
 
 #include <utility>
 
+#include "controller/parametres/PersistanceInfosServeurAnnexe.h"
 #include "controller/systemefichiers/CallbackWorkerServiceSystemeFichiersADistance.h"
+#include "data/administration/ImplAdminServeur_JournalEvenement.h"
 #include "framework/application/AccesDossiersApplication.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/base/Exception.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "framework/systeme/QLPath.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 
 namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceFournisseurJournalEvenements)
+
+TServiceFournisseurJournalEvenements::TServiceFournisseurJournalEvenements(
+    TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+    IPtr<IAdminJournalEvenement> AJournal, IPtr<IListePersistanceParametresApplicatif> APersistances)
+    : TImplemente(AListeProxies, std::move(AFournisseurSession)),
+      FJournal(std::move(AJournal)),
+      FPersistances(std::move(APersistances)) {}
+
+void TServiceFournisseurJournalEvenements::DeclarerProxies() {
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceFournisseurJournalEvenements>(), kTousTypesClients, false));
+}
+
+void TServiceFournisseurJournalEvenements::VerifierSession() const {
+  if (!GetSession())
+    throw EExceptionDroitsInsuffisants(ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants));
+}
+
+String TServiceFournisseurJournalEvenements::GetJournal(const std::vector<String>& ACategories,
+                                                        int32_t AIndiceJournal) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  VerifierSession();
+  return FJournal ? FJournal->GetJournalXml(ACategories, AIndiceJournal) : String();
+}
+
+String TServiceFournisseurJournalEvenements::GetJournalServeurAnnexe(TypeGenreApplicationQuorlane AGenreServeur,
+                                                                     const std::vector<String>& ACategories,
+                                                                     int32_t AIndiceJournal) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  VerifierSession();
+  const String dossier = TPersistanceInfosServeurAnnexe::GetRepertoireData(FPersistances, AGenreServeur);
+  if (dossier.empty()) return {};
+  return Creer<TAdminServeurJournalEvenement>(TPath::Make(dossier, u"Journaux"))
+      ->GetJournalXml(ACategories, AIndiceJournal);
+}
 
 TServiceSystemeFichiersADistance::TServiceSystemeFichiersADistance(
     TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,

@@ -17,7 +17,11 @@
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
 #include "controller/systemefichiers/I_CallbackWorkerServiceSystemeFichiersADistance.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/base/GUID.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
@@ -34,9 +38,21 @@ struct IServiceProfilsMessagerie : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{1330864F-3299-43DA-BD1D-46D3CA183B87}");
 };
 
+// The text of an operations journal: the controller's, or an annex
+// server's of the same machine.
 struct IServiceFournisseurJournalEvenements : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C1EEFDEE-FE5F-4295-B9A7-D6C9F3F5ED68}");
+
+  // The XML text of the controller's journal page AIndiceJournal for those
+  // categories; empty when there is no such page.
+  virtual String GetJournal(const std::vector<String>& ACategories, int32_t AIndiceJournal) = 0;
+  // The same from the operations journal of the annex server of kind
+  // AGenreServeur installed on the machine; empty when none is.
+  virtual String GetJournalServeurAnnexe(TypeGenreApplicationQuorlane AGenreServeur,
+                                         const std::vector<String>& ACategories, int32_t AIndiceJournal) = 0;
 };
+QL_SERVICE_INVOCABLE(IServiceFournisseurJournalEvenements, (GetJournal, "ACategories, AIndiceJournal"),
+                     (GetJournalServeurAnnexe, "AGenreServeur, ACategories, AIndiceJournal"))
 
 // The console's file access to the machine of a target: each operation is
 // handed, with its callback, to the worker registered under ACible (the
@@ -79,12 +95,38 @@ class TServiceProfilsMessagerie
   using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
+// Offered to every kind of client, it answers only a call that carries a
+// live session ("Droits insuffisants" otherwise): the journals name the
+// users and the machines. An annex server's journal is read from the folder
+// recorded for its kind in the application-level settings, never from a
+// path the caller gives. Main thread only.
 class TServiceFournisseurJournalEvenements
-    : public TServiceLocalSeulement<TDependancesService<>, IServiceFournisseurJournalEvenements> {
+    : public TImplemente<TServiceInvocableAvecSession, IServiceFournisseurJournalEvenements> {
   QL_CLASSE(TServiceFournisseurJournalEvenements, TServiceInvocableAvecSession)
 
  public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
+  // AJournal: the controller's operations journal; APersistances: the
+  // settings stores, whose application-level one records the annex
+  // servers' folders.
+  TServiceFournisseurJournalEvenements(TListeProxiesServicesInvocables* AListeProxies,
+                                       IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                       IPtr<IAdminJournalEvenement> AJournal,
+                                       IPtr<IListePersistanceParametresApplicatif> APersistances);
+
+  String GetJournal(const std::vector<String>& ACategories, int32_t AIndiceJournal) override;
+  String GetJournalServeurAnnexe(TypeGenreApplicationQuorlane AGenreServeur, const std::vector<String>& ACategories,
+                                 int32_t AIndiceJournal) override;
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  // Raises "Droits insuffisants" without a session.
+  void VerifierSession() const;
+
+  IPtr<IAdminJournalEvenement> FJournal;
+  IPtr<IListePersistanceParametresApplicatif> FPersistances;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The remote file access: the controller's own worker

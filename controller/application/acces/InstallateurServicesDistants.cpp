@@ -57,7 +57,9 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
                                                       composants.FGestionCallbackPasserellesLogin);
   CreerService<TServiceGestionSecurisationCompte>(services, session, dictionnaire.Get<IAttente>(false));
   CreerService<TServiceProfilsMessagerie>(services, session, dictionnaire.Get<IGestionProfilsMessagerie>(false));
-  CreerService<TServiceFournisseurJournalEvenements>(services, session);
+  CreerService<TServiceFournisseurJournalEvenements>(services, session,
+                                                     dictionnaire.Get<IAdminJournalEvenement>(false),
+                                                     dictionnaire.Get<IListePersistanceParametresApplicatif>(false));
   CreerService<TServiceSecuriteServeurTCP>(services, session, dictionnaire.Get<IBlackListageServeurTCP>(false),
                                            dictionnaire.Get<IAdminJournalEvenement>(false));
   CreerService<TServiceSystemeFichiersADistance>(

@@ -20,6 +20,7 @@
 #include "platform/reseau/SocketUdp.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/EspaceReseauDeTest.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 
@@ -403,21 +404,8 @@ TEST(LimitationDemandeDePresence, CompteParSecondePuisSilence) {
 
 // Multicast is tested only inside a network namespace of its own, whose
 // loopback interface carries the groups: nothing leaves the machine.
-constexpr char kPreparationEspaceReseau[] =
-    "PATH=$PATH:/usr/sbin:/sbin; ip link set lo up multicast on && ip route add 224.0.0.0/4 dev lo && "
-    "ip -6 route add ff00::/8 dev lo table local && exec \"$@\"";
-
-// Whether this machine lets an unprivileged user make a network namespace
-// with its loopback interface up.
-bool EspaceReseauDisponible() {
-  try {
-    platform::TProcessusEnfant essai("/usr/bin/unshare",
-                                     {"unshare", "-rn", "sh", "-c", kPreparationEspaceReseau, "sh", "true"});
-    return essai.Attendre() == 0;
-  } catch (const platform::ErreurPlateforme&) {
-    return false;
-  }
-}
+using test::EspaceReseauDisponible;
+using test::kPreparationEspaceReseau;
 
 // Whether IPv6 multicast sent on this namespace's loopback comes back to a
 // member of the group (a probe of the system, not of the announcement).

@@ -43,6 +43,8 @@
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "controller/journaux/I_GestionRapportErreur.h"
 #include "controller/journaux/I_JournalException.h"
 #include "controller/journaux/I_TraceurEvenementsTcp.h"
@@ -134,6 +136,25 @@ class TOffuscateurControleur : public TImplemente<TObjetInterfacable, IOffuscate
 
 // The controller whose loop ends before its first turn; it keeps the
 // operations journal's file name and the failure of its start.
+// Gives the user base a super administrator with a password when the base
+// is about to be put into service.
+class TParticipantAdministrateur : public test::TParticipantEnregistreur {
+ public:
+  explicit TParticipantAdministrateur(IPtr<IGestionNetBaseUtilisateurs> ABase) : FBase(std::move(ABase)) {}
+  void SurPreMiseEnService() override {
+    TBaseXiUTI* const base = FBase->GetBase();
+    ASSERT_NE(base, nullptr);
+    // A base kept from an earlier run of the test has it already.
+    if (base->GetTable<TXiUtilisateur>()->ExisteSuperAdministrateurValide(true)) return;
+    TypeUtilisateur administrateur = TBaseUtilisateursDeTest::UtilisateurNomme(u"Ana", {FU_SuperAdministrateur});
+    administrateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Xy7!pq"));
+    static_cast<void>(base->GetTable<TXiUtilisateur>()->CreerArticle(administrateur));
+  }
+
+ private:
+  IPtr<IGestionNetBaseUtilisateurs> FBase;
+};
+
 class TControleurEssai : public TApplicationCastellan {
  public:
   TControleurEssai(TDictionnaireEspion& ADictionnaire, IPtr<IInformationApplication> AInformation)
@@ -231,9 +252,15 @@ class TControleurEssai : public TApplicationCastellan {
   bool CollaborateursAdministrationADistance = false;
   // When set before the run, the stand-ins' calls from the loop on, in order.
   std::shared_ptr<std::vector<std::string>> JournalArret;
-  // What putting the user base into service raises (nothing when empty),
-  // and the calls the publication administration received.
+  // What putting the user base into service raises (nothing when empty;
+  // a participant of the run raises it), and the calls the publication
+  // administration received. With SuperAdministrateurAvecMotDePasse, the
+  // user base gets a super administrator with a password just before it is
+  // put into service (so that the users' check lets it in), the TCP server
+  // listens on the loopback only, on a port of the system's choice, and
+  // nothing is announced on the network.
   String EchecMiseEnService;
+  bool SuperAdministrateurAvecMotDePasse = false;
   TAdminControleurPublication* Publication = nullptr;
   std::vector<std::string> AppelsPublication;
   // Each login manager during the run: its sequences' classes in order,
@@ -354,7 +381,8 @@ class TControleurEssai : public TApplicationCastellan {
           std::filesystem::path(StringVersUtf8(GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier())));
     Publication =
         dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
-    Publication->SetEchecMiseEnService(EchecMiseEnService);
+    if (!EchecMiseEnService.empty())
+      Publication->GetAbonnes()->AjouterAbonne(Creer<test::TParticipantRefus>(EchecMiseEnService));
     if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetAdministrable(1);
     if (AucuneAdresseAutorisee) GetExtension<IBlackListageServeurTCP>(false)->SetFiltrage(false, false);
     ListeParticipantsPublication = Publication->GetAbonnes();
@@ -373,7 +401,16 @@ class TControleurEssai : public TApplicationCastellan {
       SupprimerExtension(IGestionDeconnexions::IID);
       AjouterExtension(IGestionDeconnexions::IID, Deconnexions);
     }
+    IPtr<IInterface> administrateur;
+    if (SuperAdministrateurAvecMotDePasse) {
+      Publication->SetActiverUDP(false);
+      Publication->SetAdresseEcoute(u"127.0.0.1");
+      Publication->SetPortTCP(0);
+      administrateur = Creer<TParticipantAdministrateur>(GetExtension<IGestionNetBaseUtilisateurs>(false));
+      Publication->GetAbonnes()->AjouterAbonne(administrateur);
+    }
     TApplicationCastellan::AvantBouclePrincipale();
+    if (administrateur) static_cast<void>(Publication->GetAbonnes()->RetirerAbonne(administrateur));
     if (JournalArret) {
       FClientSvcMaj->JournalAppels().Partager(JournalArret);
       Publication->JournalAppels().Partager(JournalArret);
@@ -1096,6 +1133,7 @@ TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministra
     OptionsLibrairies().debug = c.Debug;
     TControleurEssai application(FDictionnaire, Information());
     application.EchecMiseEnService = c.Echec;
+    application.SuperAdministrateurAvecMotDePasse = true;
     application.Execute();
     OptionsLibrairies().debug = debug;
     ASSERT_EQ(application.MessageErreur, u"");
@@ -1150,6 +1188,7 @@ TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
   OptionsLibrairies().debug = true;
   TControleurEssai application(FDictionnaire, Information());
   application.WebAdministration = true;
+  application.SuperAdministrateurAvecMotDePasse = true;
   application.JournalArret = std::make_shared<std::vector<std::string>>();
   application.Execute();
   OptionsLibrairies().debug = debug;
@@ -1265,8 +1304,9 @@ TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
                                       StringVersUtf8(String(TGestionLogBlackListage::kNomLog)), "EvenementsTcp"}));
   EXPECT_EQ(application.FournisseursApresArret, 4u);
   EXPECT_TRUE(application.FiltreInstalle);
-  // It is a participant of the publication administration until the end.
-  EXPECT_EQ(application.ParticipantsPublication, 1u);
+  // It is a participant of the publication administration until the end,
+  // beside the users' check.
+  EXPECT_EQ(application.ParticipantsPublication, 2u);
   EXPECT_TRUE(application.ControleUtilisateursAvantMiseEnService);
   EXPECT_EQ(application.ListeParticipantsPublication->NombreAbonnes(), 0);
   ASSERT_NE(application.EmplacementFiltre, nullptr);
@@ -1328,7 +1368,8 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
                                       "LoginQuorlaneAsync", "ChiffrementAsymSecret", "LoginParToken",
                                       "LoginParTokenAsync", "SignalementCallbackPasserelle",
-                                      "GestionSecurisationCompte", "SecuriteServeurTCP"}));
+                                      "GestionSecurisationCompte", "FournisseurJournalEvenements",
+                                      "SecuriteServeurTCP"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);

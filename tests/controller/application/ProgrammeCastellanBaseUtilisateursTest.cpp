@@ -20,7 +20,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/format/NetDatabaseFormatter.h"
+#include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
 #include "tests/security/OpensslDeTest.h"
@@ -160,6 +162,27 @@ class ProgrammeCastellanBaseUtilisateurs : public test::TProgrammeCastellanDeTes
     ASSERT_TRUE(test::EcrireFichierProfilsIndependant("10.0.0.1", Fichier()));
   }
 
+  // The settings file of the data folder: the TCP server on a free port of
+  // the loopback, announcing nothing. Answers the port.
+  uint16_t EcrireParametresServeurTcp() {
+    std::filesystem::create_directories(FDossierDonnees);
+    const uint16_t port = test::PortLibreDeTest();
+    std::ofstream(FDossierDonnees / "castellan.xcfg", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT VERSION=\"2025.8.9.0\">"
+           "<ParametresConnexionServeur VERSION=\"2\"><PortTCP>"
+        << port
+        << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute><ServeurSignalementUdp><EcouterIpV4>false"
+           "</EcouterIpV4><EcouterIpV6>false</EcouterIpV6></ServeurSignalementUdp></ParametresConnexionServeur>"
+           "</ROOT>";
+    return port;
+  }
+  // Whether the order peer connects to APort of the loopback.
+  static bool PortRepond(uint16_t APort) {
+    tests::TPairPython pair;
+    pair.Commande("connect " + std::to_string(APort));
+    return pair.Reponse() == "ok";
+  }
+
   const std::filesystem::path FRacine = FHome.Chemin() / "donnees";
   std::filesystem::path FDossierDonnees;
 };
@@ -276,6 +299,56 @@ TEST_F(ProgrammeCastellanBaseUtilisateurs, AReadOnlyFileStopsTheStartWithItsMess
   EXPECT_TRUE(sortie.Contient(kMessageLectureSeule)) << ::testing::PrintToString(sortie.Lignes);
   EXPECT_EQ(Sha256(Fichier()), empreinte);
   EXPECT_TRUE(CopiesXprofils().empty()) << ::testing::PrintToString(CopiesXprofils());
+}
+
+// As a new user runs it, on a fresh data root whose settings file asks for
+// the TCP server on a free port of the loopback, announcing nothing, and a
+// user base whose supervisor has a password: the start puts the base into
+// service, the port answers the order peer; SIGTERM stops with 0, the port
+// closed, the operations journal holding the putting into service then its
+// end.
+TEST_F(ProgrammeCastellanBaseUtilisateurs, ABaseWithASupervisorsPasswordIsInServiceUntilTheStop) {
+  InstallerCertificatDeTest();
+  EcrireFichierIndependant();
+  const uint16_t port = EcrireParametresServeurTcp();
+  const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacine.string()});
+  AttendreRedemarrages(1);
+  EXPECT_TRUE(PortRepond(port));
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+  while (castellan->LireLigne()) {
+  }
+  EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_FALSE(PortRepond(port));
+  const std::vector<std::string> messages = MessagesJournalOperations();
+  const auto position = [&](const std::string& AMessage) {
+    return std::find(messages.begin(), messages.end(), AMessage) - messages.begin();
+  };
+  const auto miseEnService = position("Mise en service du contrôleur");
+  const auto arret = position("Arrêt de la mise en service du contrôleur");
+  EXPECT_LT(miseEnService, arret) << ::testing::PrintToString(messages);
+  EXPECT_LT(arret, static_cast<std::ptrdiff_t>(messages.size())) << ::testing::PrintToString(messages);
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& AMessage) { return AMessage.starts_with("Échec"); }),
+            0)
+      << ::testing::PrintToString(messages);
+}
+
+// The same settings with a new base, whose supervisor has no password: the
+// putting into service fails and is journalled, the port stays closed and
+// the controller runs on until its stop.
+TEST_F(ProgrammeCastellanBaseUtilisateurs, ABaseWithoutASupervisorsPasswordStaysOutOfServiceAndRuns) {
+  InstallerCertificatDeTest();
+  const uint16_t port = EcrireParametresServeurTcp();
+  const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacine.string()});
+  AttendreRedemarrages(1);
+  EXPECT_FALSE(PortRepond(port));
+  EXPECT_TRUE(JournalContient("Échec lors de l'activation : Vous devez attribuer un mot de passe"));
+  EXPECT_EQ(kill(castellan->Identifiant(), 0), 0);
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+  while (castellan->LireLigne()) {
+  }
+  EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_FALSE(JournalContient("Mise en service du contrôleur"));
 }
 
 }  // namespace

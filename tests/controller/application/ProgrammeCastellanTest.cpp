@@ -38,6 +38,17 @@ using namespace std::chrono_literals;
 // A run of the program with a home folder of its own, nothing set up.
 using ProgrammeCastellan = test::TProgrammeCastellanDeTest;
 
+// The operations journal of a whole run on a new base: its supervisor has no
+// password, so putting the base into service fails (the message's two
+// lines, as xmllint prints them), the controller runs on and, stopping,
+// takes down the publication.
+const std::vector<std::string> kJournalRunBaseNeuve = {
+    "Échec lors de l'activation : Vous devez attribuer un mot de passe à au moins un superadministrateur pour "
+    "mettre la base en service.&#13;",
+    "De même, définissez, pour les utilisateurs administratifs, un identifiant et un mot de passe indispensables "
+    "pour se connecter à la base.",
+    "Redémarrage du contrôleur", "Arrêt du contrôleur", "Arrêt de la mise en service du contrôleur"};
+
 TEST_F(ProgrammeCastellan, SousLeGestionnaireDeServicesPretArretEtSortieZero) {
   test::TEcouteNotificationsService ecoute;
   const auto castellan = Lancer(FCastellan, {"-svc"});
@@ -48,8 +59,7 @@ TEST_F(ProgrammeCastellan, SousLeGestionnaireDeServicesPretArretEtSortieZero) {
   EXPECT_NE(arret->find("EXTEND_TIMEOUT_USEC=30000000"), std::string::npos) << *arret;
   EXPECT_TRUE(ecoute.RecevoirJusqua("STATUS=Arrêté, code de sortie 0"));
   EXPECT_EQ(castellan->Attendre(), 0);
-  EXPECT_EQ(MessagesJournalOperations(),
-            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
+  EXPECT_EQ(MessagesJournalOperations(), kJournalRunBaseNeuve);
 }
 
 TEST_F(ProgrammeCastellan, UneRaisonDArretDuCrochetDeTestDonneSonStatutDeSortie) {
@@ -88,10 +98,9 @@ TEST_F(ProgrammeCastellan, UnSecondControleurSArreteAvantToutStatut) {
   ASSERT_EQ(kill(premier->Identifiant(), SIGTERM), 0);
   EXPECT_TRUE(ecoute.RecevoirJusqua("STOPPING=1"));
   EXPECT_EQ(premier->Attendre(), 0);
-  // The first controller's two entries, nothing from the second.
+  // The first controller's entries, nothing from the second.
   EXPECT_EQ(CheminJournalOperations().string().rfind(racine, 0), 0u) << CheminJournalOperations();
-  EXPECT_EQ(MessagesJournalOperations(),
-            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
+  EXPECT_EQ(MessagesJournalOperations(), kJournalRunBaseNeuve);
   EXPECT_FALSE(DossierDonneesCree());
 }
 
@@ -133,8 +142,7 @@ TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   ASSERT_EQ(journaux.filename(), "Journaux");
   const std::filesystem::path racine = FHome.Chemin() / ".local" / "share" / "Quorlane";
   EXPECT_EQ(journaux.string().rfind(racine.string(), 0), 0u) << journaux;
-  EXPECT_EQ(MessagesJournalOperations(),
-            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
+  EXPECT_EQ(MessagesJournalOperations(), kJournalRunBaseNeuve);
   for (const auto& entree : std::filesystem::recursive_directory_iterator(racine)) {
     if (entree.is_directory()) {
       EXPECT_EQ(entree.status().permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all)

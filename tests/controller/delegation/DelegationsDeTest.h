@@ -3,18 +3,21 @@
 //   metadata text the test gives;
 // - TGestionDelegationDAuthentificationDeTest, a delegation manager handing
 //   out the delegations the test chose, by client kind and protocol (none
-//   for any other pair); its other operations keep what they are given.
+//   for any other pair); its other operations keep what they are given, and
+//   it notes the making and removing of delegations (which fail on demand).
 //
 //   const auto gestion = Creer<test::TGestionDelegationDAuthentificationDeTest>();
 //   gestion->Choisir(dcLourd, daWsFed, Creer<test::TDelegationWsFedDeTest>(u"<EntityDescriptor/>"));
 #pragma once
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "controller/delegation/I_DelegationAuthentification.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql::test {
@@ -58,9 +61,20 @@ class TGestionDelegationDAuthentificationDeTest final
     const auto trouvee = FDelegations.find({ATypeClient, AProtocole});
     return trouvee == FDelegations.end() ? nullptr : trouvee->second;
   }
+  // Notes the call ("Instancier(0)", "Retirer(0)"); raises Echec when it
+  // is set.
+  void InstancierDelegationsActives(TypeDelegationClient ATypeClient) override {
+    Appels.push_back("Instancier(" + std::to_string(static_cast<int>(ATypeClient)) + ")");
+    if (!Echec.empty()) throw Exception(Echec);
+  }
+  void RetirerDelegations(TypeDelegationClient ATypeClient) override {
+    Appels.push_back("Retirer(" + std::to_string(static_cast<int>(ATypeClient)) + ")");
+  }
 
   IPtr<ICertificat> Certificat;
   std::map<TypeDelegationAuthentification, String> UrlsPubliquesModeles;
+  std::vector<std::string> Appels;
+  String Echec;
 
  private:
   std::map<std::pair<TypeDelegationClient, TypeDelegationAuthentification>, IPtr<IDelegationAuthentification>>

@@ -26,7 +26,10 @@
 #include "comm/notifications/I_NotifCSInfosHebergement.h"
 #include "comm/notifications/NotifInfosHebergement.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
+#include "comm/tcp/VclServeur.h"
 #include "controller/administration/StockageInfosAdministrationADistance.h"
+#include "controller/parametres/StockageParametresConnexionServeur.h"
+#include "framework/application/InformationApplication.h"
 #include "controller/parametres/ActivationFonctionnaliteServeur.h"
 #include "controller/parametres/InfosHebergementServeur.h"
 #include "controller/parametres/ParametresConnexionClientRiche.h"
@@ -146,6 +149,17 @@ class NoeudsParametres : public ::testing::Test {
     webAdmin->SetAdministrable(1);
     TStockageInfosAdministrationADistance::Ecrire(*persistance, u"Contrôleur principal", u"Salle serveurs", true,
                                                   u"0.0.0.0", 21201, AValeurs.Blocs);
+    // The TCP server on the loopback, announcing nothing.
+    const IPtr<IServeur> serveur = Creer<TQLServeurLicences>(
+        Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 8}), win64,
+                                       FRANCE, seAucune),
+        kPortSignalementUdpStd, nullptr, nullptr, nullptr);
+    serveur->SetAdresseLocale(u"127.0.0.1");
+    serveur->SetDeconnecterClientsMorts(false);
+    TParamSignalementUdp signalement = TParamSignalementUdp::CreateStd(kPortSignalementUdpStd);
+    signalement.FEcouterIpV4 = false;
+    signalement.FEcouterIpV6 = false;
+    Creer<TStockageParametresConnexionServeur>(persistance)->EcrireParametresConnexion(*serveur, &signalement);
     ASSERT_TRUE(persistance->EcrireFichier());
   }
 
@@ -584,7 +598,11 @@ class NoeudsParametresCastellan : public ::testing::Test {
 // the status 0, the file untouched and still its owner's alone.
 TEST_F(NoeudsParametresCastellan, StartsOnTheGoldenFileAndLeavesItUntouched) {
   const std::filesystem::path fichier = PremierLancement();
-  ASSERT_FALSE(std::filesystem::exists(fichier)) << "a start without change writes no settings";
+  // A first start writes the TCP server's connection settings, nothing else.
+  ASSERT_TRUE(std::filesystem::exists(fichier));
+  const std::string premier = LireOctets(fichier);
+  EXPECT_NE(premier.find("<ParametresConnexionServeur VERSION=\"2\">"), std::string::npos) << premier;
+  EXPECT_EQ(premier.find("PARAMETRESADMINISTRATIONADISTANCE"), std::string::npos) << premier;
   ASSERT_FALSE(FDore.empty());
   Placer(fichier, FDore);
   const auto castellan = Lancer();

@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
+#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
+#include "data/administration/ImplAdminServeur_JournalEvenement.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "tests/commun/MessageLeve.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
@@ -171,6 +176,79 @@ TEST_F(ServiceSystemeFichiersADistance, ServiceWithoutSettingsHasNoWorker) {
   auto callback = Creer<TCallbackSystemeFichiersDeTest>();
   sansParametres->GetPartageMemorises(String(), IPtr<ICallbackPartageMemorises>(callback));
   EXPECT_EQ(callback->Erreur, u"Cible manquante");
+}
+
+// The journal provider as a client of any kind reaches it, through the
+// loopback connection, with or without a session.
+class FournisseurJournalEvenements : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FJournal->AjouterEvenement({u"HIST"}, 0, u"Mise en service du contrôleur");
+    FJournal->AjouterEvenement({u"TRACE"}, 0, u"trace du contrôleur");
+    // The relay is installed (its folder recorded, its journal there); the
+    // HTTP server's folder is recorded empty.
+    Creer<TAdminServeurJournalEvenement>(Utf8VersString((FRelais.Chemin() / "Journaux").string()))
+        ->AjouterEvenement({u"HIST"}, 2, u"Échec du relais");
+    FAnnexes.Ecrire("<ROOT><INFOSSERVEURANNEXE><REPERTOIREDATA_RELAIS>" + FRelais.Chemin().string() +
+                    "</REPERTOIREDATA_RELAIS><REPERTOIREDATA_SERVEURHTTP/></INFOSSERVEURANNEXE></ROOT>");
+    FListe->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
+        Utf8VersString(FAnnexes.Chemin().string()), nullptr, u"1.0", NDS_Application));
+    CreerService<TServiceFournisseurJournalEvenements>(&FServices, IPtr<IAccesseurLectureSessionCourante>(FCourante),
+                                                       IPtr<IAdminJournalEvenement>(FJournal),
+                                                       IPtr<IListePersistanceParametresApplicatif>(FListe));
+    CreerService<TServiceGestionProxies>(&FServices, nullptr);
+  }
+  void TearDown() override {
+    for (const auto& proxies : FProxies) proxies->Vider();
+    FServices.Vider();
+  }
+  IPtr<IServiceFournisseurJournalEvenements> Client(uint32_t ATypeClient, bool AAvecSession) {
+    const IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(ATypeClient, &FServices);
+    if (AAvecSession) connexion->CoteServeur().SetSession(FCourante, FSession);
+    FProxies.push_back(std::make_unique<TListeProxiesServicesInvocables>());
+    (void)ChargerProxiesDistants(*FProxies.back(), connexion->GetInvocateur());
+    if (!FProxies.back()->ProxyRecense(IServiceFournisseurJournalEvenements::IID)) return nullptr;
+    return FProxies.back()->GetService<IServiceFournisseurJournalEvenements>();
+  }
+
+  TDossierTemporaireTest FDossier;
+  TDossierTemporaireTest FRelais;
+  test::TFichierParametresDeTest FAnnexes;
+  IPtr<TAdminServeurJournalEvenement> FJournal =
+      Creer<TAdminServeurJournalEvenement>(Utf8VersString(FDossier.Chemin().string()));
+  IPtr<TListePersistanceParametresApplicatif> FListe = Creer<TListePersistanceParametresApplicatif>();
+  TListeProxiesServicesInvocables FServices;
+  IPtr<TGestionSessionCourante> FCourante = Creer<TGestionSessionCourante>();
+  IPtr<TSessionUtilisateurSimple> FSession = Creer<TSessionUtilisateurSimple>();
+  std::vector<std::unique_ptr<TListeProxiesServicesInvocables>> FProxies;
+};
+
+// Every kind of client reaches it; a live session reads the controller's
+// journal by category, and an installed annex server's journal from its
+// recorded folder; a kind not installed answers an empty text.
+TEST_F(FournisseurJournalEvenements, ASessionReadsTheControllersAndAnInstalledAnnexServersJournal) {
+  for (const uint32_t typeClient : {0x1u, 0x4u, 0x200u}) {
+    SCOPED_TRACE(typeClient);
+    const IPtr<IServiceFournisseurJournalEvenements> service = Client(typeClient, true);
+    ASSERT_TRUE(service);
+    const String journal = service->GetJournal({u"HIST"}, 0);
+    EXPECT_NE(journal.find(u"Mise en service du contrôleur"), String::npos) << StringVersUtf8(journal);
+    EXPECT_EQ(journal.find(u"trace du contrôleur"), String::npos);
+    EXPECT_EQ(service->GetJournal({u"HIST"}, 7), u"");
+    const String relais = service->GetJournalServeurAnnexe(KAP_Relais, {u"HIST"}, 0);
+    EXPECT_NE(relais.find(u"Échec du relais"), String::npos) << StringVersUtf8(relais);
+    EXPECT_EQ(relais.find(u"Mise en service du contrôleur"), String::npos);
+    for (const TypeGenreApplicationQuorlane genre : {KAP_ServeurHttp, KAP_ServeurDonnees, KAP_Controleur})
+      EXPECT_EQ(service->GetJournalServeurAnnexe(genre, {u"HIST"}, 0), u"") << static_cast<int>(genre);
+  }
+}
+
+// Without a session nothing is read.
+TEST_F(FournisseurJournalEvenements, WithoutASessionEveryOperationIsRefused) {
+  const IPtr<IServiceFournisseurJournalEvenements> service = Client(0x1u, false);
+  ASSERT_TRUE(service);
+  EXPECT_EQ(MessageLeve([&] { service->GetJournal({u"HIST"}, 0); }), u"Droits insuffisants");
+  EXPECT_EQ(MessageLeve([&] { service->GetJournalServeurAnnexe(KAP_Relais, {u"HIST"}, 0); }), u"Droits insuffisants");
 }
 
 }  // namespace

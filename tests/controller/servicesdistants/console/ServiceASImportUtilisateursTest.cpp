@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/tcp/VclServeur.h"
 #include "controller/administration/AdminControleurPublication.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
@@ -24,6 +25,7 @@
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/objets/DictionnaireExtensions.h"
+#include "framework/application/InformationApplication.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
 #include "framework/invocation/sessions/SessionUtilisateurSimple.h"
@@ -194,8 +196,18 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
   IPtr<TInstanciateurImportDeTest> FInstanciateur =
       Creer<TInstanciateurImportDeTest>(IPtr<IAccesseurLectureSessionCourante>(FAccesseur));
   IPtr<TGestionBaseUtilisateurs> FGestion;
+  // In service, the TCP server listens on the loopback on a port of the
+  // system's choice; no announcement (UDP port 0).
+  IPtr<IServeur> FServeurTcp = [] {
+    const IPtr<IServeur> serveur = Creer<TQLServeurLicences>(
+        Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 8}), win64,
+                                       FRANCE, seAucune),
+        0, nullptr, nullptr, nullptr);
+    serveur->SetAdresseLocale(u"127.0.0.1");
+    return serveur;
+  }();
   IPtr<TAdminControleurPublication> FPublication = Creer<TAdminControleurPublication>(
-      nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, std::vector<IPtr<IInterface>>{});
+      nullptr, nullptr, nullptr, FServeurTcp, 0, nullptr, nullptr, std::vector<IPtr<IInterface>>{});
   TListeProxiesServicesInvocables FServices;
   IPtr<TServiceASImportUtilisateurs> FService;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/administration/ErreursActivationDesactivationServeur.h"
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
@@ -28,6 +29,7 @@
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_ServiceASPublicationServeurLicences {
@@ -186,9 +188,11 @@ TEST_F(ServiceASPublicationServeurLicencesTest, EverySetterSavesItsValueInTheSet
 
 // Without the right to put the base into service (no right, an anonymous
 // administration session, the first connection's, the right to stop the
-// controller alone, every bit but that one) nothing changes and nothing is
-// saved; the two getters stay open to the administration clients.
+// controller alone, every bit but that one) nothing changes and nothing
+// more is saved; the two getters stay open to the administration clients.
 TEST_F(ServiceASPublicationServeurLicencesTest, EveryChangeNeedsTheRightToPutTheBaseIntoService) {
+  // The settings as the administration first stored them.
+  const std::string octets = FFichier.Octets();
   const std::vector<std::function<void()>> changements = {
       [&] { FService->SetActiverUDP(false); },
       [&] { FService->SetPortUDP(1); },
@@ -210,7 +214,7 @@ TEST_F(ServiceASPublicationServeurLicencesTest, EveryChangeNeedsTheRightToPutThe
     EXPECT_FALSE(FService->GetInfosEtatServeur().Actif);
   }
   EXPECT_TRUE(FPublication->Appels().empty());
-  EXPECT_FALSE(std::filesystem::exists(FFichier.Chemin()));
+  EXPECT_EQ(FFichier.Octets(), octets);
   // Offered to the administration clients only.
   EXPECT_FALSE(Client(0x4));
 }
@@ -219,11 +223,17 @@ TEST_F(ServiceASPublicationServeurLicencesTest, EveryChangeNeedsTheRightToPutThe
 // refusal reaches the console with its message, and the state follows.
 TEST_F(ServiceASPublicationServeurLicencesTest, PuttingIntoAndOutOfServiceGoesToTheAdministration) {
   Droit(Creer<TDroitAdministrationServeurSuperAdministrateur>());
-  FPublication->SetEchecMiseEnService(u"Base indisponible");
+  // The real TCP server listens on the loopback only, on a port of the
+  // system's choice, and nothing is announced.
+  FPublication->SetActiverUDP(false);
+  FPublication->SetAdresseEcoute(u"127.0.0.1");
+  FPublication->SetPortTCP(0);
+  const IPtr<IInterface> refus = Creer<test::TParticipantRefus>(u"Base indisponible");
+  FPublication->GetAbonnes()->AjouterAbonne(refus);
   EXPECT_EQ(MessageLeve([&] { FService->MettreEnService(TypeContexteActivation::Create(true, false)); }),
             u"Base indisponible");
   EXPECT_FALSE(FService->GetInfosEtatServeur().Actif);
-  FPublication->SetEchecMiseEnService(u"");
+  EXPECT_TRUE(FPublication->GetAbonnes()->RetirerAbonne(refus));
   FService->MettreEnService(TypeContexteActivation::Create(true, false));
   EXPECT_TRUE(FService->GetInfosEtatServeur().Actif);
   FService->ArreterMiseEnService(TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, true));
@@ -231,6 +241,70 @@ TEST_F(ServiceASPublicationServeurLicencesTest, PuttingIntoAndOutOfServiceGoesTo
   const std::string arret =
       "ArreterMiseEnService(" + std::to_string(static_cast<int>(MDA_ArretFonctionServeur)) + ",1)";
   EXPECT_EQ(FPublication->Appels(), (std::vector<std::string>{"MettreEnService", "MettreEnService", arret}));
+}
+
+// Raises the error the test gives when asked to let the base into service.
+class TParticipantErreur : public test::TParticipantRefus {
+ public:
+  explicit TParticipantErreur(std::function<void()> ALever) : TParticipantRefus(u""), FLever(std::move(ALever)) {}
+  void QueryActivation(const TypeContexteActivation&) override { FLever(); }
+
+ private:
+  std::function<void()> FLever;
+};
+
+// The errors of putting into service reach the console through the remote
+// call as objects of their own class, with their title, recoverable flag
+// and extra fields (NbClientsEchangeData excepted, read back as 0).
+TEST_F(ServiceASPublicationServeurLicencesTest, TheActivationErrorsReachTheConsoleWithTheirClassAndFields) {
+  Droit(Creer<TDroitAdministrationServeurSuperAdministrateur>());
+  const auto recue = [&](std::function<void()> ALever) -> std::unique_ptr<EErreurActivationDesactivationServeur> {
+    const IPtr<IInterface> participant = Creer<TParticipantErreur>(std::move(ALever));
+    FPublication->GetAbonnes()->AjouterAbonne(participant);
+    std::unique_ptr<EErreurActivationDesactivationServeur> erreur;
+    try {
+      FService->MettreEnService(TypeContexteActivation{});
+      ADD_FAILURE() << "nothing raised";
+    } catch (const EErreurMiseEnServiceEmplacementBaseInaproprie& e) {
+      erreur = std::make_unique<EErreurMiseEnServiceEmplacementBaseInaproprie>(e);
+    } catch (const EErreurArretMiseEnServiceClientsConnectesKXControleur& e) {
+      erreur = std::make_unique<EErreurArretMiseEnServiceClientsConnectesKXControleur>(e);
+    } catch (const EErreurMiseEnServiceMdPAdminNonValide& e) {
+      erreur = std::make_unique<EErreurMiseEnServiceMdPAdminNonValide>(e);
+    }
+    EXPECT_TRUE(FPublication->GetAbonnes()->RetirerAbonne(participant));
+    return erreur;
+  };
+
+  const auto emplacement = recue([] {
+    throw EErreurMiseEnServiceEmplacementBaseInaproprie(u"Base sur un disque réseau", u"Emplacement", u"Planning",
+                                                        true);
+  });
+  ASSERT_TRUE(emplacement);
+  const auto& base = dynamic_cast<const EErreurMiseEnServiceEmplacementBaseInaproprie&>(*emplacement);
+  EXPECT_EQ(base.Message(), u"Base sur un disque réseau");
+  EXPECT_EQ(base.Titre(), u"Emplacement");
+  EXPECT_TRUE(base.Recuperable());
+  EXPECT_EQ(base.NomBase(), u"Planning");
+  EXPECT_TRUE(base.DisqueReseau());
+
+  const auto connectes = recue([] {
+    throw EErreurArretMiseEnServiceClientsConnectesKXControleur(u"VELMORA", u"Serveur 1",
+                                                                 TypeDecompteSessions{1, 2, 3, 4, 5, 6});
+  });
+  ASSERT_TRUE(connectes);
+  const auto& clients = dynamic_cast<const EErreurArretMiseEnServiceClientsConnectesKXControleur&>(*connectes);
+  EXPECT_EQ(clients.Titre(), u"");
+  EXPECT_TRUE(clients.Recuperable());
+  EXPECT_EQ(clients.NomServeurDonnees(), u"Serveur 1");
+  EXPECT_EQ(clients.DecompteSessions(), (TypeDecompteSessions{1, 2, 3, 0, 5, 6}));
+  EXPECT_NE(clients.Message().find(u"Confirmez-vous l'arrêt du contrôleur ?"), String::npos);
+
+  const auto mdp = recue([] { throw EErreurMiseEnServiceMdPAdminNonValide(u"Pas de mot de passe"); });
+  ASSERT_TRUE(mdp);
+  EXPECT_EQ(mdp->Message(), u"Pas de mot de passe");
+  EXPECT_FALSE(mdp->Recuperable());
+  EXPECT_FALSE(FService->GetInfosEtatServeur().Actif);
 }
 
 }  // namespace
