@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/application/InformationApplication.h"
 #include "framework/valeurs/Mathematique.h"
+#include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/ProtectionCRCFichierRessource.h"
 
 namespace ql::test_I_FichierVirtuelProjetHttp {
@@ -16,10 +16,8 @@ namespace {
 // A root block writing one key numbered by generation.
 class TBlocCompte final : public TBlocTraductionRacineHttp {
  public:
-  TBlocCompte(int ANumero)
-      : TBlocTraductionRacineHttp(Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur,
-                                                                 TypeVersion::Create({3, 2, 0, 17}), win64, FRANCE,
-                                                                 seAucune)),
+  explicit TBlocCompte(int ANumero)
+      : TBlocTraductionRacineHttp(test::InformationTraductionsDeTest()),
         FNumero(ANumero) {}
 
  protected:

@@ -4,43 +4,24 @@
 
 #include <string>
 
-#include "framework/application/InformationApplication.h"
-#include "framework/objets/DictionnaireExtensions.h"
+#include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/traductions/LibellesTypeSexe.h"
 
 namespace ql::test_ModulesTraductionHttp {
 namespace {
 
-// The root block alone: only the modules it registers.
-class TBlocModules final : public TBlocTraductionRacineHttp {
- public:
-  using TBlocTraductionRacineHttp::TBlocTraductionRacineHttp;
-
- protected:
-  void ConstruireTraductions() override {}
-};
-
 class ModulesTraductionHttp : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IInformationApplication::IID,
-                                                                                 FInformation);
-  }
-  void TearDown() override {
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IInformationApplication::IID);
-  }
-
   // The script of the module registered under ACle.
   String ScriptDe(const String& ACle) {
-    TBlocModules bloc(FInformation);
+    test::TBlocRacineDeTest bloc(FInformation);
     const auto module = bloc.GetModules().find(ACle);
     if (module == bloc.GetModules().end()) return {};
     return module->second->GenererScript(0);
   }
 
-  const IPtr<IInformationApplication> FInformation =
-      Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64,
-                                     FRANCE, seAucune);
+  test::TInformationApplicationEnregistree FEnregistree;
+  const IPtr<IInformationApplication> FInformation = FEnregistree.Information;
 };
 
 TEST_F(ModulesTraductionHttp, TheFourteenModulesAreRegisteredWithTheirIdentifiersAndExports) {
@@ -66,7 +47,7 @@ TEST_F(ModulesTraductionHttp, TheFourteenModulesAreRegisteredWithTheirIdentifier
       {u"donneesliste_emailsenvoyes", u"DonneesListe_EmailsEnvoyes", u"DonneesListe_EmailsEnvoyes", true},
       {u"typesexe", u"TypeSexe", u"TypeSexe", false},
   };
-  TBlocModules bloc(FInformation);
+  test::TBlocRacineDeTest bloc(FInformation);
   ASSERT_EQ(bloc.GetModules().size(), std::size(cas));
   for (const TCas& c : cas) {
     SCOPED_TRACE(StringVersUtf8(c.Cle));

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/application/InformationApplication.h"
 #include "framework/base/ValeurJson.h"
-#include "framework/objets/DictionnaireExtensions.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/traductions/ModulesTraductionHttp.h"
 #include "web/traductions/TraductionHttp.h"
 
@@ -24,23 +23,7 @@ namespace {
 
 using TJson = nlohmann::json;
 
-// A root block whose own keys are given by a function.
-class TBlocRacineDeTest final : public TBlocTraductionRacineHttp {
- public:
-  using TCles = std::function<void(TBlocRacineDeTest&)>;
-  TBlocRacineDeTest(IPtr<IInformationApplication> AInformation, TCles ACles)
-      : TBlocTraductionRacineHttp(std::move(AInformation)), FCles(std::move(ACles)) {}
-  using TBlocTraductionHttp::AjouterTraduction;
-  using TBlocTraductionHttp::AjouterTraductionTableau;
-
- protected:
-  void ConstruireTraductions() override {
-    if (FCles) FCles(*this);
-  }
-
- private:
-  TCles FCles;
-};
+using test::TBlocRacineDeTest;
 
 // A module holding one string member per text, "t0", "t1", ...
 class TModuleTextes final : public TModuleTraductionHttp {
@@ -60,14 +43,6 @@ class TModuleTextes final : public TModuleTraductionHttp {
 
 class TraductionHttpNode : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IInformationApplication::IID,
-                                                                                 FInformation);
-  }
-  void TearDown() override {
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IInformationApplication::IID);
-  }
-
   // The object node builds from the script, served with its byte-order mark.
   TJson Executer(const String& AScript) {
     const std::filesystem::path chemin = FDossier.Chemin() / "traductions.js";
@@ -91,9 +66,8 @@ class TraductionHttpNode : public ::testing::Test {
     return cache.GetContenu(1, u"Console", AFichiers, u"fr");
   }
 
-  const IPtr<IInformationApplication> FInformation =
-      Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64,
-                                     FRANCE, seAucune);
+  test::TInformationApplicationEnregistree FEnregistree;
+  const IPtr<IInformationApplication> FInformation = FEnregistree.Information;
   TDossierTemporaireTest FDossier;
 };
 

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "framework/application/DictionnaireTraductions.h"
-#include "framework/application/InformationApplication.h"
-#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/CatalogueMO.h"
 #include "framework/valeurs/Mathematique.h"
 #include "tests/commun/CatalogueMsgfmt.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/ProtectionCRCFichierRessource.h"
 #include "web/traductions/ModulesTraductionHttp.h"
 
@@ -24,50 +23,20 @@ namespace {
 
 constexpr char16_t kEntete[] = u"module.exports.trad = function(a){\r\n";
 
-IPtr<IInformationApplication> InformationDeTest() {
-  return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64,
-                                        FRANCE, seAucune);
-}
+using test::TBlocRacineDeTest;
+
+IPtr<IInformationApplication> InformationDeTest() { return test::InformationTraductionsDeTest(); }
 
 // Registers an application information for the modules that read the
 // process's own, and puts the debug option back.
 class TraductionHttp : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FDebug = OptionsLibrairies().debug;
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IInformationApplication::IID,
-                                                                                 FInformation);
-  }
-  void TearDown() override {
-    OptionsLibrairies().debug = FDebug;
-    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IInformationApplication::IID);
-  }
+  void SetUp() override { FDebug = OptionsLibrairies().debug; }
+  void TearDown() override { OptionsLibrairies().debug = FDebug; }
 
-  const IPtr<IInformationApplication> FInformation = InformationDeTest();
+  test::TInformationApplicationEnregistree FEnregistree;
+  const IPtr<IInformationApplication> FInformation = FEnregistree.Information;
   bool FDebug = false;
-};
-
-// A root block whose own keys are given by a function.
-class TBlocRacineDeTest : public TBlocTraductionRacineHttp {
- public:
-  using TCles = std::function<void(TBlocRacineDeTest&)>;
-  TBlocRacineDeTest(IPtr<IInformationApplication> AInformation, TCles ACles)
-      : TBlocTraductionRacineHttp(std::move(AInformation)), FCles(std::move(ACles)) {}
-
-  using TBlocTraductionHttp::AjouterBloc;
-  using TBlocTraductionHttp::AjouterTraduction;
-  using TBlocTraductionHttp::AjouterTraductionRessourceHtml;
-  using TBlocTraductionHttp::AjouterTraductionTableau;
-  const String& NomEspace() const { return FNomEspace; }
-  uint8_t Espace() const { return FEspace; }
-
- protected:
-  void ConstruireTraductions() override {
-    if (FCles) FCles(*this);
-  }
-
- private:
-  TCles FCles;
 };
 
 // A nested block writing one key and a closing line of its own.
