@@ -16,7 +16,8 @@ static_assert(std::size(kLibellesSexe) == TS_Neutre + 1);
 
 String SexeEnChaine(TypeSexe ASexe) {
   const auto rang = static_cast<size_t>(ASexe);
-  return ChargerChaineRessource(rang < std::size(kLibellesSexe) ? *kLibellesSexe[rang] : LibellesTypeSexe_RS_SexeNeutre);
+  return ChargerChaineRessource(rang < std::size(kLibellesSexe) ? *kLibellesSexe[rang]
+                                                                : LibellesTypeSexe_RS_SexeNeutre);
 }
 
 String SexeEnAbreviation(TypeSexe ASexe) {

@@ -76,57 +76,88 @@ constexpr TChaineModuleTraductionHttp kTraductionsParametresEMailCP[] = {
     {u"AdresseExpediteur", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_AdresseExpediteur},
     {u"NomExpediteur", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_NomExpediteur},
     {u"InformationComptePartage", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_InformationComptePartage},
-    {u"InformationComptePersonnel", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_InformationComptePersonnel, TMiseEnFormeTraduction::SautsEnBr},
+    {u"InformationComptePersonnel",
+     &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_InformationComptePersonnel,
+     TMiseEnFormeTraduction::SautsEnBr},
     {u"ComptePartage", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_ComptePartage},
     {u"ComptePersonnel", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_ComptePersonnel},
     {u"HintPartage", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_HintPartage},
     {u"HintPoubelle", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_HintPoubelle},
     {u"HintNouveau", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_HintNouveau},
     {u"HintAvance", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_HintAvance},
-    {u"VoulezVousPartagerVotreCompte_S", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_VoulezVousPartagerVotreCompte_S},
+    {u"VoulezVousPartagerVotreCompte_S",
+     &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_VoulezVousPartagerVotreCompte_S},
     {u"ConfirmationPartage_S", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_ConfirmationPartage_S},
     {u"MessageAucunCompte", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_MessageAucunCompte},
-    {u"EditionImpossibleEnModeExclusif", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_EditionImpossibleEnModeExclusif},
+    {u"EditionImpossibleEnModeExclusif",
+     &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_EditionImpossibleEnModeExclusif},
     {u"ProblemeCompteMail_S", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_ProblemeCompteMail_S},
     {u"EMailAvance.Titre_S", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_EMailAvance_Titre_S},
     {u"EMailAvance.AdresseReponse", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_EMailAvance_AdresseReponse},
     {u"EMailAvance.CopieCachee", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_EMailAvance_CopieCachee},
-    {u"EMailAvance.AdresseReponseIdentique", &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_EMailAvance_AdresseReponseIdentique},
+    {u"EMailAvance.AdresseReponseIdentique",
+     &ModulesTraductionHttp_RS_TraductionsParametresEMailCP_EMailAvance_AdresseReponseIdentique},
 };
 
 constexpr TChaineModuleTraductionHttp kObjetFenetre_CreationCompteBEE[] = {
     {u"CreationEmail.Titre", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_Titre},
-    {u"CreationEmail.InformationsPerso", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_InformationsPerso},
-    {u"CreationEmail.NomExpediteur", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_NomExpediteur},
-    {u"CreationEmail.AdresseExpediteur", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_AdresseExpediteur},
-    {u"CreationEmail.BoutonSuivant", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_BoutonSuivant},
-    {u"CreationEmail.TitreEtapeMail", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_TitreEtapeMail},
-    {u"CreationEmail.UtiliserIdentiteConnectee", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_UtiliserIdentiteConnectee},
-    {u"CreationEmail.UtiliserInformationsSuivantes", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_UtiliserInformationsSuivantes},
-    {u"CreationEmail.TitreSaisieCode", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_TitreSaisieCode},
-    {u"CreationEmail.Informations_S", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_Informations_S, TMiseEnFormeTraduction::SautsEnBr},
-    {u"CreationEmail.BoutonPasDeCode", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_BoutonPasDeCode},
-    {u"CreationEmail.BoutonPrecedent", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_BoutonPrecedent},
-    {u"CreationEmail.CodeVerification", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_CodeVerification},
-    {u"CreationEmail.MessageMailVerification", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_MessageMailVerification},
-    {u"CreationEmail.TitreMailVerification_S", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_TitreMailVerification_S},
-    {u"CreationEmail.InformationsQuestionSecrete", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_InformationsQuestionSecrete, TMiseEnFormeTraduction::SautsEnBrEtProduit},
-    {u"CreationEmail.QuestionSecrete_S", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_QuestionSecrete_S},
+    {u"CreationEmail.InformationsPerso",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_InformationsPerso},
+    {u"CreationEmail.NomExpediteur",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_NomExpediteur},
+    {u"CreationEmail.AdresseExpediteur",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_AdresseExpediteur},
+    {u"CreationEmail.BoutonSuivant",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_BoutonSuivant},
+    {u"CreationEmail.TitreEtapeMail",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_TitreEtapeMail},
+    {u"CreationEmail.UtiliserIdentiteConnectee",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_UtiliserIdentiteConnectee},
+    {u"CreationEmail.UtiliserInformationsSuivantes",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_UtiliserInformationsSuivantes},
+    {u"CreationEmail.TitreSaisieCode",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_TitreSaisieCode},
+    {u"CreationEmail.Informations_S",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_Informations_S,
+     TMiseEnFormeTraduction::SautsEnBr},
+    {u"CreationEmail.BoutonPasDeCode",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_BoutonPasDeCode},
+    {u"CreationEmail.BoutonPrecedent",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_BoutonPrecedent},
+    {u"CreationEmail.CodeVerification",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_CodeVerification},
+    {u"CreationEmail.MessageMailVerification",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_MessageMailVerification},
+    {u"CreationEmail.TitreMailVerification_S",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_TitreMailVerification_S},
+    {u"CreationEmail.InformationsQuestionSecrete",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_InformationsQuestionSecrete,
+     TMiseEnFormeTraduction::SautsEnBrEtProduit},
+    {u"CreationEmail.QuestionSecrete_S",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_QuestionSecrete_S},
     {u"CreationEmail.Question", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_Question},
     {u"CreationEmail.Reponse", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_Reponse},
-    {u"CreationEmail.BoutonValider", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_BoutonValider},
-    {u"CreationEmail.TitreQuestionSecrete", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_TitreQuestionSecrete},
-    {u"EMailRecup.TitreRecuperation", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_TitreRecuperation},
+    {u"CreationEmail.BoutonValider",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_BoutonValider},
+    {u"CreationEmail.TitreQuestionSecrete",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_CreationEmail_TitreQuestionSecrete},
+    {u"EMailRecup.TitreRecuperation",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_TitreRecuperation},
     {u"EMailRecup.Informations1", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_Informations1},
     {u"EMailRecup.Informations2", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_Informations2},
     {u"EMailRecup.Informations3", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_Informations3},
     {u"EMailRecup.FichierCle", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_FichierCle},
     {u"EMailRecup.Question_S", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_Question_S},
-    {u"EMailRecup.BoutonAucuneInfo", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_BoutonAucuneInfo},
+    {u"EMailRecup.BoutonAucuneInfo",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_BoutonAucuneInfo},
     {u"EMailRecup.ChoixFichier", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_ChoixFichier},
-    {u"EMailRecup.TitreReinitialisation", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_TitreReinitialisation},
-    {u"EMailRecup.Informations", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_Informations, TMiseEnFormeTraduction::SautsEnBr},
-    {u"EMailRecup.Reinitialisation", &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_Reinitialisation},
+    {u"EMailRecup.TitreReinitialisation",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_TitreReinitialisation},
+    {u"EMailRecup.Informations",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_Informations,
+     TMiseEnFormeTraduction::SautsEnBr},
+    {u"EMailRecup.Reinitialisation",
+     &ModulesTraductionHttp_RS_ObjetFenetre_CreationCompteBEE_EMailRecup_Reinitialisation},
 };
 
 constexpr TChaineModuleTraductionHttp kObjetCentraleNotifications[] = {
@@ -190,10 +221,13 @@ constexpr TChaineModuleTraductionHttp kDoubleAuthentification[] = {
     {u"Annuler", &ModulesTraductionHttp_RS_DoubleAuthentification_Annuler},
     {u"PersonnesConfiance", &ModulesTraductionHttp_RS_DoubleAuthentification_PersonnesConfiance},
     {u"NouvelAppareilRenseignerPIN", &ModulesTraductionHttp_RS_DoubleAuthentification_NouvelAppareilRenseignerPIN},
-    {u"ProcedureReInitialisationCodePIN_S", &ModulesTraductionHttp_RS_DoubleAuthentification_ProcedureReInitialisationCodePIN_S},
-    {u"WAI_ProcedureReInitialisationCodePIN_DS", &ModulesTraductionHttp_RS_DoubleAuthentification_WAI_ProcedureReInitialisationCodePIN_DS},
+    {u"ProcedureReInitialisationCodePIN_S",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_ProcedureReInitialisationCodePIN_S},
+    {u"WAI_ProcedureReInitialisationCodePIN_DS",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_WAI_ProcedureReInitialisationCodePIN_DS},
     {u"WAI_ControleCodePINCourant", &ModulesTraductionHttp_RS_DoubleAuthentification_WAI_ControleCodePINCourant},
-    {u"WAI_ControleCodePINCourantFixe", &ModulesTraductionHttp_RS_DoubleAuthentification_WAI_ControleCodePINCourantFixe},
+    {u"WAI_ControleCodePINCourantFixe",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_WAI_ControleCodePINCourantFixe},
     {u"TitreReInitialisationCodePIN", &ModulesTraductionHttp_RS_DoubleAuthentification_TitreReInitialisationCodePIN},
     {u"ReinitialiserMonCodePIN", &ModulesTraductionHttp_RS_DoubleAuthentification_ReinitialiserMonCodePIN},
     {u"HintReinitialiserMonCodePIN", &ModulesTraductionHttp_RS_DoubleAuthentification_HintReinitialiserMonCodePIN},
@@ -209,14 +243,21 @@ constexpr TChaineModuleTraductionHttp kDoubleAuthentification[] = {
     {u"Mobile", &ModulesTraductionHttp_RS_DoubleAuthentification_Mobile},
     {u"Navigateur", &ModulesTraductionHttp_RS_DoubleAuthentification_Navigateur},
     {u"EnregistrerAppareilTitre", &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilTitre},
-    {u"EnregistrerAppareilInfoIdentification", &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilInfoIdentification},
-    {u"EnregistrerAppareilRappelNotif", &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilRappelNotif},
-    {u"EnregistrerAppareilSuggestions", &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilSuggestions},
-    {u"EnregistrerAppareilNommerAppareil", &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilNommerAppareil},
-    {u"EnregistrerAppareilResterInconnu", &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilResterInconnu},
-    {u"EnregistrerAppareilNomDejaUtilise", &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilNomDejaUtilise},
+    {u"EnregistrerAppareilInfoIdentification",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilInfoIdentification},
+    {u"EnregistrerAppareilRappelNotif",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilRappelNotif},
+    {u"EnregistrerAppareilSuggestions",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilSuggestions},
+    {u"EnregistrerAppareilNommerAppareil",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilNommerAppareil},
+    {u"EnregistrerAppareilResterInconnu",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilResterInconnu},
+    {u"EnregistrerAppareilNomDejaUtilise",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilNomDejaUtilise},
     {u"LibelleAppareilDejaUtilise", &ModulesTraductionHttp_RS_DoubleAuthentification_LibelleAppareilDejaUtilise},
-    {u"EnregistrerAppareilNomInvalide", &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilNomInvalide},
+    {u"EnregistrerAppareilNomInvalide",
+     &ModulesTraductionHttp_RS_DoubleAuthentification_EnregistrerAppareilNomInvalide},
     {u"Message_SourceConnexion_1", &ModulesTraductionHttp_RS_DoubleAuthentification_Message_SourceConnexion_1},
     {u"Message_SourceConnexion_2", &ModulesTraductionHttp_RS_DoubleAuthentification_Message_SourceConnexion_2},
     {u"Message_SourceConnexion_3_S", &ModulesTraductionHttp_RS_DoubleAuthentification_Message_SourceConnexion_3_S},
@@ -289,11 +330,17 @@ void TModuleTraductionHttpTextareaMax::ConstruireTraductions() { AjouterChaines(
 
 void TModuleTraductionHttpTreeView::ConstruireTraductions() { AjouterChaines(kTreeView); }
 
-void TModuleTraductionHttpTraductionsParametresEMailCP::ConstruireTraductions() { AjouterChaines(kTraductionsParametresEMailCP); }
+void TModuleTraductionHttpTraductionsParametresEMailCP::ConstruireTraductions() {
+  AjouterChaines(kTraductionsParametresEMailCP);
+}
 
-void TModuleTraductionHttpObjetFenetre_CreationCompteBEE::ConstruireTraductions() { AjouterChaines(kObjetFenetre_CreationCompteBEE); }
+void TModuleTraductionHttpObjetFenetre_CreationCompteBEE::ConstruireTraductions() {
+  AjouterChaines(kObjetFenetre_CreationCompteBEE);
+}
 
-void TModuleTraductionHttpObjetCentraleNotifications::ConstruireTraductions() { AjouterChaines(kObjetCentraleNotifications); }
+void TModuleTraductionHttpObjetCentraleNotifications::ConstruireTraductions() {
+  AjouterChaines(kObjetCentraleNotifications);
+}
 
 void TModuleTraductionHttpAppliMobile::ConstruireTraductions() { AjouterChaines(kAppliMobile); }
 
@@ -302,23 +349,26 @@ void TModuleTraductionHttpDoubleAuthentification::ConstruireTraductions() { Ajou
 void TModuleTraductionHttpEMailsEnvoyes::ConstruireTraductions() { AjouterChaines(kEMailsEnvoyes); }
 
 void TModuleTraductionHttpUtilitaireMAJServeur::ConstruireTraductions() {
+  // The product name fills the first placeholder; "%s" stays in the second
+  // for the browser.
   const String produit = GetInformationApplication()->NomProduit();
-  const auto texte = [](const TResourceString& ARessource) { return ChargerChaineRessource(ARessource); };
-  const String quelquesMinutes = texte(ModulesTraductionHttp_RS_UtilitaireMAJServeur_QuelquesMinutes);
-  const String imminente = u"<b>" + Format(ModulesTraductionHttp_RS_UtilitaireMAJServeur_Imminente, produit, u"%s") +
-                           u"</b><br>" + u"<b>";
-  AjouterChaine(u"MAJ_Titre", Format(ModulesTraductionHttp_RS_UtilitaireMAJServeur_Titre, produit));
-  AjouterChaine(u"MAJ_Prevue_S",
-                u"<b>" + Format(ModulesTraductionHttp_RS_UtilitaireMAJServeur_Prevue, produit, u"%s") + u"</b><br>" +
-                    quelquesMinutes + u"<br>" + u"<b>" + texte(ModulesTraductionHttp_RS_UtilitaireMAJServeur_PensezAEnregistrer) +
-                    u"</b><br>" + u"<br>" + texte(ModulesTraductionHttp_RS_UtilitaireMAJServeur_SecondMessage));
-  AjouterChaine(u"MAJ_Imminente_Eleve_S", imminente + texte(ModulesTraductionHttp_RS_UtilitaireMAJServeur_Deconnexion) +
+  const String quelquesMinutes = ChargerChaineRessource(ModulesTraductionHttp_RS_MAJ_QuelquesMinutes);
+  const String prevue = u"<b>" + Format(ModulesTraductionHttp_RS_MAJ_Prevue, produit, u"%s") + u"</b><br>";
+  const String imminente = u"<b>" + Format(ModulesTraductionHttp_RS_MAJ_Imminente, produit, u"%s") + u"</b><br>";
+  AjouterChaine(u"MAJ_Titre", Format(ModulesTraductionHttp_RS_MAJ_Titre, produit));
+  AjouterChaine(u"MAJ_Prevue_S", prevue + quelquesMinutes + u"<br>" + u"<b>" +
+                                     ChargerChaineRessource(ModulesTraductionHttp_RS_MAJ_PensezAEnregistrer) +
+                                     u"</b><br>" + u"<br>" +
+                                     ChargerChaineRessource(ModulesTraductionHttp_RS_MAJ_SecondMessage));
+  AjouterChaine(u"MAJ_Imminente_Eleve_S", imminente + u"<b>" +
+                                              ChargerChaineRessource(ModulesTraductionHttp_RS_MAJ_Deconnexion) +
                                               u"</b><br>" + quelquesMinutes);
-  AjouterChaine(u"MAJ_Imminente_S", imminente + texte(ModulesTraductionHttp_RS_UtilitaireMAJServeur_EnregistrezSaisies) +
+  AjouterChaine(u"MAJ_Imminente_S", imminente + u"<b>" +
+                                        ChargerChaineRessource(ModulesTraductionHttp_RS_MAJ_EnregistrezSaisies) +
                                         u"</b><br>" + quelquesMinutes);
-  AjouterChaine(u"MAJ_Annulee", Format(ModulesTraductionHttp_RS_UtilitaireMAJServeur_Annulee, produit));
-  AjouterChaine(u"MAJ_Attente", Format(ModulesTraductionHttp_RS_UtilitaireMAJServeur_Attente, produit));
-  AjouterChaine(u"MAJ_Effectue", Format(ModulesTraductionHttp_RS_UtilitaireMAJServeur_Effectue, produit));
+  AjouterChaine(u"MAJ_Annulee", Format(ModulesTraductionHttp_RS_MAJ_Annulee, produit));
+  AjouterChaine(u"MAJ_Attente", Format(ModulesTraductionHttp_RS_MAJ_Attente, produit));
+  AjouterChaine(u"MAJ_Effectue", Format(ModulesTraductionHttp_RS_MAJ_Effectue, produit));
 }
 
 void TModuleTraductionHttpTypeSexe::ConstruireTraductions() {

@@ -321,8 +321,9 @@ String TModuleTraductionHttp::DeclarationTS() {
   String modele;
   EcrireModeleTS(modele, *FArbre, 1);
   FArbre.reset();
-  const String variable = u"Trad" + (FNom.empty() ? String() : String(platform::MajusculesInvariantes(StringView(FNom).substr(0, 1)))) +
-                          String(StringView(FNom).substr(FNom.empty() ? 0 : 1));
+  const StringView nom = FNom;
+  const String variable =
+      u"Trad" + String(platform::MajusculesInvariantes(nom.substr(0, 1))) + String(nom.substr(nom.empty() ? 0 : 1));
   String declaration = u"const " + variable + u" = TraductionsModule.getModule('" + FNom + u"', {" + kCRLF + modele +
                        u"});";
   if (FExport) declaration += kCRLF + (u"export {" + variable + u"};");
@@ -362,7 +363,8 @@ void TModuleTraductionHttp::EcrireDeclarationTS(const String& AFichier) {
   {
     TFileStream flux(AFichier, fmOpenReadWrite | fmShareExclusive);
     const int64_t taille = flux.GetSize();
-    if (taille > kTailleMaxSourceTraductions) throw Exception(Format(TraductionHttp_RS_FichierTropVolumineux_S, AFichier));
+    if (taille > kTailleMaxSourceTraductions)
+      throw Exception(Format(TraductionHttp_RS_FichierTropVolumineux_S, AFichier));
     octets.resize(static_cast<size_t>(taille));
     octets.resize(static_cast<size_t>(flux.Read(octets.data(), static_cast<int64_t>(octets.size()))));
   }

@@ -59,11 +59,12 @@ TEST(I_FichierVirtuelProjetHttp, TheProductionFileKeepsItsTextUntilItsCacheIsEmp
     for (size_t i = 0; i < textes.size(); ++i)
       EXPECT_EQ(textes[i], u"module.exports.trad = function(a){\r\na(\"generation\", \"" + String(c.Generations[i]) +
                                u"\");\r\n}");
+    // Without the cache, the tag is that of the next generation's text.
     const String texte = fichier->GetContenu(1, u"Console", {});
+    const String crcAttendu =
+        c.Production ? texte : u"module.exports.trad = function(a){\r\na(\"generation\", \"5\");\r\n}";
     EXPECT_EQ(fichier->GetCRC(1, u"Console", {}),
-              c.Production ? TProtectionCRCFichierRessource::CalculerCRC32Protege(TMethodesMathematique::Crc32_Old(texte))
-                           : TProtectionCRCFichierRessource::CalculerCRC32Protege(TMethodesMathematique::Crc32_Old(
-                                 u"module.exports.trad = function(a){\r\na(\"generation\", \"5\");\r\n}")));
+              TProtectionCRCFichierRessource::CalculerCRC32Protege(TMethodesMathematique::Crc32_Old(crcAttendu)));
   }
 }
 

@@ -94,8 +94,10 @@ TEST_F(ModulesTraductionHttp, QuotedTextsAreWrittenAsTheyMustBe) {
                                     u"être déconnecté.</b><br>" + quelquesMinutes + u"\");"},
       {u"utilitairemajserveur", u"  a(`${b}.MAJ_Imminente_S`, \"<b>Le serveur " + p +
                                     u" de votre établissement sera mis à jour dans %s minutes.</b><br><b>Enregistrez "
-                                    u"vos dernières saisies avant la déconnexion .</b><br>" + quelquesMinutes + u"\");"},
-      {u"utilitairemajserveur", u"  a(`${b}.MAJ_Annulee`, \"La mise à jour du serveur " + p + u" a été reportée.\");"},
+                                    u"vos dernières saisies avant la déconnexion .</b><br>" +
+                                    quelquesMinutes + u"\");"},
+      {u"utilitairemajserveur",
+       u"  a(`${b}.MAJ_Annulee`, \"La mise à jour du serveur " + p + u" a été reportée.\");"},
       {u"utilitairemajserveur", u"  a(`${b}.MAJ_Effectue`, \"Le serveur " + p + u" a été mis à jour.\");"},
       {u"textareamax", u"  a(`${b}.XCaracteresMax_D`, \"%d caractères maximum\");"},
       {u"parametresemailcp", u"  a(`${b}.ConfirmationPartage_S`, \"Je confirme la transformation du compte %0:s\");"},

@@ -244,7 +244,8 @@ TEST_F(TraductionHttp, AModuleRegisteredTwiceUnderNamesDifferingByCaseKeepsTheSe
         return racine;
       },
       {u"premier", u"second"});
-  EXPECT_NE(script.find(u"a(\"$ESSAI\", (b) => {\r\n  a(`${b}.cle`, \"second\");\r\n});\r\n"), String::npos) << StringVersUtf8(script);
+  EXPECT_NE(script.find(u"a(\"$ESSAI\", (b) => {\r\n  a(`${b}.cle`, \"second\");\r\n});\r\n"), String::npos)
+      << StringVersUtf8(script);
   EXPECT_EQ(ModulesDuScript(script), std::vector<String>{u"ESSAI"});
 }
 
