@@ -50,6 +50,7 @@ TEST(Type_OptionsCommunProduits, DefaultsReadThroughTheWrappers) {
       {&librairies, u"GestionDeconnexions.ActiverTraces", u"FALSE"},
       {&librairies, u"certificatsressources.CleChiffrementSansCertificat", u""},
       {&librairies, u"certificatsressources.CertificatPubEmploye", u""},
+      {&librairies, u"certificatsressources.CleProtectionCRCRessources", u"5b8e2f47-0c93-4d1a-b6e8-79f24a1c3d05"},
       {&communs, u"SMS.PortServeurTest", u"443"},
       {&communs, u"ServeurCAS.DureeVieTicketService", u"30"},
       {&communs, u"ClientCASTest.nompartenaire", u"ClientCASTest"},

@@ -81,6 +81,10 @@ class TraitementRequeteFichierHttp : public ::testing::Test {
 };
 
 TEST_F(TraitementRequeteFichierHttp, AScriptOfASpaceIsServedForAYearAsUtf8) {
+  // The browser asks before anyone logs in: the server here has no
+  // impersonation, so only public handlers answer.
+  EXPECT_TRUE(FPublie->EstPublic());
+  EXPECT_TRUE(FRessources->EstPublic());
   const TReponseCurl reponse = Get("/E_2_C_ABC/commun/outils.js");
   ASSERT_EQ(reponse.Code, 200);
   EXPECT_EQ(reponse.Corps, OctetsRessource(u"WEB_COMMUN_OUTILS_JS"));
@@ -111,7 +115,9 @@ TEST_F(TraitementRequeteFichierHttp, IfModifiedSinceAtOrAfterTheProgramsDateAnsw
   for (const Cas& c : cas) {
     const TReponseCurl reponse = Get("/E_2_C_ABC/commun/outils.js", {"If-Modified-Since: " + c.IfModifiedSince});
     EXPECT_EQ(reponse.Code, c.Code) << c.Nom;
-    if (c.Code == 304) EXPECT_TRUE(reponse.Corps.empty()) << c.Nom;
+    if (c.Code == 304) {
+      EXPECT_TRUE(reponse.Corps.empty()) << c.Nom;
+    }
   }
 }
 
