@@ -14,9 +14,6 @@
 
 namespace ql {
 
-TImplFichierVirtuelTraductions::TImplFichierVirtuelTraductions(TFuncBlocTraductionHttp AFuncBloc, bool AProduction)
-    : TImplemente(true), FFuncBloc(std::move(AFuncBloc)), FProduction(AProduction) {}
-
 TProjetHttp::TProjetHttp(TFichiersVirtuelsProjetHttp AFichiersVirtuels)
     : FFichiersVirtuels(std::move(AFichiersVirtuels)) {}
 

@@ -28,6 +28,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "web/EspaceHttp.h"
 #include "web/I_PartieProtegeeHttp.h"
+#include "web/traductions/I_FichierVirtuelProjetHttp.h"
 
 namespace ql {
 
@@ -36,53 +37,6 @@ class TStringList;
 QL_RESOURCESTRING(ProjetHttp_RS_DeclarationProductionIntrouvable_S,
                   u"Déclaration de production du projet %s introuvable dans les ressources du programme")
 QL_RESOURCESTRING(ProjetHttp_RS_DeclarationDebugIllisible_S, u"Déclaration du projet %s illisible")
-
-// The root translation block of a web project: the keys and modules its
-// translations script is written from.
-class TBlocTraductionRacineHttp {
- public:
-  virtual ~TBlocTraductionRacineHttp() = default;
-};
-
-// Makes a fresh root translation block of a project; may give none.
-using TFuncBlocTraductionHttp = std::function<std::unique_ptr<TBlocTraductionRacineHttp>()>;
-
-// A file of a project that the server writes rather than reads.
-struct IFichierVirtuelProjetHttp : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{D0348FB4-0834-4BE2-85B1-D03DF4402092}");
-
-  // The name spaces compare, without regard to case, with a request.
-  virtual String GetNom() = 0;
-  // Whether the file can give content; the spaces skip an inactive one.
-  virtual bool EstActif() = 0;
-  // Drops what the file keeps between requests.
-  virtual void ViderCache() = 0;
-};
-
-// A project's virtual files, in order: the first active one of a name wins.
-using TFichiersVirtuelsProjetHttp = std::vector<IPtr<IFichierVirtuelProjetHttp>>;
-
-// The translations script "traductions.js" of a project, on its root-block
-// function: active exactly when it has one.
-class TImplFichierVirtuelTraductions : public TImplemente<TObjetInterfacable, IFichierVirtuelProjetHttp> {
-  QL_CLASSE(TImplFichierVirtuelTraductions, TObjetInterfacable)
-
- public:
-  static constexpr char16_t kNom[] = u"traductions.js";
-
-  // AProduction: the results are kept between requests.
-  TImplFichierVirtuelTraductions(TFuncBlocTraductionHttp AFuncBloc, bool AProduction);
-
-  String GetNom() override { return kNom; }
-  bool EstActif() override { return static_cast<bool>(FFuncBloc); }
-  void ViderCache() override {}
-
-  bool GetProduction() const { return FProduction; }
-
- private:
-  const TFuncBlocTraductionHttp FFuncBloc;
-  const bool FProduction;
-};
 
 // A file a project serves: the name of the program resource holding it, as
 // the resource tables give it (TDeclarationProjetHttp::GetNomRC: one

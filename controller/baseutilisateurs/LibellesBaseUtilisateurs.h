@@ -1,14 +1,16 @@
 // The labels of the small enumerations the user base shares with its
 // services, the console and the product's applications: the kind of base a
-// client asks for and a person's sex.
+// client asks for, and a person's sex (web/traductions/LibellesTypeSexe.h,
+// which the console's translations script reads too).
 //
-//   SexeEnAbreviation(TS_Feminin);   // "F"
+//   GenreBaseDemandeeEnChaine(GBD_BaseArchive);   // "Archive"
 #pragma once
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/TypeInfo.h"
 #include "security/login/Type_DonneesLogin.h"
+#include "web/traductions/LibellesTypeSexe.h"
 
 namespace ql {
 
@@ -20,17 +22,8 @@ QL_RESOURCESTRING(LibellesBaseUtilisateurs_RS_GenreBaseSauvegarde, u"Sauvegarde"
 QL_RESOURCESTRING(LibellesBaseUtilisateurs_RS_GenreBaseLocale, u"Locale")
 QL_RESOURCESTRING(LibellesBaseUtilisateurs_RS_GenreBaseCopieTravail, u"Copie de travail")
 QL_RESOURCESTRING(LibellesBaseUtilisateurs_RS_GenreBaseInconnu, u"???")
-QL_RESOURCESTRING(LibellesBaseUtilisateurs_RS_SexeMasculin, u"Masculin")
-QL_RESOURCESTRING(LibellesBaseUtilisateurs_RS_SexeFeminin, u"Féminin")
-QL_RESOURCESTRING(LibellesBaseUtilisateurs_RS_SexeNeutre, u"Neutre")
-
-QL_ENUMERATION(TypeSexe, TS_Masculin, TS_Feminin, TS_Neutre)
 
 // "???" for a value outside the enumeration.
 String GenreBaseDemandeeEnChaine(TypeGenreBaseDemandee AGenre);
-// "Neutre" for a value outside the enumeration.
-String SexeEnChaine(TypeSexe ASexe);
-// The label's first character in upper case: "M", "F" or "N".
-String SexeEnAbreviation(TypeSexe ASexe);
 
 }  // namespace ql

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/ColonnesListeUtilisateurs.h"
-#include "controller/baseutilisateurs/LibellesBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/messagerie/bbee/Type_BBEE.h"
 #include "framework/base/Encodage.h"
@@ -20,6 +19,7 @@
 #include "security/secrets/Type_SecretAuthentification.h"
 #include "web/http/Type_EtatUpload.h"
 #include "web/http/Type_ThemeCouleur.h"
+#include "web/traductions/LibellesTypeSexe.h"
 
 namespace ql {
 

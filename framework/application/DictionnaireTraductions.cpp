@@ -438,6 +438,20 @@ void DetacherCataloguesTraductions() {
   etat.Catalogues.clear();
 }
 
+std::optional<String> TexteHtmlCatalogues(std::string_view ANom) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  // A message with a context is keyed by the context, EOT and its key.
+  std::string clef = kContexteHtmlCatalogues;
+  clef += '\x04';
+  clef += ANom;
+  const TCataloguesTraductions& catalogues = EtatDictionnaireTraductions().Catalogues;
+  for (auto catalogue = catalogues.rbegin(); catalogue != catalogues.rend(); ++catalogue) {
+    String texte;
+    if (*catalogue && (*catalogue)->Chercher(clef, texte)) return texte;
+  }
+  return std::nullopt;
+}
+
 String TraductionRessource(uint64_t AModule, uint64_t AIdRessource) {
   if (IDictionnaireTraductions* dictionnaire = TSingletonDictionnaireTraductions::GetDictionnaire())
     return dictionnaire->TraductionParModuleEtIdRessource(AModule, AIdRessource);

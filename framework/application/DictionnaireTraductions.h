@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -168,6 +169,12 @@ class TSingletonDictionnaireTraductions {
 void AttacherCatalogueTraductions(std::shared_ptr<const TCatalogueMO> ACatalogue);
 // Detaches every catalogue and uninstalls the translator. Main thread only.
 void DetacherCataloguesTraductions();
+
+// The named HTML texts a language module supplies: the message ANom under
+// the context "HTML" (msgctxt) of the attached catalogues, the last attached
+// first; none when no catalogue holds it. Main thread only.
+inline constexpr char kContexteHtmlCatalogues[] = "HTML";
+[[nodiscard]] std::optional<String> TexteHtmlCatalogues(std::string_view ANom);
 
 // The text of a resource string: the dictionary's when there is one, else
 // the declared French text (the empty text for an identifier no declaration

@@ -20,6 +20,8 @@ class TFichierVirtuelDeTest final : public TImplemente<TObjetInterfacable, IFich
  public:
   TFichierVirtuelDeTest() : TImplemente(true) {}
   String GetNom() override { return u"essai.js"; }
+  String GetContenu(uint32_t, const String&, const TListeFichiersTraduction&) override { return {}; }
+  String GetCRC(uint32_t, const String&, const TListeFichiersTraduction&) override { return {}; }
   bool EstActif() override { return true; }
   void ViderCache() override { ++Vidages; }
   int Vidages = 0;
@@ -253,7 +255,7 @@ TEST(EspaceHttp, TakesItsSwitchesFromTheOptionsOfInternetFiles) {
 TEST(ProjetHttp, TheTranslationsFileIsActiveExactlyWithARootBlockFunction) {
   const IPtr<TImplFichierVirtuelTraductions> sans = Creer<TImplFichierVirtuelTraductions>(nullptr, true);
   const IPtr<TImplFichierVirtuelTraductions> avec =
-      Creer<TImplFichierVirtuelTraductions>([] { return std::make_unique<TBlocTraductionRacineHttp>(); }, false);
+      Creer<TImplFichierVirtuelTraductions>([]() -> std::unique_ptr<TBlocTraductionRacineHttp> { return nullptr; }, false);
   EXPECT_EQ(sans->GetNom(), u"traductions.js");
   EXPECT_FALSE(sans->EstActif());
   EXPECT_TRUE(avec->EstActif());

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "controller/baseutilisateurs/LibellesBaseUtilisateurs.h"
 #include "framework/valeurs/Type_FormatDureeEnChaine.h"
 #include "platform/fichiers/Fichier.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "web/http/Type_EtatUpload.h"
+#include "web/traductions/LibellesTypeSexe.h"
 
 namespace ql::test_GenerationPartieProtegeeHttp {
 namespace {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -187,6 +188,22 @@ TEST_F(DictionnaireTraductions, SingletonInstalleLeDictionnaireSurLesChaines) {
   EXPECT_EQ(texteAutreThread, u"Hello");
   EXPECT_EQ(TraductionRessource(kModuleProgramme, DictionnaireTraductionsTest_RS_Bonjour_IdRessource), u"Hello");
   EXPECT_NO_THROW(VerifierModuleDeRessources());
+}
+
+TEST_F(DictionnaireTraductions, HtmlTextsComeFromTheLastAttachedCatalogueThatHoldsThem) {
+  EXPECT_FALSE(TexteHtmlCatalogues("AIDE").has_value());
+  AttacherCatalogueTraductions(Catalogue("premier", EnTeteLangue("en_US") +
+                                                        "msgctxt \"HTML\"\nmsgid \"AIDE\"\nmsgstr \"<p>first</p>\"\n\n"
+                                                        "msgctxt \"HTML\"\nmsgid \"SEULE\"\nmsgstr \"<p>only</p>\"\n\n"
+                                                        "msgid \"SANS_CONTEXTE\"\nmsgstr \"<p>no</p>\"\n"));
+  AttacherCatalogueTraductions(Catalogue("second", EnTeteLangue("de_DE") +
+                                                       "msgctxt \"HTML\"\nmsgid \"AIDE\"\nmsgstr \"<p>zweite</p>\"\n"));
+  EXPECT_EQ(TexteHtmlCatalogues("AIDE"), std::optional<String>(u"<p>zweite</p>"));
+  EXPECT_EQ(TexteHtmlCatalogues("SEULE"), std::optional<String>(u"<p>only</p>"));
+  EXPECT_FALSE(TexteHtmlCatalogues("SANS_CONTEXTE").has_value());
+  EXPECT_FALSE(TexteHtmlCatalogues("aide").has_value());
+  DetacherCataloguesTraductions();
+  EXPECT_FALSE(TexteHtmlCatalogues("AIDE").has_value());
 }
 
 TEST_F(DictionnaireTraductions, EchecDeConstructionAvaleSansNouvelEssai) {

@@ -425,6 +425,8 @@ class TFichierVirtuelEnPanne final : public TImplemente<TObjetInterfacable, IFic
  public:
   TFichierVirtuelEnPanne() : TImplemente(true) {}
   String GetNom() override { return u"panne.js"; }
+  String GetContenu(uint32_t, const String&, const TListeFichiersTraduction&) override { return {}; }
+  String GetCRC(uint32_t, const String&, const TListeFichiersTraduction&) override { return {}; }
   bool EstActif() override { return true; }
   void ViderCache() override { throw EPanneViderCacheDeTest(u"cache bloqué"); }
 };
