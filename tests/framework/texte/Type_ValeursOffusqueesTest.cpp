@@ -476,8 +476,11 @@ TEST(ValeursOffusquees, LoginSortKeysOrderAsTheIndexComparison) {
       }
     }
     // Under the small bound only the last comparison's two entries stay.
-    if (borne == 1) EXPECT_LT(cles.Octets(), 2048u);
-    if (borne > 1) EXPECT_GT(cles.Octets(), 2048u);
+    if (borne == 1) {
+      EXPECT_LT(cles.Octets(), 2048u);
+    } else {
+      EXPECT_GT(cles.Octets(), 2048u);
+    }
   }
 
   // Two blocks of one value (different salts) are equal; the same block too.
