@@ -12,6 +12,7 @@
 #include "controller/baseutilisateurs/CreationIndexBU.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/texte/Chaine.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
 
@@ -224,20 +225,27 @@ TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClien
 
 TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexLogin() {
   // The secret carries no field descriptions: the index compares the logins
-  // itself.
-  const TComparateurContenu_ comparateur{[](const void*, const void* A, const void* B, int32_t) {
-    return static_cast<int32_t>(TypeLoginOffusque::ComparerPourIndex(
-        static_cast<const TypeUtilisateur*>(A)->SecretAuthentification.Login,
-        static_cast<const TypeUtilisateur*>(B)->SecretAuthentification.Login, kModeLoginSansCasseNiAccents));
-  }};
+  // itself, each folded once into its sort key (TClesTriLogins, owned by the
+  // index), as the login searches fold them.
+  auto cles = std::make_shared<const TClesTriLogins>();
+  const TComparateurContenu_ comparateur{
+      [](const void* AObjet, const void* A, const void* B, int32_t) {
+        return static_cast<int32_t>(static_cast<const TClesTriLogins*>(AObjet)->Comparer(
+            static_cast<const TypeUtilisateur*>(A)->SecretAuthentification.Login,
+            static_cast<const TypeUtilisateur*>(B)->SecretAuthentification.Login));
+      },
+      cles.get()};
   // A user without a login (a new record's empty one, or one read from a
   // store that keeps none) stays out of the index: nobody logs in by it.
-  const TProcModeIndex_ mode{[](const void*, const void* AContenu) {
-    const TypeLoginOffusque& login = static_cast<const TypeUtilisateur*>(AContenu)->SecretAuthentification.Login;
-    return login.EstDefinie() && !login.GetValeur().empty() ? modeUnique : modeNonIndexe;
-  }};
+  const TProcModeIndex_ mode{
+      [](const void* AObjet, const void* AContenu) {
+        const TypeLoginOffusque& login = static_cast<const TypeUtilisateur*>(AContenu)->SecretAuthentification.Login;
+        return login.EstDefinie() && !static_cast<const TClesTriLogins*>(AObjet)->EstVide(login) ? modeUnique
+                                                                                                 : modeNonIndexe;
+      },
+      cles.get()};
   return TIndexComparaison<TypeUtilisateur>(
-      TIndexComparaison_::CreerChampsEtComparateur(this, {}, comparateur, nullptr, mode, nullptr));
+      TIndexComparaison_::CreerChampsEtComparateur(this, {}, comparateur, std::move(cles), mode, nullptr));
 }
 
 void TXiUtilisateur_Base::DeclarerReferencements() {

@@ -65,4 +65,17 @@ int ComparerChainesLocale(uint32_t ALocale, uint32_t AOptions, StringView A, Str
   return resultat == 0 ? 0 : resultat - CSTR_EQUAL;
 }
 
+bool CleTriLocale(uint32_t ALocale, uint32_t AOptions, StringView ATexte, std::wstring& ACle) {
+  ACle.clear();
+  if (RemplacantCompareString() != nullptr || ATexte.size() > std::numeric_limits<int32_t>::max()) return false;
+  if (ALocale == LOCALE_USER_DEFAULT) {
+    ACle = platform::CleTriNatif(nullptr, AOptions, ATexte);
+    return true;
+  }
+  std::string nom;
+  if (!platform::NomLocaleDepuisIdentifiant(ALocale, nom)) return false;
+  ACle = platform::CleTriNatif(nom.c_str(), AOptions, ATexte);
+  return true;
+}
+
 }  // namespace ql

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "framework/base/Chaine.h"
 #include "platform/texte/ComparaisonNative.h"
@@ -61,6 +62,20 @@ TRemplacantCompareString* RemplacantCompareString();
 // for an unknown identifier). The same characters (one view of the same
 // data) compare equal at once.
 int ComparerChainesLocale(uint32_t ALocale, uint32_t AOptions, StringView A, StringView B);
+
+// The sort key of ATexte under a locale identifier and flags, such that
+// ComparerClesTriLocale of two keys gives what ComparerChainesLocale gives
+// for their texts: false, and no key, while a replacement is installed (its
+// order has no keys here), for an identifier the platform does not know or a
+// text beyond the call's 32-bit length. A key is only good while no
+// replacement is installed: whoever keeps keys checks RemplacantCompareString
+// before comparing them. The key derives from the text: one of a secret is
+// wiped before it is freed.
+[[nodiscard]] bool CleTriLocale(uint32_t ALocale, uint32_t AOptions, StringView ATexte, std::wstring& ACle);
+// -1, 0 or 1: two keys of CleTriLocale (same locale and flags) compared.
+inline int ComparerClesTriLocale(const std::wstring& A, const std::wstring& B) {
+  return platform::ComparerClesTriNatif(A, B);
+}
 
 // The linguistic order of the user's locale, case-sensitive, as the string
 // containers order their elements: -1, 0 or 1.

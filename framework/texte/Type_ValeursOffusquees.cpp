@@ -419,6 +419,64 @@ bool TypeMotDePasseOffusque::MemeValeurQue(StringView AClair) const {
   return ComparerClairs(valeur, clair, ModeComparaison) == 0;
 }
 
+TClesTriLogins::~TClesTriLogins() { Vider(); }
+
+int TClesTriLogins::Comparer(const TypeLoginOffusque& A, const TypeLoginOffusque& B) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  constexpr TCompareOptions kMode{coIgnoreCase, coIgnoreNonSpace};
+  if (&A.ValeurOffusquee == &B.ValeurOffusquee || A.ValeurOffusquee == B.ValeurOffusquee) return 0;
+  if (RemplacantCompareString() != nullptr) return TypeLoginOffusque::ComparerPourIndex(A, B, kMode);
+  // Dropped before, never between the two entries: A's stays where it is
+  // while B's is made (the map's nodes do not move).
+  if (FOctets > FOctetsMax) Vider();
+  const TEntree& entreeA = Entree(A.ValeurOffusquee);
+  const TEntree& entreeB = Entree(B.ValeurOffusquee);
+  if (!entreeA.AvecCle || !entreeB.AvecCle) return TypeLoginOffusque::ComparerPourIndex(A, B, kMode);
+  return ComparerClesTriLocale(entreeA.Cle, entreeB.Cle);
+}
+
+bool TClesTriLogins::EstVide(const TypeLoginOffusque& ALogin) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (FOctets > FOctetsMax) Vider();
+  return Entree(ALogin.ValeurOffusquee).Vide;
+}
+
+size_t TClesTriLogins::TailleEntree(size_t AOctetsBloc, const TEntree& AEntree) {
+  // The block, the key and about what the map spends on a node.
+  return AOctetsBloc + AEntree.Cle.size() * sizeof(wchar_t) + sizeof(TEntree) + 64;
+}
+
+const TClesTriLogins::TEntree& TClesTriLogins::Entree(const std::vector<uint8_t>& ABloc) const {
+  const std::string_view octets(reinterpret_cast<const char*>(ABloc.data()), ABloc.size());
+  auto place = FEntrees.find(octets);
+  // An entry made while a replacement was installed has no key: made again
+  // once none is.
+  if (place != FEntrees.end() && (place->second.AvecCle || RemplacantCompareString() != nullptr))
+    return place->second;
+  // Raises for a damaged block, as the comparison of the clear values does.
+  const TTexteClair clair{DesoffusquerChaine(ABloc)};
+  TEntree entree;
+  entree.Vide = clair.Texte.empty();
+  entree.AvecCle = CleTriLocale(LOCALE_USER_DEFAULT, OptionsComparaisonOffusquee({coIgnoreCase, coIgnoreNonSpace}),
+                                clair.Texte, entree.Cle);
+  const size_t taille = TailleEntree(octets.size(), entree);
+  if (place != FEntrees.end()) {
+    FOctets -= TailleEntree(place->first.size(), place->second);
+    EffacerTamponSecret(place->second.Cle.data(), place->second.Cle.size() * sizeof(wchar_t));
+    place->second = std::move(entree);
+  } else {
+    place = FEntrees.emplace(std::string(octets), std::move(entree)).first;
+  }
+  FOctets += taille;
+  return place->second;
+}
+
+void TClesTriLogins::Vider() const {
+  for (auto& [octets, entree] : FEntrees) EffacerTamponSecret(entree.Cle.data(), entree.Cle.size() * sizeof(wchar_t));
+  FEntrees.clear();
+  FOctets = 0;
+}
+
 IPtr<IComparateurNonType> ComparateurLoginsSansCasseNiAccents() {
   return Creer<TComparateurNonTypeFoncComparaison>(&ComparerLoginsSansCasseNiAccents<TypeLoginOffusque>);
 }

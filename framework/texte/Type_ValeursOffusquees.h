@@ -19,7 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -27,6 +30,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/AttributsRTTI.h"
 #include "framework/texte/Chaine.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -180,6 +184,61 @@ struct TypeMotDePasseOffusque : TValeurOffusqueeDe<TypeMotDePasseOffusque> {
   // The clear text, trimmed as SetValeur trims it, compared with the value
   // under the record's own mode; raises as GetValeur does.
   bool MemeValeurQue(StringView AClair) const;
+};
+
+// The sort keys of logins, for an index that compares the same logins again
+// and again under {coIgnoreCase, coIgnoreNonSpace}: each block is restored
+// and folded once into its sort key (CleTriLocale), and two logins compare by
+// their keys, as ComparerPourIndex compares them. An entry is found by the
+// block's bytes, which never change in place: a record changed or rolled back
+// holds another block, found under its own bytes, so no entry goes stale.
+// The keys derive from the logins: each is wiped when dropped, and all are
+// dropped when a call finds them past a bound (kOctetsMaxClesTriLogins by
+// default; a call adds two entries at most; made again as needed).
+// While a replacement comparison is installed, logins compare as
+// ComparerPourIndex does, without keys. Bound to one thread (its table's).
+//
+//   TClesTriLogins cles;
+//   cles.Comparer(a.Login, b.Login);   // the order of the login index
+class TClesTriLogins {
+ public:
+  static constexpr size_t kOctetsMaxClesTriLogins = size_t{32} << 20;
+
+  // AOctetsMax: the bytes the entries may hold before all are dropped.
+  explicit TClesTriLogins(size_t AOctetsMax = kOctetsMaxClesTriLogins) : FOctetsMax(AOctetsMax) {}
+  ~TClesTriLogins();
+  TClesTriLogins(const TClesTriLogins&) = delete;
+  TClesTriLogins& operator=(const TClesTriLogins&) = delete;
+
+  // TypeLoginOffusque::ComparerPourIndex(A, B, {coIgnoreCase,
+  // coIgnoreNonSpace}), raising as it does.
+  [[nodiscard]] int Comparer(const TypeLoginOffusque& A, const TypeLoginOffusque& B) const;
+  // Whether the clear value is empty; raises as GetValeur does.
+  [[nodiscard]] bool EstVide(const TypeLoginOffusque& ALogin) const;
+  // The bytes the entries hold now: within the bound and two entries.
+  [[nodiscard]] size_t Octets() const { return FOctets; }
+
+ private:
+  struct TEntree {
+    std::wstring Cle;
+    bool Vide = false;
+    bool AvecCle = false;
+  };
+  struct THachageOctets {
+    using is_transparent = void;
+    size_t operator()(std::string_view AOctets) const { return std::hash<std::string_view>{}(AOctets); }
+  };
+
+  static size_t TailleEntree(size_t AOctetsBloc, const TEntree& AEntree);
+  // The entry of the block, made when missing; raises for a damaged block.
+  const TEntree& Entree(const std::vector<uint8_t>& ABloc) const;
+  // Wipes and drops every entry.
+  void Vider() const;
+
+  mutable std::unordered_map<std::string, TEntree, THachageOctets, std::equal_to<>> FEntrees;
+  size_t FOctetsMax;
+  mutable size_t FOctets = 0;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // Record kind, named "TypeLoginOffusque" and "TypeMotDePasseOffusque", so

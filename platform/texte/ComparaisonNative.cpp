@@ -77,15 +77,17 @@ void Preparer(std::u16string_view ATexte, uint32_t AOptions, locale_t ALocale, s
 }
 
 // wcscoll stops at a zero character: the parts between zeros are compared
-// in turn, and a text that runs out of parts first sorts first.
-int ComparerParties(const std::wstring& A, const std::wstring& B, locale_t ALocale) {
+// in turn (by AComparerPartie, over two zero-terminated parts), and a text
+// that runs out of parts first sorts first. A and B end with a zero.
+template <class F>
+int ComparerParties(std::wstring_view A, std::wstring_view B, F&& AComparerPartie) {
   std::size_t debutA = 0;
   std::size_t debutB = 0;
   for (;;) {
-    const int ordre = wcscoll_l(A.c_str() + debutA, B.c_str() + debutB, ALocale);
+    const int ordre = AComparerPartie(A.data() + debutA, B.data() + debutB);
     if (ordre != 0) return ordre < 0 ? -1 : 1;
-    debutA += wcslen(A.c_str() + debutA);
-    debutB += wcslen(B.c_str() + debutB);
+    debutA += wcslen(A.data() + debutA);
+    debutB += wcslen(B.data() + debutB);
     const bool finA = debutA == A.size();
     const bool finB = debutB == B.size();
     if (finA || finB) return finA == finB ? 0 : (finA ? -1 : 1);
@@ -102,7 +104,41 @@ int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
   thread_local std::wstring texteB;
   Preparer(A, AOptions, locale, texteA);
   Preparer(B, AOptions, locale, texteB);
-  return ComparerParties(texteA, texteB, locale);
+  return ComparerParties(std::wstring_view(texteA.c_str(), texteA.size()),
+                         std::wstring_view(texteB.c_str(), texteB.size()),
+                         [locale](const wchar_t* APartieA, const wchar_t* APartieB) {
+                           return wcscoll_l(APartieA, APartieB, locale);
+                         });
+}
+
+std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte) {
+  const locale_t locale = LocalePourNom(ANomLocale);
+  thread_local std::wstring texte;
+  Preparer(ATexte, AOptions, locale, texte);
+  std::wstring cle;
+  std::size_t debut = 0;
+  for (;;) {
+    // The transformed part written after what the key holds, its size asked
+    // first (the C library answers the length it needs without writing).
+    const wchar_t* partie = texte.c_str() + debut;
+    const std::size_t longueur = wcsxfrm_l(nullptr, partie, 0, locale);
+    const std::size_t place = cle.size();
+    cle.resize(place + longueur + 1);
+    wcsxfrm_l(cle.data() + place, partie, longueur + 1, locale);
+    cle.resize(place + longueur);
+    debut += wcslen(partie);
+    if (debut == texte.size()) break;
+    cle.push_back(L'\0');
+    ++debut;
+  }
+  // The folded text is wiped: the texts keyed may be logins.
+  std::fill(texte.begin(), texte.end(), L'\0');
+  return cle;
+}
+
+int ComparerClesTriNatif(const std::wstring& A, const std::wstring& B) {
+  return ComparerParties(std::wstring_view(A.c_str(), A.size()), std::wstring_view(B.c_str(), B.size()),
+                         [](const wchar_t* APartieA, const wchar_t* APartieB) { return wcscmp(APartieA, APartieB); });
 }
 
 bool LocaleNativeInstallee(const char* ANomLocale) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ql::platform {
@@ -28,6 +29,17 @@ constexpr int32_t CSTR_GREATER_THAN = 3;
 // nullptr for the user's locale, "" for the invariant locale, else a platform
 // locale name ("fr-FR"). Safe from any thread.
 int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view A, std::u16string_view B);
+
+// The sort key of a text as ComparerChainesNatif orders it in that locale
+// under those flags: ComparerClesTriNatif of two keys gives what
+// ComparerChainesNatif gives for their texts. A key is made once (the text
+// folded and transformed by the C library's collation), so that a text
+// compared again and again is not folded and looked up at every comparison.
+// Each zero-free part of the text gives its transformed form, the parts
+// joined by zeros (the transformed forms hold none).
+std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte);
+// -1, 0 or 1: two keys of CleTriNatif (same locale and flags) compared.
+int ComparerClesTriNatif(const std::wstring& A, const std::wstring& B);
 
 // True when the C library has that locale (nullptr: the user's) installed,
 // rather than comparing in the invariant fallback ("" is always there).

@@ -16,6 +16,7 @@
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/logins/DroitsApplicationUTI.h"
 #include "controller/servicesuti/serveurs/ServiceModeleServeurDonnees.h"
+#include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "controller/servicesuti/utilisateurs/TranslateurCle.h"
 #include "data/fichiers/FichierNetBase.h"
 #include "data/fichiers/OuvertureNetBase.h"
@@ -374,8 +375,17 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterUtilisateurs(uint32_t& ACr
       if (courant == 0) {
         TypeFonctionsUtilisateur fonctions = utilisateur.FonctionsUtilisateur;
         fonctions.Exclure(FU_SuperAdministrateur);
-        GetServiceUtilisateur(FCourante)->Creer(utilisateur.Civilite, utilisateur.Nom, utilisateur.Prenom,
-                                                utilisateur.SecretAuthentification.Login, fonctions, courant);
+        // The record carries its secret, which it keeps: created with it
+        // where the user service can, rather than with an initial password
+        // generated only to be replaced.
+        const IPtr<IServiceUtilisateur> service = GetServiceUtilisateur(FCourante);
+        if (const auto avecSecret = Interroger<IServiceUtilisateurCreationAvecSecret>(service)) {
+          avecSecret->CreerAvecSecret(utilisateur.Civilite, utilisateur.Nom, utilisateur.Prenom,
+                                      utilisateur.SecretAuthentification, fonctions, courant);
+        } else {
+          service->Creer(utilisateur.Civilite, utilisateur.Nom, utilisateur.Prenom,
+                         utilisateur.SecretAuthentification.Login, fonctions, courant);
+        }
       }
       EcrireUtilisateur(utilisateur, courant, homonyme != 0);
     });

@@ -96,7 +96,8 @@ void TServiceUtilisateur::VerifierLoginDisponible(const TypeLoginOffusque& ALogi
 }
 
 uint32_t TServiceUtilisateur::CreerUtilisateur(const String& ACivilite, const String& ANom, const String& APrenom,
-                                               const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions) {
+                                               const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions,
+                                               const TypeSecretAuthentification* ASecret) {
   TXiUtilisateur& utilisateurs = Utilisateurs();
   if (AFonctions.EstVide()) LeverServiceUtilisateur(ServiceUtilisateur_RS_AucuneFonction);
   const bool historique = AFonctions.Contient(FU_SPRHistorique);
@@ -110,8 +111,12 @@ uint32_t TServiceUtilisateur::CreerUtilisateur(const String& ACivilite, const St
   utilisateur.Civilite = ACivilite;
   utilisateur.Nom = ANom;
   utilisateur.Prenom = APrenom;
-  utilisateur.SecretAuthentification.SurNouvelUtilisateur(ALogin);
-  if (!historique) utilisateur.SecretAuthentification.AffecterMotDePasseInitial(GenererMotDePasseSelonPolitique());
+  if (ASecret != nullptr) {
+    utilisateur.SecretAuthentification = *ASecret;
+  } else {
+    utilisateur.SecretAuthentification.SurNouvelUtilisateur(ALogin);
+    if (!historique) utilisateur.SecretAuthentification.AffecterMotDePasseInitial(GenererMotDePasseSelonPolitique());
+  }
   // Exactly the functions asked: FU_SuperAdministrateur brings nothing here.
   utilisateur.FonctionsUtilisateur = AFonctions;
   const uint32_t numero = utilisateurs.CreerArticle(utilisateur);
@@ -125,6 +130,15 @@ void TServiceUtilisateur::Creer(const String& ACivilite, const String& ANom, con
   Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
     if (AFonctions.Contient(FU_SuperAdministrateur)) VerifierRoleSuperAdministrateur();
     ANumeroCree = CreerUtilisateur(ACivilite, ANom, APrenom, ALogin, AFonctions);
+  });
+}
+
+void TServiceUtilisateur::CreerAvecSecret(const String& ACivilite, const String& ANom, const String& APrenom,
+                                          const TypeSecretAuthentification& ASecret,
+                                          TypeFonctionsUtilisateur AFonctions, uint32_t& ANumeroCree) {
+  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+    if (AFonctions.Contient(FU_SuperAdministrateur)) VerifierRoleSuperAdministrateur();
+    ANumeroCree = CreerUtilisateur(ACivilite, ANom, APrenom, ASecret.Login, AFonctions, &ASecret);
   });
 }
 

@@ -59,7 +59,22 @@ QL_RESOURCESTRING(ServiceUtilisateur_RS_DesactivationPropreCompte,
 QL_RESOURCESTRING(ServiceUtilisateur_RS_DesactivationDernierSuperAdministrateur,
                   u"Il est impossible de désactiver le dernier superadministrateur.")
 
-class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServiceUtilisateur> {
+// The creation of a user whose record already carries its authentication
+// secret (a user read from another base): Creer's right, checks and record,
+// the login and secret being the given secret's, without the initial
+// password Creer generates and fingerprints, which that secret would
+// replace. In the process only, never served; found on the user service
+// with Interroger.
+struct IServiceUtilisateurCreationAvecSecret : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{5B0C7A3E-9E64-4F0B-8D2A-6C1F3E7B9A41}");
+
+  virtual void CreerAvecSecret(const String& ACivilite, const String& ANom, const String& APrenom,
+                               const TypeSecretAuthentification& ASecret, TypeFonctionsUtilisateur AFonctions,
+                               uint32_t& ANumeroCree) = 0;
+};
+
+class TServiceUtilisateur
+    : public TImplemente<TServiceBaseUtilisateurs, IServiceUtilisateur, IServiceUtilisateurCreationAvecSecret> {
   QL_CLASSE(TServiceUtilisateur, TServiceBaseUtilisateurs)
 
  public:
@@ -68,6 +83,9 @@ class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServic
   // Accounts, functions, deactivation, deletion (ServiceUtilisateur.cpp).
   void Creer(const String& ACivilite, const String& ANom, const String& APrenom, const TypeLoginOffusque& ALogin,
              TypeFonctionsUtilisateur AFonctions, uint32_t& ANumeroCree) override;
+  void CreerAvecSecret(const String& ACivilite, const String& ANom, const String& APrenom,
+                       const TypeSecretAuthentification& ASecret, TypeFonctionsUtilisateur AFonctions,
+                       uint32_t& ANumeroCree) override;
   void CreerEtAffecterAuGroupe(const String& ACivilite, const String& ANom, const String& APrenom,
                                TypeFonctionsUtilisateur AFonctions, const TypeLoginOffusque& ALogin,
                                uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe, uint32_t& ANumeroCree) override;
@@ -148,9 +166,12 @@ class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServic
   TXiUtilisateur& Utilisateurs() const;
 
   // Shared steps without a right check of their own, one owner file each.
-  // ServiceUtilisateur.cpp: Creer's steps after its right.
+  // ServiceUtilisateur.cpp: Creer's steps after its right; with ASecret,
+  // the record takes that secret (whose login is ALogin) instead of a new
+  // one with a generated initial password.
   uint32_t CreerUtilisateur(const String& ACivilite, const String& ANom, const String& APrenom,
-                            const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions);
+                            const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions,
+                            const TypeSecretAuthentification* ASecret = nullptr);
   // ServiceUtilisateurMotsDePasse.cpp: a random password meeting the policy
   // of administrative persons.
   [[nodiscard]] TypeMotDePasseOffusque GenererMotDePasseSelonPolitique() const;

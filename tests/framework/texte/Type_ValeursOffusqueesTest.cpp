@@ -7,7 +7,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "framework/base/ComparaisonLocale.h"
 #include "framework/base/Exception.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
@@ -435,6 +437,77 @@ TEST(ValeursOffusquees, ComparisonsFollowEachRecordsMode) {
   EXPECT_EQ(copie.ValeurOffusquee, aaa.ValeurOffusquee);
   EXPECT_NE(copie.ValeurOffusquee.data(), aaa.ValeurOffusquee.data());
   EXPECT_EQ(copie.ModeComparaison, aaa.ModeComparaison);
+}
+
+// A replacement comparison that orders texts backwards, code unit by code
+// unit: what the sort keys must give way to while it is installed.
+class TRemplacantInverse : public TRemplacantCompareString {
+ public:
+  int32_t CompareString(uint32_t, uint32_t, const char16_t* A, int32_t ALongueurA, const char16_t* B,
+                        int32_t ALongueurB) override {
+    const int ordre = StringView(A, static_cast<size_t>(ALongueurA)).compare(StringView(B, static_cast<size_t>(ALongueurB)));
+    return ordre == 0 ? CSTR_EQUAL : (ordre < 0 ? CSTR_GREATER_THAN : CSTR_LESS_THAN);
+  }
+  int32_t CompareStringEx(const char16_t*, uint32_t AOptions, const char16_t* A, int32_t ALongueurA, const char16_t* B,
+                          int32_t ALongueurB) override {
+    return CompareString(0, AOptions, A, ALongueurA, B, ALongueurB);
+  }
+};
+
+// The login index's keys order every pair as the comparison of the clear
+// logins does (case and accents ignored, punctuation and digits as the
+// locale weighs them), however many entries the bound lets them keep, and
+// give way to a replacement comparison while one is installed.
+TEST(ValeursOffusquees, LoginSortKeysOrderAsTheIndexComparison) {
+  const String logins[] = {u"dupont", u"DUPONT", u"Dupont ", u"dupond", u"Émile", u"emile",  u"émilie",
+                           u"login.10", u"login.2", u"login10", u"login-2", u"a", u"ı", u"i", u"😀x"};
+  std::vector<TypeLoginOffusque> valeurs;
+  for (const String& login : logins) valeurs.emplace_back(login);
+  constexpr TCompareOptions kIndex{coIgnoreCase, coIgnoreNonSpace};
+  // Unbounded, then a bound so small that each new entry drops the others.
+  for (const size_t borne : {TClesTriLogins::kOctetsMaxClesTriLogins, size_t{1}}) {
+    const TClesTriLogins cles(borne);
+    for (int tour = 0; tour < 2; ++tour) {  // entries made, then found again
+      for (const TypeLoginOffusque& a : valeurs) {
+        for (const TypeLoginOffusque& b : valeurs) {
+          EXPECT_EQ(cles.Comparer(a, b), TypeLoginOffusque::ComparerPourIndex(a, b, kIndex))
+              << StringVersUtf8(a.GetValeur()) << " / " << StringVersUtf8(b.GetValeur()) << ", bound " << borne;
+        }
+      }
+    }
+    // Under the small bound only the last comparison's two entries stay.
+    if (borne == 1) {
+      EXPECT_LT(cles.Octets(), 2048u);
+    } else {
+      EXPECT_GT(cles.Octets(), 2048u);
+    }
+  }
+
+  // Two blocks of one value (different salts) are equal; the same block too.
+  const TClesTriLogins cles;
+  EXPECT_EQ(cles.Comparer(TypeLoginOffusque(u"Zoé"), TypeLoginOffusque(u"ZOE")), 0);
+  EXPECT_EQ(cles.Comparer(valeurs[0], valeurs[0]), 0);
+  EXPECT_FALSE(cles.EstVide(valeurs[0]));
+  EXPECT_TRUE(cles.EstVide(TypeLoginOffusque(u"  ")));
+
+  // A damaged block raises as the comparison of the clear values does; two
+  // equal damaged blocks are equal without being restored.
+  TypeLoginOffusque abime = TypeLoginOffusque(u"dupont");
+  abime.ValeurOffusquee.pop_back();
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(cles.Comparer(abime, valeurs[0])); }),
+            u"Erreur de déssoffuscation.");
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(cles.EstVide(abime)); }), u"Erreur de déssoffuscation.");
+  EXPECT_EQ(cles.Comparer(abime, abime), 0);
+
+  // A replacement installed: its order, for entries made before and after.
+  TRemplacantInverse inverse;
+  TRemplacantCompareString* ancien = RemplacerCompareString(&inverse);
+  const int avant = cles.Comparer(TypeLoginOffusque(u"a"), TypeLoginOffusque(u"b"));
+  const int pendant = cles.Comparer(valeurs[11], valeurs[0]);  // "a" against "dupont", both known
+  RemplacerCompareString(ancien);
+  EXPECT_EQ(avant, 1);
+  EXPECT_EQ(pendant, 1);
+  EXPECT_EQ(cles.Comparer(valeurs[11], valeurs[0]), -1);
 }
 
 TEST(ValeursOffusquees, ModeCodesKeepOnlyCaseAndAccents) {

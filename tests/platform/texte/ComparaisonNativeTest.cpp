@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace ql::platform::test_ComparaisonNative {
@@ -64,6 +65,34 @@ TEST(ComparaisonNative, UserLocaleIsFrenchWhateverTheEnvironment) {
        }) {
     Verifier(nullptr, cas);
     Verifier("fr-FR", cas);
+  }
+}
+
+// Sort keys order every pair as the comparison does, in each locale and
+// under each set of flags: case, accents, decomposed marks, punctuation
+// (which the French collation weighs late), digits, zero characters,
+// empty texts and characters beyond U+FFFF.
+TEST(ComparaisonNative, SortKeysOrderAsTheComparison) {
+  const std::u16string_view textes[] = {
+      u""sv,          u"a"sv,           u"A"sv,       u"B"sv,          u"\u00E9"sv,  u"e\u0301"sv,
+      u"E"sv,         u"f"sv,           u"cote"sv,    u"c\u00F4te"sv,  u"coter"sv,    u"login.10"sv,
+      u"login.2"sv,   u"login10"sv,     u"login-2"sv, u"Login.2"sv,    u"a\0b"sv,     u"a\0"sv,
+      u"\0"sv,        u"a\0c"sv,        u"\u0131"sv,  u"i"sv,          u"I"sv,        u"\U0001F600x"sv,
+      u"\u00C9t\u00E9"sv, u"ETE"sv,      u"stra\u00DFe"sv, u"strasse"sv, u" a"sv,       u"a "sv,
+  };
+  const uint32_t options[] = {0, NORM_IGNORECASE, NORM_IGNORENONSPACE, NORM_IGNORECASE | NORM_IGNORENONSPACE};
+  for (const char* locale : {"", "fr-FR", static_cast<const char*>(nullptr)}) {
+    for (const uint32_t option : options) {
+      for (std::size_t i = 0; i < std::size(textes); ++i) {
+        const std::wstring cleA = CleTriNatif(locale, option, textes[i]);
+        for (std::size_t j = 0; j < std::size(textes); ++j) {
+          EXPECT_EQ(ComparerClesTriNatif(cleA, CleTriNatif(locale, option, textes[j])),
+                    ComparerChainesNatif(locale, option, textes[i], textes[j]))
+              << "locale " << (locale ? locale : "(user)") << ", options " << option << ", texts #" << i << " / #"
+              << j;
+        }
+      }
+    }
   }
 }
 
