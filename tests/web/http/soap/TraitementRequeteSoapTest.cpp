@@ -297,8 +297,10 @@ TEST_F(TraitementRequeteSoap, HostileXmlIsAFaultWithoutFileContentOrNetwork) {
     rires += "\">";
   }
   rires += "]>";
+  // Well-formed, but nested far deeper than the DOM reads.
   std::string profond;
   for (int i = 0; i < 5000; ++i) profond += "<c:A>";
+  for (int i = 0; i < 5000; ++i) profond += "</c:A>";
   const std::vector<std::string> hostiles = {
       "<!DOCTYPE env:Envelope [<!ENTITY x SYSTEM \"file://" + canari.string() + "\">]>" +
           test::EnveloppeSoap12DeTest(appel),
@@ -307,7 +309,8 @@ TEST_F(TraitementRequeteSoap, HostileXmlIsAFaultWithoutFileContentOrNetwork) {
       "<!DOCTYPE env:Envelope SYSTEM \"" + urlPiege + "\">" + test::EnveloppeSoap12DeTest(appel),
       "<!DOCTYPE env:Envelope [<!ENTITY % p SYSTEM \"" + urlPiege + "\"> %p;]>" + test::EnveloppeSoap12DeTest(appel),
       rires + test::EnveloppeSoap12DeTest(test::AdditionDeTest("&k;", "2")),
-      test::EnveloppeSoap12DeTest("<c:Additionner xmlns:c=\"urn:SvcAdminControleur\">" + profond),
+      test::EnveloppeSoap12DeTest("<c:Additionner xmlns:c=\"urn:SvcAdminControleur\">" + profond +
+                                  "</c:Additionner>"),
       "<?xml version=\"1.0\"?><?xml-stylesheet href=\"file://" + canari.string() + "\"?>" +
           test::EnveloppeSoap12DeTest("<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"file://" +
                                       canari.string() + "\" parse=\"text\"/>"),
@@ -355,14 +358,16 @@ TEST(TraitementRequeteSoapMemoire, DISABLED_RoleHostileEnvelopes) {
   rires += "]>";
   const size_t taille = static_cast<size_t>(kTailleMaxContentLengthHttp) - 1024;
   std::string profond;
-  while (profond.size() < taille) profond += "<c:A>";
+  while (profond.size() < taille * 4 / 9) profond += "<c:A>";
+  for (size_t i = profond.size() / 5; i > 0; --i) profond += "</c:A>";
   std::string attributs = "<c:A";
   for (int i = 0; attributs.size() < taille; ++i) attributs += " a" + std::to_string(i) + "=\"x\"";
   attributs += "/>";
   const std::vector<std::string> hostiles = {
       rires + test::EnveloppeSoap12DeTest(test::AdditionDeTest("&z;", "2")),
-      test::EnveloppeSoap12DeTest("<c:Additionner xmlns:c=\"urn:SvcAdminControleur\">" + profond),
-      test::EnveloppeSoap12DeTest("<c:Additionner xmlns:c=\"urn:SvcAdminControleur\">" + attributs),
+      test::EnveloppeSoap12DeTest("<c:Additionner xmlns:c=\"urn:SvcAdminControleur\">" + profond + "</c:Additionner>"),
+      test::EnveloppeSoap12DeTest("<c:Additionner xmlns:c=\"urn:SvcAdminControleur\">" + attributs +
+                                  "</c:Additionner>"),
   };
   const int64_t avant = test::PicMemoireResidente();
   int fautes = 0;
