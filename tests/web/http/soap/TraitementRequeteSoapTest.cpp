@@ -27,6 +27,7 @@
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "tests/commun/ClientCurlDeTest.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/PicMemoire.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -338,6 +339,52 @@ TEST_F(TraitementRequeteSoap, HostileXmlIsAFaultWithoutFileContentOrNetwork) {
   ASSERT_EQ(::fcntl(ecoute, F_SETFL, O_NONBLOCK), 0);
   EXPECT_LT(::accept(ecoute, nullptr, nullptr), 0);
   ::close(ecoute);
+}
+
+// The test service's description served by GET "Calcul.wsdl", public,
+// with the public URL of the request.
+class TTraitementWsdlCalculDeTest final : public TTraitementRequeteHttp {
+ public:
+  TTraitementWsdlCalculDeTest() { SetPublic(true); }
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override {
+    const String hote = AEchange.GetEnteteConnu(28);
+    AEchange.SetReponse(Utf8VersString(
+        test::WsdlCalculDeTest("http://" + StringVersUtf8(hote) + StringVersUtf8(AEchange.GetRacine()))));
+    AEchange.SetTypeContenu(u"application/xml");
+    AEchange.SetCharset(u"UTF-8");
+  }
+};
+
+// As a SOAP tool chain would: zeep reads the description from the server
+// and calls Additionner over SOAP 1.2; the access check asks for the
+// super-administrator's session the header names. Without it, or under
+// another session, zeep gets the fault and the operation is not called.
+TEST_F(TraitementRequeteSoap, ZeepReadsTheDescriptionAndCallsUnderTheNamedSession) {
+  test::TAppelsCalculDeTest appels;
+  IPtr<TInvocateurSoapSimple> invocateur = Creer<TInvocateurSoapSimple>();
+  test::EnregistrerCalculDeTest(*invocateur, appels);
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"Calcul.wsdl", std::make_unique<TTraitementWsdlCalculDeTest>());
+  Demarrer(Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::SuperAdministrateur,
+                                                 u"L'accès est interdit aux utilisateurs non authentifiés.", FSessions),
+           invocateur);
+  const auto zeep = [&](const std::string& ASession, const std::string& AA, const std::string& AB) {
+    test::TProgrammeEnFond client(
+        "/usr/bin/python3", {"python3", (DossierFixtures() / "web" / "soap" / "client_zeep.py").string(),
+                             Url(std::string(kRacine + 1) + "/Calcul.wsdl"), ASession, AA, AB});
+    EXPECT_TRUE(test::TournerServicesJusqua([&] { return client.Fini(); }));
+    EXPECT_EQ(client.Statut(), 0) << client.Sortie();
+    return client.Sortie();
+  };
+  const std::string adresse = "ADRESSE " + Url(std::string(kRacine + 1) + "/Calcul") + " Soap12Binding\n";
+  EXPECT_EQ(zeep("super", "40", "2"), adresse + "RESULTAT 42\n");
+  EXPECT_EQ(appels.Additions, 1);
+  for (const char* session : {"-", "potentiel", "inconnue"}) {
+    EXPECT_EQ(zeep(session, "1", "2"),
+              adresse + "FAUTE L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.\n")
+        << session;
+  }
+  EXPECT_EQ(appels.Additions, 1);
+  EXPECT_TRUE(FSessions->Courante.empty());
 }
 
 // A child copy runs the handler on the hostile envelopes of the largest
