@@ -46,6 +46,7 @@ platform::TNoeudXml PremierElementSoap(const platform::TNoeudXml& ANoeud) {
 
 void TInvocateurSoapSimple::Enregistrer(const String& AAction, const String& AEspaceNoms, const String& AOperation,
                                         TOperationSoap AFonction) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FOperations[AAction] = TOperation{StringVersUtf8(AEspaceNoms), StringVersUtf8(AOperation), std::move(AFonction)};
 }
 
@@ -92,6 +93,7 @@ std::string TInvocateurSoapSimple::Repondre(const String& AAction, TStream& AReq
 }
 
 void TInvocateurSoapSimple::Dispatcher(const String&, const String& AAction, TStream& ARequete, TStream& AReponse) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   std::string texte;
   try {
     texte = Repondre(AAction, ARequete);

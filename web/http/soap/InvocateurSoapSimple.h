@@ -26,6 +26,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "platform/xml/XmlDocument.h"
 #include "web/http/soap/I_InvocateurSoap.h"
 
@@ -73,6 +74,7 @@ class TInvocateurSoapSimple final : public TImplemente<TObjetInterfacable, IInvo
 
   std::map<String, TOperation> FOperations;
   TypeOptionsConvertisseurSoap FOptions;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

@@ -21,14 +21,6 @@ namespace {
   throw Exception(ChargerChaineRessource(TraitementRequeteSoap_RS_WsdlInvalide));
 }
 
-// The bytes of a stream from its start.
-std::vector<uint8_t> OctetsFluxSoap(TStream& AFlux) {
-  AFlux.SetPosition(0);
-  std::vector<uint8_t> octets(static_cast<size_t>(AFlux.GetSize()));
-  if (!octets.empty()) AFlux.ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
-  return octets;
-}
-
 // A standalone document of the description's one types schema: the
 // schema's "tns:" references resolve without the description around it.
 std::string SchemaServiceWsdl(platform::TDocumentXml& AWsdl) {
@@ -92,11 +84,10 @@ void TTraitementRequeteSoap::AvantInvocation(TEchangeConnexionHttp& AEchange, co
   if (!FControleAcces->AutoriserAction(AEchange, AAction, message)) throw Exception(std::move(message));
 }
 
-void TTraitementRequeteSoap::ValiderSchema(TStream& AFlux) const {
+void TTraitementRequeteSoap::ValiderSchema(TMemoryStream& AFlux) const {
   platform::TDocumentXml document;
   static_cast<void>(TExtensionsMsxml::AffecterSchemas(document, FSchemas));  // a new document had none
-  const std::vector<uint8_t> octets = OctetsFluxSoap(AFlux);
-  if (!document.ChargerOctets(octets.data(), octets.size())) {
+  if (!document.ChargerOctets(AFlux.Memory(), static_cast<size_t>(AFlux.GetSize()))) {
     throw Exception(Format(TraitementRequeteSoap_RS_NonConformeSchema_XS, kCodeEchangeSoapMalForme,
                            String(Rogner(Utf8VersString(document.ErreurAnalyse().Message)))));
   }
@@ -108,18 +99,18 @@ void TTraitementRequeteSoap::ValiderSchema(TStream& AFlux) const {
 }
 
 void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   try {
     const String action = ActionSoap(AEchange);
     AvantInvocation(AEchange, action);
     const TypeOptionsLibrairiesServiceWeb options = OptionsLibrairies().ServiceWeb;
     TFluxLectureOctets requete(AEchange.GetDonneesPostees());
     if (options.ValiderRequetes) ValiderSchema(requete);
-    requete.SetPosition(0);
     TMemoryStream reponse;
     FInvocateurSoap->Dispatcher(AEchange.GetUrlRelative(), action, requete, reponse);
     if (options.ValiderReponses) ValiderSchema(reponse);
-    const std::vector<uint8_t> octets = OctetsFluxSoap(reponse);
-    AEchange.SetReponse(Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size())));
+    AEchange.SetReponse(Utf8VersString(
+        std::string_view(reinterpret_cast<const char*>(reponse.Memory()), static_cast<size_t>(reponse.GetSize()))));
   } catch (const Exception& e) {
     AEchange.SetReponse(EnveloppeFauteSoap12(e.Message()));
   }

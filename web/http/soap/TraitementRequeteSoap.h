@@ -30,6 +30,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/formateurs/ExtensionsMsxml.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "platform/xml/XmlDocument.h"
 #include "web/http/TraitementRequeteHttp.h"
 #include "web/http/soap/I_ControleAccesSoap.h"
@@ -86,14 +87,15 @@ class TTraitementRequeteSoap : public TTraitementRequeteHttp {
 
  private:
   // Raises Exception "L'échange n'est pas conforme au schéma XML ..." when
-  // the stream's document (read from its start) does not load or does not
-  // match the schemas.
-  void ValiderSchema(TStream& AFlux) const;
+  // the stream's document (all its bytes) does not load or does not match
+  // the schemas.
+  void ValiderSchema(TMemoryStream& AFlux) const;
 
   IPtr<IInvocateurSoap> FInvocateurSoap;
   platform::TDocumentXml FWsdl;
   TListeSchemasXml FSchemas;
   IPtr<IControleAccesSoap> FControleAcces;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

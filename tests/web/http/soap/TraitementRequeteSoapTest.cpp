@@ -24,8 +24,6 @@
 
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/FluxTexte.h"
-#include "platform/reseau/ConfigurationServeurHttp.h"
-#include "platform/reseau/Sddl.h"
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/PicMemoire.h"
@@ -50,16 +48,16 @@ std::unique_ptr<TTraitementRequeteSoap> Traitement(const std::string& AWsdl, IPt
   return std::make_unique<TTraitementRequeteSoap>(flux, std::move(AInvocateur), std::move(AControle));
 }
 
+// Every access allowed.
+IPtr<IControleAccesSoap> ToutPermis() {
+  return Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout);
+}
+
 class TraitementRequeteSoap : public ::testing::Test {
  protected:
   void SetUp() override {
-    FParametres.DossierConfiguration = FDossier.Chemin().string();
-    FPort = test::PortLibreDeTest();
-    platform::TConfigurationServeurHttp configuration(FDossier.Chemin().string());
-    ASSERT_EQ(configuration.AjouterReservation(
-                  {Url(""), "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}),
-              platform::ERROR_SUCCESS);
     FInvocateur->Reponse = "<?xml version=\"1.0\"?><r>\xC3\xA9t\xC3\xA9</r>";
+    test::EnregistrerCalculDeTest(*FCalcul, FAppels);
   }
   void TearDown() override {
     if (FServeur) FServeur->Fermer();
@@ -67,30 +65,30 @@ class TraitementRequeteSoap : public ::testing::Test {
     OptionsLibrairies().ServiceWeb = FOptionsAvant;
   }
 
-  // Serves AInvocateur (the recording run time by default) behind the
-  // handler, default POST handler of the root kRacine.
+  // Serves the handler as default POST handler of the root kRacine, with
+  // AInvocateur behind it (nil: the least run time with the test service).
   void Demarrer(IPtr<IControleAccesSoap> AControle, IPtr<IInvocateurSoap> AInvocateur = nullptr) {
     FAiguilleur.SetTraitementParDefaut(
-        GRH_Post, Traitement(test::WsdlCalculDeTest(), AInvocateur ? AInvocateur : IPtr<IInvocateurSoap>(FInvocateur),
+        GRH_Post, Traitement(test::WsdlCalculDeTest(), AInvocateur ? AInvocateur : IPtr<IInvocateurSoap>(FCalcul),
                              std::move(AControle)));
-    FServeur = Creer<TServeurConnexionHttp>(Utf8VersString(Url("")), &FAiguilleur, nullptr, nullptr,
+    FServeur = Creer<TServeurConnexionHttp>(Utf8VersString(FBanc.Url("/")), &FAiguilleur, nullptr, nullptr,
                                             IPtr<IImpersonnalisationUtilisateur>(FSessions), nullptr,
-                                            EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}), FParametres);
+                                            EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}),
+                                            FBanc.Configuration().ParametresServeur);
     FServeur->SetRacine(Utf8VersString(kRacine));
     FServeur->SetActif(true);
   }
 
-  std::string Url(const std::string& AChemin) const {
-    return "http://127.0.0.1:" + std::to_string(FPort) + "/" + AChemin;
-  }
+  // The URL of a path below the root.
+  std::string Url(const std::string& AChemin) const { return FBanc.Url(std::string(kRacine) + "/" + AChemin); }
 
   // POST of ACorps to the port Calcul with the headers given ("Nom: valeur").
   test::TReponseCurl Poster(const std::string& ACorps, const std::vector<std::string>& AEntetes) {
-    const std::filesystem::path fichier = FDossier.Chemin() / "requete.xml";
+    const std::string fichier = FBanc.Chemin("requete.xml");
     std::ofstream(fichier, std::ios::binary) << ACorps;
-    std::vector<std::string> arguments = {"--noproxy", "*", "--data-binary", "@" + fichier.string()};
+    std::vector<std::string> arguments = {"--data-binary", "@" + fichier};
     for (const std::string& entete : AEntetes) arguments.insert(arguments.end(), {"-H", entete});
-    return test::DemanderParCurl(FDossier.Chemin(), arguments, Url(std::string(kRacine + 1) + "/Calcul"));
+    return FBanc.Demander(Url("Calcul"), arguments);
   }
   // A call of Additionner with its action in Content-Type.
   test::TReponseCurl Additionner(const std::string& AA, const std::string& AB,
@@ -100,12 +98,11 @@ class TraitementRequeteSoap : public ::testing::Test {
     return Poster(test::EnveloppeSoap12DeTest(test::AdditionDeTest(AA, AB)), AEntetes);
   }
 
-  TDossierTemporaireTest FDossier;
-  platform::TParametresServeurHttp FParametres;
-  uint16_t FPort = 0;
-  test::TAttenteServicesEnregistreeDeTest FAttente;
+  test::TBancServeurHttpGere FBanc;
   IPtr<test::TSessionsJournauxServeurDeTest> FSessions = Creer<test::TSessionsJournauxServeurDeTest>();
   IPtr<test::TInvocateurSoapDeTest> FInvocateur = Creer<test::TInvocateurSoapDeTest>();
+  test::TAppelsCalculDeTest FAppels;
+  IPtr<TInvocateurSoapSimple> FCalcul = Creer<TInvocateurSoapSimple>();
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
   const TypeOptionsLibrairiesServiceWeb FOptionsAvant = OptionsLibrairies().ServiceWeb;
@@ -128,7 +125,7 @@ TEST_F(TraitementRequeteSoap, TheActionComesFromContentTypeElseFromSoapAction) {
       {{"Content-Type: application/soap+xml; Action=urn:A#B", "SOAPAction: urn:C#D"}, u"urn:C#D"},
       {{"Content-Type: application/soap+xml; soapaction=urn:A#B"}, u"urn:A#B"},
   };
-  Demarrer(Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout));
+  Demarrer(ToutPermis(), FInvocateur);
   EXPECT_EQ(FInvocateur->Encodage, u"UTF-8");
   EXPECT_EQ(FInvocateur->Options,
             TypeOptionsConvertisseurSoap({ocsEssayerTousSchemas, ocsNoeudsReferenceRacineDansCorps, ocsUtf8DansEntete,
@@ -152,7 +149,7 @@ TEST_F(TraitementRequeteSoap, TheActionComesFromContentTypeElseFromSoapAction) {
 TEST_F(TraitementRequeteSoap, EachFailureIsAFaultWithTheStatusKept) {
   IPtr<test::TControleAccesSoapDeTest> controle = Creer<test::TControleAccesSoapDeTest>(
       test::TControleAccesSoapDeTest::Regle::SuperAdministrateur, u"Refusé : <a href=\"x\">&amp;</a>", FSessions);
-  Demarrer(controle);
+  Demarrer(controle, FInvocateur);
   const std::string action = "SOAPAction: " + StringVersUtf8(test::kActionAdditionnerDeTest);
 
   test::TReponseCurl reponse = Poster("<corps/>", {"Content-Type: application/soap+xml", "SOAPAction:   "});
@@ -184,26 +181,20 @@ TEST_F(TraitementRequeteSoap, EachFailureIsAFaultWithTheStatusKept) {
 // Without access check the handler refuses every call, whatever the
 // session, and the operation never runs.
 TEST_F(TraitementRequeteSoap, WithoutAccessCheckEveryCallIsRefused) {
-  test::TAppelsCalculDeTest appels;
-  IPtr<TInvocateurSoapSimple> invocateur = Creer<TInvocateurSoapSimple>();
-  test::EnregistrerCalculDeTest(*invocateur, appels);
-  Demarrer(nullptr, invocateur);
+  Demarrer(nullptr);
   for (const char* session : {"", "super"}) {
     const test::TReponseCurl reponse =
         Additionner("1", "2", {std::string("X-IdSessionAdministrateur: ") + session});
     EXPECT_EQ(reponse.Code, 200);
     EXPECT_EQ(reponse.Corps, Faute(u"L'accès est interdit aux utilisateurs non authentifiés."));
   }
-  EXPECT_EQ(appels.Additions, 0);
+  EXPECT_EQ(FAppels.Additions, 0);
 }
 
 // The least run time behind the handler: the answer, and the run time's
 // own faults passed on as it wrote them.
 TEST_F(TraitementRequeteSoap, TheRunTimeAnswersThroughTheHandler) {
-  test::TAppelsCalculDeTest appels;
-  IPtr<TInvocateurSoapSimple> invocateur = Creer<TInvocateurSoapSimple>();
-  test::EnregistrerCalculDeTest(*invocateur, appels);
-  Demarrer(Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout), invocateur);
+  Demarrer(ToutPermis());
   test::TReponseCurl reponse = Additionner("20", "22");
   EXPECT_EQ(reponse.Entete("content-type"), "application/soap+xml; charset=UTF-8");
   EXPECT_NE(reponse.Corps.find("<tns:return>42</tns:return>"), std::string::npos) << reponse.Corps;
@@ -211,17 +202,14 @@ TEST_F(TraitementRequeteSoap, TheRunTimeAnswersThroughTheHandler) {
                    {"Content-Type: application/soap+xml; action=urn:SvcAdminControleur-PortCalcul#Inconnue"});
   EXPECT_EQ(reponse.Corps,
             Faute(u"Aucune opération n'est enregistrée pour l'action SOAP urn:SvcAdminControleur-PortCalcul#Inconnue."));
-  EXPECT_EQ(appels.Additions, 1);
+  EXPECT_EQ(FAppels.Additions, 1);
 }
 
 // Validation is read at each request: an undeclared body element is refused
 // before the dispatch with the parser's code and reason; an answer that
 // does not match replaces the run time's answer by the fault.
 TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispatch) {
-  test::TAppelsCalculDeTest appels;
-  IPtr<TInvocateurSoapSimple> invocateur = Creer<TInvocateurSoapSimple>();
-  test::EnregistrerCalculDeTest(*invocateur, appels);
-  Demarrer(Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout), invocateur);
+  Demarrer(ToutPermis());
   const std::string nonDeclare =
       test::EnveloppeSoap12DeTest("<c:Additionner xmlns:c=\"urn:SvcAdminControleur\"><c:A>1</c:A><c:B>2</c:B>"
                                   "<c:C>3</c:C></c:Additionner>");
@@ -233,13 +221,13 @@ TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispa
 
   // Off: the run time itself reads the extra element without a word.
   EXPECT_NE(Poster(nonDeclare, entetes).Corps.find("<tns:return>3</tns:return>"), std::string::npos);
-  EXPECT_EQ(appels.Additions, 1);
+  EXPECT_EQ(FAppels.Additions, 1);
 
   OptionsLibrairies().ServiceWeb.ValiderRequetes = true;
   test::TReponseCurl reponse = Poster(nonDeclare, entetes);
   EXPECT_TRUE(std::regex_match(reponse.Corps, nonConforme)) << reponse.Corps;
   EXPECT_NE(reponse.Corps.find("(0x00000002) : "), std::string::npos) << reponse.Corps;
-  EXPECT_EQ(appels.Additions, 1);
+  EXPECT_EQ(FAppels.Additions, 1);
   // A text where an integer is declared, then a root no schema declares:
   // refused as well; a valid call passes.
   for (const std::string& invalide :
@@ -247,9 +235,9 @@ TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispa
     reponse = Poster(invalide, entetes);
     EXPECT_TRUE(std::regex_match(reponse.Corps, nonConforme)) << invalide << "\n" << reponse.Corps;
   }
-  EXPECT_EQ(appels.Additions, 1);
+  EXPECT_EQ(FAppels.Additions, 1);
   EXPECT_NE(Additionner("2", "3").Corps.find("<tns:return>5</tns:return>"), std::string::npos);
-  EXPECT_EQ(appels.Additions, 2);
+  EXPECT_EQ(FAppels.Additions, 2);
   // A body that is not even XML: the load's code.
   reponse = Poster("pas du XML", entetes);
   EXPECT_NE(reponse.Corps.find("(0x00000001) : "), std::string::npos) << reponse.Corps;
@@ -262,14 +250,14 @@ TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispa
                    {"Content-Type: application/soap+xml; action=urn:SvcAdminControleur-PortCalcul#Inconnue"});
   EXPECT_EQ(reponse.Corps,
             Faute(u"Aucune opération n'est enregistrée pour l'action SOAP urn:SvcAdminControleur-PortCalcul#Inconnue."));
-  EXPECT_EQ(appels.Additions, 3);
+  EXPECT_EQ(FAppels.Additions, 3);
 }
 
 TEST_F(TraitementRequeteSoap, AnAnswerOutsideTheSchemasIsReplacedByTheFault) {
   OptionsLibrairies().ServiceWeb.ValiderReponses = true;
   FInvocateur->Reponse = test::EnveloppeSoap12DeTest("<c:AdditionnerResponse xmlns:c=\"urn:SvcAdminControleur\">"
                                                      "<c:return>beaucoup</c:return></c:AdditionnerResponse>");
-  Demarrer(Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout));
+  Demarrer(ToutPermis(), FInvocateur);
   const test::TReponseCurl reponse = Additionner("1", "2");
   EXPECT_EQ(FInvocateur->Appels.size(), 1U);
   EXPECT_EQ(reponse.Corps.find("beaucoup</c:return>"), std::string::npos) << reponse.Corps;
@@ -280,11 +268,8 @@ TEST_F(TraitementRequeteSoap, AnAnswerOutsideTheSchemasIsReplacedByTheFault) {
 // Hostile envelopes, validation on or off: a fault, the operation never
 // reached, no byte of a local file and no connection anywhere.
 TEST_F(TraitementRequeteSoap, HostileXmlIsAFaultWithoutFileContentOrNetwork) {
-  test::TAppelsCalculDeTest appels;
-  IPtr<TInvocateurSoapSimple> invocateur = Creer<TInvocateurSoapSimple>();
-  test::EnregistrerCalculDeTest(*invocateur, appels);
-  Demarrer(Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout), invocateur);
-  const std::filesystem::path canari = FDossier.Chemin() / "canari.txt";
+  Demarrer(ToutPermis());
+  const std::filesystem::path canari = FBanc.Dossier() / "canari.txt";
   std::ofstream(canari) << "CANARI-SECRET";
   // A listener that no request may reach.
   const uint16_t portPiege = test::PortLibreDeTest();
@@ -334,7 +319,7 @@ TEST_F(TraitementRequeteSoap, HostileXmlIsAFaultWithoutFileContentOrNetwork) {
       EXPECT_EQ(reponse.Corps.find("hahaha"), std::string::npos);
     }
   }
-  EXPECT_EQ(appels.Additions, 0);
+  EXPECT_EQ(FAppels.Additions, 0);
   // Nobody knocked at the trap.
   ASSERT_EQ(::fcntl(ecoute, F_SETFL, O_NONBLOCK), 0);
   EXPECT_LT(::accept(ecoute, nullptr, nullptr), 0);
@@ -360,30 +345,26 @@ class TTraitementWsdlCalculDeTest final : public TTraitementRequeteHttp {
 // super-administrator's session the header names. Without it, or under
 // another session, zeep gets the fault and the operation is not called.
 TEST_F(TraitementRequeteSoap, ZeepReadsTheDescriptionAndCallsUnderTheNamedSession) {
-  test::TAppelsCalculDeTest appels;
-  IPtr<TInvocateurSoapSimple> invocateur = Creer<TInvocateurSoapSimple>();
-  test::EnregistrerCalculDeTest(*invocateur, appels);
   FAiguilleur.AjouterLienUrl(GRH_Get, u"Calcul.wsdl", std::make_unique<TTraitementWsdlCalculDeTest>());
   Demarrer(Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::SuperAdministrateur,
-                                                 u"L'accès est interdit aux utilisateurs non authentifiés.", FSessions),
-           invocateur);
+                                                 u"L'accès est interdit aux utilisateurs non authentifiés.", FSessions));
   const auto zeep = [&](const std::string& ASession, const std::string& AA, const std::string& AB) {
     test::TProgrammeEnFond client(
         "/usr/bin/python3", {"python3", (DossierFixtures() / "web" / "soap" / "client_zeep.py").string(),
-                             Url(std::string(kRacine + 1) + "/Calcul.wsdl"), ASession, AA, AB});
+                             Url("Calcul.wsdl"), ASession, AA, AB});
     EXPECT_TRUE(test::TournerServicesJusqua([&] { return client.Fini(); }));
     EXPECT_EQ(client.Statut(), 0) << client.Sortie();
     return client.Sortie();
   };
-  const std::string adresse = "ADRESSE " + Url(std::string(kRacine + 1) + "/Calcul") + " Soap12Binding\n";
+  const std::string adresse = "ADRESSE " + Url("Calcul") + " Soap12Binding\n";
   EXPECT_EQ(zeep("super", "40", "2"), adresse + "RESULTAT 42\n");
-  EXPECT_EQ(appels.Additions, 1);
+  EXPECT_EQ(FAppels.Additions, 1);
   for (const char* session : {"-", "potentiel", "inconnue"}) {
     EXPECT_EQ(zeep(session, "1", "2"),
               adresse + "FAUTE L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.\n")
         << session;
   }
-  EXPECT_EQ(appels.Additions, 1);
+  EXPECT_EQ(FAppels.Additions, 1);
   EXPECT_TRUE(FSessions->Courante.empty());
 }
 
@@ -394,8 +375,7 @@ TEST(TraitementRequeteSoapMemoire, DISABLED_RoleHostileEnvelopes) {
   IPtr<TInvocateurSoapSimple> invocateur = Creer<TInvocateurSoapSimple>();
   test::EnregistrerCalculDeTest(*invocateur, appels);
   const std::unique_ptr<TTraitementRequeteSoap> traitement =
-      Traitement(test::WsdlCalculDeTest(), invocateur,
-                 Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout));
+      Traitement(test::WsdlCalculDeTest(), invocateur, ToutPermis());
   std::string rires = "<!DOCTYPE e [<!ENTITY a \"hahahahahahahahahahaha\">";
   for (char niveau = 'b'; niveau <= 'z'; ++niveau) {
     rires += std::string("<!ENTITY ") + niveau + " \"";
@@ -440,15 +420,8 @@ TEST(TraitementRequeteSoapMemoire, DISABLED_RoleHostileEnvelopes) {
 // Each envelope is at most the handler's body limit (10 MiB): the peak grows
 // by a few times that at most, far from what the entities would expand to.
 TEST(TraitementRequeteSoapMemoire, HostileEnvelopesKeepThePeakMemoryBounded) {
-  // Without the sanitizer's quarantine of freed blocks, the child's peak
-  // counts what the handler holds at once.
-  const char* options = getenv("ASAN_OPTIONS");
-  const std::string sansQuarantaine = std::string(options ? options : "") + ":quarantine_size_mb=0";
-  std::unique_ptr<platform::TProcessusEnfant> enfant;
-  {
-    TVariableEnvironnementTemporaire asan("ASAN_OPTIONS", sansQuarantaine.c_str());
-    enfant = test::LancerRoleEnfant("TraitementRequeteSoapMemoire.DISABLED_RoleHostileEnvelopes");
-  }
+  const std::unique_ptr<platform::TProcessusEnfant> enfant =
+      test::LancerRoleEnfantPourPicMemoire("TraitementRequeteSoapMemoire.DISABLED_RoleHostileEnvelopes");
   const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
   ASSERT_TRUE(ligne.has_value());
   EXPECT_EQ(enfant->Attendre(), 0);
