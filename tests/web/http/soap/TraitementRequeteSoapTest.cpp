@@ -98,6 +98,12 @@ class TraitementRequeteSoap : public ::testing::Test {
     return Poster(test::EnveloppeSoap12DeTest(test::AdditionDeTest(AA, AB)), AEntetes);
   }
 
+  // A call whose action names no operation of the service.
+  test::TReponseCurl AppelerOperationInconnue() {
+    return Poster(test::EnveloppeSoap12DeTest(test::AdditionDeTest("1", "2")),
+                  {"Content-Type: application/soap+xml; action=urn:SvcAdminControleur-PortCalcul#Inconnue"});
+  }
+
   test::TBancServeurHttpGere FBanc;
   IPtr<test::TSessionsJournauxServeurDeTest> FSessions = Creer<test::TSessionsJournauxServeurDeTest>();
   IPtr<test::TInvocateurSoapDeTest> FInvocateur = Creer<test::TInvocateurSoapDeTest>();
@@ -195,12 +201,10 @@ TEST_F(TraitementRequeteSoap, WithoutAccessCheckEveryCallIsRefused) {
 // own faults passed on as it wrote them.
 TEST_F(TraitementRequeteSoap, TheRunTimeAnswersThroughTheHandler) {
   Demarrer(ToutPermis());
-  test::TReponseCurl reponse = Additionner("20", "22");
+  const test::TReponseCurl reponse = Additionner("20", "22");
   EXPECT_EQ(reponse.Entete("content-type"), "application/soap+xml; charset=UTF-8");
   EXPECT_NE(reponse.Corps.find("<tns:return>42</tns:return>"), std::string::npos) << reponse.Corps;
-  reponse = Poster(test::EnveloppeSoap12DeTest(test::AdditionDeTest("1", "2")),
-                   {"Content-Type: application/soap+xml; action=urn:SvcAdminControleur-PortCalcul#Inconnue"});
-  EXPECT_EQ(reponse.Corps,
+  EXPECT_EQ(AppelerOperationInconnue().Corps,
             Faute(u"Aucune opération n'est enregistrée pour l'action SOAP urn:SvcAdminControleur-PortCalcul#Inconnue."));
   EXPECT_EQ(FAppels.Additions, 1);
 }
@@ -246,9 +250,7 @@ TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispa
   // valid SOAP 1.2), an answer outside the schemas becomes the fault.
   OptionsLibrairies().ServiceWeb = {false, true};
   EXPECT_NE(Additionner("2", "3").Corps.find("<tns:return>5</tns:return>"), std::string::npos);
-  reponse = Poster(test::EnveloppeSoap12DeTest(test::AdditionDeTest("1", "2")),
-                   {"Content-Type: application/soap+xml; action=urn:SvcAdminControleur-PortCalcul#Inconnue"});
-  EXPECT_EQ(reponse.Corps,
+  EXPECT_EQ(AppelerOperationInconnue().Corps,
             Faute(u"Aucune opération n'est enregistrée pour l'action SOAP urn:SvcAdminControleur-PortCalcul#Inconnue."));
   EXPECT_EQ(FAppels.Additions, 3);
 }
