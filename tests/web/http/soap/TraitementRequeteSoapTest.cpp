@@ -447,6 +447,13 @@ TEST(TraitementRequeteSoapConstruction, TheDescriptionGivesTheFourSchemasInOrder
             (std::vector<std::string>{"http://www.w3.org/XML/1998/namespace",
                                       "http://schemas.xmlsoap.org/soap/envelope/",
                                       "http://www.w3.org/2003/05/soap-envelope", "urn:SvcAdminControleur"}));
+  // A template whose placeholders are still there builds as well: its
+  // schema stands under the placeholder's namespace.
+  EXPECT_EQ(Traitement(test::ModeleWsdlCalculDeTest(), Creer<test::TInvocateurSoapDeTest>(), nullptr)
+                ->GetSchemas()
+                ->EspacesNoms()
+                .back(),
+            "_EspaceDeNoms_");
 }
 
 TEST(TraitementRequeteSoapConstruction, ABadDescriptionIsRefused) {
