@@ -28,6 +28,8 @@ PAQUETS=(
   libboost1.81-dev
   libxml2-dev
   libxml2-utils
+  # XSLT transformations of the DOM's documents (platform/xml/XmlTransformation)
+  libxslt1-dev
   # XML digital signatures (platform/xml/SignatureXml) and their engine
   libxmlsec1-dev
   libxmlsec1-openssl

@@ -184,7 +184,8 @@ T LireValeurHttp(const uint8_t* ASource, size_t APosition) {
 }
 
 std::string ConstruireEnregistrementHttp(TIdRequeteHttp AId, VerbeHttp AVerbe, uint8_t AMajeure, uint8_t AMineure,
-                                         const TAdresseSocket& ALocale, const TAdresseSocket& ADistante,
+                                         bool ASecurisee, const TAdresseSocket& ALocale,
+                                         const TAdresseSocket& ADistante,
                                          const std::vector<std::string_view>& ATextes, size_t ANombreAutres) {
   const size_t debutOctets = kDebutTextesRequeteHttp + ATextes.size() * 8;
   size_t total = debutOctets;
@@ -196,7 +197,8 @@ std::string ConstruireEnregistrementHttp(TIdRequeteHttp AId, VerbeHttp AVerbe, u
   EcrireValeurHttp<uint8_t>(enregistrement, 14, AMajeure);
   EcrireValeurHttp<uint8_t>(enregistrement, 15, AMineure);
   EcrireValeurHttp<uint32_t>(enregistrement, 16, static_cast<uint32_t>(ANombreAutres));
-  EcrireValeurHttp<uint32_t>(enregistrement, 20, 0);
+  // Flags: 1 for a request that came over TLS.
+  EcrireValeurHttp<uint32_t>(enregistrement, 20, ASecurisee ? 1u : 0u);
   std::memcpy(enregistrement.data() + 24, ALocale.Octets.data(), sizeof(TAdresseSocket));
   std::memcpy(enregistrement.data() + 24 + sizeof(TAdresseSocket), ADistante.Octets.data(), sizeof(TAdresseSocket));
   size_t position = debutOctets;
@@ -703,7 +705,8 @@ void TConnexionHttp::EntetesRecues() {
               std::min<size_t>(distante.size(), sizeof(TAdresseSocket)));
   std::string hote = connus[28];
   if (hote.empty()) hote = AdresseEnTexte(adresseLocale);
-  const std::string complete = "http://" + hote + std::string(cible);
+  // The scheme the client used: a request over TLS reads as https.
+  const std::string complete = (FTLS ? "https://" : "http://") + hote + std::string(cible);
   const std::string_view texteVerbe(requete.method_string().data(), requete.method_string().size());
   std::vector<std::string_view> textes = {texteVerbe, cible, complete, hote, chemin, requeteUrl};
   for (const std::string& connu : connus) textes.emplace_back(connu);
@@ -715,8 +718,8 @@ void TConnexionHttp::EntetesRecues() {
   FContinuerAttendu = EgalSansCasseHttp(connus[26], "100-continue");
   FEnregistrement = ConstruireEnregistrementHttp(FIdRequete, VerbeDepuisBeast(requete.method()),
                                                  static_cast<uint8_t>(requete.version() / 10),
-                                                 static_cast<uint8_t>(requete.version() % 10), adresseLocale,
-                                                 adresseDistante, textes, autres.size());
+                                                 static_cast<uint8_t>(requete.version() % 10), FTLS != nullptr,
+                                                 adresseLocale, adresseDistante, textes, autres.size());
   file->Pretes.push_back(shared_from_this());
   FService.Distribuer(*file);
 }
@@ -1033,8 +1036,8 @@ std::vector<uint8_t> EcrireRequeteHttpRecue(const TRequeteHttpRecue& ARequete) {
     textes.push_back(valeur);
   }
   const std::string enregistrement = ConstruireEnregistrementHttp(
-      ARequete.IdRequete, ARequete.Verbe, ARequete.VersionMajeure, ARequete.VersionMineure, ARequete.AdresseLocale,
-      ARequete.AdresseDistante, textes, ARequete.AutresEntetes.size());
+      ARequete.IdRequete, ARequete.Verbe, ARequete.VersionMajeure, ARequete.VersionMineure, ARequete.Securisee,
+      ARequete.AdresseLocale, ARequete.AdresseDistante, textes, ARequete.AutresEntetes.size());
   return std::vector<uint8_t>(enregistrement.begin(), enregistrement.end());
 }
 

@@ -143,23 +143,6 @@ bool EstAncetreOuSoi(xmlNodePtr AAncetre, xmlNodePtr ANoeud) {
   return false;
 }
 
-// Each element of the subtree, parents before children; AFaire may change
-// the element's own children but not unlink the element.
-template <class F>
-void ParcourirElements(xmlNodePtr ARacine, F AFaire) {
-  xmlNodePtr noeud = ARacine;
-  while (noeud != nullptr) {
-    if (noeud->type == XML_ELEMENT_NODE) AFaire(noeud);
-    if (noeud->type == XML_ELEMENT_NODE && noeud->children != nullptr) {
-      noeud = noeud->children;
-      continue;
-    }
-    while (noeud != nullptr && noeud != ARacine && noeud->next == nullptr) noeud = noeud->parent;
-    if (noeud == nullptr || noeud == ARacine) break;
-    noeud = noeud->next;
-  }
-}
-
 // Takes a node out of its place and keeps it with the detached nodes.
 void Detacher(xmlNodePtr ANoeud) {
   xmlUnlinkNode(ANoeud);

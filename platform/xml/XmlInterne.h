@@ -79,6 +79,23 @@ inline const xmlChar* Xc(const std::string& ATexte) { return reinterpret_cast<co
 // surrogates, U+FFFE and U+FFFF).
 void VerifierTexteXml(std::string_view ATexte);
 
+// Each element of the subtree, parents before children; AFaire may change
+// the element's own children but not unlink the element.
+template <class F>
+void ParcourirElements(xmlNodePtr ARacine, F AFaire) {
+  xmlNodePtr noeud = ARacine;
+  while (noeud != nullptr) {
+    if (noeud->type == XML_ELEMENT_NODE) AFaire(noeud);
+    if (noeud->type == XML_ELEMENT_NODE && noeud->children != nullptr) {
+      noeud = noeud->children;
+      continue;
+    }
+    while (noeud != nullptr && noeud != ARacine && noeud->next == nullptr) noeud = noeud->parent;
+    if (noeud == nullptr || noeud == ARacine) break;
+    noeud = noeud->next;
+  }
+}
+
 // The native pointers behind the handles.
 struct TAccesNoeudXml {
   static xmlNodePtr Natif(const TNoeudXml& ANoeud) { return ANoeud.FNoeud; }

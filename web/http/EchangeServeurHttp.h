@@ -46,6 +46,7 @@ inline constexpr int32_t kEnteteHttpLastModified = 19;
 inline constexpr int32_t kEnteteHttpAcceptEncoding = 22;
 inline constexpr int32_t kEnteteHttpLocation = 23;   // response
 inline constexpr int32_t kEnteteHttpServer = 26;     // response
+inline constexpr int32_t kEnteteHttpHost = 28;             // request
 inline constexpr int32_t kEnteteHttpIfModifiedSince = 30;  // request
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
 

@@ -111,6 +111,7 @@ class TServeurDeTest {
   std::vector<std::string> Traces;
   // The last request received, as copied from its record.
   std::string DernierVerbe, DerniereUrl, DernierHote, DernierChemin, DerniereRequete;
+  bool DerniereSecurisee = false;
   VerbeHttp DernierNumeroVerbe = VerbeHttp::Inconnu;
   std::vector<std::pair<std::string, std::string>> DerniersAutres;
   std::string DerniereAdresseDistante;
@@ -152,6 +153,7 @@ class TServeurDeTest {
     DernierVerbe = requete.TexteVerbe;
     DernierNumeroVerbe = requete.Verbe;
     DerniereUrl = requete.UrlComplete;
+    DerniereSecurisee = requete.Securisee;
     DernierHote = requete.EntetesConnus[28];
     DernierChemin = requete.Chemin;
     DerniereRequete = requete.Requete;
@@ -279,6 +281,7 @@ TEST_F(ApiServeurHttp, AnswersAGetWithTheRequestRecordFilled) {
   EXPECT_EQ(serveur.DernierNumeroVerbe, VerbeHttp::Get);
   EXPECT_EQ(serveur.DernierHote, "127.0.0.1:" + std::to_string(FPort));
   EXPECT_EQ(serveur.DerniereUrl, Url("/a/chemin?q=1"));
+  EXPECT_FALSE(serveur.DerniereSecurisee);
   EXPECT_EQ(serveur.DernierChemin, "/a/chemin");
   EXPECT_EQ(serveur.DerniereRequete, "?q=1");
   EXPECT_EQ(serveur.DerniereAdresseDistante.rfind("127.0.0.1:", 0), 0u);
@@ -424,6 +427,9 @@ TEST_F(ApiServeurHttp, HttpsPrefixesSpeakTlsWithTheBoundCertificate) {
        "-ign_eof -verify_return_error -CAfile \"$0\" -connect 127.0.0.1:" + port,
        (pki / "racine.crt").string()});
   EXPECT_NE(sortie.find("ok /s/s"), std::string::npos) << sortie;
+  // A request over TLS reads as https.
+  EXPECT_EQ(serveur.DerniereUrl, "https://h/s/s");
+  EXPECT_TRUE(serveur.DerniereSecurisee);
   // Plain HTTP on the secure port gets nothing.
   EXPECT_NE(Executer({"sh", "-c", "curl -s -m 5 http://127.0.0.1:" + port + "/s/clair; echo $?"}), "0\n");
   EXPECT_EQ(serveur.Compter("envoyee"), 2u);
