@@ -12,13 +12,14 @@
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/Chaine.h"
 #include "web/http/soap/FauteSoap.h"
+#include "web/http/soap/TraitementRequeteWsdl.h"
 
 namespace ql {
 
 namespace {
 
 [[noreturn]] void LeverWsdlInvalide() {
-  throw Exception(ChargerChaineRessource(TraitementRequeteSoap_RS_WsdlInvalide));
+  throw Exception(ChargerChaineRessource(TraitementRequeteWsdl_RS_DocumentWsdlInvalide));
 }
 
 // A standalone document of the description's one types schema: the

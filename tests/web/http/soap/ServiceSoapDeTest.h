@@ -1,7 +1,8 @@
 // Test helpers of the SOAP handler and run time:
 // - WsdlCalculDeTest, the description of the test service "Calcul"
 //   (tests/fixtures/web/soap/Calcul.wsdl, a template whose placeholders are
-//   filled here as the WSDL handler fills them);
+//   filled here as the WSDL handler fills them), and TraitementWsdlCalculDeTest,
+//   the WSDL handler serving it;
 // - TAppelsCalculDeTest and EnregistrerCalculDeTest, its two operations
 //   (Additionner, Saluer) on the least run time, counting their calls;
 // - TInvocateurSoapDeTest, a run time that records what it was given and
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "web/http/soap/I_ControleAccesSoap.h"
 #include "web/http/soap/InvocateurSoapSimple.h"
+#include "web/http/soap/TraitementRequeteWsdl.h"
 
 namespace ql::test {
 
@@ -43,11 +46,18 @@ inline std::string ModeleWsdlCalculDeTest() {
 // The description as served from AUrlPublique.
 inline std::string WsdlCalculDeTest(const std::string& AUrlPublique = "http://127.0.0.1/kx") {
   String texte = Utf8VersString(ModeleWsdlCalculDeTest());
-  texte = RemplacerTout(texte, u"_NomService_", u"Calcul");
-  texte = RemplacerTout(texte, u"_EspaceDeNoms_", kEspaceNomsCalculDeTest);
-  texte = RemplacerTout(texte, u"_PrefixeActionSoap_", u"urn:SvcAdminControleur");
-  texte = RemplacerTout(texte, u"_UrlPublique_", Utf8VersString(AUrlPublique));
+  texte = RemplacerTout(texte, kMarqueNomServiceWsdl, u"Calcul");
+  texte = RemplacerTout(texte, kMarqueEspaceDeNomsWsdl, kEspaceNomsCalculDeTest);
+  texte = RemplacerTout(texte, kMarquePrefixeActionSoapWsdl, kEspaceNomsCalculDeTest);
+  texte = RemplacerTout(texte, kMarqueUrlPubliqueWsdl, Utf8VersString(AUrlPublique));
   return StringVersUtf8(texte);
+}
+
+// The WSDL handler of the test service, from its template.
+inline std::unique_ptr<TTraitementRequeteWsdl> TraitementWsdlCalculDeTest() {
+  const std::string modele = ModeleWsdlCalculDeTest();
+  TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(modele.data()), static_cast<int64_t>(modele.size()));
+  return std::make_unique<TTraitementRequeteWsdl>(flux, u"Calcul", kEspaceNomsCalculDeTest, kEspaceNomsCalculDeTest);
 }
 
 // The calls the test service's operations received.

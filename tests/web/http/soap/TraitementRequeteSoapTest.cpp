@@ -328,26 +328,12 @@ TEST_F(TraitementRequeteSoap, HostileXmlIsAFaultWithoutFileContentOrNetwork) {
   ::close(ecoute);
 }
 
-// The test service's description served by GET "Calcul.wsdl", public,
-// with the public URL of the request.
-class TTraitementWsdlCalculDeTest final : public TTraitementRequeteHttp {
- public:
-  TTraitementWsdlCalculDeTest() { SetPublic(true); }
-  void ComposerReponse(TEchangeConnexionHttp& AEchange) override {
-    const String hote = AEchange.GetEnteteConnu(28);
-    AEchange.SetReponse(Utf8VersString(
-        test::WsdlCalculDeTest("http://" + StringVersUtf8(hote) + StringVersUtf8(AEchange.GetRacine()))));
-    AEchange.SetTypeContenu(u"application/xml");
-    AEchange.SetCharset(u"UTF-8");
-  }
-};
-
 // As a SOAP tool chain would: zeep reads the description from the server
-// and calls Additionner over SOAP 1.2; the access check asks for the
+// (the WSDL handler, GET "Calcul.wsdl") and calls Additionner over SOAP 1.2; the access check asks for the
 // super-administrator's session the header names. Without it, or under
 // another session, zeep gets the fault and the operation is not called.
 TEST_F(TraitementRequeteSoap, ZeepReadsTheDescriptionAndCallsUnderTheNamedSession) {
-  FAiguilleur.AjouterLienUrl(GRH_Get, u"Calcul.wsdl", std::make_unique<TTraitementWsdlCalculDeTest>());
+  AjouterLienWsdl(FAiguilleur, u"Calcul", test::TraitementWsdlCalculDeTest());
   Demarrer(Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::SuperAdministrateur,
                                                  u"L'accès est interdit aux utilisateurs non authentifiés.", FSessions));
   const auto zeep = [&](const std::string& ASession, const std::string& AA, const std::string& AB) {
