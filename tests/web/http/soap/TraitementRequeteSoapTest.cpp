@@ -48,6 +48,18 @@ std::unique_ptr<TTraitementRequeteSoap> Traitement(const std::string& AWsdl, IPt
   return std::make_unique<TTraitementRequeteSoap>(flux, std::move(AInvocateur), std::move(AControle));
 }
 
+// A DOCTYPE whose entities "a" to ADerniere each stand for ten of the one
+// before ("billion laughs"): "&k;" alone would be 220 GB.
+std::string EntitesEnCascade(char ADerniere) {
+  std::string doctype = "<!DOCTYPE e [<!ENTITY a \"hahahahahahahahahahaha\">";
+  for (char niveau = 'b'; niveau <= ADerniere; ++niveau) {
+    doctype += std::string("<!ENTITY ") + niveau + " \"";
+    for (int i = 0; i < 10; ++i) doctype += std::string("&") + static_cast<char>(niveau - 1) + ";";
+    doctype += "\">";
+  }
+  return doctype + "]>";
+}
+
 // Every access allowed.
 IPtr<IControleAccesSoap> ToutPermis() {
   return Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout);
@@ -278,13 +290,7 @@ TEST_F(TraitementRequeteSoap, HostileXmlIsAFaultWithoutFileContentOrNetwork) {
   const std::string urlPiege = "http://127.0.0.1:" + std::to_string(portPiege) + "/piege.dtd";
 
   const std::string appel = test::AdditionDeTest("&x;", "2");
-  std::string rires = "<!DOCTYPE e [<!ENTITY a \"hahahahahahahahahahaha\">";
-  for (char niveau = 'b'; niveau <= 'k'; ++niveau) {
-    rires += std::string("<!ENTITY ") + niveau + " \"";
-    for (int i = 0; i < 10; ++i) rires += std::string("&") + static_cast<char>(niveau - 1) + ";";
-    rires += "\">";
-  }
-  rires += "]>";
+  const std::string rires = EntitesEnCascade('k');
   // Well-formed, but nested far deeper than the DOM reads.
   std::string profond;
   for (int i = 0; i < 5000; ++i) profond += "<c:A>";
@@ -364,13 +370,7 @@ TEST(TraitementRequeteSoapMemoire, DISABLED_RoleHostileEnvelopes) {
   test::EnregistrerCalculDeTest(*invocateur, appels);
   const std::unique_ptr<TTraitementRequeteSoap> traitement =
       Traitement(test::WsdlCalculDeTest(), invocateur, ToutPermis());
-  std::string rires = "<!DOCTYPE e [<!ENTITY a \"hahahahahahahahahahaha\">";
-  for (char niveau = 'b'; niveau <= 'z'; ++niveau) {
-    rires += std::string("<!ENTITY ") + niveau + " \"";
-    for (int i = 0; i < 10; ++i) rires += std::string("&") + static_cast<char>(niveau - 1) + ";";
-    rires += "\">";
-  }
-  rires += "]>";
+  const std::string rires = EntitesEnCascade('z');
   const size_t taille = static_cast<size_t>(kTailleMaxContentLengthHttp) - 1024;
   std::string profond;
   while (profond.size() < taille * 4 / 9) profond += "<c:A>";
