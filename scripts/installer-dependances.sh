@@ -63,6 +63,8 @@ PAQUETS=(
   python3
   # the independent reader and writer of the bases' secret block
   python3-cryptography
+  # the SOAP tests' client: reads a service's WSDL and calls it over SOAP 1.2
+  python3-zeep
   # msgfmt compiles the programs' French catalogue at build time
   gettext
   unzip

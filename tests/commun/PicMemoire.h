@@ -4,9 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test {
 
@@ -23,6 +28,16 @@ inline int64_t PicMemoireResidente() {
     return kilooctets < 0 ? -1 : kilooctets * 1024;
   }
   return -1;
+}
+
+// Starts the child role ATest (RoleEnfant.h) without the sanitizer's
+// quarantine of freed blocks, which would otherwise count in its peak: the
+// peak then tells what the measured work holds at once.
+inline std::unique_ptr<platform::TProcessusEnfant> LancerRoleEnfantPourPicMemoire(const std::string& ATest) {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string sansQuarantaine = std::string(options ? options : "") + ":quarantine_size_mb=0";
+  TVariableEnvironnementTemporaire asan("ASAN_OPTIONS", sansQuarantaine.c_str());
+  return LancerRoleEnfant(ATest);
 }
 
 }  // namespace ql::test

@@ -188,15 +188,8 @@ TEST(CompressionOctets, DISABLED_RoleBombeGzip) {
 }
 
 TEST(CompressionOctets, GzipBombStopsAtTheDefaultCap) {
-  // The sanitizer's allocator keeps freed blocks aside for a while; without
-  // that quarantine the child's peak counts what decompression holds at once.
-  const char* options = getenv("ASAN_OPTIONS");
-  const std::string sansQuarantaine = std::string(options ? options : "") + ":quarantine_size_mb=0";
-  std::unique_ptr<platform::TProcessusEnfant> enfant;
-  {
-    TVariableEnvironnementTemporaire asan("ASAN_OPTIONS", sansQuarantaine.c_str());
-    enfant = test::LancerRoleEnfant("CompressionOctets.DISABLED_RoleBombeGzip");
-  }
+  const std::unique_ptr<platform::TProcessusEnfant> enfant =
+      test::LancerRoleEnfantPourPicMemoire("CompressionOctets.DISABLED_RoleBombeGzip");
   const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
   ASSERT_TRUE(ligne);
   EXPECT_EQ(enfant->Attendre(), 0);

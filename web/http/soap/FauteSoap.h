@@ -1,0 +1,21 @@
+// The SOAP 1.2 fault envelope that the SOAP handler and the run time answer
+// when a call fails: a Receiver fault whose reason (in French) is the
+// failure's message.
+#pragma once
+
+#include "framework/base/Chaine.h"
+
+namespace ql {
+
+// The namespace of SOAP 1.2 envelopes.
+inline constexpr char16_t kEspaceNomsEnveloppeSoap12[] = u"http://www.w3.org/2003/05/soap-envelope";
+// The media type of SOAP 1.2 messages.
+inline constexpr char16_t kTypeContenuSoap12[] = u"application/soap+xml";
+
+// The fault envelope: thirteen lines indented by two spaces a level, ended
+// by CR LF but the last, the message in env:Reason/env:Text (xml:lang
+// "fr") with "&", "<" and ">" escaped (a double quote stays: the message is
+// element text, never an attribute value).
+[[nodiscard]] String EnveloppeFauteSoap12(const String& AMessage);
+
+}  // namespace ql

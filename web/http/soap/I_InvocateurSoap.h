@@ -1,0 +1,45 @@
+// The dispatch interface of the SOAP run time, as the SOAP request handler
+// calls it: one envelope in, one envelope out, found by the request's path
+// and SOAP action.
+//
+// The run time decodes the request envelope, calls the operation registered
+// for the action and encodes its answer. What goes wrong inside (an
+// envelope it cannot read, an action it does not know, an operation that
+// raises) it answers itself with a SOAP fault written into the answer
+// stream; what it lets escape the caller turns into a fault of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/Chaine.h"
+#include "framework/base/EnsembleEnumere.h"
+#include "framework/base/Flux.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+// The options of the run time's converter between envelopes and values.
+enum TypeOptionConvertisseurSoap : uint8_t {
+  ocsEssayerTousSchemas,            // a type is looked up in every registered schema
+  ocsNoeudsReferenceRacineDansCorps,  // referenced values are written as roots in the body
+  ocsUtf8DansEntete,                // the answer's declaration names UTF-8
+  ocsEnveloppeSoap12,               // envelopes of SOAP 1.2, not 1.1
+  ocsNomsElementsTableauxParDefaut  // array items are written under the default element name
+};
+using TypeOptionsConvertisseurSoap = TEnsembleEnumere<TypeOptionConvertisseurSoap>;
+
+struct IInvocateurSoap : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{4E0B7C2A-91D3-4F6E-B85A-3C27D16E9F04}");
+
+  // The encoding of the answers and the converter's options; set once,
+  // before the first dispatch.
+  virtual void SetEncodage(StringView AEncodage) = 0;
+  virtual void SetOptionsConvertisseur(TypeOptionsConvertisseurSoap AOptions) = 0;
+
+  // Answers the envelope of ARequete (read from its position) into
+  // AReponse: AChemin is the request's path below the publication root
+  // ("/APropos"), AAction its SOAP action as the request gave it.
+  virtual void Dispatcher(const String& AChemin, const String& AAction, TStream& ARequete, TStream& AReponse) = 0;
+};
+
+}  // namespace ql

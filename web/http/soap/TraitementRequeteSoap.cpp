@@ -1,0 +1,122 @@
+#include "web/http/soap/TraitementRequeteSoap.h"
+
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/sessions/GestionDonneesAnnexesSession.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/ressources/RessourcesProgramme.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/texte/Chaine.h"
+#include "web/http/soap/FauteSoap.h"
+#include "web/http/soap/TraitementRequeteWsdl.h"
+
+namespace ql {
+
+namespace {
+
+[[noreturn]] void LeverWsdlInvalide() {
+  throw Exception(ChargerChaineRessource(TraitementRequeteWsdl_RS_DocumentWsdlInvalide));
+}
+
+// A standalone document of the description's one types schema: the
+// schema's "tns:" references resolve without the description around it.
+std::string SchemaServiceWsdl(platform::TDocumentXml& AWsdl) {
+  TExtensionsMsxml::SetSelectionNamespaces(
+      AWsdl, u"xmlns:wsdl='http://schemas.xmlsoap.org/wsdl/' xmlns:xsd='http://www.w3.org/2001/XMLSchema'");
+  const std::vector<platform::TNoeudXml> schemas = AWsdl.SelectionnerNoeuds("/wsdl:definitions/wsdl:types/xsd:schema");
+  if (schemas.size() != 1) LeverWsdlInvalide();
+  platform::TDocumentXml document;
+  platform::TNoeudXml copie = document.Importer(schemas.front(), true);
+  copie.SetAttribut("xmlns:tns", schemas.front().Attribut("targetNamespace"));
+  document.SetElementRacine(copie);
+  return document.EnTexte(false);
+}
+
+}  // namespace
+
+TTraitementRequeteSoap::TTraitementRequeteSoap(TStream& AFluxWsdl, IPtr<IInvocateurSoap> AInvocateurSoap,
+                                               IPtr<IControleAccesSoap> AControleAcces)
+    : TTraitementRequeteHttp(nullptr),
+      FInvocateurSoap(std::move(AInvocateurSoap)),
+      FControleAcces(std::move(AControleAcces)) {
+  SetPublic(true);
+  FInvocateurSoap->SetEncodage(u"UTF-8");
+  FInvocateurSoap->SetOptionsConvertisseur({ocsEssayerTousSchemas, ocsNoeudsReferenceRacineDansCorps,
+                                            ocsUtf8DansEntete, ocsEnveloppeSoap12,
+                                            ocsNomsElementsTableauxParDefaut});
+
+  const int64_t reste = AFluxWsdl.GetSize() - AFluxWsdl.GetPosition();
+  std::vector<uint8_t> octets(static_cast<size_t>(reste > 0 ? reste : 0));
+  if (!octets.empty()) AFluxWsdl.ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+  if (!FWsdl.ChargerOctets(octets.data(), octets.size())) LeverWsdlInvalide();
+
+  const std::string schemaService = SchemaServiceWsdl(FWsdl);
+  TFluxLectureOctets fluxService(reinterpret_cast<const uint8_t*>(schemaService.data()),
+                                 static_cast<int64_t>(schemaService.size()));
+  const std::span<const uint8_t> xml = RessourceProgramme(kRessourceSchemaXml);
+  const std::span<const uint8_t> soap11 = RessourceProgramme(kRessourceSchemaSoap11);
+  const std::span<const uint8_t> soap12 = RessourceProgramme(kRessourceSchemaSoap12);
+  TFluxLectureOctets fluxXml(xml.data(), static_cast<int64_t>(xml.size()));
+  TFluxLectureOctets fluxSoap11(soap11.data(), static_cast<int64_t>(soap11.size()));
+  TFluxLectureOctets fluxSoap12(soap12.data(), static_cast<int64_t>(soap12.size()));
+  FSchemas = TExtensionsMsxml::ConstruireListeSchemas({&fluxXml, &fluxSoap11, &fluxSoap12, &fluxService});
+}
+
+String TTraitementRequeteSoap::ActionSoap(const TEchangeConnexionHttp& AEchange) {
+  const String typeContenu(Rogner(AEchange.GetEnteteRequete(kEnteteHttpContentType)));
+  String action;
+  if (const size_t position = typeContenu.find(u"action="); position != String::npos) {
+    action = typeContenu.substr(position + 7);
+    SupprimerCaracteres(action, u"\"'");
+    action = String(Rogner(action));
+  }
+  if (action.empty()) action = String(Rogner(AEchange.GetEnteteRequeteParNom(u"SOAPAction")));
+  if (action.empty()) throw Exception(ChargerChaineRessource(TraitementRequeteSoap_RS_ActionNonSpecifiee));
+  return action;
+}
+
+void TTraitementRequeteSoap::AvantInvocation(TEchangeConnexionHttp& AEchange, const String& AAction) {
+  if (!FControleAcces) throw Exception(ChargerChaineRessource(GestionDonneesAnnexesSession_RS_AccesInterditNonAuthentifies));
+  String message;
+  if (!FControleAcces->AutoriserAction(AEchange, AAction, message)) throw Exception(std::move(message));
+}
+
+void TTraitementRequeteSoap::ValiderSchema(TMemoryStream& AFlux) const {
+  platform::TDocumentXml document;
+  static_cast<void>(TExtensionsMsxml::AffecterSchemas(document, FSchemas));  // a new document had none
+  if (!document.ChargerOctets(AFlux.Memory(), static_cast<size_t>(AFlux.GetSize()))) {
+    throw Exception(Format(TraitementRequeteSoap_RS_NonConformeSchema_XS, kCodeEchangeSoapMalForme,
+                           String(Rogner(Utf8VersString(document.ErreurAnalyse().Message)))));
+  }
+  const std::vector<platform::TErreurXml> erreurs = document.Valider();
+  if (!erreurs.empty()) {
+    throw Exception(Format(TraitementRequeteSoap_RS_NonConformeSchema_XS, kCodeEchangeSoapNonConforme,
+                           String(Rogner(Utf8VersString(erreurs.front().Message)))));
+  }
+}
+
+void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  try {
+    const String action = ActionSoap(AEchange);
+    AvantInvocation(AEchange, action);
+    const TypeOptionsLibrairiesServiceWeb options = OptionsLibrairies().ServiceWeb;
+    TFluxLectureOctets requete(AEchange.GetDonneesPostees());
+    if (options.ValiderRequetes) ValiderSchema(requete);
+    TMemoryStream reponse;
+    FInvocateurSoap->Dispatcher(AEchange.GetUrlRelative(), action, requete, reponse);
+    if (options.ValiderReponses) ValiderSchema(reponse);
+    AEchange.SetReponse(Utf8VersString(
+        std::string_view(reinterpret_cast<const char*>(reponse.Memory()), static_cast<size_t>(reponse.GetSize()))));
+  } catch (const Exception& e) {
+    AEchange.SetReponse(EnveloppeFauteSoap12(e.Message()));
+  }
+  AEchange.SetCharset(u"UTF-8");
+  AEchange.SetTypeContenu(kTypeContenuSoap12);
+}
+
+}  // namespace ql
