@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/application/DictionnaireTraductions.h"
+#include "framework/base/Format.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/CatalogueMO.h"
 #include "framework/valeurs/Mathematique.h"
