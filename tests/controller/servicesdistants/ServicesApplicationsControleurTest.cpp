@@ -16,6 +16,7 @@
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "data/administration/ImplAdminServeur_JournalEvenement.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/objets/DictionnaireExtensions.h"
@@ -266,6 +267,13 @@ TEST_F(FournisseurJournalEvenements, ASessionReadsTheControllersAndAnInstalledAn
     for (const TypeGenreApplicationQuorlane genre : {KAP_ServeurHttp, KAP_ServeurDonnees, KAP_Controleur})
       EXPECT_EQ(service->GetJournalServeurAnnexe(genre, {u"HIST"}, 0), u"") << static_cast<int>(genre);
   }
+}
+
+// The contract a client receives: its three operations in this order, the
+// descriptor as an array of records.
+TEST_F(FournisseurJournalEvenements, TheContractIsPinned) {
+  test::VerifierDescriptionContrat(FServices, IServiceFournisseurJournalEvenements::IID,
+                                   "contrats/IServiceFournisseurJournalEvenements.bin");
 }
 
 // Without a session nothing is read.
