@@ -8,6 +8,7 @@
 #include "framework/application/AccesDossiersApplication.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/base/Exception.h"
+#include "framework/base/Format.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
@@ -41,6 +42,19 @@ String TServiceFournisseurJournalEvenements::GetJournal(const std::vector<String
   QL_VERIFIER_SEQUENCE(FSequence);
   VerifierSession();
   return FJournal ? FJournal->GetJournalXml(ACategories, AIndiceJournal) : String();
+}
+
+String TServiceFournisseurJournalEvenements::GetExtractionJournal(const TypeDescripteurArticle& ADescripteur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  VerifierSession();
+  if (ADescripteur.size() > kNombreMaxChampsDescripteurExtraction)
+    throw Exception(Format(ServicesApplicationsControleur_RS_DescripteurTropLong, ADescripteur.size(),
+                           kNombreMaxChampsDescripteurExtraction));
+  for (size_t i = 0; i < ADescripteur.size(); ++i)
+    if (StringVersUtf8(ADescripteur[i].valeur).size() > kTailleMaxValeurDescripteurExtraction)
+      throw Exception(Format(ServicesApplicationsControleur_RS_ValeurDescripteurTropLongue, i + 1,
+                             kTailleMaxValeurDescripteurExtraction));
+  return FJournal ? FJournal->GetExtraction(ADescripteur) : String();
 }
 
 String TServiceFournisseurJournalEvenements::GetJournalServeurAnnexe(TypeGenreApplicationQuorlane AGenreServeur,

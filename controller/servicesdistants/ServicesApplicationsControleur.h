@@ -9,6 +9,7 @@
 // reaches a service that would not answer it, and a local call is refused.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -33,6 +34,14 @@
 namespace ql {
 
 QL_RESOURCESTRING(ServicesApplicationsControleur_RS_CibleManquante, u"Cible manquante")
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_DescripteurTropLong,
+                  u"Le descripteur d'extraction compte %d champs (%d au plus)")
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_ValeurDescripteurTropLongue,
+                  u"La valeur du champ %d du descripteur d'extraction dépasse %d octets")
+
+// Bounds of an extraction descriptor received from a caller.
+inline constexpr size_t kNombreMaxChampsDescripteurExtraction = 256;
+inline constexpr size_t kTailleMaxValeurDescripteurExtraction = 4096;  // bytes of UTF-8
 
 struct IServiceProfilsMessagerie : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{1330864F-3299-43DA-BD1D-46D3CA183B87}");
@@ -46,13 +55,16 @@ struct IServiceFournisseurJournalEvenements : virtual IInterface {
   // The XML text of the controller's journal page AIndiceJournal for those
   // categories; empty when there is no such page.
   virtual String GetJournal(const std::vector<String>& ACategories, int32_t AIndiceJournal) = 0;
+  // The controller journal's extract the descriptor describes, made by the
+  // journal's extractor; empty without one.
+  virtual String GetExtractionJournal(const TypeDescripteurArticle& ADescripteur) = 0;
   // The same from the operations journal of the annex server of kind
   // AGenreServeur installed on the machine; empty when none is.
   virtual String GetJournalServeurAnnexe(TypeGenreApplicationQuorlane AGenreServeur,
                                          const std::vector<String>& ACategories, int32_t AIndiceJournal) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceFournisseurJournalEvenements, (GetJournal, "ACategories, AIndiceJournal"),
-                     (GetJournalServeurAnnexe, "AGenreServeur, ACategories, AIndiceJournal"))
+                     (GetExtractionJournal, "ADescripteur"), (GetJournalServeurAnnexe, "AGenreServeur, ACategories, AIndiceJournal"))
 
 // The console's file access to the machine of a target: each operation is
 // handed, with its callback, to the worker registered under ACible (the
@@ -99,7 +111,10 @@ class TServiceProfilsMessagerie
 // live session ("Droits insuffisants" otherwise): the journals name the
 // users and the machines. An annex server's journal is read from the folder
 // recorded for its kind in the application-level settings, never from a
-// path the caller gives. Main thread only.
+// path the caller gives. An extraction descriptor reaches the journal as the
+// caller sent it, once its size is checked: at most
+// kNombreMaxChampsDescripteurExtraction fields, each value at most
+// kTailleMaxValeurDescripteurExtraction bytes. Main thread only.
 class TServiceFournisseurJournalEvenements
     : public TImplemente<TServiceInvocableAvecSession, IServiceFournisseurJournalEvenements> {
   QL_CLASSE(TServiceFournisseurJournalEvenements, TServiceInvocableAvecSession)
@@ -114,6 +129,7 @@ class TServiceFournisseurJournalEvenements
                                        IPtr<IListePersistanceParametresApplicatif> APersistances);
 
   String GetJournal(const std::vector<String>& ACategories, int32_t AIndiceJournal) override;
+  String GetExtractionJournal(const TypeDescripteurArticle& ADescripteur) override;
   String GetJournalServeurAnnexe(TypeGenreApplicationQuorlane AGenreServeur, const std::vector<String>& ACategories,
                                  int32_t AIndiceJournal) override;
 

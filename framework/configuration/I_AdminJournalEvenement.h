@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/configuration/Type_DescripteurArticle.h"
 #include "framework/configuration/XMLUtils.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/xml/FSSerialisationXml.h"
 
 namespace ql {
 
-class TInfoChamp;
-
-// The field descriptor an extraction is asked for.
-using TDescripteurExtraction = std::vector<const TInfoChamp*>;
+// The field descriptor an extraction is asked for: the caller's records,
+// values only (nothing in it is a pointer or a path to follow).
+using TDescripteurExtraction = TypeDescripteurArticle;
 
 using TCategoriesJournal = std::vector<String>;
 

@@ -16,6 +16,7 @@
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "data/administration/ImplAdminServeur_JournalEvenement.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/objets/DictionnaireExtensions.h"
@@ -178,6 +179,31 @@ TEST_F(ServiceSystemeFichiersADistance, ServiceWithoutSettingsHasNoWorker) {
   EXPECT_EQ(callback->Erreur, u"Cible manquante");
 }
 
+// An extractor that keeps every descriptor it receives and answers a text
+// naming the fields' count, or raises AErreur when one is given.
+class TExtracteurDeTest : public TImplemente<TObjetInterfacable, IExtracteurJournalEvenement> {
+  QL_CLASSE(TExtracteurDeTest, TObjetInterfacable)
+
+ public:
+  explicit TExtracteurDeTest(String AErreur = {}) : TImplemente(true), FErreur(std::move(AErreur)) {}
+
+  String Extraire(StringView, const TDescripteurExtraction& ADescripteur) override {
+    Recus.push_back(ADescripteur);
+    if (!FErreur.empty()) throw Exception(FErreur);
+    return u"<EXTRACTION champs=\"" + Utf8VersString(std::to_string(ADescripteur.size())) + u"\"/>";
+  }
+
+  std::vector<TDescripteurExtraction> Recus;
+
+ private:
+  String FErreur;
+};
+
+// A descriptor of ANombre fields, each value AValeur.
+TypeDescripteurArticle Descripteur(size_t ANombre, const String& AValeur) {
+  return TypeDescripteurArticle(ANombre, TypeChampDescripteur{tjMessage, 7, AValeur, 45000.25});
+}
+
 // The journal provider as a client of any kind reaches it, through the
 // loopback connection, with or without a session.
 class FournisseurJournalEvenements : public ::testing::Test {
@@ -243,12 +269,93 @@ TEST_F(FournisseurJournalEvenements, ASessionReadsTheControllersAndAnInstalledAn
   }
 }
 
+// The contract a client receives: its three operations in this order, the
+// descriptor as an array of records.
+TEST_F(FournisseurJournalEvenements, TheContractIsPinned) {
+  test::VerifierDescriptionContrat(FServices, IServiceFournisseurJournalEvenements::IID,
+                                   "contrats/IServiceFournisseurJournalEvenements.bin");
+}
+
 // Without a session nothing is read.
 TEST_F(FournisseurJournalEvenements, WithoutASessionEveryOperationIsRefused) {
   const IPtr<IServiceFournisseurJournalEvenements> service = Client(0x1u, false);
   ASSERT_TRUE(service);
   EXPECT_EQ(MessageLeve([&] { service->GetJournal({u"HIST"}, 0); }), u"Droits insuffisants");
   EXPECT_EQ(MessageLeve([&] { service->GetJournalServeurAnnexe(KAP_Relais, {u"HIST"}, 0); }), u"Droits insuffisants");
+  const IPtr<TExtracteurDeTest> extracteur = Creer<TExtracteurDeTest>();
+  FJournal->SetExtracteur(extracteur);
+  EXPECT_EQ(MessageLeve([&] { service->GetExtractionJournal(Descripteur(1, u"HIST")); }), u"Droits insuffisants");
+  EXPECT_TRUE(extracteur->Recus.empty());
+}
+
+// The caller's descriptor reaches the operations journal's extractor field
+// for field, and its text comes back; without an extractor the text is
+// empty; what the extractor raises reaches the caller.
+TEST_F(FournisseurJournalEvenements, AnExtractionPassesTheCallersDescriptorToTheJournal) {
+  const IPtr<IServiceFournisseurJournalEvenements> service = Client(0x4u, true);
+  ASSERT_TRUE(service);
+  const TypeDescripteurArticle descripteur = {
+      {tjCategorie, 0, u"HIST", 0},
+      {tjStatut, -1, u"2", 46010.75},
+      {tjMessage, 2147483647, u"Échec « relais » <b>&amp;</b>", -1.5},
+      {tjDate, -2147483647 - 1, String(), 45292.0},
+  };
+  EXPECT_EQ(service->GetExtractionJournal(descripteur), u"");
+  EXPECT_EQ(service->GetExtractionJournal({}), u"");
+
+  const IPtr<TExtracteurDeTest> extracteur = Creer<TExtracteurDeTest>();
+  FJournal->SetExtracteur(extracteur);
+  EXPECT_EQ(service->GetExtractionJournal(descripteur), u"<EXTRACTION champs=\"4\"/>");
+  EXPECT_EQ(service->GetExtractionJournal({}), u"<EXTRACTION champs=\"0\"/>");
+  ASSERT_EQ(extracteur->Recus.size(), 2u);
+  EXPECT_EQ(extracteur->Recus[0], descripteur);
+  EXPECT_TRUE(extracteur->Recus[1].empty());
+
+  FJournal->SetExtracteur(Creer<TExtracteurDeTest>(u"Journal illisible"));
+  EXPECT_EQ(MessageLeve([&] { service->GetExtractionJournal(descripteur); }), u"Journal illisible");
+}
+
+// A descriptor of more fields, or with a longer value, than the bounds is
+// refused before the journal is asked; one at the bounds reaches it.
+TEST_F(FournisseurJournalEvenements, AnOversizedDescriptorIsRefusedBeforeTheJournal) {
+  const IPtr<IServiceFournisseurJournalEvenements> service = Client(0x1u, true);
+  ASSERT_TRUE(service);
+  const IPtr<TExtracteurDeTest> extracteur = Creer<TExtracteurDeTest>();
+  FJournal->SetExtracteur(extracteur);
+  const String valeurMax(4096, u'a');
+  // 2049 two-byte characters: 4098 bytes of UTF-8 in 2049 code units.
+  const String accents(2049, u'é');
+
+  struct TCas {
+    const char* Nom;
+    TypeDescripteurArticle Descripteur;
+    const char16_t* Erreur;  // nil: accepted
+  };
+  TypeDescripteurArticle valeurLongueAuMilieu = Descripteur(3, u"x");
+  valeurLongueAuMilieu[1].valeur = valeurMax + u"b";
+  const TCas cas[] = {
+      {"256 fields", Descripteur(256, u"HIST"), nullptr},
+      {"a 4096-byte value", Descripteur(1, valeurMax), nullptr},
+      {"257 fields", Descripteur(257, u"HIST"), u"Le descripteur d'extraction compte 257 champs (256 au plus)"},
+      {"many fields", Descripteur(100000, String()), u"Le descripteur d'extraction compte 100000 champs (256 au plus)"},
+      {"a 4097-byte value", valeurLongueAuMilieu,
+       u"La valeur du champ 2 du descripteur d'extraction dépasse 4096 octets"},
+      {"a value over 4096 bytes in fewer characters", Descripteur(1, accents),
+       u"La valeur du champ 1 du descripteur d'extraction dépasse 4096 octets"},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    extracteur->Recus.clear();
+    if (!c.Erreur) {
+      EXPECT_EQ(service->GetExtractionJournal(c.Descripteur),
+                u"<EXTRACTION champs=\"" + Utf8VersString(std::to_string(c.Descripteur.size())) + u"\"/>");
+      ASSERT_EQ(extracteur->Recus.size(), 1u);
+      EXPECT_EQ(extracteur->Recus[0], c.Descripteur);
+    } else {
+      EXPECT_EQ(MessageLeve([&] { service->GetExtractionJournal(c.Descripteur); }), c.Erreur);
+      EXPECT_TRUE(extracteur->Recus.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -124,9 +124,12 @@ class TExtracteurEssai : public TImplemente<TObjetInterfacable, IExtracteurJourn
   TExtracteurEssai() : TImplemente(true) {}
 
   String Extraire(StringView ACheminJournal, const TDescripteurExtraction& ADescripteur) override {
+    Recu = ADescripteur;
     return u"<EXTRACTION champs=\"" + Utf8VersString(std::to_string(ADescripteur.size())) + u"\">" +
            String(ACheminJournal) + u"</EXTRACTION>";
   }
+
+  TDescripteurExtraction Recu;
 };
 
 class JournalOperations : public ::testing::Test {
@@ -200,12 +203,15 @@ TEST_F(JournalOperations, EventObjectWritesItselfAndTheObfuscatorHidesPaths) {
 }
 
 TEST_F(JournalOperations, ExtractionComesFromTheExtractor) {
+  const TDescripteurExtraction descripteur = {{tjCategorie, 1, u"HIST", 0}, {tjDate, 2, String(), 46000.5}};
   auto journal = Ouvrir();
-  EXPECT_EQ(journal->GetExtraction({nullptr, nullptr}), u"");
+  EXPECT_EQ(journal->GetExtraction(descripteur), u"");
   EXPECT_FALSE(journal->GetDocumentExtraction({})->ElementRacine());
-  journal->SetExtracteur(Creer<TExtracteurEssai>());
-  EXPECT_EQ(journal->GetExtraction({nullptr, nullptr}),
+  const IPtr<TExtracteurEssai> extracteur = Creer<TExtracteurEssai>();
+  journal->SetExtracteur(extracteur);
+  EXPECT_EQ(journal->GetExtraction(descripteur),
             u"<EXTRACTION champs=\"2\">" + journal->GetNomFichier() + u"</EXTRACTION>");
+  EXPECT_EQ(extracteur->Recu, descripteur);
   EXPECT_EQ(journal->GetDocumentExtraction({})->ElementRacine().Nom(), "EXTRACTION");
 }
 
