@@ -86,15 +86,18 @@ TAbonneInterlocuteurClientAdminServeur::TAbonneInterlocuteurClientAdminServeur(
     : TImplemente(true), FInterlocuteur(std::move(AInterlocuteur)), FTraitementDiffere(std::move(ATraitementDiffere)) {}
 
 void TAbonneInterlocuteurClientAdminServeur::SurConnexion(const IPtr<IInterlocuteur>&) {
-  if (!FSignale && FInterlocuteur) {
-    FSignale = true;
+  if (FSignale || !FInterlocuteur) return;
+  FSignale = true;
+  // Once the tables of the link have settled on both sides.
+  const IPtr<TAbonneInterlocuteurClientAdminServeur> garde(this);
+  TBouclePrincipale::Poster([garde] {
     try {
-      Signaler();
+      if (garde->FInterlocuteur) garde->Signaler();
     } catch (const std::exception&) {
       // A console that cannot be told is not an error of the server.
     }
-  }
-  TerminerLien();
+    garde->TerminerLien();
+  });
 }
 
 void TAbonneInterlocuteurClientAdminServeur::Signaler() {

@@ -20,6 +20,7 @@
 #include "comm/administration/ImplNotifAS_AdministrationApplicatifServeur.h"
 #include "comm/administration/InterfaceSignalementServeursAdministrables.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/administration/AbonnesAdministrationADistance.h"
@@ -458,6 +459,65 @@ TEST(ServiceSurveillanceTubeNommeServeur, ReArmsAtMostEveryPeriod) {
     EXPECT_TRUE(surveillance->Executer());
     EXPECT_EQ(rearmements, p.Attendus) << horloge->Maintenant;
   }
+}
+
+// A declaration in the update service's slot and a relay in its slot: the
+// stop for an update reaches the pipe's consoles only, a scheduled update
+// the TCP ones too.
+struct IAbonneMajDeTest : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{5B0D2D8E-3C49-4E0C-9C7B-2F6A1E8D4B31}");
+  virtual void SurArretPourMaj() = 0;
+  virtual void SurMajProgrammee(const String& AProduit, int32_t ANbSecondesAvantMaj) = 0;
+};
+QL_SERVICE_INVOCABLE(IAbonneMajDeTest, (SurArretPourMaj), (SurMajProgrammee, "AProduit, ANbSecondesAvantMaj"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneMajDeTest)
+
+class TDeclarationMajDeTest : public TDeclProxyNotificationAuto {
+ public:
+  using TDeclProxyNotificationAuto::TDeclProxyNotificationAuto;
+
+ private:
+  void DefinirProxies() override { DeclarerProxyAuto<IAbonneMajDeTest>(kTypesClientsAdministration, kAutorisationCleFixe); }
+};
+
+class TReceveurMajDeTest : public TImplemente<TObjetInterfacable, IAbonneMajDeTest> {
+ public:
+  TReceveurMajDeTest() : TImplemente(true) {}
+  void SurArretPourMaj() override { Recus.push_back(u"arret"); }
+  void SurMajProgrammee(const String& AProduit, int32_t ASecondes) override {
+    Recus.push_back(Format(u"programmee %s %d", AProduit, ASecondes));
+  }
+  std::vector<String> Recus;
+};
+
+TEST_F(GestionAdministrationADistance, TheUpdateRelayReachesPipeConsolesOnlyForTheStop) {
+  TypeDependancesAdministrationADistance d = Dependances();
+  d.Emplacements.NotificationsMiseAJour = [](TGestionnaireInvocateursMultiplesCS& AGestionnaire,
+                                             const IPtr<IInvocateurService>& AInvocateur) {
+    DeclarerProxiesNotification<TDeclarationMajDeTest>(AGestionnaire, AInvocateur);
+  };
+  const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  gestion->AffecterBlocsIpAutorisees({Bloc(u"127.0.0.1/32")});
+  gestion->SetParametresTcp(true, u"127.0.0.1", 0);
+
+  // The consoles' requests are served as those of administration clients.
+  TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
+  TConsoleDeTest tube(::ql::Creer<TPointDAttacheClientTubeNomme>(gestion->GetNomTube(), kGenericReadWrite, 0));
+  TConsoleDeTest tcp(::ql::Creer<TPointDAttacheClientSocket>(gestion->AdresseEcouteTcp()));
+  ASSERT_TRUE(Pomper([&] { return tube.Connecte() && tcp.Connecte(); }));
+  std::vector<IPtr<TReceveurMajDeTest>> receveurs;
+  for (TConsoleDeTest* console : {&tube, &tcp}) {
+    const IPtr<IInterlocuteur> image = console->Extremite.Interlocuteur->GetInterlocuteursConnectes().front();
+    InterlocuteurRouteur(image).ChargerProxies(nullptr);
+    receveurs.push_back(::ql::Creer<TReceveurMajDeTest>());
+    image->GetNotificationsCS()->GetInvocateur<IAbonneMajDeTest>()->AjouterAbonne(IPtr<IInterface>(receveurs.back()));
+  }
+  gestion->NotifierConsoles<IAbonneMajDeTest>(false, [](IAbonneMajDeTest& A) { A.SurArretPourMaj(); });
+  gestion->NotifierConsoles<IAbonneMajDeTest>(true, [](IAbonneMajDeTest& A) { A.SurMajProgrammee(u"KX", 300); });
+  ASSERT_TRUE(Pomper([&] { return receveurs[0]->Recus.size() == 2 && receveurs[1]->Recus.size() == 1; }));
+  EXPECT_EQ(receveurs[0]->Recus, (std::vector<String>{u"arret", u"programmee KX 300"}));
+  EXPECT_EQ(receveurs[1]->Recus, (std::vector<String>{u"programmee KX 300"}));
 }
 
 // The slots run in the order of the manager, each once; an empty one is
