@@ -60,6 +60,31 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   void Activer(int32_t AOptions) override;
   void SetPortTcpParDefaut(uint16_t APort) override { FPortTcpParDefaut = APort; }
   void Liberer() override { FAppels.Noter("Liberer"); }
+  // The TCP access and labels are kept as given, with no listener yet.
+  void GetParametresTcp(bool& AActif, String& AAdresseEcoute, uint16_t& APort,
+                        std::vector<TypeBlocIp>& ABlocsIpAutorisees, String& AMessage) override {
+    AActif = FTcpActif;
+    AAdresseEcoute = FAdresseEcoute;
+    APort = FPortTcp;
+    ABlocsIpAutorisees = FBlocsIpAutorisees;
+    AMessage = String();
+  }
+  void SetParametresTcp(bool AActif, const String& AAdresseEcoute, uint16_t APort) override {
+    FTcpActif = AActif;
+    FAdresseEcoute = AAdresseEcoute;
+    FPortTcp = APort;
+  }
+  void AffecterBlocsIpAutorisees(const std::vector<TypeBlocIp>& ABlocsIpAutorisees) override {
+    FBlocsIpAutorisees = ABlocsIpAutorisees;
+  }
+  void InitialiserParametresTcp() override {
+    FTcpActif = false;
+    FPortTcp = FPortTcpParDefaut;
+  }
+  void AffecterLibelles(const String& ANom, const String& ADescriptif) override {
+    FNom = ANom;
+    FDescriptif = ADescriptif;
+  }
   uint16_t GetPortTcpParDefaut() const { return FPortTcpParDefaut; }
   const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
   TJournalAppels& JournalAppels() { return FAppels; }
@@ -81,6 +106,12 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
 
   std::unique_ptr<TPersistanceInfosServeursAdministres> FListeServeurs;
   uint16_t FPortTcpParDefaut = 0;
+  bool FTcpActif = false;
+  String FAdresseEcoute = u"0.0.0.0";
+  uint16_t FPortTcp = 0;
+  std::vector<TypeBlocIp> FBlocsIpAutorisees;
+  String FNom;
+  String FDescriptif;
   TJournalAppels FAppels{"AdministrationADistance"};
 };
 
