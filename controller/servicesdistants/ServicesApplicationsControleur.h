@@ -5,9 +5,8 @@
 // controller's interlocutor's service list, with the current session.
 //
 // The remote file system is served; until their operations are served, the
-// others are local-only services
-// (TServiceLocalSeulement): no remote client reaches a service that would
-// not answer it, and a local call is refused.
+// others are local-only services (TServiceLocalSeulement): no remote client
+// reaches a service that would not answer it, and a local call is refused.
 #pragma once
 
 #include <map>
@@ -83,9 +82,9 @@ class TServiceFournisseurJournalEvenements
 // the name. It refuses the empty target, which stays the controller's own
 // machine, a name longer than kLongueurMaxCibleSystemeFichiers and a new
 // name past kNombreMaxCiblesSystemeFichiers registered names (the
-// controller's own target aside). A worker whose application has
-// gone stays under its name; calls to it fail as remote calls do. Offered
-// to every kind of client.
+// controller's own target aside). A worker whose application has gone
+// stays under its name; calls to it fail as remote calls do. Offered to
+// every kind of client.
 //
 // Main thread only.
 inline constexpr size_t kNombreMaxCiblesSystemeFichiers = 256;

@@ -434,11 +434,12 @@ TEST_F(ServiceSystemeFichiersADistanceServi, PathsLeavingTheAllowedRootsAreRefus
     AttendreReponse(*ecrit);
     for (const auto& callback : {lu, ecrit}) {
       EXPECT_EQ(callback->Appels, std::vector<std::string>{"SignalerEchec"});
-      if (c.Refuse.empty())
+      if (c.Refuse.empty()) {
         EXPECT_NE(callback->Erreur.find(u"n'est pas un chemin absolu correct"), String::npos)
             << StringVersUtf8(callback->Erreur);
-      else
+      } else {
         EXPECT_EQ(callback->Erreur, u"Chemin non autorisé : " + c.Refuse);
+      }
     }
     EXPECT_TRUE(lu->Contenu.empty());
   }

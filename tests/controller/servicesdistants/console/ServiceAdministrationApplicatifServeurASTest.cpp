@@ -125,7 +125,9 @@ TEST_F(ServiceAdministrationApplicatifServeurASTest, EachOperationNeedsItsServer
     EXPECT_EQ(Gestion->Appels.size(), c.Administrer ? 1u : 0u);
     EXPECT_EQ(Issue([&] { Service->SetConfigRapportErreur(true); }), c.Administrer ? u"" : refus);
     EXPECT_EQ(Service->GetConfigRapportErreur(), c.Administrer);
-    if (!c.Administrer) EXPECT_EQ(Fichier.Octets(), fichier);
+    if (!c.Administrer) {
+      EXPECT_EQ(Fichier.Octets(), fichier);
+    }
     EXPECT_EQ(Issue([&] { Service->GenererException(); }), c.Administrer ? u"" : refus);
     EXPECT_EQ(Issue([&] { Service->StopperApplication(); }), c.Arreter ? u"" : refus);
 
