@@ -11,7 +11,8 @@ QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceSystemeFichiersADistance)
 namespace {
 
 // The description of the callback interface that AMethode (an operation of
-// the worker or of the service) answers through.
+// the worker or of the service) answers through. All but the server
+// information's travel without session.
 IPtr<TInfoServiceInvocable> InfoCallbackSystemeFichiers(StringView AMethode) {
   IPtr<TInfoServiceInvocable> info;
   if (AMethode == u"GetInfosServeur") return TInfoServiceInvocableAuto::Create<ICallbackInfoServeur>();
