@@ -1,8 +1,9 @@
 // The console's file access to the machine of a target: each operation is
 // handed, with its callback, to the worker registered under ACible (the
 // controller's own machine: the empty target), and answers through the
-// callback, at once or later. Another application registers the worker of
-// its own machine under a name with EnregistrementCible.
+// callback, at once or later. Another of the product's server processes
+// registers the worker of its own machine under a name with
+// EnregistrementCible.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "controller/systemefichiers/CallbackWorkerServiceSystemeFichiersADistance.h"
 #include "framework/application/AccesDossiersApplication.h"
 #include "framework/application/I_DossiersApplication.h"
@@ -34,6 +35,10 @@ void TServiceSystemeFichiersADistance::DeclarerProxies() {
 void TServiceSystemeFichiersADistance::EnregistrementCible(
     const String& ACible, const IPtr<ICallbackWorkerServiceSystemeFichiersADistance>& AWorker) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  // A worker receives every path and file content the consoles send to its
+  // target: only the product's server processes register, replace or remove
+  // one, checked before anything else.
+  VerifierAccesProcessusServeur(GetSession());
   // The empty target is the controller's own machine, whatever a caller
   // registers.
   if (ACible.empty())

@@ -79,12 +79,15 @@ class TServiceFournisseurJournalEvenements
 // never raise to the caller.
 //
 // EnregistrementCible replaces the worker of a name; a nil worker removes
-// the name. It refuses the empty target, which stays the controller's own
+// the name. Only the product's server processes may call it
+// (VerifierAccesProcessusServeur, first): any other caller, no session
+// included, gets "Droits insuffisants" and nothing is registered, replaced
+// or removed. It refuses the empty target, which stays the controller's own
 // machine, a name longer than kLongueurMaxCibleSystemeFichiers and a new
 // name past kNombreMaxCiblesSystemeFichiers registered names (the
 // controller's own target aside). A worker whose application has gone
-// stays under its name; calls to it fail as remote calls do. Offered to
-// every kind of client.
+// stays under its name; calls to it fail as remote calls do. The service is
+// offered to every kind of client.
 //
 // Main thread only.
 inline constexpr size_t kNombreMaxCiblesSystemeFichiers = 256;

@@ -11,10 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "controller/logins/QuiUTI.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "framework/application/DossiersApplication.h"
@@ -26,7 +30,9 @@
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/servicesdistants/ClientsControleurDeTest.h"
+#include "tests/controller/servicesdistants/SessionsProcessusServeurDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/controller/systemefichiers/CallbackSystemeFichiersDeTest.h"
@@ -388,6 +394,99 @@ TEST_F(ServiceSystemeFichiersADistanceServi, TheControllersTargetIsReservedAndTh
   application->EnregistrementCible(u"poste-0", Creer<TWorkerApplicationDeTest>(u"remplacant"));
   EXPECT_EQ(Infos(*console, u"poste-0")->Machine, u"remplacant");
   EXPECT_EQ(Infos(*console, u"un de trop")->Erreur, u"Cible manquante");
+}
+
+// A registered worker receives every path and file content the consoles
+// send to its target: only the product's server processes register one.
+// Any other caller, or a call without session, is refused before anything
+// else, whatever it asks (replacing, removing or adding a name, even the
+// reserved empty target), and the worker of the name keeps answering.
+TEST_F(ServiceSystemeFichiersADistanceServi, OnlyTheProductsServerProcessesRegisterATarget) {
+  TBaseUtilisateursDeTest base;
+  const IPtr<TGestionBaseUtilisateursDeTest> gestion = Creer<TGestionBaseUtilisateursDeTest>(base.Base.get());
+  const uint32_t super = base.CreerUtilisateur(u"super", {FU_SuperAdministrateur});
+  const uint32_t simple = base.CreerUtilisateur(u"simple");
+  // A session of AGenre for AUtilisateur (0: nobody) telling AApplication.
+  const auto session = [&](TypeGenreSession AGenre, std::optional<TypeGenreApplicationQuorlane> AApplication,
+                           uint32_t AUtilisateur) -> IPtr<ISessionUtilisateur> {
+    std::unique_ptr<TQui> qui;
+    if (AUtilisateur != 0)
+      qui = std::make_unique<TQuiUTI>(IPtr<IGestionBaseUtilisateurs>(gestion),
+                                      static_cast<int32_t>(base.Utilisateurs->GetIdent(AUtilisateur)));
+    return test::SessionProcessusDeTest(AGenre, AApplication, std::move(qui));
+  };
+
+  const IPtr<IServiceSystemeFichiersADistance> console = Client();
+  const IPtr<IServiceSystemeFichiersADistance> appelant = Client();
+  // Registers under the caller's session ASession, the console's one then
+  // current again: the message of the refusal, empty when accepted.
+  const auto enregistrer = [&](const IPtr<ISessionUtilisateur>& ASession, const String& ACible,
+                               const IPtr<ICallbackWorkerServiceSystemeFichiersADistance>& AWorker) {
+    FCourante->SetSessionCourante(ASession);
+    String message;
+    try {
+      appelant->EnregistrementCible(ACible, AWorker);
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    FCourante->SetSessionCourante(IPtr<ISessionUtilisateur>(FSession));
+    return message;
+  };
+
+  const IPtr<TWorkerApplicationDeTest> legitime = Creer<TWorkerApplicationDeTest>(u"poste-legitime");
+  const IPtr<TWorkerApplicationDeTest> intrus = Creer<TWorkerApplicationDeTest>(u"intrus");
+  ASSERT_EQ(enregistrer(session(gsClientExecutable, KAP_ServeurDonnees, super), u"Poste",
+                        IPtr<ICallbackWorkerServiceSystemeFichiersADistance>(legitime)),
+            u"");
+
+  const struct {
+    const char* Nom;
+    IPtr<ISessionUtilisateur> Session;
+  } refuses[] = {
+      {"a product client of a plain user", session(gsClientExecutable, KAP_Client, simple)},
+      {"a product client of a super-administrator", session(gsClientExecutable, KAP_Client, super)},
+      {"the console of a user without rights", session(gsClientExecutable, KAP_AdminControleur, simple)},
+      {"a data server of a user without rights", session(gsClientExecutable, KAP_ServeurDonnees, simple)},
+      {"no session", nullptr},
+  };
+  // Replacing the worker of the name, removing it, adding a new name, and
+  // the reserved target.
+  const IPtr<ICallbackWorkerServiceSystemeFichiersADistance> worker(intrus);
+  const std::pair<String, IPtr<ICallbackWorkerServiceSystemeFichiersADistance>> demandes[] = {
+      {u"Poste", worker}, {u"Poste", nullptr}, {u"Nouveau", worker}, {String(), worker}};
+  for (const auto& cas : refuses) {
+    SCOPED_TRACE(cas.Nom);
+    for (const auto& [cible, demande] : demandes)
+      EXPECT_EQ(enregistrer(cas.Session, cible, demande), u"Droits insuffisants") << StringVersUtf8(cible);
+    EXPECT_EQ(Infos(*console, u"Poste")->Machine, u"poste-legitime");
+    EXPECT_EQ(Infos(*console, u"Nouveau")->Erreur, u"Cible manquante");
+  }
+  // The console's writes still reach the worker of the name alone.
+  auto ecrit = Creer<TCallbackSystemeFichiersDeTest>();
+  console->EnregistrerContenuFichier(u"Poste", u"/srv/b.txt", {4, 5}, IPtr<ICallbackStatutOperation>(ecrit));
+  AttendreReponse(*ecrit);
+  EXPECT_EQ(legitime->Ecritures, std::vector<String>{u"/srv/b.txt"});
+  EXPECT_TRUE(intrus->Ecritures.empty());
+
+  // The server processes replace the worker of a name and add new names;
+  // the reserved target stays refused to them.
+  const struct {
+    const char* Nom;
+    IPtr<ISessionUtilisateur> Session;
+    const char16_t* Machine;
+  } acceptes[] = {
+      {"an HTTP server of a super-administrator", session(gsClientExecutable, KAP_ServeurHttp, super), u"poste-http"},
+      {"the application's own session", session(gsApplicative, std::nullopt, 0), u"poste-application"},
+  };
+  for (const auto& cas : acceptes) {
+    SCOPED_TRACE(cas.Nom);
+    const IPtr<ICallbackWorkerServiceSystemeFichiersADistance> nouveau = Creer<TWorkerApplicationDeTest>(cas.Machine);
+    EXPECT_EQ(enregistrer(cas.Session, u"Poste", nouveau), u"");
+    EXPECT_EQ(Infos(*console, u"Poste")->Machine, cas.Machine);
+    EXPECT_EQ(enregistrer(cas.Session, String(cas.Machine), nouveau), u"");
+    EXPECT_EQ(Infos(*console, cas.Machine)->Machine, cas.Machine);
+    EXPECT_EQ(enregistrer(cas.Session, String(), nouveau), u"La cible du contrôleur ne peut pas être remplacée.");
+  }
 }
 
 // Paths leaving the allowed roots, however they are written, are refused
