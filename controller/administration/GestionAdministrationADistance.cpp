@@ -52,8 +52,56 @@ String SansBlancsAdmin(StringView ATexte) {
 
 }  // namespace
 
+// Forwards to the manager until it is released; then every operation does
+// nothing and answers empty values.
+class TRenvoiGestionAdministrationADistance : public TImplemente<TObjetInterfacable, IGestionAdministrationADistance> {
+ public:
+  explicit TRenvoiGestionAdministrationADistance(TGestionAdministrationADistance* AGestion)
+      : TImplemente(true), FGestion(AGestion) {}
+  void Couper() { FGestion = nullptr; }
+
+  void Activer(int32_t AOptions) override {
+    if (FGestion) FGestion->Activer(AOptions);
+  }
+  void Desactiver() override {
+    if (FGestion) FGestion->Desactiver();
+  }
+  void MettreAJourVersionInstallation() override {
+    if (FGestion) FGestion->MettreAJourVersionInstallation();
+  }
+  void SetParametresTcp(bool AActif, const String& AAdresseEcoute, uint16_t APort) override {
+    if (FGestion) FGestion->SetParametresTcp(AActif, AAdresseEcoute, APort);
+  }
+  void AffecterBlocsIpAutorisees(const std::vector<TypeBlocIp>& ABlocs) override {
+    if (FGestion) FGestion->AffecterBlocsIpAutorisees(ABlocs);
+  }
+  void GetParametresTcp(bool& AActif, String& AAdresseEcoute, uint16_t& APort, std::vector<TypeBlocIp>& ABlocs,
+                        String& ADerniereErreurTcp) override {
+    if (FGestion) FGestion->GetParametresTcp(AActif, AAdresseEcoute, APort, ABlocs, ADerniereErreurTcp);
+  }
+  void InitialiserParametresTcp() override {
+    if (FGestion) FGestion->InitialiserParametresTcp();
+  }
+  void SetPortTcpParDefaut(uint16_t APort) override {
+    if (FGestion) FGestion->SetPortTcpParDefaut(APort);
+  }
+  void AffecterLibelles(const String& ANom, const String& ADescriptif) override {
+    if (FGestion) FGestion->AffecterLibelles(ANom, ADescriptif);
+  }
+  IPtr<IInterlocuteur> GetInterlocuteurTubeNomme() override {
+    return FGestion ? FGestion->GetInterlocuteurTubeNomme() : nullptr;
+  }
+  void Liberer() override {
+    if (FGestion) FGestion->Liberer();
+  }
+
+ private:
+  TGestionAdministrationADistance* FGestion;
+};
+
 TGestionAdministrationADistance::TGestionAdministrationADistance(TypeDependancesAdministrationADistance ADependances)
     : TImplemente(true), FDependances(std::move(ADependances)) {
+  FRenvoi = Creer<TRenvoiGestionAdministrationADistance>(this);
   FIdInterlocuteurs = CreerGUID();
   IInformationApplication& information = *FDependances.Information;
   const String identifiantService =
@@ -431,6 +479,10 @@ IPtr<IInterlocuteur> TGestionAdministrationADistance::GetInterlocuteurTubeNomme(
 
 IPtr<IInterlocuteur> TGestionAdministrationADistance::GetInterlocuteurTcp() const { return FInterlocuteurTcp; }
 
+IPtr<IGestionAdministrationADistance> TGestionAdministrationADistance::GetRenvoi() const {
+  return IPtr<IGestionAdministrationADistance>(FRenvoi);
+}
+
 IPtr<IFabriqueInvocateursInterlocuteurs> TGestionAdministrationADistance::GetFabriqueInvocateurs() const {
   return FFabrique;
 }
@@ -445,6 +497,7 @@ platform::TAdresseSocket TGestionAdministrationADistance::AdresseEcouteTcp() con
 
 void TGestionAdministrationADistance::Liberer() {
   QL_VERIFIER_SEQUENCE(FSequence);
+  if (FLibere) return;
   FAppels.Noter("Liberer");
   LibererTout();
 }
@@ -452,6 +505,7 @@ void TGestionAdministrationADistance::Liberer() {
 void TGestionAdministrationADistance::LibererTout() {
   if (FLibere) return;
   FLibere = true;
+  if (FRenvoi) FRenvoi->Couper();
   FFabrique = nullptr;
   if (FRelaisMessages && FDependances.NotifieurMessages)
     FDependances.NotifieurMessages->GetInvocateur()->RetirerAbonne(FRelaisMessages);

@@ -131,6 +131,7 @@ struct TypeDependancesAdministrationADistance {
 };
 
 class TServiceSurveillanceTubeNommeServeur;
+class TRenvoiGestionAdministrationADistance;
 
 class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, IGestionAdministrationADistance> {
   QL_CLASSE(TGestionAdministrationADistance, TObjetInterfacable)
@@ -199,6 +200,9 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   const IPtr<TBlacklistageAdminServeur>& GetBlacklistage() const { return FBlacklistage; }
   const TypeDependancesAdministrationADistance& Dependances() const { return FDependances; }
   IPtr<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs() const;
+  // What the console services hold: the manager's operations while it has
+  // not been released, nothing afterwards (they never keep it alive).
+  IPtr<IGestionAdministrationADistance> GetRenvoi() const;
   const IPtr<TServiceSurveillanceTubeNommeServeur>& GetSurveillanceTube() const { return FSurveillance; }
 
   // Calls AAppel on the multicast of I to the consoles of the pipe, and with
@@ -260,6 +264,7 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   std::function<void()> FDesabonnerRelaisMaj;
   IPtr<TServiceSurveillanceTubeNommeServeur> FSurveillance;
   IPtr<TBlacklistageAdminServeur> FBlacklistage;
+  IPtr<TRenvoiGestionAdministrationADistance> FRenvoi;
   String FNom;
   String FDescriptif;
   bool FTcpActif = false;

@@ -12,7 +12,9 @@
 #include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
 #include "controller/servicesdistants/ServiceASOptionsDynamiquesServeur.h"
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
 #include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
+#include "controller/servicesdistants/console/ServiceAdministrationApplicatifServeurAS.h"
 #include "controller/servicesdistants/console/ServiceASPublicationServeurLicences.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
 #include "framework/options/OptionsWrapperCommunProduits.h"
@@ -33,13 +35,25 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
   const IPtr<IInformationApplication> information = AContexte.Information;
   const IPtr<IGestionSessionsUtilisateurs> sessions = AContexte.Sessions;
   const IPtr<IPersistanceParametresApplicatif> persistance = AContexte.Persistance;
+  const IPtr<IStockagePolitiqueRapportErreur> politique = AContexte.PolitiqueRapportErreur;
+  const IPtr<IGestionTraitementDiffere> traitementDiffere =
+      AContexte.Dictionnaire.Get<IGestionTraitementDiffere>(false);
   TEmplacementsAdministrationADistance e;
+  e.AdministrationApplicatifServeur = [=](TListeProxiesServicesInvocables& AServices,
+                                          TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceAdministrationApplicatifServeurAS>(
+        &AServices, courante, AGestion.GetRenvoi(), politique, traitementDiffere));
+  };
   e.GestionUtilisateurs = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance&) {
     static_cast<void>(CreerService<TServiceASGestionUtilisateurs>(&AServices, courante, base, journal));
   };
   e.SystemeFichiers = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
     static_cast<void>(
         CreerService<TServiceSystemeFichiersADistance>(&AServices, courante, AGestion.GetFabriqueInvocateurs(), persistance));
+  };
+  e.AdministrationDistance = [=](TListeProxiesServicesInvocables& AServices,
+                                 TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceASAdministrationDistance>(&AServices, courante, AGestion.GetRenvoi()));
   };
   e.Authentification = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
     static_cast<void>(CreerService<TServiceASAuthentification>(
@@ -89,6 +103,9 @@ TPorteeEnregistrements InstallerAdministrationADistance(TContexteInstallationCon
           nullptr, dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Trouver(TGestionAdministrationADistanceCastellan::kRolesInterlocuteurPrincipal)});
   administration->SetPortTcpParDefaut(kPortAdministrationADistance);
   portee.Enregistrer(IGestionAdministrationADistance::IID, administration);
+  // The console services on the pipe's list go with the manager, whether or
+  // not the run released it.
+  portee.AuRetrait([administration] { administration->Liberer(); });
   portee.Enregistrer(IGestionDroitsFonctionnelsAdmin::IID,
                      Creer<TGestionDroitsFonctionnelsAdmin>(AContexte.BaseUtilisateurs));
   return portee;

@@ -1328,7 +1328,8 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
                                       "LoginQuorlaneAsync", "ChiffrementAsymSecret", "LoginParToken",
                                       "LoginParTokenAsync", "SignalementCallbackPasserelle",
-                                      "GestionSecurisationCompte", "SecuriteServeurTCP"}));
+                                      "GestionSecurisationCompte", "SecuriteServeurTCP",
+                                      "SystemeFichiersADistance"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);
