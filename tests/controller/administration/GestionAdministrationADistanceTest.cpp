@@ -76,6 +76,20 @@ bool Pomper(const std::function<bool()>& APret, int ASecondes = 60) {
 
 TypeBlocIp Bloc(StringView ATexte) { return ChaineEnBlocIp(ATexte); }
 
+// What GetParametresTcp answers.
+struct TParametresTcpLus {
+  bool Actif = true;
+  String Adresse = u"?";
+  uint16_t Port = 1;
+  std::vector<TypeBlocIp> Blocs{ChaineEnBlocIp(u"10.0.0.0/8")};
+  String Erreur = u"?";
+};
+TParametresTcpLus LireTcp(TGestionAdministrationADistance& AGestion) {
+  TParametresTcpLus lus;
+  AGestion.GetParametresTcp(lus.Actif, lus.Adresse, lus.Port, lus.Blocs, lus.Erreur);
+  return lus;
+}
+
 class GestionAdministrationADistance : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,12 +212,12 @@ TEST_F(GestionAdministrationADistance, APipeFolderOpenToOthersIsRefused) {
 
 TEST_F(GestionAdministrationADistance, WithoutSettingsTheDefaultsHoldAndTheDefaultPortIsSaved) {
   const IPtr<TGestionAdministrationADistance> gestion = Creer();
-  bool actif = true;
-  String adresse;
-  uint16_t port = 1;
-  std::vector<TypeBlocIp> blocs{Bloc(u"10.0.0.0/8")};
-  String erreur = u"x";
-  gestion->GetParametresTcp(actif, adresse, port, blocs, erreur);
+  const TParametresTcpLus lus = LireTcp(*gestion);
+  const bool actif = lus.Actif;
+  const String adresse = lus.Adresse;
+  uint16_t port = lus.Port;
+  const std::vector<TypeBlocIp> blocs = lus.Blocs;
+  const String erreur = lus.Erreur;
   EXPECT_FALSE(actif);
   EXPECT_EQ(adresse, u"0.0.0.0");
   EXPECT_EQ(port, 0);
@@ -214,7 +228,7 @@ TEST_F(GestionAdministrationADistance, WithoutSettingsTheDefaultsHoldAndTheDefau
   EXPECT_FALSE(fs::exists(FParametres.Chemin()));
 
   gestion->SetPortTcpParDefaut(8295);
-  gestion->GetParametresTcp(actif, adresse, port, blocs, erreur);
+  port = LireTcp(*gestion).Port;
   EXPECT_EQ(port, 8295);
   EXPECT_EQ(FParametres.LireXPath("string(//PARAMETRESADMINISTRATIONADISTANCE/NOM)"), "Contrôleur VELMORA");
   EXPECT_EQ(FParametres.LireXPath("count(//PARAMETRESADMINISTRATIONADISTANCE/PORTTCP)"), "0");
@@ -222,7 +236,7 @@ TEST_F(GestionAdministrationADistance, WithoutSettingsTheDefaultsHoldAndTheDefau
 
   // A stored port stays; the default one comes back with the reset.
   gestion->SetPortTcpParDefaut(9000);
-  gestion->GetParametresTcp(actif, adresse, port, blocs, erreur);
+  port = LireTcp(*gestion).Port;
   EXPECT_EQ(port, 8295);
   EXPECT_EQ(gestion->GetPortTcpParDefaut(), 9000);
 }
@@ -300,12 +314,10 @@ TEST_F(GestionAdministrationADistance, TheTcpListenerServesOnlyTheAllowedBlocks)
       EXPECT_EQ(pair.Ligne([](const std::function<bool()>& APret) { return Pomper(APret); }),
                 servi ? "servi" : "coupe");
     }
-    bool actif = false;
-    String texte;
-    uint16_t lu = 0;
-    std::vector<TypeBlocIp> blocs;
-    String erreur;
-    gestion->GetParametresTcp(actif, texte, lu, blocs, erreur);
+    const TParametresTcpLus lus = LireTcp(*gestion);
+    const bool actif = lus.Actif;
+    const std::vector<TypeBlocIp>& blocs = lus.Blocs;
+    const String& erreur = lus.Erreur;
     EXPECT_TRUE(actif);
     EXPECT_EQ(blocs, c.Blocs);
     EXPECT_TRUE(erreur.empty());
@@ -345,14 +357,8 @@ TEST_F(GestionAdministrationADistance, APortAlreadyTakenIsTheLastTcpError) {
   gestion->Activer(kActivationAdministrationInterlocuteurs);
   const String message = MessageLeve([&] { gestion->SetParametresTcp(true, u"127.0.0.1", pris); });
   ASSERT_FALSE(message.empty());
-  bool actif = false;
-  String adresse;
-  uint16_t port = 0;
-  std::vector<TypeBlocIp> blocs;
-  String erreur;
-  gestion->GetParametresTcp(actif, adresse, port, blocs, erreur);
-  EXPECT_EQ(erreur, message);
-  EXPECT_EQ(port, pris);
+  EXPECT_EQ(LireTcp(*gestion).Erreur, message);
+  EXPECT_EQ(LireTcp(*gestion).Port, pris);
   ASSERT_EQ(FJournal->Entrees.size(), 1u);
   EXPECT_EQ(FJournal->Entrees[0].Categories, TCategoriesJournal{u"HIST"});
   EXPECT_EQ(FJournal->Entrees[0].Niveau, kStatutJournalErreur);
@@ -363,13 +369,11 @@ TEST_F(GestionAdministrationADistance, APortAlreadyTakenIsTheLastTcpError) {
   // which goes on with its other steps.
   const IPtr<TGestionAdministrationADistance> suivant = Creer(Dependances(u"SUIVANT"));
   suivant->Activer(kActivationAdministrationInterlocuteurs | kActivationAdministrationInscription);
-  suivant->GetParametresTcp(actif, adresse, port, blocs, erreur);
-  EXPECT_EQ(erreur, message);
+  EXPECT_EQ(LireTcp(*suivant).Erreur, message);
   EXPECT_EQ(suivant->ListeServeursAdministres().GetInfosServeursAdministres().InfosServeursSignales.size(), 1u);
 
   gestion->SetParametresTcp(false, u"127.0.0.1", pris);
-  gestion->GetParametresTcp(actif, adresse, port, blocs, erreur);
-  EXPECT_TRUE(erreur.empty());
+  EXPECT_TRUE(LireTcp(*gestion).Erreur.empty());
   EXPECT_FALSE(gestion->GetInterlocuteurTcp());
 }
 
@@ -383,12 +387,9 @@ TEST_F(GestionAdministrationADistance, ResettingTheSettingsKeepsTheTcpConsolesCo
   ASSERT_TRUE(Pomper([&] { return console.Connecte(); }));
 
   gestion->InitialiserParametresTcp();
-  bool actif = true;
-  String adresse;
-  uint16_t port = 0;
-  std::vector<TypeBlocIp> blocs;
-  String erreur;
-  gestion->GetParametresTcp(actif, adresse, port, blocs, erreur);
+  const TParametresTcpLus lus = LireTcp(*gestion);
+  const bool actif = lus.Actif;
+  const uint16_t port = lus.Port;
   EXPECT_FALSE(actif);
   EXPECT_EQ(port, 8295);
   EXPECT_EQ(FParametres.LireXPath("count(//PARAMETRESADMINISTRATIONADISTANCE/TCPACTIF)"), "0");
