@@ -1,10 +1,13 @@
-// The controller's remote-administration manager: the manager of the hosted
-// installation, given what the controller's remote administration works
-// with. For now it only holds those components; its start-up steps, stop and
-// default port are the base's.
+// The controller's remote-administration manager: the general manager, given
+// what the controller's remote administration works with. Its pipe's
+// interlocutor is linked with the controller's main interlocutor (roles 8,
+// "Interlocuteur non trouvé." without one); it adds the controller's console
+// services after the general ones and declares the server messages and the
+// delegation checks' notifications after the general ones.
 #pragma once
 
 #include "comm/administration/I_MessagesServeur.h"
+#include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/GestionAdministrationADistance.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
@@ -42,29 +45,42 @@ struct TypeCollaborateursAdministrationADistanceCastellan {
   IPtr<IAccesseurLectureSessionCourante> SessionCourante;
   IPtr<IGestionSessionsUtilisateurs> Sessions;
   IPtr<IGestionnaireMiseAjourFichiers> MiseAJourFichiers;
+  // The console services and declarations the subsystems supply.
+  TEmplacementsAdministrationADistance Emplacements;
+  // The pipe watcher's clock (the system's when nil).
+  IPtr<IHorlogeTicks> Horloge;
+  // The controller's main interlocutor (roles 8), linked with the pipe's.
+  IPtr<IInterlocuteur> InterlocuteurPrincipal;
 };
 
 class TGestionAdministrationADistanceCastellan : public TGestionAdministrationADistance {
   QL_CLASSE(TGestionAdministrationADistanceCastellan, TGestionAdministrationADistance)
 
  public:
+  // The role bit of the controller's main interlocutor.
+  static constexpr uint32_t kRolesInterlocuteurPrincipal = 8;
+
+  // The services and declarations are made before it returns; raises
+  // "Interlocuteur non trouvé." without a main interlocutor.
   TGestionAdministrationADistanceCastellan(IPtr<IInformationApplication> AInformation, IPtr<IAttente> AAttente,
                                            IPtr<IDossierSpecial> ADossierSpecial,
                                            IPtr<IPersistanceParametresApplicatif> APersistance,
                                            IPtr<IParametresServicesNT> AParametresServicesNT, String AIDComposant,
                                            IPtr<ISessionsClientsHttp> ASessionsHttp,
                                            IPtr<IRefJsonObject> AInfoProtection,
-                                           TypeCollaborateursAdministrationADistanceCastellan ACollaborateurs)
-      : TGestionAdministrationADistance(std::move(AInformation), std::move(AAttente), nullptr,
-                                        std::move(ADossierSpecial), std::move(APersistance),
-                                        std::move(AParametresServicesNT), std::move(AIDComposant),
-                                        std::move(ASessionsHttp), std::move(AInfoProtection)),
-        FCollaborateurs(std::move(ACollaborateurs)) {}
+                                           TypeCollaborateursAdministrationADistanceCastellan ACollaborateurs);
 
   const TypeCollaborateursAdministrationADistanceCastellan& Collaborateurs() const { return FCollaborateurs; }
+  const IPtr<ISessionsClientsHttp>& GetSessionsHttp() const { return FSessionsHttp; }
+
+ protected:
+  void CreerServices(TListeProxiesServicesInvocables& AServices) override;
+  void DeclarerNotifications(TGestionnaireInvocateursMultiplesCS& AGestionnaire,
+                             const IPtr<IInvocateurService>& AInvocateur) override;
 
  private:
   const TypeCollaborateursAdministrationADistanceCastellan FCollaborateurs;
+  const IPtr<ISessionsClientsHttp> FSessionsHttp;
 };
 
 }  // namespace ql

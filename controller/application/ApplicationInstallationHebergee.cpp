@@ -12,7 +12,6 @@
 #include "framework/systeme/QLPath.h"
 #include "platform/services/GestionServicesSysteme.h"
 #include "platform/systeme/Processus.h"
-#include "security/UtilitaireInfoProtection.h"
 
 namespace ql {
 
@@ -100,15 +99,12 @@ void TApplicationInstallationHebergee::Executer() {
 void TApplicationInstallationHebergee::SignalerPresenceAppAdmin() {
   IPtr<IInformationApplication> information;
   TryGetInformationApplication(information);
-  IPtr<IContexteExecution> contexte;
-  TryGetContexteExecution(contexte);
   IPtr<IDossierSpecial> dossiers;
   TryGetDossierSpecial(dossiers);
-  const IPtr<IRefJsonObject> infoProtection = TUtilitaireInfoProtection::ConstruireInfoStd(information.Get());
-  const IPtr<TGestionAdministrationADistance> administration = Creer<TGestionAdministrationADistance>(
-      information, GetAttente(), contexte, dossiers, GetListePersistanceParametresApplicatif()->GetPersistance(NDS_Application),
-      FParametresServicesNT, FIDComposant, GetSessionsClientsHttp(), infoProtection);
-  administration->MettreAJourVersionInstallation(Utf8VersString(platform::CheminExecutable()), VersionExecutable());
+  // The list alone: the installed service may be running and serving its
+  // administration pipe meanwhile.
+  TGestionAdministrationADistance::MettreAJourVersionInstallation(
+      information, dossiers, FIDComposant, Utf8VersString(platform::CheminExecutable()), VersionExecutable());
 }
 
 void TApplicationInstallationHebergee::InstallerService() {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "controller/parametres/PersistanceInfosServeurAnnexe.h"
+#include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "controller/systemefichiers/CallbackWorkerServiceSystemeFichiersADistance.h"
 #include "data/administration/ImplAdminServeur_JournalEvenement.h"
 #include "framework/application/AccesDossiersApplication.h"
@@ -14,6 +15,7 @@
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "framework/systeme/QLPath.h"
+#include "framework/serialisation/resultats/ExceptionSerialisable.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 
 namespace ql {
@@ -81,7 +83,38 @@ TServiceSystemeFichiersADistance::TServiceSystemeFichiersADistance(
 }
 
 void TServiceSystemeFichiersADistance::DeclarerProxies() {
-  DeclarerProxy(Creer<TProxyServiceLocal>(IServiceSystemeFichiersADistance::IID));
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceSystemeFichiersADistance(FFabrique),
+                                                                         kTousTypesClients, false));
+}
+
+void TServiceSystemeFichiersADistance::EnregistrementCible(
+    const String& ACible, const IPtr<ICallbackWorkerServiceSystemeFichiersADistance>& AWorker) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  // A worker receives every path and file content the consoles send to its
+  // target: only the product's server processes register, replace or remove
+  // one, checked before anything else.
+  VerifierAccesProcessusServeur(GetSession());
+  // The empty target is the controller's own machine, whatever a caller
+  // registers.
+  if (ACible.empty())
+    throw EExceptionSerialisable(ChargerChaineRessource(ServicesApplicationsControleur_RS_CibleControleurReservee));
+  if (ACible.size() > kLongueurMaxCibleSystemeFichiers)
+    throw EExceptionSerialisable(Format(ServicesApplicationsControleur_RS_CibleTropLongue_D,
+                                        static_cast<int32_t>(kLongueurMaxCibleSystemeFichiers)));
+  if (!AWorker) {
+    FWorkers.erase(ACible);
+    return;
+  }
+  const auto existant = FWorkers.find(ACible);
+  if (existant != FWorkers.end()) {
+    existant->second = AWorker;
+    return;
+  }
+  // The controller's own target is not counted.
+  if (FWorkers.size() - FWorkers.count(String()) >= kNombreMaxCiblesSystemeFichiers)
+    throw EExceptionSerialisable(Format(ServicesApplicationsControleur_RS_TropDeCibles_D,
+                                        static_cast<int32_t>(kNombreMaxCiblesSystemeFichiers)));
+  FWorkers.emplace(ACible, AWorker);
 }
 
 IPtr<ICallbackWorkerServiceSystemeFichiersADistance> TServiceSystemeFichiersADistance::Worker(

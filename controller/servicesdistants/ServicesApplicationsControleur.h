@@ -4,8 +4,8 @@
 // the remote file system. The composition root creates each on the
 // controller's interlocutor's service list, with the current session.
 //
-// Until their operations are served, each is a local-only service
-// (TServiceLocalSeulement, or the local proxy alone): no remote client
+// The remote file system is served; until their operations are served, the
+// others are local-only services (TServiceLocalSeulement): no remote client
 // reaches a service that would not answer it, and a local call is refused.
 #pragma once
 
@@ -16,7 +16,7 @@
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
-#include "controller/systemefichiers/I_CallbackWorkerServiceSystemeFichiersADistance.h"
+#include "controller/servicesdistants/I_ServiceSystemeFichiersADistance.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/base/GUID.h"
@@ -42,6 +42,12 @@ QL_RESOURCESTRING(ServicesApplicationsControleur_RS_ValeurDescripteurTropLongue,
 // Bounds of an extraction descriptor received from a caller.
 inline constexpr size_t kNombreMaxChampsDescripteurExtraction = 256;
 inline constexpr size_t kTailleMaxValeurDescripteurExtraction = 4096;  // bytes of UTF-8
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_CibleControleurReservee,
+                  u"La cible du contrôleur ne peut pas être remplacée.")
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_TropDeCibles_D,
+                  u"Trop de cibles de fichiers distants enregistrées (%d au plus).")
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_CibleTropLongue_D,
+                  u"Le nom d'une cible de fichiers distants compte %d caractères au plus.")
 
 struct IServiceProfilsMessagerie : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{1330864F-3299-43DA-BD1D-46D3CA183B87}");
@@ -65,35 +71,6 @@ struct IServiceFournisseurJournalEvenements : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceFournisseurJournalEvenements, (GetJournal, "ACategories, AIndiceJournal"),
                      (GetExtractionJournal, "ADescripteur"), (GetJournalServeurAnnexe, "AGenreServeur, ACategories, AIndiceJournal"))
-
-// The console's file access to the machine of a target: each operation is
-// handed, with its callback, to the worker registered under ACible (the
-// controller's own machine: the empty target), and answers through the
-// callback, at once or later.
-struct IServiceSystemeFichiersADistance : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{21B5CCA4-1369-4869-A92C-C17EE073BEC6}");
-
-  virtual void GetInfosServeur(const String& ACible, const IPtr<ICallbackInfoServeur>& ACallback) = 0;
-  virtual void GetPartageMemorises(const String& ACible, const IPtr<ICallbackPartageMemorises>& ACallback) = 0;
-  virtual void TestAccesChemin(const String& ACible, const String& AChemin, bool ACheminEstUnFichier,
-                               bool AVerifierDroitEcrire, const IPtr<ICallbackAccesChemin>& ACallback) = 0;
-  virtual void GetRepertoiresFils(const String& ACible, const String& ARepertoirePere, bool AFichiersCaches,
-                                  const IPtr<ICallbackListeRepertoire>& ACallback) = 0;
-  virtual void GetRepertoiresEtFichiers(const String& ACible, const String& ARepertoirePere,
-                                        const std::vector<String>& AFiltres, bool AFichiersCaches,
-                                        const IPtr<ICallbackListeRepertoiresEtFichiers>& ACallback) = 0;
-  virtual void CreerDossier(const String& ACible, const String& ADossierPere, const String& ANouveauRepertoire,
-                            const IPtr<ICallbackStatutOperation>& ACallback) = 0;
-  virtual void RenommerDossier(const String& ACible, const String& ADossierPere, const String& AAncienNom,
-                               const String& ANouveauNom, const IPtr<ICallbackStatutOperation>& ACallback) = 0;
-  virtual void EditerPartage(const String& ACible, const String& ANomPartage, bool APartage,
-                             const IPtr<ICallbackStatutOperation>& ACallback) = 0;
-  virtual void RecupererContenuFichier(const String& ACible, const String& AChemin,
-                                       const IPtr<ICallbackContenuFichier>& ACallback) = 0;
-  virtual void EnregistrerContenuFichier(const String& ACible, const String& AChemin,
-                                         const std::vector<uint8_t>& AContenu,
-                                         const IPtr<ICallbackStatutOperation>& ACallback) = 0;
-};
 
 struct IServiceCapaciteEnvoiMailServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{ABC0174B-450F-444D-A3B7-0AB0EC44FEC0}");
@@ -148,15 +125,32 @@ class TServiceFournisseurJournalEvenements
 // The remote file access: the controller's own worker
 // (CreerWorkerSystemeFichiersADistance on the settings given, the data
 // root of the process's special-folder service allowed) under the empty
-// target. An administration surface: every operation first checks
-// that the caller's session holds the super-administrator's right to
-// administer the server (VerifierCapaciteAdministration); without it the
-// callback receives SignalerEchec "Droits insuffisants" and no worker is
-// called. A target without a worker answers SignalerEchec "Cible
-// manquante". The operations never raise to the caller. Still offered
-// through the local proxy alone: no remote client reaches it yet.
+// target, and the workers other applications register under their names
+// (EnregistrementCible), names compared exactly (letter case counts).
+//
+// An administration surface: every forwarded operation first checks that
+// the caller's session holds the right to administer the server
+// (VerifierCapaciteAdministration), since a remote worker of another
+// application checks nothing itself; without it the callback receives
+// SignalerEchec "Droits insuffisants" and no worker is called. A target
+// without a worker answers SignalerEchec "Cible manquante". The operations
+// never raise to the caller.
+//
+// EnregistrementCible replaces the worker of a name; a nil worker removes
+// the name. Only the product's server processes may call it
+// (VerifierAccesProcessusServeur, first): any other caller, no session
+// included, gets "Droits insuffisants" and nothing is registered, replaced
+// or removed. It refuses the empty target, which stays the controller's own
+// machine, a name longer than kLongueurMaxCibleSystemeFichiers and a new
+// name past kNombreMaxCiblesSystemeFichiers registered names (the
+// controller's own target aside). A worker whose application has gone
+// stays under its name; calls to it fail as remote calls do. The service is
+// offered to every kind of client.
 //
 // Main thread only.
+inline constexpr size_t kNombreMaxCiblesSystemeFichiers = 256;
+inline constexpr size_t kLongueurMaxCibleSystemeFichiers = 256;
+
 class TServiceSystemeFichiersADistance
     : public TImplemente<TServiceInvocableAvecSession, IServiceSystemeFichiersADistance> {
   QL_CLASSE(TServiceSystemeFichiersADistance, TServiceInvocableAvecSession)
@@ -169,6 +163,8 @@ class TServiceSystemeFichiersADistance
                                    IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique,
                                    IPtr<IPersistanceParametresApplicatif> APersistance);
 
+  void EnregistrementCible(const String& ACible,
+                           const IPtr<ICallbackWorkerServiceSystemeFichiersADistance>& AWorker) override;
   void GetInfosServeur(const String& ACible, const IPtr<ICallbackInfoServeur>& ACallback) override;
   void GetPartageMemorises(const String& ACible, const IPtr<ICallbackPartageMemorises>& ACallback) override;
   void TestAccesChemin(const String& ACible, const String& AChemin, bool ACheminEstUnFichier,

@@ -29,7 +29,7 @@
 // real path or lie below it, name by name ("/data2" is not below "/data").
 // The operation then acts on that real path, so a link inside a root that
 // leads out of it is refused. Outside, a request answers SignalerEchec
-// "hors des dossiers autorisés", and a path test answers not accessible.
+// "Chemin non autorisé : %s", and a path test answers not accessible.
 // The local drives are still told, but browsing them is held to the roots.
 //
 // On this system: the local drives are the mount points of local disk file
@@ -67,8 +67,7 @@ QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_FichierTropGr
                   u"Le fichier « %s » fait %d octets, au-delà des %d octets permis en lecture.")
 QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_TropDeFiltres_D,
                   u"La liste compte trop de filtres (%d au plus).")
-QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_HorsRacines_S,
-                  u"Le chemin « %s » est hors des dossiers autorisés.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_HorsRacines_S, u"Chemin non autorisé : %s")
 QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_ReponseNonRecue,
                   u"Le rappel ne reçoit pas la réponse de cette opération.")
 

@@ -2,6 +2,10 @@
 // machine: the records of drives, shares and folder entries, the callbacks
 // through which every request is answered, and the worker's interface.
 //
+// The callbacks and the worker are invocable: a console's callbacks come
+// back to it through the remote-invocation protocol, and another
+// application's worker is called in that application the same way.
+//
 // Every request carries its callback: the worker answers through it, at once
 // or later from the main thread, with the answer of the request's kind
 // (SetEstAccessible, SetRepertoires...) followed by SignalerSucces, or with
@@ -14,6 +18,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/I_CallbackStatutOperation.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/AttributsRTTI.h"
@@ -52,36 +57,50 @@ struct ICallbackInfoServeur : virtual ICallbackStatutOperation {
   virtual void SetDisquesLocaux(const TDisqueOuPartageDynArray& ADisquesLocaux) = 0;
   virtual void SetPartagesMemorises(const TDisqueOuPartageDynArray& APartagesMemorises) = 0;
 };
+QL_SERVICE_INVOCABLE(ICallbackInfoServeur, (SignalerSucces), (SignalerEchec, "AMessage"),
+                     (SignalerEchecCode, "ACode, AMessage"), (SetNomUtilisateur, "ANom"),
+                     (SetNomDomaine, "ANom"), (SetNomMachineServeur, "ANom"), (SetDisquesLocaux, "ADisquesLocaux"),
+                     (SetPartagesMemorises, "APartagesMemorises"))
 
 struct ICallbackPartageMemorises : virtual ICallbackStatutOperation {
   static constexpr TGUID IID = QL_GUID("{11BFB8FE-3856-4AB9-A4EE-DE7AB9346BA4}");
 
   virtual void SetPartagesMemorises(const TDisqueOuPartageDynArray& APartagesMemorises) = 0;
 };
+QL_SERVICE_INVOCABLE(ICallbackPartageMemorises, (SignalerSucces), (SignalerEchec, "AMessage"),
+                     (SignalerEchecCode, "ACode, AMessage"), (SetPartagesMemorises, "APartagesMemorises"))
 
 struct ICallbackAccesChemin : virtual ICallbackStatutOperation {
   static constexpr TGUID IID = QL_GUID("{357AB7CB-8C44-4DC6-A7FE-D2953A35F8B2}");
 
   virtual void SetEstAccessible(bool AEstAccessible) = 0;
 };
+QL_SERVICE_INVOCABLE(ICallbackAccesChemin, (SignalerSucces), (SignalerEchec, "AMessage"),
+                     (SignalerEchecCode, "ACode, AMessage"), (SetEstAccessible, "AEstAccessible"))
 
 struct ICallbackListeRepertoire : virtual ICallbackStatutOperation {
   static constexpr TGUID IID = QL_GUID("{C4A7B1D6-EF8F-4908-BC53-9F9B3612F2A1}");
 
   virtual void SetRepertoires(const std::vector<String>& AListRepertoires) = 0;
 };
+QL_SERVICE_INVOCABLE(ICallbackListeRepertoire, (SignalerSucces), (SignalerEchec, "AMessage"),
+                     (SignalerEchecCode, "ACode, AMessage"), (SetRepertoires, "AListRepertoires"))
 
 struct ICallbackListeRepertoiresEtFichiers : virtual ICallbackStatutOperation {
   static constexpr TGUID IID = QL_GUID("{C44A3168-F4EB-4555-8BC3-A8F138969B9E}");
 
   virtual void SetRepertoires(const TFichierOuRepertoireDynArray& AListFichierOuRepertoires) = 0;
 };
+QL_SERVICE_INVOCABLE(ICallbackListeRepertoiresEtFichiers, (SignalerSucces), (SignalerEchec, "AMessage"),
+                     (SignalerEchecCode, "ACode, AMessage"), (SetRepertoires, "AListFichierOuRepertoires"))
 
 struct ICallbackContenuFichier : virtual ICallbackStatutOperation {
   static constexpr TGUID IID = QL_GUID("{819D97BB-CCF9-4742-83B2-F8833DAFE2D3}");
 
   virtual void SetContenu(const std::vector<uint8_t>& AContenu) = 0;
 };
+QL_SERVICE_INVOCABLE(ICallbackContenuFichier, (SignalerSucces), (SignalerEchec, "AMessage"),
+                     (SignalerEchecCode, "ACode, AMessage"), (SetContenu, "AContenu"))
 
 // The file work of one machine, for the console. Paths are absolute; the
 // new names of CreerDossier and RenommerDossier are single names.
@@ -107,5 +126,15 @@ struct ICallbackWorkerServiceSystemeFichiersADistance : virtual IInterface {
   virtual void EnregistrerContenuFichier(const String& AChemin, const std::vector<uint8_t>& AContenu,
                                          const IPtr<ICallbackStatutOperation>& ACallback) = 0;
 };
+QL_SERVICE_INVOCABLE(ICallbackWorkerServiceSystemeFichiersADistance, (GetInfosServeur, "ACallback"),
+                     (GetPartageMemorises, "ACallback"),
+                     (TestAccesChemin, "AChemin, ACheminEstUnFichier, AVerifierDroitEcrire, ACallback"),
+                     (GetRepertoiresFils, "ARepertoirePere, AFichiersCaches, ACallback"),
+                     (GetRepertoiresEtFichiers, "ARepertoirePere, AFiltres, AFichiersCaches, ACallback"),
+                     (CreerDossier, "ADossierPere, ANouveauRepertoire, ACallback"),
+                     (RenommerDossier, "ADossierPere, AAncienNom, ANouveauNom, ACallback"),
+                     (EditerPartage, "ANomPartage, APartage, ACallback"),
+                     (RecupererContenuFichier, "AChemin, ACallback"),
+                     (EnregistrerContenuFichier, "AChemin, AContenu, ACallback"))
 
 }  // namespace ql

@@ -1,15 +1,87 @@
 #include "controller/application/acces/InstallateurAdministrationADistance.h"
 
 #include "comm/administration/I_GestionAdministrationADistance.h"
+#include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "controller/administration/GestionAdministrationADistanceCastellan.h"
 #include "controller/logins/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
+#include "controller/servicesdistants/ServiceASAuthentification.h"
+#include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
+#include "controller/servicesdistants/ServiceASOptionsDynamiquesServeur.h"
+#include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
+#include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
+#include "controller/servicesdistants/console/ServiceAdministrationApplicatifServeurAS.h"
+#include "controller/servicesdistants/console/ServiceASPublicationServeurLicences.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
+#include "framework/options/OptionsWrapperCommunProduits.h"
+#include "framework/options/OptionsWrapperLibrairies.h"
 
 namespace ql {
+
+namespace {
+
+// The console services of the controller's subsystems, each in its slot of
+// the manager's order.
+TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContexteInstallationControleur& AContexte) {
+  const IPtr<IAccesseurLectureSessionCourante> courante(AContexte.SessionCourante);
+  const IPtr<IGestionBaseUtilisateurs> base(AContexte.BaseUtilisateurs);
+  const IPtr<IGestionNetBaseUtilisateurs> netBase(AContexte.BaseUtilisateurs);
+  const IPtr<IAdministrationGestionPublication> publication(AContexte.Publication);
+  const IPtr<IAdminJournalEvenement> journal = AContexte.JournalAdmin;
+  const IPtr<IInformationApplication> information = AContexte.Information;
+  const IPtr<IGestionSessionsUtilisateurs> sessions = AContexte.Sessions;
+  const IPtr<IPersistanceParametresApplicatif> persistance = AContexte.Persistance;
+  const IPtr<IStockagePolitiqueRapportErreur> politique = AContexte.PolitiqueRapportErreur;
+  const IPtr<IGestionTraitementDiffere> traitementDiffere =
+      AContexte.Dictionnaire.Get<IGestionTraitementDiffere>(false);
+  TEmplacementsAdministrationADistance e;
+  e.AdministrationApplicatifServeur = [=](TListeProxiesServicesInvocables& AServices,
+                                          TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceAdministrationApplicatifServeurAS>(
+        &AServices, courante, AGestion.GetRenvoi(), politique, traitementDiffere));
+  };
+  e.GestionUtilisateurs = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance&) {
+    static_cast<void>(CreerService<TServiceASGestionUtilisateurs>(&AServices, courante, base, journal));
+  };
+  e.SystemeFichiers = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(
+        CreerService<TServiceSystemeFichiersADistance>(&AServices, courante, AGestion.GetFabriqueInvocateurs(), persistance));
+  };
+  e.AdministrationDistance = [=](TListeProxiesServicesInvocables& AServices,
+                                 TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceASAdministrationDistance>(&AServices, courante, AGestion.GetRenvoi()));
+  };
+  e.Authentification = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceASAuthentification>(
+        &AServices, courante, AGestion.GetInterlocuteurTubeNomme(), IPtr<IBlacklistageAdminServeur>(AGestion.GetBlacklistage()),
+        nullptr, information, sessions, nullptr, base, nullptr, kModeConsoleAdministrateursBase, true));
+  };
+  e.AuthentificationAsync = [=](TListeProxiesServicesInvocables& AServices,
+                                TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(
+        CreerService<TServiceASAuthentificationAsync>(&AServices, courante, AGestion.GetInterlocuteurTubeNomme(), sessions));
+  };
+  e.PublicationServeurLicences = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance&) {
+    static_cast<void>(CreerService<TServiceASPublicationServeurLicences>(&AServices, courante, publication, base));
+  };
+  e.ImportUtilisateurs = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance&) {
+    static_cast<void>(CreerService<TServiceASImportUtilisateurs>(&AServices, courante, publication, netBase));
+  };
+  e.OptionsDynamiquesServeur = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance&) {
+    std::vector<std::unique_ptr<TOptionsWrapper>> options;
+    options.push_back(std::make_unique<TOptionsWrapperCommunProduits>());
+    options.push_back(std::make_unique<TOptionsWrapperCommunProduitsFichiersInternet>());
+    options.push_back(std::make_unique<TOptionsWrapperLibrairies>());
+    static_cast<void>(CreerService<TServiceASOptionsDynamiquesServeur>(&AServices, courante, std::move(options)));
+  };
+  return e;
+}
+
+}  // namespace
 
 TPorteeEnregistrements InstallerAdministrationADistance(TContexteInstallationControleur& AContexte) {
   TComposantsControleur& composants = AContexte.Composants;
@@ -27,9 +99,13 @@ TPorteeEnregistrements InstallerAdministrationADistance(TContexteInstallationCon
           AContexte.BaseUtilisateurs, AContexte.BaseUtilisateurs,
           dictionnaire.Get<IGestionParametresServiceWebAdmin>(false), AContexte.BaseBBEE, AContexte.ConfigurationBBEE,
           AContexte.Delegation, AContexte.SessionCourante, AContexte.Sessions,
-          dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false)});
+          dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false), EmplacementsAdministrationADistance(AContexte),
+          nullptr, dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Trouver(TGestionAdministrationADistanceCastellan::kRolesInterlocuteurPrincipal)});
   administration->SetPortTcpParDefaut(kPortAdministrationADistance);
   portee.Enregistrer(IGestionAdministrationADistance::IID, administration);
+  // The console services on the pipe's list go with the manager, whether or
+  // not the run released it.
+  portee.AuRetrait([administration] { administration->Liberer(); });
   portee.Enregistrer(IGestionDroitsFonctionnelsAdmin::IID,
                      Creer<TGestionDroitsFonctionnelsAdmin>(AContexte.BaseUtilisateurs));
   return portee;

@@ -1,46 +1,558 @@
-// The remote-administration manager and the machine-wide list of
-// administrable servers: the start registers the running controller, the
-// hosted installation records its executable's version, and a list that
-// cannot be made leaves the controller running.
+// The remote-administration manager: its pipe (name, socket modes), its
+// settings (read back with xmllint), the service description on the fake
+// service manager, the TCP listener and its allow-list against real sockets
+// on 127.0.0.1 and 127.0.0.2, the connection journal, the pipe watcher on a
+// manual clock, the registration slots, and the machine-wide list of
+// administrable servers with the start announcement to consoles served by a
+// child role.
 #include "controller/administration/GestionAdministrationADistance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
+#include <atomic>
 
+#include "comm/administration/ImplNotifAS_AdministrationApplicatifServeur.h"
+#include "comm/administration/InterfaceSignalementServeursAdministrables.h"
+#include "comm/notifications/DeclProxyNotificationAuto.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/transport/PointDAttacheSockets.h"
+#include "comm/transport/PointDAttacheTubesNommes.h"
+#include "controller/administration/AbonnesAdministrationADistance.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/InformationApplication.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ServiceInvocable.h"
+#include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/servicesnt/ImplParametresServiceNT.h"
+#include "platform/reseau/CanauxOverlapped.h"
+#include "platform/services/GestionServicesFactice.h"
 #include "platform/systeme/Processus.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/LignesRoleEnfant.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_GestionAdministrationADistance {
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr char kVariableVersionsConsoles[] = "QL_TEST_VERSIONS_CONSOLES";
+
+IPtr<IInformationApplication> InformationControleur(TypeVersion AVersion = TypeVersion::Create({3, 2, 0, 17})) {
+  return ::ql::Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, std::move(AVersion), win64, FRANCE,
+                                              seAucune);
+}
+
+IPtr<IParametresServicesNT> ParametresService(String AIdentifiant) {
+  return ::ql::Creer<TParametresServiceNTStd>(nullptr, std::move(AIdentifiant), u"Contrôleur KX", u"Le contrôleur",
+                                              u"", u"", std::vector<String>{}, TypeLoginOffusque{},
+                                              TypeMotDePasseOffusque{});
+}
+
+// Runs the main loop's services and posted work until APret.
+bool Pomper(const std::function<bool()>& APret, int ASecondes = 60) {
+  const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ASecondes);
+  while (!APret()) {
+    if (std::chrono::steady_clock::now() > echeance) return false;
+    static_cast<void>(TServicesApplication::Invoquer(dsiBouclePrincApp));
+    TBouclePrincipale::ExecuterTour(10);
+  }
+  return true;
+}
+
+TypeBlocIp Bloc(StringView ATexte) { return ChaineEnBlocIp(ATexte); }
+
+// What GetParametresTcp answers.
+struct TParametresTcpLus {
+  bool Actif = true;
+  String Adresse = u"?";
+  uint16_t Port = 1;
+  std::vector<TypeBlocIp> Blocs{ChaineEnBlocIp(u"10.0.0.0/8")};
+  String Erreur = u"?";
+};
+TParametresTcpLus LireTcp(TGestionAdministrationADistance& AGestion) {
+  TParametresTcpLus lus;
+  AGestion.GetParametresTcp(lus.Actif, lus.Adresse, lus.Port, lus.Blocs, lus.Erreur);
+  return lus;
+}
+
 class GestionAdministrationADistance : public ::testing::Test {
  protected:
-  IPtr<TGestionAdministrationADistance> Creer() {
-    const IPtr<IInformationApplication> information = ::ql::Creer<TInformationApplication>(
-        u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64, FRANCE, seAucune);
-    const IPtr<IParametresServicesNT> service = ::ql::Creer<TParametresServiceNTStd>(
-        nullptr, u"CTRLKX", u"Contrôleur KX", u"Le contrôleur", u"", u"", std::vector<String>{}, TypeLoginOffusque{},
-        TypeMotDePasseOffusque{});
-    return ::ql::Creer<TGestionAdministrationADistance>(information, nullptr, nullptr,
-                                                        ::ql::Creer<TDossierSpecial>(information), nullptr, service,
-                                                        u"ADMINCONTROLEUR", nullptr, nullptr);
+  void SetUp() override {
+    FFactice = std::make_shared<platform::TGestionnaireServicesFactice>();
+    FPrecedent = platform::RemplacerGestionnaireServicesSysteme(FFactice);
+  }
+  void TearDown() override {
+    for (const IPtr<TGestionAdministrationADistance>& gestion : FGestions) gestion->Liberer();
+    FGestions.clear();
+    platform::RemplacerGestionnaireServicesSysteme(FPrecedent);
+  }
+
+  TypeDependancesAdministrationADistance Dependances(String AService = u"CTRLKX") {
+    TypeDependancesAdministrationADistance d;
+    d.Information = InformationControleur();
+    d.Attente = test::AttenteProcessusInterlocuteurs();
+    d.DossierSpecial = ::ql::Creer<TDossierSpecial>(d.Information);
+    d.Persistance = FParametres.Ouvrir();
+    d.ParametresServicesNT = ParametresService(std::move(AService));
+    d.IDComposant = u"ADMINCONTROLEUR";
+    d.JournalAdmin = IPtr<IAdminJournalEvenement>(FJournal);
+    d.Horloge = IPtr<IHorlogeTicks>(FHorloge);
+    return d;
+  }
+  IPtr<TGestionAdministrationADistance> Creer(TypeDependancesAdministrationADistance ADependances) {
+    const IPtr<TGestionAdministrationADistance> gestion =
+        ::ql::Creer<TGestionAdministrationADistance>(std::move(ADependances));
+    gestion->Initialiser();
+    FGestions.push_back(gestion);
+    return gestion;
+  }
+  IPtr<TGestionAdministrationADistance> Creer() { return Creer(Dependances()); }
+
+  fs::path DossierDonnees() const { return FDossier.Chemin() / "donnees"; }
+  // The lines of the connection journal's files so far (in the
+  // application's data folder).
+  std::string JournalConnexions() const {
+    std::string texte;
+    if (!fs::exists(DossierDonnees())) return texte;
+    for (const auto& fichier : fs::recursive_directory_iterator(DossierDonnees()))
+      if (fichier.path().parent_path().filename() == "CommunicationAdmin") texte += test::ContenuFichier(fichier.path());
+    return texte;
   }
 
   TDossierTemporaireTest FDossier;
   TVariableEnvironnementTemporaire FDonnees{kVariableDonnees, (FDossier.Chemin() / "donnees").c_str()};
   TVariableEnvironnementTemporaire FSurcharge{kVariableSurchargeRepertoires, nullptr};
+  TVariableEnvironnementTemporaire FExecution{"QL_EXECUTION", (FDossier.Chemin() / "execution").c_str()};
+  test::TFichierParametresDeTest FParametres;
+  IPtr<test::TJournalOperationsDeTest> FJournal = ::ql::Creer<test::TJournalOperationsDeTest>();
+  IPtr<test::THorlogeManuelle> FHorloge = ::ql::Creer<test::THorlogeManuelle>();
+  std::shared_ptr<platform::TGestionnaireServicesFactice> FFactice;
+  std::shared_ptr<platform::TGestionnaireServicesSysteme> FPrecedent;
+  std::vector<IPtr<TGestionAdministrationADistance>> FGestions;
 };
 
-// The early start-up step registers the running controller (its service,
-// its program, its version); a later step and the next start add nothing.
+// A console end over the given attach point: no key, its image of the
+// server once the channel's tables are exchanged.
+struct TConsoleDeTest {
+  explicit TConsoleDeTest(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles = 0x4000)
+      : Extremite(::ql::Creer<TConnecteurPointDAttache>(
+                      std::move(APoint), test::AttenteProcessusInterlocuteurs(),
+                      ::ql::Creer<TFabriqueInvocateursInterlocuteurs>(kTypesClientsAdministration,
+                                                                      test::AttenteProcessusInterlocuteurs(), nullptr),
+                      kVersionPaquetIntermediaire),
+                  ARoles, {}) {
+    Extremite.ClesAuto = 0;
+    Extremite.Interlocuteur->ActiverConnecteur(true);
+  }
+  ~TConsoleDeTest() { Extremite.Arreter(); }
+  bool Connecte() { return !Extremite.Interlocuteur->GetInterlocuteursConnectes().empty(); }
+  test::TExtremiteInterlocuteur Extremite;
+};
+
+TEST_F(GestionAdministrationADistance, ThePipeNameTakesTheProductKindCountryAndServiceIdentifier) {
+  const IPtr<TGestionAdministrationADistance> premier = Creer(Dependances(u"CTRLKX"));
+  const IPtr<TGestionAdministrationADistance> second = Creer(Dependances(u"CTRLKX2"));
+  EXPECT_EQ(premier->GetNomTube(), u"\\\\.\\pipe\\Quorlane\\VELMORA\\CONTROLEUR\\FR\\CTRLKX");
+  EXPECT_EQ(second->GetNomTube(), u"\\\\.\\pipe\\Quorlane\\VELMORA\\CONTROLEUR\\FR\\CTRLKX2");
+  EXPECT_EQ(TGestionAdministrationADistance::NomTubeConsole(*InformationControleur(), TypeVersion::Create({3, 2, 0, 17})),
+            u"\\\\.\\pipe\\Quorlane\\VELMORA\\ADMINCONTROLEUR\\FR\\3.2.0\\Declaration");
+
+  // Both serve at once, each on its own socket, open to the service's
+  // account and group only.
+  premier->Activer(kActivationAdministrationInterlocuteurs);
+  second->Activer(kActivationAdministrationInterlocuteurs);
+  EXPECT_TRUE(FJournal->Entrees.empty());
+  const std::string socketPremier = platform::CheminSocketTube(StringVersUtf8(premier->GetNomTube()));
+  const std::string socketSecond = platform::CheminSocketTube(StringVersUtf8(second->GetNomTube()));
+  EXPECT_NE(socketPremier, socketSecond);
+  for (const std::string& chemin : {socketPremier, socketSecond}) {
+    struct stat etat {};
+    ASSERT_EQ(::stat(chemin.c_str(), &etat), 0) << chemin;
+    EXPECT_TRUE(S_ISSOCK(etat.st_mode));
+    EXPECT_EQ(etat.st_mode & 0777, 0660u) << chemin;
+  }
+  struct stat dossier {};
+  ASSERT_EQ(::stat(platform::DossierTubes().c_str(), &dossier), 0);
+  EXPECT_EQ(dossier.st_mode & 07777, 02710u);
+
+  TConsoleDeTest console(::ql::Creer<TPointDAttacheClientTubeNomme>(premier->GetNomTube(), kGenericReadWrite, 0));
+  EXPECT_TRUE(Pomper([&] { return console.Connecte(); }));
+}
+
+// A tubes folder opened to others by hand: the pipe is not served.
+TEST_F(GestionAdministrationADistance, APipeFolderOpenToOthersIsRefused) {
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  ASSERT_EQ(::chmod(platform::DossierTubes().c_str(), 02717), 0);
+  const IPtr<TGestionAdministrationADistance> autre = Creer(Dependances(u"AUTRE"));
+  autre->Activer(kActivationAdministrationInterlocuteurs);
+  ASSERT_EQ(FJournal->Entrees.size(), 1u);
+  EXPECT_EQ(FJournal->Entrees[0].Categories, TCategoriesJournal{u"APPLICATION"});
+  EXPECT_EQ(FJournal->Entrees[0].Niveau, kStatutJournalErreur);
+  EXPECT_EQ(FJournal->Entrees[0].Message.rfind(u"Echec lancement administration à distance : ", 0), 0u)
+      << StringVersUtf8(FJournal->Entrees[0].Message);
+  EXPECT_FALSE(fs::exists(platform::CheminSocketTube(StringVersUtf8(autre->GetNomTube()))));
+  ASSERT_EQ(::chmod(platform::DossierTubes().c_str(), 02710), 0);
+}
+
+TEST_F(GestionAdministrationADistance, WithoutSettingsTheDefaultsHoldAndTheDefaultPortIsSaved) {
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  const TParametresTcpLus lus = LireTcp(*gestion);
+  const bool actif = lus.Actif;
+  const String adresse = lus.Adresse;
+  uint16_t port = lus.Port;
+  const std::vector<TypeBlocIp> blocs = lus.Blocs;
+  const String erreur = lus.Erreur;
+  EXPECT_FALSE(actif);
+  EXPECT_EQ(adresse, u"0.0.0.0");
+  EXPECT_EQ(port, 0);
+  EXPECT_TRUE(blocs.empty());
+  EXPECT_TRUE(erreur.empty());
+  EXPECT_EQ(gestion->GetNom(), u"Contrôleur VELMORA");
+  EXPECT_TRUE(gestion->GetDescriptif().empty());
+  EXPECT_FALSE(fs::exists(FParametres.Chemin()));
+
+  gestion->SetPortTcpParDefaut(8295);
+  port = LireTcp(*gestion).Port;
+  EXPECT_EQ(port, 8295);
+  EXPECT_EQ(FParametres.LireXPath("string(//PARAMETRESADMINISTRATIONADISTANCE/NOM)"), "Contrôleur VELMORA");
+  EXPECT_EQ(FParametres.LireXPath("count(//PARAMETRESADMINISTRATIONADISTANCE/PORTTCP)"), "0");
+  EXPECT_EQ(FParametres.LireXPath("count(//PARAMETRESADMINISTRATIONADISTANCE/TCPACTIF)"), "0");
+
+  // A stored port stays; the default one comes back with the reset.
+  gestion->SetPortTcpParDefaut(9000);
+  port = LireTcp(*gestion).Port;
+  EXPECT_EQ(port, 8295);
+  EXPECT_EQ(gestion->GetPortTcpParDefaut(), 9000);
+}
+
+TEST_F(GestionAdministrationADistance, TheServiceDescriptionTakesTheLabels) {
+  platform::TDefinitionService definition;
+  definition.Identifiant = "CTRLKX";
+  definition.Titre = "Contrôleur KX";
+  definition.LigneDeCommande = "\"/opt/quorlane/castellan\" -svc";
+  FFactice->AjouterService(definition, platform::SERVICE_RUNNING);
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  // At construction: the application's title as the name.
+  EXPECT_EQ(FFactice->Definition("CTRLKX").Description, "Contrôleur KX (Contrôleur VELMORA)");
+  const struct {
+    String Nom;
+    String Descriptif;
+    std::string Attendue;
+  } cas[] = {
+      {u"", u"", "Contrôleur KX"},
+      {u" Siège ", u"", "Contrôleur KX (Siège)"},
+      {u"Siège", u"  Bureaux de Lyon ", "Contrôleur KX (Siège - Bureaux de Lyon)"},
+      {u"", u"Bureaux", "Contrôleur KX (Bureaux)"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Attendue);
+    gestion->AffecterLibelles(c.Nom, c.Descriptif);
+    EXPECT_EQ(FFactice->Definition("CTRLKX").Description, c.Attendue);
+    EXPECT_EQ(FParametres.LireXPath("string(//PARAMETRESADMINISTRATIONADISTANCE/NOM)"), StringVersUtf8(c.Nom));
+    const TypeInfosServeurs liste = gestion->ListeServeursAdministres().GetInfosServeursAdministres();
+    ASSERT_EQ(liste.InfosServeursSignales.size(), 1u);
+    EXPECT_EQ(liste.InfosServeursSignales[0].Nom, c.Nom);
+    EXPECT_EQ(liste.InfosServeursSignales[0].Descriptif, c.Descriptif);
+  }
+}
+
+// The TCP listener on 127.0.0.1 and a port of the system's choice, with the
+// allowed blocks of each case: a peer from 127.0.0.1 and one bound to
+// 127.0.0.2 are served or cut at once.
+TEST_F(GestionAdministrationADistance, TheTcpListenerServesOnlyTheAllowedBlocks) {
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  const struct {
+    const char* Nom;
+    std::vector<TypeBlocIp> Blocs;
+    bool Local1;
+    bool Local2;
+  } cas[] = {
+      {"127.0.0.1 alone", {Bloc(u"127.0.0.1/32")}, true, false},
+      {"the whole loopback", {Bloc(u"127.0.0.0/8")}, true, true},
+      {"an empty list", {}, false, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    gestion->AffecterBlocsIpAutorisees(c.Blocs);
+    gestion->SetParametresTcp(true, u"127.0.0.1", 0);
+    const platform::TAdresseSocket adresse = gestion->AdresseEcouteTcp();
+    ASSERT_NE(platform::PortAdresse(adresse), 0);
+    const std::string port = std::to_string(platform::PortAdresse(adresse));
+    for (const auto& [source, servi] : {std::pair{"127.0.0.1", c.Local1}, std::pair{"127.0.0.2", c.Local2}}) {
+      SCOPED_TRACE(source);
+      // The peer reads what the server sends first (its table) or the end.
+      test::TLignesRoleEnfant pair(std::make_unique<platform::TProcessusEnfant>(
+          "/usr/bin/python3",
+          std::vector<std::string>{
+              "python3", "-c",
+              "import socket,sys\n"
+              "s=socket.socket()\n"
+              "s.bind((sys.argv[1],0))\n"
+              "s.connect(('127.0.0.1',int(sys.argv[2])))\n"
+              "s.settimeout(60)\n"
+              "try:\n d=s.recv(1)\nexcept OSError:\n d=b''\n"
+              "print('@@'+('servi' if d else 'coupe'),flush=True)\n",
+              source, port},
+          true));
+      EXPECT_EQ(pair.Ligne([](const std::function<bool()>& APret) { return Pomper(APret); }),
+                servi ? "servi" : "coupe");
+    }
+    const TParametresTcpLus lus = LireTcp(*gestion);
+    const bool actif = lus.Actif;
+    const std::vector<TypeBlocIp>& blocs = lus.Blocs;
+    const String& erreur = lus.Erreur;
+    EXPECT_TRUE(actif);
+    EXPECT_EQ(blocs, c.Blocs);
+    EXPECT_TRUE(erreur.empty());
+  }
+  EXPECT_EQ(FParametres.LireXPath("string(//PARAMETRESADMINISTRATIONADISTANCE/TCPACTIF)"), "true");
+  EXPECT_EQ(FParametres.LireXPath("string(//PARAMETRESADMINISTRATIONADISTANCE/ADRESSEECOUTE)"), "127.0.0.1");
+}
+
+TEST_F(GestionAdministrationADistance, AnAddressThatIsNotIPv4RaisesAfterTheSave) {
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  gestion->SetParametresTcp(true, u"127.0.0.1", 0);
+  const IPtr<IInterlocuteur> precedent = gestion->GetInterlocuteurTcp();
+  ASSERT_TRUE(precedent);
+  for (const String& adresse : {String(u"::1"), String(u"machine.exemple"), String(u"300.1.1.1")}) {
+    SCOPED_TRACE(StringVersUtf8(adresse));
+    const String attendu = MessageLeve([&] { static_cast<void>(ChaineEnSockAddr(2, adresse + u":8295")); });
+    EXPECT_EQ(attendu.rfind(u"Adresse invalide (WSAStringToAddress, 10022) : ", 0), 0u);
+    EXPECT_EQ(MessageLeve([&] { gestion->SetParametresTcp(true, adresse, 8295); }), attendu);
+    EXPECT_EQ(FParametres.LireXPath("string(//PARAMETRESADMINISTRATIONADISTANCE/ADRESSEECOUTE)"),
+              StringVersUtf8(adresse));
+    EXPECT_EQ(gestion->GetInterlocuteurTcp(), precedent);
+  }
+}
+
+// A port already taken: its message is the last TCP error and is
+// journalled; the next start of the listener clears it.
+TEST_F(GestionAdministrationADistance, APortAlreadyTakenIsTheLastTcpError) {
+  const IPtr<TGestionAdministrationADistance> occupant = Creer(Dependances(u"OCCUPANT"));
+  occupant->Activer(kActivationAdministrationInterlocuteurs);
+  occupant->AffecterBlocsIpAutorisees({Bloc(u"127.0.0.1/32")});
+  occupant->SetParametresTcp(true, u"127.0.0.1", 0);
+  const uint16_t pris = platform::PortAdresse(occupant->AdresseEcouteTcp());
+  FJournal->Entrees.clear();
+
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  const String message = MessageLeve([&] { gestion->SetParametresTcp(true, u"127.0.0.1", pris); });
+  ASSERT_FALSE(message.empty());
+  EXPECT_EQ(LireTcp(*gestion).Erreur, message);
+  EXPECT_EQ(LireTcp(*gestion).Port, pris);
+  ASSERT_EQ(FJournal->Entrees.size(), 1u);
+  EXPECT_EQ(FJournal->Entrees[0].Categories, TCategoriesJournal{u"HIST"});
+  EXPECT_EQ(FJournal->Entrees[0].Niveau, kStatutJournalErreur);
+  EXPECT_EQ(FJournal->Entrees[0].Message,
+            Format(u"Erreur lors de l'activation de l'administration à distance : %s", message));
+
+  // At the next start the listener is built, fails again inside Activer,
+  // which goes on with its other steps.
+  const IPtr<TGestionAdministrationADistance> suivant = Creer(Dependances(u"SUIVANT"));
+  suivant->Activer(kActivationAdministrationInterlocuteurs | kActivationAdministrationInscription);
+  EXPECT_EQ(LireTcp(*suivant).Erreur, message);
+  EXPECT_EQ(suivant->ListeServeursAdministres().GetInfosServeursAdministres().InfosServeursSignales.size(), 1u);
+
+  gestion->SetParametresTcp(false, u"127.0.0.1", pris);
+  EXPECT_TRUE(LireTcp(*gestion).Erreur.empty());
+  EXPECT_FALSE(gestion->GetInterlocuteurTcp());
+}
+
+TEST_F(GestionAdministrationADistance, ResettingTheSettingsKeepsTheTcpConsolesConnected) {
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  gestion->SetPortTcpParDefaut(8295);
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  gestion->AffecterBlocsIpAutorisees({Bloc(u"127.0.0.1/32")});
+  gestion->SetParametresTcp(true, u"127.0.0.1", 0);
+  TConsoleDeTest console(::ql::Creer<TPointDAttacheClientSocket>(gestion->AdresseEcouteTcp()));
+  ASSERT_TRUE(Pomper([&] { return console.Connecte(); }));
+
+  gestion->InitialiserParametresTcp();
+  const TParametresTcpLus lus = LireTcp(*gestion);
+  const bool actif = lus.Actif;
+  const uint16_t port = lus.Port;
+  EXPECT_FALSE(actif);
+  EXPECT_EQ(port, 8295);
+  EXPECT_EQ(FParametres.LireXPath("count(//PARAMETRESADMINISTRATIONADISTANCE/TCPACTIF)"), "0");
+  // A few turns: the console is still there.
+  for (int i = 0; i < 20; ++i) ASSERT_FALSE(Pomper([] { return false; }, 0) && false);
+  EXPECT_TRUE(console.Connecte());
+  EXPECT_FALSE(console.Extremite.Ferme());
+  EXPECT_TRUE(gestion->GetInterlocuteurTcp());
+}
+
+TEST_F(GestionAdministrationADistance, TheJournalNotesThePipeConsolesWithTheirRoles) {
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  TConsoleDeTest console(::ql::Creer<TPointDAttacheClientTubeNomme>(gestion->GetNomTube(), kGenericReadWrite, 0));
+  ASSERT_TRUE(Pomper([&] { return console.Connecte(); }));
+  ASSERT_TRUE(Pomper([&] { return JournalConnexions().find("Connexion établie") != std::string::npos; }));
+  const std::string journal = JournalConnexions();
+  EXPECT_NE(journal.find(" : Connexion établie (rôles 0x4000)"), std::string::npos) << journal;
+}
+
+TEST(AbonneInterlocuteurTNServeur, WritesEachEventAtItsVerbosity) {
+  struct TJournalLignes : TImplemente<TObjetInterfacable, ICustomJournal> {
+    TJournalLignes() : TImplemente(true) {}
+    void Ecrire(StringView ATexte) override { Lignes.emplace_back(ATexte); }
+    void EcrireJson(TValeurJson) override {}
+    void EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> AArgs) override {
+      Lignes.push_back(Format(AFormat, AArgs));
+    }
+    void Indenter() override {}
+    void Desindenter() override {}
+    bool GetActif() override { return true; }
+    void SetActif(bool) override {}
+    void SetEntete(StringView) override {}
+    std::vector<String> Lignes;
+  };
+  const IPtr<IInterlocuteur> pair = ::ql::Creer<TInterlocuteur>(0x2A0);
+  for (const int32_t verbosite : {0, 1, 2}) {
+    SCOPED_TRACE(verbosite);
+    const auto journal = ::ql::Creer<TJournalLignes>();
+    const auto abonne = ::ql::Creer<TAbonneInterlocuteurTNServeur>(IPtr<ICustomJournal>(journal), verbosite);
+    abonne->SurConnexion(pair);
+    abonne->SurTrace(u"ouverture");
+    abonne->SurErreur(pair, u"canal perdu", true);
+    abonne->SurDeconnexion(pair);
+    abonne->SurActivationConnecteur();
+    std::vector<String> attendues;
+    if (verbosite >= 1) attendues.push_back(u"Connexion établie (rôles 0x2A0)");
+    if (verbosite >= 2) attendues.push_back(u"trace : ouverture");
+    if (verbosite >= 1) attendues.push_back(u"Erreur : canal perdu (rôles 0x2A0)");
+    if (verbosite >= 1) attendues.push_back(u"Connexion rompue (rôles 0x2A0)");
+    EXPECT_EQ(journal->Lignes, attendues);
+  }
+}
+
+// The watcher re-arms the pipe once its period has passed since the last
+// time, never sooner, and not while the application's loop ends.
+TEST(ServiceSurveillanceTubeNommeServeur, ReArmsAtMostEveryPeriod) {
+  const auto horloge = ::ql::Creer<test::THorlogeManuelle>(1000);
+  int rearmements = 0;
+  const auto surveillance =
+      ::ql::Creer<TServiceSurveillanceTubeNommeServeur>([&] { ++rearmements; }, IPtr<IHorlogeTicks>(horloge));
+  const struct {
+    int64_t Avance;
+    int Attendus;
+  } pas[] = {{0, 0}, {3999, 0}, {1, 1}, {1, 1}, {3998, 1}, {1, 2}, {10000, 3}, {3999, 3}, {1, 4}};
+  for (const auto& p : pas) {
+    horloge->Maintenant += p.Avance;
+    EXPECT_TRUE(surveillance->Executer());
+    EXPECT_EQ(rearmements, p.Attendus) << horloge->Maintenant;
+  }
+}
+
+// A declaration in the update service's slot and a relay in its slot: the
+// stop for an update reaches the pipe's consoles only, a scheduled update
+// the TCP ones too.
+struct IAbonneMajDeTest : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{5B0D2D8E-3C49-4E0C-9C7B-2F6A1E8D4B31}");
+  virtual void SurArretPourMaj() = 0;
+  virtual void SurMajProgrammee(const String& AProduit, int32_t ANbSecondesAvantMaj) = 0;
+};
+QL_SERVICE_INVOCABLE(IAbonneMajDeTest, (SurArretPourMaj), (SurMajProgrammee, "AProduit, ANbSecondesAvantMaj"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneMajDeTest)
+
+class TDeclarationMajDeTest : public TDeclProxyNotificationAuto {
+ public:
+  using TDeclProxyNotificationAuto::TDeclProxyNotificationAuto;
+
+ private:
+  void DefinirProxies() override { DeclarerProxyAuto<IAbonneMajDeTest>(kTypesClientsAdministration, kAutorisationCleFixe); }
+};
+
+class TReceveurMajDeTest : public TImplemente<TObjetInterfacable, IAbonneMajDeTest> {
+ public:
+  TReceveurMajDeTest() : TImplemente(true) {}
+  void SurArretPourMaj() override { Recus.push_back(u"arret"); }
+  void SurMajProgrammee(const String& AProduit, int32_t ASecondes) override {
+    Recus.push_back(Format(u"programmee %s %d", AProduit, ASecondes));
+  }
+  std::vector<String> Recus;
+};
+
+TEST_F(GestionAdministrationADistance, TheUpdateRelayReachesPipeConsolesOnlyForTheStop) {
+  TypeDependancesAdministrationADistance d = Dependances();
+  d.Emplacements.NotificationsMiseAJour = [](TGestionnaireInvocateursMultiplesCS& AGestionnaire,
+                                             const IPtr<IInvocateurService>& AInvocateur) {
+    DeclarerProxiesNotification<TDeclarationMajDeTest>(AGestionnaire, AInvocateur);
+  };
+  const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  gestion->AffecterBlocsIpAutorisees({Bloc(u"127.0.0.1/32")});
+  gestion->SetParametresTcp(true, u"127.0.0.1", 0);
+
+  // The consoles' requests are served as those of administration clients.
+  TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
+  TConsoleDeTest tube(::ql::Creer<TPointDAttacheClientTubeNomme>(gestion->GetNomTube(), kGenericReadWrite, 0));
+  TConsoleDeTest tcp(::ql::Creer<TPointDAttacheClientSocket>(gestion->AdresseEcouteTcp()));
+  ASSERT_TRUE(Pomper([&] { return tube.Connecte() && tcp.Connecte(); }));
+  std::vector<IPtr<TReceveurMajDeTest>> receveurs;
+  for (TConsoleDeTest* console : {&tube, &tcp}) {
+    const IPtr<IInterlocuteur> image = console->Extremite.Interlocuteur->GetInterlocuteursConnectes().front();
+    InterlocuteurRouteur(image).ChargerProxies(nullptr);
+    receveurs.push_back(::ql::Creer<TReceveurMajDeTest>());
+    image->GetNotificationsCS()->GetInvocateur<IAbonneMajDeTest>()->AjouterAbonne(IPtr<IInterface>(receveurs.back()));
+  }
+  gestion->NotifierConsoles<IAbonneMajDeTest>(false, [](IAbonneMajDeTest& A) { A.SurArretPourMaj(); });
+  gestion->NotifierConsoles<IAbonneMajDeTest>(true, [](IAbonneMajDeTest& A) { A.SurMajProgrammee(u"KX", 300); });
+  ASSERT_TRUE(Pomper([&] { return receveurs[0]->Recus.size() == 2 && receveurs[1]->Recus.size() == 1; }));
+  EXPECT_EQ(receveurs[0]->Recus, (std::vector<String>{u"arret", u"programmee KX 300"}));
+  EXPECT_EQ(receveurs[1]->Recus, (std::vector<String>{u"programmee KX 300"}));
+}
+
+// The slots run in the order of the manager, each once; an empty one is
+// skipped.
+TEST_F(GestionAdministrationADistance, TheServiceSlotsRunInTheirOrder) {
+  std::vector<std::string> ordre;
+  TypeDependancesAdministrationADistance d = Dependances();
+  const auto noter = [&ordre](std::string ANom) {
+    return [&ordre, ANom](TListeProxiesServicesInvocables&, TGestionAdministrationADistance&) {
+      ordre.push_back(ANom);
+    };
+  };
+  d.Emplacements.AdministrationDistance = noter("distance");
+  d.Emplacements.AdministrationApplicatifServeur = noter("applicatif");
+  d.Emplacements.SystemeFichiers = noter("fichiers");
+  d.Emplacements.Authentification = noter("authentification");
+  const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
+  EXPECT_EQ(ordre, (std::vector<std::string>{"applicatif", "fichiers", "distance"}));
+}
+
+// No console serves the pipe: the announcement ends without a journal
+// entry, and the start goes on.
+TEST_F(GestionAdministrationADistance, AnAnnouncementNobodyHearsIsNoError) {
+  const IPtr<TGestionAdministrationADistance> gestion = Creer();
+  gestion->Activer(kActivationAdministrationAnnonce);
+  EXPECT_TRUE(Pomper([] { return false; }, 1) || true);
+  EXPECT_TRUE(FJournal->Entrees.empty());
+}
+
+// The early start-up step registers the running controller (its pipe, its
+// program, its version); a later step and the next start add nothing.
 TEST_F(GestionAdministrationADistance, TheEarlyStepRegistersTheRunningControllerOnce) {
   const IPtr<TGestionAdministrationADistance> administration = Creer();
-  administration->Activer(2);
+  administration->Activer(kActivationAdministrationAnnonce);
   EXPECT_TRUE(administration->ListeServeursAdministres().GetInfosServeursAdministres().InfosServeursSignales.empty());
   administration->Activer(TGestionAdministrationADistance::kActivationInscription);
   const IPtr<TGestionAdministrationADistance> suivante = Creer();
@@ -52,12 +564,13 @@ TEST_F(GestionAdministrationADistance, TheEarlyStepRegistersTheRunningController
     infos = liste.InfosServeursSignales[0];
   }
   EXPECT_EQ(infos.IdentifiantServiceWindows, u"CTRLKX");
-  EXPECT_EQ(infos.Nom, u"Contrôleur KX");
-  EXPECT_EQ(infos.Descriptif, u"Le contrôleur");
+  EXPECT_EQ(infos.NomTubeNomme, u"\\\\.\\pipe\\Quorlane\\VELMORA\\CONTROLEUR\\FR\\CTRLKX");
+  EXPECT_EQ(infos.Nom, u"Contrôleur VELMORA");
+  EXPECT_EQ(infos.Descriptif, u"");
   EXPECT_EQ(infos.CheminCompletExe, Utf8VersString(platform::CheminExecutable()));
   EXPECT_EQ(infos.Version, TypeVersion::Create({3, 2, 0, 17}));
   EXPECT_FALSE(suivante->ListeServeursAdministres().AjouterInfosServeur(infos, ancienne));
-  EXPECT_EQ(administration->Appels(), (std::vector<std::string>{"Activer(2)", "Activer(1)"}));
+  EXPECT_EQ(administration->Appels(), (std::vector<std::string>{"Activer(4)", "Activer(1)"}));
 }
 
 TEST_F(GestionAdministrationADistance, TheInstalledVersionGoesToTheListForTheRegisteredServerToo) {
@@ -70,15 +583,23 @@ TEST_F(GestionAdministrationADistance, TheInstalledVersionGoesToTheListForTheReg
   EXPECT_EQ(liste.InfosExecutables[0].Version, TypeVersion::Create({3, 3}));
   ASSERT_EQ(liste.InfosServeursSignales.size(), 1u);
   EXPECT_EQ(liste.InfosServeursSignales[0].Version, TypeVersion::Create({3, 3}));
+  // Without a manager, as the hosted installation records it.
+  TGestionAdministrationADistance::MettreAJourVersionInstallation(
+      InformationControleur(), ::ql::Creer<TDossierSpecial>(InformationControleur()), u"ADMINCONTROLEUR",
+      Utf8VersString(platform::CheminExecutable()), TypeVersion::Create({3, 4}));
+  EXPECT_EQ(administration->ListeServeursAdministres().GetInfosServeursAdministres().InfosExecutables[0].Version,
+            TypeVersion::Create({3, 4}));
 }
 
 // A shared folder that cannot be made (a file stands in its way) fails the
-// registration, not the start: the step is recorded and returns.
+// registration, not the start: the failure is journalled and the call returns.
 TEST_F(GestionAdministrationADistance, AListThatCannotBeMadeLeavesTheStartGoingOn) {
   std::ofstream(FDossier.Chemin() / "donnees-partage") << "";
   const IPtr<TGestionAdministrationADistance> administration = Creer();
   EXPECT_NO_THROW(administration->Activer(TGestionAdministrationADistance::kActivationInscription));
   EXPECT_EQ(administration->Appels(), (std::vector<std::string>{"Activer(1)"}));
+  ASSERT_EQ(FJournal->Entrees.size(), 1u);
+  EXPECT_EQ(FJournal->Entrees[0].Message.rfind(u"Echec lancement administration à distance : ", 0), 0u);
   EXPECT_ANY_THROW(administration->ListeServeursAdministres());
 }
 

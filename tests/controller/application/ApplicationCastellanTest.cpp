@@ -1369,7 +1369,7 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "LoginQuorlaneAsync", "ChiffrementAsymSecret", "LoginParToken",
                                       "LoginParTokenAsync", "SignalementCallbackPasserelle",
                                       "GestionSecurisationCompte", "FournisseurJournalEvenements",
-                                      "SecuriteServeurTCP"}));
+                                      "SecuriteServeurTCP", "SystemeFichiersADistance"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);

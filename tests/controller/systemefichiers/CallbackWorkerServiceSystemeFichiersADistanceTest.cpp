@@ -449,7 +449,7 @@ class RacinesWorkerSystemeFichiersDistant : public CallbackWorkerServiceSystemeF
   fs::path D() const { return R() / "donnees"; }
   const fs::path& Dehors() const { return FDehors.Chemin(); }
   static String HorsRacines(const String& AChemin) {
-    return u"Le chemin « " + AChemin + u" » est hors des dossiers autorisés.";
+    return u"Chemin non autorisé : " + AChemin;
   }
   // Whether the listings and the path test reach the folder AChemin: both
   // listings succeed, or both refuse it with the message.

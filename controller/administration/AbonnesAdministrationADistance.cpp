@@ -1,0 +1,159 @@
+#include "controller/administration/AbonnesAdministrationADistance.h"
+
+#include "comm/administration/InterfaceSignalementServeursAdministrables.h"
+#include "comm/interlocuteurs/Interlocuteur.h"
+#include "controller/administration/GestionAdministrationADistance.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
+
+namespace ql {
+
+TServiceSurveillanceTubeNommeServeur::TServiceSurveillanceTubeNommeServeur(std::function<void()> ARearmer,
+                                                                           IPtr<IHorlogeTicks> AHorloge)
+    : FRearmer(std::move(ARearmer)),
+      FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))),
+      FProchainPassage(FHorloge->GetTickCountMs() + kPeriodeMs) {}
+
+bool TServiceSurveillanceTubeNommeServeur::Executer() {
+  const int64_t maintenant = FHorloge->GetTickCountMs();
+  if (maintenant < FProchainPassage) return true;
+  FProchainPassage = maintenant + kPeriodeMs;
+  if (!FinBoucleApplicationDemandee() && FRearmer) {
+    ++FNombreReactivations;
+    FRearmer();
+  }
+  return true;
+}
+
+TAbonneInterlocuteurTNServeur::TAbonneInterlocuteurTNServeur(IPtr<ICustomJournal> AJournal, int32_t AVerbosite)
+    : TImplemente(true), FJournal(std::move(AJournal)), FVerbosite(AVerbosite) {}
+
+void TAbonneInterlocuteurTNServeur::SurConnexion(const IPtr<IInterlocuteur>& AInterlocuteur) {
+  if (FVerbosite >= 1 && AInterlocuteur)
+    FJournal->EcrireFormat(GestionAdministrationADistance_RS_ConnexionEtablie_X,
+                           static_cast<int64_t>(AInterlocuteur->GetRoles()));
+}
+
+void TAbonneInterlocuteurTNServeur::SurDeconnexion(const IPtr<IInterlocuteur>& AInterlocuteur) {
+  if (FVerbosite >= 1 && AInterlocuteur)
+    FJournal->EcrireFormat(GestionAdministrationADistance_RS_ConnexionRompue_X,
+                           static_cast<int64_t>(AInterlocuteur->GetRoles()));
+}
+
+void TAbonneInterlocuteurTNServeur::SurTrace(const String& AMessage) {
+  if (FVerbosite >= 2) FJournal->EcrireFormat(GestionAdministrationADistance_RS_Trace_S, AMessage);
+}
+
+void TAbonneInterlocuteurTNServeur::SurErreur(const IPtr<IInterlocuteur>& AInterlocuteur, const String& AMessage,
+                                              bool) {
+  if (FVerbosite >= 1)
+    FJournal->EcrireFormat(GestionAdministrationADistance_RS_Erreur_SX, AMessage,
+                           static_cast<int64_t>(AInterlocuteur ? AInterlocuteur->GetRoles() : 0));
+}
+
+TTraitementDiffereDesactivationInterlocuteur::TTraitementDiffereDesactivationInterlocuteur(
+    IPtr<IInterlocuteur> AInterlocuteur)
+    : FInterlocuteur(std::move(AInterlocuteur)) {
+  FNom = u"DesactivationInterlocuteur";
+}
+
+TTraitementDiffereDesactivationInterlocuteur::~TTraitementDiffereDesactivationInterlocuteur() {
+  try {
+    Desactiver();
+  } catch (...) {
+    // Freed while the application stops: the link goes with the process.
+  }
+}
+
+bool TTraitementDiffereDesactivationInterlocuteur::Executer() {
+  Desactiver();
+  return true;
+}
+
+void TTraitementDiffereDesactivationInterlocuteur::Desactiver() {
+  const IPtr<IInterlocuteur> interlocuteur = std::move(FInterlocuteur);
+  FInterlocuteur = nullptr;
+  if (auto* routeur = dynamic_cast<TInterlocuteur*>(interlocuteur.Get())) {
+    routeur->ActiverConnecteur(false);
+    routeur->Fermer();
+  }
+}
+
+TAbonneInterlocuteurClientAdminServeur::TAbonneInterlocuteurClientAdminServeur(
+    IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionTraitementDiffere> ATraitementDiffere)
+    : TImplemente(true), FInterlocuteur(std::move(AInterlocuteur)), FTraitementDiffere(std::move(ATraitementDiffere)) {}
+
+void TAbonneInterlocuteurClientAdminServeur::SurConnexion(const IPtr<IInterlocuteur>&) {
+  if (FSignale || !FInterlocuteur) return;
+  FSignale = true;
+  // Once the tables of the link have settled on both sides.
+  const IPtr<TAbonneInterlocuteurClientAdminServeur> garde(this);
+  TBouclePrincipale::Poster([garde] {
+    try {
+      if (garde->FInterlocuteur) garde->Signaler();
+    } catch (const std::exception&) {
+      // A console that cannot be told is not an error of the server.
+    }
+    garde->TerminerLien();
+  });
+}
+
+void TAbonneInterlocuteurClientAdminServeur::Signaler() {
+  for (const IPtr<IInterlocuteur>& console : FInterlocuteur->GetInterlocuteursConnectes()) {
+    auto* image = dynamic_cast<TInterlocuteur*>(console.Get());
+    if (image == nullptr || !image->EstImage()) continue;
+    if (!image->ProxiesCharges()) image->ChargerProxies(nullptr);
+    if (TListeProxiesServicesInvocables* services = console->GetServices())
+      if (const IPtr<IServiceSignalerServeurAdministrable> signalement =
+              services->GetService<IServiceSignalerServeurAdministrable>())
+        signalement->SignalerDemarrageServeur();
+  }
+}
+
+void TAbonneInterlocuteurClientAdminServeur::TerminerLien() {
+  const IPtr<IInterlocuteur> interlocuteur = std::move(FInterlocuteur);
+  FInterlocuteur = nullptr;
+  if (!interlocuteur) return;
+  // The subscriber may go with the subscription: held until the end.
+  const IPtr<TAbonneInterlocuteurClientAdminServeur> garde(this);
+  if (auto* routeur = dynamic_cast<TInterlocuteur*>(interlocuteur.Get()))
+    routeur->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(this));
+  IPtr<ITraitementDiffere> traitement(Creer<TTraitementDiffereDesactivationInterlocuteur>(interlocuteur));
+  if (FTraitementDiffere) {
+    FTraitementDiffere->Ajouter(traitement, false);
+  } else {
+    PosterDesactivationLien(std::move(traitement));
+  }
+}
+
+void TAbonneInterlocuteurClientAdminServeur::PosterDesactivationLien(IPtr<ITraitementDiffere> ATraitement) {
+  // One deactivation at a time: its wait runs the loop, where another one
+  // must not start inside it; that one comes back at a later turn.
+  TBouclePrincipale::Poster([traitement = std::move(ATraitement)]() mutable {
+    static bool enCours = false;
+    if (enCours) {
+      PosterDesactivationLien(std::move(traitement));
+      return;
+    }
+    enCours = true;
+    try {
+      traitement->Executer();
+    } catch (...) {
+      enCours = false;
+      throw;
+    }
+    enCours = false;
+  });
+}
+
+TAbonneNotificationsMessageServeur::TAbonneNotificationsMessageServeur(TDiffusion ADiffuser)
+    : TImplemente(true), FDiffuser(std::move(ADiffuser)) {}
+
+void TAbonneNotificationsMessageServeur::SurAjoutMessage(const String& AMessage, const String& ATitre,
+                                                         bool AFormatHTML) {
+  if (FDiffuser) FDiffuser(AMessage, ATitre, AFormatHTML);
+}
+
+}  // namespace ql

@@ -1,0 +1,15 @@
+#include "controller/systemefichiers/I_CallbackWorkerServiceSystemeFichiersADistance.h"
+
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackInfoServeur)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackPartageMemorises)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackAccesChemin)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackListeRepertoire)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackListeRepertoiresEtFichiers)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackContenuFichier)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackWorkerServiceSystemeFichiersADistance)
+
+}  // namespace ql
