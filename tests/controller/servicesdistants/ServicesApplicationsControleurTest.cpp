@@ -372,6 +372,7 @@ TEST_F(FournisseurJournalEvenements, AnOversizedDescriptorIsRefusedBeforeTheJour
       EXPECT_TRUE(extracteur->Recus.empty());
     }
   }
+}
 
 // ---- Served to clients over their connections ----
 
