@@ -598,11 +598,12 @@ class NoeudsParametresCastellan : public ::testing::Test {
 // the status 0, the file untouched and still its owner's alone.
 TEST_F(NoeudsParametresCastellan, StartsOnTheGoldenFileAndLeavesItUntouched) {
   const std::filesystem::path fichier = PremierLancement();
-  // A first start writes the TCP server's connection settings, nothing else.
+  // A first start writes the TCP server's connection settings and the remote
+  // administration's defaults.
   ASSERT_TRUE(std::filesystem::exists(fichier));
   const std::string premier = LireOctets(fichier);
   EXPECT_NE(premier.find("<ParametresConnexionServeur VERSION=\"2\">"), std::string::npos) << premier;
-  EXPECT_EQ(premier.find("PARAMETRESADMINISTRATIONADISTANCE"), std::string::npos) << premier;
+  EXPECT_NE(premier.find("PARAMETRESADMINISTRATIONADISTANCE"), std::string::npos) << premier;
   ASSERT_FALSE(FDore.empty());
   Placer(fichier, FDore);
   const auto castellan = Lancer();
