@@ -10,6 +10,7 @@
 
 #include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/CreationIndexBU.h"
+#include "framework/champs/InfosChamps.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/texte/Chaine.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
@@ -215,7 +216,7 @@ TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClien
       FTableVilles(ATableVilles),
       FIndexLogin(CreerIndexLogin()),
       FLoginsNormalises(new TLoginsNormalises(this)),
-      FIndexNom(CreerIndex(true, {u"Nom", u"Prenom"})),
+      FIndexNom(CreerIndexNom()),
       FIndexPays(CreerIndex(false, {u"NumeroPays"})),
       FIndexRegion(CreerIndex(false, {u"NumeroRegion"})),
       FIndexVille(CreerIndex(false, {u"NumeroVille"})) {
@@ -246,6 +247,27 @@ TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexLogin() {
       cles.get()};
   return TIndexComparaison<TypeUtilisateur>(
       TIndexComparaison_::CreerChampsEtComparateur(this, {}, comparateur, std::move(cles), mode, nullptr));
+}
+
+TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexNom() {
+  // The names and first names compared as their fields' comparer does, each
+  // text folded once into its sort key (TClesTriTextes, owned by the index).
+  // The first level is the name alone.
+  auto cles = std::make_shared<const TClesTriTextes>(NORM_IGNORECASE);
+  const TComparateurContenu_ comparateur{
+      [](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
+        const auto& cles = *static_cast<const TClesTriTextes*>(AObjet);
+        const auto& a = *static_cast<const TypeUtilisateur*>(A);
+        const auto& b = *static_cast<const TypeUtilisateur*>(B);
+        const int ordre = cles.Comparer(a.Nom, b.Nom);
+        if (ordre != 0 || ANiveau == 1) return static_cast<int32_t>(ordre);
+        return static_cast<int32_t>(cles.Comparer(a.Prenom, b.Prenom));
+      },
+      cles.get()};
+  const TInfosChamps& infos = *GetInfosChamps();
+  return TIndexComparaison<TypeUtilisateur>(TIndexComparaison_::CreerChampsEtComparateur(
+      this, {infos.GetInfoChamp(u"Nom"), infos.GetInfoChamp(u"Prenom")}, comparateur, std::move(cles),
+      TAuxDeclIndex::Fixe(true), nullptr));
 }
 
 void TXiUtilisateur_Base::DeclarerReferencements() {

@@ -197,6 +197,9 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
 
   // The login index, compared without regard to case or accents.
   TIndexComparaison<TypeUtilisateur> CreerIndexLogin();
+  // The unique name and first-name index, as the fields' own comparison
+  // orders them (case ignored).
+  TIndexComparaison<TypeUtilisateur> CreerIndexNom();
   // In number order, the valid super administrators that AGarder accepts.
   template <class TGarder>
   std::vector<uint32_t> ListerSuperAdministrateursValides(TGarder&& AGarder) const;

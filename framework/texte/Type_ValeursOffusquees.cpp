@@ -477,6 +477,45 @@ void TClesTriLogins::Vider() const {
   FOctets = 0;
 }
 
+namespace {
+
+// A text, its key and about what the map spends on a node.
+size_t TailleEntreeTexte(const String& ATexte, const std::wstring& ACle) {
+  return ATexte.size() * sizeof(char16_t) + ACle.size() * sizeof(wchar_t) + sizeof(String) + sizeof(std::wstring) +
+         64;
+}
+
+}  // namespace
+
+TClesTriTextes::~TClesTriTextes() { Vider(); }
+
+int TClesTriTextes::Comparer(StringView A, StringView B) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (RemplacantCompareString() != nullptr) return ComparerChainesLocale(LOCALE_USER_DEFAULT, FOptions, A, B);
+  // Dropped before, never between the two entries: A's stays where it is
+  // while B's is made (the map's nodes do not move).
+  if (FOctets > FOctetsMax) Vider();
+  const std::wstring* cleA = Cle(A);
+  const std::wstring* cleB = cleA != nullptr ? Cle(B) : nullptr;
+  if (cleB == nullptr) return ComparerChainesLocale(LOCALE_USER_DEFAULT, FOptions, A, B);
+  return ComparerClesTriLocale(*cleA, *cleB);
+}
+
+const std::wstring* TClesTriTextes::Cle(StringView ATexte) const {
+  if (const auto place = FCles.find(ATexte); place != FCles.end()) return &place->second;
+  std::wstring cle;
+  if (!CleTriLocale(LOCALE_USER_DEFAULT, FOptions, ATexte, cle)) return nullptr;
+  const auto place = FCles.emplace(String(ATexte), std::move(cle)).first;
+  FOctets += TailleEntreeTexte(place->first, place->second);
+  return &place->second;
+}
+
+void TClesTriTextes::Vider() const {
+  for (auto& [texte, cle] : FCles) EffacerTamponSecret(cle.data(), cle.size() * sizeof(wchar_t));
+  FCles.clear();
+  FOctets = 0;
+}
+
 IPtr<IComparateurNonType> ComparateurLoginsSansCasseNiAccents() {
   return Creer<TComparateurNonTypeFoncComparaison>(&ComparerLoginsSansCasseNiAccents<TypeLoginOffusque>);
 }

@@ -241,6 +241,51 @@ class TClesTriLogins {
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
+// Sort keys of the texts an index compares again and again, each made once:
+//
+//   TClesTriTextes cles(NORM_IGNORECASE);
+//   cles.Comparer(a.Nom, b.Nom);   // ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, ...)
+//
+// Keys are kept by the text's content, never by where the text is stored: a
+// changed or rolled-back record brings its own text, so no key can be stale.
+// While a replacement comparison is installed (its order has no keys here)
+// the texts are compared directly. The keys are wiped when dropped, all of
+// them once they hold more than the bound. One thread uses an instance.
+class TClesTriTextes {
+ public:
+  static constexpr size_t kOctetsMaxClesTriTextes = size_t{32} << 20;
+
+  // AOptions: the comparison flags in the user's locale; AOctetsMax: the
+  // bytes the entries may hold before all are dropped.
+  explicit TClesTriTextes(uint32_t AOptions, size_t AOctetsMax = kOctetsMaxClesTriTextes)
+      : FOptions(AOptions), FOctetsMax(AOctetsMax) {}
+  ~TClesTriTextes();
+  TClesTriTextes(const TClesTriTextes&) = delete;
+  TClesTriTextes& operator=(const TClesTriTextes&) = delete;
+
+  // -1, 0 or 1: what ComparerChainesLocale(LOCALE_USER_DEFAULT, AOptions, A, B) answers.
+  [[nodiscard]] int Comparer(StringView A, StringView B) const;
+  // The bytes the entries hold now: within the bound and two entries.
+  [[nodiscard]] size_t Octets() const { return FOctets; }
+
+ private:
+  struct THachage {
+    using is_transparent = void;
+    size_t operator()(StringView ATexte) const { return std::hash<StringView>{}(ATexte); }
+  };
+
+  // The key of the text, made when missing; nullptr when it has none.
+  const std::wstring* Cle(StringView ATexte) const;
+  // Wipes and drops every entry.
+  void Vider() const;
+
+  mutable std::unordered_map<String, std::wstring, THachage, std::equal_to<>> FCles;
+  uint32_t FOptions;
+  size_t FOctetsMax;
+  mutable size_t FOctets = 0;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
+};
+
 // Record kind, named "TypeLoginOffusque" and "TypeMotDePasseOffusque", so
 // that remote contracts take them as parameters (their form on the wire:
 // framework/invocation/services/InfoServiceInvocableAuto.cpp). They list no

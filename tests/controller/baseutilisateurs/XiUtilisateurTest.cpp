@@ -143,6 +143,37 @@ TEST(XiUtilisateur, DisplayedNameFallsBackToTheLogin) {
   EXPECT_EQ(table.ChercherNumeroParNomPrenom(u"Durand", u"Paul"), 0u);
 }
 
+TEST(XiUtilisateur, NamesAreUniqueWithoutRegardToCaseAndFollowRenames) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  const auto creer = [&](StringView ALogin, String ANom, String APrenom) {
+    TypeUtilisateur utilisateur = Utilisateur(table, ALogin, std::move(ANom));
+    utilisateur.Prenom = std::move(APrenom);
+    return table.CreerArticle(utilisateur);
+  };
+  const uint32_t emile = creer(u"e.dupont", u"Dupont", u"Émile");
+  const uint32_t emilie = creer(u"e.dupont2", u"Dupont", u"Émilie");
+  const uint32_t legal = creer(u"legal", u"Le Gal", u"Anne");
+  struct TCas {
+    const char16_t* Nom;
+    const char16_t* Prenom;
+    uint32_t Attendu;
+  };
+  const TCas cas[] = {{u"DUPONT", u"émile", emile}, {u"dupont", u"ÉMILIE", emilie}, {u"Dupont", u"Emile", 0},
+                      {u"le gal", u"anne", legal},  {u"Le-Gal", u"Anne", 0},        {u"Dupond", u"Émile", 0}};
+  for (const TCas& c : cas) EXPECT_EQ(table.ChercherNumeroParNomPrenom(c.Nom, c.Prenom), c.Attendu) << StringVersUtf8(c.Nom);
+  EXPECT_ANY_THROW(creer(u"autre", u"DUPONT", u"ÉMILE")) << "the index ignores case";
+  EXPECT_NE(creer(u"autre", u"Dupont", u"Emile"), 0u) << "accents count";
+
+  // Renamed: found under the new name only, and the old one is free again.
+  TypeUtilisateur renomme = *table.Contenu(emile);
+  renomme.Nom = u"Durand";
+  ASSERT_TRUE(table.ModifierArticle(emile, renomme));
+  EXPECT_EQ(table.ChercherNumeroParNomPrenom(u"durand", u"émile"), emile);
+  EXPECT_EQ(table.ChercherNumeroParNomPrenom(u"dupont", u"émile"), 0u);
+  EXPECT_NE(creer(u"nouveau", u"Dupont", u"Émile"), 0u);
+}
+
 TEST(XiUtilisateur, TheSprUserIsProtectedUntilTheTableIsEmptied) {
   TBaseUtilisateursDeTest base;
   TXiUtilisateur& table = *base.Utilisateurs;

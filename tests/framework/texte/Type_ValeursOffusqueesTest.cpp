@@ -6,6 +6,7 @@
 #include <bit>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,20 @@ TEST(ValeursOffusquees, BlocksArePaddedSaltedAndRestored) {
   }
   // Two obfuscations of one value almost always differ.
   EXPECT_NE(OffusquerChaine(u"secret"), OffusquerChaine(u"secret"));
+}
+
+TEST(ValeursOffusquees, EachObfuscationDrawsItsOwnSalt) {
+  // Many obfuscations of one empty value: the salts are the first four bytes.
+  // Four-byte salts may meet by chance (a pair in about one run in 2 000),
+  // never more than a handful; a generator repeating itself gives far more.
+  std::set<std::array<uint8_t, 4>> sels;
+  constexpr int kTirages = 2000;
+  for (int i = 0; i < kTirages; ++i) {
+    const std::vector<uint8_t> bloc = OffusquerOctets({});
+    ASSERT_EQ(bloc.size(), 20u);
+    sels.insert({bloc[0], bloc[1], bloc[2], bloc[3]});
+  }
+  EXPECT_GE(sels.size(), static_cast<size_t>(kTirages - 3));
 }
 
 TEST(ValeursOffusquees, DamagedBlocksAreRefused) {

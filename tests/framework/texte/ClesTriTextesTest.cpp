@@ -1,0 +1,67 @@
+#include "framework/texte/Type_ValeursOffusquees.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/base/ComparaisonLocale.h"
+#include "framework/texte/Chaine.h"
+
+namespace ql::test_ClesTriTextes {
+namespace {
+
+// Answers "equal" for every pair: an order no key of the platform gives.
+class TRemplacantToutEgal : public TRemplacantCompareString {
+ public:
+  int32_t CompareString(uint32_t, uint32_t, const char16_t*, int32_t, const char16_t*, int32_t) override {
+    return CSTR_EQUAL;
+  }
+  int32_t CompareStringEx(const char16_t*, uint32_t, const char16_t*, int32_t, const char16_t*, int32_t) override {
+    return CSTR_EQUAL;
+  }
+};
+
+// Names as a user base holds them: case, accents, ligatures, hyphens and
+// apostrophes, spaces, digits, the empty text and a character outside the
+// basic plane.
+const String kTextes[] = {u"Dupont",  u"DUPONT",  u"dupont ", u"Dupond",    u"Émile",  u"Emile", u"émilie",
+                          u"Œuvre",   u"Oeuvre",  u"d'Arc",   u"Darc",      u"Le Gal", u"Le-Gal", u"Legal",
+                          u"Marie 2", u"Marie 10", u"",       u" ",         u"ı",      u"i",      u"😀x"};
+
+TEST(ClesTriTextes, KeysOrderAsTheLocaleComparison) {
+  // Each set of flags; unbounded, then a bound so small that each new entry
+  // drops the others; entries made, then found again.
+  for (const uint32_t options : {uint32_t{0}, uint32_t{NORM_IGNORECASE}, uint32_t{NORM_IGNORECASE | NORM_IGNORENONSPACE}}) {
+    for (const size_t borne : {TClesTriTextes::kOctetsMaxClesTriTextes, size_t{1}}) {
+      const TClesTriTextes cles(options, borne);
+      for (int tour = 0; tour < 2; ++tour) {
+        for (const String& a : kTextes) {
+          for (const String& b : kTextes) {
+            EXPECT_EQ(cles.Comparer(a, b), ComparerChainesLocale(LOCALE_USER_DEFAULT, options, a, b))
+                << StringVersUtf8(a) << " / " << StringVersUtf8(b) << ", flags " << options << ", bound " << borne;
+          }
+        }
+      }
+      if (borne == 1) {
+        EXPECT_LT(cles.Octets(), 1024u);
+      } else {
+        EXPECT_GT(cles.Octets(), 1024u);
+      }
+    }
+  }
+}
+
+TEST(ClesTriTextes, AReplacementComparisonIsFollowedWhileInstalled) {
+  const TClesTriTextes cles(NORM_IGNORECASE);
+  EXPECT_EQ(cles.Comparer(u"a", u"b"), -1);  // both keyed
+  TRemplacantToutEgal egal;
+  TRemplacantCompareString* ancien = RemplacerCompareString(&egal);
+  const int connus = cles.Comparer(u"a", u"b");
+  const int nouveaux = cles.Comparer(u"x", u"y");
+  RemplacerCompareString(ancien);
+  EXPECT_EQ(connus, 0);
+  EXPECT_EQ(nouveaux, 0);
+  EXPECT_EQ(cles.Comparer(u"a", u"b"), -1);
+  EXPECT_EQ(cles.Comparer(u"y", u"x"), 1);
+}
+
+}  // namespace
+}  // namespace ql::test_ClesTriTextes
