@@ -9,6 +9,7 @@
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/ImplServiceVerificationContraintesApplicatives.h"
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
@@ -395,6 +396,8 @@ void TInterlocuteur::RecevoirRequete(const IPtr<IIntermediaire>& AEmetteur, cons
     // caller a service sees is the real one.
     if (!SourceAdmiseDepuis(AEmetteur, ASource))
       LeverRoutageImpossible(true, Interlocuteur_RS_RoutageImpossibleDepuis_S, ASource);
+    std::optional<TTypeClientAppelantTemporaire> typeClient;
+    if (FTypeClientCanaux != 0) typeClient.emplace(FTypeClientCanaux);
     RouterRequete(ASource, ACible, ANumero, flags, LireGuidDuMessage(ADonnees.data()),
                   static_cast<int32_t>(LirePetitBoutiste32(ADonnees.data() + 16)), parametres, annexes);
   } catch (const ERoutageImpossible& e) {

@@ -310,6 +310,14 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   // The caller of the request being run here (null outside one).
   TGUID GetIdAppelant() const override { return FIdAppelant; }
   int32_t GetNumeroEchangeCourant() const { return FNumeroEchangeCourant; }
+  // The kind of client (TypeClientAppelantCourant) of every request that
+  // arrives over one of its channels: made current while the request is
+  // routed, whether it runs here or on an interlocutor of this process linked
+  // to it. The owner of the end point sets it, since the end point decides
+  // who its callers are; the caller's own word is never taken. 0 (the
+  // default): it sets nothing and the kind current on the thread stays.
+  void SetTypeClientCanaux(uint32_t ATypeClient) { FTypeClientCanaux = ATypeClient; }
+  uint32_t GetTypeClientCanaux() const { return FTypeClientCanaux; }
 
   void RouterRequete(const TGUID& ASource, const TGUID& ACible, int32_t ANumero, uint32_t AFlags,
                      const TGUID& AGuidService, int32_t AIndiceMethode, const std::vector<uint8_t>& AParametres,
@@ -422,6 +430,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   TGUID FIdCibleNotification{};
   TGUID FIdAppelant{};
   int32_t FNumeroEchangeCourant = 0;
+  uint32_t FTypeClientCanaux = 0;
   // Bound to the thread that first calls it: the main thread.
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };

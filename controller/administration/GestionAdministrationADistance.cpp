@@ -115,6 +115,9 @@ TGestionAdministrationADistance::TGestionAdministrationADistance(TypeDependances
   const IPtr<TInterlocuteurServiceCommunication> tube = Creer<TInterlocuteurServiceCommunication>(
       kRolesTubeNomme, Creer<TConnecteurPointDAttache>(point, FDependances.Attente, FFabrique, kVersionEchanges),
       FDependances.Description, true, FIdInterlocuteurs, nullptr);
+  // Whoever reaches the pipe or the TCP listener is served as an
+  // administration console.
+  tube->SetTypeClientCanaux(kTypesClientsAdministration);
   FInterlocuteurTube = tube;
   if (FDependances.Sessions) tube->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesBaseUTI(false, FDependances.Sessions));
 
@@ -294,8 +297,10 @@ void TGestionAdministrationADistance::ActiverTcp(bool AActif, bool AActiverMaint
   FermerTcp();
   FInterlocuteurTcp = Creer<TInterlocuteurServiceCommunication>(kRolesTcp, connecteur, FDependances.Description,
                                                                 true, FIdInterlocuteurs, nullptr);
-  if (auto* tcp = dynamic_cast<TInterlocuteurServiceCommunication*>(FInterlocuteurTcp.Get()))
+  if (auto* tcp = dynamic_cast<TInterlocuteurServiceCommunication*>(FInterlocuteurTcp.Get())) {
     tcp->SetGestionDonneesAnnexes(FInterlocuteurTube->GetGestionDonneesAnnexes());
+    tcp->SetTypeClientCanaux(kTypesClientsAdministration);
+  }
   // The consoles reached over TCP call the pipe's services through the link.
   RelierInterlocuteurs(FInterlocuteurTcp, FInterlocuteurTube);
   if (!FInvocateursNotification.empty()) DeclarerNotificationsDe(FInterlocuteurTcp);

@@ -19,7 +19,6 @@
 #include "comm/transport/SequenceurCommunication.h"
 #include "comm/interlocuteurs/SerialisateurParametreCallback.h"
 #include "comm/interlocuteurs/TimeoutInterlocuteur.h"
-#include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
@@ -243,9 +242,10 @@ TEST(InterlocuteurServiceCommunicationRole, DISABLED_RoleServeur) {
   const IPtr<IPointDAttacheCanauxCommunication> point = relais != nullptr ? PointClient(relais) : PointServeur();
   TExtremite serveur(point, 0x2000);
   if (cleAuto != nullptr && std::string(cleAuto) == "0") serveur.ClesAuto = 0;
-  // The caller's kind comes from its identification, which this layer does
-  // not do: the role serves a controller-kind client.
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  // The end point decides who its callers are: the role serves every
+  // request arriving over its channels, the relay's included, as a
+  // controller-kind client's.
+  serveur.Interlocuteur->SetTypeClientCanaux(kTypeClientControleur);
   auto service = CreerService<TServiceEssaiDistant>(serveur.Interlocuteur->GetServices());
   service->Ici = serveur.Interlocuteur;
   service->Compteur = Creer<TCompteurReponsesRecues>();

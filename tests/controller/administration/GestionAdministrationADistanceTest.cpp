@@ -8,6 +8,7 @@
 #include "controller/administration/GestionAdministrationADistance.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -20,10 +21,10 @@
 #include "comm/administration/ImplNotifAS_AdministrationApplicatifServeur.h"
 #include "comm/administration/InterfaceSignalementServeursAdministrables.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
-#include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/administration/AbonnesAdministrationADistance.h"
+#include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/BouclePrincipale.h"
@@ -31,7 +32,10 @@
 #include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/reseau/UtilitairesWinsock.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/servicesnt/ImplParametresServiceNT.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "platform/reseau/AdresseSocket.h"
 #include "platform/reseau/CanauxOverlapped.h"
 #include "platform/services/GestionServicesFactice.h"
 #include "platform/systeme/Processus.h"
@@ -502,8 +506,6 @@ TEST_F(GestionAdministrationADistance, TheUpdateRelayReachesPipeConsolesOnlyForT
   gestion->AffecterBlocsIpAutorisees({Bloc(u"127.0.0.1/32")});
   gestion->SetParametresTcp(true, u"127.0.0.1", 0);
 
-  // The consoles' requests are served as those of administration clients.
-  TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
   TConsoleDeTest tube(::ql::Creer<TPointDAttacheClientTubeNomme>(gestion->GetNomTube(), kGenericReadWrite, 0));
   TConsoleDeTest tcp(::ql::Creer<TPointDAttacheClientSocket>(gestion->AdresseEcouteTcp()));
   ASSERT_TRUE(Pomper([&] { return tube.Connecte() && tcp.Connecte(); }));
@@ -519,6 +521,111 @@ TEST_F(GestionAdministrationADistance, TheUpdateRelayReachesPipeConsolesOnlyForT
   ASSERT_TRUE(Pomper([&] { return receveurs[0]->Recus.size() == 2 && receveurs[1]->Recus.size() == 1; }));
   EXPECT_EQ(receveurs[0]->Recus, (std::vector<String>{u"arret", u"programmee KX 300"}));
   EXPECT_EQ(receveurs[1]->Recus, (std::vector<String>{u"programmee KX 300"}));
+}
+
+// A console in another process, on the manager's pipe (-Tube name) or its
+// TCP listener (-Tcp address): it loads what the manager offers to its kind
+// of client, and writes what GetParametresAdministration answers before any
+// login ("absent" when the service was not offered to it).
+TEST(GestionAdministrationADistanceRole, DISABLED_RoleConsole) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(120);
+  String tube;
+  String tcp;
+  IPtr<IPointDAttacheCanauxCommunication> point;
+  if (TLigneDeCommande::ValeurParam(u"Tube", tube)) {
+    point = ::ql::Creer<TPointDAttacheClientTubeNomme>(tube, kGenericReadWrite, 0);
+  } else {
+    ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Tcp", tcp));
+    const std::optional<platform::TAdresseSocket> adresse =
+        platform::AdresseSocketDepuisTexte(AF_INET, StringVersUtf8(tcp));
+    ASSERT_TRUE(adresse);
+    point = ::ql::Creer<TPointDAttacheClientSocket>(*adresse);
+  }
+  {
+    TConsoleDeTest console(point);
+    ASSERT_TRUE(console.Extremite.Pomper([&] { return console.Connecte(); }, 60));
+    // Over TCP the services are the pipe's, reached through the listener's
+    // link: the first image offering the service answers.
+    const std::vector<IPtr<IInterlocuteur>> images = console.Extremite.Interlocuteur->GetInterlocuteursConnectes();
+    IPtr<IServiceASAdministrationDistance> service;
+    for (const IPtr<IInterlocuteur>& image : images) {
+      try {
+        InterlocuteurRouteur(image).ChargerProxies(nullptr);
+      } catch (const Exception& e) {
+        test::SignalerAuParent("erreur " + StringVersUtf8(e.Message()));
+      }
+      if (!service && image->GetServices()->ProxyRecense(IServiceASAdministrationDistance::IID))
+        service = image->GetServices()->GetService<IServiceASAdministrationDistance>();
+    }
+    if (!service) {
+      test::SignalerAuParent("absent");
+    } else {
+      TypeParametresAdministrationDistance parametres;
+      TypeBlocsIp blocs;
+      String message;
+      service->GetParametresAdministration(parametres, blocs, message);
+      test::SignalerAuParent(StringVersUtf8(Format(u"%d %s %d %d [%s]", parametres.Activer ? 1 : 0,
+                                                   parametres.AdresseEcoute,
+                                                   static_cast<int32_t>(parametres.PortTCP),
+                                                   static_cast<int32_t>(blocs.size()), message)));
+    }
+    service = nullptr;
+    for (const IPtr<IInterlocuteur>& image : images) image->GetServices()->Vider();
+  }
+  TServicesApplication::Finaliser();
+}
+
+// What the console role writes for the settings the manager holds.
+std::string ReponseAttendue(TGestionAdministrationADistance& AGestion) {
+  const TParametresTcpLus lus = LireTcp(AGestion);
+  return StringVersUtf8(Format(u"%d %s %d %d [%s]", lus.Actif ? 1 : 0, lus.Adresse, static_cast<int32_t>(lus.Port),
+                               static_cast<int32_t>(lus.Blocs.size()), lus.Erreur));
+}
+
+// Consoles in another process reach the console services over the pipe and
+// over TCP: the manager serves what either end point receives as an
+// administration client's request, so the service offered to those clients
+// answers them before they log in.
+TEST_F(GestionAdministrationADistance, ConsolesInAnotherProcessReadTheSettingsOverThePipeAndTcp) {
+  TypeDependancesAdministrationADistance d = Dependances();
+  const IPtr<TGestionSessionCourante> courante = ::ql::Creer<TGestionSessionCourante>();
+  d.Emplacements.AdministrationDistance = [courante](TListeProxiesServicesInvocables& AServices,
+                                                     TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceASAdministrationDistance>(
+        &AServices, IPtr<IAccesseurLectureSessionCourante>(courante), AGestion.GetRenvoi()));
+  };
+  const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
+  gestion->SetPortTcpParDefaut(8295);
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  const auto lire = [&](const std::vector<std::string>& AArguments) {
+    test::TLignesRoleEnfant console(
+        test::LancerRoleEnfant("GestionAdministrationADistanceRole.DISABLED_RoleConsole", AArguments));
+    const std::optional<std::string> reponse =
+        console.Ligne([](const std::function<bool()>& APret) { return Pomper(APret); });
+    EXPECT_TRUE(Pomper([&] { return console.Pret(); }));
+    return reponse.value_or("(rien)");
+  };
+  const std::vector<std::string> parTube{"-Tube", StringVersUtf8(gestion->GetNomTube())};
+  EXPECT_EQ(lire(parTube), "0 0.0.0.0 8295 0 []");
+
+  gestion->AffecterBlocsIpAutorisees({Bloc(u"127.0.0.1/32")});
+  gestion->SetParametresTcp(true, u"127.0.0.1", 0);
+  const platform::TAdresseSocket adresse = gestion->AdresseEcouteTcp();
+  ASSERT_NE(platform::PortAdresse(adresse), 0);
+  const std::string attendue = ReponseAttendue(*gestion);
+  ASSERT_EQ(attendue.rfind("1 127.0.0.1 ", 0), 0u) << attendue;
+  const struct {
+    const char* Nom;
+    std::vector<std::string> Arguments;
+  } routes[] = {
+      {"pipe", parTube},
+      {"TCP", {"-Tcp", platform::AdresseEnTexte(adresse)}},
+  };
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.Nom);
+    EXPECT_EQ(lire(route.Arguments), attendue);
+  }
 }
 
 // The slots run in the order of the manager, each once; an empty one is
