@@ -15,8 +15,6 @@
 #include "framework/application/DictionnaireTraductions.h"
 #include "framework/base/Format.h"
 #include "framework/objets/DictionnaireExtensions.h"
-#include "framework/texte/CatalogueMO.h"
-#include "tests/commun/CatalogueMsgfmt.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/traductions/BlocTraductionHttpAdminSecurite.h"
@@ -78,13 +76,7 @@ class BlocTraductionHttpCommunes : public ::testing::Test {
   // Each key line of the text by its key; a key written twice keeps its last.
   static std::map<String, String> Lignes(StringView AScript) {
     std::map<String, String> lignes;
-    for (size_t debut = 0; debut < AScript.size();) {
-      size_t fin = AScript.find(u"\r\n", debut);
-      if (fin == StringView::npos) fin = AScript.size();
-      const StringView ligne = AScript.substr(debut, fin - debut);
-      if (ligne.starts_with(u"a(\"")) lignes[String(ligne.substr(3, ligne.find(u'"', 3) - 3))] = String(ligne);
-      debut = fin + 2;
-    }
+    for (auto& [cle, ligne] : test::LignesTraductions(AScript)) lignes[cle] = std::move(ligne);
     return lignes;
   }
 
@@ -126,7 +118,9 @@ TEST_F(BlocTraductionHttpCommunes, EachPageGetsTheGroupsOfItsFilesInOrder) {
   };
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
-    if (!c.Sections.empty()) EXPECT_EQ(SectionsEcrites(FListes.Communes, c.Fichiers), c.Sections);
+    if (!c.Sections.empty()) {
+      EXPECT_EQ(SectionsEcrites(FListes.Communes, c.Fichiers), c.Sections);
+    }
     EXPECT_EQ(Texte(test::ClesLignesTraductions(Bloc(c.Fichiers))),
               Texte(test::ClesAttendues(FListes.Communes, c.Fichiers)));
   }
@@ -357,9 +351,7 @@ TEST_F(BlocTraductionHttpCommunesLangue, ALanguageModulesTextsReplaceTheValuesAn
       "msgid \"BlocTraductionHttpCommunes_RS_EnregistrementAudio_PasAccesMicro\"\n"
       "msgstr \"Le microphone est refusé à %s.\"\n\n"
       "msgid \"BlocTraductionHttpAdminSecurite_RS_fermerClient\"\nmsgstr \"Relancez le client.\"\n";
-  const std::filesystem::path catalogue = CompilerCatalogueMsgfmt(FDossier.Chemin(), "langue", po);
-  ASSERT_FALSE(catalogue.empty());
-  AttacherCatalogueTraductions(std::make_shared<const TCatalogueMO>(Utf8VersString(catalogue.string())));
+  ASSERT_TRUE(test::AttacherLangueDeTest(FDossier.Chemin(), po));
   const String apres = Script(FCache, fichiers);
   const std::map<String, String> lignesAvant = Lignes(avant);
   const std::map<String, String> lignes = Lignes(apres);

@@ -1,9 +1,9 @@
 // Test helpers of the translations script: an application information, the
 // same registered as the process's for the life of an object (the update
 // messages read the process's), a root block whose own keys a function
-// writes, the keys of a script's lines in order, the key lists of
-// tests/fixtures/web/traductions/ and the script's run by node with the
-// browser's adder (tests/fixtures/executer_traductions.js).
+// writes, the key lines of a script in order, a test language module, the
+// key lists of tests/fixtures/web/traductions/ and the script's run by node
+// with the browser's adder (tests/fixtures/executer_traductions.js).
 //
 //   TInformationApplicationEnregistree information;
 //   TCacheTraductionHttp cache([&] {
@@ -16,17 +16,22 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "framework/application/DictionnaireTraductions.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/objets/DictionnaireExtensions.h"
+#include "framework/texte/CatalogueMO.h"
 #include "framework/texte/Chaine.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/CatalogueMsgfmt.h"
 #include "tests/commun/DossierFixtures.h"
 #include "web/traductions/TraductionHttp.h"
 
@@ -41,7 +46,7 @@ class TInformationApplicationEnregistree {
  public:
   TInformationApplicationEnregistree() {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(IInformationApplication::IID,
-                                                                                   Information);
+                                                                                 Information);
   }
   ~TInformationApplicationEnregistree() {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IInformationApplication::IID);
@@ -74,10 +79,10 @@ class TBlocRacineDeTest final : public TBlocTraductionRacineHttp {
   TCles FCles;
 };
 
-// The keys of the script's key lines (those that start with a("), in order;
-// a key written several times is listed as often.
-inline std::vector<String> ClesLignesTraductions(StringView AScript) {
-  std::vector<String> cles;
+// The script's key lines (those that start with a("), each with its key, in
+// order; a key written several times comes as often.
+inline std::vector<std::pair<String, String>> LignesTraductions(StringView AScript) {
+  std::vector<std::pair<String, String>> lignes;
   constexpr StringView kDebut = u"a(\"";
   for (size_t debut = 0; debut < AScript.size();) {
     size_t fin = AScript.find(u"\r\n", debut);
@@ -85,11 +90,29 @@ inline std::vector<String> ClesLignesTraductions(StringView AScript) {
     const StringView ligne = AScript.substr(debut, fin - debut);
     if (ligne.starts_with(kDebut)) {
       const size_t guillemet = ligne.find(u'"', kDebut.size());
-      cles.emplace_back(ligne.substr(kDebut.size(), guillemet == StringView::npos ? 0 : guillemet - kDebut.size()));
+      lignes.emplace_back(ligne.substr(kDebut.size(), guillemet == StringView::npos ? 0 : guillemet - kDebut.size()),
+                          ligne);
     }
     debut = fin + 2;
   }
+  return lignes;
+}
+
+// The keys of those lines, in order.
+inline std::vector<String> ClesLignesTraductions(StringView AScript) {
+  std::vector<String> cles;
+  for (auto& [cle, ligne] : LignesTraductions(AScript)) cles.push_back(std::move(cle));
   return cles;
+}
+
+// Compiles the PO text APo in ADossier and attaches it as a language module
+// (the test detaches it with DetacherCataloguesTraductions); false when
+// msgfmt fails.
+[[nodiscard]] inline bool AttacherLangueDeTest(const std::filesystem::path& ADossier, std::string_view APo) {
+  const std::filesystem::path catalogue = CompilerCatalogueMsgfmt(ADossier, "langue", APo);
+  if (catalogue.empty()) return false;
+  AttacherCatalogueTraductions(std::make_shared<const TCatalogueMO>(Utf8VersString(catalogue.string())));
+  return true;
 }
 
 // A section of a key list: its name, the script files of which one must be on
