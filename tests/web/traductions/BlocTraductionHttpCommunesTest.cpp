@@ -2,6 +2,8 @@
 // against the lists of tests/fixtures/web/traductions/cles-communes.txt, the
 // texts they carry, what the browser builds from them, and a language
 // module's texts taking their place.
+#include "web/traductions/BlocTraductionHttpCommunes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +17,10 @@
 #include "framework/application/DictionnaireTraductions.h"
 #include "framework/base/Format.h"
 #include "framework/objets/DictionnaireExtensions.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/traductions/BlocTraductionHttpAdminSecurite.h"
-#include "web/traductions/BlocTraductionHttpCommunes.h"
 
 namespace ql::test_BlocTraductionHttpCommunes {
 namespace {
@@ -80,6 +82,10 @@ class BlocTraductionHttpCommunes : public ::testing::Test {
     return lignes;
   }
 
+  // The debug option goes back to what it was.
+  ~BlocTraductionHttpCommunes() override { OptionsLibrairies().debug = FDebug; }
+
+  const bool FDebug = OptionsLibrairies().debug;
   test::TInformationApplicationEnregistree FEnregistree;
   const TListes FListes = LireListes();
 };
@@ -258,6 +264,18 @@ TEST_F(BlocTraductionHttpCommunes, EveryKeyHasAText) {
   for (const TSectionClesTraductions& section : FListes.Communes) cles.insert(section.Cles.begin(), section.Cles.end());
   EXPECT_EQ(lignes.size(), cles.size());
   for (const auto& [cle, ligne] : lignes) EXPECT_FALSE(ligne.ends_with(u", \"\");")) << StringVersUtf8(ligne);
+}
+
+TEST_F(BlocTraductionHttpCommunes, InDebugModeOnlyTheDayArraysCarryTheArrayMarker) {
+  OptionsLibrairies().debug = true;
+  const String bloc = Bloc(TousLesFichiers(FListes.Communes));
+  std::vector<String> marquees;
+  for (const auto& [cle, ligne] : test::LignesTraductions(bloc))
+    if (ligne.ends_with(u"\",1);")) marquees.push_back(cle);
+  std::vector<String> jours(7, u"Jours");
+  jours.push_back(u"JourCourt");
+  jours.insert(jours.end(), 7, u"JoursCourt");
+  EXPECT_EQ(marquees, jours);
 }
 
 TEST_F(BlocTraductionHttpCommunes, WithoutTheProcesssApplicationInformationTheBlockRaises) {
