@@ -1,4 +1,4 @@
-#include "framework/systeme/ProcessusExterne.h"
+#include "framework/systeme/processus/ProcessusExterne.h"
 
 #include <optional>
 #include <string>
