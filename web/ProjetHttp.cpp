@@ -12,7 +12,7 @@
 #include "framework/internet/CodageUrl.h"
 #include "framework/internet/MIME.h"
 #include "framework/ressources/RessourcesProgramme.h"
-#include "framework/systeme/ProcessusExterne.h"
+#include "framework/systeme/processus/ProcessusExterne.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
 #include "framework/texte/FluxTexte.h"
@@ -363,7 +363,10 @@ void TProjetHttpDebug::ConstruireEspace(TDeclarationProjetHttp& ADeclaration, co
   if (nom.empty()) nom = ADeclaration.GetNomDeNumero(ADescriptif.Numero);
   auto espace =
       std::make_unique<TEspaceHttpDebug>(nom, ADescriptif.Numero, ADescriptif.EspaceMobile, GetFichiersVirtuels());
+  // The grouping path is a folder: the space's name follows it.
   espace->FCheminCssRegroupement = ADeclaration.CheminCssRegroupement();
+  if (!espace->FCheminCssRegroupement.empty() && !espace->FCheminCssRegroupement.ends_with(u'\\'))
+    espace->FCheminCssRegroupement += u'\\';
   espace->FRessources = &FRessources;
   espace->FNombreChemins = ADeclaration.ListeChemins().Nombre();
 

@@ -1,0 +1,343 @@
+// The debug form of a web project and its spaces, on a small source tree
+// written for each test: two source folders, two spaces (one mobile), a
+// namespace script, a module with a helper, duplicated style sheets (so that
+// their identifiers are their relative paths), a deferred group, a resource
+// image, the translations script, and a canary file beside the source
+// folders that nothing may ever read.
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/base/ListeChaines.h"
+#include "framework/texte/Chaine.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "web/ProjetHttp.h"
+
+namespace ql::test_ProjetHttpDebug {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A virtual file of fixed text and version.
+class TFichierVirtuelFixe final : public TImplemente<TObjetInterfacable, IFichierVirtuelProjetHttp> {
+ public:
+  TFichierVirtuelFixe(String ANom, String AContenu, String ACRC)
+      : TImplemente(true), FNom(std::move(ANom)), FContenu(std::move(AContenu)), FCRC(std::move(ACRC)) {}
+  String GetNom() override { return FNom; }
+  String GetContenu(uint32_t, const String&, const TListeFichiersTraduction&) override { return FContenu; }
+  String GetCRC(uint32_t, const String&, const TListeFichiersTraduction&) override { return FCRC; }
+  bool EstActif() override { return true; }
+  void ViderCache() override {}
+
+ private:
+  const String FNom;
+  const String FContenu;
+  const String FCRC;
+};
+
+// The options of internet files, restored when it ends.
+class TOptionsTemporaires {
+ public:
+  TOptionsTemporaires() : FSauvegarde(OptionsCommunProduitsFichiersInternet()) {}
+  ~TOptionsTemporaires() { OptionsCommunProduitsFichiersInternet() = FSauvegarde; }
+  TypeOptionsCommunProduitsFichiersInternet* operator->() { return &OptionsCommunProduitsFichiersInternet(); }
+
+ private:
+  const TypeOptionsCommunProduitsFichiersInternet FSauvegarde;
+};
+
+String Texte(TStream& AFlux) {
+  const int64_t taille = AFlux.GetSize();
+  std::string octets(static_cast<size_t>(taille), '\0');
+  AFlux.Seek(0, soBeginning);
+  if (taille > 0) AFlux.Read(octets.data(), taille);
+  if (octets.starts_with("\xEF\xBB\xBF")) octets.erase(0, 3);
+  return Utf8VersString(octets);
+}
+
+std::vector<String> Lignes(const TStringList& AListe) {
+  std::vector<String> lignes;
+  for (int i = 0; i < AListe.Count(); ++i) lignes.push_back(AListe[i]);
+  return lignes;
+}
+
+std::vector<String> Urls(const TListeUrlsFichiers& AListe) {
+  std::vector<String> urls;
+  for (const TypeUrlFichier& url : AListe) urls.push_back(url.Url);
+  return urls;
+}
+
+// The PNG signature followed by a few bytes.
+const std::string kPng("\x89PNG\r\n\x1A\nimage", 13);
+
+class ProjetHttpDebug : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FOptions->ActiverRegroupementJS = true;
+    FOptions->ActiverRegroupementCss = true;
+    FOptions->AvecNumeroRepertoireUrlJS = false;
+    FOptions->DebugMappingTS = false;
+    FOptions->CompilationTSDemarrage = false;
+    FOptions->GenererCodeProtege = false;
+    FOptions->Offuscateur = {};
+    Ecrire("src1/NamespaceQL.js", "/*[NO_MODULE]*/\nvar QL = QL || {};");
+    Ecrire("src1/bureau.js",
+           "require('NamespaceQL');\nrequire('commun/outils.js');\nrequire('b/c.css');\nrequire('traductions');\n"
+           "require('graphe') /*ql-import groupe=graphes, defer*/;\nmodule.exports = {};\n");
+    Ecrire("src1/commun/outils.js",
+           "// Helpers.\nconst logo = require.ressource('images/logo.png');\nmodule.exports = { logo };\n");
+    Ecrire("src1/graphe.js", "module.exports = 42;\n");
+    Ecrire("src1/traductions.js", "// generated at run time\n");
+    Ecrire("src1/images/logo.png", kPng);
+    Ecrire("src1/b/c.css", ".b { background: url(FichiersRessource/Absente.png); }\n");
+    Ecrire("src1/d/c.css", ".d { color: red; }\n");
+    Ecrire("src2/tablette.js", "require('NamespaceQL');\nrequire('b/c.css');\nmodule.exports = {};\n");
+    for (const char* canari : {"canari.txt", "canari.js", "canari.css"}) Ecrire(canari, "CANARI");
+    EcrireDeclaration();
+  }
+
+  void Ecrire(const std::string& AChemin, const std::string& AContenu) {
+    const fs::path chemin = FDossier.Chemin() / AChemin;
+    fs::create_directories(chemin.parent_path());
+    std::ofstream(chemin, std::ios::binary) << AContenu;
+  }
+
+  void EcrireDeclaration(const std::string& AEspaces = "") {
+    const std::string racine = FDossier.Chemin().string();
+    Ecrire("main.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<declarations><identifiant>EssaiDebug</identifiant>"
+                       "<cheminCssRegroupement>out\\css</cheminCssRegroupement><chemin>" +
+                           racine + "/src1</chemin><chemin>" + racine +
+                           "/src2</chemin><espace nom=\"Bureau\" valeur=\"2\"><require>bureau.js</require></espace>"
+                           "<espace nom=\"Tablette\" valeur=\"5\" espaceMobile=\"1\"><require>tablette.js</require>"
+                           "</espace>" +
+                           AEspaces + "</declarations>");
+  }
+
+  String Declaration() const { return Utf8VersString((FDossier.Chemin() / "main.xml").string()); }
+
+  std::unique_ptr<TProjetHttpDebug> Projet(bool AControleImages = true, TFichiersVirtuelsProjetHttp AVirtuels = {}) {
+    if (AVirtuels.empty()) AVirtuels.push_back(Creer<TFichierVirtuelFixe>(u"traductions.js", u"QL.t={};", u"CRCT"));
+    return std::make_unique<TProjetHttpDebug>(Declaration(), std::move(AVirtuels), nullptr, false, AControleImages);
+  }
+
+  TEspaceHttpDebug& Espace(TProjetHttpDebug& AProjet, StringView ANom) {
+    auto* espace = dynamic_cast<TEspaceHttpDebug*>(AProjet.GetEspaceDeNom(ANom));
+    EXPECT_NE(espace, nullptr);
+    return *espace;
+  }
+
+  String Contenu(const TEspaceHttp& AEspace, StringView AUrl) {
+    const std::unique_ptr<TStream> flux = AEspace.GetStreamDUrl(AUrl);
+    EXPECT_NE(flux, nullptr) << StringVersUtf8(AUrl);
+    return flux ? Texte(*flux) : String(u"<aucun>");
+  }
+
+  TOptionsTemporaires FOptions;
+  TDossierTemporaireTest FDossier;
+};
+
+TEST_F(ProjetHttpDebug, BuildsEverySpaceWithItsGroupsAndReportsAMissingImageOfAStyleSheetNamedTwiceOnce) {
+  const std::unique_ptr<TProjetHttpDebug> projet = Projet();
+  TStringList erreurs;
+  projet->Construire(erreurs);
+  EXPECT_TRUE(projet->EstInitialise());
+  EXPECT_EQ(Lignes(erreurs), std::vector<String>{u"Ressource dll absente.png non trouvé (c.css)"});
+  EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
+  EXPECT_EQ(projet->GetEspaceDeNumero(5), projet->GetEspaceDeNom(u"tablette"));
+  TEspaceHttpDebug& bureau = Espace(*projet, u"bureau");
+  EXPECT_EQ(bureau.GetListeGroupesJs(), std::vector<String>{u"default"});
+  EXPECT_EQ(bureau.GetListeGroupesDeferJs(), std::vector<String>{u"graphes"});
+  EXPECT_EQ(bureau.GetListeGroupesCss(), std::vector<String>{u"default"});
+  for (const char16_t* module : {u"namespaceql", u"outils", u"bureau", u"traductions", u"graphe"})
+    EXPECT_TRUE(bureau.GetListeFichiersJS().Contains(module)) << StringVersUtf8(module);
+  EXPECT_TRUE(projet->ExisteRessourceDll(u"Absente.png"));
+
+  // Grouped: the virtual file with its version, then the group.
+  TListeUrlsFichiers liste;
+  bureau.RemplirListeUrlsJS(&liste, u" Default ", u"fr");
+  EXPECT_EQ(liste, (TListeUrlsFichiers{TypeUrlFichier::Create(u"traductions.js", u"CRCT", u"traductions.js", false),
+                                       TypeUrlFichier::Create(u"bureau.js", {}, {}, false)}));
+  liste.clear();
+  bureau.RemplirListeUrlsCss(&liste, u"default");
+  EXPECT_EQ(Urls(liste), std::vector<String>{u"out/css/bureau.css"});
+  EXPECT_EQ(Contenu(bureau, u"out\\css\\bureau.css"), u".b { background: url(FichiersRessource/Absente.png); }\n\r\n");
+  const String groupe = Contenu(bureau, u"bureau.js");
+  EXPECT_TRUE(groupe.starts_with(u"/*[NO_MODULE]*/\nvar QL = QL || {};\r\nQL.estDebug=true;\r\n"))
+      << StringVersUtf8(groupe);
+  EXPECT_NE(groupe.find(u"QL.fModule({f:function(exports,require,module,global){'use strict';// Helpers."),
+            String::npos)
+      << StringVersUtf8(groupe);
+  EXPECT_EQ(groupe.find(u"generated at run time"), String::npos);
+  EXPECT_EQ(Contenu(bureau, u"traductions.js"),
+            TDeclarationProjetHttp::ConstruireChaineFichier(u"QL.t={};", u"traductions.js", false, false));
+  EXPECT_EQ(bureau.GetStreamDUrl(u"autre.js"), nullptr);
+}
+
+TEST_F(ProjetHttpDebug, SingleFilesAreListedBySourcePathWithOrWithoutTheirDirectoryNumber) {
+  FOptions->ActiverRegroupementJS = false;
+  FOptions->ActiverRegroupementCss = false;
+  const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
+  TStringList erreurs;
+  projet->Construire(erreurs);
+  EXPECT_EQ(Lignes(erreurs), std::vector<String>{});
+  TEspaceHttpDebug& bureau = Espace(*projet, u"bureau");
+  TEspaceHttpDebug& tablette = Espace(*projet, u"tablette");
+  TListeUrlsFichiers liste;
+  bureau.RemplirListeUrlsJS(&liste, u"default", u"fr");
+  EXPECT_EQ(Urls(liste),
+            (std::vector<String>{u"traductions.js", u"NamespaceQL.js", u"commun/outils.js", u"bureau.js"}));
+  ASSERT_EQ(liste.size(), 4u);
+  EXPECT_TRUE(liste[2].EstModule);
+  EXPECT_FALSE(liste[1].EstModule);
+  EXPECT_EQ(liste[2].CheminComplet,
+            RemplacerTout(EnMinuscules(Utf8VersString((FDossier.Chemin() / "src1").string())), u"/", u"\\") +
+                u"\\commun\\outils.js");
+  liste.clear();
+  bureau.RemplirListeUrlsCss(&liste, u"default");
+  EXPECT_EQ(Urls(liste), std::vector<String>{u"out/b/c.css"});
+
+  // The namespace module ends with the debug line, then, in a mobile space,
+  // the mobile line.
+  EXPECT_EQ(Contenu(bureau, u"NamespaceQL.js"), u"/*[NO_MODULE]*/\nvar QL = QL || {};\r\nQL.estDebug=true;");
+  EXPECT_EQ(Contenu(tablette, u"namespaceql.js"),
+            u"/*[NO_MODULE]*/\nvar QL = QL || {};\r\nQL.estDebug=true;\r\nQL.estMobile=true;");
+  EXPECT_TRUE(Contenu(bureau, u"commun\\outils.js").starts_with(u"QL.fModule("));
+  // A style sheet described under b\c.css answers a\b\c.css.
+  EXPECT_EQ(Contenu(bureau, u"out\\b\\c.css"), u".b { background: url(FichiersRessource/Absente.png); }\n");
+  EXPECT_EQ(Contenu(bureau, u"a\\b\\c.css"), u".b { background: url(FichiersRessource/Absente.png); }\n");
+  EXPECT_TRUE(bureau.ExisteFichierDIdentifiant(u"a\\b\\c.css"));
+
+  FOptions->AvecNumeroRepertoireUrlJS = true;
+  liste.clear();
+  tablette.RemplirListeUrlsJS(&liste, u"default", u"fr");
+  EXPECT_EQ(Urls(liste), (std::vector<String>{u"2/NamespaceQL.js", u"1/tablette.js"}));
+  EXPECT_TRUE(tablette.ExisteFichierDIdentifiant(u"1\\tablette.js"));
+  EXPECT_NE(Contenu(tablette, u"1\\tablette.js").find(u"require('NamespaceQL')"), String::npos);
+}
+
+TEST_F(ProjetHttpDebug, AnEmptyVirtualScriptIsServedAsEmpty) {
+  const std::unique_ptr<TProjetHttpDebug> projet =
+      Projet(false, {Creer<TFichierVirtuelFixe>(u"traductions.js", u"", u"")});
+  TStringList erreurs;
+  projet->Construire(erreurs);
+  EXPECT_EQ(Contenu(Espace(*projet, u"bureau"), u"Traductions.js"), u"// empty");
+}
+
+TEST_F(ProjetHttpDebug, ResourcesAreServedFromTheListAndTypeScriptSourcesOnlyClaimed) {
+  const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
+  TStringList erreurs;
+  projet->Construire(erreurs);
+  ASSERT_TRUE(projet->GetRessources().contains(u"images\\logo.png"));
+  String crc = u"ancien";
+  EXPECT_TRUE(projet->ExisteRessourceDUrl(u"Images/Logo.png", crc));
+  EXPECT_TRUE(crc.empty());
+  const std::unique_ptr<TStream> logo = projet->GetRessourceDUrl(u"images\\logo.png");
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->GetSize(), static_cast<int64_t>(kPng.size()));
+
+  EXPECT_FALSE(projet->ExisteRessourceDUrl(u"src\\app.ts", crc));
+  FOptions->DebugMappingTS = true;
+  for (const char16_t* url : {u"src\\app.ts", u"app.tsx", u"app.js.map", u"style.scss"}) {
+    EXPECT_TRUE(projet->ExisteRessourceDUrl(url, crc)) << StringVersUtf8(url);
+    EXPECT_EQ(projet->GetRessourceDUrl(url), nullptr) << StringVersUtf8(url);
+  }
+}
+
+TEST_F(ProjetHttpDebug, AMissingDeclarationLeavesTheProjectUninitialisedAndTheNextBuildBuildsAll) {
+  fs::remove(FDossier.Chemin() / "main.xml");
+  const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
+  TStringList erreurs;
+  projet->Construire(erreurs);
+  EXPECT_FALSE(projet->EstInitialise());
+  ASSERT_GE(erreurs.Count(), 1);
+  EXPECT_EQ(erreurs[erreurs.Count() - 1], u"DEBUG : le fichier xml source n'est pas trouvé " + Declaration());
+  EXPECT_TRUE(projet->GetEspaces().empty());
+
+  erreurs.Clear();
+  projet->ActualiserEspace(u"bureau", &erreurs);
+  ASSERT_GE(erreurs.Count(), 1);
+  EXPECT_EQ(erreurs[erreurs.Count() - 1],
+            u"DEBUG : actualisation espace bureau : le fichier xml source n'est pas trouvé " + Declaration());
+
+  EcrireDeclaration();
+  erreurs.Clear();
+  projet->Construire(erreurs);
+  EXPECT_TRUE(projet->EstInitialise());
+  EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
+}
+
+TEST_F(ProjetHttpDebug, ARefreshRebuildsTheOneSpaceAskedFromAFreshReadOfItsSources) {
+  const std::unique_ptr<TProjetHttpDebug> projet = Projet(true);
+  TStringList erreurs;
+  projet->Construire(erreurs);
+  const TEspaceHttp* bureauAvant = projet->GetEspaceDeNom(u"bureau");
+  const TEspaceHttp* tabletteAvant = projet->GetEspaceDeNom(u"tablette");
+  Ecrire("src1/nouveau.js", "module.exports = 'nouveau';\n");
+  Ecrire("src1/bureau.js", "require('NamespaceQL');\nrequire('nouveau');\nmodule.exports = {};\n");
+  erreurs.Clear();
+  projet->ActualiserEspace(u"Bureau", &erreurs);
+  // A refresh checks the images again.
+  EXPECT_EQ(Lignes(erreurs), std::vector<String>{});
+  EXPECT_EQ(projet->GetEspaceDeNom(u"tablette"), tabletteAvant);
+  const TEspaceHttp* bureau = projet->GetEspaceDeNom(u"bureau");
+  EXPECT_NE(bureau, bureauAvant);
+  EXPECT_TRUE(bureau->GetListeFichiersJS().Contains(u"nouveau"));
+  EXPECT_FALSE(bureau->GetListeFichiersJS().Contains(u"outils"));
+  EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
+  // A space the declaration does not have is left alone.
+  projet->ActualiserEspace(u"inconnu", &erreurs);
+  EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
+}
+
+// The safe form: only files of the declaration's scan are ever opened. The
+// canaries beside the source folders are watched: not one open.
+TEST_F(ProjetHttpDebug, URLsOutsideTheSourceFoldersAnswerNoneAndTheCanariesStayUnopened) {
+  const int veille = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(veille, 0);
+  for (const char* canari : {"canari.txt", "canari.js", "canari.css"})
+    ASSERT_GE(inotify_add_watch(veille, (FDossier.Chemin() / canari).c_str(), IN_OPEN | IN_ACCESS), 0);
+  const String racine = Utf8VersString(FDossier.Chemin().string());
+  std::vector<String> urls;
+  for (const char16_t* nom : {u"canari.txt", u"canari.js", u"canari.css"}) {
+    const String canari(nom);
+    for (const String& url : {u"..\\" + canari, u"..\\..\\" + canari, u"1\\..\\..\\" + canari,
+                              u"b\\..\\..\\" + canari, u"%2e%2e\\" + canari, u"..%2f" + canari, u"..%5c" + canari,
+                              racine + u"/" + canari, RemplacerTout(racine, u"/", u"\\") + u"\\" + canari,
+                              u"\\" + canari, u"c:\\" + canari, u"\\\\serveur\\" + canari,
+                              u"src1\\..\\" + canari, u"2\\..\\" + canari, canari, u"out\\css\\..\\..\\" + canari})
+      urls.push_back(url);
+  }
+  urls.push_back(u"..\\src1\\bureau.js");
+  for (const bool regroupement : {true, false}) {
+    FOptions->ActiverRegroupementJS = regroupement;
+    FOptions->ActiverRegroupementCss = regroupement;
+    FOptions->AvecNumeroRepertoireUrlJS = !regroupement;
+    FOptions->DebugMappingTS = !regroupement;
+    const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
+    TStringList erreurs;
+    projet->Construire(erreurs);
+    for (const String& url : urls) {
+      String crc;
+      EXPECT_EQ(projet->GetRessourceDUrl(url), nullptr) << StringVersUtf8(url);
+      EXPECT_FALSE(projet->ExisteRessourceDUrl(url, crc)) << StringVersUtf8(url);
+      for (const std::unique_ptr<TEspaceHttp>& espace : projet->GetEspaces()) {
+        EXPECT_EQ(espace->GetStreamDUrl(url), nullptr) << StringVersUtf8(url);
+        EXPECT_FALSE(espace->ExisteFichierDIdentifiant(url)) << StringVersUtf8(url);
+      }
+    }
+  }
+  char evenements[4096];
+  EXPECT_LT(read(veille, evenements, sizeof evenements), 0) << "a canary was opened";
+  close(veille);
+}
+
+}  // namespace
+}  // namespace ql::test_ProjetHttpDebug
