@@ -16,7 +16,8 @@
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/ListeChaines.h"
 #include "framework/texte/Chaine.h"
-#include "platform/systeme/ProcessusEnfant.h"
+#include "framework/base/Format.h"
+#include "platform/systeme/Processus.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "web/ProjetHttp.h"
@@ -295,6 +296,65 @@ TEST_F(ProjetHttpDebug, ARefreshRebuildsTheOneSpaceAskedFromAFreshReadOfItsSourc
   // A space the declaration does not have is left alone.
   projet->ActualiserEspace(u"inconnu", &erreurs);
   EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
+}
+
+// The compiler named by the declaration: a stand-in script that notes its
+// arguments, then fails, or outlives the wait (shortened here) with a
+// grandchild of its own. The build goes on either way.
+TEST_F(ProjetHttpDebug, TheTypeScriptCompilerRunsFirstAndNeitherItsFailureNorItsTimeOutStopsTheBuild) {
+  FOptions->CompilationTSDemarrage = true;
+  const fs::path racine = FDossier.Chemin();
+  Ecrire("mon dossier/tsconfig.json", "{}");
+  const std::string arguments = (racine / "arguments.txt").string();
+  const std::string pid = (racine / "pid.txt").string();
+  const struct {
+    std::string Corps;
+    int32_t Code;
+  } cas[] = {
+      {"for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + arguments + "'\nexit 3\n", 3},
+      {"sleep 600 &\necho $! > '" + pid + "'\nwait\n", 1460},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Code);
+    const fs::path compilateur = racine / "compilateur.sh";
+    Ecrire("compilateur.sh", "#!/bin/sh\n" + c.Corps);
+    fs::permissions(compilateur, fs::perms::owner_all);
+    EcrireDeclaration("<compilateurTS>" + compilateur.string() + "</compilateurTS><tsconfig>" +
+                      (racine / "mon dossier" / "tsconfig.json").string() + "</tsconfig>");
+    const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
+    projet->SetDelaiCompilationTS(300);
+    TStringList erreurs;
+    projet->Construire(erreurs);
+    EXPECT_EQ(Lignes(erreurs),
+              std::vector<String>{Format(u"Echec compilation TS avec code : %d - projet : %s", c.Code, Declaration())});
+    EXPECT_TRUE(projet->EstInitialise());
+    EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
+  }
+  // One argument each, the configuration whole and without quotes.
+  EXPECT_EQ(test::ContenuFichier(arguments), "-b\n" + (racine / "mon dossier" / "tsconfig.json").string() + "\n");
+  const std::string petitEnfant = test::ContenuFichier(pid);
+  ASSERT_FALSE(petitEnfant.empty());
+  EXPECT_TRUE(platform::AttendreFinProcessus(static_cast<uint32_t>(std::stoul(petitEnfant)), 10000));
+}
+
+TEST_F(ProjetHttpDebug, ACompilerThatCannotStartIsReportedByItsMessage) {
+  FOptions->CompilationTSDemarrage = true;
+  Ecrire("tsconfig.json", "{}");
+  EcrireDeclaration("<compilateurTS>" + (FDossier.Chemin() / "absent").string() + "</compilateurTS><tsconfig>" +
+                    (FDossier.Chemin() / "tsconfig.json").string() + "</tsconfig>");
+  const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
+  TStringList erreurs;
+  projet->Construire(erreurs);
+  ASSERT_EQ(erreurs.Count(), 1);
+  EXPECT_TRUE(erreurs[0].starts_with(u"Echec compilation TS avec message : ")) << StringVersUtf8(erreurs[0]);
+  EXPECT_TRUE(erreurs[0].ends_with(u" - projet : " + Declaration()));
+  EXPECT_TRUE(projet->EstInitialise());
+  // Without the option the compiler is not run at all.
+  FOptions->CompilationTSDemarrage = false;
+  const std::unique_ptr<TProjetHttpDebug> sansCompilation = Projet(false);
+  erreurs.Clear();
+  sansCompilation->Construire(erreurs);
+  EXPECT_EQ(erreurs.Count(), 0);
 }
 
 // The safe form: only files of the declaration's scan are ever opened. The
