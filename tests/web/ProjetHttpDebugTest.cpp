@@ -18,6 +18,7 @@
 #include "framework/texte/Chaine.h"
 #include "framework/base/Format.h"
 #include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "web/ProjetHttp.h"
@@ -296,6 +297,53 @@ TEST_F(ProjetHttpDebug, ARefreshRebuildsTheOneSpaceAskedFromAFreshReadOfItsSourc
   // A space the declaration does not have is left alone.
   projet->ActualiserEspace(u"inconnu", &erreurs);
   EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
+}
+
+// What node prints running AScript (standard output and error).
+std::string Node(const fs::path& AScript, int& AStatut) {
+  platform::TProcessusEnfant node("/usr/bin/env", {"env", "node", AScript.string()}, true);
+  std::string sortie;
+  while (std::optional<std::string> ligne = node.LireLigne()) sortie += *ligne + "\n";
+  AStatut = node.Attendre();
+  return sortie;
+}
+
+// Obfuscation on: the grouped script still runs, in node, to what the clear
+// text prints. The loader's module registry is stood in for.
+TEST_F(ProjetHttpDebug, AnObfuscatedGroupStillRunsToTheClearTextsResult) {
+  Ecrire("src2/aide.js", "/*[NO_MODULE]*/\n// Helper of the computation.\nfunction aide(n) {\n"
+                         "  assert(n >= 0, 'positif');\n  return n * n; /* square */\n}\n");
+  Ecrire("src2/calcul.js", "require('aide');\n/* Sum of squares. */\nvar total = 0;\n"
+                           "for (var i = 0; i < 5; i++) {\n  total += aide(i);   // step\n}\n"
+                           "console.log('total=' + total + ' ' + typeof module);\n");
+  EcrireDeclaration("<espace nom=\"Calcul\" valeur=\"7\"><require>calcul.js</require></espace>");
+  const std::string harnais =
+      "function assert(c, m) { if (!c) throw new Error(m); }\n"
+      "var QL = { fModule: function (m) { var module = { exports: {} };"
+      " m.f(module.exports, function () { return {}; }, module, globalThis); } };\n";
+  String textes[2];
+  for (const bool offuscation : {false, true}) {
+    FOptions->Offuscateur.ActiverOffuscateurJs = offuscation;
+    FOptions->Offuscateur.SupprimerCommentaires = offuscation;
+    FOptions->Offuscateur.SupprimerCaracteresInutile = offuscation;
+    FOptions->Offuscateur.SupprimerAssert = offuscation;
+    const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
+    TStringList erreurs;
+    projet->Construire(erreurs);
+    textes[offuscation] = Contenu(Espace(*projet, u"calcul"), u"calcul.js");
+  }
+  EXPECT_LT(textes[1].size(), textes[0].size());
+  EXPECT_EQ(textes[1].find(u"square"), String::npos);
+  EXPECT_EQ(textes[1].find(u"assert("), String::npos);
+  std::string sorties[2];
+  for (int i = 0; i < 2; ++i) {
+    Ecrire("script.js", harnais + StringVersUtf8(textes[i]));
+    int statut = -1;
+    sorties[i] = Node(FDossier.Chemin() / "script.js", statut);
+    EXPECT_EQ(statut, 0) << sorties[i];
+  }
+  EXPECT_EQ(sorties[0], "total=30 object\n");
+  EXPECT_EQ(sorties[1], sorties[0]);
 }
 
 // The compiler named by the declaration: a stand-in script that notes its
