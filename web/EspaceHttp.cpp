@@ -85,10 +85,8 @@ bool TEspaceHttp::EstUrlAdmise(StringView AUrl) {
 
 std::unique_ptr<TStream> TEspaceHttp::CreerFluxTexte(StringView ATexte) {
   if (ATexte.empty()) return std::make_unique<TFluxMemoireTexte>();
-  const std::string utf8 = StringVersUtf8(ATexte);
-  std::vector<uint8_t> octets{0xEF, 0xBB, 0xBF};
-  octets.insert(octets.end(), utf8.begin(), utf8.end());
-  return std::make_unique<TFluxMemoireTexte>(octets);
+  const std::string utf8 = "\xEF\xBB\xBF" + StringVersUtf8(ATexte);
+  return std::make_unique<TFluxMemoireTexte>(std::vector<uint8_t>(utf8.begin(), utf8.end()));
 }
 
 String TEspaceHttp::Extension(StringView AChemin) {
