@@ -234,10 +234,16 @@ TEST_F(ProjetHttpDebug, AnEmptyVirtualScriptIsServedAsEmpty) {
 }
 
 TEST_F(ProjetHttpDebug, ResourcesAreServedFromTheListAndTypeScriptSourcesOnlyClaimed) {
+  // A compiled script, its map and its source.
+  Ecrire("src1/out/ts/app.js", "module.exports = 1;\n//# sourceMappingURL=app.js.map\n");
+  Ecrire("src1/out/ts/app.js.map", "{}");
+  Ecrire("src1/app.ts", "export = 1;\n");
+  Ecrire("src1/bureau.js", "require('app');\nrequire('commun/outils.js');\n");
   const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
   TStringList erreurs;
   projet->Construire(erreurs);
   ASSERT_TRUE(projet->GetRessources().contains(u"images\\logo.png"));
+  ASSERT_TRUE(projet->GetRessources().contains(u"app.ts"));
   String crc = u"ancien";
   EXPECT_TRUE(projet->ExisteRessourceDUrl(u"Images/Logo.png", crc));
   EXPECT_TRUE(crc.empty());
@@ -245,11 +251,30 @@ TEST_F(ProjetHttpDebug, ResourcesAreServedFromTheListAndTypeScriptSourcesOnlyCla
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->GetSize(), static_cast<int64_t>(kPng.size()));
 
-  EXPECT_FALSE(projet->ExisteRessourceDUrl(u"src\\app.ts", crc));
-  FOptions->DebugMappingTS = true;
-  for (const char16_t* url : {u"src\\app.ts", u"app.tsx", u"app.js.map", u"style.scss"}) {
-    EXPECT_TRUE(projet->ExisteRessourceDUrl(url, crc)) << StringVersUtf8(url);
-    EXPECT_EQ(projet->GetRessourceDUrl(url), nullptr) << StringVersUtf8(url);
+  // The browser's TypeScript sources: every one claimed with the option on,
+  // served only when it is a resource, found directly or past its directory
+  // number.
+  struct Cas {
+    const char16_t* Url;
+    bool MappingTS;
+    bool NumeroRepertoire;
+    bool Existe;
+    bool Servi;
+  };
+  const Cas cas[] = {
+      {u"autre.ts", false, false, false, false},     {u"app.ts", false, false, true, true},
+      {u"autre.ts", true, false, true, false},       {u"src\\autre.tsx", true, false, true, false},
+      {u"autre.js.map", true, false, true, false},   {u"style.scss", true, false, true, false},
+      {u"2\\app.ts", true, false, true, false},      {u"2\\app.ts", true, true, true, true},
+      {u"2\\out\\ts\\app.js.map", true, true, true, true},    {u"2\\app.ts", false, true, false, false},
+      {u"2\\images\\logo.png", true, true, false, false},
+  };
+  for (const Cas& c : cas) {
+    FOptions->DebugMappingTS = c.MappingTS;
+    FOptions->AvecNumeroRepertoireUrlJS = c.NumeroRepertoire;
+    SCOPED_TRACE(StringVersUtf8(c.Url) + (c.MappingTS ? " mapping" : "") + (c.NumeroRepertoire ? " numero" : ""));
+    EXPECT_EQ(projet->ExisteRessourceDUrl(c.Url, crc), c.Existe);
+    EXPECT_EQ(projet->GetRessourceDUrl(c.Url) != nullptr, c.Servi);
   }
 }
 

@@ -93,6 +93,10 @@ class TRessourcesDeTest {
     FInscription = std::make_unique<TInscriptionRessourcesProgramme>(FTable);
   }
 
+  // The bytes of the AIndex-th other resource, to change in place (same
+  // size) while registered.
+  std::string& Contenu(size_t AIndex) { return FContenus[AIndex + 1]; }
+
  private:
   std::vector<std::string> FNoms;
   std::vector<std::string> FContenus;
@@ -341,6 +345,38 @@ TEST_F(ProjetHttpProdVariante, AnImageOfTheProgramsResourcesIsAnsweredAsStoredWh
   for (const char16_t* url : {u"FichiersRessource\\logo.png", u"FichiersRessource\\sous\\attention.png",
                               u"Autres\\attention.png", u"FichiersRessource\\..\\attention.png"})
     EXPECT_EQ(FProjet.GetRessourceDUrl(url), nullptr) << StringVersUtf8(url);
+}
+
+// The resources change in place behind the project: what it computed, and
+// when, shows.
+TEST(ProjetHttpProd, StyleSheetCRCsAreComputedAtLoadScriptCRCsOnFirstUseThenKeptAndContentsEachTime) {
+  const TJson declaration = {
+      {"requires", {{{"n", "lent.js"}, {"c", 0}}, {{"n", "lent.css"}, {"c", 0}}}},
+      {"espaces",
+       {{{"nom", "lent"},
+         {"numero", 1},
+         {"groupesJS", {{{"nom", "default"}, {"require", {0}}}}},
+         {"groupesCSS", {{{"nom", "default"}, {"require", {1}}}}}}}}};
+  TRessourcesDeTest ressources("ESSAILENT", declaration, {{"WEB_LENT_JS", "a=1"}, {"WEB_LENT_CSS", "b{}"}});
+  TProjetHttpProd projet(u"EssaiLent", true, {});
+  TStringList erreurs;
+  projet.Construire(erreurs);
+  const auto* espace = dynamic_cast<const TEspaceHttpProd*>(projet.GetEspaceDeNom(u"lent"));
+  ASSERT_NE(espace, nullptr);
+  ressources.Contenu(0)[0] = 'z';
+  ressources.Contenu(1)[0] = 'c';
+  TListeUrlsFichiers liste;
+  espace->RemplirListeUrlsCss(&liste, u"default");
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_EQ(liste[0].CRC32, CRCTexte(u"b{}\r\n"));
+  EXPECT_EQ(espace->GetCRC32_JS(u"default"), CRCTexte(u"z=1;\r\n"));
+  ressources.Contenu(0)[0] = 'y';
+  liste.clear();
+  espace->RemplirListeUrlsJS(&liste, u"default", u"fr");
+  EXPECT_EQ(liste, TListeUrlsFichiers{TypeUrlFichier::Create(u"lent.js", CRCTexte(u"z=1;\r\n"), {}, false)});
+  const std::unique_ptr<TStream> flux = espace->GetStreamDUrl(u"lent.js");
+  ASSERT_NE(flux, nullptr);
+  EXPECT_EQ(Texte(*flux), u"y=1;\r\n");
 }
 
 TEST(ProjetHttpProd, AMissingDeclarationIsReportedAndALaterBuildTriesAgain) {
