@@ -162,6 +162,7 @@ String TEspaceHttp::LireTexteFichier(TStream* AFlux, StringView ANomFichier) con
 bool TEspaceHttp::ExisteGroupeDeNom(StringView, bool) const { return false; }
 
 bool TEspaceHttp::ExisteFichierDIdentifiant(StringView AIdentifiant, String& ACRC32) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   ACRC32.clear();
   return FFichiers.contains(NormaliserIdentifiant(AIdentifiant));
 }
@@ -213,6 +214,7 @@ String TEspaceHttpProd::ConcatenerGroupe(const std::map<String, std::vector<Stri
 }
 
 String TEspaceHttpProd::GetCRC32_JS(StringView ANomGroupe) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const String groupe = NormaliserNomGroupe(ANomGroupe);
   const auto trouve = FContenusJS_CRC32.find(groupe);
   if (trouve != FContenusJS_CRC32.end()) return trouve->second;
@@ -226,6 +228,7 @@ bool TEspaceHttpProd::ExisteGroupeDeNom(StringView ANom, bool AEstJS) const {
 }
 
 bool TEspaceHttpProd::ExisteFichierDIdentifiant(StringView AIdentifiant, String& ACRC32) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   ACRC32.clear();
   if (!EstUrlAdmise(AIdentifiant)) return false;
   const String identifiant = NormaliserIdentifiant(AIdentifiant);
@@ -252,6 +255,7 @@ bool TEspaceHttpProd::ExisteFichierDIdentifiant(StringView AIdentifiant, String&
 }
 
 std::unique_ptr<TStream> TEspaceHttpProd::GetStreamDUrl(StringView AUrl) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!EstUrlAdmise(AUrl)) return nullptr;
   const String identifiant = NormaliserIdentifiant(AUrl);
   const String extension = Extension(identifiant);
@@ -272,6 +276,7 @@ std::unique_ptr<TStream> TEspaceHttpProd::GetStreamDUrl(StringView AUrl) const {
 }
 
 void TEspaceHttpProd::RemplirListeUrlsJS(TListeUrlsFichiers* AListe, StringView ANomGroupe, StringView) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const String groupe = NormaliserNomGroupe(ANomGroupe);
   if (!AListe || FListeGroupesPreDefer.contains(groupe) || !ExisteGroupeDeNom(groupe, true)) return;
   static const std::vector<String> kAucun;
@@ -300,6 +305,7 @@ void TEspaceHttpProd::RemplirListeUrlsJS(TListeUrlsFichiers* AListe, StringView 
 }
 
 void TEspaceHttpProd::RemplirListeUrlsCss(TListeUrlsFichiers* AListe, StringView ANomGroupe) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const String groupe = NormaliserNomGroupe(ANomGroupe);
   if (!AListe || !ExisteGroupeDeNom(groupe, false)) return;
   const auto virtuels = FContenusCssVirtuel.find(groupe);
@@ -349,6 +355,7 @@ String TEspaceHttpDebug::UrlFichierDebug(const TypeDecriptionFichier& ADescripti
 }
 
 void TEspaceHttpDebug::RemplirListeUrlsJS(TListeUrlsFichiers* AListe, StringView ANomGroupe, StringView) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!AListe) return;
   const TRegroupementFichiersHttp* groupe = TrouverGroupe(ANomGroupe, true);
   if (!groupe || groupe->EstPreDefer) return;
@@ -375,6 +382,7 @@ void TEspaceHttpDebug::RemplirListeUrlsJS(TListeUrlsFichiers* AListe, StringView
 }
 
 void TEspaceHttpDebug::RemplirListeUrlsCss(TListeUrlsFichiers* AListe, StringView ANomGroupe) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!AListe) return;
   const TRegroupementFichiersHttp* groupe = TrouverGroupe(ANomGroupe, false);
   if (!groupe) return;
@@ -430,6 +438,7 @@ bool TEspaceHttpDebug::RechercherDescription(const String& AIdentifiant, TypeDec
 }
 
 bool TEspaceHttpDebug::ExisteFichierDIdentifiant(StringView AIdentifiant, String& ACRC32) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   ACRC32.clear();
   if (!EstUrlAdmise(AIdentifiant)) return false;
   String identifiant = NormaliserIdentifiant(AIdentifiant);
@@ -510,6 +519,7 @@ std::unique_ptr<TStream> TEspaceHttpDebug::GetStreamGroupe(StringView AUrl) cons
 }
 
 std::unique_ptr<TStream> TEspaceHttpDebug::GetStreamDUrl(StringView AUrl) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!EstUrlAdmise(AUrl)) return nullptr;
   const String url = NormaliserIdentifiant(AUrl);
   const String extension = Extension(url);

@@ -39,6 +39,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/Flux.h"
 #include "framework/containers/Generics.Ensemble.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "web/ArbreDependencesJS.h"
 #include "web/Type_DeclarationProjetHttp.h"
 #include "web/traductions/I_FichierVirtuelProjetHttp.h"
@@ -182,6 +183,7 @@ class TEspaceHttp {
   bool FAvecRegroupementJS;
   bool FAvecRegroupementCss;
   TypeParametresOffuscation FParametresOffuscation;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 
  private:
   std::set<String> FFichiers;

@@ -156,6 +156,7 @@ void TProjetHttpProd::Construire(TStringList& AErreurs) {
 }
 
 void TProjetHttpProd::ChargerDeclaration(TStringList* AErreurs) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FEstProjetValide) return;
   const auto signaler = [AErreurs](const String& AMessage) {
     if (AErreurs) AErreurs->Add(AMessage);
@@ -248,6 +249,7 @@ void TProjetHttpProd::ChargerDeclaration(TStringList* AErreurs) {
 }
 
 bool TProjetHttpProd::ExisteRessourceDUrl(StringView AUrl, String& ACRC32) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   ACRC32.clear();
   if (!TEspaceHttp::EstUrlAdmise(AUrl)) return false;
   const auto trouve = FRessourcesExistantes.find(CleUrl(AUrl));
@@ -257,6 +259,7 @@ bool TProjetHttpProd::ExisteRessourceDUrl(StringView AUrl, String& ACRC32) const
 }
 
 std::unique_ptr<TStream> TProjetHttpProd::GetRessourceDUrl(StringView AUrl) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   String crc;
   if (ExisteRessourceDUrl(AUrl, crc)) return TEspaceHttpProd::GetStreamRessource(CleUrl(AUrl));
   if (CleUrl(AUrl).starts_with(PrefixeRessourcesDll())) return GetStreamImageRessourceDll(AUrl);
@@ -306,6 +309,7 @@ void TProjetHttpDebug::CompilerTypeScript(const TDeclarationProjetHttp& ADeclara
 }
 
 void TProjetHttpDebug::ConstruireProjet(TStringList& AErreurs) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   try {
     IPtr<ITraitementGenerationTraduction> traduction;
     if (OptionsCommunProduitsFichiersInternet().GenererCodeProtege) {
@@ -337,6 +341,7 @@ void TProjetHttpDebug::ConstruireProjet(TStringList& AErreurs) {
 }
 
 void TProjetHttpDebug::ActualiserEspace(StringView ANomEspace, TStringList* AErreurs) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TStringList sansMessages;
   TStringList& erreurs = AErreurs ? *AErreurs : sansMessages;
   try {
@@ -447,6 +452,7 @@ const TypeDecriptionFichier* TProjetHttpDebug::ChercherRessource(const String& A
 }
 
 bool TProjetHttpDebug::ExisteRessourceDUrl(StringView AUrl, String& ACRC32) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   ACRC32.clear();
   if (!TEspaceHttp::EstUrlAdmise(AUrl)) return false;
   const String cle = CleUrl(AUrl);
@@ -460,6 +466,7 @@ bool TProjetHttpDebug::ExisteRessourceDUrl(StringView AUrl, String& ACRC32) cons
 }
 
 std::unique_ptr<TStream> TProjetHttpDebug::GetRessourceDUrl(StringView AUrl) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!TEspaceHttp::EstUrlAdmise(AUrl)) return nullptr;
   const String cle = CleUrl(AUrl);
   if (cle.starts_with(PrefixeRessourcesDll()) && !FRessources.contains(cle)) return GetStreamImageRessourceDll(cle);

@@ -45,6 +45,7 @@
 #include "framework/base/Flux.h"
 #include "framework/objets/Interface.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "web/ArbreDependencesJS.h"
 #include "web/EspaceHttp.h"
 #include "web/I_PartieProtegeeHttp.h"
@@ -153,6 +154,7 @@ class TProjetHttp {
   std::vector<std::unique_ptr<TEspaceHttp>> FEspaces;
   std::map<uint32_t, String> FNomParNumero;
   std::set<String> FListeRessourcesDll;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 
  private:
   const TFichiersVirtuelsProjetHttp FFichiersVirtuels;
