@@ -21,29 +21,17 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/web/ProjetsHttpDeTest.h"
 #include "web/ProjetHttp.h"
 
 namespace ql::test_ProjetHttpDebug {
 namespace {
 
+using test::LignesListe;
+using test::TexteFluxServi;
+using test::TFichierVirtuelFixe;
+
 namespace fs = std::filesystem;
-
-// A virtual file of fixed text and version.
-class TFichierVirtuelFixe final : public TImplemente<TObjetInterfacable, IFichierVirtuelProjetHttp> {
- public:
-  TFichierVirtuelFixe(String ANom, String AContenu, String ACRC)
-      : TImplemente(true), FNom(std::move(ANom)), FContenu(std::move(AContenu)), FCRC(std::move(ACRC)) {}
-  String GetNom() override { return FNom; }
-  String GetContenu(uint32_t, const String&, const TListeFichiersTraduction&) override { return FContenu; }
-  String GetCRC(uint32_t, const String&, const TListeFichiersTraduction&) override { return FCRC; }
-  bool EstActif() override { return true; }
-  void ViderCache() override {}
-
- private:
-  const String FNom;
-  const String FContenu;
-  const String FCRC;
-};
 
 // The options of internet files, restored when it ends.
 class TOptionsTemporaires {
@@ -55,21 +43,6 @@ class TOptionsTemporaires {
  private:
   const TypeOptionsCommunProduitsFichiersInternet FSauvegarde;
 };
-
-String Texte(TStream& AFlux) {
-  const int64_t taille = AFlux.GetSize();
-  std::string octets(static_cast<size_t>(taille), '\0');
-  AFlux.Seek(0, soBeginning);
-  if (taille > 0) AFlux.Read(octets.data(), taille);
-  if (octets.starts_with("\xEF\xBB\xBF")) octets.erase(0, 3);
-  return Utf8VersString(octets);
-}
-
-std::vector<String> Lignes(const TStringList& AListe) {
-  std::vector<String> lignes;
-  for (int i = 0; i < AListe.Count(); ++i) lignes.push_back(AListe[i]);
-  return lignes;
-}
 
 std::vector<String> Urls(const TListeUrlsFichiers& AListe) {
   std::vector<String> urls;
@@ -139,7 +112,7 @@ class ProjetHttpDebug : public ::testing::Test {
   String Contenu(const TEspaceHttp& AEspace, StringView AUrl) {
     const std::unique_ptr<TStream> flux = AEspace.GetStreamDUrl(AUrl);
     EXPECT_NE(flux, nullptr) << StringVersUtf8(AUrl);
-    return flux ? Texte(*flux) : String(u"<aucun>");
+    return flux ? TexteFluxServi(*flux) : String(u"<aucun>");
   }
 
   TOptionsTemporaires FOptions;
@@ -151,7 +124,7 @@ TEST_F(ProjetHttpDebug, BuildsEverySpaceWithItsGroupsAndReportsAMissingImageOfAS
   TStringList erreurs;
   projet->Construire(erreurs);
   EXPECT_TRUE(projet->EstInitialise());
-  EXPECT_EQ(Lignes(erreurs), std::vector<String>{u"Ressource dll absente.png non trouvé (c.css)"});
+  EXPECT_EQ(LignesListe(erreurs), std::vector<String>{u"Ressource dll absente.png non trouvé (c.css)"});
   EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
   EXPECT_EQ(projet->GetEspaceDeNumero(5), projet->GetEspaceDeNom(u"tablette"));
   TEspaceHttpDebug& bureau = Espace(*projet, u"bureau");
@@ -189,7 +162,7 @@ TEST_F(ProjetHttpDebug, SingleFilesAreListedBySourcePathWithOrWithoutTheirDirect
   const std::unique_ptr<TProjetHttpDebug> projet = Projet(false);
   TStringList erreurs;
   projet->Construire(erreurs);
-  EXPECT_EQ(Lignes(erreurs), std::vector<String>{});
+  EXPECT_EQ(LignesListe(erreurs), std::vector<String>{});
   TEspaceHttpDebug& bureau = Espace(*projet, u"bureau");
   TEspaceHttpDebug& tablette = Espace(*projet, u"tablette");
   TListeUrlsFichiers liste;
@@ -312,7 +285,7 @@ TEST_F(ProjetHttpDebug, ARefreshRebuildsTheOneSpaceAskedFromAFreshReadOfItsSourc
   erreurs.Clear();
   projet->ActualiserEspace(u"Bureau", &erreurs);
   // A refresh checks the images again.
-  EXPECT_EQ(Lignes(erreurs), std::vector<String>{});
+  EXPECT_EQ(LignesListe(erreurs), std::vector<String>{});
   EXPECT_EQ(projet->GetEspaceDeNom(u"tablette"), tabletteAvant);
   const TEspaceHttp* bureau = projet->GetEspaceDeNom(u"bureau");
   EXPECT_NE(bureau, bureauAvant);
@@ -398,7 +371,7 @@ TEST_F(ProjetHttpDebug, TheTypeScriptCompilerRunsFirstAndNeitherItsFailureNorIts
     projet->SetDelaiCompilationTS(300);
     TStringList erreurs;
     projet->Construire(erreurs);
-    EXPECT_EQ(Lignes(erreurs),
+    EXPECT_EQ(LignesListe(erreurs),
               std::vector<String>{Format(u"Echec compilation TS avec code : %d - projet : %s", c.Code, Declaration())});
     EXPECT_TRUE(projet->EstInitialise());
     EXPECT_EQ(projet->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));

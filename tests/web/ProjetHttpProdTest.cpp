@@ -17,46 +17,18 @@
 #include "framework/valeurs/Mathematique.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/web/ProjetsHttpDeTest.h"
 #include "web/ProjetHttp.h"
 #include "web/ProtectionCRCFichierRessource.h"
 
 namespace ql::test_ProjetHttpProd {
 namespace {
 
+using test::LignesListe;
+using test::TexteFluxServi;
+using test::TFichierVirtuelFixe;
+
 using TJson = nlohmann::json;
-
-// A virtual file of fixed text and version.
-class TFichierVirtuelFixe final : public TImplemente<TObjetInterfacable, IFichierVirtuelProjetHttp> {
- public:
-  TFichierVirtuelFixe(String ANom, String AContenu, String ACRC, bool AActif = true)
-      : TImplemente(true), FNom(std::move(ANom)), FContenu(std::move(AContenu)), FCRC(std::move(ACRC)), FActif(AActif) {}
-  String GetNom() override { return FNom; }
-  String GetContenu(uint32_t, const String&, const TListeFichiersTraduction& AListe) override {
-    DerniereListe = AListe;
-    return FContenu;
-  }
-  String GetCRC(uint32_t, const String&, const TListeFichiersTraduction&) override { return FCRC; }
-  bool EstActif() override { return FActif; }
-  void ViderCache() override {}
-  TListeFichiersTraduction DerniereListe;
-
- private:
-  const String FNom;
-  const String FContenu;
-  const String FCRC;
-  const bool FActif;
-};
-
-// The whole text of a stream, its byte-order mark checked and dropped.
-String Texte(TStream& AFlux) {
-  const int64_t taille = AFlux.GetSize();
-  std::string octets(static_cast<size_t>(taille), '\0');
-  AFlux.Seek(0, soBeginning);
-  if (taille > 0) AFlux.Read(octets.data(), taille);
-  if (octets.empty()) return {};
-  EXPECT_TRUE(octets.starts_with("\xEF\xBB\xBF"));
-  return Utf8VersString(std::string_view(octets).substr(3));
-}
 
 // The text of a resource of the build step.
 String TexteRessource(StringView ANom) {
@@ -104,12 +76,6 @@ class TRessourcesDeTest {
   std::unique_ptr<TInscriptionRessourcesProgramme> FInscription;
 };
 
-std::vector<String> Lignes(const TStringList& AListe) {
-  std::vector<String> lignes;
-  for (int i = 0; i < AListe.Count(); ++i) lignes.push_back(AListe[i]);
-  return lignes;
-}
-
 TEST(ProjetHttpProd, TheBuildStepsProjectLoadsWithNoMessageOfItsOwnAndReadsItsDeclarationOnce) {
   TProjetHttpProd projet(u"EssaiProduction", true, {});
   EXPECT_FALSE(projet.ProjetValide());
@@ -117,7 +83,7 @@ TEST(ProjetHttpProd, TheBuildStepsProjectLoadsWithNoMessageOfItsOwnAndReadsItsDe
   projet.Construire(erreurs);
   EXPECT_TRUE(projet.ProjetValide());
   // Only the errors the build step met, as it recorded them.
-  EXPECT_EQ(Lignes(erreurs), (std::vector<String>{
+  EXPECT_EQ(LignesListe(erreurs), (std::vector<String>{
                                  u"Erreur pré-compilation : bureau.js a un require de mauvais niveau : page",
                                  u"Erreur pré-compilation : Fichier non trouvé : inexistant [tablette.js]"}));
   EXPECT_EQ(projet.GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
@@ -181,7 +147,7 @@ class EspaceHttpProd : public ::testing::Test {
   String Contenu(StringView AUrl) const {
     const std::unique_ptr<TStream> flux = FBureau->GetStreamDUrl(AUrl);
     EXPECT_NE(flux, nullptr) << StringVersUtf8(AUrl);
-    return flux ? Texte(*flux) : String();
+    return flux ? TexteFluxServi(*flux) : String();
   }
 
   IPtr<TFichierVirtuelFixe> FTraductions;
@@ -260,7 +226,7 @@ TEST(ProjetHttpProd, AMobileSpaceAppendsItsLineToTheNamespaceModule) {
   projet.Construire(erreurs);
   const std::unique_ptr<TStream> flux = projet.GetEspaceDeNom(u"tablette")->GetStreamDUrl(u"tablette.js");
   ASSERT_NE(flux, nullptr);
-  EXPECT_EQ(Texte(*flux), u"var QL={};\r\nQL.estMobile=true;;\r\n");
+  EXPECT_EQ(TexteFluxServi(*flux), u"var QL={};\r\nQL.estMobile=true;;\r\n");
 }
 
 // The variant: commun\outils.js changed after the build, a file whose
@@ -301,7 +267,7 @@ class ProjetHttpProdVariante : public ::testing::Test {
 };
 
 TEST_F(ProjetHttpProdVariante, ReportsTheChangedFileAndTheMissingPositionsAndStillServes) {
-  EXPECT_EQ(Lignes(FErreurs), (std::vector<String>{
+  EXPECT_EQ(LignesListe(FErreurs), (std::vector<String>{
                                   u"Erreur pré-compilation : bureau.js a un require de mauvais niveau : page",
                                   u"Erreur pré-compilation : Fichier non trouvé : inexistant [tablette.js]",
                                   u"Fichier corrompus : commun\\outils.js",
@@ -315,7 +281,7 @@ TEST_F(ProjetHttpProdVariante, ReportsTheChangedFileAndTheMissingPositionsAndSti
   EXPECT_TRUE(FBureau->GetListeFichiersJS().Contains(u"absent"));
   const std::unique_ptr<TStream> flux = FBureau->GetStreamDUrl(u"bureau.js");
   ASSERT_NE(flux, nullptr);
-  EXPECT_EQ(Texte(*flux).find(TexteRessource(u"WEB_COMMUN_OUTILS_JS")), 0u);
+  EXPECT_EQ(TexteFluxServi(*flux).find(TexteRessource(u"WEB_COMMUN_OUTILS_JS")), 0u);
 }
 
 TEST_F(ProjetHttpProdVariante, ADeferredGroupListsItsPreDeferGroupFirstWhileThePreDeferGroupListsNothing) {
@@ -332,7 +298,7 @@ TEST_F(ProjetHttpProdVariante, ADeferredGroupListsItsPreDeferGroupFirstWhileTheP
   // Still served by name, for the loader that asks for it.
   const std::unique_ptr<TStream> flux = FBureau->GetStreamDUrl(u"bureau_predefer_commun.js");
   ASSERT_NE(flux, nullptr);
-  EXPECT_EQ(Texte(*flux), TexteRessource(u"WEB_OUTILS_JS") + u";\r\n");
+  EXPECT_EQ(TexteFluxServi(*flux), TexteRessource(u"WEB_OUTILS_JS") + u";\r\n");
 }
 
 TEST_F(ProjetHttpProdVariante, AnImageOfTheProgramsResourcesIsAnsweredAsStoredWhenListed) {
@@ -376,14 +342,14 @@ TEST(ProjetHttpProd, StyleSheetCRCsAreComputedAtLoadScriptCRCsOnFirstUseThenKept
   EXPECT_EQ(liste, TListeUrlsFichiers{TypeUrlFichier::Create(u"lent.js", CRCTexte(u"z=1;\r\n"), {}, false)});
   const std::unique_ptr<TStream> flux = espace->GetStreamDUrl(u"lent.js");
   ASSERT_NE(flux, nullptr);
-  EXPECT_EQ(Texte(*flux), u"y=1;\r\n");
+  EXPECT_EQ(TexteFluxServi(*flux), u"y=1;\r\n");
 }
 
 TEST(ProjetHttpProd, AMissingDeclarationIsReportedAndALaterBuildTriesAgain) {
   TProjetHttpProd projet(u"EssaiPlusTard", true, {});
   TStringList erreurs;
   projet.Construire(erreurs);
-  EXPECT_EQ(Lignes(erreurs),
+  EXPECT_EQ(LignesListe(erreurs),
             std::vector<String>{u"PROD : Fichier source declarationProjets_EssaiPlusTard.json non trouvé"});
   EXPECT_FALSE(projet.ProjetValide());
   EXPECT_TRUE(projet.GetEspaces().empty());
