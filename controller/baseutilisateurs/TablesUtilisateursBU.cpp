@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 
 #include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/CreationIndexBU.h"
+#include "framework/base/ComparaisonLocale.h"
 #include "framework/champs/InfosChamps.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/texte/Chaine.h"
@@ -80,14 +82,18 @@ String PlierLogin(StringView ALogin) { return NormaliserPourComparaison(ALogin, 
 // Each indexed user's login folded once (PlierLogin), by number and by
 // folded text, so that a login search folds the searched login once and
 // finds its user by hashing, instead of restoring and comparing two logins at
-// each step of the index. It leaves out the users the login index leaves out
-// and follows the same hook calls (additions, changes, deletions, emptying,
-// commits and rollbacks), so both always hold the same users. Each
-// transaction level journals the folded logins it replaces; emptying the
-// table in a level keeps the whole data as that level's backup.
+// each step of the index. Beside it, the login's sort key in the login index
+// (TClesTriLogins::Cle), by key: while every indexed login has one and no
+// replacement comparison is installed, the index finds a login exactly when
+// its key is there, so a login that folds like no other is looked up by its
+// key instead of by a walk down the index. It leaves out the users the login
+// index leaves out and follows the same hook calls (additions, changes,
+// deletions, emptying, commits and rollbacks), so both always hold the same
+// users. Each transaction level journals the logins it replaces; emptying
+// the table in a level keeps the whole data as that level's backup.
 class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
  public:
-  using THookXi::THookXi;
+  TLoginsNormalises(TCustomXi* AXi, const TClesTriLogins& ACles) : THookXi(AXi), FCles(ACles) {}
 
   // The numbers whose folded login is ACle: one, or more only for logins
   // that fold alike though the locale comparison tells them apart.
@@ -95,9 +101,22 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     const auto place = FDonnees.ParCle.find(ACle);
     return place != FDonnees.ParCle.end() ? std::span<const uint32_t>(place->second) : std::span<const uint32_t>();
   }
+  // The number of the indexed login the login index takes as equal to
+  // ALogin, 0 when none; nullopt when the sort keys cannot tell (a login
+  // without a key, here or searched, or a replacement comparison).
+  [[nodiscard]] std::optional<uint32_t> ChercherParCleTri(const TypeLoginOffusque& ALogin) const {
+    if (FDonnees.SansCleTri != 0 || RemplacantCompareString() != nullptr) return std::nullopt;
+    const std::wstring* cle = FCles.Cle(ALogin);
+    if (cle == nullptr) return std::nullopt;
+    const auto place = FDonnees.ParCleTri.find(*cle);
+    if (place == FDonnees.ParCleTri.end()) return 0;
+    // A unique index holds one login per key.
+    if (place->second.size() != 1) return std::nullopt;
+    return place->second.front();
+  }
 
-  void SurAjout(uint32_t ANumero) override { Definir(ANumero, CleDe(ANumero)); }
-  void SurModification(uint32_t ANumero) override { Definir(ANumero, CleDe(ANumero)); }
+  void SurAjout(uint32_t ANumero) override { Definir(ANumero, LoginDe(ANumero)); }
+  void SurModification(uint32_t ANumero) override { Definir(ANumero, LoginDe(ANumero)); }
   void AvantSuppression(std::span<const uint32_t> ANumeros) override {
     for (const uint32_t numero : ANumeros) Definir(numero, std::nullopt);
   }
@@ -121,7 +140,7 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
       etat->Journal.resize(etat->LongueurAvantSauvegarde);
     }
     for (auto changement = etat->Journal.rbegin(); changement != etat->Journal.rend(); ++changement) {
-      Remplacer(changement->Numero, std::move(changement->Ancienne));
+      Remplacer(changement->Numero, std::move(changement->Ancien));
     }
   }
   void ValidationTransaction(TEtatHookXi* AEtat) override {
@@ -141,13 +160,21 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
   }
 
  private:
+  // An indexed login: folded, and its sort key when it has one.
+  struct TLogin {
+    String Pli;
+    std::optional<std::wstring> CleTri;
+  };
   struct TDonnees {
-    std::unordered_map<uint32_t, String> ParNumero;
+    std::unordered_map<uint32_t, TLogin> ParNumero;
     std::unordered_map<String, std::vector<uint32_t>> ParCle;
+    std::unordered_map<std::wstring, std::vector<uint32_t>> ParCleTri;
+    // The indexed logins without a sort key.
+    size_t SansCleTri = 0;
   };
   struct TChangement {
     uint32_t Numero = 0;
-    std::optional<String> Ancienne;  // none: the user was not indexed
+    std::optional<TLogin> Ancien;  // none: the user was not indexed
   };
   // One transaction level: the changes made in it, oldest first, and the
   // data as the level emptied them (the changes after that point no longer
@@ -165,37 +192,55 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     size_t LongueurAvantSauvegarde = 0;
   };
 
-  // The folded login of a user the login index holds; none for the others
-  // (see CreerIndexLogin).
-  std::optional<String> CleDe(uint32_t ANumero) const {
+  // The login of a user the login index holds; none for the others (see
+  // CreerIndexLogin).
+  std::optional<TLogin> LoginDe(uint32_t ANumero) const {
     const auto* utilisateur = static_cast<const TypeUtilisateur*>(GetXi()->GetContenuArticle(ANumero));
     if (utilisateur == nullptr || !utilisateur->SecretAuthentification.Login.EstDefinie()) return std::nullopt;
     String login = utilisateur->SecretAuthentification.Login.GetValeur();
     if (login.empty()) return std::nullopt;
-    return PlierLogin(login);
+    TLogin resultat{PlierLogin(login), std::nullopt};
+    if (const std::wstring* cle = FCles.Cle(utilisateur->SecretAuthentification.Login)) resultat.CleTri = *cle;
+    return resultat;
   }
-  // Gives ANumero the folded login ACle (none: out of the search), and
-  // answers the one it had.
-  std::optional<String> Remplacer(uint32_t ANumero, std::optional<String> ACle) {
-    std::optional<String> ancienne;
+  // Removes ANumero from the list of AValeur in AListes.
+  template <class TCle>
+  static void Retirer(std::unordered_map<TCle, std::vector<uint32_t>>& AListes, const TCle& AValeur,
+                      uint32_t ANumero) {
+    const auto numeros = AListes.find(AValeur);
+    std::erase(numeros->second, ANumero);
+    if (numeros->second.empty()) AListes.erase(numeros);
+  }
+  // Gives ANumero the login ALogin (none: out of the search), and answers
+  // the one it had.
+  std::optional<TLogin> Remplacer(uint32_t ANumero, std::optional<TLogin> ALogin) {
+    std::optional<TLogin> ancien;
     if (const auto place = FDonnees.ParNumero.find(ANumero); place != FDonnees.ParNumero.end()) {
-      const auto numeros = FDonnees.ParCle.find(place->second);
-      std::erase(numeros->second, ANumero);
-      if (numeros->second.empty()) FDonnees.ParCle.erase(numeros);
-      ancienne = std::move(place->second);
+      Retirer(FDonnees.ParCle, place->second.Pli, ANumero);
+      if (place->second.CleTri) {
+        Retirer(FDonnees.ParCleTri, *place->second.CleTri, ANumero);
+      } else {
+        --FDonnees.SansCleTri;
+      }
+      ancien = std::move(place->second);
       FDonnees.ParNumero.erase(place);
     }
-    if (ACle) {
-      FDonnees.ParCle[*ACle].push_back(ANumero);
-      FDonnees.ParNumero.emplace(ANumero, std::move(*ACle));
+    if (ALogin) {
+      FDonnees.ParCle[ALogin->Pli].push_back(ANumero);
+      if (ALogin->CleTri) {
+        FDonnees.ParCleTri[*ALogin->CleTri].push_back(ANumero);
+      } else {
+        ++FDonnees.SansCleTri;
+      }
+      FDonnees.ParNumero.emplace(ANumero, std::move(*ALogin));
     }
-    return ancienne;
+    return ancien;
   }
   // The same, journalled in the current level.
-  void Definir(uint32_t ANumero, std::optional<String> ACle) {
-    std::optional<String> ancienne = Remplacer(ANumero, std::move(ACle));
+  void Definir(uint32_t ANumero, std::optional<TLogin> ALogin) {
+    std::optional<TLogin> ancien = Remplacer(ANumero, std::move(ALogin));
     if (!FNiveaux.empty() && !FNiveaux.back()->Sauvegarde) {
-      FNiveaux.back()->Journal.push_back({ANumero, std::move(ancienne)});
+      FNiveaux.back()->Journal.push_back({ANumero, std::move(ancien)});
     }
   }
   TEtat* Depiler(TEtatHookXi* AEtat) {
@@ -204,6 +249,7 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     return etat;
   }
 
+  const TClesTriLogins& FCles;
   TDonnees FDonnees;
   // The open levels, innermost last (owned by the table's transactions).
   std::vector<TEtat*> FNiveaux;
@@ -215,7 +261,7 @@ TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClien
       FTableRegions(ATableRegions),
       FTableVilles(ATableVilles),
       FIndexLogin(CreerIndexLogin()),
-      FLoginsNormalises(new TLoginsNormalises(this)),
+      FLoginsNormalises(new TLoginsNormalises(this, *FClesLogins)),
       FIndexNom(CreerIndexNom()),
       FIndexPays(CreerIndex(false, {u"NumeroPays"})),
       FIndexRegion(CreerIndex(false, {u"NumeroRegion"})),
@@ -229,6 +275,7 @@ TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexLogin() {
   // itself, each folded once into its sort key (TClesTriLogins, owned by the
   // index), as the login searches fold them.
   auto cles = std::make_shared<const TClesTriLogins>();
+  FClesLogins = cles.get();
   const TComparateurContenu_ comparateur{
       [](const void* AObjet, const void* A, const void* B, int32_t) {
         return static_cast<int32_t>(static_cast<const TClesTriLogins*>(AObjet)->Comparer(
@@ -312,10 +359,16 @@ uint32_t TXiUtilisateur_Base::ChercherNumeroParLogin(const TypeLoginOffusque& AL
           return garderSiMemeValeur(numero);
         }
       }
+      // Not found folded: the sort keys tell what the index would find.
+      if (numeros.empty()) {
+        if (const std::optional<uint32_t> numero = FLoginsNormalises->ChercherParCleTri(ALogin))
+          return garderSiMemeValeur(*numero);
+      }
     }
   }
-  // Not found folded (or no value to fold): the index's comparison, which
-  // also matches logins the locale takes as equal but the folding does not.
+  // Not found folded (or no value to fold) and no keys to tell: the index's
+  // comparison, which also matches logins the locale takes as equal but the
+  // folding does not.
   TypeUtilisateur cle;
   cle.SecretAuthentification.Login = ALogin.Dupliquer();
   return garderSiMemeValeur(FIndexLogin.ChercherNumero(cle, 0));

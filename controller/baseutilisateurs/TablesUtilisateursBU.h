@@ -207,6 +207,8 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   TXiClientServeur_* FTablePays;
   TXiClientServeur_* FTableRegions;
   TXiClientServeur_* FTableVilles;
+  // The login index's sort keys (owned by the index), set as it is made.
+  const TClesTriLogins* FClesLogins = nullptr;
   TIndexComparaison<TypeUtilisateur> FIndexLogin;
   TLoginsNormalises* FLoginsNormalises;
   TIndexComparaison<TypeUtilisateur> FIndexNom;

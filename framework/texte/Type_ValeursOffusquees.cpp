@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/base/Exception.h"
@@ -419,6 +420,64 @@ bool TypeMotDePasseOffusque::MemeValeurQue(StringView AClair) const {
   return ComparerClairs(valeur, clair, ModeComparaison) == 0;
 }
 
+struct TTableClesTri::TNoeud {
+  TEntree Entree;
+  size_t Taille = 0;
+
+  std::string_view Contenu() const { return {reinterpret_cast<const char*>(this + 1), Taille}; }
+  static TNoeud* Creer(std::string_view AContenu) {
+    void* memoire = ::operator new(sizeof(TNoeud) + AContenu.size());
+    auto* noeud = new (memoire) TNoeud();
+    noeud->Taille = AContenu.size();
+    if (!AContenu.empty()) std::memcpy(reinterpret_cast<char*>(noeud + 1), AContenu.data(), AContenu.size());
+    return noeud;
+  }
+  static void Detruire(TNoeud* ANoeud) {
+    EffacerTamponSecret(ANoeud->Entree.Cle.data(), ANoeud->Entree.Cle.size() * sizeof(wchar_t));
+    ANoeud->~TNoeud();
+    ::operator delete(ANoeud);
+  }
+};
+
+TTableClesTri::TCase& TTableClesTri::Case(std::string_view AContenu, size_t AHachage) const {
+  // Linear probing over a power-of-two count of slots, never more than half full.
+  const size_t masque = FCases.size() - 1;
+  for (size_t i = AHachage & masque;; i = (i + 1) & masque) {
+    TCase& place = FCases[i];
+    if (place.Noeud == nullptr || (place.Hachage == AHachage && place.Noeud->Contenu() == AContenu)) return place;
+  }
+}
+
+TTableClesTri::TEntree* TTableClesTri::Chercher(std::string_view AContenu) const {
+  if (FNombre == 0) return nullptr;
+  TNoeud* noeud = Case(AContenu, Hacher(AContenu)).Noeud;
+  return noeud != nullptr ? &noeud->Entree : nullptr;
+}
+
+TTableClesTri::TEntree& TTableClesTri::Ajouter(std::string_view AContenu) {
+  if ((FNombre + 1) * 2 > FCases.size()) {
+    std::vector<TCase> anciennes(std::max<size_t>(16, FCases.size() * 2));
+    anciennes.swap(FCases);
+    for (const TCase& ancienne : anciennes) {
+      if (ancienne.Noeud != nullptr) Case(ancienne.Noeud->Contenu(), ancienne.Hachage) = ancienne;
+    }
+  }
+  const size_t hachage = Hacher(AContenu);
+  TCase& place = Case(AContenu, hachage);
+  place.Noeud = TNoeud::Creer(AContenu);
+  place.Hachage = hachage;
+  ++FNombre;
+  return place.Noeud->Entree;
+}
+
+void TTableClesTri::Vider() {
+  for (TCase& place : FCases) {
+    if (place.Noeud != nullptr) TNoeud::Detruire(place.Noeud);
+  }
+  FCases.clear();
+  FNombre = 0;
+}
+
 TClesTriLogins::~TClesTriLogins() { Vider(); }
 
 int TClesTriLogins::Comparer(const TypeLoginOffusque& A, const TypeLoginOffusque& B) const {
@@ -441,6 +500,14 @@ bool TClesTriLogins::EstVide(const TypeLoginOffusque& ALogin) const {
   return Entree(ALogin.ValeurOffusquee).Vide;
 }
 
+const std::wstring* TClesTriLogins::Cle(const TypeLoginOffusque& ALogin) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (RemplacantCompareString() != nullptr) return nullptr;
+  if (FOctets > FOctetsMax) Vider();
+  const TEntree& entree = Entree(ALogin.ValeurOffusquee);
+  return entree.AvecCle ? &entree.Cle : nullptr;
+}
+
 size_t TClesTriLogins::TailleEntree(size_t AOctetsBloc, const TEntree& AEntree) {
   // The block, the key and about what the map spends on a node.
   return AOctetsBloc + AEntree.Cle.size() * sizeof(wchar_t) + sizeof(TEntree) + 64;
@@ -448,11 +515,10 @@ size_t TClesTriLogins::TailleEntree(size_t AOctetsBloc, const TEntree& AEntree) 
 
 const TClesTriLogins::TEntree& TClesTriLogins::Entree(const std::vector<uint8_t>& ABloc) const {
   const std::string_view octets(reinterpret_cast<const char*>(ABloc.data()), ABloc.size());
-  auto place = FEntrees.find(octets);
+  TEntree* place = FEntrees.Chercher(octets);
   // An entry made while a replacement was installed has no key: made again
   // once none is.
-  if (place != FEntrees.end() && (place->second.AvecCle || RemplacantCompareString() != nullptr))
-    return place->second;
+  if (place != nullptr && (place->AvecCle || RemplacantCompareString() != nullptr)) return *place;
   // Raises for a damaged block, as the comparison of the clear values does.
   const TTexteClair clair{DesoffusquerChaine(ABloc)};
   TEntree entree;
@@ -460,27 +526,31 @@ const TClesTriLogins::TEntree& TClesTriLogins::Entree(const std::vector<uint8_t>
   entree.AvecCle = CleTriLocale(LOCALE_USER_DEFAULT, OptionsComparaisonOffusquee({coIgnoreCase, coIgnoreNonSpace}),
                                 clair.Texte, entree.Cle);
   const size_t taille = TailleEntree(octets.size(), entree);
-  if (place != FEntrees.end()) {
-    FOctets -= TailleEntree(place->first.size(), place->second);
-    EffacerTamponSecret(place->second.Cle.data(), place->second.Cle.size() * sizeof(wchar_t));
-    place->second = std::move(entree);
+  if (place != nullptr) {
+    FOctets -= TailleEntree(octets.size(), *place);
+    EffacerTamponSecret(place->Cle.data(), place->Cle.size() * sizeof(wchar_t));
   } else {
-    place = FEntrees.emplace(std::string(octets), std::move(entree)).first;
+    place = &FEntrees.Ajouter(octets);
   }
+  *place = std::move(entree);
   FOctets += taille;
-  return place->second;
+  return *place;
 }
 
 void TClesTriLogins::Vider() const {
-  for (auto& [octets, entree] : FEntrees) EffacerTamponSecret(entree.Cle.data(), entree.Cle.size() * sizeof(wchar_t));
-  FEntrees.clear();
+  FEntrees.Vider();
   FOctets = 0;
 }
 
 namespace {
 
-// A text, its key and about what the map spends on a node.
-size_t TailleEntreeTexte(const String& ATexte, const std::wstring& ACle) {
+// A text's characters as the bytes its key is found by.
+std::string_view OctetsTexte(StringView ATexte) {
+  return {reinterpret_cast<const char*>(ATexte.data()), ATexte.size() * sizeof(char16_t)};
+}
+
+// A text, its key and about what the table spends on an entry.
+size_t TailleEntreeTexte(StringView ATexte, const std::wstring& ACle) {
   return ATexte.size() * sizeof(char16_t) + ACle.size() * sizeof(wchar_t) + sizeof(String) + sizeof(std::wstring) +
          64;
 }
@@ -502,17 +572,18 @@ int TClesTriTextes::Comparer(StringView A, StringView B) const {
 }
 
 const std::wstring* TClesTriTextes::Cle(StringView ATexte) const {
-  if (const auto place = FCles.find(ATexte); place != FCles.end()) return &place->second;
+  if (const TTableClesTri::TEntree* place = FCles.Chercher(OctetsTexte(ATexte))) return &place->Cle;
   std::wstring cle;
   if (!CleTriLocale(LOCALE_USER_DEFAULT, FOptions, ATexte, cle)) return nullptr;
-  const auto place = FCles.emplace(String(ATexte), std::move(cle)).first;
-  FOctets += TailleEntreeTexte(place->first, place->second);
-  return &place->second;
+  TTableClesTri::TEntree& place = FCles.Ajouter(OctetsTexte(ATexte));
+  place.Cle = std::move(cle);
+  place.AvecCle = true;
+  FOctets += TailleEntreeTexte(ATexte, place.Cle);
+  return &place.Cle;
 }
 
 void TClesTriTextes::Vider() const {
-  for (auto& [texte, cle] : FCles) EffacerTamponSecret(cle.data(), cle.size() * sizeof(wchar_t));
-  FCles.clear();
+  FCles.Vider();
   FOctets = 0;
 }
 

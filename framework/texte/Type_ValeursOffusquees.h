@@ -186,6 +186,47 @@ struct TypeMotDePasseOffusque : TValeurOffusqueeDe<TypeMotDePasseOffusque> {
   bool MemeValeurQue(StringView AClair) const;
 };
 
+// The sort keys of TClesTriLogins and TClesTriTextes, found by the content
+// they were made from (a block's bytes, a text's characters). Each entry is
+// one allocation holding the content beside the key's record, and the slots
+// (open addressing) hold each entry's hash beside it, so that a lookup reads
+// a slot and one entry, an index's descent comparing many entries in a row.
+// An entry never moves once made; the keys are wiped when dropped.
+class TTableClesTri {
+ public:
+  struct TEntree {
+    std::wstring Cle;
+    bool Vide = false;
+    bool AvecCle = false;
+  };
+
+  TTableClesTri() = default;
+  ~TTableClesTri() { Vider(); }
+  TTableClesTri(const TTableClesTri&) = delete;
+  TTableClesTri& operator=(const TTableClesTri&) = delete;
+
+  // The entry of AContenu, nullptr when none.
+  [[nodiscard]] TEntree* Chercher(std::string_view AContenu) const;
+  // A new, blank entry for AContenu, which has none.
+  TEntree& Ajouter(std::string_view AContenu);
+  // Wipes the keys and drops every entry.
+  void Vider();
+
+ private:
+  // An entry and its content, in one allocation.
+  struct TNoeud;
+  struct TCase {
+    size_t Hachage = 0;
+    TNoeud* Noeud = nullptr;
+  };
+  // The slot of AContenu: its entry's, or the empty one where it goes.
+  TCase& Case(std::string_view AContenu, size_t AHachage) const;
+  static size_t Hacher(std::string_view AContenu) { return std::hash<std::string_view>{}(AContenu); }
+
+  mutable std::vector<TCase> FCases;
+  size_t FNombre = 0;
+};
+
 // The sort keys of logins, for an index that compares the same logins again
 // and again under {coIgnoreCase, coIgnoreNonSpace}: each block is restored
 // and folded once into its sort key (CleTriLocale), and two logins compare by
@@ -215,19 +256,16 @@ class TClesTriLogins {
   [[nodiscard]] int Comparer(const TypeLoginOffusque& A, const TypeLoginOffusque& B) const;
   // Whether the clear value is empty; raises as GetValeur does.
   [[nodiscard]] bool EstVide(const TypeLoginOffusque& ALogin) const;
+  // The sort key Comparer compares the login by, nullptr when it has none
+  // (Comparer then compares the clear values); good until the next call.
+  // Two logins compare equal by their keys exactly when the keys are equal,
+  // so a key may also be looked up by hashing. Raises as GetValeur does.
+  [[nodiscard]] const std::wstring* Cle(const TypeLoginOffusque& ALogin) const;
   // The bytes the entries hold now: within the bound and two entries.
   [[nodiscard]] size_t Octets() const { return FOctets; }
 
  private:
-  struct TEntree {
-    std::wstring Cle;
-    bool Vide = false;
-    bool AvecCle = false;
-  };
-  struct THachageOctets {
-    using is_transparent = void;
-    size_t operator()(std::string_view AOctets) const { return std::hash<std::string_view>{}(AOctets); }
-  };
+  using TEntree = TTableClesTri::TEntree;
 
   static size_t TailleEntree(size_t AOctetsBloc, const TEntree& AEntree);
   // The entry of the block, made when missing; raises for a damaged block.
@@ -235,7 +273,7 @@ class TClesTriLogins {
   // Wipes and drops every entry.
   void Vider() const;
 
-  mutable std::unordered_map<std::string, TEntree, THachageOctets, std::equal_to<>> FEntrees;
+  mutable TTableClesTri FEntrees;
   size_t FOctetsMax;
   mutable size_t FOctets = 0;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
@@ -269,17 +307,12 @@ class TClesTriTextes {
   [[nodiscard]] size_t Octets() const { return FOctets; }
 
  private:
-  struct THachage {
-    using is_transparent = void;
-    size_t operator()(StringView ATexte) const { return std::hash<StringView>{}(ATexte); }
-  };
-
   // The key of the text, made when missing; nullptr when it has none.
   const std::wstring* Cle(StringView ATexte) const;
   // Wipes and drops every entry.
   void Vider() const;
 
-  mutable std::unordered_map<String, std::wstring, THachage, std::equal_to<>> FCles;
+  mutable TTableClesTri FCles;
   uint32_t FOptions;
   size_t FOctetsMax;
   mutable size_t FOctets = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "comm/administration/NomPersonne.h"
+#include "framework/base/ComparaisonLocale.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -127,6 +128,70 @@ TEST(XiUtilisateur, LoginSearchFollowsChangesTransactionsAndEmptying) {
   attendre("emptied", {{u"ZOE", 0}});
   const uint32_t apres = table.CreerArticle(Utilisateur(table, u"Zoë"));
   attendre("created after emptying", {{u"zoe", apres}, {u"ELODIE", 0}});
+}
+
+// The platform's comparison, installed as a replacement: the login searches
+// then walk the index instead of looking the sort keys up, in the same order.
+class TRemplacantPlateforme : public TRemplacantCompareString {
+ public:
+  int32_t CompareString(uint32_t ALocale, uint32_t AOptions, const char16_t* A, int32_t ALongueurA,
+                        const char16_t* B, int32_t ALongueurB) override {
+    RemplacerCompareString(nullptr);
+    const int32_t resultat = CompareStringRtl(ALocale, AOptions, A, ALongueurA, B, ALongueurB);
+    RemplacerCompareString(this);
+    return resultat;
+  }
+  int32_t CompareStringEx(const char16_t* ANomLocale, uint32_t AOptions, const char16_t* A, int32_t ALongueurA,
+                          const char16_t* B, int32_t ALongueurB) override {
+    RemplacerCompareString(nullptr);
+    const int32_t resultat = CompareStringExRtl(ANomLocale, AOptions, A, ALongueurA, B, ALongueurB);
+    RemplacerCompareString(this);
+    return resultat;
+  }
+};
+
+// A login that folds like no stored one is looked up by its sort key; the
+// answer is the one the walk down the index gives (under a replacement
+// comparison, or once a login was stored without a key), for logins that
+// differ by case, accents, ligatures, punctuation or a dotless i.
+TEST(XiUtilisateur, LoginSearchesByKeyAnswerAsTheIndexWalk) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  const char16_t* stockes[] = {u"Yilmaz", u"Y\u0131lmaz", u"Œuvre", u"jean-paul", u"Le Gal", u"émile", u"login.10"};
+  for (const char16_t* login : stockes) ASSERT_NE(table.CreerArticle(Utilisateur(table, login)), 0u);
+  const char16_t* cherches[] = {u"yilmaz",  u"YILMAZ",   u"y\u0131lmaz", u"oeuvre", u"ŒUVRE",   u"OEuvre",
+                                u"jeanpaul", u"jean paul", u"JEAN-PAUL",  u"legal",  u"le-gal",  u"LE GAL",
+                                u"emile",    u"Émile",     u"login10",    u"login.1", u"inconnu", u"ı"};
+  const auto chercher = [&](const char16_t* ALogin) {
+    TypeLoginOffusque login(ALogin);
+    login.ModeComparaison = TCompareOptions{coIgnoreCase, coIgnoreNonSpace};
+    return table.ChercherNumeroParLogin(login);
+  };
+  const auto parLeParcours = [&] {
+    std::vector<uint32_t> numeros;
+    TRemplacantPlateforme plateforme;
+    TRemplacantCompareString* ancien = RemplacerCompareString(&plateforme);
+    for (const char16_t* login : cherches) numeros.push_back(chercher(login));
+    RemplacerCompareString(ancien);
+    return numeros;
+  };
+  const auto parLesCles = [&] {
+    std::vector<uint32_t> numeros;
+    for (const char16_t* login : cherches) numeros.push_back(chercher(login));
+    return numeros;
+  };
+  EXPECT_EQ(parLesCles(), parLeParcours());
+
+  // A user stored while a replacement is installed has no key: the searches
+  // walk the index again, with the same answers.
+  {
+    TRemplacantPlateforme plateforme;
+    TRemplacantCompareString* ancien = RemplacerCompareString(&plateforme);
+    const uint32_t sansCle = table.CreerArticle(Utilisateur(table, u"Sans-Clé"));
+    RemplacerCompareString(ancien);
+    ASSERT_NE(sansCle, 0u);
+  }
+  EXPECT_EQ(parLesCles(), parLeParcours());
 }
 
 TEST(XiUtilisateur, DisplayedNameFallsBackToTheLogin) {

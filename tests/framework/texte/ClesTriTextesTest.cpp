@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/base/ComparaisonLocale.h"
+#include "framework/base/Format.h"
 #include "framework/texte/Chaine.h"
 
 namespace ql::test_ClesTriTextes {
@@ -61,6 +64,27 @@ TEST(ClesTriTextes, AReplacementComparisonIsFollowedWhileInstalled) {
   EXPECT_EQ(nouveaux, 0);
   EXPECT_EQ(cles.Comparer(u"a", u"b"), -1);
   EXPECT_EQ(cles.Comparer(u"y", u"x"), 1);
+}
+
+TEST(ClesTriTextes, KeysAreFoundAgainAsTheirTableGrows) {
+  // Thousands of texts, some alike but for their length or a trailing zero
+  // character: each pair keeps the locale's order while the table grows,
+  // and once it has grown.
+  std::vector<String> textes;
+  for (int32_t i = 0; i < 3000; ++i) {
+    textes.push_back(Format(u"Nom%d", i % 1500) + (i < 1500 ? u"" : u"\u00e9"));
+  }
+  textes.push_back(String(u"Nom1\0", 5));
+  const TClesTriTextes cles(NORM_IGNORECASE);
+  for (int tour = 0; tour < 2; ++tour) {
+    for (size_t i = 1; i < textes.size(); ++i) {
+      ASSERT_EQ(cles.Comparer(textes[i - 1], textes[i]),
+                ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, textes[i - 1], textes[i]))
+          << StringVersUtf8(textes[i - 1]) << " / " << StringVersUtf8(textes[i]) << ", round " << tour;
+    }
+  }
+  EXPECT_EQ(cles.Comparer(u"Nom1", String(u"Nom1\0", 5)),
+            ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, u"Nom1", String(u"Nom1\0", 5)));
 }
 
 }  // namespace

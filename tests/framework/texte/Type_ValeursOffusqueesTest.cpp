@@ -498,6 +498,20 @@ TEST(ValeursOffusquees, LoginSortKeysOrderAsTheIndexComparison) {
     }
   }
 
+  // Two logins have equal keys exactly when they compare equal, so keys may
+  // be looked up by hashing.
+  {
+    const TClesTriLogins cles;
+    for (const TypeLoginOffusque& a : valeurs) {
+      const std::wstring cleA = *cles.Cle(a);
+      for (const TypeLoginOffusque& b : valeurs) {
+        EXPECT_EQ(cleA == *cles.Cle(b), TypeLoginOffusque::ComparerPourIndex(a, b, kIndex) == 0)
+            << StringVersUtf8(a.GetValeur()) << " / " << StringVersUtf8(b.GetValeur());
+      }
+    }
+    EXPECT_EQ(*cles.Cle(TypeLoginOffusque(u"Zoé")), *cles.Cle(TypeLoginOffusque(u"ZOE")));
+  }
+
   // Two blocks of one value (different salts) are equal; the same block too.
   const TClesTriLogins cles;
   EXPECT_EQ(cles.Comparer(TypeLoginOffusque(u"Zoé"), TypeLoginOffusque(u"ZOE")), 0);
@@ -519,9 +533,11 @@ TEST(ValeursOffusquees, LoginSortKeysOrderAsTheIndexComparison) {
   TRemplacantCompareString* ancien = RemplacerCompareString(&inverse);
   const int avant = cles.Comparer(TypeLoginOffusque(u"a"), TypeLoginOffusque(u"b"));
   const int pendant = cles.Comparer(valeurs[11], valeurs[0]);  // "a" against "dupont", both known
+  const bool sansCle = cles.Cle(valeurs[0]) == nullptr;
   RemplacerCompareString(ancien);
   EXPECT_EQ(avant, 1);
   EXPECT_EQ(pendant, 1);
+  EXPECT_TRUE(sansCle) << "no key while a replacement is installed";
   EXPECT_EQ(cles.Comparer(valeurs[11], valeurs[0]), -1);
 }
 
