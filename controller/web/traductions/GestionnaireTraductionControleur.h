@@ -1,13 +1,13 @@
-// The root translation block of the controller's browser console: the block
-// the administration server has written into "traductions.js" for each
-// space and language. It nests the common and security blocks, writes the
+// The root translation block of the controller's browser console: the
+// administration server writes its text into "traductions.js" for each space
+// and language. It nests the common and security blocks, writes the
 // keys of the console's own pages (header, password entry, tabs, user list,
 // assignment to profiles, profile upload, password rules), nests the six
 // blocks of the delegation pages, and ends, as every root block, with the
 // lines of the translation modules whose script files are on the page.
 //
-// Only the password-policy link depends on the page: it is written when the
-// page has "LienPolitiqueMotDePasse". The help keys
+// Of its own keys, only the password-policy link depends on the page: it is
+// written when the page has "LienPolitiqueMotDePasse". The help keys
 // ("affectationProfils.MFicheRecuperationUtilisateurs",
 // "pageParametrageCAS.mFicheAuthentification") are HTML texts of the
 // language module, written only when it supplies them.
