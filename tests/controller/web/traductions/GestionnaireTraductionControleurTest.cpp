@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,11 +32,12 @@ namespace ql::test_GestionnaireTraductionControleur {
 namespace {
 
 // One section of a key fixture: the script files that show it ("*": every
-// page), then its keys; an HTML key has the name of its language-module text.
+// page), then its keys. A section named "HTML <name>" holds a key whose
+// value is the language module's HTML text of that name.
 struct TSectionCles {
   std::string Nom;
   std::vector<std::string> Fichiers;
-  std::vector<std::pair<std::string, std::string>> Cles;
+  std::vector<std::string> Cles;
 };
 
 std::vector<TSectionCles> LireFixtureCles(const std::string& ANom) {
@@ -44,18 +46,16 @@ std::vector<TSectionCles> LireFixtureCles(const std::string& ANom) {
   std::vector<TSectionCles> sections;
   for (std::string ligne; std::getline(lecture, ligne);) {
     if (ligne.empty() || ligne[0] == '#') continue;
-    std::vector<std::string> mots;
-    for (size_t debut = 0; debut < ligne.size();) {
-      const size_t fin = std::min(ligne.find(' ', debut), ligne.size());
-      if (fin > debut) mots.push_back(ligne.substr(debut, fin - debut));
-      debut = fin + 1;
-    }
-    if (ligne[0] == '[') {
-      sections.push_back({mots[0], {mots.begin() + 1, mots.end()}, {}});
-    } else {
+    if (ligne[0] != '[') {
       EXPECT_FALSE(sections.empty()) << ligne;
-      if (!sections.empty()) sections.back().Cles.emplace_back(mots[0], mots.size() > 1 ? mots[1] : std::string());
+      if (!sections.empty()) sections.back().Cles.push_back(ligne);
+      continue;
     }
+    const size_t crochet = ligne.find(']');
+    TSectionCles& section = sections.emplace_back();
+    section.Nom = ligne.substr(1, crochet - 1);
+    std::istringstream fichiers(ligne.substr(crochet + 1));
+    for (std::string fichier; fichiers >> fichier;) section.Fichiers.push_back(fichier);
   }
   return sections;
 }
@@ -63,7 +63,7 @@ std::vector<TSectionCles> LireFixtureCles(const std::string& ANom) {
 std::string Minuscules(const std::string& ATexte) { return StringVersUtf8(EnMinuscules(Utf8VersString(ATexte))); }
 
 // The fixture's keys for a page with AFichiers (lower-cased names), HTML keys
-// only when AHtml holds their text's name.
+// only when AHtml names their text.
 std::vector<std::string> ClesAttendues(const std::vector<TSectionCles>& ASections,
                                        const TListeFichiersTraduction& AFichiers,
                                        const std::vector<std::string>& AHtml = {}) {
@@ -72,9 +72,9 @@ std::vector<std::string> ClesAttendues(const std::vector<TSectionCles>& ASection
     const bool ecrite = std::any_of(section.Fichiers.begin(), section.Fichiers.end(), [&](const std::string& AFichier) {
       return AFichier == "*" || AFichiers.Contains(Utf8VersString(Minuscules(AFichier)));
     });
-    if (!ecrite) continue;
-    for (const auto& [cle, html] : section.Cles)
-      if (html.empty() || std::find(AHtml.begin(), AHtml.end(), html) != AHtml.end()) cles.push_back(cle);
+    const bool html = section.Nom.starts_with("HTML ");
+    if (!ecrite || (html && std::find(AHtml.begin(), AHtml.end(), section.Nom.substr(5)) == AHtml.end())) continue;
+    cles.insert(cles.end(), section.Cles.begin(), section.Cles.end());
   }
   return cles;
 }
