@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
-#include "platform/systeme/ProcessusEnfant.h"
-#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/traductions/ModulesTraductionHttp.h"
@@ -46,15 +43,10 @@ class TraductionHttpNode : public ::testing::Test {
  protected:
   // The object node builds from the script, served with its byte-order mark.
   TJson Executer(const String& AScript) {
-    const std::filesystem::path chemin = FDossier.Chemin() / "traductions.js";
-    std::ofstream(chemin, std::ios::binary) << "\xEF\xBB\xBF" << StringVersUtf8(AScript);
-    platform::TProcessusEnfant node(
-        "/usr/bin/env", {"env", "node", (DossierFixtures() / "executer_traductions.js").string(), chemin.string()},
-        true);
     std::string sortie;
-    while (std::optional<std::string> ligne = node.LireLigne()) sortie += *ligne + "\n";
-    EXPECT_EQ(node.Attendre(), 0) << sortie;
-    return TJson::parse(sortie, nullptr, false);
+    TJson objet = test::ExecuterTraductions(FDossier.Chemin(), AScript, &sortie);
+    EXPECT_FALSE(objet.is_discarded()) << sortie;
+    return objet;
   }
 
   String Script(TBlocRacineDeTest::TCles ACles, const TListeFichiersTraduction& AFichiers,

@@ -11,9 +11,7 @@
 #include "framework/application/DictionnaireTraductions.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
-#include "framework/texte/CatalogueMO.h"
 #include "framework/valeurs/Mathematique.h"
-#include "tests/commun/CatalogueMsgfmt.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/ProtectionCRCFichierRessource.h"
@@ -410,9 +408,7 @@ TEST_F(TraductionHttpRessourceHtml, ALanguageModulesHtmlTextIsWrittenBetweenSing
                          "msgstr \"<p class='note'>Un\\r\\ndeux \\\\\\\"cité\\\\\\\" \\\\n</p>\"\n\n"
                          "msgctxt \"HTML\"\nmsgid \"AIDE_VIDE\"\nmsgstr \"\"\n\n"
                          "msgid \"AIDE_ABSENTE\"\nmsgstr \"sans contexte\"\n";
-  const std::filesystem::path catalogue = CompilerCatalogueMsgfmt(FDossier.Chemin(), "langue", po);
-  ASSERT_FALSE(catalogue.empty());
-  AttacherCatalogueTraductions(std::make_shared<const TCatalogueMO>(Utf8VersString(catalogue.string())));
+  ASSERT_TRUE(test::AttacherLangueDeTest(FDossier.Chemin(), po));
   EXPECT_EQ(ScriptAvecRessource(),
             String(kEntete) + u"a(\"aide.console\", '<p class=\\'note\\'>Undeux \\\\\\\"cité\\\\\\\" \\n</p>');\r\n}");
 }
