@@ -8,6 +8,8 @@
 #include "framework/application/AccesInformationApplication.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Format.h"
+#include "web/traductions/BlocTraductionHttpAdminSecurite.h"
+#include "web/traductions/BlocTraductionHttpCommunes.h"
 #include "web/traductions/I_FichierVirtuelProjetHttp.h"
 
 namespace ql {
@@ -150,6 +152,9 @@ IPtr<IInformationApplication> TGestionnaireTraductionControleur::Information() c
 void TGestionnaireTraductionControleur::ConstruireTraductions() {
   const IPtr<IInformationApplication> information = Information();
   const String titre = information->Titre();
+
+  AjouterBloc(std::make_unique<TBlocTraductionHttpCommunes>(information->NomProduit()));
+  AjouterBloc(std::make_unique<TBlocTraductionHttpAdminSecurite>());
 
   AjouterCles(kClesEntete);
 
