@@ -6,7 +6,7 @@ namespace ql {
 
 namespace {
 
-constexpr TChaineModuleTraductionHttp kClesDelegationAuthentification[] = {
+constexpr TChaineBlocTraductionHttp kClesDelegationAuthentification[] = {
     {u"pageParametresDeleguerLAuthentification.gestionDelegation", &BlocsTraductionDelegation_RS_GestionDelegation},
     {u"pageParametresDeleguerLAuthentification.activerCAS", &BlocsTraductionDelegation_RS_ActiverCAS},
     {u"pageParametresDeleguerLAuthentification.activerWsFed", &BlocsTraductionDelegation_RS_ActiverWsFed},
@@ -26,7 +26,7 @@ constexpr TChaineModuleTraductionHttp kClesDelegationAuthentification[] = {
     {u"pageParametresDeleguerLAuthentification.ConfirmationSuppressionParametres_S", &BlocsTraductionDelegation_RS_ConfirmationSuppressionParametres_S},
     {u"pageParametresDeleguerLAuthentification.NomDeLaDelegation", &BlocsTraductionDelegation_RS_NomDeLaDelegation},
 };
-constexpr TChaineModuleTraductionHttp kClesIntegrationENT[] = {
+constexpr TChaineBlocTraductionHttp kClesIntegrationENT[] = {
     {u"pageParametrageCAS.urlServeurCAS", &BlocsTraductionDelegation_RS_UrlServeurCAS},
     {u"pageParametrageCAS.urlAuthServeurCAS", &BlocsTraductionDelegation_RS_UrlAuthServeurCAS},
     {u"pageParametrageCAS.urlValidationServeurCAS", &BlocsTraductionDelegation_RS_UrlValidationServeurCAS},
@@ -55,15 +55,15 @@ constexpr TChaineModuleTraductionHttp kClesIntegrationENT[] = {
     {u"fenetreParametresCAS.titreCorrespondances", &BlocsTraductionDelegation_RS_TitreCorrespondances},
     {u"fenetreParametresCAS.lblRefuser", &BlocsTraductionDelegation_RS_Refuser},
 };
-constexpr TChaineModuleTraductionHttp kClesWsFedParametres[] = {
+constexpr TChaineBlocTraductionHttp kClesWsFedParametres[] = {
     {u"wsfed.Parametres", &BlocsTraductionDelegation_RS_WsFedParametres},
     {u"wsfed.UrlServeurWsFed", &BlocsTraductionDelegation_RS_WsFedUrlServeur},
 };
-constexpr TChaineModuleTraductionHttp kClesWsFedContact[] = {
+constexpr TChaineBlocTraductionHttp kClesWsFedContact[] = {
     {u"wsfed.ErreurContactServeur", &BlocsTraductionDelegation_RS_WsFedErreurContactServeur},
     {u"wsfed.ContactServeurEnCours", &BlocsTraductionDelegation_RS_WsFedContactServeurEnCours},
 };
-constexpr TChaineModuleTraductionHttp kClesWsFedAttributs[] = {
+constexpr TChaineBlocTraductionHttp kClesWsFedAttributs[] = {
     {u"wsfed.EspaceInvite", &BlocsTraductionDelegation_RS_WsFedEspaceInvite},
     {u"wsfed.IdentifiantUnique", &BlocsTraductionDelegation_RS_WsFedIdentifiantUnique},
     {u"wsfed.Nom", &BlocsTraductionDelegation_RS_WsFedNom},
@@ -82,24 +82,24 @@ constexpr TChaineModuleTraductionHttp kClesWsFedAttributs[] = {
     {u"wsfed.GroupeAppariteurs", &BlocsTraductionDelegation_RS_WsFedGroupeAppariteurs},
     {u"wsfed.GroupeEntreprises", &BlocsTraductionDelegation_RS_WsFedGroupeEntreprises},
 };
-constexpr TChaineModuleTraductionHttp kClesServeurWsFed[] = {
+constexpr TChaineBlocTraductionHttp kClesServeurWsFed[] = {
     {u"wsfed.DirectToutLeTemps", &BlocsTraductionDelegation_RS_WsFedDirectToutLeTemps},
     {u"wsfed.DirectPasDeReponse", &BlocsTraductionDelegation_RS_WsFedDirectPasDeReponse},
     {u"wsfed.TelechargerMetadata", &BlocsTraductionDelegation_RS_WsFedTelechargerMetadata},
 };
-constexpr TChaineModuleTraductionHttp kClesSamlParametres[] = {
+constexpr TChaineBlocTraductionHttp kClesSamlParametres[] = {
     {u"saml.Parametres", &BlocsTraductionDelegation_RS_SamlParametres},
     {u"saml.UrlServeurSaml", &BlocsTraductionDelegation_RS_SamlUrlServeur},
 };
-constexpr TChaineModuleTraductionHttp kClesSamlContact[] = {
+constexpr TChaineBlocTraductionHttp kClesSamlContact[] = {
     {u"saml.ErreurContactServeur", &BlocsTraductionDelegation_RS_SamlErreurContactServeur},
     {u"saml.ContactServeurEnCours", &BlocsTraductionDelegation_RS_SamlContactServeurEnCours},
 };
-constexpr TChaineModuleTraductionHttp kClesSamlAttributs[] = {
+constexpr TChaineBlocTraductionHttp kClesSamlAttributs[] = {
     {u"saml.EspaceInvite", &BlocsTraductionDelegation_RS_SamlEspaceInvite},
     {u"saml.IdentifiantUnique", &BlocsTraductionDelegation_RS_SamlIdentifiantUnique},
 };
-constexpr TChaineModuleTraductionHttp kClesServeurSaml[] = {
+constexpr TChaineBlocTraductionHttp kClesServeurSaml[] = {
     {u"saml.DirectToutLeTemps", &BlocsTraductionDelegation_RS_SamlDirectToutLeTemps},
     {u"saml.DirectPasDeReponse", &BlocsTraductionDelegation_RS_SamlDirectPasDeReponse},
     {u"saml.TelechargerMetadata", &BlocsTraductionDelegation_RS_SamlTelechargerMetadata},
@@ -107,8 +107,8 @@ constexpr TChaineModuleTraductionHttp kClesServeurSaml[] = {
 
 }  // namespace
 
-void TBlocTraductionDelegationHttp::AjouterCles(std::span<const TChaineModuleTraductionHttp> ACles) {
-  for (const TChaineModuleTraductionHttp& cle : ACles) AjouterTraduction(cle.Clef, ChargerChaineRessource(*cle.Texte));
+void TBlocTraductionDelegationHttp::AjouterCles(std::span<const TChaineBlocTraductionHttp> ACles) {
+  for (const TChaineBlocTraductionHttp& cle : ACles) AjouterTraduction(cle.Clef, ChargerChaineRessource(*cle.Texte));
 }
 
 void TBlocTraductionHttp_DelegationAuthentification::ConstruireTraductions() {

@@ -13,6 +13,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
+#include "web/traductions/BlocTraductionHttpCommunes.h"
 #include "web/traductions/TraductionHttp.h"
 
 namespace ql {
@@ -104,7 +105,7 @@ QL_RESOURCESTRING(BlocsTraductionDelegation_RS_SamlTelechargerMetadata, u"Télé
 class TBlocTraductionDelegationHttp : public TBlocTraductionHttp {
  protected:
   // Each row's key with its resource string's current text.
-  void AjouterCles(std::span<const TChaineModuleTraductionHttp> ACles);
+  void AjouterCles(std::span<const TChaineBlocTraductionHttp> ACles);
 };
 
 // The list of delegations and their activation.

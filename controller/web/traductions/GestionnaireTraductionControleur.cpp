@@ -9,7 +9,6 @@
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Format.h"
 #include "web/traductions/BlocTraductionHttpAdminSecurite.h"
-#include "web/traductions/BlocTraductionHttpCommunes.h"
 #include "web/traductions/I_FichierVirtuelProjetHttp.h"
 
 namespace ql {
@@ -21,7 +20,7 @@ constexpr char16_t kCRLFTraductionControleur[] = u"\r\n";
 constexpr TypeColonneUtilisateur kPremiereColonneTraduite = ColUtilisateurIdentifiantConnexion;
 constexpr TypeColonneUtilisateur kDerniereColonneTraduite = ColUtilisateurTelPortable;
 
-constexpr TChaineModuleTraductionHttp kClesEntete[] = {
+constexpr TChaineBlocTraductionHttp kClesEntete[] = {
     {u"enetete.ArreterMiseEnService", &GestionnaireTraductionControleur_RS_ArreterMiseEnService},
     {u"entete.MettreEnService", &GestionnaireTraductionControleur_RS_MettreEnService},
     {u"entete.EtatEnService", &GestionnaireTraductionControleur_RS_EtatEnService},
@@ -40,10 +39,10 @@ constexpr TChaineModuleTraductionHttp kClesEntete[] = {
     {u"onglets.wsfed.libelle", &GestionnaireTraductionControleur_RS_OngletWsFed},
     {u"onglets.wsfed.bandeau", &GestionnaireTraductionControleur_RS_BandeauWsFed},
 };
-constexpr TChaineModuleTraductionHttp kClesListeUtilisateurs[] = {
+constexpr TChaineBlocTraductionHttp kClesListeUtilisateurs[] = {
     {u"listeUtilisateurs.hint.accesConsole", &GestionnaireTraductionControleur_RS_HintAccesConsole},
 };
-constexpr TChaineModuleTraductionHttp kClesListeUtilisateursMotsDePasse[] = {
+constexpr TChaineBlocTraductionHttp kClesListeUtilisateursMotsDePasse[] = {
     {u"listeUtilisateurs.LoginDejaExistant", &GestionnaireTraductionControleur_RS_LoginDejaExistant},
     {u"listeUtilisateurs.MotDePasseNonAccessible", &GestionnaireTraductionControleur_RS_MotDePasseNonAccessible},
     {u"listeUtilisateurs.HintMotDePasseTemporaire", &GestionnaireTraductionControleur_RS_HintMotDePasseTemporaire},
@@ -53,7 +52,7 @@ constexpr TChaineModuleTraductionHttp kClesListeUtilisateursMotsDePasse[] = {
     {u"listeUtilisateurs.ContacterEMail", &GestionnaireTraductionControleur_RS_ContacterEMail},
     {u"listeUtilisateurs.ContacterEMailConsole", &GestionnaireTraductionControleur_RS_ContacterEMailConsole},
 };
-constexpr TChaineModuleTraductionHttp kClesListeUtilisateursEnvoi[] = {
+constexpr TChaineBlocTraductionHttp kClesListeUtilisateursEnvoi[] = {
     {u"listeUtilisateurs.CommandeForcerMotDePasse", &GestionnaireTraductionControleur_RS_CommandeForcerMotDePasse},
     {u"listeUtilisateurs.UnDestinataire", &GestionnaireTraductionControleur_RS_UnDestinataire},
     {u"listeUtilisateurs.XDestinataires", &GestionnaireTraductionControleur_RS_XDestinataires},
@@ -86,7 +85,7 @@ constexpr TChaineModuleTraductionHttp kClesListeUtilisateursEnvoi[] = {
     {u"listeUtilisateurs.HintSuperAdministrateur", &GestionnaireTraductionControleur_RS_HintSuperAdministrateur},
     {u"listeUtilisateurs.ConfiSuppressionDroitsSuperAdmin", &GestionnaireTraductionControleur_RS_ConfiSuppressionDroitsSuperAdmin},
 };
-constexpr TChaineModuleTraductionHttp kClesAffectationProfils[] = {
+constexpr TChaineBlocTraductionHttp kClesAffectationProfils[] = {
     {u"affectationProfils.aucun", &GestionnaireTraductionControleur_RS_AffectationAucun},
     {u"affectationProfils.plannings", &GestionnaireTraductionControleur_RS_AffectationPlannings},
     {u"affectationProfils.AffectationDansProfils", &GestionnaireTraductionControleur_RS_AffectationDansProfils},
@@ -105,31 +104,31 @@ constexpr TChaineModuleTraductionHttp kClesAffectationProfils[] = {
     {u"affectationProfils.DetailFenetreAffectation1", &GestionnaireTraductionControleur_RS_AffectationDetail1},
     {u"affectationProfils.DetailFenetreAffectation2", &GestionnaireTraductionControleur_RS_AffectationDetail2},
 };
-constexpr TChaineModuleTraductionHttp kClesAffectationRetrait[] = {
+constexpr TChaineBlocTraductionHttp kClesAffectationRetrait[] = {
     {u"affectationProfils.confirmationRetraitUtil", &GestionnaireTraductionControleur_RS_ConfirmationRetraitUtil},
 };
-constexpr TChaineModuleTraductionHttp kClesUploadFormat[] = {
+constexpr TChaineBlocTraductionHttp kClesUploadFormat[] = {
     {u"upload.formatReponseIncorrect", &GestionnaireTraductionControleur_RS_FormatReponseIncorrect},
 };
-constexpr TChaineModuleTraductionHttp kClesDelegation[] = {
+constexpr TChaineBlocTraductionHttp kClesDelegation[] = {
     {u"pageParametresDeleguerLAuthentification.choixDelegationEspaces", &GestionnaireTraductionControleur_RS_ChoixDelegationEspaces},
     {u"pageParametresDeleguerLAuthentification.ML_Administratif", &GestionnaireTraductionControleur_RS_ModeLoginAdministratif},
     {u"pageParametresDeleguerLAuthentification.ExplicationsDelegation", &GestionnaireTraductionControleur_RS_ExplicationsDelegation},
     {u"pageParametresDeleguerLAuthentification.ExplicationActivationDelegation", &GestionnaireTraductionControleur_RS_ExplicationActivationDelegation},
 };
-constexpr TChaineModuleTraductionHttp kClesCASDerive[] = {
+constexpr TChaineBlocTraductionHttp kClesCASDerive[] = {
     {u"fenetreParametresCAS.titreDoDeriv", &GestionnaireTraductionControleur_RS_TitreDoDeriv},
 };
-constexpr TChaineModuleTraductionHttp kClesCAS[] = {
+constexpr TChaineBlocTraductionHttp kClesCAS[] = {
     {u"pageParametrageCAS.urlClientCAS", &GestionnaireTraductionControleur_RS_UrlClientCAS},
     {u"pageParametrageCAS.autoriserAccesDirect", &GestionnaireTraductionControleur_RS_AutoriserAccesDirect},
     {u"pageParametrageCAS.labelArreterPublicationPourModifierParametres", &GestionnaireTraductionControleur_RS_ArreterPublicationPourModifier},
 };
-constexpr TChaineModuleTraductionHttp kClesCASDirect[] = {
+constexpr TChaineBlocTraductionHttp kClesCASDirect[] = {
     {u"pageParametrageCAS.DirectToutLeTemps", &GestionnaireTraductionControleur_RS_CasDirectToutLeTemps},
     {u"pageParametrageCAS.DirectPasDeReponse", &GestionnaireTraductionControleur_RS_CasDirectPasDeReponse},
 };
-constexpr TChaineModuleTraductionHttp kClesParametresMotDePasse[] = {
+constexpr TChaineBlocTraductionHttp kClesParametresMotDePasse[] = {
     {u"paramMDP.titre", &GestionnaireTraductionControleur_RS_ParamMDPTitre},
     {u"paramMDP.TailleMinimum", &GestionnaireTraductionControleur_RS_ParamMDPTailleMinimum},
     {u"paramMDP.Caracteres", &GestionnaireTraductionControleur_RS_ParamMDPCaracteres},
@@ -141,8 +140,8 @@ constexpr TChaineModuleTraductionHttp kClesParametresMotDePasse[] = {
 
 }  // namespace
 
-void TGestionnaireTraductionControleur::AjouterCles(std::span<const TChaineModuleTraductionHttp> ACles) {
-  for (const TChaineModuleTraductionHttp& cle : ACles) AjouterTraduction(cle.Clef, ChargerChaineRessource(*cle.Texte));
+void TGestionnaireTraductionControleur::AjouterCles(std::span<const TChaineBlocTraductionHttp> ACles) {
+  for (const TChaineBlocTraductionHttp& cle : ACles) AjouterTraduction(cle.Clef, ChargerChaineRessource(*cle.Texte));
 }
 
 IPtr<IInformationApplication> TGestionnaireTraductionControleur::Information() const {
