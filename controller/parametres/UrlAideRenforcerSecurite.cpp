@@ -6,29 +6,14 @@
 
 namespace ql {
 
-namespace {
-
-// "?" before the first key, "&" before the others.
-void AjouterParametreAideSecurite(String& AUrl, StringView ANom, StringView AValeur, bool APremier = false) {
-  AUrl += APremier ? u'?' : u'&';
-  AUrl += ANom;
-  AUrl += u'=';
-  AUrl += EncoderParametreUrl(AValeur);
-}
-
-}  // namespace
-
 String GetUrlAideRenforcerSecurite(IInformationApplication& AInformationApplication, StringView ALangue,
                                    StringView AContexte) {
+  // The version always carries four numbers; the two values from outside
+  // are encoded so that they cannot add or change a key.
   const TypeVersion version = TypeVersion::Create(AInformationApplication.GetVersion(), kNumerosVersionLien, true);
-  String url = kRedirectionDocumentationControleur;
-  AjouterParametreAideSecurite(url, u"produit", CodeProduitPourLien(AInformationApplication.Produit()), true);
-  AjouterParametreAideSecurite(url, u"page", kPageRenforcerSecurite);
-  AjouterParametreAideSecurite(url, u"version", version.EnChaine(u"."));
-  AjouterParametreAideSecurite(url, u"distrib", NomValeurPaysDistribution(AInformationApplication.Pays()));
-  AjouterParametreAideSecurite(url, u"lg", ALangue);
-  if (!AContexte.empty()) AjouterParametreAideSecurite(url, u"flag", AContexte);
-  AjouterParametreAideSecurite(url, u"type", kTypeLienDocProduit);
+  String url = LienRedirection(AInformationApplication.Produit(), version, AInformationApplication.Pays(),
+                               kPageRenforcerSecurite, EncoderParametreUrl(ALangue), EncoderParametreUrl(AContexte));
+  AjouterTypeLien(url, kTypeLienDocProduit);
   return url;
 }
 

@@ -920,14 +920,6 @@ constexpr TChaineBlocTraductionHttp kJoursRelatifs[] = {
 TBlocTraductionHttpCommunes::TBlocTraductionHttpCommunes(String ANomApplication)
     : FNomApplication(std::move(ANomApplication)) {}
 
-void TBlocTraductionHttpCommunes::AjouterChaines(std::span<const TChaineBlocTraductionHttp> AChaines) {
-  for (const TChaineBlocTraductionHttp& chaine : AChaines) {
-    String texte = ChargerChaineRessource(*chaine.Texte);
-    if (chaine.EspaceFinale) texte += u' ';
-    AjouterTraduction(chaine.Clef, texte);
-  }
-}
-
 void TBlocTraductionHttpCommunes::AjouterJours() {
   // The format settings start the week on Sunday; the browser's on Monday.
   const TFormatSettings& parametres = FormatSettingsGlobales();

@@ -788,15 +788,6 @@ QL_RESOURCESTRING(BlocTraductionHttpCommunes_RS_EnregistrementAudio_DonnerAutori
 QL_RESOURCESTRING(BlocTraductionHttpCommunes_RS_EnregistrementAudio_VerifierMicro,
                   u"Vérifiez que le microphone est bien branché et que %s a le droit de l'utiliser.")
 
-// One key line of a block: its key and the resource string of its value,
-// followed by one space when EspaceFinale (the browser writes what follows
-// right after it).
-struct TChaineBlocTraductionHttp {
-  const char16_t* Clef;
-  const TResourceString* Texte;
-  bool EspaceFinale = false;
-};
-
 class TBlocTraductionHttpCommunes : public TBlocTraductionHttp {
  public:
   // ANomApplication: the product name of the microphone messages.
@@ -807,7 +798,6 @@ class TBlocTraductionHttpCommunes : public TBlocTraductionHttp {
   void ConstruireTraductions() override;
 
  private:
-  void AjouterChaines(std::span<const TChaineBlocTraductionHttp> AChaines);
   // "Jours" and "JoursCourt", seven times each from Monday, as arrays.
   void AjouterJours();
 

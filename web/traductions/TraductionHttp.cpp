@@ -210,6 +210,14 @@ void TBlocTraductionHttp::AjouterTraduction(StringView AClef, StringView AValeur
   FPage += kCRLF;
 }
 
+void TBlocTraductionHttp::AjouterChaines(std::span<const TChaineBlocTraductionHttp> AChaines) {
+  for (const TChaineBlocTraductionHttp& chaine : AChaines) {
+    String texte = ChargerChaineRessource(*chaine.Texte);
+    if (chaine.EspaceFinale) texte += u' ';
+    AjouterTraduction(chaine.Clef, texte);
+  }
+}
+
 void TBlocTraductionHttp::AjouterTraductionTableau(StringView AClef, StringView AValeur) {
   AjouterTraduction(AClef, AValeur, true);
 }

@@ -61,6 +61,15 @@ inline constexpr int64_t kTailleMaxSourceTraductions = 16 * 1024 * 1024;
 // The lower-cased bare names of the scripts of the page being served.
 using TListeFichiersTraduction = TypeEnsemble<String>;
 
+// One key line of a block: its key and the resource string of its value,
+// followed by one space when EspaceFinale (the browser writes what follows
+// right after it).
+struct TChaineBlocTraductionHttp {
+  const char16_t* Clef;
+  const TResourceString* Texte;
+  bool EspaceFinale = false;
+};
+
 // A block of key lines. Descendants write their keys in
 // ConstruireTraductions; GenererBloc runs one block and frees it.
 class TBlocTraductionHttp {
@@ -98,6 +107,9 @@ class TBlocTraductionHttp {
   // a("AClef", "value"); with ",1" before ");" when AAccepteTableau and the
   // library option debug are both on. The key is written as it is.
   void AjouterTraduction(StringView AClef, StringView AValeur, bool AAccepteTableau = false);
+  // Each row's key with its resource string's current text (and its
+  // final space).
+  void AjouterChaines(std::span<const TChaineBlocTraductionHttp> AChaines);
   // For a key given several times to make an array.
   void AjouterTraductionTableau(StringView AClef, StringView AValeur);
   // a("AClef", '...'); with the HTML text that the loaded language module

@@ -107,46 +107,42 @@ constexpr TChaineBlocTraductionHttp kClesServeurSaml[] = {
 
 }  // namespace
 
-void TBlocTraductionDelegationHttp::AjouterCles(std::span<const TChaineBlocTraductionHttp> ACles) {
-  for (const TChaineBlocTraductionHttp& cle : ACles) AjouterTraduction(cle.Clef, ChargerChaineRessource(*cle.Texte));
-}
-
 void TBlocTraductionHttp_DelegationAuthentification::ConstruireTraductions() {
-  AjouterCles(kClesDelegationAuthentification);
+  AjouterChaines(kClesDelegationAuthentification);
 }
 
 void TBlocTraductionIntegrationENT::ConstruireTraductions() {
-  AjouterCles(kClesIntegrationENT);
+  AjouterChaines(kClesIntegrationENT);
 }
 
 void TBlocTraductionHttp_AdminWsFedKX::ConstruireTraductions() {
-  AjouterCles(kClesWsFedParametres);
+  AjouterChaines(kClesWsFedParametres);
   AjouterTraduction(u"wsfed.UrlPublique", Format(BlocsTraductionDelegation_RS_WsFedUrlPublique, FNomApplication));
-  AjouterCles(kClesWsFedContact);
+  AjouterChaines(kClesWsFedContact);
   AjouterTraduction(u"wsfed.LoginDirect", Format(BlocsTraductionDelegation_RS_WsFedLoginDirect, FNomApplication));
-  AjouterCles(kClesWsFedAttributs);
+  AjouterChaines(kClesWsFedAttributs);
   AjouterTraductionRessourceHtml(u"wsfed.MFicheUrlServeurWsFed", u"MFicheUrlServeurAdfs");
   AjouterTraductionRessourceHtml(u"wsfed.MFicheAuthentificationWsFed", u"MFicheAuthentificationControleurAdfs");
 }
 
 void TBlocTraductionHttp_AdminServeurWsFed::ConstruireTraductions() {
   AjouterTraductionRessourceHtml(u"wsfed.MFicheTelechargerMetadataWsFed", u"MFicheTelechargerMetadataAdfs");
-  AjouterCles(kClesServeurWsFed);
+  AjouterChaines(kClesServeurWsFed);
 }
 
 void TBlocTraductionHttp_AdminSamlKX::ConstruireTraductions() {
-  AjouterCles(kClesSamlParametres);
+  AjouterChaines(kClesSamlParametres);
   AjouterTraduction(u"saml.UrlPublique", Format(BlocsTraductionDelegation_RS_SamlUrlPublique, FNomApplication));
-  AjouterCles(kClesSamlContact);
+  AjouterChaines(kClesSamlContact);
   AjouterTraduction(u"saml.LoginDirect", Format(BlocsTraductionDelegation_RS_SamlLoginDirect, FNomApplication));
-  AjouterCles(kClesSamlAttributs);
+  AjouterChaines(kClesSamlAttributs);
   AjouterTraductionRessourceHtml(u"saml.MFicheUrlServeurSaml", u"MFicheUrlServeurSaml");
   AjouterTraductionRessourceHtml(u"saml.MFicheLoginDirect", u"MFicheAuthentificationControleurSaml");
 }
 
 void TBlocTraductionHttp_AdminServeurSaml::ConstruireTraductions() {
   AjouterTraductionRessourceHtml(u"saml.MFicheTelechargerMetadataSaml", u"MFicheTelechargerMetadataSaml");
-  AjouterCles(kClesServeurSaml);
+  AjouterChaines(kClesServeurSaml);
 }
 
 }  // namespace ql

@@ -13,7 +13,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
-#include "web/traductions/BlocTraductionHttpCommunes.h"
+#include "web/traductions/TraductionHttp.h"
 #include "web/traductions/TraductionHttp.h"
 
 namespace ql {
@@ -101,28 +101,21 @@ QL_RESOURCESTRING(BlocsTraductionDelegation_RS_SamlDirectToutLeTemps, u"Tout le 
 QL_RESOURCESTRING(BlocsTraductionDelegation_RS_SamlDirectPasDeReponse, u"Seulement quand le serveur Saml ne répond pas")
 QL_RESOURCESTRING(BlocsTraductionDelegation_RS_SamlTelechargerMetadata, u"Télécharger les métadonnées")
 
-// What the six blocks share: writing a table of keys.
-class TBlocTraductionDelegationHttp : public TBlocTraductionHttp {
- protected:
-  // Each row's key with its resource string's current text.
-  void AjouterCles(std::span<const TChaineBlocTraductionHttp> ACles);
-};
-
 // The list of delegations and their activation.
-class TBlocTraductionHttp_DelegationAuthentification final : public TBlocTraductionDelegationHttp {
+class TBlocTraductionHttp_DelegationAuthentification final : public TBlocTraductionHttp {
  protected:
   void ConstruireTraductions() override;
 };
 
 // The CAS page and its settings window.
-class TBlocTraductionIntegrationENT final : public TBlocTraductionDelegationHttp {
+class TBlocTraductionIntegrationENT final : public TBlocTraductionHttp {
  protected:
   void ConstruireTraductions() override;
 };
 
 // The WS-Federation settings; ANomApplication is put in the texts that name
 // the application.
-class TBlocTraductionHttp_AdminWsFedKX final : public TBlocTraductionDelegationHttp {
+class TBlocTraductionHttp_AdminWsFedKX final : public TBlocTraductionHttp {
  public:
   explicit TBlocTraductionHttp_AdminWsFedKX(String ANomApplication) : FNomApplication(std::move(ANomApplication)) {}
 
@@ -134,13 +127,13 @@ class TBlocTraductionHttp_AdminWsFedKX final : public TBlocTraductionDelegationH
 };
 
 // The WS-Federation server's metadata and direct login.
-class TBlocTraductionHttp_AdminServeurWsFed final : public TBlocTraductionDelegationHttp {
+class TBlocTraductionHttp_AdminServeurWsFed final : public TBlocTraductionHttp {
  protected:
   void ConstruireTraductions() override;
 };
 
 // The SAML settings; ANomApplication as for WS-Federation.
-class TBlocTraductionHttp_AdminSamlKX final : public TBlocTraductionDelegationHttp {
+class TBlocTraductionHttp_AdminSamlKX final : public TBlocTraductionHttp {
  public:
   explicit TBlocTraductionHttp_AdminSamlKX(String ANomApplication) : FNomApplication(std::move(ANomApplication)) {}
 
@@ -152,7 +145,7 @@ class TBlocTraductionHttp_AdminSamlKX final : public TBlocTraductionDelegationHt
 };
 
 // The SAML server's metadata and direct login.
-class TBlocTraductionHttp_AdminServeurSaml final : public TBlocTraductionDelegationHttp {
+class TBlocTraductionHttp_AdminServeurSaml final : public TBlocTraductionHttp {
  protected:
   void ConstruireTraductions() override;
 };

@@ -9,6 +9,7 @@
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Format.h"
 #include "web/traductions/BlocTraductionHttpAdminSecurite.h"
+#include "web/traductions/BlocTraductionHttpCommunes.h"
 #include "web/traductions/I_FichierVirtuelProjetHttp.h"
 
 namespace ql {
@@ -140,10 +141,6 @@ constexpr TChaineBlocTraductionHttp kClesParametresMotDePasse[] = {
 
 }  // namespace
 
-void TGestionnaireTraductionControleur::AjouterCles(std::span<const TChaineBlocTraductionHttp> ACles) {
-  for (const TChaineBlocTraductionHttp& cle : ACles) AjouterTraduction(cle.Clef, ChargerChaineRessource(*cle.Texte));
-}
-
 IPtr<IInformationApplication> TGestionnaireTraductionControleur::Information() const {
   return FInformationApplication ? FInformationApplication : GetInformationApplication();
 }
@@ -155,33 +152,33 @@ void TGestionnaireTraductionControleur::ConstruireTraductions() {
   AjouterBloc(std::make_unique<TBlocTraductionHttpCommunes>(information->NomProduit()));
   AjouterBloc(std::make_unique<TBlocTraductionHttpAdminSecurite>());
 
-  AjouterCles(kClesEntete);
+  AjouterChaines(kClesEntete);
 
   for (TypeColonneUtilisateur colonne = kPremiereColonneTraduite; colonne <= kDerniereColonneTraduite; ++colonne) {
     AjouterTraduction(Format(u"listeUtilisateurs.libelle.%d", colonne), TitreCourtColonneUtilisateur(colonne));
     AjouterTraduction(Format(u"listeUtilisateurs.hint.%d", colonne), ConseilColonneUtilisateur(colonne));
   }
 
-  AjouterCles(kClesListeUtilisateurs);
+  AjouterChaines(kClesListeUtilisateurs);
   AjouterTraduction(u"listeUtilisateurs.hint.utilisateurDesactive", ConseilColonneUtilisateur(ColUtilisateurDesactive));
-  AjouterCles(kClesListeUtilisateursMotsDePasse);
+  AjouterChaines(kClesListeUtilisateursMotsDePasse);
   AjouterTraduction(u"listeUtilisateurs.MessageSuppressionSPR",
                     ChargerChaineRessource(GestionnaireTraductionControleur_RS_SuppressionPartielle) +
                         kCRLFTraductionControleur + kCRLFTraductionControleur +
                         ChargerChaineRessource(GestionnaireTraductionControleur_RS_VoulezVousSupprimerSelection) +
                         kCRLFTraductionControleur +
                         ChargerChaineRessource(GestionnaireTraductionControleur_RS_SuperviseurNonSupprimable));
-  AjouterCles(kClesListeUtilisateursEnvoi);
+  AjouterChaines(kClesListeUtilisateursEnvoi);
 
-  AjouterCles(kClesAffectationProfils);
+  AjouterChaines(kClesAffectationProfils);
   AjouterTraductionRessourceHtml(u"affectationProfils.MFicheRecuperationUtilisateurs",
                                  u"MFicheRecuperationUtilisateurs");
-  AjouterCles(kClesAffectationRetrait);
+  AjouterChaines(kClesAffectationRetrait);
   AjouterTraduction(u"upload.succesTransfert",
                     ChargerChaineRessource(GestionnaireTraductionControleur_RS_SuccesTransfert) +
                         kCRLFTraductionControleur +
                         ChargerChaineRessource(GestionnaireTraductionControleur_RS_SuccesTransfertProfils));
-  AjouterCles(kClesUploadFormat);
+  AjouterChaines(kClesUploadFormat);
 
   AjouterTraductionsDelegation();
   AjouterTraductionsCAS();
@@ -195,7 +192,7 @@ void TGestionnaireTraductionControleur::ConstruireTraductions() {
   AjouterTraduction(u"wsfed.WsFed_UrlPublique", Format(BlocsTraductionDelegation_RS_WsFedUrlPublique, titre));
   AjouterTraduction(u"wsfed.LoginDirectWsFed", Format(GestionnaireTraductionControleur_RS_LoginDirectWsFed, titre));
 
-  AjouterCles(kClesParametresMotDePasse);
+  AjouterChaines(kClesParametresMotDePasse);
 
   if (FichierPresent(FListeFichiers, kFichierLienPolitiqueMotDePasse)) {
     const String langue = ChargerChaineRessource(I_FichierVirtuelProjetHttp_RS_CodeLangue);
@@ -206,19 +203,19 @@ void TGestionnaireTraductionControleur::ConstruireTraductions() {
 
 void TGestionnaireTraductionControleur::AjouterTraductionsDelegation() {
   AjouterBloc(std::make_unique<TBlocTraductionHttp_DelegationAuthentification>());
-  AjouterCles(kClesDelegation);
+  AjouterChaines(kClesDelegation);
 }
 
 void TGestionnaireTraductionControleur::AjouterTraductionsCAS() {
   AjouterBloc(std::make_unique<TBlocTraductionIntegrationENT>());
-  AjouterCles(kClesCASDerive);
+  AjouterChaines(kClesCASDerive);
   AjouterTraduction(u"fenetreParametresCAS.msgDoDeriv",
                     ChargerChaineRessource(GestionnaireTraductionControleur_RS_MsgDoDeriv1) + kCRLFTraductionControleur +
                         ChargerChaineRessource(GestionnaireTraductionControleur_RS_MsgDoDeriv2) +
                         kCRLFTraductionControleur + ChargerChaineRessource(GestionnaireTraductionControleur_RS_MsgDoDeriv3));
-  AjouterCles(kClesCAS);
+  AjouterChaines(kClesCAS);
   AjouterTraductionRessourceHtml(u"pageParametrageCAS.mFicheAuthentification", u"MFicheAuthentificationControleur");
-  AjouterCles(kClesCASDirect);
+  AjouterChaines(kClesCASDirect);
 }
 
 }  // namespace ql

@@ -17,7 +17,6 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
-#include "web/traductions/BlocTraductionHttpCommunes.h"
 #include "web/traductions/TraductionHttp.h"
 
 namespace ql {
@@ -141,8 +140,6 @@ class TGestionnaireTraductionControleur final : public TBlocTraductionRacineHttp
 
  private:
   [[nodiscard]] IPtr<IInformationApplication> Information() const;
-  // Each row's key with its resource string's current text.
-  void AjouterCles(std::span<const TChaineBlocTraductionHttp> ACles);
   // The block of the list of delegations, then the keys of the choice of
   // delegation per space.
   void AjouterTraductionsDelegation();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/application/InformationApplication.h"
+#include "framework/application/liens/LiensProduit.h"
 #include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::test_UrlAideRenforcerSecurite {
@@ -75,9 +76,9 @@ TEST(UrlAideRenforcerSecurite, PythonReadsBackEveryKeyInOrderWithTheValueGiven) 
         Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, c.Version, win64, c.Pays, seAucune);
     const String url = GetUrlAideRenforcerSecurite(*information, c.Langue, c.Contexte);
     SCOPED_TRACE(StringVersUtf8(url));
-    EXPECT_TRUE(url.starts_with(kRedirectionDocumentationControleur));
+    EXPECT_TRUE(url.starts_with(kPageRedirectionEditeur));
     const TUrlLue lue = LireAvecPython(url);
-    EXPECT_EQ(lue.Origine, StringVersUtf8(kRedirectionDocumentationControleur));
+    EXPECT_EQ(lue.Origine, StringVersUtf8(kPageRedirectionEditeur));
     EXPECT_EQ(lue.Parametres, c.Attendus);
   }
 }
