@@ -49,15 +49,21 @@ String TConteneurProjetsHttp::MessageErreursChargement(bool AViderMessages) {
   return texte;
 }
 
+bool TConteneurProjetsHttp::EstCleActive(const String& ACle, const TProjetHttp& AProjet) const {
+  if (AProjet.EstProjetProd()) return FEnProduction;
+  return !FEnProduction || !FProjets.contains(ACle.substr(0, ACle.size() - std::size(kSuffixeDebug) + 1));
+}
+
 std::vector<const TProjetHttp*> TConteneurProjetsHttp::ProjetsActifs() const {
   std::vector<const TProjetHttp*> actifs;
-  for (const auto& [cle, projet] : FProjets) {
-    const bool actif = projet->EstProjetProd()
-                           ? FEnProduction
-                           : !FEnProduction || !FProjets.contains(cle.substr(0, cle.size() - std::size(kSuffixeDebug) + 1));
-    if (actif) actifs.push_back(projet.get());
-  }
+  for (const auto& [cle, projet] : FProjets)
+    if (EstCleActive(cle, *projet)) actifs.push_back(projet.get());
   return actifs;
+}
+
+bool TConteneurProjetsHttp::EstProjetActif(StringView AIdentifiantProjet, bool AEnProduction) const {
+  const auto trouve = FProjets.find(CleProjet(AIdentifiantProjet, AEnProduction));
+  return trouve != FProjets.end() && EstCleActive(trouve->first, *trouve->second);
 }
 
 bool TConteneurProjetsHttp::ExisteFichierDUrl(uint32_t ANumeroEspace, StringView AUrl, String& ACRC32) const {
@@ -120,6 +126,46 @@ TEspaceHttp* TConteneurProjetsHttp::GetEspace(StringView ANomEspace) const {
 
 void TConteneurProjetsHttp::AfficherMessage(const String& ATitre, const String& AMessage) const {
   if (FCallbackMessage) FCallbackMessage(ATitre, AMessage);
+}
+
+String TConteneurProjetsHttp::ConstruireHtmlCss(StringView ANomEspace) const {
+  static_cast<void>(ANomEspace);
+  return {};
+}
+
+String TConteneurProjetsHttp::ConstruireHtmlJs(StringView ANomEspace, bool AAvecJSDeferSepares,
+                                               StringView ALangue) const {
+  static_cast<void>(ANomEspace);
+  static_cast<void>(AAvecJSDeferSepares);
+  static_cast<void>(ALangue);
+  return {};
+}
+
+String TConteneurProjetsHttp::ConstruireHtmlErreursProjet() {
+  if (FEnProduction || FErreursChargement.empty()) return {};
+  const String texte = MessageErreursChargement(true);
+  String echappe;
+  echappe.reserve(texte.size() + 16);
+  for (size_t i = 0; i < texte.size(); ++i) {
+    const char16_t c = texte[i];
+    switch (c) {
+      case u'\\': echappe += u"\\\\"; break;
+      case u'"': echappe += u"\\\""; break;
+      case u'<': echappe += u"\\u003C"; break;
+      case u'\r':
+        // A line ending CR LF is one "\n", a lone CR "\r".
+        if (i + 1 < texte.size() && texte[i + 1] == u'\n') {
+          echappe += u"\\n";
+          ++i;
+        } else {
+          echappe += u"\\r";
+        }
+        break;
+      case u'\n': echappe += u"\\n"; break;
+      default: echappe += c; break;
+    }
+  }
+  return u"<script>\r\nassert(false, \"" + echappe + u"\")\r\n</script>\r\n";
 }
 
 }  // namespace ql

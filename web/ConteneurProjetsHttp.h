@@ -84,12 +84,34 @@ class TConteneurProjetsHttp {
   void AfficherMessage(const String& ATitre, const String& AMessage) const;
 
   bool GetEnProduction() const { return FEnProduction; }
+  // Production mode: the production forms are active; out of it, the debug
+  // forms. A debug form whose identifier has no production form is active
+  // in both modes.
   void SetEnProduction(bool AEnProduction) { FEnProduction = AEnProduction; }
+  // Whether the project of that form is stored and active in the current
+  // mode.
+  [[nodiscard]] bool EstProjetActif(StringView AIdentifiantProjet, bool AEnProduction) const;
+
+  // The stylesheet tags of the space's groups, one a line; empty for a
+  // space no active project has.
+  [[nodiscard]] String ConstruireHtmlCss(StringView ANomEspace) const;
+  // The script tags of the space's groups, one a line; with
+  // AAvecJSDeferSepares, then the inline script that hands each deferred
+  // group's addresses to the page's loader. Empty for a space no active
+  // project has.
+  [[nodiscard]] String ConstruireHtmlJs(StringView ANomEspace, bool AAvecJSDeferSepares, StringView ALangue) const;
+  // Out of production mode, when there are loading errors: an inline
+  // script asserting false with their text (the errors are consumed).
+  // The text is a double-quoted script string that cannot end the script
+  // element ("<" as "\u003C"). Empty otherwise.
+  [[nodiscard]] String ConstruireHtmlErreursProjet();
 
  private:
   static String CleProjet(StringView AIdentifiantProjet, bool AEnProduction);
   // The active projects, in key order.
   std::vector<const TProjetHttp*> ProjetsActifs() const;
+  // Whether the project stored under ACle is active in the current mode.
+  bool EstCleActive(const String& ACle, const TProjetHttp& AProjet) const;
 
   std::map<String, std::unique_ptr<TProjetHttp>> FProjets;
   std::vector<String> FErreursChargement;

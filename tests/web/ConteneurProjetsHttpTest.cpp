@@ -104,6 +104,58 @@ TEST(ConteneurProjetsHttp, StoppingEmptiesTheCacheOfEveryVirtualFileOfEveryProje
   EXPECT_EQ(propre->Vidages, 1);
 }
 
+TEST(ConteneurProjetsHttp, TheModeDecidesWhichFormOfEachIdentifierIsActive) {
+  TConteneurProjetsHttp conteneur;
+  // "deux": both forms; "debug": a debug form only; "prod": a production
+  // form only.
+  conteneur.AjouterProjet(u"deux", std::make_unique<TProjetDeTest>(true, std::vector<String>{}), false);
+  conteneur.AjouterProjet(u"deux", std::make_unique<TProjetDeTest>(false, std::vector<String>{}), false);
+  conteneur.AjouterProjet(u"debug", std::make_unique<TProjetDeTest>(false, std::vector<String>{}), false);
+  conteneur.AjouterProjet(u"prod", std::make_unique<TProjetDeTest>(true, std::vector<String>{}), false);
+  EXPECT_TRUE(conteneur.ExisteProjet(u"debug", false));
+  EXPECT_FALSE(conteneur.ExisteProjet(u"debug", true));
+  EXPECT_FALSE(conteneur.ExisteProjet(u"debug-dev", false));
+  struct TCas {
+    bool EnProduction;
+    const char16_t* Identifiant;
+    bool ProductionActive;
+    bool DebugActive;
+  };
+  const TCas cas[] = {
+      {true, u"deux", true, false},  {true, u"debug", false, true},  {true, u"prod", true, false},
+      {false, u"deux", false, true}, {false, u"debug", false, true}, {false, u"prod", false, false},
+  };
+  for (const TCas& c : cas) {
+    conteneur.SetEnProduction(c.EnProduction);
+    EXPECT_EQ(conteneur.GetEnProduction(), c.EnProduction);
+    EXPECT_EQ(conteneur.EstProjetActif(c.Identifiant, true), c.ProductionActive)
+        << c.EnProduction << StringVersUtf8(c.Identifiant);
+    EXPECT_EQ(conteneur.EstProjetActif(c.Identifiant, false), c.DebugActive)
+        << c.EnProduction << StringVersUtf8(c.Identifiant);
+  }
+}
+
+TEST(ConteneurProjetsHttp, TheErrorsScriptShowsTheErrorsOnceOutOfProductionAsAStringThatCannotEndTheScript) {
+  TConteneurProjetsHttp conteneur;
+  conteneur.AjouterProjet(u"a", std::make_unique<TProjetDeTest>(true, std::vector<String>{u"c:\\x \"y\"", u"z"}),
+                          false);
+  // In production mode the errors stay, unshown.
+  EXPECT_EQ(conteneur.ConstruireHtmlErreursProjet(), u"");
+  EXPECT_EQ(conteneur.GetErreursChargement().size(), 1u);
+
+  conteneur.SetEnProduction(false);
+  EXPECT_EQ(conteneur.ConstruireHtmlErreursProjet(),
+            u"<script>\r\nassert(false, \"c:\\\\x \\\"y\\\"\\nz\\n\\n\")\r\n</script>\r\n");
+  EXPECT_TRUE(conteneur.GetErreursChargement().empty());
+  EXPECT_EQ(conteneur.ConstruireHtmlErreursProjet(), u"");
+
+  // A text that would end the inline script, and lone line breaks.
+  conteneur.AjouterProjet(u"b", std::make_unique<TProjetDeTest>(false, std::vector<String>{u"</script>a\rb\nc"}),
+                          true);
+  EXPECT_EQ(conteneur.ConstruireHtmlErreursProjet(),
+            u"<script>\r\nassert(false, \"\\u003C/script>a\\rb\\nc\\n\\n\")\r\n</script>\r\n");
+}
+
 TEST(ConteneurProjetsHttp, MessagesGoToTheCallbackWhenThereIsOne) {
   TConteneurProjetsHttp conteneur;
   conteneur.AfficherMessage(u"titre", u"perdu");
