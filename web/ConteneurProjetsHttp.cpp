@@ -124,6 +124,17 @@ TEspaceHttp* TConteneurProjetsHttp::GetEspace(StringView ANomEspace) const {
   return nullptr;
 }
 
+String TConteneurProjetsHttp::NomEspaceDeNumero(uint32_t ANumeroEspace) const {
+  for (const TProjetHttp* projet : ProjetsActifs())
+    if (const TEspaceHttp* espace = projet->GetEspaceDeNumero(ANumeroEspace)) return espace->GetNom();
+  return {};
+}
+
+uint32_t TConteneurProjetsHttp::NumeroEspaceDeNom(StringView ANomEspace) const {
+  const TEspaceHttp* espace = GetEspace(ANomEspace);
+  return espace ? espace->GetNumero() : 0;
+}
+
 void TConteneurProjetsHttp::AfficherMessage(const String& ATitre, const String& AMessage) const {
   if (FCallbackMessage) FCallbackMessage(ATitre, AMessage);
 }

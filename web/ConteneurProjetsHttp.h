@@ -72,6 +72,12 @@ class TConteneurProjetsHttp {
   // The space of that name (any case) in the first active project having
   // it; nil when none.
   [[nodiscard]] TEspaceHttp* GetEspace(StringView ANomEspace) const;
+  // The name (lower case) of the space of that number in the first active
+  // project having it; empty when none.
+  [[nodiscard]] String NomEspaceDeNumero(uint32_t ANumeroEspace) const;
+  // The number of the space of that name (any case) in the first active
+  // project having it; 0 when none.
+  [[nodiscard]] uint32_t NumeroEspaceDeNom(StringView ANomEspace) const;
 
   // The loading errors in order, each followed by CR LF; with
   // AViderMessages the list is emptied.

@@ -276,9 +276,15 @@ TEST(ConteneurProjetsHttp, OnlyTheProjectsOfTheModeAreSearched) {
   ASSERT_NE(conteneur.GetEspace(u"BUREAU"), nullptr);
   EXPECT_EQ(conteneur.GetEspace(u"BUREAU")->GetNumero(), 2u);
   EXPECT_TRUE(conteneur.GetEspace(u"tablette")->GetEspaceMobile());
+  EXPECT_EQ(conteneur.NomEspaceDeNumero(5), u"tablette");
+  EXPECT_EQ(conteneur.NumeroEspaceDeNom(u"TABLETTE"), 5u);
+  EXPECT_EQ(conteneur.NomEspaceDeNumero(3), u"");
+  EXPECT_EQ(conteneur.NumeroEspaceDeNom(u"absent"), 0u);
   conteneur.SetEnProduction(false);
   EXPECT_FALSE(conteneur.ExisteFichierDUrl(2, u"bureau.js"));
   EXPECT_EQ(conteneur.GetEspace(u"bureau"), nullptr);
+  EXPECT_EQ(conteneur.NomEspaceDeNumero(5), u"");
+  EXPECT_EQ(conteneur.NumeroEspaceDeNom(u"tablette"), 0u);
   // The resource folder does not depend on the projects.
   EXPECT_TRUE(conteneur.GetStreamDUrl(u"FichiersRessource\\img\\logo.png").has_value());
 }
