@@ -64,6 +64,24 @@ String PageAttendue(StringView AObjetStart) {
          u"</html>\r\n";
 }
 
+// The bench's server, started, serving the fixture project's page (GET)
+// and files (the default GET handler).
+test::TServeurHttpGereDeTest& DemarrerServeurPageEssai(test::TBancServeurHttpGere& ABanc) {
+  test::TConfigurationServeurHttpGereDeTest configuration = ABanc.Configuration();
+  auto conteneur = std::make_shared<TConteneurProjetsHttp*>(nullptr);
+  configuration.ChargerProjets = [conteneur](TConteneurProjetsHttp& AConteneur) {
+    AjouterProjetEssai(AConteneur);
+    *conteneur = &AConteneur;
+  };
+  configuration.DeclarerTraitements = [conteneur](TAiguilleurHttp& AAiguilleur) {
+    AAiguilleur.AjouterLienUrl(GRH_Get, TTraitementRequeteAdministrationADistance::kUrl, PageEssai(**conteneur));
+    AAiguilleur.SetTraitementParDefaut(GRH_Get, std::make_unique<TTraitementRequeteFichierHttpPublie>(*conteneur));
+  };
+  test::TServeurHttpGereDeTest& serveur = ABanc.CreerServeur(std::move(configuration));
+  serveur.Demarrer();
+  return serveur;
+}
+
 class TraitementRequeteAdministrationADistance : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,17 +157,7 @@ TEST_F(TraitementRequeteAdministrationADistance, AnHtmlParserReadsTheSameElement
 
 TEST_F(TraitementRequeteAdministrationADistance, AManagedServerServesThePageToGetOnly) {
   test::TBancServeurHttpGere banc;
-  test::TConfigurationServeurHttpGereDeTest configuration = banc.Configuration();
-  TConteneurProjetsHttp* conteneur = nullptr;
-  configuration.ChargerProjets = [&](TConteneurProjetsHttp& AConteneur) {
-    AjouterProjetEssai(AConteneur);
-    conteneur = &AConteneur;
-  };
-  configuration.DeclarerTraitements = [&](TAiguilleurHttp& AAiguilleur) {
-    AAiguilleur.AjouterLienUrl(GRH_Get, TTraitementRequeteAdministrationADistance::kUrl, PageEssai(*conteneur));
-  };
-  test::TServeurHttpGereDeTest& serveur = banc.CreerServeur(std::move(configuration));
-  serveur.Demarrer();
+  test::TServeurHttpGereDeTest& serveur = DemarrerServeurPageEssai(banc);
   ASSERT_TRUE(serveur.EstActif());
 
   // "l'a <b>" in the query, as a browser writes it.
@@ -172,18 +180,7 @@ TEST(TraitementRequeteAdministrationADistanceNavigateur, DISABLED_ServeurPourNav
   test::LimiterDureeRoleEnfant(900);
   OptionsLibrairies().debug = false;
   test::TBancServeurHttpGere banc;
-  test::TConfigurationServeurHttpGereDeTest configuration = banc.Configuration();
-  TConteneurProjetsHttp* conteneur = nullptr;
-  configuration.ChargerProjets = [&](TConteneurProjetsHttp& AConteneur) {
-    AjouterProjetEssai(AConteneur);
-    conteneur = &AConteneur;
-  };
-  configuration.DeclarerTraitements = [&](TAiguilleurHttp& AAiguilleur) {
-    AAiguilleur.AjouterLienUrl(GRH_Get, TTraitementRequeteAdministrationADistance::kUrl, PageEssai(*conteneur));
-    AAiguilleur.SetTraitementParDefaut(GRH_Get, std::make_unique<TTraitementRequeteFichierHttpPublie>(conteneur));
-  };
-  test::TServeurHttpGereDeTest& serveur = banc.CreerServeur(std::move(configuration));
-  serveur.Demarrer();
+  test::TServeurHttpGereDeTest& serveur = DemarrerServeurPageEssai(banc);
   ASSERT_TRUE(serveur.EstActif());
 
   std::atomic<bool> fin = false;
