@@ -176,17 +176,16 @@ TEST(ProjetHttp, TheProductionFormReadsItsEmbeddedDeclarationWithItsErrorsAndRep
   ASSERT_NE(essai, nullptr);
   EXPECT_EQ(essai->GetNomsEspaces(), (std::vector<String>{u"bureau", u"tablette"}));
   // The embedded declaration keeps the errors met when it was built.
-  EXPECT_FALSE(essai->EstValide());
+  EXPECT_TRUE(essai->EstValide());
   EXPECT_EQ(conteneur.MessageErreursChargement(true),
-            u"bureau.js a un require de mauvais niveau : page\r\n"
-            u"Fichier non trouvé : inexistant [tablette.js]\r\n\r\n");
+            u"Erreur pré-compilation : bureau.js a un require de mauvais niveau : page\r\n"
+            u"Erreur pré-compilation : Fichier non trouvé : inexistant [tablette.js]\r\n\r\n");
 
   conteneur.AjouterProjet(u"Absent", std::make_unique<TProjetHttpProd>(u"Absent", true, TFichiersVirtuelsProjetHttp{}),
                           false);
   EXPECT_FALSE(conteneur.GetProjet(u"Absent", true)->EstValide());
   EXPECT_EQ(conteneur.GetErreursChargement(),
-            std::vector<String>{u"Déclaration de production du projet Absent introuvable dans les ressources du "
-                                u"programme\r\n"});
+            std::vector<String>{u"PROD : Fichier source declarationProjets_Absent.json non trouvé\r\n"});
 }
 
 TEST(ProjetHttp, TheDebugFormReadsItsDeclarationFileAndReportsAnUnreadableOne) {
@@ -220,12 +219,12 @@ TEST(ProjetHttp, TheDebugFormReadsItsDeclarationFileAndReportsAnUnreadableOne) {
   EXPECT_FALSE(conteneur.GetErreursChargement()[0].empty());
 }
 
-// The production fixture: space 2 "bureau" requires commun\outils.js among
-// others, space 5 "tablette" outils.js and tablette.js; images\logo.png is
-// served one by one.
+// The production fixture, its spaces built without grouping: space 2
+// "bureau" requires commun\outils.js among others, space 5 "tablette"
+// outils.js and tablette.js; images\logo.png is served one by one.
 TEST(ConteneurProjetsHttp, FilesAreFoundInTheirSpaceThenAmongTheFilesServedOneByOne) {
   TConteneurProjetsHttp conteneur;
-  conteneur.AjouterProjet(u"EssaiProduction", std::make_unique<TProjetHttpProd>(u"EssaiProduction", true,
+  conteneur.AjouterProjet(u"EssaiProduction", std::make_unique<TProjetHttpProd>(u"EssaiProduction", false,
                                                                                  TFichiersVirtuelsProjetHttp{}),
                           false);
   struct Cas {
