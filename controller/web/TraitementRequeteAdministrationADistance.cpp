@@ -34,6 +34,7 @@ TypeParametresStartHtml TTraitementRequeteAdministrationADistance::GetParametres
 String TTraitementRequeteAdministrationADistance::ComposerPage(StringView AProfil) {
   QL_VERIFIER_SEQUENCE(FSequence);
   const bool debug = OptionsLibrairies().debug;
+  if (debug) TConteneurProjetsHttp::GererActualisationProjetSelonOptionsDyn(FConteneurProjetsHttp, FNomProjet, FIdentEspace);
   String page = u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
   page += TGenerationPageHtml::GetDoctype(HTML_5);
   page += u"<html lang=\"" + ChargerChaineRessource(I_FichierVirtuelProjetHttp_RS_CodeLangue) +

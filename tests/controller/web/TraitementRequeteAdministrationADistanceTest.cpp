@@ -45,7 +45,9 @@ std::unique_ptr<TTraitementRequeteAdministrationADistance> PageEssai(TConteneurP
       AConteneur, AAvecUpload, ASansDelegations);
 }
 
-// The page of the fixture project outside debug mode, for a start object.
+// The page of the fixture project outside debug mode, for a start object:
+// its space's grouped stylesheet and its two script groups under their
+// version texts.
 String PageAttendue(StringView AObjetStart) {
   return u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
          u"<!DOCTYPE html>\r\n"
@@ -53,6 +55,13 @@ String PageAttendue(StringView AObjetStart) {
          u" <head>\r\n"
          u" <title>Console d'Administration du controleur</title>\r\n"
          u"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\" />\r\n"
+         u"<link rel=\"stylesheet\" type=\"text/css\" "
+         u"href=\"E_0_C_85F68F50B3DD36DC015869DE7932CBD8A3A2940C89440984A9440A5E4A7A773E_L_1036/out/css/"
+         u"administrationcontroleur.css\"/>\r\n"
+         u"<script src=\"E_0_C_3A12DB418EBB2ECC76F438C31FD37230FDC442A2DCEE112000117546F84EDAFC_L_1036/"
+         u"administrationcontroleur_ext.js\"></script>\r\n"
+         u"<script src=\"E_0_C_250B90372D94BD6C86484673C4842F4B04FC24A5418C7E6CD7A975024B2E95E6_L_1036/"
+         u"administrationcontroleur.js\"></script>\r\n"
          u" </head>\r\n"
          u" <body onload=\"Main(" +
          String(AObjetStart) +
