@@ -154,13 +154,25 @@ TEST_F(TraitementRequeteAdministrationADistance, InDebugModeTheObjectSaysSoAndTh
 }
 
 TEST_F(TraitementRequeteAdministrationADistance, AnHtmlParserReadsTheSameElementsAndTextsWhateverTheProfile) {
+  // The elements and the texts but the white space between them.
+  const auto lire = [](const String& APage) {
+    std::vector<std::string> lignes = test::LectureHtml(StringVersUtf8(APage));
+    std::erase_if(lignes, [](const std::string& ALigne) {
+      return ALigne.starts_with("TEXTE\t") && ALigne.find_first_not_of(" \r", 6) == std::string::npos;
+    });
+    return lignes;
+  };
+  const std::vector<std::string> attendu = {
+      "ELEMENT\thtml",   "ELEMENT\thead", "ELEMENT\ttitle", "TEXTE\tConsole d'Administration du controleur",
+      "ELEMENT\tmeta",   "ELEMENT\tlink", "ELEMENT\tscript", "ELEMENT\tscript",
+      "ELEMENT\tbody",   "ELEMENT\tdiv",  "ELEMENT\ttable", "ELEMENT\ttr",
+      "ELEMENT\ttd",     "ELEMENT\tdiv",
+  };
   const auto page = PageEssai(Conteneur);
-  const std::vector<std::string> attendu = test::LectureHtml(StringVersUtf8(page->ComposerPage(u"")));
-  ASSERT_FALSE(attendu.empty());
-  EXPECT_NE(std::find(attendu.begin(), attendu.end(), "TEXTE\tConsole d'Administration du controleur"), attendu.end());
+  EXPECT_EQ(lire(page->ComposerPage(u"")), attendu);
   for (const char16_t* profil : {u"</script><script>x()</script>", u"\"><img src=x onerror=x()>",
                                  u"--><b>gras</b><!--", u"&#39;);x()//", u"a\r\nb"}) {
-    EXPECT_EQ(test::LectureHtml(StringVersUtf8(page->ComposerPage(profil))), attendu) << StringVersUtf8(profil);
+    EXPECT_EQ(lire(page->ComposerPage(profil)), attendu) << StringVersUtf8(profil);
   }
 }
 
