@@ -162,7 +162,7 @@ std::optional<TFichierRessourceHttp> TConteneurProjetsHttp::GetStreamDUrl(String
   for (const TProjetHttp* projet : actifs)
     if (projet->ExisteRessourceDUrl(AUrl, crc)) return projet->GetFichier(AUrl);
   const String chemin = TEspaceHttp::NormaliserIdentifiant(AUrl);
-  const String dossier = TEspaceHttp::NormaliserIdentifiant(kDossierFichiersRessource) + u"\\";
+  const String dossier = TEspaceHttp::NormaliserIdentifiant(kDossierFichiersRessourceHttp) + u"\\";
   if (!chemin.starts_with(dossier) || chemin.size() == dossier.size()) return std::nullopt;
   TFichierRessourceHttp fichier;
   fichier.NomRessource = TDeclarationProjetHttp::GetNomRC(chemin, kInstanceRessourcesWeb);

@@ -40,9 +40,6 @@ class TConteneurProjetsHttp {
 
   // The key suffix of a project's debug form.
   static constexpr char16_t kSuffixeDebug[] = u"-dev";
-  // The folder of the program's own resource files (images of the
-  // resource library), first segment of their URL.
-  static constexpr char16_t kDossierFichiersRessource[] = u"FichiersRessource";
 
   TConteneurProjetsHttp() = default;
   TConteneurProjetsHttp(const TConteneurProjetsHttp&) = delete;
