@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +29,11 @@
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/GestionTraitementDiffere.h"
 #include "framework/boucle/ServicesApplication.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
@@ -53,8 +57,6 @@ namespace ql::test_GestionAdministrationADistance {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kVariableVersionsConsoles[] = "QL_TEST_VERSIONS_CONSOLES";
 
 IPtr<IInformationApplication> InformationControleur(TypeVersion AVersion = TypeVersion::Create({3, 2, 0, 17})) {
   return ::ql::Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, std::move(AVersion), win64, FRANCE,
@@ -651,8 +653,162 @@ TEST_F(GestionAdministrationADistance, TheServiceSlotsRunInTheirOrder) {
 TEST_F(GestionAdministrationADistance, AnAnnouncementNobodyHearsIsNoError) {
   const IPtr<TGestionAdministrationADistance> gestion = Creer();
   gestion->Activer(kActivationAdministrationAnnonce);
-  EXPECT_TRUE(Pomper([] { return false; }, 1) || true);
+  ASSERT_TRUE(gestion->GetAnnonce());
+  EXPECT_TRUE(Pomper([&] { return gestion->GetAnnonce()->Terminee(); }));
   EXPECT_TRUE(FJournal->Entrees.empty());
+}
+
+// A console's declaration service as the console declares it: offered to
+// the announcing links' kind of client, its call under the fixed key (no
+// channel key is ever agreed on such a link). Notes each call.
+class TServiceSignalementConsoleDeTest
+    : public TImplemente<TServiceInvocable, IServiceSignalerServeurAdministrable> {
+ public:
+  TServiceSignalementConsoleDeTest(TListeProxiesServicesInvocables* AListe, std::string AVersion)
+      : TImplemente(AListe), Version(std::move(AVersion)) {}
+  void SignalerDemarrageServeur() override {
+    ++Appels;
+    test::SignalerAuParent("signal " + Version);
+  }
+  const std::string Version;
+  int Appels = 0;
+
+ protected:
+  void DeclarerProxies() override {
+    IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceSignalerServeurAdministrable>();
+    info->MethodeParNom(u"SignalerDemarrageServeur")->AutorisationsSpeciales = kAutorisationCleFixe;
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        info, TGestionAdministrationADistance::kTypeClientInvocateurs, false));
+  }
+};
+
+// The declaration pipe of the controller's consoles of version AVersion
+// ("a.b.c").
+String TubeConsole(const std::string& AVersion) {
+  TypeVersion version;
+  EXPECT_TRUE(TypeVersion::TryDepuisChaine(Utf8VersString(AVersion), version));
+  return TGestionAdministrationADistance::NomTubeConsole(*InformationControleur(), version);
+}
+
+// Consoles of the versions given by -Versions ("3.1.0,3.2.0"), each serving
+// its declaration pipe in this process: "pret" once all listen, "signal
+// <version>" for each call, "fin <version>" when the link that called has
+// gone.
+TEST(GestionAdministrationADistanceRole, DISABLED_RoleConsolesDeclaration) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(120);
+  String liste;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Versions", liste));
+  struct TConsole {
+    std::unique_ptr<test::TExtremiteInterlocuteur> Extremite;
+    IPtr<TServiceSignalementConsoleDeTest> Service;
+    int AppelsVus = 0;
+  };
+  std::vector<TConsole> consoles;
+  std::string versions = StringVersUtf8(liste);
+  for (size_t debut = 0; debut < versions.size();) {
+    const size_t fin = std::min(versions.find(',', debut), versions.size());
+    const std::string version = versions.substr(debut, fin - debut);
+    debut = fin + 1;
+    TConsole console;
+    console.Extremite = std::make_unique<test::TExtremiteInterlocuteur>(
+        ::ql::Creer<TConnecteurPointDAttache>(
+            ::ql::Creer<TPointDAttacheServeurTubesNommes>(
+                TubeConsole(version), kPipeAccessDuplex | kFileFlagOverlapped | kFileFlagFirstPipeInstance, 0,
+                kPipeUnlimitedInstances, 65536, 65536, 50, u"D:(D;;GA;;;NU)(A;;GA;;;WD)"),
+            test::AttenteProcessusInterlocuteurs(),
+            ::ql::Creer<TFabriqueInvocateursInterlocuteurs>(kTypesClientsAdministration,
+                                                            test::AttenteProcessusInterlocuteurs(), nullptr),
+            kVersionPaquetIntermediaire),
+        0x4000, std::vector<uint8_t>{});
+    console.Extremite->ClesAuto = 0;
+    // Whoever reaches a declaration pipe is a starting server's link.
+    console.Extremite->Interlocuteur->SetTypeClientCanaux(TGestionAdministrationADistance::kTypeClientInvocateurs);
+    console.Service = CreerService<TServiceSignalementConsoleDeTest>(
+        console.Extremite->Interlocuteur->GetServices(), version);
+    console.Extremite->Interlocuteur->ActiverConnecteur(true);
+    consoles.push_back(std::move(console));
+  }
+  test::SignalerAuParent("pret");
+  for (;;) {
+    for (TConsole& console : consoles) {
+      console.Extremite->Connecteur->GetService()->Executer();
+      if (console.Service->Appels > console.AppelsVus &&
+          console.Extremite->Interlocuteur->GetInterlocuteursConnectes().empty()) {
+        console.AppelsVus = console.Service->Appels;
+        test::SignalerAuParent("fin " + console.Service->Version);
+      }
+    }
+    static_cast<void>(TServicesApplication::Invoquer(dsiBouclePrincApp));
+    TBouclePrincipale::ExecuterTour(10);
+  }
+}
+
+// The lines of the declaration consoles of AVersions until AFins links to
+// them have ended, then every line they wrote before they were stopped.
+std::vector<std::string> LignesConsolesDeclaration(test::TLignesRoleEnfant& AConsoles, size_t AFins,
+                                                   const std::function<bool()>& AAnnonceTerminee) {
+  std::vector<std::string> lignes;
+  const auto pomper = [](const std::function<bool()>& APret) { return Pomper(APret); };
+  size_t fins = 0;
+  while (fins < AFins) {
+    const std::optional<std::string> ligne = AConsoles.Ligne(pomper);
+    if (!ligne) break;
+    lignes.push_back(*ligne);
+    if (ligne->rfind("fin ", 0) == 0) ++fins;
+  }
+  EXPECT_TRUE(Pomper(AAnnonceTerminee));
+  AConsoles.Tuer();
+  while (const std::optional<std::string> ligne = AConsoles.Ligne(pomper)) lignes.push_back(*ligne);
+  return lignes;
+}
+
+// The consoles of the machine hear of the start through their declaration
+// pipe: the console of the running version always, once; after an upgrade
+// the console of the former version first, unless both versions share one
+// pipe; a former console that no longer runs holds nothing up.
+TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormerVersionFirst) {
+  const struct {
+    const char* Nom;
+    std::vector<uint32_t> Ancienne;
+    std::string Consoles;
+    std::vector<std::string> Attendues;
+  } cas[] = {
+      {"first start", {}, "3.1.0,3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
+      {"upgrade", {3, 1, 0, 5}, "3.1.0,3.2.0", {"signal 3.1.0", "fin 3.1.0", "signal 3.2.0", "fin 3.2.0"}},
+      {"new build of the same version", {3, 2, 0, 16}, "3.1.0,3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
+      {"former console gone", {3, 1, 0, 5}, "3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    // A fresh list of administrable servers for each case.
+    fs::remove_all(FDossier.Chemin() / "donnees-partage");
+    if (!c.Ancienne.empty()) {
+      TypeDependancesAdministrationADistance d = Dependances();
+      d.Information = InformationControleur(TypeVersion::Create(c.Ancienne));
+      const IPtr<TGestionAdministrationADistance> precedente = Creer(std::move(d));
+      precedente->Activer(TGestionAdministrationADistance::kActivationInscription);
+      precedente->Liberer();
+    }
+    test::TLignesRoleEnfant consoles(test::LancerRoleEnfant(
+        "GestionAdministrationADistanceRole.DISABLED_RoleConsolesDeclaration", {"-Versions", c.Consoles}));
+    ASSERT_EQ(consoles.Ligne([](const std::function<bool()>& APret) { return Pomper(APret); }), "pret");
+
+    TypeDependancesAdministrationADistance d = Dependances();
+    const IPtr<TGestionTraitementDiffere> differe = ::ql::Creer<TGestionTraitementDiffere>();
+    d.TraitementDiffere = IPtr<IGestionTraitementDiffere>(differe);
+    const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
+    gestion->Activer(TGestionAdministrationADistance::kActivationInscription);
+    gestion->Activer(kActivationAdministrationInterlocuteurs | kActivationAdministrationAnnonce);
+    // Asked again, the start is not announced again.
+    gestion->Activer(kActivationAdministrationAnnonce);
+    EXPECT_EQ(LignesConsolesDeclaration(consoles, c.Attendues.size() / 2,
+                                        [&] { return gestion->GetAnnonce()->Terminee(); }),
+              c.Attendues);
+    EXPECT_TRUE(FJournal->Entrees.empty());
+    gestion->Liberer();
+    differe->Arreter();
+  }
 }
 
 // The early start-up step registers the running controller (its pipe, its
