@@ -396,8 +396,8 @@ void TInterlocuteur::RecevoirRequete(const IPtr<IIntermediaire>& AEmetteur, cons
     // caller a service sees is the real one.
     if (!SourceAdmiseDepuis(AEmetteur, ASource))
       LeverRoutageImpossible(true, Interlocuteur_RS_RoutageImpossibleDepuis_S, ASource);
-    std::optional<TTypeClientAppelantTemporaire> typeClient;
-    if (FTypeClientCanaux != 0) typeClient.emplace(FTypeClientCanaux);
+    // Never the kind of a request this one arrived inside of.
+    const TTypeClientAppelantTemporaire typeClient(FTypeClientCanaux);
     RouterRequete(ASource, ACible, ANumero, flags, LireGuidDuMessage(ADonnees.data()),
                   static_cast<int32_t>(LirePetitBoutiste32(ADonnees.data() + 16)), parametres, annexes);
   } catch (const ERoutageImpossible& e) {
