@@ -1086,8 +1086,11 @@ void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestio
     if (!fabrique) throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
     const IPtr<IInvocateurService> invocateur = fabrique->CreerInvocateur(IPtr<IInterlocuteur>(this), FIdOrigine, 0, 0);
     FGestionDonneesAnnexes = nullptr;
-    IPtr<IGestionDonneesAnnexes> gestion =
-        ChargerProxiesDistants(*FServices, invocateur, FClasseFormat, FNotificationsCS.get());
+    // The peer's annex-data manager is this image's before the constraint
+    // call, which carries its data as every call does.
+    IPtr<IGestionDonneesAnnexes> gestion = ChargerProxiesDistants(
+        *FServices, invocateur, FClasseFormat, FNotificationsCS.get(),
+        [this](const IPtr<IGestionDonneesAnnexes>& AGestion) { FGestionDonneesAnnexes = AGestion; });
     FGestionDonneesAnnexes = std::move(gestion);
     if (FEtatProxies != kProxiesEnChargement) {
       // Deactivated meanwhile.
