@@ -560,7 +560,8 @@ TEST(GestionAdministrationADistanceRole, DISABLED_RoleConsole) {
   }
   {
     TConsoleDeTest console(point);
-    ASSERT_TRUE(console.Extremite.Pomper([&] { return console.Connecte(); }, 60));
+    // A pipe that nobody serves yet is tried again by the parent.
+    ASSERT_TRUE(console.Extremite.Pomper([&] { return console.Connecte(); }, 10));
     // Over TCP the services are the pipe's, reached through the listener's
     // link: the first image offering the service answers.
     const std::vector<IPtr<IInterlocuteur>> images = console.Extremite.Interlocuteur->GetInterlocuteursConnectes();
