@@ -45,10 +45,10 @@ IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasse
                                                                   AFormat);
 }
 
-IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
-                                                    const IPtr<IInvocateurService>& AInvocateur,
-                                                    TypeClasseFormatSerialisation AFormat,
-                                                    TGestionnaireInvocateursMultiplesCS* ANotifications) {
+IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(
+    TListeProxiesServicesInvocables& AListe, const IPtr<IInvocateurService>& AInvocateur,
+    TypeClasseFormatSerialisation AFormat, TGestionnaireInvocateursMultiplesCS* ANotifications,
+    const std::function<void(const IPtr<IGestionDonneesAnnexes>&)>& AAdopterGestion) {
   IPtr<TProxyGeneriqueServiceInvocable> proxy = CreerProxyServiceGestionProxies(AFormat);
   proxy->SetInvocateur(AInvocateur);
   IPtr<IServiceGestionProxies> service;
@@ -66,6 +66,7 @@ IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocab
   if (ANotifications)
     for (const IPtr<IProxyServiceInvocable>& recu : proxiesNotif)
       if (recu) ANotifications->AjouterProxy(recu, apiProxyDelencheInvocateur);
+  if (AAdopterGestion) AAdopterGestion(gestion);
   if (AListe.ProxyRecense(IServiceVerificationContraintesApplicatives::IID)) {
     const auto contraintes = AListe.GetService<IServiceVerificationContraintesApplicatives>();
     if (!contraintes) LeverProxyNonRecense(IServiceVerificationContraintesApplicatives::IID);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "comm/interlocuteurs/ServiceGestionProxies.h"
 #include "framework/invocation/interlocuteurs/I_InvocateurService.h"
@@ -65,10 +66,12 @@ IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasse
 // where the notifications they receive reach its subscribers. When the peer
 // offers its constraint service, calls it last: a refusal raises the peer's
 // exception (the caller then empties its lists). Answers the peer's
-// annex-data manager, which the connection keeps as its own.
-IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
-                                                    const IPtr<IInvocateurService>& AInvocateur,
-                                                    TypeClasseFormatSerialisation AFormat = nullptr,
-                                                    TGestionnaireInvocateursMultiplesCS* ANotifications = nullptr);
+// annex-data manager, which the connection keeps as its own; AAdopterGestion,
+// when given, makes it the connection's before the constraint call, which
+// then carries the annex data the peer reads with every call.
+IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(
+    TListeProxiesServicesInvocables& AListe, const IPtr<IInvocateurService>& AInvocateur,
+    TypeClasseFormatSerialisation AFormat = nullptr, TGestionnaireInvocateursMultiplesCS* ANotifications = nullptr,
+    const std::function<void(const IPtr<IGestionDonneesAnnexes>&)>& AAdopterGestion = nullptr);
 
 }  // namespace ql

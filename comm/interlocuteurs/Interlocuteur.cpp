@@ -396,8 +396,8 @@ void TInterlocuteur::RecevoirRequete(const IPtr<IIntermediaire>& AEmetteur, cons
     // caller a service sees is the real one.
     if (!SourceAdmiseDepuis(AEmetteur, ASource))
       LeverRoutageImpossible(true, Interlocuteur_RS_RoutageImpossibleDepuis_S, ASource);
-    std::optional<TTypeClientAppelantTemporaire> typeClient;
-    if (FTypeClientCanaux != 0) typeClient.emplace(FTypeClientCanaux);
+    // Never the kind of a request this one arrived inside of.
+    const TTypeClientAppelantTemporaire typeClient(FTypeClientCanaux);
     RouterRequete(ASource, ACible, ANumero, flags, LireGuidDuMessage(ADonnees.data()),
                   static_cast<int32_t>(LirePetitBoutiste32(ADonnees.data() + 16)), parametres, annexes);
   } catch (const ERoutageImpossible& e) {
@@ -1086,8 +1086,11 @@ void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestio
     if (!fabrique) throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
     const IPtr<IInvocateurService> invocateur = fabrique->CreerInvocateur(IPtr<IInterlocuteur>(this), FIdOrigine, 0, 0);
     FGestionDonneesAnnexes = nullptr;
-    IPtr<IGestionDonneesAnnexes> gestion =
-        ChargerProxiesDistants(*FServices, invocateur, FClasseFormat, FNotificationsCS.get());
+    // The peer's annex-data manager is this image's before the constraint
+    // call, which carries its data as every call does.
+    IPtr<IGestionDonneesAnnexes> gestion = ChargerProxiesDistants(
+        *FServices, invocateur, FClasseFormat, FNotificationsCS.get(),
+        [this](const IPtr<IGestionDonneesAnnexes>& AGestion) { FGestionDonneesAnnexes = AGestion; });
     FGestionDonneesAnnexes = std::move(gestion);
     if (FEtatProxies != kProxiesEnChargement) {
       // Deactivated meanwhile.

@@ -314,8 +314,10 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   // arrives over one of its channels: made current while the request is
   // routed, whether it runs here or on an interlocutor of this process linked
   // to it. The owner of the end point sets it, since the end point decides
-  // who its callers are; the caller's own word is never taken. 0 (the
-  // default): it sets nothing and the kind current on the thread stays.
+  // who its callers are; the caller's own word is never taken. Always made
+  // current, so that a request served while another one waits on the same
+  // thread never runs under the waiting one's kind; 0 (the default): nothing
+  // is offered to its callers.
   void SetTypeClientCanaux(uint32_t ATypeClient) { FTypeClientCanaux = ATypeClient; }
   uint32_t GetTypeClientCanaux() const { return FTypeClientCanaux; }
 

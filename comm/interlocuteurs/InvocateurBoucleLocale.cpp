@@ -369,7 +369,11 @@ IPtr<IInvocateurService> TConnexionBoucleLocale::GetInvocateur() {
 
 void TConnexionBoucleLocale::ChargerProxies(TListeProxiesServicesInvocables& AListe) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  FCoteAppelant->SetGestionDonneesAnnexes(ChargerProxiesDistants(AListe, GetInvocateur()));
+  FCoteAppelant->SetGestionDonneesAnnexes(
+      ChargerProxiesDistants(AListe, GetInvocateur(), nullptr, nullptr,
+                             [this](const IPtr<IGestionDonneesAnnexes>& AGestion) {
+                               FCoteAppelant->SetGestionDonneesAnnexes(AGestion);
+                             }));
   FCoteAppelant->SetListeProxies(&AListe);
 }
 

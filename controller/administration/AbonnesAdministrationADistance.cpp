@@ -1,7 +1,14 @@
 #include "controller/administration/AbonnesAdministrationADistance.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "comm/administration/InterfaceSignalementServeursAdministrables.h"
 #include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/interlocuteurs/TimeoutInterlocuteur.h"
+#include "comm/transport/InterlocuteurServiceCommunication.h"
+#include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/administration/GestionAdministrationADistance.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
@@ -54,8 +61,8 @@ void TAbonneInterlocuteurTNServeur::SurErreur(const IPtr<IInterlocuteur>& AInter
 }
 
 TTraitementDiffereDesactivationInterlocuteur::TTraitementDiffereDesactivationInterlocuteur(
-    IPtr<IInterlocuteur> AInterlocuteur)
-    : FInterlocuteur(std::move(AInterlocuteur)) {
+    IPtr<IInterlocuteur> AInterlocuteur, std::function<void()> AApres)
+    : FInterlocuteur(std::move(AInterlocuteur)), FApres(std::move(AApres)) {
   FNom = u"DesactivationInterlocuteur";
 }
 
@@ -75,15 +82,21 @@ bool TTraitementDiffereDesactivationInterlocuteur::Executer() {
 void TTraitementDiffereDesactivationInterlocuteur::Desactiver() {
   const IPtr<IInterlocuteur> interlocuteur = std::move(FInterlocuteur);
   FInterlocuteur = nullptr;
+  const std::function<void()> apres = std::exchange(FApres, nullptr);
   if (auto* routeur = dynamic_cast<TInterlocuteur*>(interlocuteur.Get())) {
     routeur->ActiverConnecteur(false);
     routeur->Fermer();
   }
+  if (apres) apres();
 }
 
 TAbonneInterlocuteurClientAdminServeur::TAbonneInterlocuteurClientAdminServeur(
-    IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionTraitementDiffere> ATraitementDiffere)
-    : TImplemente(true), FInterlocuteur(std::move(AInterlocuteur)), FTraitementDiffere(std::move(ATraitementDiffere)) {}
+    IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionTraitementDiffere> ATraitementDiffere,
+    std::function<void()> AFin)
+    : TImplemente(true),
+      FInterlocuteur(std::move(AInterlocuteur)),
+      FTraitementDiffere(std::move(ATraitementDiffere)),
+      FFin(std::move(AFin)) {}
 
 void TAbonneInterlocuteurClientAdminServeur::SurConnexion(const IPtr<IInterlocuteur>&) {
   if (FSignale || !FInterlocuteur) return;
@@ -120,7 +133,8 @@ void TAbonneInterlocuteurClientAdminServeur::TerminerLien() {
   const IPtr<TAbonneInterlocuteurClientAdminServeur> garde(this);
   if (auto* routeur = dynamic_cast<TInterlocuteur*>(interlocuteur.Get()))
     routeur->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(this));
-  IPtr<ITraitementDiffere> traitement(Creer<TTraitementDiffereDesactivationInterlocuteur>(interlocuteur));
+  IPtr<ITraitementDiffere> traitement(
+      Creer<TTraitementDiffereDesactivationInterlocuteur>(interlocuteur, std::exchange(FFin, nullptr)));
   if (FTraitementDiffere) {
     FTraitementDiffere->Ajouter(traitement, false);
   } else {
@@ -145,6 +159,57 @@ void TAbonneInterlocuteurClientAdminServeur::PosterDesactivationLien(IPtr<ITrait
       throw;
     }
     enCours = false;
+  });
+}
+
+TAnnonceDemarrageConsoles::TAnnonceDemarrageConsoles(std::vector<String> ATubes, TypeLiensConsoles ALiens)
+    : TObjetInterfacable(true), FLiens(std::move(ALiens)) {
+  for (String& tube : ATubes)
+    if (std::find(FTubes.begin(), FTubes.end(), tube) == FTubes.end()) FTubes.push_back(std::move(tube));
+}
+
+void TAnnonceDemarrageConsoles::Demarrer() {
+  if (FSuivant != 0 || FTubes.empty()) return;
+  Ouvrir(FTubes[FSuivant++]);
+}
+
+void TAnnonceDemarrageConsoles::Ouvrir(const String& ATube) {
+  const IPtr<IFabriqueInvocateursInterlocuteurs> fabrique = Creer<TFabriqueInvocateursInterlocuteurs>(
+      TGestionAdministrationADistance::kTypeClientInvocateurs, FLiens.Attente, Creer<TTimeoutInterlocuteur>());
+  const IPtr<IPointDAttacheCanauxCommunication> point =
+      Creer<TPointDAttacheClientTubeNomme>(ATube, kGenericReadWrite, 0);
+  const IPtr<TInterlocuteurServiceCommunication> lien = Creer<TInterlocuteurServiceCommunication>(
+      TGestionAdministrationADistance::kRolesLienConsole,
+      Creer<TConnecteurPointDAttache>(point, FLiens.Attente, fabrique, TGestionAdministrationADistance::kVersionEchanges),
+      FLiens.Description, false, std::nullopt, nullptr);
+  const IPtr<TAnnonceDemarrageConsoles> garde(this);
+  lien->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(Creer<TAbonneInterlocuteurClientAdminServeur>(
+      IPtr<IInterlocuteur>(lien), FLiens.TraitementDiffere, [garde] { garde->Suivant(); })));
+  FLienOuvert = true;
+  try {
+    lien->ActiverConnecteur(true);
+  } catch (...) {
+    FLienOuvert = false;
+    throw;
+  }
+}
+
+void TAnnonceDemarrageConsoles::Suivant() {
+  FLienOuvert = false;
+  if (FSuivant >= FTubes.size()) return;
+  // Outside the notification of the link that has just ended.
+  const IPtr<TAnnonceDemarrageConsoles> garde(this);
+  FLienOuvert = true;
+  TBouclePrincipale::Poster([garde] {
+    garde->FLienOuvert = false;
+    while (garde->FSuivant < garde->FTubes.size()) {
+      try {
+        garde->Ouvrir(garde->FTubes[garde->FSuivant++]);
+        return;
+      } catch (const std::exception&) {
+        // A console that cannot be reached is not an error of the server.
+      }
+    }
   });
 }
 

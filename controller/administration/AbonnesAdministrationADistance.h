@@ -4,14 +4,18 @@
 // relay of the server's messages to the consoles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "comm/administration/ImplNotifAS_MessagesServeur.h"
 #include "framework/boucle/GestionTraitementDiffere.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
+#include "framework/boucle/I_Attente.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/serialisation/resultats/I_RefJsonObject.h"
 #include "framework/traces/I_Journal.h"
 #include "framework/valeurs/HorlogeTicks.h"
 
@@ -68,12 +72,13 @@ class TAbonneInterlocuteurTNServeur : public TImplemente<TObjetInterfacable, IAb
 
 // Deactivates and drops an interlocutor on the main loop, outside the
 // notification that asked for it; the same when it is freed without having
-// run.
+// run. AApres runs once the interlocutor is deactivated.
 class TTraitementDiffereDesactivationInterlocuteur : public TTraitementDiffere {
   QL_CLASSE(TTraitementDiffereDesactivationInterlocuteur, TTraitementDiffere)
 
  public:
-  explicit TTraitementDiffereDesactivationInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur);
+  explicit TTraitementDiffereDesactivationInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur,
+                                                        std::function<void()> AApres = nullptr);
   bool Executer() override;
 
  protected:
@@ -82,6 +87,7 @@ class TTraitementDiffereDesactivationInterlocuteur : public TTraitementDiffere {
  private:
   void Desactiver();
   IPtr<IInterlocuteur> FInterlocuteur;
+  std::function<void()> FApres;
 };
 
 // The temporary link to a console's declaration pipe: once the console is
@@ -92,8 +98,10 @@ class TAbonneInterlocuteurClientAdminServeur : public TImplemente<TObjetInterfac
 
  public:
   // ATraitementDiffere nil: the end runs from the main loop's posted work.
+  // AFin runs once, when the link has ended and is deactivated.
   TAbonneInterlocuteurClientAdminServeur(IPtr<IInterlocuteur> AInterlocuteur,
-                                         IPtr<IGestionTraitementDiffere> ATraitementDiffere);
+                                         IPtr<IGestionTraitementDiffere> ATraitementDiffere,
+                                         std::function<void()> AFin = nullptr);
 
   void SurConnexion(const IPtr<IInterlocuteur>& AInterlocuteur) override;
   void SurDeconnexion(const IPtr<IInterlocuteur>&) override {}
@@ -113,7 +121,44 @@ class TAbonneInterlocuteurClientAdminServeur : public TImplemente<TObjetInterfac
 
   IPtr<IInterlocuteur> FInterlocuteur;
   IPtr<IGestionTraitementDiffere> FTraitementDiffere;
+  std::function<void()> FFin;
   bool FSignale = false;
+};
+
+// What a link to a console's declaration pipe is made with.
+struct TypeLiensConsoles {
+  IPtr<IAttente> Attente;
+  // The identification record the link sends to the console.
+  IPtr<IRefJsonObject> Description;
+  IPtr<IGestionTraitementDiffere> TraitementDiffere;
+};
+
+// Tells the consoles of the machine that the server has started, one
+// declaration pipe after the other in the order given: the link to the next
+// pipe opens once the link to the previous one has ended (the console told,
+// or nobody serving the pipe), so that the earlier console is always told
+// first. A pipe named twice is told once.
+class TAnnonceDemarrageConsoles : public TObjetInterfacable {
+  QL_CLASSE(TAnnonceDemarrageConsoles, TObjetInterfacable)
+
+ public:
+  TAnnonceDemarrageConsoles(std::vector<String> ATubes, TypeLiensConsoles ALiens);
+
+  // Opens the link to the first pipe; raises what its activation raises
+  // (the later ones are not the caller's: a failure moves on to the next).
+  void Demarrer();
+  // Every link has ended.
+  bool Terminee() const { return FSuivant >= FTubes.size() && !FLienOuvert; }
+  const std::vector<String>& Tubes() const { return FTubes; }
+
+ private:
+  void Ouvrir(const String& ATube);
+  void Suivant();
+
+  std::vector<String> FTubes;
+  TypeLiensConsoles FLiens;
+  size_t FSuivant = 0;
+  bool FLienOuvert = false;
 };
 
 // Passes each server message on to ADiffuser.

@@ -347,10 +347,7 @@ void TGestionAdministrationADistance::Activer(int32_t AOptions) {
       FSurveillance->SetActif(true);
     }
     if ((AOptions & kActivationAdministrationInscription) != 0) Inscrire();
-    if ((AOptions & kActivationAdministrationAnnonce) != 0) {
-      if (!FAncienneVersion.EstVide()) AnnoncerDemarrage(FAncienneVersion);
-      AnnoncerDemarrage(FDependances.Information->GetVersion());
-    }
+    if ((AOptions & kActivationAdministrationAnnonce) != 0) AnnoncerDemarrage();
   } catch (const std::exception& e) {
     Journaliser(kCategorieJournalApplicationAdmin, kStatutJournalErreur,
                 Format(u"%s : %s", ChargerChaineRessource(GestionAdministrationADistance_RS_EchecLancement),
@@ -388,17 +385,15 @@ void TGestionAdministrationADistance::Inscrire() {
                                                             FDependances.Information->GetVersion());
 }
 
-void TGestionAdministrationADistance::AnnoncerDemarrage(const TypeVersion& AVersion) {
-  const IPtr<IFabriqueInvocateursInterlocuteurs> fabrique = Creer<TFabriqueInvocateursInterlocuteurs>(
-      kTypeClientInvocateurs, FDependances.Attente, Creer<TTimeoutInterlocuteur>());
-  const IPtr<IPointDAttacheCanauxCommunication> point = Creer<TPointDAttacheClientTubeNomme>(
-      NomTubeConsole(*FDependances.Information, AVersion), kGenericReadWrite, 0);
-  const IPtr<TInterlocuteurServiceCommunication> lien = Creer<TInterlocuteurServiceCommunication>(
-      kRolesLienConsole, Creer<TConnecteurPointDAttache>(point, FDependances.Attente, fabrique, kVersionEchanges),
-      FDependances.Description, false, std::nullopt, nullptr);
-  lien->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(
-      Creer<TAbonneInterlocuteurClientAdminServeur>(IPtr<IInterlocuteur>(lien), FDependances.TraitementDiffere)));
-  lien->ActiverConnecteur(true);
+void TGestionAdministrationADistance::AnnoncerDemarrage() {
+  // Once per run, whatever asks again.
+  if (FAnnonce) return;
+  std::vector<String> tubes;
+  if (!FAncienneVersion.EstVide()) tubes.push_back(NomTubeConsole(*FDependances.Information, FAncienneVersion));
+  tubes.push_back(NomTubeConsole(*FDependances.Information, FDependances.Information->GetVersion()));
+  FAnnonce = Creer<TAnnonceDemarrageConsoles>(
+      std::move(tubes), TypeLiensConsoles{FDependances.Attente, FDependances.Description, FDependances.TraitementDiffere});
+  FAnnonce->Demarrer();
 }
 
 void TGestionAdministrationADistance::MettreAJourVersionInstallation() {

@@ -131,6 +131,7 @@ struct TypeDependancesAdministrationADistance {
 };
 
 class TServiceSurveillanceTubeNommeServeur;
+class TAnnonceDemarrageConsoles;
 class TRenvoiGestionAdministrationADistance;
 
 class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, IGestionAdministrationADistance> {
@@ -204,6 +205,9 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   // not been released, nothing afterwards (they never keep it alive).
   IPtr<IGestionAdministrationADistance> GetRenvoi() const;
   const IPtr<TServiceSurveillanceTubeNommeServeur>& GetSurveillanceTube() const { return FSurveillance; }
+  // The announcement of the start to the consoles (nil before Activer asks
+  // for it): the pipes told, in order, and whether every link has ended.
+  const IPtr<TAnnonceDemarrageConsoles>& GetAnnonce() const { return FAnnonce; }
 
   // Calls AAppel on the multicast of I to the consoles of the pipe, and with
   // AAvecTcp of the TCP listener too; reaches nobody where I is not declared
@@ -246,7 +250,7 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   void FermerTcp();
   void DeclarerNotificationsDe(const IPtr<IInterlocuteur>& AInterlocuteur);
   void Inscrire();
-  void AnnoncerDemarrage(const TypeVersion& AVersion);
+  void AnnoncerDemarrage();
   void Journaliser(StringView ACategorie, int32_t AStatut, StringView AMessage);
   void LibererTout();
   TypeInfosServeurAdministre InfosServeurCourant();
@@ -263,6 +267,7 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   IPtr<IInterface> FRelaisMessages;
   std::function<void()> FDesabonnerRelaisMaj;
   IPtr<TServiceSurveillanceTubeNommeServeur> FSurveillance;
+  IPtr<TAnnonceDemarrageConsoles> FAnnonce;
   IPtr<TBlacklistageAdminServeur> FBlacklistage;
   IPtr<TRenvoiGestionAdministrationADistance> FRenvoi;
   String FNom;

@@ -44,6 +44,7 @@ TPorteeEnregistrements InstallerTransport(TContexteInstallationControleur& ACont
   AContexte.Identification = TUtilitaireInfoProtection::ConstruireInfoStd(AContexte.Information.Get());
   composants.FInterlocuteur = Creer<TInterlocuteurServiceCommunication>(
       kRolesInterlocuteurControleur, AContexte.Connecteur, AContexte.Identification, true, std::nullopt, nullptr);
+  composants.FInterlocuteur->SetTypeClientCanaux(kTypesClientsProduits);
   composants.FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(
       IPtr<IInterlocuteur>(composants.FInterlocuteur), kTypeClientControleur);
   AContexte.Dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Publier(composants.FInterlocuteur);

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
+#include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "controller/application/ContexteInstallationControleur.h"
 
 namespace ql {
@@ -29,6 +31,11 @@ inline constexpr char16_t kFichierTraceFormatEchanges[] = u"FormatEchangesContro
 inline constexpr uint16_t kPortServeurControleur = 21200;
 // The roles of the controller's interlocutor (bits 3, 5, 7, 21 and 23).
 inline constexpr uint32_t kRolesInterlocuteurControleur = 0xa000a8;
+// The kinds of client of the product's programs, the callers of the
+// controller's TCP end point: every kind but the administration consoles'
+// (they come through the remote administration's pipe and TCP listener) and
+// the proxy-management bit.
+inline constexpr uint32_t kTypesClientsProduits = ~(kTypesClientsAdministration | kTypesClientsServiceGestionProxies);
 
 TPorteeEnregistrements InstallerTransport(TContexteInstallationControleur& AContexte);
 

@@ -91,11 +91,12 @@ bool CheminComplet(const std::vector<int32_t>& AChemin) {
       Format(SerialisationGenerique_RS_CheminParametreInconnu_S, String(AChemin)));
 }
 
-// The descriptions read from one stream in one call (a service with its
-// methods, parameters and record fields, recursively) share one budget of
-// elements: each element costs far more memory than its bytes on the wire, so
-// their number is bounded as a whole, and each is created only when its bytes
-// come to be read.
+// The elements of one service's description read from a stream (its
+// methods, parameters and record fields, recursively) share one budget: each
+// element costs far more memory than its bytes on the wire, so their number
+// is bounded as a whole, and each is created only when its bytes come to be
+// read. Each service's description opens a budget of its own (a list of
+// proxies holds many), a part read alone the budget of its stream.
 struct TBudgetLecture {
   const IFormatter* Formateur;
   int32_t Restant;
@@ -106,8 +107,9 @@ thread_local TBudgetLecture* BudgetCourant = nullptr;
 // already; the nested readings on the same stream draw from the outermost.
 class TPorteeBudgetLecture {
  public:
-  explicit TPorteeBudgetLecture(const IFormatter& AFormateur) : FPrecedent(BudgetCourant) {
-    if (FPrecedent == nullptr || FPrecedent->Formateur != &AFormateur) {
+  // ANouveau: a budget of its own even inside another one on AFormateur.
+  explicit TPorteeBudgetLecture(const IFormatter& AFormateur, bool ANouveau = false) : FPrecedent(BudgetCourant) {
+    if (ANouveau || FPrecedent == nullptr || FPrecedent->Formateur != &AFormateur) {
       FBudget = {&AFormateur, kNombreMaxElementsDescriptionLue};
       BudgetCourant = &FBudget;
     }
@@ -714,6 +716,7 @@ void TInfoServiceInvocable::Serialiser(IFormatter& AFormateur, TypeClasseFormatS
 void TInfoServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   const TypeForme forme = FormeDe(AFormat);
   if (forme == TypeForme::Trace) return;
+  const TPorteeBudgetLecture budget(AFormateur, true);
   GuidService = AFormateur.LireGUID();
   NomService = AFormateur.LireString();
   AutorisationsSpeciales = forme == TypeForme::Tout ? static_cast<uint32_t>(AFormateur.LireInteger())

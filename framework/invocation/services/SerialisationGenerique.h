@@ -40,7 +40,7 @@ QL_RESOURCESTRING(SerialisationGenerique_RS_SerialisateursIncompatibles,
 QL_RESOURCESTRING(SerialisationGenerique_RS_CheminParametreInconnu_S, u"Aucun paramètre ne répond au chemin « %s ».")
 
 // The most elements (methods, parameters and record fields together) one
-// description read from a peer may hold.
+// service's description read from a peer may hold.
 inline constexpr int32_t kNombreMaxElementsDescriptionLue = 16384;
 
 // How a parameter travels.

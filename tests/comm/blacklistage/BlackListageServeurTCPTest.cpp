@@ -872,7 +872,7 @@ TEST_F(BlackListageServeurTCPReseau, ARefusedClientIsToldOverTcp) {
   attente->Pas = pas;
   // The caller's kind comes from a login this test does not make: the
   // server serves a controller-kind client.
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  serveur->SetTypeClientCanaux(kTypeClientControleur);
   const auto imageServeur = [&]() -> IPtr<IInterlocuteur> {
     for (const IPtr<IInterlocuteur>& image : client->GetInterlocuteursConnectes())
       if (image->GetIdentifiantDistant() == serveur->GetIdentifiant()) return image;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +53,8 @@ class TProxyEssai : public TProxyServiceInvocable {
     Appelants.push_back(interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
     Parametres.assign(AParametres.begin(), AParametres.end());
     Autorisations = AAutorisations;
+    TypesClients.push_back(TypeClientAppelantCourant());
+    if (PendantAppel) PendantAppel();
     if (VerifierContraintes && interlocuteur) interlocuteur->VerifierContraintesApplicatives();
     if (Echec) throw EArgumentException(*Echec);
     AReponse = {0xAB, 0xCD};
@@ -62,6 +65,10 @@ class TProxyEssai : public TProxyServiceInvocable {
   uint32_t Autorisations = 0;
   std::optional<String> Echec;
   bool VerifierContraintes = false;
+  // The kind of client current while each call ran, and what a call does
+  // before it answers.
+  std::vector<uint32_t> TypesClients;
+  std::function<void()> PendantAppel;
 };
 
 // What a waiting caller received.
@@ -152,6 +159,43 @@ TEST_F(InterlocuteurTest, RequeteEtReponseTraversentLesCanauxEtNommentLAppelant)
   const auto& requete = CanalAB->CoteA->Transmis.front();
   EXPECT_EQ(requete.Flags, kMessageRequete);
   EXPECT_EQ(requete.Donnees, EcrireRequeteInterlocuteur(kGuidService, 3, Octets({1, 2, 3}), {}));
+}
+
+// Each end point serves what arrives over its channels under the kind of
+// client it declares, also a request that arrives while another end point's
+// request waits on the same thread; an end point that declares none offers
+// nothing to its callers, whatever kind the waiting request runs under.
+TEST_F(InterlocuteurTest, ChaqueRequeteVenueDUnCanalPrendLeGenreDeSonPointDAttache) {
+  const struct {
+    const char* Nom;
+    uint32_t GenreSecond;
+  } cas[] = {{"declared kind", 8196}, {"no kind declared", 0}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    B->SetTypeClientCanaux(128);
+    Service->TypesClients.clear();
+    const IPtr<TInterlocuteur> client = Creer<TInterlocuteur>(0x8, nullptr, Horloge);
+    const IPtr<TInterlocuteur> second = Creer<TInterlocuteur>(0x2000, nullptr, Horloge);
+    second->SetTypeClientCanaux(c.GenreSecond);
+    const IPtr<TProxyEssai> serviceSecond = Creer<TProxyEssai>();
+    second->GetServices()->AjouterProxy(serviceSecond);
+    TCanalMemoire canal(client.Get(), second.Get());
+    client->AjouterRoute(second->GetIdentifiant(), canal.CoteA);
+    second->AjouterRoute(client->GetIdentifiant(), canal.CoteB);
+    // While B serves A, the second end point's client calls it.
+    Service->PendantAppel = [&] {
+      client->RouterRequete(client->GetIdentifiant(), second->GetIdentifiant(), 0, 0, kGuidService, 3,
+                            Octets({4}), {});
+    };
+    IPtr<TAbonneEssai> abonne;
+    Appeler(B->GetIdentifiant(), Attendre(abonne));
+    Service->PendantAppel = nullptr;
+    EXPECT_EQ(Service->TypesClients, std::vector<uint32_t>{128});
+    EXPECT_EQ(serviceSecond->TypesClients, std::vector<uint32_t>{c.GenreSecond});
+    EXPECT_EQ(TypeClientAppelantCourant(), 0u);
+    client->Fermer();
+    second->Fermer();
+  }
 }
 
 TEST_F(InterlocuteurTest, LeGenreEstLePremierBitDansLOrdreFixe) {
@@ -1115,9 +1159,8 @@ class InterlocuteurImagesTest : public InterlocuteurTablesTest {
         AValeur);
   }
   void Charger(TGestionnaireInvocateursMultiplesCS* AGlobal) {
-    // The in-memory channel serves on this thread; a real connection sets
-    // the kind of its client around each request it serves.
-    TTypeClientAppelantTemporaire type(8196);
+    // B serves its channels' callers as controller-kind clients.
+    B->SetTypeClientCanaux(8196);
     ImageDeB->ChargerProxies(AGlobal);
   }
 

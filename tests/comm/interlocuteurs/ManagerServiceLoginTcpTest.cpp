@@ -77,7 +77,7 @@ TEST(ManagerServiceLoginTcpRole, DISABLED_RoleServeur) {
       InformationEssai(KAP_Controleur), 0, nullptr, nullptr, nullptr);
   communicant->SetAdresseLocale(u"127.0.0.1");
   TExtremiteTcp serveur(communicant, 0x2000);
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypeClientControleur};
   const IPtr<TManagerServiceLogin> manager =
       CreerService<TManagerServiceLogin>(serveur.Interlocuteur->GetServices());
   manager->AjouterServiceLogin(Creer<TServiceCasEssai>());

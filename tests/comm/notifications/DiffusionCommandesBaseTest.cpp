@@ -132,7 +132,7 @@ TEST(DiffusionCommandesBaseRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   TExtremiteBase serveur(point, 0x2000);
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypeClientControleur};
   {
     TBaseDiffusee base(serveur.Interlocuteur);
     InstallerJournalisationCommandes(*base.Base, base.Ecrivain,

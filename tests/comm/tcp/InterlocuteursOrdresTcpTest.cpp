@@ -142,7 +142,7 @@ TEST(InterlocuteursOrdresTcpRole, DISABLED_RoleServeur) {
       Creer<TQLServeurLicences>(InformationOrdresTcp(KAP_Controleur), 0, nullptr, nullptr, nullptr);
   communicant->SetAdresseLocale(u"127.0.0.1");
   TExtremiteOrdresTcp serveur(communicant, 0x2000);
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypeClientControleur};
   auto service = CreerService<TServiceOrdresTcp>(serveur.Interlocuteur->GetServices());
   service->Notifications = serveur.Interlocuteur->GetNotificationsCS();
   auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(

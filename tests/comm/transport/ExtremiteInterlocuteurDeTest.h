@@ -126,6 +126,16 @@ struct TExtremiteInterlocuteur {
   }
 };
 
+// Declares, as the owner of an end point does in the programs, the client
+// kind of whoever reaches AExtremite's channels (TypeClientAppelantCourant of
+// the requests they bring); a member after the end it declares for.
+struct TTypeClientCanauxDeTest {
+  template <class TExtremite>
+  TTypeClientCanauxDeTest(TExtremite& AExtremite, uint32_t ATypeClient) {
+    AExtremite.Interlocuteur->SetTypeClientCanaux(ATypeClient);
+  }
+};
+
 // AImage's service I through a proxy made here from AInfo, calling through
 // AFabrique; the proxy is kept in AProxies.
 template <class I>

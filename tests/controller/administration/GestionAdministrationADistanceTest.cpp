@@ -4,17 +4,21 @@
 // on 127.0.0.1 and 127.0.0.2, the connection journal, the pipe watcher on a
 // manual clock, the registration slots, and the machine-wide list of
 // administrable servers with the start announcement to consoles served by a
-// child role.
+// child role; last, the controller's program reached by such a console over
+// its pipe and its TCP listener.
 #include "controller/administration/GestionAdministrationADistance.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <atomic>
 
@@ -28,10 +32,14 @@
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/GestionTraitementDiffere.h"
 #include "framework/boucle/ServicesApplication.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/reseau/UtilitairesWinsock.h"
+#include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/systeme/LigneDeCommande.h"
@@ -39,6 +47,7 @@
 #include "platform/reseau/CanauxOverlapped.h"
 #include "platform/services/GestionServicesFactice.h"
 #include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/HorlogeManuelle.h"
@@ -46,6 +55,8 @@
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
@@ -53,8 +64,6 @@ namespace ql::test_GestionAdministrationADistance {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kVariableVersionsConsoles[] = "QL_TEST_VERSIONS_CONSOLES";
 
 IPtr<IInformationApplication> InformationControleur(TypeVersion AVersion = TypeVersion::Create({3, 2, 0, 17})) {
   return ::ql::Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, std::move(AVersion), win64, FRANCE,
@@ -150,6 +159,13 @@ class GestionAdministrationADistance : public ::testing::Test {
   std::vector<IPtr<TGestionAdministrationADistance>> FGestions;
 };
 
+// A console's identification record, as the controller's checks of its
+// callers read it.
+constexpr char16_t kInfoConsole[] =
+    uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",
+         "Plateforme":"win64","Pays":"FRANCE","Poste":"console.exemple.fr","InformationsOS":"Version=6.1.0",
+         "IDBlacklistage":"00112233445566778899aabbccddeeff","ProcessID":321})";
+
 // A console end over the given attach point: no key, its image of the
 // server once the channel's tables are exchanged.
 struct TConsoleDeTest {
@@ -159,7 +175,7 @@ struct TConsoleDeTest {
                       ::ql::Creer<TFabriqueInvocateursInterlocuteurs>(kTypesClientsAdministration,
                                                                       test::AttenteProcessusInterlocuteurs(), nullptr),
                       kVersionPaquetIntermediaire),
-                  ARoles, {}) {
+                  ARoles, {}, RefJsonObjectDepuisChaine(kInfoConsole)) {
     Extremite.ClesAuto = 0;
     Extremite.Interlocuteur->ActiverConnecteur(true);
   }
@@ -544,7 +560,8 @@ TEST(GestionAdministrationADistanceRole, DISABLED_RoleConsole) {
   }
   {
     TConsoleDeTest console(point);
-    ASSERT_TRUE(console.Extremite.Pomper([&] { return console.Connecte(); }, 60));
+    // A pipe that nobody serves yet is tried again by the parent.
+    ASSERT_TRUE(console.Extremite.Pomper([&] { return console.Connecte(); }, 10));
     // Over TCP the services are the pipe's, reached through the listener's
     // link: the first image offering the service answers.
     const std::vector<IPtr<IInterlocuteur>> images = console.Extremite.Interlocuteur->GetInterlocuteursConnectes();
@@ -651,8 +668,162 @@ TEST_F(GestionAdministrationADistance, TheServiceSlotsRunInTheirOrder) {
 TEST_F(GestionAdministrationADistance, AnAnnouncementNobodyHearsIsNoError) {
   const IPtr<TGestionAdministrationADistance> gestion = Creer();
   gestion->Activer(kActivationAdministrationAnnonce);
-  EXPECT_TRUE(Pomper([] { return false; }, 1) || true);
+  ASSERT_TRUE(gestion->GetAnnonce());
+  EXPECT_TRUE(Pomper([&] { return gestion->GetAnnonce()->Terminee(); }));
   EXPECT_TRUE(FJournal->Entrees.empty());
+}
+
+// A console's declaration service as the console declares it: offered to
+// the announcing links' kind of client, its call under the fixed key (no
+// channel key is ever agreed on such a link). Notes each call.
+class TServiceSignalementConsoleDeTest
+    : public TImplemente<TServiceInvocable, IServiceSignalerServeurAdministrable> {
+ public:
+  TServiceSignalementConsoleDeTest(TListeProxiesServicesInvocables* AListe, std::string AVersion)
+      : TImplemente(AListe), Version(std::move(AVersion)) {}
+  void SignalerDemarrageServeur() override {
+    ++Appels;
+    test::SignalerAuParent("signal " + Version);
+  }
+  const std::string Version;
+  int Appels = 0;
+
+ protected:
+  void DeclarerProxies() override {
+    IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceSignalerServeurAdministrable>();
+    info->MethodeParNom(u"SignalerDemarrageServeur")->AutorisationsSpeciales = kAutorisationCleFixe;
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        info, TGestionAdministrationADistance::kTypeClientInvocateurs, false));
+  }
+};
+
+// The declaration pipe of the controller's consoles of version AVersion
+// ("a.b.c").
+String TubeConsole(const std::string& AVersion) {
+  TypeVersion version;
+  EXPECT_TRUE(TypeVersion::TryDepuisChaine(Utf8VersString(AVersion), version));
+  return TGestionAdministrationADistance::NomTubeConsole(*InformationControleur(), version);
+}
+
+// Consoles of the versions given by -Versions ("3.1.0,3.2.0"), each serving
+// its declaration pipe in this process: "pret" once all listen, "signal
+// <version>" for each call, "fin <version>" when the link that called has
+// gone.
+TEST(GestionAdministrationADistanceRole, DISABLED_RoleConsolesDeclaration) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(120);
+  String liste;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Versions", liste));
+  struct TConsole {
+    std::unique_ptr<test::TExtremiteInterlocuteur> Extremite;
+    IPtr<TServiceSignalementConsoleDeTest> Service;
+    int AppelsVus = 0;
+  };
+  std::vector<TConsole> consoles;
+  std::string versions = StringVersUtf8(liste);
+  for (size_t debut = 0; debut < versions.size();) {
+    const size_t fin = std::min(versions.find(',', debut), versions.size());
+    const std::string version = versions.substr(debut, fin - debut);
+    debut = fin + 1;
+    TConsole console;
+    console.Extremite = std::make_unique<test::TExtremiteInterlocuteur>(
+        ::ql::Creer<TConnecteurPointDAttache>(
+            ::ql::Creer<TPointDAttacheServeurTubesNommes>(
+                TubeConsole(version), kPipeAccessDuplex | kFileFlagOverlapped | kFileFlagFirstPipeInstance, 0,
+                kPipeUnlimitedInstances, 65536, 65536, 50, u"D:(D;;GA;;;NU)(A;;GA;;;WD)"),
+            test::AttenteProcessusInterlocuteurs(),
+            ::ql::Creer<TFabriqueInvocateursInterlocuteurs>(kTypesClientsAdministration,
+                                                            test::AttenteProcessusInterlocuteurs(), nullptr),
+            kVersionPaquetIntermediaire),
+        0x4000, std::vector<uint8_t>{});
+    console.Extremite->ClesAuto = 0;
+    // Whoever reaches a declaration pipe is a starting server's link.
+    console.Extremite->Interlocuteur->SetTypeClientCanaux(TGestionAdministrationADistance::kTypeClientInvocateurs);
+    console.Service = CreerService<TServiceSignalementConsoleDeTest>(
+        console.Extremite->Interlocuteur->GetServices(), version);
+    console.Extremite->Interlocuteur->ActiverConnecteur(true);
+    consoles.push_back(std::move(console));
+  }
+  test::SignalerAuParent("pret");
+  for (;;) {
+    for (TConsole& console : consoles) {
+      console.Extremite->Connecteur->GetService()->Executer();
+      if (console.Service->Appels > console.AppelsVus &&
+          console.Extremite->Interlocuteur->GetInterlocuteursConnectes().empty()) {
+        console.AppelsVus = console.Service->Appels;
+        test::SignalerAuParent("fin " + console.Service->Version);
+      }
+    }
+    static_cast<void>(TServicesApplication::Invoquer(dsiBouclePrincApp));
+    TBouclePrincipale::ExecuterTour(10);
+  }
+}
+
+// The lines of the declaration consoles of AVersions until AFins links to
+// them have ended, then every line they wrote before they were stopped.
+std::vector<std::string> LignesConsolesDeclaration(test::TLignesRoleEnfant& AConsoles, size_t AFins,
+                                                   const std::function<bool()>& AAnnonceTerminee) {
+  std::vector<std::string> lignes;
+  const auto pomper = [](const std::function<bool()>& APret) { return Pomper(APret); };
+  size_t fins = 0;
+  while (fins < AFins) {
+    const std::optional<std::string> ligne = AConsoles.Ligne(pomper);
+    if (!ligne) break;
+    lignes.push_back(*ligne);
+    if (ligne->rfind("fin ", 0) == 0) ++fins;
+  }
+  EXPECT_TRUE(Pomper(AAnnonceTerminee));
+  AConsoles.Tuer();
+  while (const std::optional<std::string> ligne = AConsoles.Ligne(pomper)) lignes.push_back(*ligne);
+  return lignes;
+}
+
+// The consoles of the machine hear of the start through their declaration
+// pipe: the console of the running version always, once; after an upgrade
+// the console of the former version first, unless both versions share one
+// pipe; a former console that no longer runs holds nothing up.
+TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormerVersionFirst) {
+  const struct {
+    const char* Nom;
+    std::vector<uint32_t> Ancienne;
+    std::string Consoles;
+    std::vector<std::string> Attendues;
+  } cas[] = {
+      {"first start", {}, "3.1.0,3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
+      {"upgrade", {3, 1, 0, 5}, "3.1.0,3.2.0", {"signal 3.1.0", "fin 3.1.0", "signal 3.2.0", "fin 3.2.0"}},
+      {"new build of the same version", {3, 2, 0, 16}, "3.1.0,3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
+      {"former console gone", {3, 1, 0, 5}, "3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    // A fresh list of administrable servers for each case.
+    fs::remove_all(FDossier.Chemin() / "donnees-partage");
+    if (!c.Ancienne.empty()) {
+      TypeDependancesAdministrationADistance d = Dependances();
+      d.Information = InformationControleur(TypeVersion::Create(c.Ancienne));
+      const IPtr<TGestionAdministrationADistance> precedente = Creer(std::move(d));
+      precedente->Activer(TGestionAdministrationADistance::kActivationInscription);
+      precedente->Liberer();
+    }
+    test::TLignesRoleEnfant consoles(test::LancerRoleEnfant(
+        "GestionAdministrationADistanceRole.DISABLED_RoleConsolesDeclaration", {"-Versions", c.Consoles}));
+    ASSERT_EQ(consoles.Ligne([](const std::function<bool()>& APret) { return Pomper(APret); }), "pret");
+
+    TypeDependancesAdministrationADistance d = Dependances();
+    const IPtr<TGestionTraitementDiffere> differe = ::ql::Creer<TGestionTraitementDiffere>();
+    d.TraitementDiffere = IPtr<IGestionTraitementDiffere>(differe);
+    const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
+    gestion->Activer(TGestionAdministrationADistance::kActivationInscription);
+    gestion->Activer(kActivationAdministrationInterlocuteurs | kActivationAdministrationAnnonce);
+    // Asked again, the start is not announced again.
+    gestion->Activer(kActivationAdministrationAnnonce);
+    EXPECT_EQ(LignesConsolesDeclaration(consoles, c.Attendues.size() / 2,
+                                        [&] { return gestion->GetAnnonce()->Terminee(); }),
+              c.Attendues);
+    EXPECT_TRUE(FJournal->Entrees.empty());
+    gestion->Liberer();
+    differe->Arreter();
+  }
 }
 
 // The early start-up step registers the running controller (its pipe, its
@@ -712,3 +883,127 @@ TEST_F(GestionAdministrationADistance, AListThatCannotBeMadeLeavesTheStartGoingO
 
 }  // namespace
 }  // namespace ql::test_GestionAdministrationADistance
+
+// The remote administration of the controller's program, run as a new user
+// runs it ("castellan -console -donnees <folder>", its runtime folder in the
+// test's home) and reached from outside: a console of ours in another
+// process on the pipe the machine-wide list names, then on the TCP listener
+// its settings switch on; the connection journal, the listening sockets as
+// ss shows them, the exit status.
+namespace ql::test_ProgrammeCastellanAdministration {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class ProgrammeCastellanAdministration : public test::TProgrammeCastellanDeTest {
+ protected:
+  fs::path Racine() const { return FHome.Chemin() / "donnees"; }
+  std::unique_ptr<platform::TProcessusEnfant> LancerControleur() {
+    return Lancer(FCastellan, {"-console", "-donnees", Racine().string()});
+  }
+  // The first file under the home whose name is ANom and whose content holds
+  // AContenu; empty when none.
+  fs::path Trouver(const std::string& ANom, const std::string& AContenu = {}) const {
+    for (const auto& entree : fs::recursive_directory_iterator(FHome.Chemin(), fs::directory_options::skip_permission_denied))
+      if (entree.is_regular_file() && (ANom.empty() || entree.path().filename() == ANom) &&
+          (AContenu.empty() || test::ContenuFichier(entree.path()).find(AContenu) != std::string::npos))
+        return entree.path();
+    return {};
+  }
+  // Waits (up to 30 s) for such a file.
+  fs::path Attendre(const std::string& ANom, const std::string& AContenu = {}) const {
+    for (int i = 0; i < 3000; ++i) {
+      if (fs::path chemin = Trouver(ANom, AContenu); !chemin.empty()) return chemin;
+      std::this_thread::sleep_for(10ms);
+    }
+    return {};
+  }
+  // What xmllint answers for AXPath on AFichier.
+  static std::string XPath(const fs::path& AFichier, const std::string& AXPath) {
+    platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--nonet", "--xpath", AXPath, AFichier.string()},
+                                       true);
+    std::string reponse;
+    while (const std::optional<std::string> ligne = xmllint.LireLigne()) reponse += *ligne;
+    EXPECT_EQ(xmllint.Attendre(), 0);
+    return reponse;
+  }
+  // What a console of ours in another process reads of the remote
+  // administration's settings before any login (the role of the manager's
+  // tests), on the pipe (-Tube name) or TCP (-Tcp address); tried again while
+  // the controller does not listen yet.
+  static std::string LireParConsole(const std::vector<std::string>& AArguments) {
+    for (int essai = 0; essai < 60; ++essai) {
+      const auto console = test::LancerRoleEnfant("GestionAdministrationADistanceRole.DISABLED_RoleConsole", AArguments);
+      const std::optional<std::string> ligne = test::LigneRoleEnfant(*console);
+      const int statut = console->Attendre();
+      if (ligne && ligne->rfind("erreur ", 0) != 0) {
+        EXPECT_EQ(statut, 0);
+        return *ligne;
+      }
+      std::this_thread::sleep_for(250ms);
+    }
+    return "(rien)";
+  }
+  // The lines ss shows for the listening TCP sockets of APort.
+  static std::vector<std::string> EcoutesTcp(uint16_t APort) {
+    platform::TProcessusEnfant ss("/usr/bin/ss", {"ss", "-ltnH"}, true);
+    std::vector<std::string> lignes;
+    const std::string suffixe = ":" + std::to_string(APort);
+    while (const std::optional<std::string> ligne = ss.LireLigne()) {
+      std::istringstream champs(*ligne);
+      std::string etat, recues, envoyees, locale;
+      champs >> etat >> recues >> envoyees >> locale;
+      if (locale.size() > suffixe.size() && locale.ends_with(suffixe)) lignes.push_back(locale);
+    }
+    EXPECT_EQ(ss.Attendre(), 0);
+    return lignes;
+  }
+  // Stops the controller as Ctrl+C does; its status.
+  static int Arreter(platform::TProcessusEnfant& AControleur) {
+    EXPECT_EQ(kill(AControleur.Identifiant(), SIGINT), 0);
+    return AControleur.Attendre();
+  }
+};
+
+// A new user's controller is reached by a console of the machine through the
+// pipe that the list of administrable servers names, each console noted in
+// the connection journal as it comes and goes; once its settings switch TCP
+// on at 127.0.0.1, a console reaches it over TCP, and nothing listens on
+// that port but 127.0.0.1.
+TEST_F(ProgrammeCastellanAdministration, AConsoleReachesTheControllerByItsPipeThenByTcpOnLoopbackOnly) {
+  {
+    const auto castellan = LancerControleur();
+    const fs::path liste = Attendre("ListeServeursAdministrables.xml");
+    ASSERT_FALSE(liste.empty());
+    const std::string tube = XPath(liste, "string(//SERVEURS/SERVEUR/NOMTUBENOMME)");
+    EXPECT_EQ(tube.rfind("\\\\.\\pipe\\Quorlane\\", 0), 0u) << tube;
+    EXPECT_EQ(LireParConsole({"-Tube", tube}), "0 0.0.0.0 8295 0 []");
+    // The console's end has the roles 0x4000.
+    EXPECT_FALSE(Attendre("", "Connexion rompue (rôles 0x4000)").empty());
+    EXPECT_NE(test::ContenuFichier(Trouver("", "Connexion rompue (rôles 0x4000)")).find("Connexion établie (rôles 0x4000)"),
+              std::string::npos);
+    EXPECT_EQ(Arreter(*castellan), 0);
+  }
+
+  // TCP switched on in the settings, as the console's call would leave them.
+  const fs::path parametres = Trouver("castellan.xcfg", "<PARAMETRESADMINISTRATIONADISTANCE");
+  ASSERT_FALSE(parametres.empty());
+  const uint16_t port = test::PortLibreDeTest();
+  std::string contenu = test::ContenuFichier(parametres);
+  const std::string fin = "</PARAMETRESADMINISTRATIONADISTANCE>";
+  ASSERT_NE(contenu.find(fin), std::string::npos) << contenu;
+  contenu.insert(contenu.find(fin), "<TCPACTIF>true</TCPACTIF><ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE><PORTTCP>" +
+                                        std::to_string(port) +
+                                        "</PORTTCP><ADRESSESAUTORISEES>127.0.0.1/32</ADRESSESAUTORISEES>");
+  std::ofstream(parametres, std::ios::binary | std::ios::trunc) << contenu;
+
+  const auto castellan = LancerControleur();
+  const std::string adresse = "127.0.0.1:" + std::to_string(port);
+  EXPECT_EQ(LireParConsole({"-Tcp", adresse}), "1 127.0.0.1 " + std::to_string(port) + " 1 []");
+  EXPECT_EQ(EcoutesTcp(port), std::vector<std::string>{adresse});
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
+}  // namespace
+}  // namespace ql::test_ProgrammeCastellanAdministration

@@ -273,12 +273,12 @@ TEST(DeconnexionSessionRole, DISABLED_RoleClient) {
   test::LimiterDureeRoleEnfant(150);
   const char* adresse = std::getenv(kVariableAdresseServeur);
   ASSERT_NE(adresse, nullptr);
-  // The server's calls come as a controller's would.
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
   {
     test::TExtremiteInterlocuteur client(
         Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, adresse)), 0x8,
         test::AttenteProcessusInterlocuteurs(), kCleCanalDeconnexion);
+    // The server's calls come as a controller's would.
+    client.Interlocuteur->SetTypeClientCanaux(kTypeClientControleur);
     static_cast<void>(CreerService<TCallbackRaisonSignalee>(client.Interlocuteur->GetServices()));
     // Told before joining: the parent serves the join once it knows whom to
     // wait for.

@@ -253,7 +253,7 @@ class PasserelleLoginDeuxProcessus : public ::testing::Test {
   const IPtr<TPointDAttacheServeurSockets> Point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest Serveur{Point, kRolesInterlocuteurBaseUTI};
   // The gateway's calls present the controller's client type.
-  TTypeClientAppelantTemporaire TypeClient{kTypeClientControleur};
+  test::TTypeClientCanauxDeTest TypeClient{Serveur, kTypeClientControleur};
   // The store joins the interlocutor's subscribers, as the controller's does.
   IPtr<TGestionCallbackPasserellesLogin> Callbacks = Creer<TGestionCallbackPasserellesLogin>(
       IPtr<IInterlocuteur>(Serveur.Interlocuteur), Serveur.Interlocuteur->GetAbonnes());

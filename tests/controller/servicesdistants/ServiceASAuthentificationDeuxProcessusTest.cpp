@@ -71,7 +71,7 @@ TEST(ServiceASAuthentificationDeuxProcessusRole, DISABLED_RoleServeur) {
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
       IGestionnaireInterlocuteurs::IID, IPtr<IGestionnaireInterlocuteurs>(interlocuteurs));
   // The console's calls come from an administration client.
-  TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypesClientsAdministration};
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
   const IPtr<test::TJournalOperationsDeTest> journal = Creer<test::TJournalOperationsDeTest>();
   TDossierTemporaireTest dossier;

@@ -64,7 +64,7 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   // The console's calls come from an administration client.
-  TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypesClientsAdministration};
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
   const IPtr<test::TJournalOperationsDeTest> journal = Creer<test::TJournalOperationsDeTest>();
   {

@@ -195,7 +195,7 @@ class ServiceLoginQuorlaneDeuxProcessus : public ::testing::Test {
   const IPtr<TPointDAttacheServeurSockets> Point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest Serveur{Point, kRolesInterlocuteurBaseUTI};
   // The client's calls present the controller's client type.
-  TTypeClientAppelantTemporaire TypeClient{kTypeClientControleur};
+  test::TTypeClientCanauxDeTest TypeClient{Serveur, kTypeClientControleur};
   IPtr<TGestionnaireLoginServeurQuorlane> Gestionnaire = Creer<TGestionnaireLoginServeurQuorlane>(
       Creer<TGestionCallbackPasserellesLogin>(nullptr), FSessions.GestionBase, Creer<TGestionEvenementsLogin>(),
       nullptr, FSessions.Gestion);

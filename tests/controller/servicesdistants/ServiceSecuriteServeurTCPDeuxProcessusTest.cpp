@@ -44,7 +44,7 @@ TEST(ServiceSecuriteServeurTCPDeuxProcessusRole, DISABLED_RoleServeur) {
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   // The console's calls come from an administration client.
-  TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypesClientsAdministration};
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   sessions->AjouterRemplisseurSession(
       Creer<TRemplisseurSessionAdminServeurReserve>(kIdentSuper, kDroitAdminServeurSuperAdministrateur));

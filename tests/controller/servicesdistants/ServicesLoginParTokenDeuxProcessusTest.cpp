@@ -221,7 +221,7 @@ class ServicesLoginParTokenDeuxProcessus : public ::testing::Test {
   const IPtr<TPointDAttacheServeurSockets> Point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest Serveur{Point, kRolesInterlocuteurBaseUTI};
   // The callers present the controller's client type.
-  TTypeClientAppelantTemporaire TypeClient{kTypeClientControleur};
+  test::TTypeClientCanauxDeTest TypeClient{Serveur, kTypeClientControleur};
   const IPtr<IGestionDonneesLogin> Donnees = Creer<TGestionDonneesLogin>();
   IPtr<TGestionnaireLoginServeurParTokenCastellan> Gestionnaire = Creer<TGestionnaireLoginServeurParTokenCastellan>(
       Creer<TGestionCallbackPasserellesLogin>(nullptr), FSessions.GestionBase, Creer<TGestionEvenementsLogin>(),

@@ -58,7 +58,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypeClientControleur};
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> session = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
   session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());

@@ -91,7 +91,7 @@ TEST(ServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypeClientControleur};
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> avecDroit = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
   avecDroit->AjouterExtension(IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateursDeTest>());

@@ -176,7 +176,7 @@ TEST(NotificationsBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   TExtremiteBaseUTI serveur(point, kRolesInterlocuteurBaseUTI);
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypeClientControleur};
   {
     std::vector<uint32_t> idents;
     for (uint32_t ident = 1; ident <= kIdentInconnuDeLaCopie; ++ident) idents.push_back(ident);

@@ -82,7 +82,7 @@ TEST(ServiceASImportUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   // The console's calls come from an administration client.
-  TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypesClientsAdministration};
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
   TDossierTemporaireTest dossier;
   const fs::path source = dossier.Chemin() / "Source.profils";

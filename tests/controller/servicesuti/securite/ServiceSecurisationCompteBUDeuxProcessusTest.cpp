@@ -73,7 +73,7 @@ TEST(ServiceSecurisationCompteBUDeuxProcessusRole, DISABLED_RoleServeur) {
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypeClientControleur};
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
   {
     test::TBaseUTISurFichierDeTest base(sessions, serveur.Interlocuteur);

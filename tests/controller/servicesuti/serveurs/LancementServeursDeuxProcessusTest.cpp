@@ -193,7 +193,7 @@ class LancementServeursDeuxProcessus : public ::testing::Test {
 
   const IPtr<TPointDAttacheServeurSockets> Point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest Serveur{Point, kRolesInterlocuteurBaseUTI};
-  TTypeClientAppelantTemporaire TypeClient{kTypeClientControleur};
+  test::TTypeClientCanauxDeTest TypeClient{Serveur, kTypeClientControleur};
   const IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsDistantesDeTest();
   const IPtr<TJournalExceptionLancement> Journal = Creer<TJournalExceptionLancement>();
   const IPtr<test::TAbonneEtatServeursDeTest> Abonne = Creer<test::TAbonneEtatServeursDeTest>();

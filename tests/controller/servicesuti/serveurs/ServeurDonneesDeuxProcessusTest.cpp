@@ -72,7 +72,7 @@ TEST(ServeurDonneesDeuxProcessusRole, DISABLED_RoleServeur) {
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  test::TTypeClientCanauxDeTest typeClient{serveur, kTypeClientControleur};
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> session = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
   session->AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());
