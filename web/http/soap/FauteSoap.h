@@ -3,6 +3,9 @@
 // failure's message.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "framework/base/Chaine.h"
 
 namespace ql {
@@ -17,5 +20,15 @@ inline constexpr char16_t kTypeContenuSoap12[] = u"application/soap+xml";
 // "fr") with "&", "<" and ">" escaped (a double quote stays: the message is
 // element text, never an attribute value).
 [[nodiscard]] String EnveloppeFauteSoap12(const String& AMessage);
+
+// Who a fault blames: the request (env:Sender: an envelope that cannot be
+// read, an unknown action) or the service (env:Receiver).
+enum class TypeCodeFauteSoap : uint8_t { cfEmetteur, cfRecepteur };
+
+// The same envelope with the code given and, when ADetailXml is not empty,
+// an env:Detail element holding that XML (well-formed, its namespaces
+// declared) after env:Reason.
+[[nodiscard]] String EnveloppeFauteSoap12(const String& AMessage, TypeCodeFauteSoap ACode,
+                                          std::string_view ADetailXml = {});
 
 }  // namespace ql
