@@ -35,9 +35,22 @@ bool EstNil(const TNoeudXml& AElement) {
   return nil == "true" || nil == "1";
 }
 
+// The longest part of a refused value a message quotes: a fault never
+// echoes a whole request.
+constexpr size_t kLongueurMaxValeurCitee = 64;
+
+String ValeurCitee(std::string_view ATexte) {
+  String valeur = Utf8VersString(ATexte);
+  if (valeur.size() > kLongueurMaxValeurCitee) {
+    size_t fin = kLongueurMaxValeurCitee;
+    if (valeur[fin - 1] >= 0xD800 && valeur[fin - 1] <= 0xDBFF) --fin;  // not half a pair
+    valeur = valeur.substr(0, fin) + u"...";
+  }
+  return valeur;
+}
+
 [[noreturn]] void LeverValeurIncorrecte(std::string_view ATexte, const TNoeudXml& AElement) {
-  throw EDecodageSoap(
-      Format(CodecSoap_RS_ValeurIncorrecte_SS, Utf8VersString(ATexte), Utf8VersString(AElement.NomLocal())));
+  throw EDecodageSoap(Format(CodecSoap_RS_ValeurIncorrecte_SS, ValeurCitee(ATexte), Utf8VersString(AElement.NomLocal())));
 }
 
 template <class T>
@@ -157,19 +170,13 @@ bool TryTexteXsdEnDateHeure(std::string_view ATexte, TDateTime& AValeur) {
 
 // ---- Decoding ----
 
-void VerifierBudgetElementsSoap(const TNoeudXml& AElement, int32_t ABudget) {
+void VerifierBudgetElementsSoap(std::span<const uint8_t> AEnveloppe, int32_t ABudget) {
   int32_t nombre = 0;
-  TNoeudXml noeud = AElement;
-  while (noeud) {
-    if (noeud.Type() == TTypeNoeudXml::Element && ++nombre > ABudget)
-      throw EDecodageSoap(Format(CodecSoap_RS_TropDElements_D, ABudget));
-    if (TNoeudXml enfant = noeud.PremierEnfant()) {
-      noeud = enfant;
-      continue;
-    }
-    while (noeud && noeud != AElement && !noeud.Suivant()) noeud = noeud.Parent();
-    if (!noeud || noeud == AElement) break;
-    noeud = noeud.Suivant();
+  for (size_t k = 0; k < AEnveloppe.size(); ++k) {
+    if (AEnveloppe[k] != '<') continue;
+    const uint8_t suivant = k + 1 < AEnveloppe.size() ? AEnveloppe[k + 1] : 0;
+    if (suivant == '/' || suivant == '!' || suivant == '?') continue;
+    if (++nombre > ABudget) throw EDecodageSoap(Format(CodecSoap_RS_TropDElements_D, ABudget));
   }
 }
 
@@ -233,7 +240,7 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
       std::string texte = Texte(AElement);
       std::erase_if(texte, EstEspaceXml);
       if (!TryBase64EnOctets(Utf8VersString(texte), *static_cast<std::vector<uint8_t>*>(AValeur)))
-        LeverValeurIncorrecte(texte.substr(0, 64), AElement);
+        LeverValeurIncorrecte(texte, AElement);
       return;
     }
     case TypeGenreSoap::gsEnumeration: {
@@ -251,7 +258,7 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
         trouve = info->OrdinalDeNom(Utf8VersString(texte), ordinal);
       }
       if (!trouve)
-        throw EDecodageSoap(Format(TypesSoap_RS_ValeurEnumerationInconnue_SS, Utf8VersString(texte),
+        throw EDecodageSoap(Format(TypesSoap_RS_ValeurEnumerationInconnue_SS, ValeurCitee(texte),
                                    Latin1VersString(info->Name)));
       *static_cast<uint8_t*>(AValeur) = static_cast<uint8_t>(ordinal);
       return;

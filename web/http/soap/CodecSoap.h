@@ -9,14 +9,16 @@
 // xsi:nil="true" (a nil or absent string reads as empty). Scalars absent
 // from a request keep their default value.
 //
-// Decoding is bounded: the body's elements are counted against an element
-// budget before anything is read (kNombreMaxElementsSoapLus), objects and
+// Decoding is bounded: the envelope's elements are counted against an
+// element budget from its bytes, before the DOM is built
+// (kNombreMaxElementsSoapLus), objects and
 // arrays nest at most kProfondeurMaxObjetsLus levels, and the texts read
 // together never exceed the request's size. Every failure raises
 // EDecodageSoap, answered as a "Sender" fault.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,9 +45,11 @@ inline constexpr int32_t kNombreMaxElementsSoapLus = 100000;
 // The namespace of xsi:nil.
 inline constexpr char kEspaceNomsXsi[] = "http://www.w3.org/2001/XMLSchema-instance";
 
-// Raises EDecodageSoap when the element and its descendants hold more than
-// ABudget elements (walked without recursion).
-void VerifierBudgetElementsSoap(const platform::TNoeudXml& AElement, int32_t ABudget = kNombreMaxElementsSoapLus);
+// Raises EDecodageSoap when the envelope's bytes may hold more than ABudget
+// elements: every "<" that opens no end tag, comment, declaration or
+// processing instruction is counted (an upper bound of the elements, in
+// any encoding the DOM reads, since no entity is ever expanded).
+void VerifierBudgetElementsSoap(std::span<const uint8_t> AEnveloppe, int32_t ABudget = kNombreMaxElementsSoapLus);
 
 class TDecodeurSoap {
  public:

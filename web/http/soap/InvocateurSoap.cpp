@@ -65,6 +65,7 @@ std::string TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete) 
     throw Exception(Format(InvocateurSoap_RS_ClasseInvocableAbsente_S, Latin1VersString(interface->Nom)));
 
   const std::vector<uint8_t> octets = OctetsRestantsSoap(ARequete);
+  VerifierBudgetElementsSoap(octets);
   platform::TDocumentXml requete;
   if (!requete.ChargerOctets(octets.data(), octets.size()))
     throw EDecodageSoap(Format(InvocateurSoap_RS_EnveloppeIllisible_S, Utf8VersString(requete.ErreurAnalyse().Message)));
@@ -81,17 +82,13 @@ std::string TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete) 
   if (parametres.NomLocal() != nom ||
       (interface->Options.Contient(ioHasNamespace) && parametres.EspaceNoms() != espaceNoms))
     throw EDecodageSoap(Format(InvocateurSoap_RS_ElementOperationAbsent_S, Utf8VersString(nom)));
-  VerifierBudgetElementsSoap(parametres);
 
   std::string reponse =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>";
   OuvrirElementSoap(reponse, nom + "Response", espaceNoms);
-  {
-    const IPtr<IInterface> service = interface->Fabrique();
-    TAppelInvocateurSoap appel(parametres, octets.size(), reponse);
-    operation->Appeler(*service, *operation, appel);
-  }
+  TAppelInvocateurSoap appel(parametres, octets.size(), reponse);
+  operation->Appeler(interface->Fabrique, *operation, appel);
   reponse += "</tns:" + nom + "Response></env:Body></env:Envelope>";
   return reponse;
 }

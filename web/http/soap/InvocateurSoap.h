@@ -3,14 +3,14 @@
 //
 // A call: the interface and operation come from the SOAP action through
 // the default SOAPAction of each registered interface ("...#%operationName%"
-// with the operation's name in its place); the envelope is loaded by the
-// platform DOM (no DOCTYPE, hence no entity; no network; nothing after the
-// root element); the body's element must be the operation's wrapper in the
-// interface's namespace; its elements are counted against the element
-// budget; one object of the invokable class is created for the call, the
-// parameters decoded by name, the operation called and its result (then
-// its T& parameters) encoded in the wrapper "<operation>Response"; the
-// object is released when the call ends.
+// with the operation's name in its place); the envelope's elements are
+// counted from its bytes against the element budget, then it is loaded by
+// the platform DOM (no DOCTYPE, hence no entity; no network; nothing after
+// the root element); the body's element must be the operation's wrapper in
+// the interface's namespace; the parameters are decoded by name, then one object of the
+// invokable class is created for the call, the operation called and its
+// result (then its T& parameters) encoded in the wrapper
+// "<operation>Response"; the object is released when the call ends.
 //
 // Faults (SOAP 1.2, the message in env:Reason): "Sender" for what the
 // request got wrong (unreadable envelope, unknown port or operation, a value

@@ -119,8 +119,12 @@ struct TParametreSoap {
 class TAppelOperationSoap;
 struct TOperationSoap;
 
-// The generated call of one operation on the service object.
-using TFonctionAppelSoap = void (*)(IInterface& AService, const TOperationSoap& AOperation,
+using TFabriqueInvocableSoap = std::function<IPtr<IInterface>()>;
+
+// The generated call of one operation: decodes its parameters, creates the
+// service object with AFabrique (once every parameter is read), calls it
+// and encodes the answer.
+using TFonctionAppelSoap = void (*)(const TFabriqueInvocableSoap& AFabrique, const TOperationSoap& AOperation,
                                     TAppelOperationSoap& AAppel);
 
 struct TOperationSoap {
@@ -132,8 +136,6 @@ struct TOperationSoap {
   std::vector<const TTypeSoap*> Fautes;
   TFonctionAppelSoap Appeler = nullptr;
 };
-
-using TFabriqueInvocableSoap = std::function<IPtr<IInterface>()>;
 
 struct TInterfaceSoap {
   TGUID Guid{};
@@ -201,13 +203,14 @@ decltype(auto) PasserSoap(S& AValeur, const TParametreSoap& AParametre) {
 }
 
 template <class I, class M, size_t... K>
-void AppelerSoap(IInterface& AService, const TOperationSoap& AOperation, TAppelOperationSoap& AAppel,
-                 std::index_sequence<K...>) {
+void AppelerSoap(const TFabriqueInvocableSoap& AFabrique, const TOperationSoap& AOperation,
+                 TAppelOperationSoap& AAppel, std::index_sequence<K...>) {
   using S = typename M::Signature;
   using P = typename S::Parametres;
   std::tuple<StockageSoap<std::tuple_element_t<K, P>>...> valeurs;
   (AAppel.LireParametre(AOperation.Parametres[K], &std::get<K>(valeurs)), ...);
-  I* service = dynamic_cast<I*>(&AService);
+  const IPtr<IInterface> objet = AFabrique();
+  I* service = dynamic_cast<I*>(objet.Get());
   if (!service) LeverErreurInterfaceNonSupportee();
   if constexpr (std::is_void_v<typename S::Resultat>) {
     (service->*M::Pointeur)(PasserSoap<std::tuple_element_t<K, P>>(std::get<K>(valeurs), AOperation.Parametres[K])...);
@@ -234,8 +237,9 @@ TOperationSoap OperationSoap(const TDeclarationMethode& ADeclaration, std::index
                                          TypeSoap<StockageSoap<std::tuple_element_t<K, P>>>(),
                                          ParametreRetourSoap<std::tuple_element_t<K, P>>()}...};
   if constexpr (!std::is_void_v<typename S::Resultat>) operation.Resultat = TypeSoap<StockageSoap<typename S::Resultat>>();
-  operation.Appeler = [](IInterface& AService, const TOperationSoap& AOperation, TAppelOperationSoap& AAppel) {
-    AppelerSoap<I, M>(AService, AOperation, AAppel, std::index_sequence<K...>{});
+  operation.Appeler = [](const TFabriqueInvocableSoap& AFabrique, const TOperationSoap& AOperation,
+                         TAppelOperationSoap& AAppel) {
+    AppelerSoap<I, M>(AFabrique, AOperation, AAppel, std::index_sequence<K...>{});
   };
   static_cast<void>(ASequence);
   return operation;
