@@ -216,8 +216,8 @@ void AppelerSoap(const TFabriqueInvocableSoap& AFabrique, const TOperationSoap& 
     (service->*M::Pointeur)(PasserSoap<std::tuple_element_t<K, P>>(std::get<K>(valeurs), AOperation.Parametres[K])...);
   } else {
     using R = typename S::Resultat;
-    StockageSoap<R> resultat{
-        (service->*M::Pointeur)(PasserSoap<std::tuple_element_t<K, P>>(std::get<K>(valeurs), AOperation.Parametres[K])...)};
+    StockageSoap<R> resultat(
+        (service->*M::Pointeur)(PasserSoap<std::tuple_element_t<K, P>>(std::get<K>(valeurs), AOperation.Parametres[K])...));
     AAppel.EcrireValeur("return", AOperation.Resultat, &resultat);
   }
   ((ParametreRetourSoap<std::tuple_element_t<K, P>>()
