@@ -316,5 +316,54 @@ TEST_F(InvocateurSoap, TheRegistriesDescribeThePort) {
   EXPECT_EQ(couleur->Type->Enumeration->NomValeur(2), u"csBleuMarine");
 }
 
+// Registries of their own: what a registration refuses, and what a second
+// registration of an interface keeps.
+TEST(RegistresSoap, ARegistrationIsRefusedOrKeptAsItsStepsSay) {
+  TRegistreInvocationSoap invocations;
+  const auto message = [](auto AFonction) {
+    try {
+      AFonction();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return String(u"(rien)");
+  };
+  EXPECT_EQ(message([&] { invocations.EnregistrerOptionsInvocation(test::ISWPortSoapDeTest::IID, {ioDocument}); }),
+            u"L'interface " + test::ISWPortSoapDeTest::IID.EnTexte() + u" n'est pas enregistrée.");
+  invocations.EnregistrerInterface<test::ISWPortSoapDeTest>(u"urn:a");
+  invocations.EnregistrerOptionsInvocation(test::ISWPortSoapDeTest::IID, {ioDocument, ioHasNamespace});
+  invocations.EnregistrerActionSoapParDefaut(test::ISWPortSoapDeTest::IID, u"urn:P-PortX#%operationName%");
+  invocations.EnregistrerFaute<test::ECriteresMdpSoapDeTest>(test::ISWPortSoapDeTest::IID, "ChangerMotDePasse");
+  EXPECT_EQ(message([&] {
+              invocations.EnregistrerFaute<test::ECriteresMdpSoapDeTest>(test::ISWPortSoapDeTest::IID, "Inconnue");
+            }),
+            u"L'interface ISWPortSoapDeTest n'a pas d'opération Inconnue.");
+  // Again, under another namespace: the other steps stay.
+  const TInterfaceSoap& port = invocations.EnregistrerInterface<test::ISWPortSoapDeTest>(u"urn:b");
+  EXPECT_EQ(invocations.Interfaces().size(), 1u);
+  EXPECT_EQ(port.EspaceNoms, u"urn:b");
+  EXPECT_TRUE(port.Options.Contient(ioHasNamespace));
+  EXPECT_EQ(port.NomPort(), u"X");
+  EXPECT_EQ(port.Operation("ChangerMotDePasse")->Fautes.size(), 1u);
+  const TInterfaceSoap* trouvee = nullptr;
+  const TOperationSoap* operation = nullptr;
+  EXPECT_TRUE(invocations.TrouverAction(u"urn:P-PortX#Doubler", trouvee, operation));
+  EXPECT_EQ(operation->Nom, "Doubler");
+  for (const char16_t* action : {u"urn:P-PortX#doubler", u"urn:P-PortX#", u"urn:P-PortY#Doubler", u"urn:P-PortX#Doubler#"})
+    EXPECT_FALSE(invocations.TrouverAction(action, trouvee, operation)) << StringVersUtf8(action);
+
+  TRegistreTypesSoap types;
+  EXPECT_EQ(message([&] { types.EnregistrerClasse<test::TypeNiveauSoapDeTestSvcW>(u"urn:a"); }),
+            u"Le type int n'est ni une classe ni une énumération.");
+  types.EnregistrerClasse<TFicheSoapDeTest>(u"urn:a", u"Fiche");
+  types.EnregistrerClasse<TFicheSoapDeTest>(u"urn:b");
+  ASSERT_EQ(types.Types().size(), 1u);
+  EXPECT_EQ(types.Types()[0].NomXml, u"TFicheSoapDeTest");
+  EXPECT_EQ(types.ChercherClasse(TFicheSoapDeTest::ClassInfo()), &types.Types()[0]);
+  // Without a port name in its action, the interface's name tells it.
+  TRegistreInvocationSoap autres;
+  EXPECT_EQ(autres.EnregistrerInterface<test::ISWPortSoapDeTest>(u"urn:a").NomPort(), u"PortSoapDeTest");
+}
+
 }  // namespace
 }  // namespace ql::test_InvocateurSoap
