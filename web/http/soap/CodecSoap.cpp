@@ -293,7 +293,12 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
 // ---- Encoding ----
 
 void TEncodeurSoap::AjouterTexteEchappe(std::string& ASortie, std::string_view ATexteUtf8) {
-  for (char c : ATexteUtf8) {
+  for (size_t k = 0; k < ATexteUtf8.size(); ++k) {
+    const char c = ATexteUtf8[k];
+    // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no XML characters either.
+    if (c == '\xEF' && ATexteUtf8.substr(k + 1, 1) == "\xBF" && k + 2 < ATexteUtf8.size() &&
+        (ATexteUtf8[k + 2] == '\xBE' || ATexteUtf8[k + 2] == '\xBF'))
+      throw Exception(Format(CodecSoap_RS_CaractereNonRepresentable_D, ATexteUtf8[k + 2] == '\xBE' ? 0xFFFE : 0xFFFF));
     switch (c) {
       case '&': ASortie += "&amp;"; break;
       case '<': ASortie += "&lt;"; break;

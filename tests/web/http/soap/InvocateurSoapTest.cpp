@@ -316,6 +316,33 @@ TEST_F(InvocateurSoap, TheRegistriesDescribeThePort) {
   EXPECT_EQ(couleur->Type->Enumeration->NomValeur(2), u"csBleuMarine");
 }
 
+// Texts are escaped for element content; what XML cannot hold is refused
+// rather than written into a document no client could read.
+TEST(EncodeurSoap, TextsAreEscapedAndCharactersXmlCannotHoldRefused) {
+  struct TCas {
+    std::string Texte;
+    std::string Ecrit;  // empty: refused
+  };
+  const TCas cas[] = {
+      {"a<b>&c\"d'", "a&lt;b&gt;&amp;c\"d'"},
+      {"l1\r\nl2\tx", "l1&#13;\nl2\tx"},
+      {"\xEF\xBF\xBD\xF0\x9F\x98\x80", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+      {std::string("a\0b", 3), ""},
+      {"a\x1F", ""},
+      {"\xEF\xBF\xBE", ""},
+      {"x\xEF\xBF\xBF", ""},
+  };
+  for (const TCas& c : cas) {
+    std::string sortie;
+    if (c.Ecrit.empty()) {
+      EXPECT_THROW(TEncodeurSoap::AjouterTexteEchappe(sortie, c.Texte), Exception) << c.Texte;
+    } else {
+      TEncodeurSoap::AjouterTexteEchappe(sortie, c.Texte);
+      EXPECT_EQ(sortie, c.Ecrit);
+    }
+  }
+}
+
 // Registries of their own: what a registration refuses, and what a second
 // registration of an interface keeps.
 TEST(RegistresSoap, ARegistrationIsRefusedOrKeptAsItsStepsSay) {
