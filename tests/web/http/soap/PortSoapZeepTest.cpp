@@ -1,5 +1,5 @@
 // The run time end to end on the test port: a real HTTP server on
-// 127.0.0.1 serves the port's generated WSDL and its SOAP handler with the
+// 127.0.0.1 serves the port's WSDL, generated from the registries, and its SOAP handler with the
 // invoker behind it; python3-zeep loads that WSDL and calls every operation
 // (the action travels in Content-Type, as SOAP 1.2 puts it), and every
 // value comes back as sent; curl shows the action read from SOAPAction and
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "tests/web/http/soap/PortSoapDeTest.h"
 #include "tests/web/http/soap/ServiceSoapDeTest.h"
 #include "web/http/ServeurConnexionHttp.h"
+#include "web/http/soap/GenerationWsdl.h"
 #include "web/http/soap/InvocateurSoap.h"
 #include "web/http/soap/TraitementRequeteSoap.h"
 #include "web/http/soap/TraitementRequeteWsdl.h"
@@ -29,10 +29,14 @@ namespace {
 
 constexpr char kRacine[] = "/kx/administration/controleur";
 
-// The port's WSDL template, as the generator writes it.
+// The port's WSDL template, as the generator writes it from the
+// registries (without its byte-order mark).
 std::string ModeleWsdlPort() {
-  std::ifstream lecture(DossierFixtures() / "web" / "soap" / "PortSoapDeTest.wsdl", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>());
+  test::EnregistrerPortSoapDeTest();
+  const TInterfaceSoap* const ports[] = {RegistreInvocationSoap().Chercher(test::ISWPortSoapDeTest::IID)};
+  std::string modele = GenererModeleWsdl(ports, RegistreTypesSoap());
+  if (modele.starts_with("\xEF\xBB\xBF")) modele.erase(0, 3);
+  return modele;
 }
 
 class PortSoapZeep : public ::testing::Test {
