@@ -77,11 +77,7 @@ class PortSoapZeep : public ::testing::Test {
   std::string Url(const std::string& AChemin) const { return FBanc.Url(std::string(kRacine) + "/" + AChemin); }
 
   test::TReponseCurl Poster(const std::string& ACorps, const std::vector<std::string>& AEntetes) {
-    const std::string fichier = FBanc.Chemin("requete.xml");
-    std::ofstream(fichier, std::ios::binary) << ACorps;
-    std::vector<std::string> arguments = {"--data-binary", "@" + fichier};
-    for (const std::string& entete : AEntetes) arguments.insert(arguments.end(), {"-H", entete});
-    return FBanc.Demander(Url(StringVersUtf8(test::kNomPortSoapDeTest)), arguments);
+    return test::PosterSoapDeTest(FBanc, Url(StringVersUtf8(test::kNomPortSoapDeTest)), ACorps, AEntetes);
   }
 
   test::TBancServeurHttpGere FBanc;

@@ -10,7 +10,8 @@
 // - TControleAccesSoapDeTest, an access check that allows everything,
 //   refuses with a set message, or asks for the super-administrator's
 //   session of TSessionsJournauxServeurDeTest;
-// - EnveloppeSoap12DeTest, a request envelope around a body.
+// - EnveloppeSoap12DeTest, a request envelope around a body;
+// - PosterSoapDeTest, a POST of a body by curl.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -153,6 +154,17 @@ class TControleAccesSoapDeTest final : public TImplemente<TObjetInterfacable, IC
   const String FMessage;
   const IPtr<TSessionsJournauxServeurDeTest> FSessions;
 };
+
+// POST of ACorps to AUrl served by ABanc, with the headers given
+// ("Nom: valeur"); the body goes through a file of the bench.
+inline TReponseCurl PosterSoapDeTest(TBancServeurHttpGere& ABanc, const std::string& AUrl, const std::string& ACorps,
+                                     const std::vector<std::string>& AEntetes) {
+  const std::string fichier = ABanc.Chemin("requete.xml");
+  std::ofstream(fichier, std::ios::binary) << ACorps;
+  std::vector<std::string> arguments = {"--data-binary", "@" + fichier};
+  for (const std::string& entete : AEntetes) arguments.insert(arguments.end(), {"-H", entete});
+  return ABanc.Demander(AUrl, arguments);
+}
 
 // A SOAP 1.2 request envelope whose body holds ACorps.
 inline std::string EnveloppeSoap12DeTest(const std::string& ACorps) {

@@ -96,11 +96,7 @@ class TraitementRequeteSoap : public ::testing::Test {
 
   // POST of ACorps to the port Calcul with the headers given ("Nom: valeur").
   test::TReponseCurl Poster(const std::string& ACorps, const std::vector<std::string>& AEntetes) {
-    const std::string fichier = FBanc.Chemin("requete.xml");
-    std::ofstream(fichier, std::ios::binary) << ACorps;
-    std::vector<std::string> arguments = {"--data-binary", "@" + fichier};
-    for (const std::string& entete : AEntetes) arguments.insert(arguments.end(), {"-H", entete});
-    return FBanc.Demander(Url("Calcul"), arguments);
+    return test::PosterSoapDeTest(FBanc, Url("Calcul"), ACorps, AEntetes);
   }
   // A call of Additionner with its action in Content-Type.
   test::TReponseCurl Additionner(const std::string& AA, const std::string& AB,
