@@ -6,7 +6,7 @@
 #include "comm/administration/I_InfosSurveillanceServeur.h"
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SWClientsHttp.h"
-#include "controller/administration/SWGestionUtilisateurs.h"
+#include "controller/soap/SWGestionUtilisateurs.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_AuxSWGestionDelegations.h"

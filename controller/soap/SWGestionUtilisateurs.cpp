@@ -1,4 +1,4 @@
-#include "controller/administration/SWGestionUtilisateurs.h"
+#include "controller/soap/SWGestionUtilisateurs.h"
 
 #include <algorithm>
 #include <filesystem>

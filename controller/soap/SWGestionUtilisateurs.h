@@ -26,7 +26,7 @@
 #include <span>
 #include <vector>
 
-#include "controller/administration/I_SWGestionUtilisateurs.h"
+#include "controller/soap/I_SWGestionUtilisateurs.h"
 #include "controller/baseutilisateurs/I_ContratsBaseUtilisateurs.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
