@@ -1,3 +1,7 @@
+// The controller's access check of its SOAP operations, asked directly: the
+// level its table gives each operation of the administration services, and
+// each kind of caller against each level, the user read from the base at
+// each call.
 #include "controller/soap/ControleAccesSoapControleur.h"
 
 #include <gtest/gtest.h>

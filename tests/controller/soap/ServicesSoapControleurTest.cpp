@@ -1,3 +1,8 @@
+// The controller's SOAP service frame on its test service: registration
+// with the run time's registries, class variables read from the extension
+// dictionary, copied into each call's object and released at
+// unregistration; the table of the services, the list of the WSDL documents
+// and the components offered to the services.
 #include "controller/soap/ServicesSoapControleur.h"
 
 #include <gtest/gtest.h>
