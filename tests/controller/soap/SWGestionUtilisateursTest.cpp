@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/configuration/XMLUtils.h"
 #include "framework/texte/Chaine.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -582,6 +585,140 @@ TEST_F(SWGestionUtilisateurs, MailsAreSentOnlyOnceEveryUserPassed) {
                                                                         Element("AEnvoiMDP", "true"));
   EXPECT_EQ(personne.Faute, "");
   EXPECT_EQ(Mail->Lots.size(), 2u);
+}
+
+// The users of a group on a data server, the groups of a server and of a
+// model, and who may be assigned: to an administrators' group only
+// potential administrators, to another never a super administrator, never
+// the SPR user, and only users without a group on that server or with that
+// very group.
+TEST_F(SWGestionUtilisateurs, GroupsAssignmentsAndModelsAreReadByNames) {
+  TBaseXiUTI& base = *Base();
+  const std::string guid = "{5E2D0C11-7A3B-4C8E-9F21-000000000001}";
+  const uint32_t serveur = base.GetTable<TXiServeurDonnees>()->CreerArticle(
+      TBaseUtilisateursDeTest::ServeurDonnees(Utf8VersString(guid), u"SERVEUR1"));
+  const auto groupe = [&](String ANom, TypeGenreAutorisation AAutorisation) {
+    TypeGroupeUtilisateurs g;
+    g.Nom = std::move(ANom);
+    g.Autorisations = AAutorisation;
+    return base.GetTable<TXiGroupeUtilisateurs>()->CreerArticle(g);
+  };
+  const uint32_t direction = groupe(u"Direction", GA_Admin);
+  const uint32_t profs = groupe(u"Profs", GA_Modif);
+  const uint32_t aline = Utilisateur(u"Aline", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  const uint32_t bruno = Utilisateur(u"Bruno");
+  const uint32_t chef = Utilisateur(u"Chef", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  const uint32_t denis = Utilisateur(u"Denis", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  const uint32_t spr = Utilisateur(u"Spr", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  Utilisateurs().SetNumeroSPR(Utilisateurs().ChercherNumeroParIdent(spr));
+  const auto affecter = [&](uint32_t AIdent, uint32_t AGroupe) {
+    TypeAffectationUtilisateur a;
+    a.NumeroServeurDonnees = serveur;
+    a.NumeroGroupeUtilisateurs = AGroupe;
+    a.NumeroUtilisateur = Utilisateurs().ChercherNumeroParIdent(AIdent);
+    base.GetTable<TXiAffectationUtilisateur>()->CreerArticle(a);
+  };
+  affecter(bruno, profs);
+  affecter(denis, direction);
+
+  const auto parServeur = [&](const std::string& AOperation, const std::string& AGuid, const std::string& AGroupe) {
+    return AppelerSuper(AOperation, Element("AGuidServeurDonnees", AGuid) + Element("AGroupeUtilisateur", AGroupe));
+  };
+  EXPECT_EQ(Idents(parServeur("GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe", guid, "Direction")),
+            (std::vector<uint32_t>{aline, chef, denis, Potentiel, Super}));
+  EXPECT_EQ(Idents(parServeur("GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe", guid, "profs")),
+            (std::vector<uint32_t>{aline, bruno, Potentiel, Simple}));
+  EXPECT_TRUE(parServeur("GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe", guid, "Personne").EstFaute());
+  EXPECT_EQ(Idents(parServeur("GetListeUtilisateursDuGroupeEtServeurDonnees", guid, "Profs")),
+            (std::vector<uint32_t>{bruno}));
+  EXPECT_TRUE(Idents(parServeur("GetListeUtilisateursDuGroupeEtServeurDonnees", guid, "Personne")).empty());
+
+  const TReponse groupes = AppelerSuper("GetListeInfosGroupeDuServeurDonnees", Element("AGuidServeurDonnees", guid));
+  EXPECT_EQ(groupes.Textes("//r:return/r:item/r:Nom"), (std::vector<std::string>{"Direction", "Profs"}));
+  EXPECT_EQ(groupes.Textes("//r:return/r:item/r:ListeUtilisateurs/r:item"),
+            (std::vector<std::string>{std::to_string(denis), std::to_string(bruno)}));
+  const TReponse inconnu = AppelerSuper("GetListeInfosGroupeDuServeurDonnees",
+                                        Element("AGuidServeurDonnees", "{00000000-0000-0000-0000-0000000000FF}"));
+  EXPECT_FALSE(inconnu.EstFaute()) << inconnu.Faute;
+  EXPECT_TRUE(inconnu.Textes("//r:return/r:item").empty());
+  const TReponse tous = AppelerSuper("GetListeGroupesUtilisateur");
+  const std::vector<std::string> noms = tous.Textes("//r:return/r:item/r:Nom");
+  const std::vector<std::string> admins = tous.Textes("//r:return/r:item/r:EstAdmin");
+  ASSERT_EQ(noms.size(), admins.size());
+  ASSERT_TRUE(std::is_sorted(noms.begin(), noms.end()));
+  for (size_t i = 0; i < noms.size(); ++i)
+    if (noms[i] == "Direction" || noms[i] == "Profs") EXPECT_EQ(admins[i], noms[i] == "Direction" ? "true" : "false");
+
+  // A model assigning two users to Profs and one to Direction.
+  TypeModeleServeurDonnees modele;
+  modele.NomModeleServeurDonnees = u"Rentrée";
+  const uint32_t numeroModele = base.GetTable<TXiModeleServeurDonnees>()->CreerArticle(modele);
+  for (const auto& [ident, g] : {std::pair{bruno, profs}, std::pair{Simple, profs}, std::pair{denis, direction}}) {
+    TypeModeleAffectationUtilisateur a;
+    a.NumeroModeleServeurDonnees = numeroModele;
+    a.NumeroGroupeUtilisateurs = g;
+    a.NumeroUtilisateur = Utilisateurs().ChercherNumeroParIdent(ident);
+    base.GetTable<TXiModeleAffectationUtilisateur>()->CreerArticle(a);
+  }
+  EXPECT_EQ(AppelerSuper("GetListeModelesUtilisateur").Textes("//r:return/r:item"),
+            (std::vector<std::string>{"Rentrée"}));
+  EXPECT_EQ(Idents(AppelerSuper("GetIdentsUtilisateursDuModeleEtGroupe",
+                                Element("ANomModele", "Rentrée") + Element("AGroupeUtilisateur", "Profs"))),
+            (std::vector<uint32_t>{bruno, Simple}));
+  const TReponse duModele = AppelerSuper("GetInfosGroupeDuModele", Element("ANomModele", "Rentrée"));
+  EXPECT_EQ(duModele.Textes("//r:return/r:item/r:Nom"), (std::vector<std::string>{"Direction", "Profs"}));
+  // Denis gone, Direction holds nobody in the model any more.
+  ASSERT_EQ(AppelerSuper("SupprimerUtilisateur", Element("AIdentUtilisateur", std::to_string(denis))).Faute, "");
+  EXPECT_EQ(AppelerSuper("GetInfosGroupeDuModele", Element("ANomModele", "Rentrée")).Textes("//r:return/r:item/r:Nom"),
+            (std::vector<std::string>{"Profs"}));
+  EXPECT_TRUE(AppelerSuper("GetInfosGroupeDuModele", Element("ANomModele", "Aucun")).Textes("//r:return/r:item").empty());
+}
+
+// The port's WSDL template lists the 65 operations in the port's order, in
+// its port type and in its binding.
+TEST_F(SWGestionUtilisateurs, TheWsdlListsTheOperationsInThePortsOrder) {
+  const std::vector<std::string> attendu = {
+      "GetListeUtilisateurs", "GetInfosUtilisateur", "GetInfosUtilisateurs", "CreerUtilisateur",
+      "CreerSuperAdministrateurMonoProfil", "CreerAdministratifMairieMonoProfil", "SupprimerUtilisateur",
+      "SupprimerUtilisateurs", "ModifierIDConnexion", "ModifierNom", "ModifierPrenom", "ModifierCivilite",
+      "ModifierTableauAdminPotentiel", "ForcerChangementMotPasseTableau", "ModifierEmail", "ModifierMotDePasse",
+      "ReInitialiserCodePIN", "AUneStrategieCodePIN", "ModifierIndicatifTelFixe", "ModifierTelephoneFixe",
+      "ModifierIndicatifTelPortable", "ModifierTelephonePortable", "ModifierAutorisationAccesConsoleHebergement",
+      "GetListeSuperAdministrateurs", "SetMotDePasseSuperAdministrateur", "ReInitialiserMotDePasseSuperAdministrateur",
+      "EcrireFichierProfils", "RemplacerFichierProfils", "GetConnexionExterneAutorisee",
+      "GetConnexionAdministrateurServeurAutorisee", "VerifierAutorisationTelechargementCertificatAdministrateur",
+      "DemandeGenerationMotDePasseTelechargementCertificat", "VerifierAccesUrlConsoleHebergement",
+      "CreerSessionPourResponsableHebergement", "NecessiteCreationPremierSuperAdministrateur",
+      "CreerSessionPourCreationPremierSuperAdministrateur", "CreerPremierSuperAdministrateur",
+      "VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur", "FermerSessionConsoleHebergement",
+      "GetOptionSaisieMotDePasse", "SetOptionSaisieMotDePasse", "GetModesGestionDoubleAuthentification",
+      "SetModesGestionDoubleAuthentification", "GetListeGroupesUtilisateur", "GetListeInfosGroupeDuServeurDonnees",
+      "GetListeUtilisateursDuGroupeEtServeurDonnees", "GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe",
+      "AffecterUtilisateursAuServeurDonneesEtGroupe", "SupprimerAffectationUtilisateursAuServeurDonneesEtGroupe",
+      "GetFonctionsUtilisateur", "SetFonctionsUtilisateur", "GetListeModelesUtilisateur",
+      "AppliquerModeleAuServeurDonnees", "CreerModeleAPartirDuServeurDonnees", "SupprimerModele",
+      "GetIdentsUtilisateursDuModeleEtGroupe", "GetInfosGroupeDuModele", "EnvoyerMailUtilisateurs",
+      "IlExisteAuMoinsUnSuperAdministrateurAvecMotDePasse", "SynchroniserUtilisateurBaseHebergement",
+      "GetIdentUtilisateurFromIdentifiantBaseHebergement", "DefinirInfosApiRestSynchoBaseHebergement",
+      "SupprimerIdentifiantHebergementDUtilisateur", "GererDesactivation", "GetFluxBaseProfils"};
+  ASSERT_EQ(attendu.size(), 65u);
+  const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(ISWGestionUtilisateurs::IID);
+  const std::string fichier = FBanc.Chemin("GestionUtilisateurs.wsdl");
+  std::ofstream(fichier, std::ios::binary) << GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap());
+  for (const char* section : {"portType", "binding"}) {
+    platform::TProcessusEnfant xmllint(
+        "/usr/bin/xmllint",
+        {"xmllint", "--xpath",
+         std::string("//*[local-name()='") + section + "']/*[local-name()='operation']/@name", fichier},
+        false);
+    std::vector<std::string> noms;
+    while (const std::optional<std::string> ligne = xmllint.LireLigne()) {
+      const size_t debut = ligne->find('"');
+      if (debut != std::string::npos) noms.push_back(ligne->substr(debut + 1, ligne->rfind('"') - debut - 1));
+    }
+    EXPECT_EQ(xmllint.Attendre(), 0);
+    EXPECT_EQ(noms, attendu) << section;
+  }
 }
 
 }  // namespace
