@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -125,6 +125,13 @@ std::vector<uint32_t> TSWGestionUtilisateurs::NumerosUtilisateurs(std::span<cons
   return numeros;
 }
 
+std::vector<uint32_t> TSWGestionUtilisateurs::EnsembleNumerosUtilisateurs(std::span<const uint32_t> AIdents) const {
+  std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdents);
+  std::sort(numeros.begin(), numeros.end());
+  numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+  return numeros;
+}
+
 TListeIdentsUtilisateur TSWGestionUtilisateurs::IdentsParNom(std::span<const uint32_t> ANumeros) const {
   const TXiUtilisateur& utilisateurs = Utilisateurs();
   TListeIdentsUtilisateur idents;
@@ -234,13 +241,15 @@ TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeUtilisateursDuGroupeEtSe
   return IdentsParNom(Base().GetTable<TXiAffectationUtilisateur>()->GetUtilisateursDuGroupeSurServeur(groupe, serveur));
 }
 
-TListeInfosGroupe TSWGestionUtilisateurs::GetListeInfosGroupeDuServeurDonnees(const String& AGuidServeurDonnees) {
+TListeInfosGroupe TSWGestionUtilisateurs::InfosGroupes(
+    std::span<const uint32_t> AGroupes,
+    const std::function<TListeIdentsUtilisateur(const String& AGroupe)>& AUtilisateurs) const {
   const TXiGroupeUtilisateurs& groupes = *Base().GetTable<TXiGroupeUtilisateurs>();
   TListeInfosGroupe liste;
-  for (const uint32_t numero : groupes.GetNumerosParNom()) {
+  for (const uint32_t numero : AGroupes) {
     const TypeGroupeUtilisateurs* groupe = groupes.Contenu(numero);
     if (groupe == nullptr) continue;
-    TListeIdentsUtilisateur idents = GetListeUtilisateursDuGroupeEtServeurDonnees(AGuidServeurDonnees, groupe->Nom);
+    TListeIdentsUtilisateur idents = AUtilisateurs(groupe->Nom);
     if (idents.empty()) continue;
     auto element = std::make_unique<TInfosGroupe>();
     element->Nom = groupe->Nom;
@@ -248,6 +257,12 @@ TListeInfosGroupe TSWGestionUtilisateurs::GetListeInfosGroupeDuServeurDonnees(co
     liste.push_back(std::move(element));
   }
   return liste;
+}
+
+TListeInfosGroupe TSWGestionUtilisateurs::GetListeInfosGroupeDuServeurDonnees(const String& AGuidServeurDonnees) {
+  return InfosGroupes(Base().GetTable<TXiGroupeUtilisateurs>()->GetNumerosParNom(), [&](const String& AGroupe) {
+    return GetListeUtilisateursDuGroupeEtServeurDonnees(AGuidServeurDonnees, AGroupe);
+  });
 }
 
 TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe(
@@ -292,22 +307,10 @@ TListeIdentsUtilisateur TSWGestionUtilisateurs::GetIdentsUtilisateursDuModeleEtG
 }
 
 TListeInfosGroupe TSWGestionUtilisateurs::GetInfosGroupeDuModele(const String& ANomModele) {
-  TBaseXiUTI& base = Base();
-  const TXiGroupeUtilisateurs& groupes = *base.GetTable<TXiGroupeUtilisateurs>();
   const uint32_t modele = NumeroModele(ANomModele);
-  TListeInfosGroupe liste;
-  if (modele == 0) return liste;
-  for (const uint32_t numero : base.GetTable<TXiModeleAffectationUtilisateur>()->GetGroupesDuModele(modele)) {
-    const TypeGroupeUtilisateurs* groupe = groupes.Contenu(numero);
-    if (groupe == nullptr) continue;
-    TListeIdentsUtilisateur idents = GetIdentsUtilisateursDuModeleEtGroupe(ANomModele, groupe->Nom);
-    if (idents.empty()) continue;
-    auto element = std::make_unique<TInfosGroupe>();
-    element->Nom = groupe->Nom;
-    element->ListeUtilisateurs = std::move(idents);
-    liste.push_back(std::move(element));
-  }
-  return liste;
+  if (modele == 0) return {};
+  return InfosGroupes(Base().GetTable<TXiModeleAffectationUtilisateur>()->GetGroupesDuModele(modele),
+                      [&](const String& AGroupe) { return GetIdentsUtilisateursDuModeleEtGroupe(ANomModele, AGroupe); });
 }
 
 bool TSWGestionUtilisateurs::IlExisteAuMoinsUnSuperAdministrateurAvecMotDePasse() {
@@ -462,21 +465,17 @@ void TSWGestionUtilisateurs::SetFonctionsUtilisateur(uint32_t AIdentUtilisateur,
 void TSWGestionUtilisateurs::AffecterUtilisateursAuServeurDonneesEtGroupe(
     const TListeIdentsUtilisateur& AIdentsUtilisateur, const String& AGuidServeurDonnees,
     const String& AGroupeUtilisateur) {
-  const std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdentsUtilisateur);
-  const std::set<uint32_t> ensemble(numeros.begin(), numeros.end());
-  const std::vector<uint32_t> tableau(ensemble.begin(), ensemble.end());
   GetServiceAffectationUtilisateur(Base())->AffecterTableauUtilisateursAuGroupe(
-      NumeroServeurDonnees(AGuidServeurDonnees), tableau, NumeroGroupe(AGroupeUtilisateur));
+      NumeroServeurDonnees(AGuidServeurDonnees), EnsembleNumerosUtilisateurs(AIdentsUtilisateur),
+      NumeroGroupe(AGroupeUtilisateur));
 }
 
 void TSWGestionUtilisateurs::SupprimerAffectationUtilisateursAuServeurDonneesEtGroupe(
     const TListeIdentsUtilisateur& AIdentsUtilisateurs, const String& AGuidServeurDonnees,
     const String& AGroupeUtilisateur) {
-  const std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdentsUtilisateurs);
-  const std::set<uint32_t> ensemble(numeros.begin(), numeros.end());
-  const std::vector<uint32_t> tableau(ensemble.begin(), ensemble.end());
   GetServiceAffectationUtilisateur(Base())->RetirerTableauUtilisateursDuGroupe(
-      NumeroServeurDonnees(AGuidServeurDonnees), tableau, NumeroGroupe(AGroupeUtilisateur));
+      NumeroServeurDonnees(AGuidServeurDonnees), EnsembleNumerosUtilisateurs(AIdentsUtilisateurs),
+      NumeroGroupe(AGroupeUtilisateur));
 }
 
 void TSWGestionUtilisateurs::AppliquerModeleAuServeurDonnees(const String& AGUIDServeurDonnees,

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -209,6 +210,8 @@ class TSWGestionUtilisateurs final
   // 0 when no user has that ident.
   uint32_t NumeroUtilisateur(uint32_t AIdent) const;
   std::vector<uint32_t> NumerosUtilisateurs(std::span<const uint32_t> AIdents) const;
+  // The same, ascending, each once.
+  std::vector<uint32_t> EnsembleNumerosUtilisateurs(std::span<const uint32_t> AIdents) const;
   // The idents of the live users among ANumeros, in name order.
   TListeIdentsUtilisateur IdentsParNom(std::span<const uint32_t> ANumeros) const;
   // The users holding every function of AFonctions, in name order.
@@ -218,6 +221,10 @@ class TSWGestionUtilisateurs final
   uint32_t NumeroModele(const String& ANom) const;
   // Withdraws the user's access to the hosting console when it has it.
   void RetirerAccesConsoleHebergement(IServiceUtilisateur& AService, uint32_t ANumero) const;
+  // One TInfosGroupe per group of AGroupes that exists and whose users
+  // AUtilisateurs gives (by the group's name) are not none.
+  TListeInfosGroupe InfosGroupes(std::span<const uint32_t> AGroupes,
+                                 const std::function<TListeIdentsUtilisateur(const String& AGroupe)>& AUtilisateurs) const;
   // The hosting number of the application's settings; empty when absent.
   String NumeroHeberge() const;
   // The canonical path of AFichierProfil when it is a regular file inside

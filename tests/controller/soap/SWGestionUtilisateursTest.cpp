@@ -301,7 +301,9 @@ TEST_F(SWGestionUtilisateurs, ThePasswordCrossesAsAMarkOnly) {
     ASSERT_FALSE(infos.EstFaute()) << infos.Faute;
     const std::string marque = infos.Texte("//r:return/r:MotDePasse");
     EXPECT_EQ(marque == "<absent>" ? "" : marque, c.Marque) << c.Ident;
-    if (c.Personnalise != "<absent>") EXPECT_EQ(infos.Texte("//r:return/r:MDPPersonnalise"), c.Personnalise);
+    if (c.Personnalise != "<absent>") {
+      EXPECT_EQ(infos.Texte("//r:return/r:MDPPersonnalise"), c.Personnalise);
+    }
     EXPECT_EQ(infos.Corps.find("Secret-1234"), std::string::npos);
   }
 }
@@ -647,7 +649,9 @@ TEST_F(SWGestionUtilisateurs, GroupsAssignmentsAndModelsAreReadByNames) {
   ASSERT_EQ(noms.size(), admins.size());
   ASSERT_TRUE(std::is_sorted(noms.begin(), noms.end()));
   for (size_t i = 0; i < noms.size(); ++i)
-    if (noms[i] == "Direction" || noms[i] == "Profs") EXPECT_EQ(admins[i], noms[i] == "Direction" ? "true" : "false");
+    if (noms[i] == "Direction" || noms[i] == "Profs") {
+      EXPECT_EQ(admins[i], noms[i] == "Direction" ? "true" : "false");
+    }
 
   // A model assigning two users to Profs and one to Direction.
   TypeModeleServeurDonnees modele;
