@@ -125,7 +125,7 @@ void Reponse500Fiches_Libxml2ParseEtDump(benchmark::State& AEtat) {
                                        XML_PARSE_NONET | XML_PARSE_NOBLANKS);
     xmlChar* texte = nullptr;
     int longueur = 0;
-    xmlDocDumpMemoryEnc(document, &texte, &longueur, "UTF-8");
+    xmlDocDumpMemory(document, &texte, &longueur);
     benchmark::DoNotOptimize(texte);
     xmlFree(texte);
     xmlFreeDoc(document);

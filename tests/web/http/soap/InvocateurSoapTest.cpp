@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -138,21 +141,43 @@ TEST_F(InvocateurSoap, BadValuesAreSenderFaultsWithTheirMessage) {
   }
 }
 
+// In the machine's time zone (set here): a text with an offset or "Z" is
+// the instant it names, one without is the local time itself; the answer
+// carries the local offset, "Z" when it is zero.
 TEST_F(InvocateurSoap, ADateTimeIsReadInLocalTimeAndWrittenWithItsOffset) {
-  // UTC and an explicit offset name the same instant.
-  const std::string utc = Retour("EchoDateHeure", "<t:ADate>2026-06-01T10:00:00.250Z</t:ADate>");
-  const std::string decale = Retour("EchoDateHeure", "<t:ADate>2026-06-01T12:00:00.25+02:00</t:ADate>");
-  EXPECT_EQ(utc, decale);
-  TDateTime relue = 0;
-  ASSERT_TRUE(TryTexteXsdEnDateHeure(utc, relue)) << utc;
-  EXPECT_EQ(DateTimeEnHorodatageUtcMs(relue, false), Iso8601EnHorodatageUtcMs(u"2026-06-01T10:00:00.250Z"));
-  // Without an offset the text is the local time itself.
-  TDateTime locale = 0;
-  ASSERT_TRUE(TryTexteXsdEnDateHeure("2026-06-01T10:00:00", locale));
-  EXPECT_EQ(DateTimeEnHorodatageUtcMs(locale, true), Iso8601EnHorodatageUtcMs(u"2026-06-01T10:00:00.000Z"));
-  // "Z" is written when the local offset is zero.
-  const std::string texte = DateHeureEnTexteXsd(HorodatageUtcMsEnDateTime(0, false));
-  EXPECT_TRUE(texte.ends_with("Z") || texte[texte.size() - 6] == '+' || texte[texte.size() - 6] == '-') << texte;
+  struct TCas {
+    const char* Fuseau;
+    std::string Envoye;
+    std::string Rendu;
+  };
+  const TCas cas[] = {
+      {"Europe/Paris", "2026-06-01T10:00:00.250Z", "2026-06-01T12:00:00.250+02:00"},
+      {"Europe/Paris", "2026-06-01T05:30:00-04:30", "2026-06-01T12:00:00.000+02:00"},
+      {"Europe/Paris", "2026-01-15T13:00:00", "2026-01-15T13:00:00.000+01:00"},
+      {"Europe/Paris", "2026-01-15T13:00:00.1234567", "2026-01-15T13:00:00.123+01:00"},
+      {"UTC", "2026-06-01T12:00:00+02:00", "2026-06-01T10:00:00.000Z"},
+      {"UTC", " 2026-06-01T10:00:00 ", "2026-06-01T10:00:00.000Z"},
+      {"America/New_York", "2026-12-31T23:59:59.999Z", "2026-12-31T18:59:59.999-05:00"},
+  };
+  const char* avant = std::getenv("TZ");
+  const std::optional<std::string> fuseauInitial = avant ? std::optional<std::string>(avant) : std::nullopt;
+  for (const TCas& c : cas) {
+    setenv("TZ", c.Fuseau, 1);
+    tzset();
+    EXPECT_EQ(Retour("EchoDateHeure", "<t:ADate>" + c.Envoye + "</t:ADate>"), c.Rendu) << c.Fuseau << " " << c.Envoye;
+  }
+  if (fuseauInitial)
+    setenv("TZ", fuseauInitial->c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  // Shapes that are no xsd:dateTime.
+  for (const char* texte : {"2026-06-01", "2026-06-01T10:00", "2026-06-01T24:00:00", "2026-06-01T10:00:00+1:00",
+                            "2026-06-01T10:00:00+15:00", "2026-06-01T10:00:00.Z", "2026-13-01T10:00:00",
+                            "2026-06-01 10:00:00", "+2026-06-01T10:00:00"}) {
+    TDateTime valeur = 0;
+    EXPECT_FALSE(TryTexteXsdEnDateHeure(texte, valeur)) << texte;
+  }
 }
 
 TEST_F(InvocateurSoap, ArraysEmptyOrAbsentReadAsEmpty) {
