@@ -84,6 +84,11 @@ uint32_t TXiGroupeUtilisateurs_Base::ChercherNumeroParNom(StringView ANom) const
   return ChercherParNomTableBU<TypeGroupeUtilisateurs>(FIndexNom, ANom);
 }
 
+std::vector<uint32_t> TXiGroupeUtilisateurs_Base::GetNumerosParNom() const {
+  const std::vector<uint32_t> numeros = GetNumerosArticles();
+  return FIndexNom->TrierNumeros(numeros, true);
+}
+
 std::vector<uint32_t> TXiGroupeUtilisateurs_Base::GetNumerosParAutorisation(
     TypeGenreAutorisation AAutorisation) const {
   TypeGroupeUtilisateurs cle;

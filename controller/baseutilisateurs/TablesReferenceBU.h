@@ -137,6 +137,8 @@ class TXiGroupeUtilisateurs_Base : public TXiClientServeur<TypeGroupeUtilisateur
 
   // 0 when no profile has that name (in any case).
   uint32_t ChercherNumeroParNom(StringView ANom) const;
+  // Every profile in name order.
+  std::vector<uint32_t> GetNumerosParNom() const;
   // The profiles of that kind, in name order.
   std::vector<uint32_t> GetNumerosParAutorisation(TypeGenreAutorisation AAutorisation) const;
   // The system profile of that origin; 0 for an origin the index leaves out

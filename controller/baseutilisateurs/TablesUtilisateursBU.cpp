@@ -62,6 +62,11 @@ uint32_t TXiModeleServeurDonnees_Base::ChercherNumeroParNom(StringView ANom) con
   return FIndexNom.ChercherNumero(cle, 0);
 }
 
+std::vector<uint32_t> TXiModeleServeurDonnees_Base::GetNumerosParNom() const {
+  const std::vector<uint32_t> numeros = GetNumerosArticles();
+  return FIndexNom.Index()->TrierNumeros(numeros, true);
+}
+
 namespace {
 
 constexpr TCompareOptions kModeLoginSansCasseNiAccents{coIgnoreCase, coIgnoreNonSpace};
@@ -383,6 +388,10 @@ uint32_t TXiUtilisateur_Base::ChercherNumeroParNomPrenom(StringView ANom, String
   cle.Nom = String(ANom);
   cle.Prenom = String(APrenom);
   return FIndexNom.ChercherNumero(cle, 0);
+}
+
+std::vector<uint32_t> TXiUtilisateur_Base::TrierNumerosParNom(std::span<const uint32_t> ANumeros) const {
+  return FIndexNom.Index()->TrierNumeros(ANumeros, true);
 }
 
 TypeLoginOffusque TXiUtilisateur_Base::GetLogin(uint32_t ANumero) const {

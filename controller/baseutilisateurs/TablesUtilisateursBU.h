@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "comm/Type_ParametresPublication.h"
@@ -143,6 +144,8 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   [[nodiscard]] uint32_t ChercherNumeroParLoginTexte(StringView ALogin) const;
   // 0 when none.
   [[nodiscard]] uint32_t ChercherNumeroParNomPrenom(StringView ANom, StringView APrenom) const;
+  // The live users among ANumeros in name, then first-name order, each once.
+  [[nodiscard]] std::vector<uint32_t> TrierNumerosParNom(std::span<const uint32_t> ANumeros) const;
   // An empty login (an empty value) for an absent user.
   [[nodiscard]] TypeLoginOffusque GetLogin(uint32_t ANumero) const;
   // An empty value for an absent user.
@@ -271,6 +274,8 @@ class TXiModeleServeurDonnees_Base : public TXiClientServeur<TypeModeleServeurDo
 
   // 0 when no model has that name.
   [[nodiscard]] uint32_t ChercherNumeroParNom(StringView ANom) const;
+  // Every model in name order.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParNom() const;
 
  private:
   TIndexComparaison<TypeModeleServeurDonnees> FIndexNom;

@@ -1,7 +1,22 @@
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
+
+#include "comm/courriel/CourrierHtml.h"
+#include "comm/courriel/EnvoiCourriersHtml.h"
+#include "comm/courriel/OutilsAdresseMail.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Encodage.h"
+#include "framework/base/Exception.h"
+#include "framework/base/GUID.h"
+#include "framework/texte/EntiteHtml.h"
+#include "framework/texte/FluxTexte.h"
+#include "framework/valeurs/Horodatage.h"
 
 namespace ql {
 namespace {
@@ -15,6 +30,51 @@ struct TEtatUtilitaireEMailUtilisateurs {
 TEtatUtilitaireEMailUtilisateurs& EtatUtilitaireEMailUtilisateurs() {
   static TEtatUtilitaireEMailUtilisateurs etat;
   return etat;
+}
+
+QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_ObjetConnexion, u"Vos identifiants de connexion")
+QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_CorpsConnexion_S, u"Votre identifiant de connexion : %s")
+QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_ObjetAccesConsole, u"Accès à la console d'hébergement")
+QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_CorpsAccesConsole_SS,
+                  u"Votre identifiant de connexion : %s. Numéro d'hébergement : %s")
+QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, u"Échec de l'envoi des e-mails aux utilisateurs : %s")
+
+// One mail per user of ANumeros whose address is usable, titled ATitre,
+// whose text ATexte gives from the user's login; the batch's identifier.
+String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<const uint32_t> ANumeros,
+                                IGestionEnvoiMail* AEnvoi, const String& ATitre,
+                                const std::function<String(const String&)>& ATexte) {
+  if (AEnvoi == nullptr || !AEnvoi->EnvoiPossible()) return String();
+  const IPtr<IInformationApplication> information = TUtilitaireCP_EMailUtilisateurs::GetInformation();
+  const String date = TCourrierHtml::GetDateRfc822(GetHorodatageUtcMs());
+  std::unique_ptr<TEnvoiCourriersHtml> lot;
+  for (const uint32_t numero : ANumeros) {
+    const String adresse = AUtilisateurs.GetEmail(numero);
+    if (!TOutilsAdresseMail::EstUtilisable(adresse)) continue;
+    // The batch comes with its first mail, the one composed first.
+    const bool premier = !lot;
+    if (premier)
+      lot = information ? TEnvoiCourriersHtml::CreateStd(*information) : std::make_unique<TEnvoiCourriersHtml>(String());
+    TCourrierHtml& courrier = premier ? lot->GetPremierCourrier() : lot->AjouterCourrier();
+    courrier.FObjet = ATitre;
+    // The head declares us-ascii: every other character goes as an entity.
+    courrier.SetContenuHtml(EncoderEntitesPourEncodage(
+        TCourrierHtml::DebutHTML(ATitre) + TexteEnHtml(ATexte(AUtilisateurs.GetLogin(numero).GetValeur())) +
+            TCourrierHtml::FinHTML(),
+        *TEncoding::ASCII(), TEntitesHtmlParDefaut::GetEntitesHtml()));
+    courrier.AjouterDestinatairesDeGenre(gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(adresse));
+    courrier.Finaliser(date);
+  }
+  if (!lot) return String();
+  try {
+    AEnvoi->Envoyer(std::move(lot));
+  } catch (const Exception& e) {
+    if (const IPtr<IAdminJournalEvenement> journal = TUtilitaireCP_EMailUtilisateurs::GetJournal())
+      journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
+                                Format(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, e.Message()));
+    return String();
+  }
+  return CreerGUID().EnTexte();
 }
 
 }  // namespace
@@ -42,6 +102,28 @@ IPtr<IAdminJournalEvenement> TUtilitaireCP_EMailUtilisateurs::GetJournal() {
   TEtatUtilitaireEMailUtilisateurs& etat = EtatUtilitaireEMailUtilisateurs();
   std::lock_guard verrou(etat.Verrou);
   return etat.Journal;
+}
+
+String TUtilitaireCP_EMailUtilisateurs::EnvoyerMailsConnexion(const TXiUtilisateur& AUtilisateurs,
+                                                             std::span<const uint32_t> ANumeros,
+                                                             IGestionEnvoiMail* AEnvoi) {
+  return EnvoyerMailsUtilisateurs(AUtilisateurs, ANumeros, AEnvoi,
+                                  ChargerChaineRessource(UtilitaireCP_EMailUtilisateurs_RS_ObjetConnexion),
+                                  [](const String& ALogin) {
+                                    return Format(UtilitaireCP_EMailUtilisateurs_RS_CorpsConnexion_S, ALogin);
+                                  });
+}
+
+String TUtilitaireCP_EMailUtilisateurs::EnvoyerMailsAccesConsole(const TXiUtilisateur& AUtilisateurs,
+                                                                std::span<const uint32_t> ANumeros,
+                                                                StringView ANumeroHeberge, IGestionEnvoiMail* AEnvoi) {
+  const String numeroHeberge(ANumeroHeberge);
+  return EnvoyerMailsUtilisateurs(AUtilisateurs, ANumeros, AEnvoi,
+                                  ChargerChaineRessource(UtilitaireCP_EMailUtilisateurs_RS_ObjetAccesConsole),
+                                  [&](const String& ALogin) {
+                                    return Format(UtilitaireCP_EMailUtilisateurs_RS_CorpsAccesConsole_SS, ALogin,
+                                                  numeroHeberge);
+                                  });
 }
 
 }  // namespace ql

@@ -1,12 +1,24 @@
 // What the mails sent to the users need of the program, held for the
 // process: the application's information and the operations journal. The
 // run gives them once the sent-mail base sends, and the stop takes them back.
+//
+// The mails to users: one mail per user whose address is usable (the others
+// get nothing, without error), all in one batch handed to the mail sender.
+// Each sending answers the batch's identifier, empty when nothing was sent
+// (no usable address, mail cannot leave, or the sender refused: journalled).
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "framework/application/I_InformationApplication.h"
+#include "framework/base/Chaine.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 
 namespace ql {
+
+class TXiUtilisateur;
+struct IGestionEnvoiMail;
 
 class TUtilitaireCP_EMailUtilisateurs {
  public:
@@ -16,6 +28,14 @@ class TUtilitaireCP_EMailUtilisateurs {
   static void Initialiser(IPtr<IInformationApplication> AInformation, IPtr<IAdminJournalEvenement> AJournal);
   static IPtr<IInformationApplication> GetInformation();
   static IPtr<IAdminJournalEvenement> GetJournal();
+
+  // The users' connection identifiers (their login).
+  [[nodiscard]] static String EnvoyerMailsConnexion(const TXiUtilisateur& AUtilisateurs,
+                                                    std::span<const uint32_t> ANumeros, IGestionEnvoiMail* AEnvoi);
+  // The access to the hosting console: the login and the hosting number.
+  [[nodiscard]] static String EnvoyerMailsAccesConsole(const TXiUtilisateur& AUtilisateurs,
+                                                       std::span<const uint32_t> ANumeros, StringView ANumeroHeberge,
+                                                       IGestionEnvoiMail* AEnvoi);
 };
 
 }  // namespace ql

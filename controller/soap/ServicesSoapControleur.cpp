@@ -6,6 +6,7 @@
 #include "comm/administration/I_InfosSurveillanceServeur.h"
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SWClientsHttp.h"
+#include "controller/soap/SWGestionUtilisateurs.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_AuxSWGestionDelegations.h"
@@ -53,7 +54,9 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      u"TSWGestionProfilsUtilisateurs"},
     {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
     {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques"},
-    {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs"},
+    {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs",
+     &DeclarerPortSoap<ISWGestionUtilisateurs>, &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>,
+     &TSWGestionUtilisateurs::LibererClassVar},
     {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
     {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement"},
     {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs"},

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "controller/administration/SWGestionUtilisateurs.h"
+#include "controller/soap/SWGestionUtilisateurs.h"
 #include "controller/application/ApplicationCastellan.h"
 #include "controller/application/ServiceNTQuorlane.h"
 #include "controller/delegation/FabriqueDelegationAuthentification.h"

@@ -1,0 +1,689 @@
+#include "controller/soap/SWGestionUtilisateurs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/I_ContratsBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/baseutilisateurs/contrats/I_ServiceUtilisateur.h"
+#include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+#include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
+#include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
+#include "data/sessions/I_GestionSessionsUtilisateurs.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Flux.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "framework/configuration/XMLUtils.h"
+#include "framework/invocation/sessions/I_QuiUtilisateurUTI.h"
+#include "controller/soap/ServicesSoapControleur.h"
+#include "security/motsdepasse/UtilitaireMotDePasse.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
+
+namespace ql {
+
+// The port is served over SOAP only, never through a generated
+// implementation of the invocation layer (whose frames have no form for
+// arrays of owned objects): the declaration links to nothing generated.
+bool QlEnregistrerInterfaceGeneree(const ISWGestionUtilisateurs*) { return false; }
+
+namespace {
+
+// Trims spaces (U+0020 and below) at both ends.
+String RognerEspaces(const String& ATexte) {
+  size_t debut = 0;
+  size_t fin = ATexte.size();
+  while (debut < fin && ATexte[debut] <= u' ') ++debut;
+  while (fin > debut && ATexte[fin - 1] <= u' ') --fin;
+  return ATexte.substr(debut, fin - debut);
+}
+
+// What a refusal quotes of a path received: its start only.
+constexpr size_t kLongueurMaxCheminCite = 260;
+
+// The bytes copied at once by GetFluxBaseProfils.
+constexpr int64_t kTailleTamponFluxBase = 1048576;
+
+// A name of 256 characters or more matches no function.
+constexpr size_t kLongueurMaxNomFonction = 255;
+
+}  // namespace
+
+TypeFonctionsUtilisateur ListeFonctionsEnEnsemble(const TListeFonctionUtilisateur& AListe) {
+  TypeFonctionsUtilisateur ensemble;
+  const TTypeInfo* info = TypeInfo<TypeFonctionUtilisateur>();
+  for (const String& nom : AListe) {
+    int64_t ordinal = 0;
+    if (nom.size() > kLongueurMaxNomFonction || !info->OrdinalDeNom(nom, ordinal))
+      throw Exception(Format(SWGestionUtilisateurs_RS_PasUneFonction_S,
+                             nom.substr(0, std::min(nom.size(), kLongueurMaxNomFonction))));
+    ensemble.Inclure(static_cast<TypeFonctionUtilisateur>(ordinal));
+  }
+  return ensemble;
+}
+
+TListeFonctionUtilisateur EnsembleFonctionsEnListe(TypeFonctionsUtilisateur AEnsemble) {
+  TListeFonctionUtilisateur liste;
+  const TTypeInfo* info = TypeInfo<TypeFonctionUtilisateur>();
+  for (int64_t ordinal = info->MinValue; ordinal <= info->MaxValue; ++ordinal)
+    if (AEnsemble.Contient(static_cast<TypeFonctionUtilisateur>(ordinal))) liste.push_back(info->NomValeur(ordinal));
+  return liste;
+}
+
+// ---- Life
+
+void DeclarerFautesSoap(const ISWGestionUtilisateurs*) {
+  RegistreInvocationSoap().EnregistrerFaute<REMotDePasseNonValide>(ISWGestionUtilisateurs::IID, "ModifierMotDePasse");
+  RegistreInvocationSoap().EnregistrerFaute<REMotDePasseNonValide>(ISWGestionUtilisateurs::IID,
+                                                                  "SetMotDePasseSuperAdministrateur");
+  RegistreTypesSoap().EnregistrerClasse<TypeCritereMdp>(kEspaceDeNomsServicesSoap);
+  RegistreTypesSoap().EnregistrerClasse<TypeOptionGenerationMotDePasse>(kEspaceDeNomsServicesSoap);
+}
+
+void TSWGestionUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
+  DefinirClassVar({ComposantRequis<IGestionBaseUtilisateurs>(AExtensions),
+                   ComposantRequis<IAdminJournalEvenement>(AExtensions),
+                   ComposantRequis<IGestionNetBaseUtilisateurs>(AExtensions),
+                   ComposantRequis<IGestionEnvoiMail>(AExtensions),
+                   ComposantRequis<IGestionSessionsUtilisateurs>(AExtensions),
+                   ComposantRequis<IListePersistanceParametresApplicatif>(AExtensions),
+                   ComposantOptionnel<IGestionSynchroUtilisateursBaseHebergement>(AExtensions),
+                   ComposantOptionnel<IBlacklistageParLogin>(AExtensions)});
+}
+
+void TSWGestionUtilisateurs::SetDossierImport(StringView ADossier) { FDossierImport = String(ADossier); }
+
+// ---- Conversions
+
+TBaseXiUTI& TSWGestionUtilisateurs::Base() const {
+  TBaseXiUTI* base = Composants().GestionBaseUtilisateurs ? Composants().GestionBaseUtilisateurs->GetBase() : nullptr;
+  if (base == nullptr) throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_BaseNonOuverte));
+  return *base;
+}
+
+TXiUtilisateur& TSWGestionUtilisateurs::Utilisateurs() const { return *Base().GetTable<TXiUtilisateur>(); }
+
+uint32_t TSWGestionUtilisateurs::NumeroUtilisateur(uint32_t AIdent) const {
+  return Utilisateurs().ChercherNumeroParIdent(AIdent);
+}
+
+std::vector<uint32_t> TSWGestionUtilisateurs::NumerosUtilisateurs(std::span<const uint32_t> AIdents) const {
+  const TXiUtilisateur& utilisateurs = Utilisateurs();
+  std::vector<uint32_t> numeros;
+  numeros.reserve(AIdents.size());
+  for (const uint32_t ident : AIdents) numeros.push_back(utilisateurs.ChercherNumeroParIdent(ident));
+  return numeros;
+}
+
+std::vector<uint32_t> TSWGestionUtilisateurs::EnsembleNumerosUtilisateurs(std::span<const uint32_t> AIdents) const {
+  std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdents);
+  std::sort(numeros.begin(), numeros.end());
+  numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+  return numeros;
+}
+
+TListeIdentsUtilisateur TSWGestionUtilisateurs::IdentsParNom(std::span<const uint32_t> ANumeros) const {
+  const TXiUtilisateur& utilisateurs = Utilisateurs();
+  TListeIdentsUtilisateur idents;
+  for (const uint32_t numero : utilisateurs.TrierNumerosParNom(ANumeros)) idents.push_back(utilisateurs.GetIdent(numero));
+  return idents;
+}
+
+TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeUtilisateursAvecFonctions(
+    TypeFonctionsUtilisateur AFonctions) const {
+  const TXiUtilisateur& utilisateurs = Utilisateurs();
+  std::vector<uint32_t> gardes;
+  for (const uint32_t numero : utilisateurs.GetNumerosArticles()) {
+    const TypeUtilisateur* utilisateur = utilisateurs.Contenu(numero);
+    if (utilisateur != nullptr && (utilisateur->FonctionsUtilisateur.Bits & AFonctions.Bits) == AFonctions.Bits)
+      gardes.push_back(numero);
+  }
+  return IdentsParNom(gardes);
+}
+
+uint32_t TSWGestionUtilisateurs::NumeroServeurDonnees(const String& AGuid) const {
+  return Base().GetTable<TXiServeurDonnees>()->ChercherNumeroParGUID(AGuid);
+}
+
+uint32_t TSWGestionUtilisateurs::NumeroGroupe(const String& ANom) const {
+  return Base().GetTable<TXiGroupeUtilisateurs>()->ChercherNumeroParNom(ANom);
+}
+
+uint32_t TSWGestionUtilisateurs::NumeroModele(const String& ANom) const {
+  return Base().GetTable<TXiModeleServeurDonnees>()->ChercherNumeroParNom(ANom);
+}
+
+// ---- Reading
+
+TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeUtilisateurs() { return GetListeUtilisateursAvecFonctions({}); }
+
+TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeSuperAdministrateurs() {
+  return GetListeUtilisateursAvecFonctions({FU_SuperAdministrateur});
+}
+
+TInfosUtilisateur* TSWGestionUtilisateurs::GetInfosUtilisateur(uint32_t AIdentUtilisateur) {
+  TBaseXiUTI& base = Base();
+  TXiUtilisateur& utilisateurs = *base.GetTable<TXiUtilisateur>();
+  const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
+  const TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+  const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
+  IFournisseurChiffreurs& chiffreurs = utilisateurs.GetFournisseurChiffreurs();
+  auto infos = std::make_unique<TInfosUtilisateur>();
+  infos->IDConnexion = secret.Login.GetValeur();
+  infos->Nom = utilisateur.Nom;
+  infos->Prenom = utilisateur.Prenom;
+  infos->Civilite = utilisateur.Civilite;
+  infos->AdminPotentiel = utilisateur.FonctionsUtilisateur.Contient(FU_AdminBasePotentiel);
+  infos->EstSuperAdministrateur = TXiUtilisateur::EstSuperAdministrateur(utilisateur);
+  infos->IdentiteModifiable = !utilisateurs.EstSPROuReserve(numero);
+  infos->EstSupprimable = utilisateurs.ArticleSupprimable(numero);
+  infos->MotDePasse = secret.StrMotDePasseVisu(false);
+  infos->MDPTemporaire = secret.EstUnMotDePasseTemporaire();
+  infos->MDPPersonnalise = secret.EstUnMotDePassePersonnalise();
+  infos->Email = utilisateurs.DechiffrerChaineSensible(utilisateur.Email);
+  infos->IndicatifTelFixe = utilisateur.TelephoneFixe.GetIndicatif(chiffreurs);
+  infos->TelFixe = utilisateur.TelephoneFixe.GetNumero(chiffreurs);
+  infos->IndicatifTelPortable = utilisateur.TelephonePortable.GetIndicatif(chiffreurs);
+  infos->TelPortable = utilisateur.TelephonePortable.GetNumero(chiffreurs);
+  infos->AutorisationAccesConsoleHebergement = utilisateur.AutorisationAccesConsoleHebergement;
+  infos->FonctionsUtilisateur = EnsembleFonctionsEnListe(utilisateur.FonctionsUtilisateur);
+  IPtr<IQuiUtilisateurUTI> qui;
+  infos->EstUtilisateurConnecte =
+      Supports<IQuiUtilisateurUTI>(base.GetQuiSessionCourante(), qui) && qui->GetNumero() == numero;
+  if (const TXiIdSourceIdentifiant* sources = base.GetTable<TXiIdSourceIdentifiant>())
+    infos->IdentifiantHebergement = sources->GetIdentifiant(numero, SI_BaseHeberge).GetValeur();
+  infos->EstDesactive = TXiUtilisateur::EstConnexionInterdite(utilisateur);
+  return infos.release();
+}
+
+TListeInfosUtilisateur TSWGestionUtilisateurs::GetInfosUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) {
+  TListeInfosUtilisateur liste;
+  liste.reserve(AIdentsUtilisateur.size());
+  for (const uint32_t ident : AIdentsUtilisateur) liste.emplace_back(GetInfosUtilisateur(ident));
+  return liste;
+}
+
+TListeFonctionUtilisateur TSWGestionUtilisateurs::GetFonctionsUtilisateur(uint32_t AIdentUtilisateur) {
+  const TXiUtilisateur& utilisateurs = Utilisateurs();
+  return EnsembleFonctionsEnListe(
+      utilisateurs.GetArticle(utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur)).FonctionsUtilisateur);
+}
+
+TListeGroupesUtilisateurs TSWGestionUtilisateurs::GetListeGroupesUtilisateur() {
+  const TXiGroupeUtilisateurs& groupes = *Base().GetTable<TXiGroupeUtilisateurs>();
+  TListeGroupesUtilisateurs liste;
+  for (const uint32_t numero : groupes.GetNumerosParNom()) {
+    const TypeGroupeUtilisateurs* groupe = groupes.Contenu(numero);
+    if (groupe == nullptr) continue;
+    auto element = std::make_unique<TGroupeUtilisateurs>();
+    element->Nom = groupe->Nom;
+    element->EstAdmin = groupe->Autorisations == GA_Admin;
+    liste.push_back(std::move(element));
+  }
+  return liste;
+}
+
+TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeUtilisateursDuGroupeEtServeurDonnees(
+    const String& AGuidServeurDonnees, const String& AGroupeUtilisateur) {
+  const uint32_t serveur = NumeroServeurDonnees(AGuidServeurDonnees);
+  const uint32_t groupe = NumeroGroupe(AGroupeUtilisateur);
+  if (serveur == 0 || groupe == 0) return {};
+  return IdentsParNom(Base().GetTable<TXiAffectationUtilisateur>()->GetUtilisateursDuGroupeSurServeur(groupe, serveur));
+}
+
+TListeInfosGroupe TSWGestionUtilisateurs::InfosGroupes(
+    std::span<const uint32_t> AGroupes,
+    const std::function<TListeIdentsUtilisateur(const String& AGroupe)>& AUtilisateurs) const {
+  const TXiGroupeUtilisateurs& groupes = *Base().GetTable<TXiGroupeUtilisateurs>();
+  TListeInfosGroupe liste;
+  for (const uint32_t numero : AGroupes) {
+    const TypeGroupeUtilisateurs* groupe = groupes.Contenu(numero);
+    if (groupe == nullptr) continue;
+    TListeIdentsUtilisateur idents = AUtilisateurs(groupe->Nom);
+    if (idents.empty()) continue;
+    auto element = std::make_unique<TInfosGroupe>();
+    element->Nom = groupe->Nom;
+    element->ListeUtilisateurs = std::move(idents);
+    liste.push_back(std::move(element));
+  }
+  return liste;
+}
+
+TListeInfosGroupe TSWGestionUtilisateurs::GetListeInfosGroupeDuServeurDonnees(const String& AGuidServeurDonnees) {
+  return InfosGroupes(Base().GetTable<TXiGroupeUtilisateurs>()->GetNumerosParNom(), [&](const String& AGroupe) {
+    return GetListeUtilisateursDuGroupeEtServeurDonnees(AGuidServeurDonnees, AGroupe);
+  });
+}
+
+TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe(
+    const String& AGuidServeurDonnees, const String& AGroupeUtilisateur) {
+  TBaseXiUTI& base = Base();
+  const TXiUtilisateur& utilisateurs = *base.GetTable<TXiUtilisateur>();
+  const TXiGroupeUtilisateurs& groupes = *base.GetTable<TXiGroupeUtilisateurs>();
+  const TXiAffectationUtilisateur& affectations = *base.GetTable<TXiAffectationUtilisateur>();
+  const uint32_t serveur = NumeroServeurDonnees(AGuidServeurDonnees);
+  const uint32_t groupe = NumeroGroupe(AGroupeUtilisateur);
+  std::vector<uint32_t> affectables;
+  for (const uint32_t numero : utilisateurs.GetNumerosArticles()) {
+    const TypeUtilisateur* utilisateur = utilisateurs.Contenu(numero);
+    if (utilisateur == nullptr) continue;
+    // Read for every user: an unknown group fails here.
+    const bool groupeAdmin = groupes.GetArticle(groupe).Autorisations == GA_Admin;
+    const bool fonctionsAdmises = groupeAdmin ? utilisateur->FonctionsUtilisateur.Contient(FU_AdminBasePotentiel)
+                                              : !TXiUtilisateur::EstSuperAdministrateur(*utilisateur);
+    if (!fonctionsAdmises || utilisateurs.EstSPR(numero)) continue;
+    const uint32_t groupeActuel = affectations.GetNumeroGroupe(numero, serveur);
+    if (groupeActuel == 0 || groupeActuel == groupe) affectables.push_back(numero);
+  }
+  return IdentsParNom(affectables);
+}
+
+TListeModelesUtilisateurs TSWGestionUtilisateurs::GetListeModelesUtilisateur() {
+  const TXiModeleServeurDonnees& modeles = *Base().GetTable<TXiModeleServeurDonnees>();
+  TListeModelesUtilisateurs liste;
+  for (const uint32_t numero : modeles.GetNumerosParNom())
+    if (const TypeModeleServeurDonnees* modele = modeles.Contenu(numero))
+      liste.push_back(modele->NomModeleServeurDonnees);
+  return liste;
+}
+
+TListeIdentsUtilisateur TSWGestionUtilisateurs::GetIdentsUtilisateursDuModeleEtGroupe(const String& ANomModele,
+                                                                                      const String& AGroupeUtilisateur) {
+  const uint32_t modele = NumeroModele(ANomModele);
+  const uint32_t groupe = NumeroGroupe(AGroupeUtilisateur);
+  if (modele == 0 || groupe == 0) return {};
+  return IdentsParNom(
+      Base().GetTable<TXiModeleAffectationUtilisateur>()->GetUtilisateursDuGroupeDansModele(modele, groupe));
+}
+
+TListeInfosGroupe TSWGestionUtilisateurs::GetInfosGroupeDuModele(const String& ANomModele) {
+  const uint32_t modele = NumeroModele(ANomModele);
+  if (modele == 0) return {};
+  return InfosGroupes(Base().GetTable<TXiModeleAffectationUtilisateur>()->GetGroupesDuModele(modele),
+                      [&](const String& AGroupe) { return GetIdentsUtilisateursDuModeleEtGroupe(ANomModele, AGroupe); });
+}
+
+bool TSWGestionUtilisateurs::IlExisteAuMoinsUnSuperAdministrateurAvecMotDePasse() {
+  return Utilisateurs().ExisteSuperAdministrateurValide(true);
+}
+
+std::vector<uint8_t> TSWGestionUtilisateurs::GetFluxBaseProfils() {
+  TStream* flux = Composants().GestionNetBaseUtilisateurs ? Composants().GestionNetBaseUtilisateurs->GetFluxFichier() : nullptr;
+  if (flux == nullptr) throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_FichierNonOuvert));
+  // The stream belongs to the file layer: its position is put back.
+  const int64_t position = flux->GetPosition();
+  std::vector<uint8_t> octets;
+  try {
+    flux->SetPosition(0);
+    std::vector<uint8_t> tampon(static_cast<size_t>(kTailleTamponFluxBase));
+    for (;;) {
+      const int64_t lus = flux->Read(tampon.data(), kTailleTamponFluxBase);
+      if (lus <= 0) break;
+      octets.insert(octets.end(), tampon.begin(), tampon.begin() + lus);
+    }
+  } catch (...) {
+    flux->SetPosition(position);
+    throw;
+  }
+  flux->SetPosition(position);
+  return octets;
+}
+
+// ---- Editing
+
+uint32_t TSWGestionUtilisateurs::CreerUtilisateur(const String& AIDConnexion, const String& ANom,
+                                                  const String& APrenom, const TListeFonctionUtilisateur& AFonctions) {
+  // The length is checked before the functions are read.
+  if (static_cast<int32_t>(AIDConnexion.size()) < kLongueurMinIDConnexionSW)
+    throw Exception(Format(SWGestionUtilisateurs_RS_LoginTropCourt_D, kLongueurMinIDConnexionSW));
+  const TypeLoginOffusque login(AIDConnexion);
+  TypeFonctionsUtilisateur fonctions = ListeFonctionsEnEnsemble(AFonctions);
+  if (fonctions.EstVide()) fonctions = TypeFonctionsUtilisateur{FU_UtilisateurBase};
+  TBaseXiUTI& base = Base();
+  uint32_t numero = 0;
+  GetServiceUtilisateur(base)->Creer(String(), ANom, APrenom, login, fonctions, numero);
+  return base.GetTable<TXiUtilisateur>()->GetIdent(numero);
+}
+
+void TSWGestionUtilisateurs::SupprimerUtilisateur(uint32_t AIdentUtilisateur) {
+  GetServiceUtilisateur(Base())->Supprimer(NumeroUtilisateur(AIdentUtilisateur));
+}
+
+void TSWGestionUtilisateurs::SupprimerUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) {
+  const std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdentsUtilisateur);
+  // The failures of single users are not reported to the caller.
+  static_cast<void>(GetServiceUtilisateur(Base())->SupprimerTableau(numeros));
+}
+
+void TSWGestionUtilisateurs::ModifierIDConnexion(uint32_t AIdentUtilisateur, const String& AIDConnexion) {
+  TXiUtilisateur& utilisateurs = Utilisateurs();
+  const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
+  const TypeUtilisateur* utilisateur = utilisateurs.Contenu(numero);
+  if (utilisateur == nullptr) return;
+  const TypeLoginOffusque login(RognerEspaces(AIDConnexion));
+  String message;
+  if (!utilisateur->SecretAuthentification.ControlerNouveauLogin(login, message, false)) throw Exception(message);
+  GetServiceUtilisateur(Base())->ModifierLogin(numero, login);
+}
+
+void TSWGestionUtilisateurs::ModifierNom(uint32_t AIdentUtilisateur, const String& ANom) {
+  TXiUtilisateur& utilisateurs = Utilisateurs();
+  const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
+  const String nom = RognerEspaces(ANom);
+  const TypeUtilisateur* utilisateur = utilisateurs.Contenu(numero);
+  if (utilisateur == nullptr) return;
+  const TypeSecretAuthentification& secret = utilisateur->SecretAuthentification;
+  if (secret.EstUnMotDePasseInitial() && secret.VerifierMotDePasse(nom))
+    throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_NomEgalMotDePasse));
+  GetServiceUtilisateur(Base())->ModifierNom(numero, nom);
+}
+
+void TSWGestionUtilisateurs::ModifierPrenom(uint32_t AIdentUtilisateur, const String& APrenom) {
+  GetServiceUtilisateur(Base())->ModifierPrenom(NumeroUtilisateur(AIdentUtilisateur), APrenom);
+}
+
+void TSWGestionUtilisateurs::ModifierCivilite(uint32_t AIdentUtilisateur, const String& ACivilite) {
+  GetServiceUtilisateur(Base())->ModifierCivilite(NumeroUtilisateur(AIdentUtilisateur), ACivilite);
+}
+
+void TSWGestionUtilisateurs::ModifierTableauAdminPotentiel(const TListeIdentsUtilisateur& AIdentsUtilisateur,
+                                                           bool AAdminPotentiel) {
+  const std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdentsUtilisateur);
+  const IPtr<IServiceUtilisateur> service = GetServiceUtilisateur(Base());
+  // A user who can no longer administer loses the hosting console first,
+  // while the user service still accepts the change.
+  if (!AAdminPotentiel)
+    for (const uint32_t numero : numeros) RetirerAccesConsoleHebergement(*service, numero);
+  static_cast<void>(service->ModifierTableauAdminPotentiel(numeros, AAdminPotentiel));
+}
+
+void TSWGestionUtilisateurs::ModifierEmail(uint32_t AIdentUtilisateur, const String& AEmail) {
+  const TXiUtilisateur& utilisateurs = Utilisateurs();
+  GetServiceUtilisateur(Base())->ModifierEmail(utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur),
+                                               utilisateurs.ChiffrerChaineSensible(AEmail));
+}
+
+void TSWGestionUtilisateurs::ModifierIndicatifTelFixe(uint32_t AIdentUtilisateur, const String& AIndicatif) {
+  GetServiceUtilisateur(Base())->ModifierIndicatifTelephoneFixe(NumeroUtilisateur(AIdentUtilisateur), AIndicatif);
+}
+
+void TSWGestionUtilisateurs::ModifierTelephoneFixe(uint32_t AIdentUtilisateur, const String& ATelephoneFixe) {
+  GetServiceUtilisateur(Base())->ModifierNumeroTelephoneFixe(NumeroUtilisateur(AIdentUtilisateur), ATelephoneFixe);
+}
+
+void TSWGestionUtilisateurs::ModifierIndicatifTelPortable(uint32_t AIdentUtilisateur, const String& AIndicatif) {
+  GetServiceUtilisateur(Base())->ModifierIndicatifTelephonePortable(NumeroUtilisateur(AIdentUtilisateur), AIndicatif);
+}
+
+void TSWGestionUtilisateurs::ModifierTelephonePortable(uint32_t AIdentUtilisateur, const String& ATelephonePortable) {
+  GetServiceUtilisateur(Base())->ModifierNumeroTelephonePortable(NumeroUtilisateur(AIdentUtilisateur),
+                                                                 ATelephonePortable);
+}
+
+void TSWGestionUtilisateurs::ModifierAutorisationAccesConsoleHebergement(uint32_t AIdentUtilisateur,
+                                                                         bool AAutoriser) {
+  GetServiceUtilisateur(Base())->ModifierAutorisationAccesConsoleHebergement(NumeroUtilisateur(AIdentUtilisateur),
+                                                                             AAutoriser);
+}
+
+void TSWGestionUtilisateurs::GererDesactivation(uint32_t AIdentUtilisateur, bool ADesactive) {
+  const uint32_t numero = NumeroUtilisateur(AIdentUtilisateur);
+  if (numero == 0) throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_UtilisateurInexistant));
+  GetServiceUtilisateur(Base())->GererDesactivation(numero, ADesactive);
+}
+
+void TSWGestionUtilisateurs::RetirerAccesConsoleHebergement(IServiceUtilisateur& AService, uint32_t ANumero) const {
+  const TypeUtilisateur* utilisateur = Utilisateurs().Contenu(ANumero);
+  // Nothing to withdraw: the user service refuses the access change to a
+  // user who is not a potential administrator, even to withdraw it.
+  if (utilisateur != nullptr && !utilisateur->AutorisationAccesConsoleHebergement) return;
+  AService.ModifierAutorisationAccesConsoleHebergement(ANumero, false);
+}
+
+void TSWGestionUtilisateurs::SetFonctionsUtilisateur(uint32_t AIdentUtilisateur,
+                                                     const TListeFonctionUtilisateur& AFonctions) {
+  const uint32_t numero = NumeroUtilisateur(AIdentUtilisateur);
+  const TypeFonctionsUtilisateur fonctions = ListeFonctionsEnEnsemble(AFonctions);
+  const IPtr<IServiceUtilisateur> service = GetServiceUtilisateur(Base());
+  // A user who can no longer administer loses the hosting console: before
+  // the functions change, while the user service still accepts the change.
+  if (!fonctions.Contient(FU_AdminBasePotentiel) && !fonctions.Contient(FU_SuperAdministrateur))
+    RetirerAccesConsoleHebergement(*service, numero);
+  service->ModifierFonctions(numero, fonctions);
+}
+
+void TSWGestionUtilisateurs::AffecterUtilisateursAuServeurDonneesEtGroupe(
+    const TListeIdentsUtilisateur& AIdentsUtilisateur, const String& AGuidServeurDonnees,
+    const String& AGroupeUtilisateur) {
+  GetServiceAffectationUtilisateur(Base())->AffecterTableauUtilisateursAuGroupe(
+      NumeroServeurDonnees(AGuidServeurDonnees), EnsembleNumerosUtilisateurs(AIdentsUtilisateur),
+      NumeroGroupe(AGroupeUtilisateur));
+}
+
+void TSWGestionUtilisateurs::SupprimerAffectationUtilisateursAuServeurDonneesEtGroupe(
+    const TListeIdentsUtilisateur& AIdentsUtilisateurs, const String& AGuidServeurDonnees,
+    const String& AGroupeUtilisateur) {
+  GetServiceAffectationUtilisateur(Base())->RetirerTableauUtilisateursDuGroupe(
+      NumeroServeurDonnees(AGuidServeurDonnees), EnsembleNumerosUtilisateurs(AIdentsUtilisateurs),
+      NumeroGroupe(AGroupeUtilisateur));
+}
+
+void TSWGestionUtilisateurs::AppliquerModeleAuServeurDonnees(const String& AGUIDServeurDonnees,
+                                                             const String& ANomModele) {
+  GetServiceServeurDonnees(Base())->AppliquerUnModele(NumeroServeurDonnees(AGUIDServeurDonnees),
+                                                      NumeroModele(ANomModele));
+}
+
+void TSWGestionUtilisateurs::CreerModeleAPartirDuServeurDonnees(const String& AGUIDServeurDonnees,
+                                                                const String& ANomModele) {
+  try {
+    uint32_t numero = 0;
+    GetServiceModeleServeurDonnees(Base())->CreerDepuisServeurDonneesEtNom(NumeroServeurDonnees(AGUIDServeurDonnees),
+                                                                           ANomModele, numero);
+  } catch (const Exception&) {
+    throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_ModeleExistant));
+  }
+}
+
+void TSWGestionUtilisateurs::SupprimerModele(const String& ANomModele) {
+  GetServiceModeleServeurDonnees(Base())->Supprimer(NumeroModele(ANomModele));
+}
+
+// ---- User-base file
+
+void TSWGestionUtilisateurs::EcrireFichierProfils() {
+  if (!Composants().GestionNetBaseUtilisateurs) throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_FichierNonOuvert));
+  // A failed save is journalled by the file layer.
+  static_cast<void>(Composants().GestionNetBaseUtilisateurs->Enregistrer());
+}
+
+String TSWGestionUtilisateurs::CheminImportAutorise(const String& AFichierProfil) const {
+  const String cite = AFichierProfil.substr(0, std::min(AFichierProfil.size(), kLongueurMaxCheminCite));
+  const auto refuser = [&]() { return Exception(Format(SWGestionUtilisateurs_RS_CheminNonAutorise_S, cite)); };
+  String dossier = FDossierImport;
+  if (dossier.empty()) {
+    const String fichierBase = Composants().GestionNetBaseUtilisateurs ? Composants().GestionNetBaseUtilisateurs->GetCheminFichier() : String();
+    if (fichierBase.empty()) throw refuser();
+    dossier = Utf8VersString(
+        (std::filesystem::path(StringVersUtf8(fichierBase)).parent_path() / StringVersUtf8(kNomDossierImportProfils))
+            .string());
+  }
+  // Created (mode 0700) when missing, so that an administrator can fill it.
+  platform::CreerDossierEtParents(StringVersUtf8(dossier));
+  if (AFichierProfil.empty() || AFichierProfil.find(u'\0') != String::npos) throw refuser();
+  std::error_code erreur;
+  const std::filesystem::path racine = std::filesystem::canonical(StringVersUtf8(dossier), erreur);
+  if (erreur) throw refuser();
+  const std::filesystem::path fichier = std::filesystem::canonical(StringVersUtf8(AFichierProfil), erreur);
+  if (erreur || !std::filesystem::is_regular_file(fichier, erreur) || erreur) throw refuser();
+  // Inside the folder: the resolved path continues the folder's, element
+  // by element (a link leading out resolves out).
+  auto f = fichier.begin();
+  for (auto r = racine.begin(); r != racine.end(); ++r, ++f)
+    if (f == fichier.end() || *f != *r) throw refuser();
+  if (f == fichier.end()) throw refuser();
+  return Utf8VersString(fichier.string());
+}
+
+void TSWGestionUtilisateurs::RemplacerFichierProfils(const String& AFichierProfil) {
+  if (!Composants().GestionNetBaseUtilisateurs) throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_FichierNonOuvert));
+  const String chemin = CheminImportAutorise(AFichierProfil);
+  if (!Composants().GestionNetBaseUtilisateurs->RemplacerFichier(chemin))
+    throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_EchecRemplacement));
+}
+
+// ---- Mails
+
+String TSWGestionUtilisateurs::NumeroHeberge() const {
+  if (!Composants().ListePersistanceParametresApplicatif) return String();
+  const IPtr<IPersistanceParametresApplicatif> parametres =
+      Composants().ListePersistanceParametresApplicatif->GetPersistance(NDS_Application);
+  if (!parametres) return String();
+  const TNoeudDOM racine = parametres->GetNodeRoot();
+  if (!TXMLUtils::ExisteNoeud(racine, kNoeudNumeroHeberge)) return String();
+  return TXMLUtils::ValeurTexte(racine, kNoeudNumeroHeberge, u"");
+}
+
+String TSWGestionUtilisateurs::EnvoyerMailUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur,
+                                                       bool AEnvoiMDP) {
+  const TXiUtilisateur& utilisateurs = Utilisateurs();
+  std::vector<uint32_t> destinataires;
+  destinataires.reserve(AIdentsUtilisateur.size());
+  // Every user is checked before anything is sent.
+  for (const uint32_t ident : AIdentsUtilisateur) {
+    const uint32_t numero = utilisateurs.ChercherNumeroParIdent(ident);
+    const TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    if (AEnvoiMDP) {
+      if (utilisateur.AutorisationAccesConsoleHebergement &&
+          !utilisateur.SecretAuthentification.EstUnMotDePasseTemporaire())
+        throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_MotDePasseNonTemporaire));
+    } else if (!utilisateur.AutorisationAccesConsoleHebergement) {
+      throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_SansAccesConsole));
+    }
+    destinataires.push_back(numero);
+  }
+  if (AEnvoiMDP)
+    return TUtilitaireCP_EMailUtilisateurs::EnvoyerMailsConnexion(utilisateurs, destinataires, Composants().GestionEnvoiMail.Get());
+  const String numeroHeberge = NumeroHeberge();
+  if (numeroHeberge.empty()) throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_SansNumeroHeberge));
+  return TUtilitaireCP_EMailUtilisateurs::EnvoyerMailsAccesConsole(utilisateurs, destinataires, numeroHeberge,
+                                                                  Composants().GestionEnvoiMail.Get());
+}
+
+// ---- Operations built with the password, login and hosting-base services
+
+void TSWGestionUtilisateurs::ForcerChangementMotPasseTableau(const TListeIdentsUtilisateur& AIdentsUtilisateur) {
+  const std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdentsUtilisateur);
+  static_cast<void>(GetServiceUtilisateur(Base())->ForcerChangementMotPasseTableau(numeros, 0));
+}
+
+uint32_t TSWGestionUtilisateurs::GetIdentUtilisateurFromIdentifiantBaseHebergement(const String& AIdentifiant) {
+  TBaseXiUTI& base = Base();
+  const uint32_t numero =
+      base.GetTable<TXiIdSourceIdentifiant>()->GetNumeroUtilisateur(SI_BaseHeberge, TypeLoginOffusque(AIdentifiant));
+  return numero == 0 ? 0 : base.GetTable<TXiUtilisateur>()->GetIdent(numero);
+}
+
+bool TSWGestionUtilisateurs::NecessiteCreationPremierSuperAdministrateur() {
+  return !Utilisateurs().ExisteSuperAdministrateurValide(true);
+}
+
+#define QL_SW_OPERATION_NON_DISPONIBLE(ANom) \
+  throw Exception(Format(SWGestionUtilisateurs_RS_OperationNonDisponible_S, String(u## #ANom)))
+
+uint32_t TSWGestionUtilisateurs::CreerSuperAdministrateurMonoProfil(const String&, const String&, const String&,
+                                                                    const String&, const TListeFonctionUtilisateur&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(CreerSuperAdministrateurMonoProfil);
+}
+uint32_t TSWGestionUtilisateurs::CreerAdministratifMairieMonoProfil(const String&, const String&, const String&,
+                                                                    const String&, const String&, const String&,
+                                                                    const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(CreerAdministratifMairieMonoProfil);
+}
+void TSWGestionUtilisateurs::ModifierMotDePasse(uint32_t, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(ModifierMotDePasse);
+}
+String TSWGestionUtilisateurs::ReInitialiserCodePIN(uint32_t, bool) {
+  QL_SW_OPERATION_NON_DISPONIBLE(ReInitialiserCodePIN);
+}
+bool TSWGestionUtilisateurs::AUneStrategieCodePIN(uint32_t) { QL_SW_OPERATION_NON_DISPONIBLE(AUneStrategieCodePIN); }
+void TSWGestionUtilisateurs::SetMotDePasseSuperAdministrateur(uint32_t, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(SetMotDePasseSuperAdministrateur);
+}
+String TSWGestionUtilisateurs::ReInitialiserMotDePasseSuperAdministrateur(uint32_t) {
+  QL_SW_OPERATION_NON_DISPONIBLE(ReInitialiserMotDePasseSuperAdministrateur);
+}
+TInfosPourConnexionExterne* TSWGestionUtilisateurs::GetConnexionExterneAutorisee(const String&, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(GetConnexionExterneAutorisee);
+}
+TInfosConnexionAdministrateurServeur* TSWGestionUtilisateurs::GetConnexionAdministrateurServeurAutorisee(
+    const String&, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(GetConnexionAdministrateurServeurAutorisee);
+}
+void TSWGestionUtilisateurs::VerifierAutorisationTelechargementCertificatAdministrateur(const String&, const String&,
+                                                                                        const String&,
+                                                                                        const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAutorisationTelechargementCertificatAdministrateur);
+}
+TRetourDemandeGenerationMotDePasseTelechargementCertificat*
+TSWGestionUtilisateurs::DemandeGenerationMotDePasseTelechargementCertificat(const String&, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(DemandeGenerationMotDePasseTelechargementCertificat);
+}
+uint32_t TSWGestionUtilisateurs::VerifierAccesUrlConsoleHebergement(const String&, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAccesUrlConsoleHebergement);
+}
+TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerSessionPourResponsableHebergement() {
+  QL_SW_OPERATION_NON_DISPONIBLE(CreerSessionPourResponsableHebergement);
+}
+TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerSessionPourCreationPremierSuperAdministrateur() {
+  QL_SW_OPERATION_NON_DISPONIBLE(CreerSessionPourCreationPremierSuperAdministrateur);
+}
+TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerPremierSuperAdministrateur(const String&, const String&,
+                                                                                  const String&, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(CreerPremierSuperAdministrateur);
+}
+TInfosSessionUtilisateur* TSWGestionUtilisateurs::VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur(
+    const String&, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur);
+}
+void TSWGestionUtilisateurs::FermerSessionConsoleHebergement(const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(FermerSessionConsoleHebergement);
+}
+TOptionSaisieMotDePasse* TSWGestionUtilisateurs::GetOptionSaisieMotDePasse() {
+  QL_SW_OPERATION_NON_DISPONIBLE(GetOptionSaisieMotDePasse);
+}
+void TSWGestionUtilisateurs::SetOptionSaisieMotDePasse(const String&, TOptionSaisieMotDePasse*) {
+  QL_SW_OPERATION_NON_DISPONIBLE(SetOptionSaisieMotDePasse);
+}
+TListeModeDoubleAuthentification TSWGestionUtilisateurs::GetModesGestionDoubleAuthentification(const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(GetModesGestionDoubleAuthentification);
+}
+void TSWGestionUtilisateurs::SetModesGestionDoubleAuthentification(const String&,
+                                                                   const TListeModeDoubleAuthentification&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(SetModesGestionDoubleAuthentification);
+}
+uint32_t TSWGestionUtilisateurs::SynchroniserUtilisateurBaseHebergement(const String&, const String&, const String&,
+                                                                        const String&, const String&,
+                                                                        const TListeFonctionUtilisateur&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(SynchroniserUtilisateurBaseHebergement);
+}
+void TSWGestionUtilisateurs::DefinirInfosApiRestSynchoBaseHebergement(const String&, const String&) {
+  QL_SW_OPERATION_NON_DISPONIBLE(DefinirInfosApiRestSynchoBaseHebergement);
+}
+void TSWGestionUtilisateurs::SupprimerIdentifiantHebergementDUtilisateur(uint32_t) {
+  QL_SW_OPERATION_NON_DISPONIBLE(SupprimerIdentifiantHebergementDUtilisateur);
+}
+
+#undef QL_SW_OPERATION_NON_DISPONIBLE
+
+}  // namespace ql

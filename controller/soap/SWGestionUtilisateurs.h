@@ -1,0 +1,238 @@
+// TSWGestionUtilisateurs: the service class of the SOAP port
+// GestionUtilisateurs (I_SWGestionUtilisateurs.h). One object per call; it
+// keeps no state between calls. The components it needs are read from the
+// controller's extension dictionary when the port is registered
+// (AffecterClassVar), kept in class variables, copied into each call's object
+// and released at unregistration (LibererClassVar).
+//
+// Every operation reads the user base and, to change it, calls one of the
+// base's transactional services, which check the current session's rights
+// and journal the change; the port adds only its conversions (idents to
+// numbers, GUIDs and names to numbers, function names to sets) and the few
+// checks of its own operations.
+//
+// The class also keeps its class-level controller mode, which the
+// controller's composition root sets once at start: in that mode the
+// hosting manager's session is created for the user recorded in the users
+// table.
+//
+// The user-base file is replaced only by a regular file whose resolved path
+// lies inside the import folder (SetDossierImport; by default "Import" beside
+// the user-base file, created with mode 0700): any other path is refused.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "controller/soap/I_SWGestionUtilisateurs.h"
+#include "controller/baseutilisateurs/I_ContratsBaseUtilisateurs.h"
+#include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "framework/base/ChaineRessource.h"
+#include "data/sessions/I_GestionSessionsUtilisateurs.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "framework/objets/DictionnaireExtensions.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
+#include "controller/soap/SWInvokableClass.h"
+
+namespace ql {
+
+class TBaseXiUTI;
+struct IServiceUtilisateur;
+class TXiUtilisateur;
+
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_PasUneFonction_S, u"%s n'est pas une TypeFonctionUtilisateur")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_LoginTropCourt_D,
+                  u"L'identifiant de connexion doit contenir au moins %d caractères")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_NomEgalMotDePasse, u"Le nouveau nom doit être différent du mot de passe")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_UtilisateurInexistant, u"Utilisateur inexistant")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_ModeleExistant, u"Un modèle de ce nom existe déjà")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_EchecRemplacement, u"Echec du remplacement")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_CheminNonAutorise_S, u"Chemin non autorisé : %s")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_MotDePasseNonTemporaire,
+                  u"Il est interdit d'envoyer un mot de passe non temporaire à un utilisateur ayant le droit d'accès à "
+                  u"la console d'hébergement.")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_SansAccesConsole,
+                  u"Il est interdit d'envoyer les infos liées à l'utilisation de la console d'hébergement à un "
+                  u"utilisateur n'y ayant pas accès.")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_SansNumeroHeberge,
+                  u"Le numéro d'hébergement n'existe pas, l'envoi d'e-mail est impossible.")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_BaseNonOuverte, u"La base utilisateurs n'est pas ouverte")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_FichierNonOuvert, u"Aucun fichier de la base utilisateurs n'est ouvert")
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_OperationNonDisponible_S,
+                  u"L'opération %s n'est pas disponible sur ce contrôleur")
+
+// The shortest login CreerUtilisateur accepts.
+inline constexpr int32_t kLongueurMinIDConnexionSW = 2;
+// The settings node of the hosting number, under the root of the
+// application's settings file.
+inline constexpr char16_t kNoeudNumeroHeberge[] = u"NUMEROHEBERGE";
+// The import folder's name beside the user-base file, by default.
+inline constexpr char16_t kNomDossierImportProfils[] = u"Import";
+
+// Function names to the set: names matched ignoring ASCII case (256
+// characters or more match nothing), repeats harmless; an unknown name raises
+// "%s n'est pas une TypeFonctionUtilisateur".
+[[nodiscard]] TypeFonctionsUtilisateur ListeFonctionsEnEnsemble(const TListeFonctionUtilisateur& AListe);
+// One name per member, in ordinal order.
+[[nodiscard]] TListeFonctionUtilisateur EnsembleFonctionsEnListe(TypeFonctionsUtilisateur AEnsemble);
+
+// The components of the port's class: six required, two optional (nil
+// when the controller has none).
+struct TComposantsSWGestionUtilisateurs {
+  IPtr<IGestionBaseUtilisateurs> GestionBaseUtilisateurs;
+  IPtr<IAdminJournalEvenement> AdminJournalEvenement;
+  IPtr<IGestionNetBaseUtilisateurs> GestionNetBaseUtilisateurs;
+  IPtr<IGestionEnvoiMail> GestionEnvoiMail;
+  IPtr<IGestionSessionsUtilisateurs> GestionSessionsUtilisateurs;
+  IPtr<IListePersistanceParametresApplicatif> ListePersistanceParametresApplicatif;
+  IPtr<IGestionSynchroUtilisateursBaseHebergement> GestionSynchroUtilisateursBaseHebergement;
+  IPtr<IBlacklistageParLogin> BlacklistageParLogin;
+};
+
+class TSWGestionUtilisateurs final
+    : public TImplemente<TSWInvokableClassAvec<TSWGestionUtilisateurs, TComposantsSWGestionUtilisateurs>,
+                         ISWGestionUtilisateurs> {
+  QL_CLASSE(TSWGestionUtilisateurs, TSWInvokableClass)
+
+ public:
+  static void SetModeControleur(bool AValeur) { FModeControleur.store(AValeur, std::memory_order_relaxed); }
+  static bool GetModeControleur() { return FModeControleur.load(std::memory_order_relaxed); }
+
+  // Reads the six required components (a missing one raises "Extension non
+  // recensée %s" and leaves the class variables as they were) and the two
+  // optional ones. Main thread, while no call runs.
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  // The folder RemplacerFichierProfils accepts files from; empty: "Import"
+  // beside the user-base file. Main thread, while no call runs.
+  static void SetDossierImport(StringView ADossier);
+
+  // ISWGestionUtilisateurs
+  TListeIdentsUtilisateur GetListeUtilisateurs() override;
+  TInfosUtilisateur* GetInfosUtilisateur(uint32_t AIdentUtilisateur) override;
+  TListeInfosUtilisateur GetInfosUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) override;
+  uint32_t CreerUtilisateur(const String& AIDConnexion, const String& ANom, const String& APrenom,
+                            const TListeFonctionUtilisateur& AFonctions) override;
+  uint32_t CreerSuperAdministrateurMonoProfil(const String& AIDConnexion, const String& ANom, const String& APrenom,
+                                              const String& AMotDePasse,
+                                              const TListeFonctionUtilisateur& AFonctions) override;
+  uint32_t CreerAdministratifMairieMonoProfil(const String& AIDConnexion, const String& ANom, const String& APrenom,
+                                              const String& AMotDePasse, const String& AEmail,
+                                              const String& AIndicatifTelPort,
+                                              const String& ATelephonePortable) override;
+  void SupprimerUtilisateur(uint32_t AIdentUtilisateur) override;
+  void SupprimerUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) override;
+  void ModifierIDConnexion(uint32_t AIdentUtilisateur, const String& AIDConnexion) override;
+  void ModifierNom(uint32_t AIdentUtilisateur, const String& ANom) override;
+  void ModifierPrenom(uint32_t AIdentUtilisateur, const String& APrenom) override;
+  void ModifierCivilite(uint32_t AIdentUtilisateur, const String& ACivilite) override;
+  void ModifierTableauAdminPotentiel(const TListeIdentsUtilisateur& AIdentsUtilisateur, bool AAdminPotentiel) override;
+  void ForcerChangementMotPasseTableau(const TListeIdentsUtilisateur& AIdentsUtilisateur) override;
+  void ModifierEmail(uint32_t AIdentUtilisateur, const String& AEmail) override;
+  void ModifierMotDePasse(uint32_t AIdentUtilisateur, const String& AMotDePasse) override;
+  String ReInitialiserCodePIN(uint32_t AIdentUtilisateur, bool AEffacerSourcesConnexions) override;
+  bool AUneStrategieCodePIN(uint32_t AIdentUtilisateur) override;
+  void ModifierIndicatifTelFixe(uint32_t AIdentUtilisateur, const String& AIndicatif) override;
+  void ModifierTelephoneFixe(uint32_t AIdentUtilisateur, const String& ATelephoneFixe) override;
+  void ModifierIndicatifTelPortable(uint32_t AIdentUtilisateur, const String& AIndicatif) override;
+  void ModifierTelephonePortable(uint32_t AIdentUtilisateur, const String& ATelephonePortable) override;
+  void ModifierAutorisationAccesConsoleHebergement(uint32_t AIdentUtilisateur, bool AAutoriser) override;
+  TListeIdentsUtilisateur GetListeSuperAdministrateurs() override;
+  void SetMotDePasseSuperAdministrateur(uint32_t AIdentUtilisateur, const String& AMotDePasse) override;
+  String ReInitialiserMotDePasseSuperAdministrateur(uint32_t AIdentUtilisateur) override;
+  void EcrireFichierProfils() override;
+  void RemplacerFichierProfils(const String& AFichierProfil) override;
+  TInfosPourConnexionExterne* GetConnexionExterneAutorisee(const String& ALogin, const String& AMotDePasse) override;
+  TInfosConnexionAdministrateurServeur* GetConnexionAdministrateurServeurAutorisee(
+      const String& ALoginChiffre, const String& AMotDePasseChiffre) override;
+  void VerifierAutorisationTelechargementCertificatAdministrateur(
+      const String& ALoginChiffre, const String& AMotDePasseChiffre,
+      const String& AMotDePasseTelechargementCertificatChiffre, const String& ANouveauMotDePasseChiffre) override;
+  TRetourDemandeGenerationMotDePasseTelechargementCertificat* DemandeGenerationMotDePasseTelechargementCertificat(
+      const String& ALoginChiffre, const String& AMotDePasseChiffre) override;
+  uint32_t VerifierAccesUrlConsoleHebergement(const String& ALoginChiffre, const String& AMotDePasseChiffre) override;
+  TInfosSessionUtilisateur* CreerSessionPourResponsableHebergement() override;
+  bool NecessiteCreationPremierSuperAdministrateur() override;
+  TInfosSessionUtilisateur* CreerSessionPourCreationPremierSuperAdministrateur() override;
+  TInfosSessionUtilisateur* CreerPremierSuperAdministrateur(const String& ANom, const String& APrenom,
+                                                            const String& ALogin, const String& AMotDePasse) override;
+  TInfosSessionUtilisateur* VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur(
+      const String& ALoginChiffre, const String& AMotDePasseChiffre) override;
+  void FermerSessionConsoleHebergement(const String& AIdSession) override;
+  TOptionSaisieMotDePasse* GetOptionSaisieMotDePasse() override;
+  void SetOptionSaisieMotDePasse(const String& AGenreIndividuAuthentifiable,
+                                 TOptionSaisieMotDePasse* AOptionSaisieMotDePasse) override;
+  TListeModeDoubleAuthentification GetModesGestionDoubleAuthentification(
+      const String& AGenreIndividuAuthentifiable) override;
+  void SetModesGestionDoubleAuthentification(const String& AGenreIndividuAuthentifiable,
+                                             const TListeModeDoubleAuthentification& AModes) override;
+  TListeGroupesUtilisateurs GetListeGroupesUtilisateur() override;
+  TListeInfosGroupe GetListeInfosGroupeDuServeurDonnees(const String& AGuidServeurDonnees) override;
+  TListeIdentsUtilisateur GetListeUtilisateursDuGroupeEtServeurDonnees(const String& AGuidServeurDonnees,
+                                                                       const String& AGroupeUtilisateur) override;
+  TListeIdentsUtilisateur GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe(
+      const String& AGuidServeurDonnees, const String& AGroupeUtilisateur) override;
+  void AffecterUtilisateursAuServeurDonneesEtGroupe(const TListeIdentsUtilisateur& AIdentsUtilisateur,
+                                                    const String& AGuidServeurDonnees,
+                                                    const String& AGroupeUtilisateur) override;
+  void SupprimerAffectationUtilisateursAuServeurDonneesEtGroupe(const TListeIdentsUtilisateur& AIdentsUtilisateurs,
+                                                                const String& AGuidServeurDonnees,
+                                                                const String& AGroupeUtilisateur) override;
+  TListeFonctionUtilisateur GetFonctionsUtilisateur(uint32_t AIdentUtilisateur) override;
+  void SetFonctionsUtilisateur(uint32_t AIdentUtilisateur, const TListeFonctionUtilisateur& AFonctions) override;
+  TListeModelesUtilisateurs GetListeModelesUtilisateur() override;
+  void AppliquerModeleAuServeurDonnees(const String& AGUIDServeurDonnees, const String& ANomModele) override;
+  void CreerModeleAPartirDuServeurDonnees(const String& AGUIDServeurDonnees, const String& ANomModele) override;
+  void SupprimerModele(const String& ANomModele) override;
+  TListeIdentsUtilisateur GetIdentsUtilisateursDuModeleEtGroupe(const String& ANomModele,
+                                                                const String& AGroupeUtilisateur) override;
+  TListeInfosGroupe GetInfosGroupeDuModele(const String& ANomModele) override;
+  String EnvoyerMailUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur, bool AEnvoiMDP) override;
+  bool IlExisteAuMoinsUnSuperAdministrateurAvecMotDePasse() override;
+  uint32_t SynchroniserUtilisateurBaseHebergement(const String& AIdentifiant, const String& ANom,
+                                                  const String& APrenom, const String& ALogin,
+                                                  const String& AMotDePasseInitial,
+                                                  const TListeFonctionUtilisateur& AFonctions) override;
+  uint32_t GetIdentUtilisateurFromIdentifiantBaseHebergement(const String& AIdentifiant) override;
+  void DefinirInfosApiRestSynchoBaseHebergement(const String& AUrl, const String& AApiKey) override;
+  void SupprimerIdentifiantHebergementDUtilisateur(uint32_t AIdentUtilisateur) override;
+  void GererDesactivation(uint32_t AIdentUtilisateur, bool ADesactive) override;
+  std::vector<uint8_t> GetFluxBaseProfils() override;
+
+ private:
+  // The open user base; raises when none is.
+  TBaseXiUTI& Base() const;
+  TXiUtilisateur& Utilisateurs() const;
+  // 0 when no user has that ident.
+  uint32_t NumeroUtilisateur(uint32_t AIdent) const;
+  std::vector<uint32_t> NumerosUtilisateurs(std::span<const uint32_t> AIdents) const;
+  // The same, ascending, each once.
+  std::vector<uint32_t> EnsembleNumerosUtilisateurs(std::span<const uint32_t> AIdents) const;
+  // The idents of the live users among ANumeros, in name order.
+  TListeIdentsUtilisateur IdentsParNom(std::span<const uint32_t> ANumeros) const;
+  // The users holding every function of AFonctions, in name order.
+  TListeIdentsUtilisateur GetListeUtilisateursAvecFonctions(TypeFonctionsUtilisateur AFonctions) const;
+  uint32_t NumeroServeurDonnees(const String& AGuid) const;
+  uint32_t NumeroGroupe(const String& ANom) const;
+  uint32_t NumeroModele(const String& ANom) const;
+  // Withdraws the user's access to the hosting console when it has it.
+  void RetirerAccesConsoleHebergement(IServiceUtilisateur& AService, uint32_t ANumero) const;
+  // One TInfosGroupe per group of AGroupes that exists and whose users
+  // AUtilisateurs gives (by the group's name) are not none.
+  TListeInfosGroupe InfosGroupes(std::span<const uint32_t> AGroupes,
+                                 const std::function<TListeIdentsUtilisateur(const String& AGroupe)>& AUtilisateurs) const;
+  // The hosting number of the application's settings; empty when absent.
+  String NumeroHeberge() const;
+  // The canonical path of AFichierProfil when it is a regular file inside
+  // the import folder; raises "Chemin non autorisé : %s" otherwise.
+  String CheminImportAutorise(const String& AFichierProfil) const;
+
+  static inline std::atomic<bool> FModeControleur{false};
+  static inline String FDossierImport;
+};
+
+}  // namespace ql

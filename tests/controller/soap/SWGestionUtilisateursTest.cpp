@@ -1,0 +1,729 @@
+// The SOAP port GestionUtilisateurs served by a real HTTP server on
+// 127.0.0.1 with the controller's access check, under the hosting console's
+// impersonation of real administration sessions of the base's users: the
+// controller's session manager over a base holding every real user-base
+// service. Requests are posted by curl; answers are read back with XPath.
+// The file operations go through a user-base manager of the file layer on
+// "Planning.profils" in a temporary folder.
+#include "controller/soap/SWGestionUtilisateurs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
+#include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "controller/gestionbu/GestionBaseUtilisateurs.h"
+#include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
+#include "controller/servicesuti/CreationServicesBaseUTI.h"
+#include "controller/soap/ControleAccesSoapControleur.h"
+#include "controller/soap/ServicesSoapControleur.h"
+#include "framework/base/Base64.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/configuration/XMLUtils.h"
+#include "framework/texte/Chaine.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "platform/xml/XmlDocument.h"
+#include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
+#include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
+#include "web/http/ServeurConnexionHttp.h"
+#include "web/http/soap/GenerationWsdl.h"
+#include "web/http/soap/InvocateurSoap.h"
+#include "web/http/soap/TraitementRequeteSoap.h"
+#include "web/http/soap/TraitementRequeteWsdl.h"
+
+namespace ql::test_SWGestionUtilisateurs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kRacine[] = "/kx/administration/controleur";
+const std::string kNs = StringVersUtf8(kEspaceDeNomsServicesSoap);
+
+// The file layer with the test keys, writing and accepting PQL_KX.
+class TInstanciateurFichierDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
+ public:
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
+    TInstanciateurBaseUTIFichierDeTest::InstancierBase(AGenre, ABase, ANetBase);
+    TNetBaseUTI::DefinirProduitEtVersion(dynamic_cast<TNetBaseUTI&>(*ANetBase), PQL_KX, 1, 0);
+  }
+};
+
+std::vector<uint8_t> LireOctets(const fs::path& AChemin) {
+  std::ifstream flux(AChemin, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+}
+
+// What a call answered: the fault's text, or the loaded answer.
+struct TReponse {
+  std::string Faute;
+  std::string Corps;
+  platform::TDocumentXml Document;
+
+  bool EstFaute() const { return !Faute.empty(); }
+  // The text of the first node AXPath selects below the response element
+  // ("r:" is the service namespace).
+  std::string Texte(const std::string& AXPath) const {
+    const platform::TNoeudXml noeud = Document.SelectionnerNoeud(AXPath);
+    return noeud ? noeud.Texte() : std::string("<absent>");
+  }
+  std::vector<std::string> Textes(const std::string& AXPath) const {
+    std::vector<std::string> textes;
+    for (const platform::TNoeudXml& noeud : Document.SelectionnerNoeuds(AXPath)) textes.push_back(noeud.Texte());
+    return textes;
+  }
+};
+
+class SWGestionUtilisateurs : public ::testing::Test {
+ protected:
+  SWGestionUtilisateurs() {
+    TNetBase* const netBase = Sessions.GestionBase->GetNetBase();
+    CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), Sessions.GestionBase->GetBase(), netBase,
+                                  nullptr, nullptr);
+    // The administrative staff's security policy, which new users follow.
+    TypePolitiqueSecurite politique;
+    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
+    politique.TailleMinMotDePasse = 8;
+    Base()->GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique);
+    Super = Sessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+    Potentiel = Sessions.Utilisateur(u"Potentiel", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+    Simple = Sessions.Utilisateur(u"Simple", {FU_UtilisateurBase});
+    // Loaded: the sessions get their rights.
+    Sessions.GestionBase->Ouvrir();
+    SessionSuper = Sessions.Session(gsClientHttp, Super);
+    SessionPotentiel = Sessions.Session(gsClientHttp, Potentiel);
+    SessionSimple = Sessions.Session(gsClientHttp, Simple);
+
+    // The user-base file the file operations work on.
+    Fichier->SetCheminFichier(Utf8VersString(CheminFichier().string()));
+    Fichier->InstancierBase();
+    EXPECT_EQ(Fichier->OuvrirFichier(false, false, false), TGestionBaseUtilisateurs::kOuvertureCreee);
+    (void)Fichier->GetBase()->GetTable<TXiUtilisateur>()->CreerArticle(
+        TBaseUtilisateursDeTest::UtilisateurNomme(u"Fichier"));
+    EXPECT_TRUE(Fichier->Enregistrer());
+
+    Parametres->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
+        Utf8VersString((Dossier.Chemin() / "castellan.xcfg").string()), nullptr, u"1.0", NDS_Application));
+    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
+    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
+    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Fichier);
+    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
+    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
+    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    TSWGestionUtilisateurs::SetDossierImport(u"");
+    RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
+                                    kOptionsInvocationServicesSoap},
+                         Extensions);
+
+    const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(ISWGestionUtilisateurs::IID);
+    String wsdl = Utf8VersString(GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap()));
+    wsdl = RemplacerTout(wsdl, kMarqueEspaceDeNomsWsdl, kEspaceDeNomsServicesSoap);
+    wsdl = RemplacerTout(wsdl, kMarquePrefixeActionSoapWsdl, kPrefixeActionSoapServices);
+    const std::string octets = StringVersUtf8(wsdl);
+    TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
+    const auto controle = Creer<TControleAccesSoapControleur>(
+        Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase), kPrefixeActionSoapServices);
+    FAiguilleur.SetTraitementParDefaut(
+        GRH_Post, std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoap>(), controle));
+    const auto impersonnalisation = Creer<TImpersonnalisationUtilisateurConsoleHeb>(
+        Sessions.Gestion, Utf8VersString(FBanc.Chemin("journaux")), nullptr);
+    FServeur = Creer<TServeurConnexionHttp>(Utf8VersString(FBanc.Url("/")), &FAiguilleur, nullptr, nullptr,
+                                            IPtr<IImpersonnalisationUtilisateur>(impersonnalisation), nullptr,
+                                            EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}),
+                                            FBanc.Configuration().ParametresServeur);
+    FServeur->SetRacine(Utf8VersString(kRacine));
+    FServeur->SetActif(true);
+  }
+  ~SWGestionUtilisateurs() override {
+    FServeur->Fermer();
+    FServeur = nullptr;
+    LibererServicesSoap(Services);
+    TSWGestionUtilisateurs::SetDossierImport(u"");
+  }
+
+  TBaseXiUTI* Base() { return Sessions.GestionBase->GetBase(); }
+  TXiUtilisateur& Utilisateurs() { return *Base()->GetTable<TXiUtilisateur>(); }
+  fs::path CheminFichier() const { return Dossier.Chemin() / "Planning.profils"; }
+  fs::path DossierImport() const { return Dossier.Chemin() / "Import"; }
+  // The record of the user of that ident.
+  TypeUtilisateur Article(uint32_t AIdent) { return Utilisateurs().GetArticle(Utilisateurs().ChercherNumeroParIdent(AIdent)); }
+  // The Ident of a new user written straight into the table.
+  uint32_t Utilisateur(String ANom, TypeFonctionsUtilisateur AFonctions = {FU_UtilisateurBase}, String APrenom = {}) {
+    TypeUtilisateur utilisateur = TBaseUtilisateursDeTest::UtilisateurNomme(std::move(ANom), AFonctions);
+    utilisateur.Prenom = std::move(APrenom);
+    if (!utilisateur.Prenom.empty()) utilisateur.SecretAuthentification.Login = TypeLoginOffusque(utilisateur.Nom + utilisateur.Prenom);
+    return Utilisateurs().GetIdent(Utilisateurs().CreerArticle(utilisateur));
+  }
+
+  // AOperation called with AParametres (the wrapper's children, "s:" the
+  // service namespace) under ASession (none when nil).
+  TReponse Appeler(const std::string& AOperation, const std::string& AParametres,
+                   const IPtr<ISessionUtilisateur>& ASession) {
+    const std::string requete =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+        "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:" +
+        AOperation + " xmlns:s=\"" + kNs + "\">" + AParametres + "</s:" + AOperation + "></env:Body></env:Envelope>";
+    const std::string fichier = FBanc.Chemin("requete.xml");
+    std::ofstream(fichier, std::ios::binary) << requete;
+    std::vector<std::string> arguments = {
+        "--data-binary", "@" + fichier, "-H",
+        "Content-Type: application/soap+xml; charset=utf-8; action=\"urn:SvcAdminControleur-PortGestionUtilisateurs#" +
+            AOperation + "\""};
+    if (ASession)
+      arguments.insert(arguments.end(),
+                       {"-H", "X-IdSessionAdministrateur: " + StringVersUtf8(ASession->GetIdSession().EnTexte())});
+    const test::TReponseCurl reponse = FBanc.Demander(FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs"), arguments);
+    TReponse resultat;
+    resultat.Corps = reponse.Corps;
+    EXPECT_TRUE(resultat.Document.ChargerTexte(reponse.Corps)) << reponse.Corps;
+    resultat.Document.EspacesNomsSelection().Declarer("env", "http://www.w3.org/2003/05/soap-envelope");
+    resultat.Document.EspacesNomsSelection().Declarer("r", kNs);
+    if (resultat.Document.SelectionnerNoeud("//env:Fault")) {
+      resultat.Faute = resultat.Document.SelectionnerNoeud("//env:Reason/env:Text").Texte();
+      if (resultat.Faute.empty()) resultat.Faute = "?";
+    }
+    return resultat;
+  }
+  TReponse AppelerSuper(const std::string& AOperation, const std::string& AParametres = {}) {
+    return Appeler(AOperation, AParametres, SessionSuper);
+  }
+  // The idents a list operation answered ("item" elements of "return").
+  std::vector<uint32_t> Idents(const TReponse& AReponse) {
+    EXPECT_FALSE(AReponse.EstFaute()) << AReponse.Faute;
+    std::vector<uint32_t> idents;
+    for (const std::string& texte : AReponse.Textes("//r:return/r:item")) idents.push_back(std::stoul(texte));
+    return idents;
+  }
+  static std::string ListeIdents(const std::string& AElement, const std::vector<uint32_t>& AIdents) {
+    std::string xml = "<s:" + AElement + ">";
+    for (const uint32_t ident : AIdents) xml += "<s:item>" + std::to_string(ident) + "</s:item>";
+    return xml + "</s:" + AElement + ">";
+  }
+  static std::string Element(const std::string& ANom, const std::string& AValeur) {
+    return "<s:" + ANom + ">" + AValeur + "</s:" + ANom + ">";
+  }
+  static std::string Fonctions(const std::vector<std::string>& ANoms) {
+    std::string xml = "<s:AFonctions>";
+    for (const std::string& nom : ANoms) xml += "<s:item>" + nom + "</s:item>";
+    return xml + "</s:AFonctions>";
+  }
+
+  test::TSessionsControleurDeTest Sessions;
+  TDossierTemporaireTest Dossier;
+  const IPtr<TGestionBaseUtilisateurs> Fichier = Creer<TGestionBaseUtilisateurs>(
+      nullptr, Creer<TInstanciateurFichierDeTest>(), nullptr, nullptr, nullptr, u"", false);
+  const IPtr<test::TJournalOperationsDeTest> Journal = Creer<test::TJournalOperationsDeTest>();
+  const IPtr<test::TGestionEnvoiMailDeTest> Mail = Creer<test::TGestionEnvoiMailDeTest>();
+  const IPtr<TListePersistanceParametresApplicatif> Parametres = Creer<TListePersistanceParametresApplicatif>();
+  uint32_t Super = 0;
+  uint32_t Potentiel = 0;
+  uint32_t Simple = 0;
+  IPtr<ISessionUtilisateur> SessionSuper;
+  IPtr<ISessionUtilisateur> SessionPotentiel;
+  IPtr<ISessionUtilisateur> SessionSimple;
+  test::TBancServeurHttpGere FBanc;
+  TDictionnaireExtensions Extensions;
+  const std::vector<TypeServiceSoapControleur> Services{[] {
+    for (const TypeServiceSoapControleur& service : ServicesSoapControleur())
+      if (service.NomPort == u"GestionUtilisateurs") return service;
+    return TypeServiceSoapControleur{};
+  }()};
+  TAiguilleurHttp FAiguilleur;
+  IPtr<TServeurConnexionHttp> FServeur;
+};
+
+const std::string kDroitsInsuffisants = "Droits insuffisants";
+
+// Users come in name, then first-name order whatever the order they were
+// created in; the super-administrator list holds only FU_SuperAdministrateur.
+TEST_F(SWGestionUtilisateurs, ListsComeInNameOrderAndTheSuperAdministratorsAreThoseWithTheFunction) {
+  const uint32_t zoe = Utilisateur(u"Zoé", {FU_UtilisateurBase, FU_AdministrateurReseau, FU_SuperAdministrateur});
+  const uint32_t martinB = Utilisateur(u"Martin", {FU_UtilisateurBase}, u"Bruno");
+  const uint32_t abel = Utilisateur(u"Abel", {FU_AdminBasePotentiel});
+  const uint32_t martinA = Utilisateur(u"Martin", {FU_UtilisateurBase}, u"Anne");
+  EXPECT_EQ(Idents(AppelerSuper("GetListeUtilisateurs")),
+            (std::vector<uint32_t>{abel, martinA, martinB, Potentiel, Simple, Super, zoe}));
+  EXPECT_EQ(Idents(AppelerSuper("GetListeSuperAdministrateurs")), (std::vector<uint32_t>{Super, zoe}));
+}
+
+// An empty list answers an empty list; one unknown ident fails the whole
+// call; each user's information in the order asked.
+TEST_F(SWGestionUtilisateurs, InfosOfSeveralUsersFailWholeOnAnUnknownIdent) {
+  EXPECT_TRUE(AppelerSuper("GetInfosUtilisateurs", ListeIdents("AIdentsUtilisateur", {})).Textes("//r:return/r:item").empty());
+  const TReponse deux = AppelerSuper("GetInfosUtilisateurs", ListeIdents("AIdentsUtilisateur", {Simple, Super}));
+  EXPECT_EQ(deux.Textes("//r:return/r:item/r:Nom"), (std::vector<std::string>{"Simple", "Super"}));
+  EXPECT_EQ(deux.Textes("//r:return/r:item/r:EstUtilisateurConnecte"), (std::vector<std::string>{"false", "true"}));
+  const TReponse inconnu = AppelerSuper("GetInfosUtilisateurs", ListeIdents("AIdentsUtilisateur", {Simple, 987654}));
+  EXPECT_TRUE(inconnu.EstFaute()) << inconnu.Corps;
+  EXPECT_TRUE(AppelerSuper("GetInfosUtilisateur", Element("AIdentUtilisateur", "987654")).EstFaute());
+}
+
+// The password's mark: empty without one, "●●●●●" for an initial one,
+// "◌◌◌◌◌" for a personalised one; never the password.
+TEST_F(SWGestionUtilisateurs, ThePasswordCrossesAsAMarkOnly) {
+  const uint32_t sans = Utilisateur(u"Sans");
+  const uint32_t initial = Utilisateur(u"Initial");
+  const uint32_t perso = Utilisateur(u"Perso");
+  {
+    TXiUtilisateur& utilisateurs = Utilisateurs();
+    for (const auto& [ident, personnalise] : {std::pair{initial, false}, std::pair{perso, true}}) {
+      const uint32_t numero = utilisateurs.ChercherNumeroParIdent(ident);
+      TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+      if (personnalise)
+        utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
+      else
+        utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(u"Secret-1234"));
+      ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
+    }
+  }
+  struct TCas {
+    uint32_t Ident;
+    std::string Marque;
+    std::string Personnalise;
+  };
+  for (const TCas& c : {TCas{sans, "", "<absent>"}, TCas{initial, "\u25CF\u25CF\u25CF\u25CF\u25CF", "false"},
+                        TCas{perso, "\u25CC\u25CC\u25CC\u25CC\u25CC", "true"}}) {
+    const TReponse infos = AppelerSuper("GetInfosUtilisateur", Element("AIdentUtilisateur", std::to_string(c.Ident)));
+    ASSERT_FALSE(infos.EstFaute()) << infos.Faute;
+    const std::string marque = infos.Texte("//r:return/r:MotDePasse");
+    EXPECT_EQ(marque == "<absent>" ? "" : marque, c.Marque) << c.Ident;
+    if (c.Personnalise != "<absent>") {
+      EXPECT_EQ(infos.Texte("//r:return/r:MDPPersonnalise"), c.Personnalise);
+    }
+    EXPECT_EQ(infos.Corps.find("Secret-1234"), std::string::npos);
+  }
+}
+
+// Function names cross in any ASCII case; an unknown one is refused with its
+// message; an empty list gives FU_UtilisateurBase at creation and is passed
+// on as the empty set when the functions are set.
+TEST_F(SWGestionUtilisateurs, FunctionNamesMatchIgnoringCaseAndAnEmptyListHasItsDefaultOnlyAtCreation) {
+  const TReponse cree = AppelerSuper(
+      "CreerUtilisateur", Element("AIDConnexion", "ab") + Element("ANom", "Nouveau") + Element("APrenom", "Né") +
+                              Fonctions({}));
+  ASSERT_FALSE(cree.EstFaute()) << cree.Faute;
+  const uint32_t nouveau = static_cast<uint32_t>(std::stoul(cree.Texte("//r:return")));
+  EXPECT_EQ(Article(nouveau).FonctionsUtilisateur, (TypeFonctionsUtilisateur{FU_UtilisateurBase}));
+  EXPECT_EQ(Article(nouveau).SecretAuthentification.Login.GetValeur(), u"ab");
+
+  const TReponse super = AppelerSuper("CreerUtilisateur", Element("AIDConnexion", "chef") + Element("ANom", "Chef") +
+                                                              Element("APrenom", "") +
+                                                              Fonctions({"fu_superadministrateur"}));
+  ASSERT_FALSE(super.EstFaute()) << super.Faute;
+  EXPECT_TRUE(TXiUtilisateur::EstSuperAdministrateur(Article(static_cast<uint32_t>(std::stoul(super.Texte("//r:return"))))));
+
+  EXPECT_EQ(AppelerSuper("GetFonctionsUtilisateur", Element("AIdentUtilisateur", std::to_string(Super)))
+                .Textes("//r:return/r:item"),
+            (std::vector<std::string>{"FU_UtilisateurBase", "FU_AdminBasePotentiel", "FU_SuperAdministrateur"}));
+
+  EXPECT_EQ(AppelerSuper("SetFonctionsUtilisateur",
+                         Element("AIdentUtilisateur", std::to_string(nouveau)) + Fonctions({"FU_Directeur", "Chef"}))
+                .Faute,
+            "Chef n'est pas une TypeFonctionUtilisateur");
+  EXPECT_EQ(Article(nouveau).FonctionsUtilisateur, (TypeFonctionsUtilisateur{FU_UtilisateurBase}));
+  // No default here: the empty set reaches the user service, which refuses
+  // it with its own message.
+  EXPECT_EQ(AppelerSuper("SetFonctionsUtilisateur", Element("AIdentUtilisateur", std::to_string(nouveau)) + Fonctions({}))
+                .Faute,
+            "Un utilisateur doit avoir au moins une fonction");
+  EXPECT_EQ(Article(nouveau).FonctionsUtilisateur, (TypeFonctionsUtilisateur{FU_UtilisateurBase}));
+}
+
+// The messages of the creation and of the renaming, and the calls on an
+// ident that designates nothing.
+TEST_F(SWGestionUtilisateurs, EditingChecksItsOwnValuesFirst) {
+  struct TCas {
+    std::string Operation;
+    std::string Parametres;
+    std::string Faute;
+  };
+  const std::string inconnu = Element("AIdentUtilisateur", "987654");
+  const std::vector<TCas> cas = {
+      // The login's length is checked before the functions.
+      {"CreerUtilisateur",
+       Element("AIDConnexion", "a") + Element("ANom", "A") + Element("APrenom", "") + Fonctions({"Inconnue"}),
+       "L'identifiant de connexion doit contenir au moins 2 caractères"},
+      {"CreerUtilisateur",
+       Element("AIDConnexion", "abc") + Element("ANom", "A") + Element("APrenom", "") + Fonctions({"Inconnue"}),
+       "Inconnue n'est pas une TypeFonctionUtilisateur"},
+      {"ModifierNom", inconnu + Element("ANom", "X"), ""},
+      {"ModifierIDConnexion", inconnu + Element("AIDConnexion", "xyz"), ""},
+      {"GererDesactivation", inconnu + Element("ADesactive", "true"), "Utilisateur inexistant"},
+      {"CreerModeleAPartirDuServeurDonnees", Element("AGUIDServeurDonnees", "{00000000-0000-0000-0000-0000000000AA}") +
+                                                 Element("ANomModele", "Modèle"),
+       "Un modèle de ce nom existe déjà"},
+  };
+  for (const TCas& c : cas) {
+    const std::vector<int32_t> avant = [&] {
+      std::vector<int32_t> compte;
+      for (int32_t i = 0; i < Base()->GetNbTables(); ++i) compte.push_back(Base()->GetTableParIndex(i)->GetNbArticles());
+      return compte;
+    }();
+    const TReponse reponse = AppelerSuper(c.Operation, c.Parametres);
+    EXPECT_EQ(reponse.Faute, c.Faute) << c.Operation << " " << reponse.Corps;
+    std::vector<int32_t> apres;
+    for (int32_t i = 0; i < Base()->GetNbTables(); ++i) apres.push_back(Base()->GetTableParIndex(i)->GetNbArticles());
+    EXPECT_EQ(apres, avant) << c.Operation;
+  }
+  // ModifierPrenom passes the number 0 on: the user service refuses it.
+  EXPECT_TRUE(AppelerSuper("ModifierPrenom", inconnu + Element("APrenom", "X")).EstFaute());
+}
+
+// The name is trimmed; the current login is accepted again.
+TEST_F(SWGestionUtilisateurs, NamesAreTrimmedAndTheCurrentLoginIsAccepted) {
+  const std::string ident = Element("AIdentUtilisateur", std::to_string(Simple));
+  ASSERT_EQ(AppelerSuper("ModifierNom", ident + Element("ANom", "  Durand  ")).Faute, "");
+  EXPECT_EQ(Article(Simple).Nom, u"Durand");
+  ASSERT_EQ(AppelerSuper("ModifierIDConnexion", ident + Element("AIDConnexion", " Simple ")).Faute, "");
+  EXPECT_EQ(Article(Simple).SecretAuthentification.Login.GetValeur(), u"Simple");
+  ASSERT_EQ(AppelerSuper("ModifierEmail", ident + Element("AEmail", "durand@exemple.fr")).Faute, "");
+  EXPECT_EQ(AppelerSuper("GetInfosUtilisateur", ident).Texte("//r:return/r:Email"), "durand@exemple.fr");
+}
+
+// The hosting console's access is withdrawn by functions that cannot
+// administer and by ModifierTableauAdminPotentiel false, kept otherwise.
+TEST_F(SWGestionUtilisateurs, HostingConsoleAccessFollowsTheAdministrationFunctions) {
+  struct TCas {
+    std::string Nom;
+    std::string Operation;
+    std::string Parametres;  // after the ident(s)
+    bool Liste;
+    bool AccesGarde;
+  };
+  const std::vector<TCas> cas = {
+      {"Enseignant", "SetFonctionsUtilisateur", Fonctions({"FU_Enseignant"}), false, false},
+      {"Reste potentiel", "SetFonctionsUtilisateur", Fonctions({"FU_AdminBasePotentiel"}), false, true},
+      {"Tableau faux", "ModifierTableauAdminPotentiel", Element("AAdminPotentiel", "false"), true, false},
+      {"Tableau vrai", "ModifierTableauAdminPotentiel", Element("AAdminPotentiel", "true"), true, true},
+  };
+  for (const TCas& c : cas) {
+    const uint32_t ident = Utilisateur(Utf8VersString(c.Nom), {FU_UtilisateurBase, FU_AdminBasePotentiel});
+    ASSERT_EQ(AppelerSuper("ModifierAutorisationAccesConsoleHebergement",
+                           Element("AIdentUtilisateur", std::to_string(ident)) + Element("AAutoriser", "true"))
+                  .Faute,
+              "")
+        << c.Nom;
+    ASSERT_TRUE(Article(ident).AutorisationAccesConsoleHebergement);
+    const std::string idents =
+        c.Liste ? ListeIdents("AIdentsUtilisateur", {ident}) : Element("AIdentUtilisateur", std::to_string(ident));
+    const TReponse reponse = AppelerSuper(c.Operation, idents + c.Parametres);
+    EXPECT_EQ(reponse.Faute, "") << c.Nom;
+    EXPECT_EQ(Article(ident).AutorisationAccesConsoleHebergement, c.AccesGarde) << c.Nom;
+  }
+}
+
+// Every editing operation under a user who is neither super administrator
+// nor potential administrator is refused and changes nothing; a change the
+// user-base service refuses to an administrator reaches the client with the
+// service's message.
+TEST_F(SWGestionUtilisateurs, EditingNeedsTheLevelAndTheServicesRefusalsPassThrough) {
+  const std::string ident = Element("AIdentUtilisateur", std::to_string(Simple));
+  const std::vector<std::pair<std::string, std::string>> operations = {
+      {"CreerUtilisateur", Element("AIDConnexion", "intrus") + Element("ANom", "Intrus") + Element("APrenom", "") +
+                               Fonctions({})},
+      {"SupprimerUtilisateur", ident},
+      {"SupprimerUtilisateurs", ListeIdents("AIdentsUtilisateur", {Simple})},
+      {"ModifierNom", ident + Element("ANom", "Autre")},
+      {"ModifierPrenom", ident + Element("APrenom", "Autre")},
+      {"ModifierCivilite", ident + Element("ACivilite", "M.")},
+      {"ModifierIDConnexion", ident + Element("AIDConnexion", "autre")},
+      {"ModifierEmail", ident + Element("AEmail", "a@b.fr")},
+      {"ModifierTableauAdminPotentiel", ListeIdents("AIdentsUtilisateur", {Simple}) + Element("AAdminPotentiel", "true")},
+      {"SetFonctionsUtilisateur", ident + Fonctions({"FU_Directeur"})},
+      {"GererDesactivation", ident + Element("ADesactive", "true")},
+      {"ModifierAutorisationAccesConsoleHebergement", ident + Element("AAutoriser", "true")},
+      {"EcrireFichierProfils", ""},
+      {"RemplacerFichierProfils", Element("AFichierProfil", "/tmp/x.profils")},
+      {"GetFluxBaseProfils", ""},
+  };
+  const TypeUtilisateur avant = Article(Simple);
+  const std::vector<uint8_t> fichier = LireOctets(CheminFichier());
+  for (const auto& [operation, parametres] : operations) {
+    EXPECT_EQ(Appeler(operation, parametres, SessionSimple).Faute, kDroitsInsuffisants) << operation;
+  }
+  const TypeUtilisateur apres = Article(Simple);
+  EXPECT_EQ(apres.Nom, avant.Nom);
+  EXPECT_EQ(apres.Prenom, avant.Prenom);
+  EXPECT_EQ(apres.FonctionsUtilisateur, avant.FonctionsUtilisateur);
+  EXPECT_EQ(Utilisateurs().GetNbArticles(), 3);
+  EXPECT_EQ(LireOctets(CheminFichier()), fichier);
+
+  // A login already in use: the user service's refusal reaches an
+  // administrator's client as it is, and nothing is created.
+  const TReponse refus = Appeler("CreerUtilisateur", Element("AIDConnexion", "simple") + Element("ANom", "Autre") +
+                                                         Element("APrenom", "") + Fonctions({}),
+                                 SessionPotentiel);
+  EXPECT_TRUE(refus.EstFaute());
+  EXPECT_NE(refus.Faute, kDroitsInsuffisants);
+  EXPECT_EQ(Utilisateurs().GetNbArticles(), 3);
+}
+
+// The bytes of the user-base file on disk, to a super administrator only.
+TEST_F(SWGestionUtilisateurs, TheBaseFileStreamIsTheFileOnDisk) {
+  const TReponse reponse = AppelerSuper("GetFluxBaseProfils");
+  ASSERT_FALSE(reponse.EstFaute()) << reponse.Faute;
+  const std::vector<uint8_t> attendu = LireOctets(CheminFichier());
+  ASSERT_FALSE(attendu.empty());
+  EXPECT_EQ(Base64EnOctets(Utf8VersString(reponse.Texte("//r:return"))), attendu);
+  EXPECT_EQ(Appeler("GetFluxBaseProfils", "", SessionPotentiel).Faute, kDroitsInsuffisants);
+}
+
+// Only a regular file inside the import folder replaces the base: anything
+// else is refused with the path and leaves the file's bytes as they were;
+// a damaged file inside the folder fails and the base opens as before.
+TEST_F(SWGestionUtilisateurs, OnlyAFileOfTheImportFolderReplacesTheBase) {
+  // The folder is made, private, at the first call.
+  const std::string ailleurs = (Dossier.Chemin() / "Ailleurs.profils").string();
+  fs::copy_file(CheminFichier(), ailleurs);
+  const std::vector<uint8_t> avant = LireOctets(CheminFichier());
+  const TReponse hors = AppelerSuper("RemplacerFichierProfils", Element("AFichierProfil", ailleurs));
+  EXPECT_EQ(hors.Faute, "Chemin non autorisé : " + ailleurs);
+  ASSERT_TRUE(fs::is_directory(DossierImport()));
+  EXPECT_EQ(fs::status(DossierImport()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  fs::create_directory(DossierImport() / "sous");
+  fs::create_symlink(ailleurs, DossierImport() / "lien.profils");
+  const std::string dehors = (DossierImport() / ".." / "Ailleurs.profils").string();
+  for (const std::string& chemin : {ailleurs, dehors, (DossierImport() / "lien.profils").string(),
+                                    (DossierImport() / "sous").string(), DossierImport().string(),
+                                    (DossierImport() / "absent.profils").string(), std::string()}) {
+    const TReponse reponse = AppelerSuper("RemplacerFichierProfils", Element("AFichierProfil", chemin));
+    EXPECT_EQ(reponse.Faute, "Chemin non autorisé : " + chemin) << chemin;
+    EXPECT_EQ(LireOctets(CheminFichier()), avant) << chemin;
+  }
+
+  const fs::path abime = DossierImport() / "abime.profils";
+  std::ofstream(abime, std::ios::binary) << std::string(avant.begin(), avant.begin() + avant.size() / 2);
+  EXPECT_FALSE(AppelerSuper("RemplacerFichierProfils", Element("AFichierProfil", abime.string())).Faute.empty());
+  EXPECT_TRUE(Fichier->GetBase()->GetOuverte());
+  EXPECT_NE(Fichier->GetBase()->GetTable<TXiUtilisateur>()->ChercherNumeroParNomPrenom(u"Fichier", u""), 0u);
+
+  const fs::path bon = DossierImport() / "bon.profils";
+  fs::copy_file(ailleurs, bon);
+  EXPECT_EQ(AppelerSuper("RemplacerFichierProfils", Element("AFichierProfil", bon.string())).Faute, "");
+  EXPECT_EQ(Appeler("RemplacerFichierProfils", Element("AFichierProfil", bon.string()), SessionPotentiel).Faute,
+            kDroitsInsuffisants);
+}
+
+// Both refusals come before anything is queued; the hosting number's
+// absence once every user passed; the batch's identifier answered, one
+// mail per user with a usable address.
+TEST_F(SWGestionUtilisateurs, MailsAreSentOnlyOnceEveryUserPassed) {
+  const uint32_t acces = Utilisateur(u"Acces", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  const uint32_t sansAdresse = Utilisateur(u"SansAdresse", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  for (const uint32_t ident : {acces, sansAdresse})
+    ASSERT_EQ(AppelerSuper("ModifierAutorisationAccesConsoleHebergement",
+                           Element("AIdentUtilisateur", std::to_string(ident)) + Element("AAutoriser", "true"))
+                  .Faute,
+              "");
+  ASSERT_EQ(AppelerSuper("ModifierEmail", Element("AIdentUtilisateur", std::to_string(acces)) +
+                                              Element("AEmail", "acces@exemple.fr"))
+                .Faute,
+            "");
+  ASSERT_EQ(AppelerSuper("ModifierEmail", Element("AIdentUtilisateur", std::to_string(Simple)) +
+                                              Element("AEmail", "simple@exemple.fr"))
+                .Faute,
+            "");
+  // A personalised password with the console's access.
+  {
+    TXiUtilisateur& utilisateurs = Utilisateurs();
+    const uint32_t numero = utilisateurs.ChercherNumeroParIdent(acces);
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
+    ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
+  }
+  struct TCas {
+    std::vector<uint32_t> Idents;
+    bool EnvoiMDP;
+    std::string Faute;
+  };
+  const std::vector<TCas> refus = {
+      {{Simple, acces}, true,
+       "Il est interdit d'envoyer un mot de passe non temporaire à un utilisateur ayant le droit d'accès "
+       "à la console d'hébergement."},
+      {{acces, Simple}, false,
+       "Il est interdit d'envoyer les infos liées à l'utilisation de la console d'hé"
+       "bergement à un utilisateur n'y ayant pas accès."},
+      {{acces, sansAdresse}, false,
+       "Le numéro d'hébergement n'existe pas, l'envoi d'e-mail est impossible."},
+  };
+  for (const TCas& c : refus) {
+    const TReponse reponse = AppelerSuper("EnvoyerMailUtilisateurs", ListeIdents("AIdentsUtilisateur", c.Idents) +
+                                                                         Element("AEnvoiMDP", c.EnvoiMDP ? "true" : "false"));
+    EXPECT_EQ(reponse.Faute, c.Faute);
+    EXPECT_TRUE(Mail->Lots.empty());
+  }
+
+  TXMLUtils::AjouterNoeudTexte(Parametres->GetPersistance(NDS_Application)->GetNodeRoot(), kNoeudNumeroHeberge, u"H-4521");
+  const TReponse envoi = AppelerSuper("EnvoyerMailUtilisateurs", ListeIdents("AIdentsUtilisateur", {acces, sansAdresse}) +
+                                                                     Element("AEnvoiMDP", "false"));
+  ASSERT_EQ(envoi.Faute, "");
+  EXPECT_EQ(envoi.Texte("//r:return").size(), 38u) << envoi.Texte("//r:return");
+  ASSERT_EQ(Mail->Lots.size(), 1u);
+  const std::vector<const TCourrierHtml*> courriers = Mail->Courriers();
+  ASSERT_EQ(courriers.size(), 1u);
+  EXPECT_NE(courriers[0]->GetContenuHtml().find(u"H-4521"), String::npos);
+
+  const TReponse connexion = AppelerSuper("EnvoyerMailUtilisateurs", ListeIdents("AIdentsUtilisateur", {Simple}) +
+                                                                         Element("AEnvoiMDP", "true"));
+  ASSERT_EQ(connexion.Faute, "");
+  EXPECT_EQ(Mail->Lots.size(), 2u);
+  // Nobody with a usable address: nothing sent, an empty answer.
+  const TReponse personne = AppelerSuper("EnvoyerMailUtilisateurs", ListeIdents("AIdentsUtilisateur", {sansAdresse}) +
+                                                                        Element("AEnvoiMDP", "true"));
+  EXPECT_EQ(personne.Faute, "");
+  EXPECT_EQ(Mail->Lots.size(), 2u);
+}
+
+// The users of a group on a data server, the groups of a server and of a
+// model, and who may be assigned: to an administrators' group only
+// potential administrators, to another never a super administrator, never
+// the SPR user, and only users without a group on that server or with that
+// very group.
+TEST_F(SWGestionUtilisateurs, GroupsAssignmentsAndModelsAreReadByNames) {
+  TBaseXiUTI& base = *Base();
+  const std::string guid = "{5E2D0C11-7A3B-4C8E-9F21-000000000001}";
+  const uint32_t serveur = base.GetTable<TXiServeurDonnees>()->CreerArticle(
+      TBaseUtilisateursDeTest::ServeurDonnees(Utf8VersString(guid), u"SERVEUR1"));
+  const auto groupe = [&](String ANom, TypeGenreAutorisation AAutorisation) {
+    TypeGroupeUtilisateurs g;
+    g.Nom = std::move(ANom);
+    g.Autorisations = AAutorisation;
+    return base.GetTable<TXiGroupeUtilisateurs>()->CreerArticle(g);
+  };
+  const uint32_t direction = groupe(u"Direction", GA_Admin);
+  const uint32_t profs = groupe(u"Profs", GA_Modif);
+  const uint32_t aline = Utilisateur(u"Aline", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  const uint32_t bruno = Utilisateur(u"Bruno");
+  const uint32_t chef = Utilisateur(u"Chef", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  const uint32_t denis = Utilisateur(u"Denis", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  const uint32_t spr = Utilisateur(u"Spr", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  Utilisateurs().SetNumeroSPR(Utilisateurs().ChercherNumeroParIdent(spr));
+  const auto affecter = [&](uint32_t AIdent, uint32_t AGroupe) {
+    TypeAffectationUtilisateur a;
+    a.NumeroServeurDonnees = serveur;
+    a.NumeroGroupeUtilisateurs = AGroupe;
+    a.NumeroUtilisateur = Utilisateurs().ChercherNumeroParIdent(AIdent);
+    base.GetTable<TXiAffectationUtilisateur>()->CreerArticle(a);
+  };
+  affecter(bruno, profs);
+  affecter(denis, direction);
+
+  const auto parServeur = [&](const std::string& AOperation, const std::string& AGuid, const std::string& AGroupe) {
+    return AppelerSuper(AOperation, Element("AGuidServeurDonnees", AGuid) + Element("AGroupeUtilisateur", AGroupe));
+  };
+  EXPECT_EQ(Idents(parServeur("GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe", guid, "Direction")),
+            (std::vector<uint32_t>{aline, chef, denis, Potentiel, Super}));
+  EXPECT_EQ(Idents(parServeur("GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe", guid, "profs")),
+            (std::vector<uint32_t>{aline, bruno, Potentiel, Simple}));
+  EXPECT_TRUE(parServeur("GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe", guid, "Personne").EstFaute());
+  EXPECT_EQ(Idents(parServeur("GetListeUtilisateursDuGroupeEtServeurDonnees", guid, "Profs")),
+            (std::vector<uint32_t>{bruno}));
+  EXPECT_TRUE(Idents(parServeur("GetListeUtilisateursDuGroupeEtServeurDonnees", guid, "Personne")).empty());
+
+  const TReponse groupes = AppelerSuper("GetListeInfosGroupeDuServeurDonnees", Element("AGuidServeurDonnees", guid));
+  EXPECT_EQ(groupes.Textes("//r:return/r:item/r:Nom"), (std::vector<std::string>{"Direction", "Profs"}));
+  EXPECT_EQ(groupes.Textes("//r:return/r:item/r:ListeUtilisateurs/r:item"),
+            (std::vector<std::string>{std::to_string(denis), std::to_string(bruno)}));
+  const TReponse inconnu = AppelerSuper("GetListeInfosGroupeDuServeurDonnees",
+                                        Element("AGuidServeurDonnees", "{00000000-0000-0000-0000-0000000000FF}"));
+  EXPECT_FALSE(inconnu.EstFaute()) << inconnu.Faute;
+  EXPECT_TRUE(inconnu.Textes("//r:return/r:item").empty());
+  const TReponse tous = AppelerSuper("GetListeGroupesUtilisateur");
+  const std::vector<std::string> noms = tous.Textes("//r:return/r:item/r:Nom");
+  const std::vector<std::string> admins = tous.Textes("//r:return/r:item/r:EstAdmin");
+  ASSERT_EQ(noms.size(), admins.size());
+  ASSERT_TRUE(std::is_sorted(noms.begin(), noms.end()));
+  for (size_t i = 0; i < noms.size(); ++i)
+    if (noms[i] == "Direction" || noms[i] == "Profs") {
+      EXPECT_EQ(admins[i], noms[i] == "Direction" ? "true" : "false");
+    }
+
+  // A model assigning two users to Profs and one to Direction.
+  TypeModeleServeurDonnees modele;
+  modele.NomModeleServeurDonnees = u"Rentrée";
+  const uint32_t numeroModele = base.GetTable<TXiModeleServeurDonnees>()->CreerArticle(modele);
+  for (const auto& [ident, g] : {std::pair{bruno, profs}, std::pair{Simple, profs}, std::pair{denis, direction}}) {
+    TypeModeleAffectationUtilisateur a;
+    a.NumeroModeleServeurDonnees = numeroModele;
+    a.NumeroGroupeUtilisateurs = g;
+    a.NumeroUtilisateur = Utilisateurs().ChercherNumeroParIdent(ident);
+    base.GetTable<TXiModeleAffectationUtilisateur>()->CreerArticle(a);
+  }
+  EXPECT_EQ(AppelerSuper("GetListeModelesUtilisateur").Textes("//r:return/r:item"),
+            (std::vector<std::string>{"Rentrée"}));
+  EXPECT_EQ(Idents(AppelerSuper("GetIdentsUtilisateursDuModeleEtGroupe",
+                                Element("ANomModele", "Rentrée") + Element("AGroupeUtilisateur", "Profs"))),
+            (std::vector<uint32_t>{bruno, Simple}));
+  const TReponse duModele = AppelerSuper("GetInfosGroupeDuModele", Element("ANomModele", "Rentrée"));
+  EXPECT_EQ(duModele.Textes("//r:return/r:item/r:Nom"), (std::vector<std::string>{"Direction", "Profs"}));
+  // Denis gone, Direction holds nobody in the model any more.
+  ASSERT_EQ(AppelerSuper("SupprimerUtilisateur", Element("AIdentUtilisateur", std::to_string(denis))).Faute, "");
+  EXPECT_EQ(AppelerSuper("GetInfosGroupeDuModele", Element("ANomModele", "Rentrée")).Textes("//r:return/r:item/r:Nom"),
+            (std::vector<std::string>{"Profs"}));
+  EXPECT_TRUE(AppelerSuper("GetInfosGroupeDuModele", Element("ANomModele", "Aucun")).Textes("//r:return/r:item").empty());
+}
+
+// The port's WSDL template lists the 65 operations in the port's order, in
+// its port type and in its binding.
+TEST_F(SWGestionUtilisateurs, TheWsdlListsTheOperationsInThePortsOrder) {
+  const std::vector<std::string> attendu = {
+      "GetListeUtilisateurs", "GetInfosUtilisateur", "GetInfosUtilisateurs", "CreerUtilisateur",
+      "CreerSuperAdministrateurMonoProfil", "CreerAdministratifMairieMonoProfil", "SupprimerUtilisateur",
+      "SupprimerUtilisateurs", "ModifierIDConnexion", "ModifierNom", "ModifierPrenom", "ModifierCivilite",
+      "ModifierTableauAdminPotentiel", "ForcerChangementMotPasseTableau", "ModifierEmail", "ModifierMotDePasse",
+      "ReInitialiserCodePIN", "AUneStrategieCodePIN", "ModifierIndicatifTelFixe", "ModifierTelephoneFixe",
+      "ModifierIndicatifTelPortable", "ModifierTelephonePortable", "ModifierAutorisationAccesConsoleHebergement",
+      "GetListeSuperAdministrateurs", "SetMotDePasseSuperAdministrateur", "ReInitialiserMotDePasseSuperAdministrateur",
+      "EcrireFichierProfils", "RemplacerFichierProfils", "GetConnexionExterneAutorisee",
+      "GetConnexionAdministrateurServeurAutorisee", "VerifierAutorisationTelechargementCertificatAdministrateur",
+      "DemandeGenerationMotDePasseTelechargementCertificat", "VerifierAccesUrlConsoleHebergement",
+      "CreerSessionPourResponsableHebergement", "NecessiteCreationPremierSuperAdministrateur",
+      "CreerSessionPourCreationPremierSuperAdministrateur", "CreerPremierSuperAdministrateur",
+      "VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur", "FermerSessionConsoleHebergement",
+      "GetOptionSaisieMotDePasse", "SetOptionSaisieMotDePasse", "GetModesGestionDoubleAuthentification",
+      "SetModesGestionDoubleAuthentification", "GetListeGroupesUtilisateur", "GetListeInfosGroupeDuServeurDonnees",
+      "GetListeUtilisateursDuGroupeEtServeurDonnees", "GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe",
+      "AffecterUtilisateursAuServeurDonneesEtGroupe", "SupprimerAffectationUtilisateursAuServeurDonneesEtGroupe",
+      "GetFonctionsUtilisateur", "SetFonctionsUtilisateur", "GetListeModelesUtilisateur",
+      "AppliquerModeleAuServeurDonnees", "CreerModeleAPartirDuServeurDonnees", "SupprimerModele",
+      "GetIdentsUtilisateursDuModeleEtGroupe", "GetInfosGroupeDuModele", "EnvoyerMailUtilisateurs",
+      "IlExisteAuMoinsUnSuperAdministrateurAvecMotDePasse", "SynchroniserUtilisateurBaseHebergement",
+      "GetIdentUtilisateurFromIdentifiantBaseHebergement", "DefinirInfosApiRestSynchoBaseHebergement",
+      "SupprimerIdentifiantHebergementDUtilisateur", "GererDesactivation", "GetFluxBaseProfils"};
+  ASSERT_EQ(attendu.size(), 65u);
+  const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(ISWGestionUtilisateurs::IID);
+  const std::string fichier = FBanc.Chemin("GestionUtilisateurs.wsdl");
+  std::ofstream(fichier, std::ios::binary) << GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap());
+  for (const char* section : {"portType", "binding"}) {
+    platform::TProcessusEnfant xmllint(
+        "/usr/bin/xmllint",
+        {"xmllint", "--xpath",
+         std::string("//*[local-name()='") + section + "']/*[local-name()='operation']/@name", fichier},
+        false);
+    std::vector<std::string> noms;
+    while (const std::optional<std::string> ligne = xmllint.LireLigne()) {
+      const size_t debut = ligne->find('"');
+      if (debut != std::string::npos) noms.push_back(ligne->substr(debut + 1, ligne->rfind('"') - debut - 1));
+    }
+    EXPECT_EQ(xmllint.Attendre(), 0);
+    EXPECT_EQ(noms, attendu) << section;
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_SWGestionUtilisateurs
