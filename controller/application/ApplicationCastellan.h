@@ -134,7 +134,7 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
   std::vector<std::pair<TInstallateurControleur, TPorteeEnregistrements>> FPortees;
   // The HTTP administration: absent unless the web administration is
   // enabled.
-  std::unique_ptr<TAdministrationHttpCastellan> FAdministrationADistance;
+  IPtr<TAdministrationHttpCastellan> FAdministrationADistance;
 
  private:
   // Instantiates the user base and binds it to its file; an answer other

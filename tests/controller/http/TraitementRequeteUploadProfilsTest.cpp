@@ -23,6 +23,7 @@
 
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "framework/application/Type_OptionsCommunProduits.h"

@@ -31,6 +31,7 @@
 #include "framework/base/Format.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "tests/commun/ClientCurlDeTest.h"
