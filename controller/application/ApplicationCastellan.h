@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/administration/AdministrationHttpCastellan.h"
+#include "controller/http/AdministrationHttpCastellan.h"
 #include "controller/application/ApplicationCommuneQuorlane.h"
 #include "controller/application/ComposantsControleur.h"
 #include "framework/application/I_GestionInstancesApplication.h"

@@ -1,4 +1,4 @@
-#include "controller/administration/AdministrationHttpCastellan.h"
+#include "controller/http/AdministrationHttpCastellan.h"
 
 #include <span>
 #include <utility>

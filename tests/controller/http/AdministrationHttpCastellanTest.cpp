@@ -2,7 +2,7 @@
 // on 127.0.0.1 and a free port under its root, asked by curl: its routes,
 // its journals, and what it signals to the operations journal and to the
 // server-messages subscribers.
-#include "controller/administration/AdministrationHttpCastellan.h"
+#include "controller/http/AdministrationHttpCastellan.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
