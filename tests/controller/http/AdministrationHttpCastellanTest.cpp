@@ -4,11 +4,7 @@
 // server-messages subscribers.
 #include "controller/http/AdministrationHttpCastellan.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,36 +23,13 @@
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/controller/http/PortOccupeDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
 namespace ql::test_AdministrationHttpCastellan {
 namespace {
 
 constexpr char kRacine[] = "/kx/administration/controleur";
-
-// A listening socket on 127.0.0.1 and APort, as another program would hold
-// it.
-class TPortOccupeDeTest {
- public:
-  explicit TPortOccupeDeTest(uint16_t APort) : FSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_port = htons(APort);
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    Ecoute = FSocket >= 0 && ::bind(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 &&
-             ::listen(FSocket, 1) == 0;
-  }
-  ~TPortOccupeDeTest() {
-    if (FSocket >= 0) ::close(FSocket);
-  }
-  TPortOccupeDeTest(const TPortOccupeDeTest&) = delete;
-  TPortOccupeDeTest& operator=(const TPortOccupeDeTest&) = delete;
-
-  bool Ecoute = false;
-
- private:
-  const int FSocket;
-};
 
 // Whether xmllint reads the file as well-formed XML.
 bool XmlBienForme(const std::filesystem::path& AFichier) {
@@ -175,7 +148,7 @@ TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAnd
 }
 
 TEST_F(AdministrationHttpCastellan, AStartOnATakenPortJournalsPublicationImpossibleAndTellsTheSubscribers) {
-  const TPortOccupeDeTest occupe(FBanc.Port());
+  const test::TPortOccupeDeTest occupe(FBanc.Port());
   ASSERT_TRUE(occupe.Ecoute);
   TAdministrationHttpCastellan& serveur = CreerServeur();
   serveur.Demarrer();
