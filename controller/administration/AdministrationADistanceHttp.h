@@ -31,9 +31,9 @@
 // A derived server gives its routes after these (AjouterTraitements,
 // calling this one first) and registers its SOAP services
 // (RecenserServicesSoap, after the base's construction steps). Made with
-// CreerServeurHttpGere<T>(...), closed with Fermer() before its last
-// reference goes. Main thread only, but for Signaler, which the server's
-// notifications may reach from another thread.
+// CreerAdministrationADistanceHttp<T>(...), closed with Fermer() before its
+// last reference goes. Main thread only: the server's notifications reach
+// the subscriber there too.
 #pragma once
 
 #include <cstdint>
