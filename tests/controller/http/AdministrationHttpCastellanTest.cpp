@@ -134,7 +134,9 @@ TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAnd
     SCOPED_TRACE(c.Cas);
     const test::TReponseCurl reponse = FBanc.Demander(Url(c.Chemin), c.Arguments);
     EXPECT_EQ(reponse.Code, c.Code) << reponse.Corps;
-    if (c.DansCorps) EXPECT_NE(reponse.Corps.find(c.DansCorps), std::string::npos) << reponse.Corps;
+    if (c.DansCorps) {
+      EXPECT_NE(reponse.Corps.find(c.DansCorps), std::string::npos) << reponse.Corps;
+    }
   }
   const test::TReponseCurl wsdl = FBanc.Demander(Url("/adminControleur.wsdl"));
   const std::filesystem::path fichier = FBanc.Dossier() / "AdminControleur.wsdl";
