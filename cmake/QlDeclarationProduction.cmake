@@ -44,7 +44,11 @@ endfunction()
 # resources (framework/ressources/RessourcesProgramme.h) named by the
 # manifest: the source cmake/QlRessourcesProgramme.cmake generates from the
 # manifest under <build>/<library>/genere/<library>/ is made again each time
-# the step runs, since the step always rewrites the declaration.
+# the step runs, since the step always rewrites the declaration. Any build
+# step that writes a manifest is embedded the same way when its target
+# gives the two properties: the file it always rewrites as
+# QL_DECLARATION_PRODUCTION and its manifest as QL_MANIFESTE_PRODUCTION (the
+# WSDL templates of controller/CMakeLists.txt).
 function(ql_ressources_declaration_production bibliotheque etape)
   get_target_property(declaration ${etape} QL_DECLARATION_PRODUCTION)
   get_target_property(manifeste ${etape} QL_MANIFESTE_PRODUCTION)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/Format.h"
 #include "framework/valeurs/Mathematique.h"
 #include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/ProtectionCRCFichierRessource.h"

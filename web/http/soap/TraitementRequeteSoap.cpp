@@ -11,6 +11,7 @@
 #include "framework/ressources/RessourcesProgramme.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/Chaine.h"
+#include "web/http/soap/CodecSoap.h"
 #include "web/http/soap/FauteSoap.h"
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
@@ -102,16 +103,31 @@ void TTraitementRequeteSoap::ValiderSchema(TMemoryStream& AFlux) const {
 void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
   QL_VERIFIER_SEQUENCE(FSequence);
   try {
-    const String action = ActionSoap(AEchange);
+    // What the request got wrong (no action, an envelope outside the
+    // schemas) is the sender's fault; the rest, the receiver's.
+    String action;
+    try {
+      action = ActionSoap(AEchange);
+    } catch (const Exception& e) {
+      throw EDecodageSoap(e.Message());
+    }
     AvantInvocation(AEchange, action);
     const TypeOptionsLibrairiesServiceWeb options = OptionsLibrairies().ServiceWeb;
     TFluxLectureOctets requete(AEchange.GetDonneesPostees());
-    if (options.ValiderRequetes) ValiderSchema(requete);
+    if (options.ValiderRequetes) {
+      try {
+        ValiderSchema(requete);
+      } catch (const Exception& e) {
+        throw EDecodageSoap(e.Message());
+      }
+    }
     TMemoryStream reponse;
     FInvocateurSoap->Dispatcher(AEchange.GetUrlRelative(), action, requete, reponse);
     if (options.ValiderReponses) ValiderSchema(reponse);
     AEchange.SetReponse(Utf8VersString(
         std::string_view(reinterpret_cast<const char*>(reponse.Memory()), static_cast<size_t>(reponse.GetSize()))));
+  } catch (const EDecodageSoap& e) {
+    AEchange.SetReponse(EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfEmetteur));
   } catch (const Exception& e) {
     AEchange.SetReponse(EnveloppeFauteSoap12(e.Message()));
   }

@@ -5,7 +5,9 @@
 // run, optionally validates the envelope against the schemas of the service
 // description, hands it to the SOAP run time and sends the answer, or a
 // SOAP 1.2 fault carrying the failure's message, as "application/soap+xml"
-// in UTF-8. The status stays what the pipeline set (200).
+// in UTF-8: a "Sender" fault for a request without action or outside the
+// schemas, a "Receiver" fault otherwise. The status stays what the pipeline
+// set (200).
 //
 // Access: the handler is public to the request pipeline, since some
 // operations run before any session exists (logins); the pipeline still

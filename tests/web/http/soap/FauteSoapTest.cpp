@@ -69,12 +69,31 @@ TEST(FauteSoap, TheMessageHasItsMarkupEscapedAndItsQuotesKept) {
       {u"&lt; déjà", "&amp;lt; d\xC3\xA9j\xC3\xA0"},
       {u"</env:Text><x/>", "&lt;/env:Text&gt;&lt;x/&gt;"},
       {u"", ""},
+      // What XML cannot hold (a message may quote a request) becomes U+FFFD.
+      {String(u"a") + char16_t(1) + u"b" + char16_t(0) + u"c\tn" + char16_t(0xFFFE) + char16_t(0xD800) + u"z" +
+           char16_t(0xDC00) + u"\U0001F600",
+       "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\tn\xEF\xBF\xBD\xEF\xBF\xBDz\xEF\xBF\xBD\xF0\x9F\x98\x80"},
   };
   for (const TCas& c : cas) {
     const std::string faute = StringVersUtf8(EnveloppeFauteSoap12(c.Message));
     EXPECT_NE(faute.find("<env:Text xml:lang=\"fr\">" + c.Raison + "</env:Text>\r\n"), std::string::npos) << faute;
     EXPECT_EQ(tests::VerdictXmllint(faute), 0) << faute;
   }
+}
+
+// The code names who is at fault; a detail follows the reason.
+TEST(FauteSoap, TheCodeAndTheDetailAreWrittenWhenGiven) {
+  const std::string faute = StringVersUtf8(
+      EnveloppeFauteSoap12(u"m", TypeCodeFauteSoap::cfEmetteur, "<t:E xmlns:t=\"urn:t\"><t:N>5</t:N></t:E>"));
+  EXPECT_NE(faute.find("<env:Value>env:Sender</env:Value>"), std::string::npos) << faute;
+  EXPECT_NE(faute.find("      </env:Reason>\r\n      <env:Detail><t:E xmlns:t=\"urn:t\"><t:N>5</t:N></t:E></env:Detail>\r\n"
+                       "    </env:Fault>"),
+            std::string::npos)
+      << faute;
+  TDossierTemporaireTest dossier;
+  EXPECT_EQ(VerdictSchemaSoap12(dossier.Chemin(), faute), 0) << faute;
+  EXPECT_EQ(StringVersUtf8(EnveloppeFauteSoap12(u"m", TypeCodeFauteSoap::cfRecepteur)),
+            StringVersUtf8(EnveloppeFauteSoap12(u"m")));
 }
 
 TEST(FauteSoap, TheEnvelopeIsValidAgainstTheEmbeddedSoap12Schema) {

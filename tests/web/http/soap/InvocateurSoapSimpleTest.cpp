@@ -96,8 +96,8 @@ TEST_F(InvocateurSoapSimple, EveryFailureIsAFaultWrittenIntoTheAnswer) {
       {"operation raising", test::kActionAdditionnerDeTest,
        test::EnveloppeSoap12DeTest(test::AdditionDeTest("1", "<x/>")), "Opérande non entier : "},
   };
-  const std::string faute = StringVersUtf8(EnveloppeFauteSoap12(u"\x1F"));
-  const std::string avantRaison = faute.substr(0, faute.find('\x1F'));
+  const std::string faute = StringVersUtf8(EnveloppeFauteSoap12(u"@@"));
+  const std::string avantRaison = faute.substr(0, faute.find("@@"));
   for (const TCas& c : cas) {
     const std::string reponse = Appeler(c.Action, c.Requete);
     const std::string attendu = avantRaison + StringVersUtf8(EncoderEntitesHtml(Utf8VersString(c.Raison), false));

@@ -173,8 +173,11 @@ TEST_F(TraitementRequeteSoap, EachFailureIsAFaultWithTheStatusKept) {
   test::TReponseCurl reponse = Poster("<corps/>", {"Content-Type: application/soap+xml", "SOAPAction:   "});
   EXPECT_EQ(reponse.Code, 200);
   EXPECT_EQ(reponse.Entete("content-type"), "application/soap+xml; charset=UTF-8");
-  EXPECT_EQ(reponse.Corps, Faute(u"Le paramètre \"action\" de l'attribut \"Content-Type\" n'est pas spécifié (Il "
-                                 u"correspond à soapAction dans le document WSDL)."));
+  // A request without action is the sender's fault.
+  EXPECT_EQ(reponse.Corps, StringVersUtf8(EnveloppeFauteSoap12(u"Le paramètre \"action\" de l'attribut \"Content-Type\" "
+                                                               u"n'est pas spécifié (Il correspond à soapAction dans le "
+                                                               u"document WSDL).",
+                                                               TypeCodeFauteSoap::cfEmetteur)));
   EXPECT_TRUE(controle->Demandes.empty());
 
   reponse = Poster("<corps/>", {"Content-Type: text/xml", action});
@@ -243,6 +246,7 @@ TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispa
   test::TReponseCurl reponse = Poster(nonDeclare, entetes);
   EXPECT_TRUE(std::regex_match(reponse.Corps, nonConforme)) << reponse.Corps;
   EXPECT_NE(reponse.Corps.find("(0x00000002) : "), std::string::npos) << reponse.Corps;
+  EXPECT_NE(reponse.Corps.find("<env:Value>env:Sender</env:Value>"), std::string::npos) << reponse.Corps;
   EXPECT_EQ(FAppels.Additions, 1);
   // A text where an integer is declared, then a root no schema declares:
   // refused as well; a valid call passes.
@@ -277,6 +281,8 @@ TEST_F(TraitementRequeteSoap, AnAnswerOutsideTheSchemasIsReplacedByTheFault) {
   EXPECT_EQ(reponse.Corps.find("beaucoup</c:return>"), std::string::npos) << reponse.Corps;
   EXPECT_NE(reponse.Corps.find("n'est pas conforme au sch\xC3\xA9ma XML (0x00000002) : "), std::string::npos)
       << reponse.Corps;
+  // An answer outside the schemas is the receiver's fault.
+  EXPECT_NE(reponse.Corps.find("<env:Value>env:Receiver</env:Value>"), std::string::npos) << reponse.Corps;
 }
 
 // Hostile envelopes, validation on or off: a fault, the operation never

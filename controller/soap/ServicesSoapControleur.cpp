@@ -1,0 +1,211 @@
+#include "controller/soap/ServicesSoapControleur.h"
+
+#include <set>
+
+#include "comm/administration/I_GestionAdministrationADistance.h"
+#include "comm/administration/I_InfosSurveillanceServeur.h"
+#include "comm/blacklistage/I_BlackListageServeurTCP.h"
+#include "comm/http/I_SWClientsHttp.h"
+#include "comm/http/I_SessionsClientsHttp.h"
+#include "controller/administration/I_AdministrationGestionPublication.h"
+#include "controller/administration/I_AuxSWGestionDelegations.h"
+#include "controller/administration/I_AuxSWUrlTelechargement.h"
+#include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/delegation/I_VerificateurMetadata.h"
+#include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "controller/logins/I_MemorisationLoginsServices.h"
+#include "controller/messagerie/I_GestionBaseBBEE.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/messagerie/I_StockageParametresInternet.h"
+#include "controller/parametres/I_GestionnaireRepertoire.h"
+#include "controller/parametres/I_InfosHebergement.h"
+#include "controller/parametres/I_ParametresConnexionClientRiche.h"
+#include "data/sessions/I_GestionSessionsUtilisateurs.h"
+#include "framework/application/I_ClientSvcMaj.h"
+#include "framework/application/I_DossiersApplication.h"
+#include "framework/application/I_InformationApplication.h"
+#include "framework/base/Exception.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "security/I_PersistanceEmpreinteCertificats.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
+#include "web/http/I_ActivationFonctionnalite.h"
+
+namespace ql {
+
+namespace {
+
+constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
+    {u"ActivationFonctionnalite", u"ActivationFonctionnalite", u"ISWActivationFonctionnalite",
+     u"TSWActivationFonctionnalite"},
+    {u"APropos", u"APropos", u"ISWAPropos", u"TSWAPropos"},
+    {u"BaseBBEE", u"BaseBBEE", u"ISWBaseBBEE", u"TSWBaseBBEE"},
+    {u"ClientsHttp", u"ClientsHttp", u"ISWClientsHttp", u"TSWClientsHttp", &DeclarerPortSoap<ISWClientsHttp>},
+    {u"ConfigurationLoginsServicesServeurLicences", u"ConfigurationLoginsServicesServeurLicences",
+     u"ISWConfigurationLoginsServicesServeurLicences", u"TSWConfigurationLoginsServicesServeurLicences"},
+    {u"Debogage", u"Debogage", u"ISWDebogage", u"TSWDebogage"},
+    {u"GestionCAS", u"GestionCAS", u"ISWGestionCAS", u"TSWHttpGestionCAS"},
+    {u"GestionCertificats", u"GestionCertificats", u"ISWGestionCertificats", u"TSWGestionCertificats"},
+    {u"GestionDelegationsAuthentification", u"GestionDelegationsAuthentification",
+     u"ISWGestionDelegationsAuthentification", u"TSWGestionDelegationsAuthentification"},
+    {u"GestionProfilsUtilisateurs", u"ProfilsUtilisateurs", u"ISWProfilsUtilisateurs",
+     u"TSWGestionProfilsUtilisateurs"},
+    {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
+    {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques"},
+    {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs"},
+    {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
+    {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement"},
+    {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs"},
+    {u"ParametresAdministrationDistanceTcp", u"ParametresAdministrationDistanceTcp",
+     u"ISWParametresAdministrationDistanceTcp", u"TSWParametresAdministrationDistanceTcp"},
+    {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie"},
+    {u"ParametresMiseAJourAutomatique", u"ParametresMiseAJourAutomatique", u"ISWParametresMiseAJourAutomatique",
+     u"TSWParametresMiseAJourAutomatique"},
+    {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite"},
+    {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur"},
+    {u"SurveillanceCastellan", u"SurveillanceCastellan", u"ISWSurveillanceCastellan", u"TSWSurveillanceCastellan"},
+    {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement"},
+};
+
+constexpr std::u16string_view kNomsWsdlServicesSoap[] = {
+    kNomWsdlAdminControleur,
+    u"GestionStatistiques",
+    u"GestionProfilsUtilisateurs",
+    u"Debogage",
+    u"UrlTelechargement",
+    u"SurveillanceCastellan",
+    u"GestionWsFed",
+    u"GestionSaml",
+    u"ParametresAdministrationDistanceTcp",
+    u"BaseBBEE",
+    u"GestionCAS",
+    u"GestionUtilisateurs",
+    u"ParametresMiseAJourAutomatique",
+    u"PublicationControleur",
+    u"GestionDelegationsAuthentification",
+    u"ClientsHttp",
+    u"ConfigurationLoginsServicesServeurLicences",
+    u"ActivationFonctionnalite",
+    u"GestionCertificats",
+    u"ParametresSecurite",
+    u"InfosHebergement",
+    u"ParametresMessagerie",
+    u"InfosServeurs",
+    u"APropos",
+};
+
+// Registers the classes and enumerations AType reaches, each under its own
+// name, once.
+void EnregistrerTypesAtteints(const TTypeSoap* AType, StringView AEspaceDeNoms, std::set<const TTypeSoap*>& AVus) {
+  if (AType == nullptr || !AVus.insert(AType).second) return;
+  switch (AType->Genre) {
+    case TypeGenreSoap::gsTableau:
+      EnregistrerTypesAtteints(AType->Element(), AEspaceDeNoms, AVus);
+      break;
+    case TypeGenreSoap::gsClasse:
+      RegistreTypesSoap().Enregistrer(AType, AEspaceDeNoms, Latin1VersString(AType->Nom));
+      for (const TChampSoap& champ : AType->Champs) EnregistrerTypesAtteints(champ.Type(), AEspaceDeNoms, AVus);
+      break;
+    case TypeGenreSoap::gsEnumeration:
+      RegistreTypesSoap().Enregistrer(AType, AEspaceDeNoms, Latin1VersString(AType->Nom));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+const TInterfaceSoap& DeclarerPortSoap(const TInterfaceSoap& ADescription, StringView APort,
+                                       const TypeRecensementServiceSoap& A) {
+  std::set<const TTypeSoap*> vus;
+  for (const TOperationSoap& operation : ADescription.Operations) {
+    for (const TParametreSoap& parametre : operation.Parametres)
+      EnregistrerTypesAtteints(parametre.Type, A.EspaceDeNoms, vus);
+    EnregistrerTypesAtteints(operation.Resultat, A.EspaceDeNoms, vus);
+    for (const TTypeSoap* faute : operation.Fautes) EnregistrerTypesAtteints(faute, A.EspaceDeNoms, vus);
+  }
+  RegistreInvocationSoap().EnregistrerOptionsInvocation(ADescription.Guid, A.Options);
+  RegistreInvocationSoap().EnregistrerActionSoapParDefaut(
+      ADescription.Guid, String(A.PrefixeActionSoap) + u"-Port" + String(APort) + u"#" + kMarqueNomOperationSoap);
+  return ADescription;
+}
+
+const std::vector<std::vector<TGUID>>& ComposantsServicesSoap() {
+  static const std::vector<std::vector<TGUID>> composants = {
+      {IInfosSurveillanceServeur::IID},
+      {IAdminJournalEvenement::IID},
+      {IAdministrationGestionPublication::IID},
+      {IParametresConnexionClientRiche::IID},
+      {IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID},
+      {IAuxSWUrlTelechargement::IID},
+      {IBlackListageServeurTCP::IID},
+      {IClientSvcMaj::IID},
+      {IStockageParametresInternet::IID},
+      {IGestionAdministrationADistance::IID},
+      {IListePersistanceParametresApplicatif::IID},
+      {IInfosHebergement::IID},
+      {IGestionDelegationDAuthentification::IID},
+      {IAuxSWGestionWsFed::IID},
+      {IAuxSWGestionSaml::IID},
+      {IVerificateurMetadata::IID},
+      {IGestionSessionsUtilisateurs::IID},
+      {IGestionStatistiquesHebergement::IID},
+      {IAuxSWGestionDelegationsAuthentification::IID},
+      {IPersistanceEmpreinteCertificats::IID},
+      {IAuxSWGestionCAS::IID},
+      {IMemorisationLoginsServices::IID},
+      {ISessionsClientsHttp::IID},
+      {IGestionnaireRepertoire::IID},
+      {IGestionBaseBBEE::IID},
+      {IConfigurationGestionBaseBBEE::IID},
+      {IInformationApplication::IID},
+      {IGestionEnvoiMail::IID},
+      {IGestionnaireEnvoiCourriersHtmlAsync::IID},
+      {IDossierSpecial::IID},
+      {IActivationFonctionnalite::IID},
+      {IBlacklistageParLogin::IID},
+  };
+  return composants;
+}
+
+void RemplirComposantsServicesSoap(const TDictionnaireExtensions& ASource, TDictionnaireExtensions& ADictionnaire) {
+  for (const std::vector<TGUID>& identifiants : ComposantsServicesSoap()) {
+    IPtr<IInterface> composant;
+    if (ASource.TryGetNonType(identifiants.back(), composant)) ADictionnaire.AjouterExtensions(identifiants, composant);
+  }
+}
+
+std::span<const TypeServiceSoapControleur> ServicesSoapControleur() { return kServicesSoapControleur; }
+
+std::span<const std::u16string_view> NomsWsdlServicesSoap() { return kNomsWsdlServicesSoap; }
+
+void RecenserServicesSoap(std::span<const TypeServiceSoapControleur> AServices, const TypeRecensementServiceSoap& A,
+                          const TDictionnaireExtensions& AExtensions) {
+  size_t recenses = 0;
+  try {
+    for (const TypeServiceSoapControleur& service : AServices) {
+      if (service.DeclarerPort == nullptr || service.EnregistrerClasse == nullptr) {
+        ++recenses;
+        continue;
+      }
+      static_cast<void>(service.DeclarerPort(service.NomPort, A));  // kept by the registry
+      service.EnregistrerClasse(AExtensions);
+      ++recenses;
+    }
+  } catch (...) {
+    // What the services registered so far hold goes with them; the
+    // failing one kept nothing (its AffecterClassVar raised before setting
+    // them, or it is released again here all the same).
+    LibererServicesSoap(AServices.first(recenses + 1));
+    throw;
+  }
+}
+
+void LibererServicesSoap(std::span<const TypeServiceSoapControleur> AServices) {
+  for (const TypeServiceSoapControleur& service : AServices)
+    if (service.EnregistrerClasse != nullptr && service.LibererClassVar != nullptr) service.LibererClassVar();
+}
+
+}  // namespace ql

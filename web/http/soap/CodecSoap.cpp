@@ -1,0 +1,379 @@
+#include "web/http/soap/CodecSoap.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "framework/base/Base64.h"
+#include "framework/base/Format.h"
+#include "framework/configuration/XMLUtils.h"
+#include "framework/serialisation/CustomFormateur.h"
+#include "framework/texte/Chaine.h"
+#include "framework/traces/HeureLocale.h"
+#include "framework/valeurs/Horodatage.h"
+
+namespace ql {
+
+namespace {
+
+using platform::TNoeudXml;
+using platform::TTypeNoeudXml;
+
+bool EstEspaceXml(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The text without the XML white space around it (xsd whiteSpace
+// "collapse" of the non-string kinds).
+std::string_view RognerXml(std::string_view ATexte) {
+  while (!ATexte.empty() && EstEspaceXml(ATexte.front())) ATexte.remove_prefix(1);
+  while (!ATexte.empty() && EstEspaceXml(ATexte.back())) ATexte.remove_suffix(1);
+  return ATexte;
+}
+
+bool EstNil(const TNoeudXml& AElement) {
+  const std::string nil = AElement.AttributNS(kEspaceNomsXsi, "nil");
+  return nil == "true" || nil == "1";
+}
+
+// The longest part of a refused value a message quotes: a fault never
+// echoes a whole request.
+constexpr size_t kLongueurMaxValeurCitee = 64;
+
+String ValeurCitee(std::string_view ATexte) {
+  String valeur = Utf8VersString(ATexte);
+  if (valeur.size() > kLongueurMaxValeurCitee) {
+    size_t fin = kLongueurMaxValeurCitee;
+    if (valeur[fin - 1] >= 0xD800 && valeur[fin - 1] <= 0xDBFF) --fin;  // not half a pair
+    valeur = valeur.substr(0, fin) + u"...";
+  }
+  return valeur;
+}
+
+[[noreturn]] void LeverValeurIncorrecte(std::string_view ATexte, const TNoeudXml& AElement) {
+  throw EDecodageSoap(Format(CodecSoap_RS_ValeurIncorrecte_SS, ValeurCitee(ATexte), Utf8VersString(AElement.NomLocal())));
+}
+
+template <class T>
+T LireEntier(std::string_view ATexte, const TNoeudXml& AElement) {
+  std::string_view texte = RognerXml(ATexte);
+  if (texte.size() > 1 && texte.front() == '+' && texte[1] != '-') texte.remove_prefix(1);
+  T valeur{};
+  const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+  if (texte.empty() || erreur != std::errc() || fin != texte.data() + texte.size()) LeverValeurIncorrecte(ATexte, AElement);
+  return valeur;
+}
+
+bool EstChiffres(std::string_view ATexte) {
+  if (ATexte.empty()) return false;
+  for (char c : ATexte)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int32_t Chiffres(std::string_view ATexte) {
+  int32_t valeur = 0;
+  for (char c : ATexte) valeur = valeur * 10 + (c - '0');
+  return valeur;
+}
+
+}  // namespace
+
+// ---- Simple values ----
+
+std::string ReelEnTexteXsd(double AValeur) {
+  if (std::isnan(AValeur)) return "NaN";
+  if (std::isinf(AValeur)) return AValeur > 0 ? "INF" : "-INF";
+  char tampon[64];
+  const auto resultat = std::to_chars(tampon, tampon + sizeof(tampon), AValeur);
+  return std::string(tampon, resultat.ptr);
+}
+
+bool TryTexteXsdEnReel(std::string_view ATexte, double& AValeur) {
+  std::string_view texte = RognerXml(ATexte);
+  if (texte == "NaN") {
+    AValeur = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  if (texte == "INF" || texte == "+INF") {
+    AValeur = std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (texte == "-INF") {
+    AValeur = -std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (texte.size() > 1 && texte.front() == '+' && texte[1] != '-') texte.remove_prefix(1);
+  // Only the lexical space of xsd:double: digits, a point, an exponent.
+  for (char c : texte) {
+    const bool permis = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
+    if (!permis) return false;
+  }
+  const auto [fin, erreur] =
+      std::from_chars(texte.data(), texte.data() + texte.size(), AValeur, std::chars_format::general);
+  return !texte.empty() && erreur == std::errc() && fin == texte.data() + texte.size();
+}
+
+std::string DateHeureEnTexteXsd(TDateTime AValeur) {
+  return StringVersUtf8(HorodatageIso8601Local(DateTimeEnHorodatageUtcMs(AValeur, false)));
+}
+
+bool TryTexteXsdEnDateHeure(std::string_view ATexte, TDateTime& AValeur) {
+  // YYYY-MM-DDThh:mm:ss[.s+][Z|(+|-)hh:mm]
+  const std::string_view texte = RognerXml(ATexte);
+  if (texte.size() < 19 || texte[4] != '-' || texte[7] != '-' || texte[10] != 'T' || texte[13] != ':' ||
+      texte[16] != ':')
+    return false;
+  const std::string_view champs[] = {texte.substr(0, 4),  texte.substr(5, 2),  texte.substr(8, 2),
+                                     texte.substr(11, 2), texte.substr(14, 2), texte.substr(17, 2)};
+  for (std::string_view champ : champs)
+    if (!EstChiffres(champ)) return false;
+  TypeSystemTime heure;
+  heure.wYear = static_cast<uint16_t>(Chiffres(champs[0]));
+  heure.wMonth = static_cast<uint16_t>(Chiffres(champs[1]));
+  heure.wDay = static_cast<uint16_t>(Chiffres(champs[2]));
+  heure.wHour = static_cast<uint16_t>(Chiffres(champs[3]));
+  heure.wMinute = static_cast<uint16_t>(Chiffres(champs[4]));
+  heure.wSecond = static_cast<uint16_t>(Chiffres(champs[5]));
+  std::string_view reste = texte.substr(19);
+  if (!reste.empty() && reste.front() == '.') {
+    size_t n = 1;
+    while (n < reste.size() && reste[n] >= '0' && reste[n] <= '9') ++n;
+    if (n == 1) return false;
+    // Milliseconds: the first three digits, the others dropped.
+    std::string millis(reste.substr(1, std::min<size_t>(3, n - 1)));
+    millis.resize(3, '0');
+    heure.wMilliseconds = static_cast<uint16_t>(Chiffres(millis));
+    reste.remove_prefix(n);
+  }
+  int64_t decalageMs = 0;
+  bool avecDecalage = false;
+  if (reste == "Z") {
+    avecDecalage = true;
+  } else if (!reste.empty()) {
+    if (reste.size() != 6 || (reste[0] != '+' && reste[0] != '-') || reste[3] != ':' ||
+        !EstChiffres(reste.substr(1, 2)) || !EstChiffres(reste.substr(4, 2)))
+      return false;
+    const int32_t heures = Chiffres(reste.substr(1, 2));
+    const int32_t minutes = Chiffres(reste.substr(4, 2));
+    if (heures > 14 || minutes > 59) return false;
+    decalageMs = (static_cast<int64_t>(heures) * 60 + minutes) * 60000 * (reste[0] == '-' ? -1 : 1);
+    avecDecalage = true;
+  }
+  if (heure.wHour == 24 && heure.wMinute == 0 && heure.wSecond == 0 && heure.wMilliseconds == 0) return false;
+  TFileTime inutilise = 0;
+  if (!SystemTimeEnFileTime(heure, inutilise)) return false;
+  // The wall time read as if it were UTC: its fields exactly.
+  const int64_t mur = SystemTimeEnHorodatageUtcMs(heure);
+  AValeur = avecDecalage ? HorodatageUtcMsEnDateTime(mur - decalageMs, false) : HorodatageUtcMsEnDateTime(mur, true);
+  return true;
+}
+
+// ---- Decoding ----
+
+void VerifierBudgetElementsSoap(std::span<const uint8_t> AEnveloppe, int32_t ABudget) {
+  int32_t nombre = 0;
+  for (size_t k = 0; k < AEnveloppe.size(); ++k) {
+    if (AEnveloppe[k] != '<') continue;
+    const uint8_t suivant = k + 1 < AEnveloppe.size() ? AEnveloppe[k + 1] : 0;
+    if (suivant == '/' || suivant == '!' || suivant == '?') continue;
+    if (++nombre > ABudget) throw EDecodageSoap(Format(CodecSoap_RS_TropDElements_D, ABudget));
+  }
+}
+
+std::string TDecodeurSoap::Texte(const TNoeudXml& AElement) {
+  std::string texte = AElement.Texte();
+  if (texte.size() > FTexteRestant) throw EDecodageSoap(ChargerChaineRessource(CodecSoap_RS_TexteTropLong));
+  FTexteRestant -= texte.size();
+  return texte;
+}
+
+void TDecodeurSoap::LireEnfant(const TNoeudXml& AParent, std::string_view ANom, const TTypeSoap* AType,
+                               void* AValeur, int32_t AProfondeur) {
+  for (TNoeudXml enfant = AParent.PremierEnfant(); enfant; enfant = enfant.Suivant()) {
+    if (enfant.Type() == TTypeNoeudXml::Element && enfant.NomLocal() == ANom) {
+      Lire(enfant, AType, AValeur, AProfondeur);
+      return;
+    }
+  }
+  if (AType->Genre == TypeGenreSoap::gsTexte)
+    static_cast<String*>(AValeur)->clear();
+  else if (AType->Genre == TypeGenreSoap::gsTableau)
+    AType->Redimensionner(AValeur, 0);
+}
+
+void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur) {
+  const bool nil = EstNil(AElement);
+  switch (AType->Genre) {
+    case TypeGenreSoap::gsTexte:
+      *static_cast<String*>(AValeur) = nil ? String() : Utf8VersString(Texte(AElement));
+      return;
+    case TypeGenreSoap::gsBooleen: {
+      const std::string texte = Texte(AElement);
+      try {
+        *static_cast<bool*>(AValeur) = ValeurXsdBoolean(Utf8VersString(RognerXml(texte)));
+      } catch (const EConvertError&) {
+        LeverValeurIncorrecte(texte, AElement);
+      }
+      return;
+    }
+    case TypeGenreSoap::gsEntier:
+      *static_cast<int32_t*>(AValeur) = LireEntier<int32_t>(Texte(AElement), AElement);
+      return;
+    case TypeGenreSoap::gsEntierNonSigne:
+      *static_cast<uint32_t*>(AValeur) = LireEntier<uint32_t>(Texte(AElement), AElement);
+      return;
+    case TypeGenreSoap::gsCourtNonSigne:
+      *static_cast<uint16_t*>(AValeur) = LireEntier<uint16_t>(Texte(AElement), AElement);
+      return;
+    case TypeGenreSoap::gsReel: {
+      const std::string texte = Texte(AElement);
+      if (!TryTexteXsdEnReel(texte, *static_cast<double*>(AValeur))) LeverValeurIncorrecte(texte, AElement);
+      return;
+    }
+    case TypeGenreSoap::gsDateHeure: {
+      const std::string texte = Texte(AElement);
+      if (!TryTexteXsdEnDateHeure(texte, static_cast<TDateHeureSoap*>(AValeur)->Valeur))
+        LeverValeurIncorrecte(texte, AElement);
+      return;
+    }
+    case TypeGenreSoap::gsOctets: {
+      std::string texte = Texte(AElement);
+      std::erase_if(texte, EstEspaceXml);
+      if (!TryBase64EnOctets(Utf8VersString(texte), *static_cast<std::vector<uint8_t>*>(AValeur)))
+        LeverValeurIncorrecte(texte, AElement);
+      return;
+    }
+    case TypeGenreSoap::gsEnumeration: {
+      const std::string texte = std::string(RognerXml(Texte(AElement)));
+      const TTypeInfo* info = AType->Enumeration;
+      int64_t ordinal = 0;
+      bool trouve = false;
+      if (AType->ParOrdinal) {
+        int32_t valeur = 0;
+        const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+        trouve = erreur == std::errc() && fin == texte.data() + texte.size() && valeur >= info->MinValue &&
+                 valeur <= info->MaxValue;
+        ordinal = valeur;
+      } else {
+        trouve = info->OrdinalDeNom(Utf8VersString(texte), ordinal);
+      }
+      if (!trouve)
+        throw EDecodageSoap(Format(TypesSoap_RS_ValeurEnumerationInconnue_SS, ValeurCitee(texte),
+                                   Latin1VersString(info->Name)));
+      *static_cast<uint8_t*>(AValeur) = static_cast<uint8_t>(ordinal);
+      return;
+    }
+    case TypeGenreSoap::gsTableau: {
+      if (AProfondeur >= kProfondeurMaxObjetsLus)
+        throw EDecodageSoap(Format(CodecSoap_RS_TropProfond_D, kProfondeurMaxObjetsLus));
+      size_t nombre = 0;
+      for (TNoeudXml item = AElement.PremierEnfant(); item; item = item.Suivant())
+        if (item.Type() == TTypeNoeudXml::Element) ++nombre;
+      // The count is within the envelope's element budget, checked first.
+      AType->Redimensionner(AValeur, nombre);
+      const TTypeSoap* element = AType->Element();
+      size_t indice = 0;
+      for (TNoeudXml item = AElement.PremierEnfant(); item; item = item.Suivant())
+        if (item.Type() == TTypeNoeudXml::Element) Lire(item, element, AType->ElementA(AValeur, indice++), AProfondeur + 1);
+      return;
+    }
+    case TypeGenreSoap::gsClasse: {
+      if (nil) return;
+      if (AProfondeur >= kProfondeurMaxObjetsLus)
+        throw EDecodageSoap(Format(CodecSoap_RS_TropProfond_D, kProfondeurMaxObjetsLus));
+      if (!AType->CreerObjet) LeverValeurIncorrecte({}, AElement);
+      void* objet = AType->CreerObjet(AValeur);
+      for (const TChampSoap& champ : AType->Champs)
+        LireEnfant(AElement, champ.Nom, champ.Type(), champ.Adresse(objet), AProfondeur + 1);
+      return;
+    }
+  }
+}
+
+// ---- Encoding ----
+
+void TEncodeurSoap::AjouterTexteEchappe(std::string& ASortie, std::string_view ATexteUtf8) {
+  for (size_t k = 0; k < ATexteUtf8.size(); ++k) {
+    const char c = ATexteUtf8[k];
+    // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no XML characters either.
+    if (c == '\xEF' && ATexteUtf8.substr(k + 1, 1) == "\xBF" && k + 2 < ATexteUtf8.size() &&
+        (ATexteUtf8[k + 2] == '\xBE' || ATexteUtf8[k + 2] == '\xBF'))
+      throw Exception(Format(CodecSoap_RS_CaractereNonRepresentable_D, ATexteUtf8[k + 2] == '\xBE' ? 0xFFFE : 0xFFFF));
+    switch (c) {
+      case '&': ASortie += "&amp;"; break;
+      case '<': ASortie += "&lt;"; break;
+      case '>': ASortie += "&gt;"; break;
+      case '\r': ASortie += "&#13;"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
+          throw Exception(Format(CodecSoap_RS_CaractereNonRepresentable_D, static_cast<int32_t>(c)));
+        ASortie += c;
+    }
+  }
+}
+
+void TEncodeurSoap::Ecrire(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) {
+  const bool nil = AType->Genre == TypeGenreSoap::gsClasse && !AType->Objet(AValeur);
+  FSortie += "<tns:";
+  FSortie += ANom;
+  if (nil) {
+    FSortie += " xsi:nil=\"true\"/>";
+    return;
+  }
+  FSortie += '>';
+  EcrireContenu(AType, AValeur);
+  FSortie += "</tns:";
+  FSortie += ANom;
+  FSortie += '>';
+}
+
+void TEncodeurSoap::EcrireContenu(const TTypeSoap* AType, const void* AValeur) {
+  switch (AType->Genre) {
+    case TypeGenreSoap::gsTexte:
+      AjouterTexteEchappe(FSortie, StringVersUtf8(*static_cast<const String*>(AValeur)));
+      return;
+    case TypeGenreSoap::gsBooleen:
+      FSortie += *static_cast<const bool*>(AValeur) ? "true" : "false";
+      return;
+    case TypeGenreSoap::gsEntier:
+      FSortie += std::to_string(*static_cast<const int32_t*>(AValeur));
+      return;
+    case TypeGenreSoap::gsEntierNonSigne:
+      FSortie += std::to_string(*static_cast<const uint32_t*>(AValeur));
+      return;
+    case TypeGenreSoap::gsCourtNonSigne:
+      FSortie += std::to_string(*static_cast<const uint16_t*>(AValeur));
+      return;
+    case TypeGenreSoap::gsReel:
+      FSortie += ReelEnTexteXsd(*static_cast<const double*>(AValeur));
+      return;
+    case TypeGenreSoap::gsDateHeure:
+      FSortie += DateHeureEnTexteXsd(static_cast<const TDateHeureSoap*>(AValeur)->Valeur);
+      return;
+    case TypeGenreSoap::gsOctets:
+      FSortie += StringVersUtf8(TableauOctetsEnBase64(*static_cast<const std::vector<uint8_t>*>(AValeur)));
+      return;
+    case TypeGenreSoap::gsEnumeration: {
+      const uint8_t ordinal = *static_cast<const uint8_t*>(AValeur);
+      if (AType->ParOrdinal)
+        FSortie += std::to_string(ordinal);
+      else
+        FSortie += StringVersUtf8(AType->Enumeration->NomValeur(ordinal));
+      return;
+    }
+    case TypeGenreSoap::gsTableau: {
+      void* tableau = const_cast<void*>(AValeur);
+      const size_t nombre = AType->NombreElements(AValeur);
+      const TTypeSoap* element = AType->Element();
+      for (size_t k = 0; k < nombre; ++k) Ecrire("item", element, AType->ElementA(tableau, k));
+      return;
+    }
+    case TypeGenreSoap::gsClasse: {
+      void* objet = AType->Objet(AValeur);
+      for (const TChampSoap& champ : AType->Champs) Ecrire(champ.Nom, champ.Type(), champ.Adresse(objet));
+      return;
+    }
+  }
+}
+
+}  // namespace ql

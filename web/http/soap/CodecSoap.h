@@ -1,0 +1,97 @@
+// The XML forms of the carried values (TypesSoap.h) in document/literal
+// envelopes: the bounded decoder of a request's wrapper element, read from
+// the platform DOM, and the encoder that writes an answer's text.
+//
+// Element forms, every element in the service namespace: a simple value is
+// the element's text; an array holds one "item" element per value (an
+// empty or absent array reads as empty); an object holds one element per
+// published property, in order; a nil object or string carries
+// xsi:nil="true" (a nil or absent string reads as empty). Scalars absent
+// from a request keep their default value.
+//
+// Decoding is bounded: the envelope's elements are counted against an
+// element budget from its bytes, before the DOM is built
+// (kNombreMaxElementsSoapLus), objects and
+// arrays nest at most kProfondeurMaxObjetsLus levels, and the texts read
+// together never exceed the request's size. Every failure raises
+// EDecodageSoap, answered as a "Sender" fault.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Exception.h"
+#include "platform/xml/XmlDocument.h"
+#include "web/http/soap/TypesSoap.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(CodecSoap_RS_TropDElements_D, u"L'enveloppe SOAP contient plus de %d éléments.")
+QL_RESOURCESTRING(CodecSoap_RS_TropProfond_D, u"L'enveloppe SOAP imbrique plus de %d objets.")
+QL_RESOURCESTRING(CodecSoap_RS_TexteTropLong, u"Les textes de l'enveloppe SOAP dépassent la taille de la requête.")
+QL_RESOURCESTRING(CodecSoap_RS_ValeurIncorrecte_SS, u"La valeur \"%s\" de l'élément %s est incorrecte.")
+QL_RESOURCESTRING(CodecSoap_RS_CaractereNonRepresentable_D,
+                  u"Le caractère de code %d ne peut pas être écrit dans un document XML.")
+
+// A request the run time cannot read: answered as a "Sender" fault.
+QL_DECLARER_EXCEPTION(EDecodageSoap, Exception)
+
+// The element budget of one request envelope.
+inline constexpr int32_t kNombreMaxElementsSoapLus = 100000;
+
+// The namespace of xsi:nil.
+inline constexpr char kEspaceNomsXsi[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+// Raises EDecodageSoap when the envelope's bytes may hold more than ABudget
+// elements: every "<" that opens no end tag, comment, declaration or
+// processing instruction is counted (an upper bound of the elements, in
+// any encoding the DOM reads, since no entity is ever expanded).
+void VerifierBudgetElementsSoap(std::span<const uint8_t> AEnveloppe, int32_t ABudget = kNombreMaxElementsSoapLus);
+
+class TDecodeurSoap {
+ public:
+  // ATailleRequete: the request's size, the bound of the texts read.
+  explicit TDecodeurSoap(size_t ATailleRequete) : FTexteRestant(ATailleRequete) {}
+
+  // Reads the child element ANom of AParent (matched by local name) into
+  // AValeur, of type AType; an absent child leaves AValeur as it is but a
+  // string or an array, which read as empty.
+  void LireEnfant(const platform::TNoeudXml& AParent, std::string_view ANom, const TTypeSoap* AType, void* AValeur,
+                  int32_t AProfondeur = 0);
+  // Reads the element itself.
+  void Lire(const platform::TNoeudXml& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur = 0);
+
+ private:
+  std::string Texte(const platform::TNoeudXml& AElement);
+
+  size_t FTexteRestant;
+};
+
+// Writes values as elements "<tns:Nom>" of the service namespace (the
+// prefix "tns" declared by the caller on an enclosing element, "xsi" too).
+class TEncodeurSoap {
+ public:
+  explicit TEncodeurSoap(std::string& ASortie) : FSortie(ASortie) {}
+
+  void Ecrire(std::string_view ANom, const TTypeSoap* AType, const void* AValeur);
+
+  // The text escaped for XML content; raises Exception for a character XML
+  // cannot hold.
+  static void AjouterTexteEchappe(std::string& ASortie, std::string_view ATexteUtf8);
+
+ private:
+  void EcrireContenu(const TTypeSoap* AType, const void* AValeur);
+
+  std::string& FSortie;
+};
+
+// The simple values' texts, as the codec reads and writes them.
+[[nodiscard]] std::string ReelEnTexteXsd(double AValeur);
+[[nodiscard]] bool TryTexteXsdEnReel(std::string_view ATexte, double& AValeur);
+[[nodiscard]] std::string DateHeureEnTexteXsd(TDateTime AValeur);
+[[nodiscard]] bool TryTexteXsdEnDateHeure(std::string_view ATexte, TDateTime& AValeur);
+
+}  // namespace ql

@@ -1,0 +1,137 @@
+#include "web/http/soap/InvocateurSoap.h"
+
+#include <vector>
+
+#include "framework/base/Comparaisons.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/texte/Chaine.h"
+#include "web/http/soap/CodecSoap.h"
+#include "web/http/soap/EnveloppeSoap.h"
+#include "web/http/soap/FauteSoap.h"
+#include "web/http/soap/InvocateurSoapSimple.h"
+
+namespace ql {
+
+namespace {
+
+// The request's wrapper decoded, the answer's wrapper written.
+class TAppelInvocateurSoap final : public TAppelOperationSoap {
+ public:
+  TAppelInvocateurSoap(const platform::TNoeudXml& AParametres, size_t ATailleRequete, std::string& AReponse)
+      : FParametres(AParametres), FDecodeur(ATailleRequete), FEncodeur(AReponse) {}
+
+  void LireParametre(const TParametreSoap& AParametre, void* AValeur) override {
+    FDecodeur.LireEnfant(FParametres, AParametre.Nom, AParametre.Type, AValeur);
+  }
+  void EcrireValeur(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) override {
+    FEncodeur.Ecrire(ANom, AType, AValeur);
+  }
+
+ private:
+  const platform::TNoeudXml& FParametres;
+  TDecodeurSoap FDecodeur;
+  TEncodeurSoap FEncodeur;
+};
+
+// The opening of an element declaring the service namespace as "tns" and
+// the instance namespace as "xsi".
+void OuvrirElementSoap(std::string& ASortie, std::string_view ANom, const std::string& AEspaceNoms) {
+  ASortie += "<tns:";
+  ASortie += ANom;
+  ASortie += " xmlns:tns=\"";
+  TEncodeurSoap::AjouterTexteEchappe(ASortie, AEspaceNoms);
+  ASortie += "\" xmlns:xsi=\"";
+  ASortie += kEspaceNomsXsi;
+  ASortie += "\">";
+}
+
+}  // namespace
+
+TInvocateurSoap::TInvocateurSoap(const TRegistreInvocationSoap& AInvocations, const TRegistreTypesSoap& ATypes)
+    : TImplemente(true), FInvocations(AInvocations), FTypes(ATypes) {}
+
+void TInvocateurSoap::SetEncodage(StringView AEncodage) {
+  if (!MemeTexte(AEncodage, u"UTF-8")) throw EArgumentException(ChargerChaineRessource(InvocateurSoap_RS_Soap12Seulement));
+}
+
+std::string TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete) const {
+  if (!FOptions.Contient(ocsEnveloppeSoap12)) throw EDecodageSoap(ChargerChaineRessource(InvocateurSoap_RS_Soap12Seulement));
+  const TInterfaceSoap* interface = nullptr;
+  const TOperationSoap* operation = nullptr;
+  if (!FInvocations.TrouverAction(AAction, interface, operation))
+    throw EDecodageSoap(Format(InvocateurSoap_RS_ActionInconnue_S, AAction));
+  if (!interface->Fabrique)
+    throw Exception(Format(InvocateurSoap_RS_ClasseInvocableAbsente_S, Latin1VersString(interface->Nom)));
+
+  const std::vector<uint8_t> octets = OctetsRestantsSoap(ARequete);
+  VerifierBudgetElementsSoap(octets);
+  platform::TDocumentXml requete;
+  if (!requete.ChargerOctets(octets.data(), octets.size()))
+    throw EDecodageSoap(Format(InvocateurSoap_RS_EnveloppeIllisible_S, Utf8VersString(requete.ErreurAnalyse().Message)));
+  const std::string nom(operation->Nom);
+  const std::string espaceNoms = StringVersUtf8(interface->EspaceNoms);
+  platform::TNoeudXml parametres;
+  try {
+    parametres = ElementCorpsSoap12(requete, nom);
+  } catch (const EDecodageSoap&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EDecodageSoap(e.Message());
+  }
+  if (parametres.NomLocal() != nom ||
+      (interface->Options.Contient(ioHasNamespace) && parametres.EspaceNoms() != espaceNoms))
+    throw EDecodageSoap(Format(InvocateurSoap_RS_ElementOperationAbsent_S, Utf8VersString(nom)));
+
+  std::string reponse =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+      "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>";
+  OuvrirElementSoap(reponse, nom + "Response", espaceNoms);
+  TAppelInvocateurSoap appel(parametres, octets.size(), reponse);
+  operation->Appeler(interface->Fabrique, *operation, appel);
+  reponse += "</tns:" + nom + "Response></env:Body></env:Envelope>";
+  return reponse;
+}
+
+std::string TInvocateurSoap::DetailFaute(const ERemotableException& AException) const {
+  const TTypeRemotableSoap* type = FTypes.ChercherFaute(AException);
+  if (!type) return {};
+  const void* objet = type->Type->DepuisException(AException);
+  if (!objet) return {};
+  std::string detail;
+  const std::string nom = StringVersUtf8(type->NomXml);
+  OuvrirElementSoap(detail, nom, StringVersUtf8(type->EspaceNoms));
+  TEncodeurSoap encodeur(detail);
+  for (const TChampSoap& champ : type->Type->Champs)
+    encodeur.Ecrire(champ.Nom, champ.Type(), champ.Adresse(const_cast<void*>(objet)));
+  detail += "</tns:" + nom + ">";
+  return detail;
+}
+
+std::string TInvocateurSoap::Repondre(const String& AAction, TStream& ARequete) const {
+  String faute;
+  try {
+    return Invoquer(AAction, ARequete);
+  } catch (const EDecodageSoap& e) {
+    faute = EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfEmetteur);
+  } catch (const ERemotableException& e) {
+    std::string detail;
+    try {
+      detail = DetailFaute(e);
+    } catch (const Exception&) {
+      detail.clear();  // a detail that cannot be written: the message alone
+    }
+    faute = EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfRecepteur, detail);
+  } catch (const Exception& e) {
+    faute = EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfRecepteur);
+  }
+  return StringVersUtf8(faute);
+}
+
+void TInvocateurSoap::Dispatcher(const String&, const String& AAction, TStream& ARequete, TStream& AReponse) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  const std::string texte = Repondre(AAction, ARequete);
+  AReponse.WriteBuffer(texte.data(), static_cast<int64_t>(texte.size()));
+}
+
+}  // namespace ql

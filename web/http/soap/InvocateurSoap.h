@@ -1,0 +1,64 @@
+// The SOAP run time's invoker behind IInvocateurSoap: SOAP 1.2 envelopes,
+// document/literal wrapped, for the interfaces of the invocation registry.
+//
+// A call: the interface and operation come from the SOAP action through
+// the default SOAPAction of each registered interface ("...#%operationName%"
+// with the operation's name in its place); the envelope's elements are
+// counted from its bytes against the element budget, then it is loaded by
+// the platform DOM (no DOCTYPE, hence no entity; no network; nothing after
+// the root element); the body's element must be the operation's wrapper in
+// the interface's namespace; the parameters are decoded by name, then one object of the
+// invokable class is created for the call, the operation called and its
+// result (then its T& parameters) encoded in the wrapper
+// "<operation>Response"; the object is released when the call ends.
+//
+// Faults (SOAP 1.2, the message in env:Reason): "Sender" for what the
+// request got wrong (unreadable envelope, unknown port or operation, a value
+// that does not decode), "Receiver" for what the operation raised; an
+// ERemotableException whose class (or an ancestor) is in the remotable-type
+// registry carries its fields in env:Detail, in an element named after its
+// XML type name. Other exceptions (std::bad_alloc...) pass.
+//
+// Built once, then only read: one request at a time, on the thread that
+// composes the responses.
+#pragma once
+
+#include <string>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
+#include "web/http/soap/I_InvocateurSoap.h"
+#include "web/http/soap/RegistresSoap.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(InvocateurSoap_RS_ClasseInvocableAbsente_S, u"Aucune classe invocable n'est enregistrée pour %s.")
+
+class TInvocateurSoap final : public TImplemente<TObjetInterfacable, IInvocateurSoap> {
+ public:
+  // The registries read (the process's by default); they outlive the
+  // invoker.
+  explicit TInvocateurSoap(const TRegistreInvocationSoap& AInvocations = RegistreInvocationSoap(),
+                           const TRegistreTypesSoap& ATypes = RegistreTypesSoap());
+
+  // Only UTF-8 (any case): another encoding raises EArgumentException.
+  void SetEncodage(StringView AEncodage) override;
+  // Without ocsEnveloppeSoap12 every call is answered with a fault.
+  void SetOptionsConvertisseur(TypeOptionsConvertisseurSoap AOptions) override { FOptions = AOptions; }
+  void Dispatcher(const String& AChemin, const String& AAction, TStream& ARequete, TStream& AReponse) override;
+
+  // The answer envelope (UTF-8) of one call, faults included.
+  [[nodiscard]] std::string Repondre(const String& AAction, TStream& ARequete) const;
+
+ private:
+  std::string Invoquer(const String& AAction, TStream& ARequete) const;
+  std::string DetailFaute(const ERemotableException& AException) const;
+
+  const TRegistreInvocationSoap& FInvocations;
+  const TRegistreTypesSoap& FTypes;
+  TypeOptionsConvertisseurSoap FOptions{ocsEnveloppeSoap12};
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
+};
+
+}  // namespace ql
