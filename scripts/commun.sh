@@ -43,3 +43,16 @@ ql_configurer() {
 ql_construire() {
   cmake --build "$(ql_dossier_construction "$1")" --parallel "$(ql_nombre_coeurs)"
 }
+
+# ql_installer_modules_node: the npm packages of the browser tests, pinned by
+# package-lock.json at the source root, installed into node_modules/ by
+# npm ci when that lock changed since the last install. Lifecycle scripts
+# are not run and no browser is ever downloaded: the tests drive Debian's
+# chromium.
+ql_installer_modules_node() {
+  local installe="$QL_RACINE/node_modules/.package-lock.json"
+  if [[ -f "$installe" && ! "$QL_RACINE/package-lock.json" -nt "$installe" ]]; then
+    return 0
+  fi
+  (cd "$QL_RACINE" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
+}

@@ -73,6 +73,10 @@ PAQUETS=(
   # node checks and runs the web client's scripts before and after the
   # obfuscator, in the tests
   nodejs
+  # the browser tests (tests/navigateur/): Debian's chromium, driven by the
+  # npm package playwright-core that npm installs from package-lock.json
+  chromium
+  npm
   # the icon font is built from Font Awesome 4.7's glyphs; the glyph table's
   # check reads that font with fontTools.
   fonts-font-awesome

@@ -21,6 +21,7 @@ set -euo pipefail
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
 
 "$QL_RACINE/scripts/installer-dependances.sh"
+ql_installer_modules_node
 
 # Stop at the first error with its stack trace, and report leaks (ASan
 # prints its stack traces always). Set before the build too: the build runs

@@ -20,6 +20,9 @@ namespace {
 // What the reading of one declaration needs to name its errors.
 class TLecteurDeclarationProduction {
  public:
+  // Positions past the end of "requires" kept, unreported.
+  bool FGarderPositionsHorsRequires = false;
+
   TLecteurDeclarationProduction(const String& ANom, TStringList& AErreurs) : FNom(ANom), FErreurs(AErreurs) {}
 
   TDeclarationProductionHttp Lire(const TValeurJson& ARacine) {
@@ -135,7 +138,7 @@ class TLecteurDeclarationProduction {
     for (const auto& [chemin, element] : Tableau(objet, u"require", cheminRequire)) {
       const auto position =
           static_cast<int32_t>(Entier(*element, chemin, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
-      if (static_cast<size_t>(position) < ANombreRequires)
+      if (static_cast<size_t>(position) < ANombreRequires || FGarderPositionsHorsRequires)
         groupe.Require.push_back(position);
       else
         FErreurs.Add(Format(DeclarationProductionHttp_RS_PositionHorsRequires, FNom, position, chemin));
@@ -174,7 +177,7 @@ uint32_t CrcFichierDeclarationHttp(std::span<const uint8_t> AOctets) {
 }
 
 TDeclarationProductionHttp LireDeclarationProductionHttp(std::span<const uint8_t> AOctets, const String& ANom,
-                                                         TStringList& AErreurs) {
+                                                         TStringList& AErreurs, bool AGarderPositionsHorsRequires) {
   if (AOctets.size() > static_cast<size_t>(kTailleMaxDeclarationProductionHttp))
     throw EDeclarationProductionHttp(Format(DeclarationProductionHttp_RS_TropGrande, ANom,
                                             static_cast<int64_t>(AOctets.size()), kTailleMaxDeclarationProductionHttp));
@@ -186,7 +189,9 @@ TDeclarationProductionHttp LireDeclarationProductionHttp(std::span<const uint8_t
   // Messages of positions left out join the caller's list only once the
   // whole declaration has been read.
   TStringList messages;
-  TDeclarationProductionHttp declaration = TLecteurDeclarationProduction(ANom, messages).Lire(*racine);
+  TLecteurDeclarationProduction lecteur(ANom, messages);
+  lecteur.FGarderPositionsHorsRequires = AGarderPositionsHorsRequires;
+  TDeclarationProductionHttp declaration = lecteur.Lire(*racine);
   AErreurs.AddStrings(messages);
   return declaration;
 }

@@ -97,12 +97,14 @@ QL_ARTICLE(TDeclarationProductionHttp, Espaces, CheminCssRegroupement, Requires,
 
 // Reads the declaration AOctets (UTF-8, a byte-order mark allowed) named
 // ANom in the messages. Positions past the end of "requires" are left out of
-// their group, each reported in AErreurs. Raises EDeclarationProductionHttp
+// their group, each reported in AErreurs; with AGarderPositionsHorsRequires
+// they stay in their group unreported, for the caller to report. Raises EDeclarationProductionHttp
 // when the document is larger than kTailleMaxDeclarationProductionHttp,
 // does not parse, nests too deep, is not an object, has a member of another
 // kind, lacks a space's name or number, or has an array longer than
 // kNombreMaxElementsDeclarationHttp.
 [[nodiscard]] TDeclarationProductionHttp LireDeclarationProductionHttp(std::span<const uint8_t> AOctets,
-                                                                       const String& ANom, TStringList& AErreurs);
+                                                                       const String& ANom, TStringList& AErreurs,
+                                                                       bool AGarderPositionsHorsRequires = false);
 
 }  // namespace ql

@@ -15,12 +15,6 @@ namespace ql {
 
 namespace {
 
-// Product codes of the maker's other products whose logos differ: the
-// timetable product and the primary-school edition of the school-records
-// product (values this system's product list does not name).
-constexpr uint8_t kProduitEmploiDuTemps = 2;
-constexpr uint8_t kProduitVieScolairePrimaire = 11;
-
 constexpr StringView kStyleCourrierReinitialisationPIN =
     u"table {width: 100%;height: 15px;border: 1px solid white;border-collapse: collapse; max-width: 700px}";
 

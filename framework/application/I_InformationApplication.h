@@ -20,6 +20,11 @@ namespace ql {
 // The maker's products (one byte); this system's product is PQL_KX. The
 // values between name products this system never meets.
 QL_ENUMERATION(TypeProduitQuorlane, PQL_NONASSIGNE, PQL_Reserve1, PQL_Reserve2, PQL_Reserve3, PQL_KX)
+// Ordinals of two of the maker's other products that this system tells
+// apart (their logos and icons): the timetable product and the
+// primary-school edition of the school-records product.
+inline constexpr uint8_t kProduitEmploiDuTemps = 2;
+inline constexpr uint8_t kProduitVieScolairePrimaire = 11;
 
 // The deployment environment, stored and read by its name ("production",
 // "staging", "development").

@@ -1,10 +1,12 @@
 #include "platform/systeme/ProcessusEnfant.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <pthread.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,11 +27,19 @@ TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vec
                                    bool AJoindreErreurs) {
   int entree[2];
   int sortie[2];
+  // Closed by a successful exec: the child writes errno there only when its
+  // program could not be run.
+  int lancement[2];
   if (::pipe2(entree, O_CLOEXEC) != 0) LeverDerniereErreur("CreateProcess");
   if (::pipe2(sortie, O_CLOEXEC) != 0) {
     const int32_t code = CodeDerniereErreur();
     ::close(entree[0]);
     ::close(entree[1]);
+    throw ErreurPlateforme("CreateProcess", code);
+  }
+  if (::pipe2(lancement, O_CLOEXEC) != 0) {
+    const int32_t code = CodeDerniereErreur();
+    for (const int descripteur : {entree[0], entree[1], sortie[0], sortie[1]}) ::close(descripteur);
     throw ErreurPlateforme("CreateProcess", code);
   }
   // The argument vector is built before fork: the child only calls
@@ -45,11 +55,22 @@ TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vec
     ::dup2(sortie[1], STDOUT_FILENO);
     if (AJoindreErreurs) ::dup2(sortie[1], STDERR_FILENO);
     ::execv(AProgramme.c_str(), arguments.data());
+    const int erreur = errno;
+    [[maybe_unused]] const ssize_t ecrits = ::write(lancement[1], &erreur, sizeof erreur);
     ::_exit(127);
   }
   const int32_t code = pid < 0 ? CodeDerniereErreur() : 0;
   ::close(entree[0]);
   ::close(sortie[1]);
+  ::close(lancement[1]);
+  if (pid > 0) {
+    int erreur = 0;
+    ssize_t lus;
+    while ((lus = ::read(lancement[0], &erreur, sizeof erreur)) < 0 && errno == EINTR) {
+    }
+    if (lus == static_cast<ssize_t>(sizeof erreur)) FErreurLancement = erreur;
+  }
+  ::close(lancement[0]);
   FEntree = entree[1];
   FSortie = sortie[0];
   if (pid < 0) {
@@ -125,6 +146,30 @@ void TProcessusEnfant::Tuer() {
   // Not reaped yet: the identifier still names the child's group.
   ::kill(-FIdentifiant, SIGKILL);
   Attendre();
+}
+
+std::optional<int> TProcessusEnfant::AttendreAuPlus(int64_t ADelaiMs) {
+  if (FStatut) return FStatut;
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ADelaiMs < 0 ? 0 : ADelaiMs);
+  for (;;) {
+    siginfo_t etat{};
+    while (::waitid(P_PID, static_cast<id_t>(FIdentifiant), &etat, WEXITED | WNOHANG | WNOWAIT) < 0) {
+      if (errno != EINTR) LeverDerniereErreur("WaitForSingleObject");
+    }
+    if (etat.si_pid != 0) return Attendre();
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (maintenant >= fin) return std::nullopt;
+    // A short step: the child's end is not a descriptor to wait on.
+    const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(fin - maintenant).count();
+    const int pas = static_cast<int>(reste < 20 ? reste + 1 : 20);
+    pollfd sortie{FSortie, POLLIN, 0};
+    const int pret = ::poll(&sortie, FSortie >= 0 ? 1 : 0, pas);
+    if (pret > 0 && FSortie >= 0) {
+      char bloc[4096];
+      const ssize_t lus = ::read(FSortie, bloc, sizeof bloc);
+      if (lus == 0 || (lus < 0 && errno != EINTR && errno != EAGAIN)) Fermer(FSortie);
+    }
+  }
 }
 
 int TProcessusEnfant::Attendre() {

@@ -9,6 +9,7 @@
 // readers as ("/usr/bin/env", {"env", "python3", script, ...}).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ class TProcessusEnfant {
   // Starts AProgramme with AArguments (the first is the child's argv[0]);
   // the child inherits the environment. Raises ErreurPlateforme
   // ("CreateProcess") when the pipes or the process cannot be made; a
-  // program that cannot be run makes the child exit with status 127. With
+  // program that cannot be run makes the child exit with status 127, the
+  // reason kept in ErreurLancement. With
   // AJoindreErreurs the child's standard error goes to the same pipe as its
   // output (to read a tool's refusals), else it is the parent's.
   TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments,
@@ -45,6 +47,14 @@ class TProcessusEnfant {
   // process group (SIGKILL): the child's exit status, or 128 + the signal
   // number that ended it. Later calls answer the same.
   int Attendre();
+  // Waits at most ADelaiMs milliseconds for the child to end, reading and
+  // dropping what it writes meanwhile (so that a full pipe never holds it):
+  // then as Attendre. Nothing when it still runs at the time-out (it is left
+  // running: Tuer ends it with its group).
+  std::optional<int> AttendreAuPlus(int64_t ADelaiMs);
+  // The system's error code when the program could not be run (the child
+  // then exits with 127); 0 when it was.
+  int ErreurLancement() const { return FErreurLancement; }
 
   int Identifiant() const { return FIdentifiant; }
 
@@ -54,6 +64,7 @@ class TProcessusEnfant {
   int FSortie = -1;  // the read end of the child's output
   std::string FTampon;
   std::optional<int> FStatut;
+  int FErreurLancement = 0;
 };
 
 }  // namespace ql::platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <memory>
 #include <string>
 
@@ -39,6 +41,7 @@ TEST(TProcessusEnfant, StatusOfAKilledChildAndOfAMissingProgram) {
   EXPECT_EQ(dormeur.Attendre(), 128 + 9);
 
   TProcessusEnfant absent("/nonexistent/program", {"program"});
+  EXPECT_EQ(absent.ErreurLancement(), ENOENT);
   EXPECT_EQ(absent.Attendre(), 127);
   TProcessusEnfant sortie("/bin/sh", {"sh", "-c", "exit 3"});
   EXPECT_EQ(sortie.Attendre(), 3);
@@ -79,6 +82,27 @@ TEST(TProcessusEnfant, WhatTheChildStartedEndsWithIt) {
     EXPECT_TRUE(AttendreFinProcessus(petitEnfant, 10000)) << numero;
     if (!AttendreFinProcessus(petitEnfant, 0)) TuerProcessus(petitEnfant);
   }
+}
+
+TEST(TProcessusEnfant, AWaitOfAtMostAGivenTimeAnswersTheStatusOrNothing) {
+  TProcessusEnfant rapide("/bin/sh", {"sh", "-c", "exit 5"});
+  EXPECT_EQ(rapide.ErreurLancement(), 0);
+  EXPECT_EQ(rapide.AttendreAuPlus(60000), 5);
+  EXPECT_EQ(rapide.AttendreAuPlus(0), 5);
+
+  // A child writing more than a pipe holds is not held by it.
+  TProcessusEnfant bavard("/bin/sh", {"sh", "-c", "head -c 1000000 /dev/zero; exit 4"});
+  EXPECT_EQ(bavard.AttendreAuPlus(60000), 4);
+
+  TProcessusEnfant lent("/bin/sh", {"sh", "-c", "sleep 600 & echo $!; wait"});
+  const std::optional<std::string> ligne = lent.LireLigne();
+  ASSERT_TRUE(ligne);
+  const auto petitEnfant = static_cast<uint32_t>(std::stoul(*ligne));
+  EXPECT_EQ(lent.AttendreAuPlus(50), std::nullopt);
+  EXPECT_EQ(lent.AttendreAuPlus(-1), std::nullopt);
+  lent.Tuer();
+  EXPECT_EQ(lent.AttendreAuPlus(0), 128 + 9);
+  EXPECT_TRUE(AttendreFinProcessus(petitEnfant, 10000));
 }
 
 }  // namespace

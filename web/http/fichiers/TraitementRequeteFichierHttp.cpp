@@ -143,13 +143,16 @@ void TTraitementRequeteFichierHttpPublie::ComposerReponse(TEchangeConnexionHttp&
     AEchange.RepondreNonModifie();
     return;
   }
-  const std::optional<TFichierRessourceHttp> fichier =
-      existe ? FConteneurProjetsHttp->GetStreamDUrl(url.NumeroEspace, url.Chemin) : std::nullopt;
+  const std::unique_ptr<TStream> fichier =
+      existe ? FConteneurProjetsHttp->GetStreamDUrl(url.NumeroEspace, url.Chemin) : nullptr;
   if (!fichier) {
     AEchange.RepondreNonTrouve();
     return;
   }
-  AEchange.SetFluxReponse(std::vector<uint8_t>(fichier->Octets.begin(), fichier->Octets.end()));
+  std::vector<uint8_t> octets(static_cast<size_t>(fichier->GetSize()));
+  fichier->SetPosition(0);
+  fichier->ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+  AEchange.SetFluxReponse(std::move(octets));
   const String extension = ExtensionChemin(url.Chemin);
   String extensionSansPoint = extension.empty() ? String() : extension.substr(1);
   if (extensionSansPoint.size() > kLongueurMaxExtensionFichierHttp)
