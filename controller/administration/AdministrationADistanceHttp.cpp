@@ -16,7 +16,7 @@
 #include "framework/texte/Chaine.h"
 #include "framework/texte/FluxTexte.h"
 #include "web/http/fichiers/TraitementRequeteFichierHttp.h"
-#include "web/http/soap/InvocateurSoapSimple.h"
+#include "web/http/soap/InvocateurSoap.h"
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
 namespace ql {
@@ -177,7 +177,7 @@ void TAdministrationADistanceHttp::DeclarerTraitements() {
     const std::string wsdl = StringVersUtf8(WsdlCombine(FNomsServices.front(), FEspaceDeNoms, FPrefixeActionSoap));
     TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(wsdl.data()), static_cast<int64_t>(wsdl.size()));
     FTraitementSoap =
-        std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoapSimple>(), CreerControleAccesSoap());
+        std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoap>(), CreerControleAccesSoap());
   }
   aiguilleur.AjouterFiltre(std::make_unique<TFiltreRequeteFichiersDll>(),
                            std::make_unique<TTraitementRequeteFichiersDll>(&GetConteneurProjets()));

@@ -11,6 +11,8 @@
 //   missing file does;
 // - the journal pages of the server base ("log.html"...), for a super
 //   administrator's session only;
+// - "index.html", the console page, titled "Console d'Administration du
+//   controleur" (public);
 // - the web project "WebAdminControleur" (its debug main file
 //   "wwwroot/AdministrationControleur/Declaration/main.xml" beside the
 //   program), declared once its production declaration is among the
@@ -47,12 +49,6 @@ class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {
  public:
   static constexpr char16_t kIdentifiant[] = u"WebAdminControleur";
   static constexpr char16_t kRacineUrl[] = u"/kx/administration/controleur";
-  // The namespace of the services' interfaces and types, and the prefix of
-  // their SOAP actions.
-  static constexpr char16_t kEspaceDeNoms[] = u"urn:castellan:administration:controleur";
-  static constexpr char16_t kPrefixeActionSoap[] = u"urn:SvcAdminControleur";
-  // The WSDL documents, the combined one first.
-  static constexpr char16_t kNomWsdlCombine[] = u"AdminControleur";
   // The route that has no handler yet.
   static constexpr char16_t kUrlConfigurationSaml[] = u"download/configurationSaml.xml";
 
@@ -68,10 +64,18 @@ class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {
 
   const String& GetFichierProjetTests() const { return FFichierProjetTests; }
 
+  // The WSDL names of the services whose document the program holds, the
+  // combined one first.
+  [[nodiscard]] static std::vector<String> NomsWsdlPublies();
+
  protected:
+  // Unregisters the SOAP services first.
+  ~TAdministrationHttpCastellan() override;
+
   void InitialiserJournaux(const String& ADossierJournaux) override;
   void DeclarerTraitements() override;
   void RecenserServicesSoap() override;
+  IPtr<IControleAccesSoap> CreerControleAccesSoap() override;
 
  private:
   const String FFichierProjetTests;

@@ -120,6 +120,7 @@ TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAnd
       {"the combined WSDL document", "/AdminControleur.wsdl", {}, 200, "AdminControleur"},
       {"the same in another case", "/ADMINcontroleur.WSDL", {}, 200, "AdminControleur"},
       {"a POST to a service's endpoint reaches the SOAP handler", "/APropos", soap, 200, "non authentifiés"},
+      {"the console page", "/index.html", {}, 200, "<title>Console d'Administration du controleur</title>"},
       {"the rich client's parameters", "/ParamClient.pchp", {}, 200, nullptr},
       {"the WS-Federation download without delegation", "/download/configurationWsFed.xml", {}, 200,
        "Téléchargement impossible"},
