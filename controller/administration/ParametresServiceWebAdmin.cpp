@@ -12,6 +12,7 @@ TParametresServiceWebAdmin::TParametresServiceWebAdmin(IPtr<IPersistanceParametr
   FSecurise = TXMLUtils::ValeurBool(noeud, kElementSecurise, false);
   FPortTcp = static_cast<uint16_t>(TXMLUtils::ValeurCardinal(noeud, kElementPortTcp, 0));
   FRacineUrl = TXMLUtils::ValeurTexte(noeud, kElementRacineUrl, u"");
+  FAdresseEcoute = TXMLUtils::ValeurTexte(noeud, kElementAdresseEcoute, kAdresseEcouteParDefaut);
 }
 
 void TParametresServiceWebAdmin::Ecrire() {
@@ -21,6 +22,7 @@ void TParametresServiceWebAdmin::Ecrire() {
     TXMLUtils::AjouterNoeudBool(noeud, kElementSecurise, FSecurise);
     TXMLUtils::AjouterNoeudCard(noeud, kElementPortTcp, FPortTcp);
     if (!FRacineUrl.empty()) TXMLUtils::AjouterNoeudTexte(noeud, kElementRacineUrl, FRacineUrl);
+    TXMLUtils::AjouterNoeudTexte(noeud, kElementAdresseEcoute, FAdresseEcoute);
   }
   EnregistrerParametres(*FPersistance);
 }
@@ -58,6 +60,18 @@ void TParametresServiceWebAdmin::SetRacineUrl(const String& ARacineUrl) {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (ARacineUrl == FRacineUrl) return;
   FRacineUrl = ARacineUrl;
+  Ecrire();
+}
+
+String TParametresServiceWebAdmin::GetAdresseEcoute() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FAdresseEcoute;
+}
+
+void TParametresServiceWebAdmin::SetAdresseEcoute(const String& AAdresseEcoute) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (AAdresseEcoute == FAdresseEcoute) return;
+  FAdresseEcoute = AAdresseEcoute;
   Ecrire();
 }
 

@@ -1,6 +1,8 @@
 // The web administration's settings, kept in the settings node
 // "PARAMETRESSERVICEWEBADMIN" ("ADMINISTRABLE", "SECURISE", "PORTTCP",
-// "RACINEURL"), read once under the settings file's root (never from a
+// "RACINEURL", "ADRESSEECOUTE": the listen address, "127.0.0.1" when
+// absent or empty, so that the administration listens on this machine only
+// until an administrator opens it), read once under the settings file's root (never from a
 // configuration model). While the administrable code is 0 the node is
 // written empty. Main thread only.
 #pragma once
@@ -23,6 +25,8 @@ class TParametresServiceWebAdmin : public TImplemente<TObjetInterfacable, IGesti
   static constexpr char16_t kElementSecurise[] = u"SECURISE";
   static constexpr char16_t kElementPortTcp[] = u"PORTTCP";
   static constexpr char16_t kElementRacineUrl[] = u"RACINEURL";
+  static constexpr char16_t kElementAdresseEcoute[] = u"ADRESSEECOUTE";
+  static constexpr char16_t kAdresseEcouteParDefaut[] = u"127.0.0.1";
 
   explicit TParametresServiceWebAdmin(IPtr<IPersistanceParametresApplicatif> APersistance);
 
@@ -32,6 +36,8 @@ class TParametresServiceWebAdmin : public TImplemente<TObjetInterfacable, IGesti
   void SetPortTcp(uint16_t APortTcp) override;
   String GetRacineUrl() override;
   void SetRacineUrl(const String& ARacineUrl) override;
+  String GetAdresseEcoute() override;
+  void SetAdresseEcoute(const String& AAdresseEcoute) override;
   uint8_t GetAdministrable() override;
   void SetAdministrable(uint8_t AAdministrable) override;
 
@@ -43,6 +49,7 @@ class TParametresServiceWebAdmin : public TImplemente<TObjetInterfacable, IGesti
   bool FSecurise = false;
   uint16_t FPortTcp = 0;
   String FRacineUrl;
+  String FAdresseEcoute = kAdresseEcouteParDefaut;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "comm/administration/I_GestionAdministrationADistance.h"
+#include "comm/administration/I_InfosSurveillanceServeur.h"
+#include "comm/administration/I_MessagesServeur.h"
+#include "comm/http/I_SessionsClientsHttp.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
@@ -34,12 +37,15 @@
 #include "controller/application/socle/InstallateurTransport.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/GestionnaireMethodeEnvoiEMail.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/boucle/GestionArretApp.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
@@ -177,6 +183,7 @@ void TApplicationCastellan::Finaliser() {
     abonne->GererAbonnement(false);
   FAbonnesGestionCachesSessions.clear();
   FDiffuseurMajProgrammee = nullptr;
+  if (FAdministrationADistance) FAdministrationADistance->Fermer();
   FAdministrationADistance = nullptr;
   // Then each subsystem's registrations and the steps of its stop.
   while (!FPortees.empty()) {
@@ -236,11 +243,31 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
   const IPtr<IGestionParametresServiceWebAdmin> parametres = GetExtension<IGestionParametresServiceWebAdmin>(true);
   if (!parametres || parametres->GetAdministrable() == 0) return;
   const String dossierDonnees = GetDossierSpecial()->GetDossierDonnees();
-  FAdministrationADistance = std::make_unique<TAdministrationHttpCastellan>(
-      GetInformationApplication(), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
+  const IPtr<IListePersistanceParametresApplicatif> persistances =
+      GetExtension<IListePersistanceParametresApplicatif>(true);
+  TypeExtensionsAdministrationADistanceHttp extensions;
+  extensions.FInformationApplication = GetInformationApplication();
+  extensions.FPersistanceParametresApplicatif = persistances ? persistances->GetPersistance(NDS_Application) : nullptr;
+  extensions.FGestionSessionsUtilisateurs = GetExtension<IGestionSessionsUtilisateurs>(true);
+  extensions.FInfosSurveillanceApplicatif = GetExtension<IInfosSurveillanceServeur>(true);
+  extensions.FClientSvcMaj = GetExtension<IClientSvcMaj>(true);
+  extensions.FGestionAdministrationADistance = GetExtension<IGestionAdministrationADistance>(true);
+  extensions.FListePersistanceParametresApplicatif = persistances;
+  extensions.FGestionNetBaseUtilisateurs = GetExtension<IGestionNetBaseUtilisateurs>(true);
+  extensions.FPersistanceEmpreinteCertificats = GetExtension<IPersistanceEmpreinteCertificats>(true);
+  extensions.FSessionsClientsHttp = GetExtension<ISessionsClientsHttp>(true);
+  extensions.FJournalAdmin = GetExtension<IAdminJournalEvenement>(true);
+  extensions.FGestionParametresServiceWebAdmin = parametres;
+  extensions.FListeFournisseursLog = GetExtension<IListeFournisseurLogStatistiques>(true);
+  extensions.FDossierSpecial = GetDossierSpecial();
+  TypeComposantsAdministrationHttpCastellan composants;
+  composants.GestionDelegation = GetExtension<IGestionDelegationDAuthentification>(true);
+  FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
+      std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
+      GetExtension<INotifieurMessagesServeur>(true),
       TPath::Combine({DossierBinaire(true), u"wwwroot", u"AdministrationControleur", u"Declaration",
                       u"testsMochaControleur.xml"}),
-      FJournalEmail);
+      FJournalEmail, std::move(composants));
   FAdministrationADistance->Demarrer();
 }
 
@@ -327,7 +354,7 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     base->LibererBase();
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->FermerToutesSessions();
-  if (FAdministrationADistance) FAdministrationADistance->Arreter();
+  if (FAdministrationADistance) FAdministrationADistance->Arreter(false);
   FGestionInstancesApplication = nullptr;
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ArretControleur));
   // The last entry written with the path converter: later ones go as they are.

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/administration/AdministrationHttpCastellan.h"
+#include "controller/http/AdministrationHttpCastellan.h"
 #include "controller/application/ApplicationCommuneQuorlane.h"
 #include "controller/application/ComposantsControleur.h"
 #include "framework/application/I_GestionInstancesApplication.h"
@@ -134,7 +134,7 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
   std::vector<std::pair<TInstallateurControleur, TPorteeEnregistrements>> FPortees;
   // The HTTP administration: absent unless the web administration is
   // enabled.
-  std::unique_ptr<TAdministrationHttpCastellan> FAdministrationADistance;
+  IPtr<TAdministrationHttpCastellan> FAdministrationADistance;
 
  private:
   // Instantiates the user base and binds it to its file; an answer other

@@ -72,4 +72,10 @@ uint64_t OctetsPrivesProcessus() {
   return total;
 }
 
+uint64_t OctetsResidentsProcessus() {
+  uint64_t ko = 0;
+  if (!LireCompteurKo(LireRollupMemoire(), "Rss", ko)) EchecMemoireProcessus(ERROR_NOT_SUPPORTED);
+  return ko * 1024;
+}
+
 }  // namespace ql::platform

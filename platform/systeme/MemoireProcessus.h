@@ -1,4 +1,5 @@
-// The memory the running process holds for itself alone.
+// The memory the running process holds for itself alone, and its resident
+// size.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +11,8 @@ namespace ql::platform {
 // (/proc/self/smaps_rollup). Raises ErreurPlateforme
 // ("GetProcessMemoryInfo") when the kernel cannot tell them.
 uint64_t OctetsPrivesProcessus();
+// The process's resident bytes: its pages in memory, shared ones included
+// (the "Rss" of /proc/self/smaps_rollup). Raises as OctetsPrivesProcessus.
+uint64_t OctetsResidentsProcessus();
 
 }  // namespace ql::platform

@@ -43,6 +43,7 @@
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
+#include "tests/commun/ClientCurlDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "controller/journaux/I_GestionRapportErreur.h"
@@ -238,7 +239,10 @@ class TControleurEssai : public TApplicationCastellan {
   // With the web administration enabled; the calls the HTTP administration
   // (when there is one) and the sent-mail base received.
   bool WebAdministration = false;
-  std::optional<std::vector<std::string>> AppelsAdministrationHttp;
+  // Whether the HTTP administration was made, and whether it still listened
+  // once the ordered stop was done; its journals' folder.
+  std::optional<bool> AdministrationHttpActiveApresArret;
+  String DossierJournauxAdministrationHttp;
   std::vector<std::string> AppelsBaseBBEE;
   std::vector<std::string> AppelsDelegation;
   // The subscribers of the sessions' caches still subscribed after the stop.
@@ -418,7 +422,6 @@ class TControleurEssai : public TApplicationCastellan {
           .JournalAppels()
           .Partager(JournalArret);
       dynamic_cast<TGestionBaseBBEE&>(*GetExtension<IGestionBaseBBEE>(false)).JournalAppels().Partager(JournalArret);
-      if (FAdministrationADistance) FAdministrationADistance->JournalAppels().Partager(JournalArret);
       dynamic_cast<TGestionDelegationDAuthentificationMaitre&>(
           *GetExtension<IGestionDelegationDAuthentification>(false))
           .JournalAppels()
@@ -583,7 +586,10 @@ class TControleurEssai : public TApplicationCastellan {
       SessionsApresArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
       Sessions = nullptr;
     }
-    if (FAdministrationADistance) AppelsAdministrationHttp = FAdministrationADistance->Appels();
+    if (FAdministrationADistance) {
+      AdministrationHttpActiveApresArret = FAdministrationADistance->EstActif();
+      DossierJournauxAdministrationHttp = FAdministrationADistance->GetDossierJournaux();
+    }
     AppelsBaseBBEE = dynamic_cast<TGestionBaseBBEE&>(*GetExtension<IGestionBaseBBEE>(false)).Appels();
     const TGestionAdministrationADistance& administration =
         dynamic_cast<TGestionAdministrationADistance&>(*GetExtension<IGestionAdministrationADistance>(false));
@@ -887,7 +893,7 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   // closed by the stop; the web administration is disabled: no HTTP
   // administration.
   EXPECT_EQ(application.AppelsBaseBBEE, (std::vector<std::string>{"Ouvrir", "DemarrerEnvoi", "Fermer"}));
-  EXPECT_FALSE(application.AppelsAdministrationHttp.has_value());
+  EXPECT_FALSE(application.AdministrationHttpActiveApresArret.has_value());
   // The remote administration runs its early start-up steps, then those of
   // the HTTP administration, and stops; its default port is 8295.
   EXPECT_EQ(application.AppelsAdministrationADistance,
@@ -1169,23 +1175,29 @@ TEST_F(ApplicationCastellan, LeBlackListageVerifieSesParametresAvantLaMiseEnServ
       << journal;
 }
 
-// With the web administration enabled, the HTTP administration is created,
-// started before the loop and stopped by the ordered stop.
+// With the web administration enabled, the HTTP administration is created
+// over the console's journals folder, started before the loop and stopped by
+// the ordered stop.
 TEST_F(ApplicationCastellan, AvecLAdministrationWebActiveLAdministrationHttpDemarreEtSArrete) {
+  // The HTTP server serves from the process's wait.
+  const test::TAttenteServicesEnregistreeDeTest attente;
   TControleurEssai application(FDictionnaire, Information());
   application.WebAdministration = true;
   application.Execute();
   ASSERT_EQ(application.MessageErreur, u"");
-  ASSERT_TRUE(application.AppelsAdministrationHttp.has_value());
-  EXPECT_EQ(*application.AppelsAdministrationHttp, (std::vector<std::string>{"Demarrer", "Arreter"}));
+  ASSERT_TRUE(application.AdministrationHttpActiveApresArret.has_value());
+  EXPECT_FALSE(*application.AdministrationHttpActiveApresArret);
+  EXPECT_EQ(std::filesystem::path(StringVersUtf8(application.DossierJournauxAdministrationHttp)),
+            std::filesystem::path(StringVersUtf8(application.DossierDonnees)) / "Journaux" / "Controleur" / "Console" / "");
 }
 
 // The ordered stop, seen through the stand-ins: the base goes out of service
-// first, then the remote administration and the update client stop, the sent-mail base closes, the HTTP
-// administration stops (after the sessions) and the delegations end last.
+// first, then the remote administration and the update client stop, the sent-mail base closes and the
+// delegations end last.
 TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
   const bool debug = OptionsLibrairies().debug;
   OptionsLibrairies().debug = true;
+  const test::TAttenteServicesEnregistreeDeTest attente;
   TControleurEssai application(FDictionnaire, Information());
   application.WebAdministration = true;
   application.SuperAdministrateurAvecMotDePasse = true;
@@ -1199,7 +1211,7 @@ TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
             (std::vector<std::string>{"Publication.AccepteArretMiseEnService(3,0)",
                                       "Publication.ArreterMiseEnService(3,0)", "AdministrationADistance.Liberer",
                                       "ClientSvcMaj.Arreter",
-                                      "BaseBBEE.Fermer", "AdministrationHttp.Arreter", "Delegation.Fermer(0)",
+                                      "BaseBBEE.Fermer", "Delegation.Fermer(0)",
                                       "FabriqueDelegation.Nettoyer", "ParametresDelegationSaml.Nettoyer",
                                       "ParametresDelegationWsFed.Nettoyer", "FabriqueDelegation.Nettoyer"}));
 }

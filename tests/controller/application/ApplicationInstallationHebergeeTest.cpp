@@ -114,12 +114,14 @@ TEST_F(RoleInstallationHebergee, DISABLED_Installation) {
   EXPECT_EQ(Compter("StartService"), 0u);
   const std::string fichiers = TexteDesFichiers(FHome.Chemin());
   // The orders' port, secured flag and root, then the code 1 that makes the
-  // web administration served.
+  // web administration served, on the loopback until an administrator
+  // opens it.
   EXPECT_NE(fichiers.find("\t<PARAMETRESSERVICEWEBADMIN VERSION=\"1\">\r\n"
                           "\t\t<ADMINISTRABLE>1</ADMINISTRABLE>\r\n"
                           "\t\t<SECURISE>true</SECURISE>\r\n"
                           "\t\t<PORTTCP>8295</PORTTCP>\r\n"
                           "\t\t<RACINEURL>/adm</RACINEURL>\r\n"
+                          "\t\t<ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE>\r\n"
                           "\t</PARAMETRESSERVICEWEBADMIN>\r\n"),
             std::string::npos)
       << fichiers;

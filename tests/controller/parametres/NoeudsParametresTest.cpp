@@ -201,6 +201,7 @@ TEST_F(NoeudsParametres, TheGoldenFileHoldsEveryNodeAndReadsBack) {
   EXPECT_TRUE(webAdmin->GetSecurise());
   EXPECT_EQ(webAdmin->GetPortTcp(), 8295);
   EXPECT_EQ(webAdmin->GetRacineUrl(), u"/kx/administration/controleur");
+  EXPECT_EQ(webAdmin->GetAdresseEcoute(), u"127.0.0.1");
   String nom, description, adresse;
   bool tcpActif = false;
   uint16_t port = 0;
@@ -278,6 +279,20 @@ TEST_F(NoeudsParametresCas, EdgeCasesOfTheNodes) {
          EXPECT_FALSE(relu->GetSecurise());
          EXPECT_EQ(relu->GetPortTcp(), 0);
          EXPECT_EQ(relu->GetRacineUrl(), u"");
+       }},
+      {"the listen address is the loopback until set; a set one is written and read back, an empty one reads as "
+       "the loopback",
+       [](NoeudsParametres&, const TPersistanceF& APersistance, const TTexteF& ATexte) {
+         const auto webAdmin = Creer<TParametresServiceWebAdmin>(APersistance());
+         EXPECT_EQ(webAdmin->GetAdresseEcoute(), u"127.0.0.1");
+         webAdmin->SetAdministrable(1);
+         EXPECT_NE(ATexte().find("<ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE>"), std::string::npos) << ATexte();
+         for (const String adresse : {u"192.0.2.7", u"0.0.0.0"}) {
+           webAdmin->SetAdresseEcoute(adresse);
+           EXPECT_EQ(Creer<TParametresServiceWebAdmin>(APersistance())->GetAdresseEcoute(), adresse) << ATexte();
+         }
+         webAdmin->SetAdresseEcoute(u"");
+         EXPECT_EQ(Creer<TParametresServiceWebAdmin>(APersistance())->GetAdresseEcoute(), u"127.0.0.1") << ATexte();
        }},
       {"the default rotation period is never written; setting it back removes the element",
        [](NoeudsParametres&, const TPersistanceF& APersistance, const TTexteF& ATexte) {

@@ -1,0 +1,86 @@
+// TAdministrationHttpCastellan: the controller's administration HTTP server,
+// "WebAdminControleur", under the root "/kx/administration/controleur"
+// (written to the web administration settings when the server is made). It
+// serves, besides the remote-administration server's routes (the WSDL
+// documents, the resource files, the web files and the SOAP endpoint):
+// - "ParamClient.pchp", the rich client's connection file (public);
+// - "uploadfichier" (POST), the merge of a posted user base, for a
+//   super administrator's session only (403 otherwise, body unread);
+// - "download/configurationWsFed.xml", the WS-Federation metadata (public);
+//   "download/configurationSaml.xml" has no handler yet and answers as a
+//   missing file does;
+// - the journal pages of the server base ("log.html"...), for a super
+//   administrator's session only;
+// - "index.html", the console page, titled "Console d'Administration du
+//   controleur" (public);
+// - the web project "WebAdminControleur" (its debug main file
+//   "wwwroot/AdministrationControleur/Declaration/main.xml" beside the
+//   program), declared once its production declaration is among the
+//   program's resources, or in debug mode.
+// Every other route is refused unless its handler is public. Its journals
+// are those of the remote-administration server, in the folder of the
+// console's journals joined with "WebAdminControleur"; the mail journal
+// joins its journal list.
+//
+//   auto serveur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
+//       extensions, dossierJournauxConsole, notifieur, fichierProjetTests, journalEmail, composants);
+//   serveur->Demarrer();  // a failure is journalled and signalled, never raised
+//   ...
+//   serveur->Fermer();
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "controller/administration/AdministrationADistanceHttp.h"
+#include "controller/delegation/I_GestionDelegationDAuthentification.h"
+
+namespace ql {
+
+// What the controller's routes need beside the extension record.
+struct TypeComposantsAdministrationHttpCastellan {
+  IPtr<IGestionDelegationDAuthentification> GestionDelegation;
+};
+
+class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {
+  QL_CLASSE(TAdministrationHttpCastellan, TAdministrationADistanceHttp)
+
+ public:
+  static constexpr char16_t kIdentifiant[] = u"WebAdminControleur";
+  static constexpr char16_t kRacineUrl[] = u"/kx/administration/controleur";
+  // The route that has no handler yet.
+  static constexpr char16_t kUrlConfigurationSaml[] = u"download/configurationSaml.xml";
+
+  // ADossierJournaux: the console's journals ("Journaux/Controleur/Console/"
+  // under the data root); AFichierProjetTests: the declaration of the
+  // browser tests, used in debug mode. The web administration settings of
+  // AExtensions get the root.
+  TAdministrationHttpCastellan(TypeExtensionsAdministrationADistanceHttp AExtensions, String ADossierJournaux,
+                               IPtr<INotifieurMessagesServeur> ANotifieurMessagesServeur,
+                               String AFichierProjetTests, IPtr<ICustomJournal> AJournalEmail,
+                               TypeComposantsAdministrationHttpCastellan AComposants,
+                               platform::TParametresServeurHttp AParametresServeur = {});
+
+  const String& GetFichierProjetTests() const { return FFichierProjetTests; }
+
+  // The WSDL names of the services whose document the program holds, the
+  // combined one first.
+  [[nodiscard]] static std::vector<String> NomsWsdlPublies();
+
+ protected:
+  // Unregisters the SOAP services first.
+  ~TAdministrationHttpCastellan() override;
+
+  void InitialiserJournaux(const String& ADossierJournaux) override;
+  void DeclarerTraitements() override;
+  void RecenserServicesSoap() override;
+  IPtr<IControleAccesSoap> CreerControleAccesSoap() override;
+
+ private:
+  const String FFichierProjetTests;
+  const IPtr<ICustomJournal> FJournalEmail;
+  const TypeComposantsAdministrationHttpCastellan FComposants;
+};
+
+}  // namespace ql

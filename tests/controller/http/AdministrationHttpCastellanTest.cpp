@@ -1,0 +1,232 @@
+// The controller's administration HTTP server, started in the test process
+// on 127.0.0.1 and a free port under its root, asked by curl: its routes,
+// its journals, and what it signals to the operations journal and to the
+// server-messages subscribers.
+#include "controller/http/AdministrationHttpCastellan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm/administration/ImplNotifAS_MessagesServeur.h"
+#include "controller/administration/AbonnesAdministrationADistance.h"
+#include "controller/administration/NotifieurMessagesServeur.h"
+#include "controller/administration/ParametresServiceWebAdmin.h"
+#include "controller/journaux/ListeFournisseurLogStatistiques.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/controller/http/PortOccupeDeTest.h"
+#include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
+
+namespace ql::test_AdministrationHttpCastellan {
+namespace {
+
+constexpr char kRacine[] = "/kx/administration/controleur";
+
+// Whether xmllint reads the file as well-formed XML.
+bool XmlBienForme(const std::filesystem::path& AFichier) {
+  platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--noout", AFichier.string()}, true);
+  while (xmllint.LireLigne()) {
+  }
+  return xmllint.Attendre() == 0;
+}
+
+std::string LireFichier(const std::filesystem::path& AFichier) {
+  std::ifstream lecture(AFichier, std::ios::binary);
+  return {std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()};
+}
+
+class AdministrationHttpCastellan : public ::testing::Test {
+ protected:
+  AdministrationHttpCastellan() {
+    FBanc.ReserverUrl(Url("/"));
+    FParametres->SetAdministrable(1);
+    FParametres->SetPortTcp(FBanc.Port());
+    FNotifieur->GetInvocateur()->AjouterAbonne(IPtr<IInterface>(Creer<TAbonneNotificationsMessageServeur>(
+        [this](const String& AMessage, const String& ATitre, bool) { Messages.emplace_back(ATitre, AMessage); })));
+  }
+  ~AdministrationHttpCastellan() override {
+    if (FServeur) FServeur->Fermer();
+  }
+
+  // The URL of APath under the server's root.
+  std::string Url(const std::string& AChemin) const { return FBanc.Url(std::string(kRacine) + AChemin); }
+  std::filesystem::path DossierJournaux() const { return FBanc.Dossier() / "Journaux" / "Controleur" / "Console"; }
+
+  // Makes the server (stopped) over the bench's settings and folders.
+  TAdministrationHttpCastellan& CreerServeur() {
+    TypeExtensionsAdministrationADistanceHttp extensions;
+    extensions.FPersistanceParametresApplicatif = FPersistance;
+    extensions.FJournalAdmin = FJournal;
+    extensions.FGestionParametresServiceWebAdmin = FParametres;
+    extensions.FListeFournisseursLog = FFournisseursLog;
+    FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
+        std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, u"", nullptr,
+        TypeComposantsAdministrationHttpCastellan{}, FParametresServeur);
+    return *FServeur;
+  }
+
+  test::TBancServeurHttpGere FBanc;
+  const platform::TParametresServeurHttp FParametresServeur = [this] {
+    platform::TParametresServeurHttp parametres;
+    parametres.DossierConfiguration = FBanc.Chemin("confighttp");
+    return parametres;
+  }();
+  const IPtr<IPersistanceParametresApplicatif> FPersistance = FBanc.Persistance();
+  const IPtr<TParametresServiceWebAdmin> FParametres = Creer<TParametresServiceWebAdmin>(FPersistance);
+  const IPtr<test::TJournalOperationsDeTest> FJournal = Creer<test::TJournalOperationsDeTest>();
+  const IPtr<TNotifieurMessagesServeur> FNotifieur = Creer<TNotifieurMessagesServeur>();
+  const IPtr<TListeFournisseurLogStatistiques> FFournisseursLog =
+      Creer<TListeFournisseurLogStatistiques>(nullptr, nullptr, nullptr, nullptr, u"", 0);
+  IPtr<TAdministrationHttpCastellan> FServeur;
+  // (title, message) of each server message broadcast.
+  std::vector<std::pair<String, String>> Messages;
+};
+
+TEST_F(AdministrationHttpCastellan, ItListensOnTheLoopbackUnderTheControllersRootByDefault) {
+  TAdministrationHttpCastellan& serveur = CreerServeur();
+  EXPECT_EQ(FParametres->GetRacineUrl(), u"/kx/administration/controleur");
+  serveur.Demarrer();
+  ASSERT_TRUE(serveur.EstActif()) << (FJournal->Entrees.empty() ? "" : StringVersUtf8(FJournal->Entrees[0].Message));
+  EXPECT_EQ(serveur.GetUrlEcoute(), Utf8VersString(Url("/")));
+  EXPECT_TRUE(FJournal->Entrees.empty());
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAndPostAreRouted) {
+  TAdministrationHttpCastellan& serveur = CreerServeur();
+  serveur.Demarrer();
+  ASSERT_TRUE(serveur.EstActif());
+  const std::vector<std::string> soap = {"-X", "POST", "-H", "Content-Type: application/soap+xml; charset=utf-8; "
+                                         "action=\"urn:SvcAdminControleur-PortAPropos#GetInfosVersion\"",
+                                         "--data-binary",
+                                         "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body/>"
+                                         "</e:Envelope>"};
+  const struct {
+    const char* Cas;
+    std::string Chemin;
+    std::vector<std::string> Arguments;
+    int Code;
+    const char* DansCorps;
+  } cas[] = {
+      {"the combined WSDL document", "/AdminControleur.wsdl", {}, 200, "AdminControleur"},
+      {"the same in another case", "/ADMINcontroleur.WSDL", {}, 200, "AdminControleur"},
+      {"a POST to a service's endpoint reaches the SOAP handler", "/APropos", soap, 200, "non authentifiés"},
+      {"the console page", "/index.html", {}, 200, "<title>Console d'Administration du controleur</title>"},
+      {"the rich client's parameters", "/ParamClient.pchp", {}, 200, nullptr},
+      {"the WS-Federation download without delegation", "/download/configurationWsFed.xml", {}, 200,
+       "Téléchargement impossible"},
+      {"the SAML download has no handler yet", "/download/configurationSaml.xml", {}, 404, nullptr},
+      {"the test harness outside debug is a missing file", "/testsMocha/index.html", {}, 404, nullptr},
+      {"the upload without a session", "/uploadfichier", {"-X", "POST", "--data-binary", "x"}, 403, nullptr},
+      {"a journal page without a session", "/log.html", {}, 403, nullptr},
+      {"a PUT is not routed", "/AdminControleur.wsdl", {"-X", "PUT", "--data-binary", "x"}, 501, nullptr},
+      {"a DELETE is not routed", "/AdminControleur.wsdl", {"-X", "DELETE"}, 501, nullptr},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    const test::TReponseCurl reponse = FBanc.Demander(Url(c.Chemin), c.Arguments);
+    EXPECT_EQ(reponse.Code, c.Code) << reponse.Corps;
+    if (c.DansCorps) {
+      EXPECT_NE(reponse.Corps.find(c.DansCorps), std::string::npos) << reponse.Corps;
+    }
+  }
+  const test::TReponseCurl wsdl = FBanc.Demander(Url("/adminControleur.wsdl"));
+  const std::filesystem::path fichier = FBanc.Dossier() / "AdminControleur.wsdl";
+  std::ofstream(fichier, std::ios::binary) << wsdl.Corps;
+  EXPECT_TRUE(XmlBienForme(fichier)) << wsdl.Corps;
+  EXPECT_NE(wsdl.Corps.find(Url("/AdminControleur.wsdl")), std::string::npos) << wsdl.Corps;
+
+  const test::TReponseCurl racine = FBanc.Demander(FBanc.Url(kRacine));
+  EXPECT_EQ(racine.Code / 100, 3);
+  EXPECT_EQ(racine.Entete("location").substr(racine.Entete("location").size() - 1), "/") << racine.Entete("location");
+}
+
+TEST_F(AdministrationHttpCastellan, AStartOnATakenPortJournalsPublicationImpossibleAndTellsTheSubscribers) {
+  const test::TPortOccupeDeTest occupe(FBanc.Port());
+  ASSERT_TRUE(occupe.Ecoute);
+  TAdministrationHttpCastellan& serveur = CreerServeur();
+  serveur.Demarrer();
+  EXPECT_FALSE(serveur.EstActif());
+  ASSERT_EQ(FJournal->Entrees.size(), 1u);
+  const test::TEntreeJournalOperations& entree = FJournal->Entrees[0];
+  EXPECT_EQ(entree.Categories, TCategoriesJournal{u"HIST"});
+  EXPECT_EQ(entree.Niveau, kStatutJournalErreur);
+  EXPECT_TRUE(entree.Message.starts_with(u"Publication impossible - ")) << StringVersUtf8(entree.Message);
+  EXPECT_GT(entree.Message.size(), std::u16string_view(u"Publication impossible - ").size());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].first, u"Publication impossible");
+  EXPECT_EQ(u"Publication impossible - " + Messages[0].second, entree.Message);
+}
+
+TEST_F(AdministrationHttpCastellan, AFailureOfTheServersThreadReachesSignalerThroughTheSubscriber) {
+  TAdministrationHttpCastellan& serveur = CreerServeur();
+  serveur.Demarrer();
+  ASSERT_TRUE(serveur.EstActif());
+  ASSERT_TRUE(serveur.GetAbonneServeur());
+  // What the HTTP server tells its subscribers when its thread or one of
+  // its queued actions ends on an exception.
+  serveur.GetAbonneServeur()->TraiterErreur(u"Échec de la boucle HTTP");
+  ASSERT_EQ(FJournal->Entrees.size(), 1u);
+  EXPECT_EQ(FJournal->Entrees[0].Categories, TCategoriesJournal{u"HIST"});
+  EXPECT_EQ(FJournal->Entrees[0].Message, u"La console d'administration s'est arretée. - Échec de la boucle HTTP");
+  EXPECT_EQ(Messages,
+            (std::vector<std::pair<String, String>>{
+                {u"La console d'administration s'est arretée.", u"Échec de la boucle HTTP"}}));
+  // Closed, the server has no subscriber left.
+  serveur.Fermer();
+  EXPECT_FALSE(serveur.GetAbonneServeur());
+}
+
+TEST_F(AdministrationHttpCastellan, JournalsGoUnderTheServersFolderWithoutBodiesNorTheSessionHeader) {
+  TAdministrationHttpCastellan& serveur = CreerServeur();
+  EXPECT_EQ(FFournisseursLog->GetNombre(), 1);
+  for (const char16_t* nom : {u"Evenements", u"Traces"}) {
+    const IPtr<IAdministrationJournal> journal = serveur.GetListeJournaux()->GetJournal(nom);
+    ASSERT_TRUE(journal) << StringVersUtf8(nom);
+    journal->SetActif(true);
+  }
+  serveur.Demarrer();
+  ASSERT_TRUE(serveur.EstActif());
+  const std::string secret = "Mot-De-Passe-Tres-Secret-42";
+  const std::string session = "{0C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D5E}";
+  const test::TReponseCurl reponse = FBanc.Demander(
+      Url("/GestionUtilisateurs"),
+      {"-X", "POST", "-H", "Content-Type: application/soap+xml; charset=utf-8", "-H",
+       "X-IdSessionAdministrateur: " + session, "--data-binary",
+       "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><Login><MotDePasse>" + secret +
+           "</MotDePasse></Login></e:Body></e:Envelope>"});
+  EXPECT_EQ(reponse.Code, 200);
+  serveur.Fermer();
+  FServeur = nullptr;
+  EXPECT_EQ(FFournisseursLog->GetNombre(), 0);
+
+  const std::filesystem::path dossier = DossierJournaux() / "WebAdminControleur";
+  std::vector<std::string> sousDossiers;
+  for (const auto& entree : std::filesystem::directory_iterator(dossier))
+    sousDossiers.push_back(entree.path().filename().string());
+  std::sort(sousDossiers.begin(), sousDossiers.end());
+  EXPECT_EQ(sousDossiers, (std::vector<std::string>{"Evenements", "Traces"}));
+  size_t fichiers = 0;
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(DossierJournaux())) {
+    if (!entree.is_regular_file()) continue;
+    ++fichiers;
+    const std::string contenu = LireFichier(entree.path());
+    EXPECT_EQ(contenu.find(secret), std::string::npos) << entree.path();
+    EXPECT_EQ(contenu.find("0C1D2E3F"), std::string::npos) << entree.path() << "\n" << contenu;
+  }
+  EXPECT_GE(fichiers, 2u);
+  EXPECT_NE(LireFichier(*std::filesystem::directory_iterator(dossier / "Traces")).find("GestionUtilisateurs"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace ql::test_AdministrationHttpCastellan
