@@ -114,8 +114,11 @@ bool TControleAccesSoapControleur::SansSuperAdministrateurValide() const {
 TControleAccesSoapControleur::TypeAppelant TControleAccesSoapControleur::AppelantCourant() const {
   IPtr<ISessionUtilisateur> session;
   FSessions->GetAccesseurSessionCourante()->GetSessionCourante(session);
-  // A session closed since it was made current, or invalidated, is none.
-  if (!session || session->EstInvalide() || FSessions->GetSession(session->GetIdSession()) != session)
+  // A session closed since it was made current, or invalidated, is none; so
+  // is the placeholder without identifier that stands when no request named
+  // a session.
+  if (!session || session->GetIdSession().EstNul() || session->EstInvalide() ||
+      FSessions->GetSession(session->GetIdSession()) != session)
     return TypeAppelant::Aucun;
   TQui* const qui = session->GetQui();
   if (auto* admin = dynamic_cast<TQuiAdminServeur*>(qui))

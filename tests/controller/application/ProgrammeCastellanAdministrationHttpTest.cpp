@@ -128,9 +128,11 @@ TEST_F(ProgrammeCastellanAdministrationHttp, TheServerAnswersItsRoutesOnTheLoopb
                         "action=\"urn:SvcAdminControleur-PortAPropos#GetInfosVersion\"",
                         "--data-binary",
                         "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body/></e:Envelope>"});
-  // Without a session the access check refuses the call: a SOAP fault.
+  // Without a session the access check refuses the call: a SOAP fault
+  // saying so.
   EXPECT_EQ(soap.Code, 200);
   EXPECT_NE(soap.Corps.find("<env:Fault>"), std::string::npos) << soap.Corps;
+  EXPECT_NE(soap.Corps.find("non authentifiés"), std::string::npos) << soap.Corps;
 
   // A call naming a session and carrying a password.
   const std::string secret = "Mot-De-Passe-Tres-Secret-42";
