@@ -513,9 +513,13 @@ TXiUtilisateur::TXiUtilisateur(TXiClientServeur_* ATablePays, TXiClientServeur_*
 }
 
 void TXiUtilisateur::InitialiserArticle(TypeUtilisateur& AUtilisateur) {
-  TXiUtilisateur_Base::InitialiserArticle(AUtilisateur);
+  InitialiserArticleHorsSecrets(AUtilisateur);
   AUtilisateur.SecretAuthentification.Initialiser();
   AUtilisateur.GestionDoubleAuthentification.Initialiser();
+}
+
+void TXiUtilisateur::InitialiserArticleHorsSecrets(TypeUtilisateur& AUtilisateur) {
+  TXiUtilisateur_Base::InitialiserArticle(AUtilisateur);
   AUtilisateur.Synchronise = true;
   AUtilisateur.FonctionsUtilisateur = kFonctionsNouvelUtilisateur;
 }

@@ -230,6 +230,9 @@ class TXiUtilisateur : public TXiUtilisateur_Base {
   // values, modified now) and two-factor record, Synchronise, the functions
   // kFonctionsNouvelUtilisateur.
   void InitialiserArticle(TypeUtilisateur& AUtilisateur) override;
+  // The same but the secret and the two-factor record, left as they are:
+  // for a record whose reader assigns both next.
+  void InitialiserArticleHorsSecrets(TypeUtilisateur& AUtilisateur);
 
   // The SPR user: the super administrator the system creates and protects;
   // 0 while there is none.

@@ -422,7 +422,7 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
     });
     IPtr<IResultat> conversion;
     if (!construit) {
-      FTable->InitialiserNouvelArticle(article.Contenu);
+      InitialiserArticleLu(article.Contenu);
       conversion = ConvertirNetLuEnArticle(net, article.Contenu, 0);
     }
     const uint32_t ident = FTable->GetIdentContenu(article.Contenu);
@@ -443,6 +443,8 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
   }
   return erreur;
 }
+
+void TNetXi::InitialiserArticleLu(void* AContenu) { FTable->InitialiserNouvelArticle(AContenu); }
 
 void TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
   // A refused content is left as it is, so that its key can be made unique.

@@ -269,6 +269,11 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // it (ConstruireArticleLu): what they moved out is gone.
   [[nodiscard]]
   virtual IPtr<IResultat> ControleApresAjout(const TConteneurParametre*, uint32_t, const void*) { return nullptr; }
+  // The defaults of the new content AContenu that a record just read from
+  // the file fills next (ConvertirNetLuEnArticle): by default the table's.
+  // A body whose conversion assigns some fields of every article it keeps
+  // may leave their defaults out.
+  virtual void InitialiserArticleLu(void* AContenu);
   // The net record ANet just read from the file into the content AContenu.
   // The record is read again before its next use, so its texts may be moved
   // out rather than copied; by default the copying conversion.

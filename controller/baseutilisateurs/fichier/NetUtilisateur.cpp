@@ -1,6 +1,7 @@
 #include "controller/baseutilisateurs/fichier/NetUtilisateur.h"
 
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
@@ -75,6 +76,18 @@ IPtr<IResultat> TNetUtilisateurDe<TNet>::LireUtilisateur(TNet& ANet, TypeUtilisa
     return Creer<TErreurAbandonLectureArticle>(e.Message());
   }
   return erreur;
+}
+
+template <class TNet>
+void TNetUtilisateurDe<TNet>::InitialiserArticleLu(void* AContenu) {
+  // Only the user table's own defaults are known to leave nothing else in
+  // the secrets; any other table keeps its whole initialisation.
+  TXiClientServeur_* table = this->GetTable();
+  if (typeid(*table) == typeid(TXiUtilisateur)) {
+    static_cast<TXiUtilisateur*>(table)->InitialiserArticleHorsSecrets(*static_cast<TypeUtilisateur*>(AContenu));
+  } else {
+    TNetXiBaseUtilisateurs::InitialiserArticleLu(AContenu);
+  }
 }
 
 template <class TNet>

@@ -321,6 +321,10 @@ class TNetUtilisateurDe : public TNetXiType<TNetXiBaseUtilisateurs, TypeUtilisat
 
  protected:
   [[nodiscard]] IPtr<IResultat> ArticleEnNet(const TypeUtilisateur& AArticle, TNet& ANet, uint32_t ANumero) override;
+  // The user table's defaults but the secret and the two-factor record:
+  // LireCorps assigns both to every user it keeps, so their empty values
+  // would only be obfuscated to be thrown away.
+  void InitialiserArticleLu(void* AContenu) override;
   // ANet into AArticle, read as ALecture says; its texts moved. A record of
   // a kind no longer loaded answers a TErreurAbandonLectureArticle.
   [[nodiscard]]
