@@ -117,7 +117,7 @@ TControleAccesSoapControleur::TypeAppelant TControleAccesSoapControleur::Appelan
   // A session closed since it was made current, or invalidated, is none; so
   // is the placeholder without identifier that stands when no request named
   // a session.
-  if (!session || session->GetIdSession().EstNul() || session->EstInvalide() ||
+  if (!session || session->EstInvalide() || session->GetIdSession().EstNul() ||
       FSessions->GetSession(session->GetIdSession()) != session)
     return TypeAppelant::Aucun;
   TQui* const qui = session->GetQui();

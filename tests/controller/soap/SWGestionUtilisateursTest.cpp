@@ -237,9 +237,14 @@ class SWGestionUtilisateurs : public ::testing::Test {
   IPtr<ISessionUtilisateur> SessionSimple;
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
+  // The port's row of the services' table, with its class registered.
   const std::vector<TypeServiceSoapControleur> Services{[] {
-    for (const TypeServiceSoapControleur& service : ServicesSoapControleur())
-      if (service.NomPort == u"GestionUtilisateurs") return service;
+    for (TypeServiceSoapControleur service : ServicesSoapControleur())
+      if (service.NomPort == u"GestionUtilisateurs") {
+        service.EnregistrerClasse = &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>;
+        service.LibererClassVar = &TSWGestionUtilisateurs::LibererClassVar;
+        return service;
+      }
     return TypeServiceSoapControleur{};
   }()};
   TAiguilleurHttp FAiguilleur;
