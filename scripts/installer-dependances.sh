@@ -75,8 +75,8 @@ PAQUETS=(
   nodejs
   # the browser tests (tests/navigateur/): Debian's chromium, driven by the
   # npm package playwright-core that npm installs from package-lock.json
+  # (npm itself below)
   chromium
-  npm
   # the icon font is built from Font Awesome 4.7's glyphs; the glyph table's
   # check reads that font with fontTools.
   fonts-font-awesome
@@ -105,6 +105,9 @@ PAQUETS=(
   wrk
   nginx-light
 )
+# Debian's npm, unless the installed Node.js already carries its own (a
+# Node.js build that bundles npm conflicts with Debian's package).
+command -v npm >/dev/null 2>&1 || PAQUETS+=(npm)
 PAQUETS+=("$@")
 
 est_installe() {
