@@ -19,6 +19,7 @@
 #include "platform/base/ErreurPlateforme.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "tests/controller/soap/ServiceSoapFrameDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "web/http/ServeurConnexionHttp.h"
@@ -49,26 +50,12 @@ class ControleAccesSoapHttp : public ::testing::Test {
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
                          Extensions);
-    // The handler's description: the generated template of the port.
-    const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(test::ISWFrameDeTest::IID);
-    String wsdl = Utf8VersString(GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap()));
-    wsdl = RemplacerTout(wsdl, kMarqueEspaceDeNomsWsdl, kEspaceDeNomsServicesSoap);
-    wsdl = RemplacerTout(wsdl, kMarquePrefixeActionSoapWsdl, kPrefixeActionSoapServices);
-    const std::string octets = StringVersUtf8(wsdl);
-    TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
-    const auto controle = Creer<TControleAccesSoapControleur>(
-        Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase), kPrefixeActionSoapServices,
-        std::span<const TypeAccesOperationSoap>(kTableFrameDeTest));
-    FAiguilleur.SetTraitementParDefaut(
-        GRH_Post, std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoap>(), controle));
-    const auto impersonnalisation = Creer<TImpersonnalisationUtilisateurConsoleHeb>(
-        Sessions.Gestion, Utf8VersString(FBanc.Chemin("journaux")), nullptr);
-    FServeur = Creer<TServeurConnexionHttp>(Utf8VersString(FBanc.Url("/")), &FAiguilleur, nullptr, nullptr,
-                                            IPtr<IImpersonnalisationUtilisateur>(impersonnalisation), nullptr,
-                                            EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}),
-                                            FBanc.Configuration().ParametresServeur);
-    FServeur->SetRacine(Utf8VersString(kRacineAcces));
-    FServeur->SetActif(true);
+    FServeur = test::DemarrerServeurSoapControleur(
+        FBanc, FAiguilleur, Sessions, test::ISWFrameDeTest::IID,
+        Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
+                                            kPrefixeActionSoapServices,
+                                            std::span<const TypeAccesOperationSoap>(kTableFrameDeTest)),
+        Utf8VersString(kRacineAcces));
   }
   ~ControleAccesSoapHttp() override {
     FServeur->Fermer();

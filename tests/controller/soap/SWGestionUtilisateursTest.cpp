@@ -28,6 +28,7 @@
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
+#include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "framework/base/Base64.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/configuration/XMLUtils.h"
@@ -129,24 +130,11 @@ class SWGestionUtilisateurs : public ::testing::Test {
                                     kOptionsInvocationServicesSoap},
                          Extensions);
 
-    const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(ISWGestionUtilisateurs::IID);
-    String wsdl = Utf8VersString(GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap()));
-    wsdl = RemplacerTout(wsdl, kMarqueEspaceDeNomsWsdl, kEspaceDeNomsServicesSoap);
-    wsdl = RemplacerTout(wsdl, kMarquePrefixeActionSoapWsdl, kPrefixeActionSoapServices);
-    const std::string octets = StringVersUtf8(wsdl);
-    TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
-    const auto controle = Creer<TControleAccesSoapControleur>(
-        Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase), kPrefixeActionSoapServices);
-    FAiguilleur.SetTraitementParDefaut(
-        GRH_Post, std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoap>(), controle));
-    const auto impersonnalisation = Creer<TImpersonnalisationUtilisateurConsoleHeb>(
-        Sessions.Gestion, Utf8VersString(FBanc.Chemin("journaux")), nullptr);
-    FServeur = Creer<TServeurConnexionHttp>(Utf8VersString(FBanc.Url("/")), &FAiguilleur, nullptr, nullptr,
-                                            IPtr<IImpersonnalisationUtilisateur>(impersonnalisation), nullptr,
-                                            EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}),
-                                            FBanc.Configuration().ParametresServeur);
-    FServeur->SetRacine(Utf8VersString(kRacine));
-    FServeur->SetActif(true);
+    FServeur = test::DemarrerServeurSoapControleur(
+        FBanc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
+        Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
+                                            kPrefixeActionSoapServices),
+        Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateurs() override {
     FServeur->Fermer();
