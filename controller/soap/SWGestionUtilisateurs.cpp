@@ -601,28 +601,6 @@ bool TSWGestionUtilisateurs::NecessiteCreationPremierSuperAdministrateur() {
 #define QL_SW_OPERATION_NON_DISPONIBLE(ANom) \
   throw Exception(Format(SWGestionUtilisateurs_RS_OperationNonDisponible_S, String(u## #ANom)))
 
-uint32_t TSWGestionUtilisateurs::CreerSuperAdministrateurMonoProfil(const String&, const String&, const String&,
-                                                                    const String&, const TListeFonctionUtilisateur&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(CreerSuperAdministrateurMonoProfil);
-}
-uint32_t TSWGestionUtilisateurs::CreerAdministratifMairieMonoProfil(const String&, const String&, const String&,
-                                                                    const String&, const String&, const String&,
-                                                                    const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(CreerAdministratifMairieMonoProfil);
-}
-void TSWGestionUtilisateurs::ModifierMotDePasse(uint32_t, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(ModifierMotDePasse);
-}
-String TSWGestionUtilisateurs::ReInitialiserCodePIN(uint32_t, bool) {
-  QL_SW_OPERATION_NON_DISPONIBLE(ReInitialiserCodePIN);
-}
-bool TSWGestionUtilisateurs::AUneStrategieCodePIN(uint32_t) { QL_SW_OPERATION_NON_DISPONIBLE(AUneStrategieCodePIN); }
-void TSWGestionUtilisateurs::SetMotDePasseSuperAdministrateur(uint32_t, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(SetMotDePasseSuperAdministrateur);
-}
-String TSWGestionUtilisateurs::ReInitialiserMotDePasseSuperAdministrateur(uint32_t) {
-  QL_SW_OPERATION_NON_DISPONIBLE(ReInitialiserMotDePasseSuperAdministrateur);
-}
 TInfosPourConnexionExterne* TSWGestionUtilisateurs::GetConnexionExterneAutorisee(const String&, const String&) {
   QL_SW_OPERATION_NON_DISPONIBLE(GetConnexionExterneAutorisee);
 }
@@ -658,30 +636,6 @@ TInfosSessionUtilisateur* TSWGestionUtilisateurs::VerifierAccesUrlConsoleHeberge
 }
 void TSWGestionUtilisateurs::FermerSessionConsoleHebergement(const String&) {
   QL_SW_OPERATION_NON_DISPONIBLE(FermerSessionConsoleHebergement);
-}
-TOptionSaisieMotDePasse* TSWGestionUtilisateurs::GetOptionSaisieMotDePasse() {
-  QL_SW_OPERATION_NON_DISPONIBLE(GetOptionSaisieMotDePasse);
-}
-void TSWGestionUtilisateurs::SetOptionSaisieMotDePasse(const String&, TOptionSaisieMotDePasse*) {
-  QL_SW_OPERATION_NON_DISPONIBLE(SetOptionSaisieMotDePasse);
-}
-TListeModeDoubleAuthentification TSWGestionUtilisateurs::GetModesGestionDoubleAuthentification(const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(GetModesGestionDoubleAuthentification);
-}
-void TSWGestionUtilisateurs::SetModesGestionDoubleAuthentification(const String&,
-                                                                   const TListeModeDoubleAuthentification&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(SetModesGestionDoubleAuthentification);
-}
-uint32_t TSWGestionUtilisateurs::SynchroniserUtilisateurBaseHebergement(const String&, const String&, const String&,
-                                                                        const String&, const String&,
-                                                                        const TListeFonctionUtilisateur&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(SynchroniserUtilisateurBaseHebergement);
-}
-void TSWGestionUtilisateurs::DefinirInfosApiRestSynchoBaseHebergement(const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(DefinirInfosApiRestSynchoBaseHebergement);
-}
-void TSWGestionUtilisateurs::SupprimerIdentifiantHebergementDUtilisateur(uint32_t) {
-  QL_SW_OPERATION_NON_DISPONIBLE(SupprimerIdentifiantHebergementDUtilisateur);
 }
 
 #undef QL_SW_OPERATION_NON_DISPONIBLE

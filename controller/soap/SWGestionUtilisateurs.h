@@ -36,6 +36,7 @@
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/objets/DictionnaireExtensions.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "controller/soap/SWInvokableClass.h"
 
@@ -230,6 +231,36 @@ class TSWGestionUtilisateurs final
   // The canonical path of AFichierProfil when it is a regular file inside
   // the import folder; raises "Chemin non autorisé : %s" otherwise.
   String CheminImportAutorise(const String& AFichierProfil) const;
+
+  // ---- Passwords, PIN codes and policy (SWGestionUtilisateursMotsDePasse.cpp)
+  // Checks AMotDePasse against the administrative staff's rules (whatever the
+  // user), the name and the login (when not empty) forbidden inside it;
+  // raises REMotDePasseNonValide with the failed criteria otherwise.
+  void VerifierContraintesMotDePasse(const String& ANom, const String& ALogin, const String& AMotDePasse) const;
+  // The same for the user of that number (name and login empty when none).
+  void VerifierContraintesMotDePasseUtilisateur(uint32_t ANumero, const String& AMotDePasse) const;
+  // The number of the super administrator of that ident; raises "Ident
+  // utilisateur inconnu" or "Fonction uniquement dédié aux super
+  // utilisateurs".
+  uint32_t NumeroSuperAdministrateur(uint32_t AIdent) const;
+  // Gives the super administrator ANumero the initial password AMotDePasse
+  // and journals it ("HIST": AMessageSucces, or the failure, raised again).
+  void AttribuerMotDePasseSuperAdministrateur(uint32_t ANumero, const TypeMotDePasseOffusque& AMotDePasse,
+                                              const TResourceString& AMessageSucces) const;
+
+  // ---- Mono-profile bases and the hosting base (SWGestionUtilisateursMonoProfil.cpp)
+  // The single data server of a mono-profile base; raises "Cette Base
+  // Utilisateurs n'est pas une base mono profil" for any other base.
+  uint32_t ServeurDonneesMonoProfil() const;
+  // The user of exactly that name and first name, else the one user equal
+  // to them without regard to case or accents; 0 when none; raises when
+  // several are.
+  uint32_t ChercherUtilisateurNomPrenom(const String& ANom, const String& APrenom) const;
+  // Strips the former responsible ANumero of the administration functions
+  // and of its hosting identifier.
+  void DestituerResponsable(IServiceUtilisateur& AService, uint32_t ANumero) const;
+  // Deletes the user's hosting identifier, when it has one.
+  void SupprimerIdentifiantHebergement(uint32_t ANumero) const;
 
   static inline std::atomic<bool> FModeControleur{false};
   static inline String FDossierImport;

@@ -1,0 +1,233 @@
+// Test helper: the SOAP port GestionUtilisateurs served by a real HTTP
+// server on 127.0.0.1 behind the controller's access table, under the
+// hosting console's impersonation of real sessions of the base's users (the
+// controller's session manager over a base holding every real user-base
+// service), with its WSDL served for outside clients. A derived fixture
+// prepares the base before it opens (PreparerBase) and adds optional
+// components (AjouterExtensions). Calls are posted by curl (Appeler) and
+// their answers read with XPath ("r:" is the service namespace).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "controller/servicesuti/CreationServicesBaseUTI.h"
+#include "controller/soap/ControleAccesSoapControleur.h"
+#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/ServicesSoapControleur.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "framework/texte/Chaine.h"
+#include "platform/xml/XmlDocument.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
+#include "tests/controller/soap/ServeurSoapControleurDeTest.h"
+#include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
+#include "web/http/ServeurConnexionHttp.h"
+#include "web/http/soap/GenerationWsdl.h"
+#include "web/http/soap/TraitementRequeteWsdl.h"
+
+namespace ql::test {
+
+// What a call answered: the fault's text, or the loaded answer.
+struct TReponseGestionUtilisateursSoap {
+  std::string Faute;
+  std::string Corps;
+  platform::TDocumentXml Document;
+
+  bool EstFaute() const { return !Faute.empty(); }
+  // The text of the first node AXPath selects; "<absent>" when none.
+  std::string Texte(const std::string& AXPath) const {
+    const platform::TNoeudXml noeud = Document.SelectionnerNoeud(AXPath);
+    return noeud ? noeud.Texte() : std::string("<absent>");
+  }
+  std::vector<std::string> Textes(const std::string& AXPath) const {
+    std::vector<std::string> textes;
+    for (const platform::TNoeudXml& noeud : Document.SelectionnerNoeuds(AXPath)) textes.push_back(noeud.Texte());
+    return textes;
+  }
+};
+
+class TGestionUtilisateursSoapDeTest : public ::testing::Test {
+ protected:
+  static constexpr char kRacine[] = "/kx/administration/controleur";
+
+  // Before the base opens: the administrative staff's policy (8 characters
+  // and a digit) and three users of the base, "Super" (super
+  // administrator), "Potentiel" (potential administrator) and "Simple".
+  void SetUp() override {
+    TNetBase* const netBase = Sessions.GestionBase->GetNetBase();
+    CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), Base(), netBase, nullptr, nullptr);
+    Politique(GIAU_Administratif, 8, {OGMDP_AvecAuMoinsUnChiffre});
+    Super = Sessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+    Potentiel = Sessions.Utilisateur(u"Potentiel", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+    Simple = Sessions.Utilisateur(u"Simple", {FU_UtilisateurBase});
+    PreparerBase(*Base());
+    // Loaded: the sessions get their rights.
+    Sessions.GestionBase->Ouvrir();
+    SessionSuper = Sessions.Session(gsClientHttp, Super);
+    SessionPotentiel = Sessions.Session(gsClientHttp, Potentiel);
+
+    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
+    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
+    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Sessions.GestionBase);
+    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
+    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
+    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    AjouterExtensions(Extensions);
+    RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
+                                    kOptionsInvocationServicesSoap},
+                         Extensions);
+
+    // The description outside clients read, placeholders filled by its handler.
+    const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(ISWGestionUtilisateurs::IID);
+    std::string modele = GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap());
+    if (modele.starts_with("\xEF\xBB\xBF")) modele.erase(0, 3);
+    TFluxLectureOctets wsdl(reinterpret_cast<const uint8_t*>(modele.data()), static_cast<int64_t>(modele.size()));
+    AjouterLienWsdl(FAiguilleur, u"GestionUtilisateurs",
+                    std::make_unique<TTraitementRequeteWsdl>(wsdl, u"GestionUtilisateurs", kEspaceDeNomsServicesSoap,
+                                                             kPrefixeActionSoapServices));
+    FServeur = DemarrerServeurSoapControleur(
+        Banc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
+        Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
+                                            kPrefixeActionSoapServices),
+        Utf8VersString(kRacine));
+  }
+  void TearDown() override {
+    if (FServeur) FServeur->Fermer();
+    FServeur = nullptr;
+    LibererServicesSoap(Services);
+  }
+
+  virtual void PreparerBase(TBaseXiUTI&) {}
+  virtual void AjouterExtensions(TDictionnaireExtensions&) {}
+
+  TBaseXiUTI* Base() { return Sessions.GestionBase->GetBase(); }
+  TXiUtilisateur& Utilisateurs() { return *Base()->GetTable<TXiUtilisateur>(); }
+  // The record of the user of that ident.
+  TypeUtilisateur Article(uint32_t AIdent) {
+    return Utilisateurs().GetArticle(Utilisateurs().ChercherNumeroParIdent(AIdent));
+  }
+  // The policy record of AGenre, made or replaced.
+  void Politique(TypeGenreIndividuAuthentifiable AGenre, int32_t ATailleMin, TypeOptionsGenerationMotDePasse AOptions,
+                 TypeModesGestionDoubleAuthentification AModes = {}) {
+    TXiPolitiqueSecurite& politiques = *Base()->GetTable<TXiPolitiqueSecurite>();
+    TypePolitiqueSecurite politique;
+    politique.GenreIndividuAuthentifiable = AGenre;
+    politique.TailleMinMotDePasse = ATailleMin;
+    politique.OptionsGenerationMotDePasse = AOptions;
+    politique.ModesDoubleAuthentification = AModes;
+    if (const uint32_t numero = politiques.ChercherNumeroParGenre(AGenre)) {
+      politique.Ident = politiques.GetArticle(numero).Ident;
+      ASSERT_TRUE(politiques.ModifierArticle(numero, politique));
+    } else {
+      (void)politiques.CreerArticle(politique);
+    }
+  }
+  TypePolitiqueSecurite LirePolitique(TypeGenreIndividuAuthentifiable AGenre) {
+    return Base()->GetTable<TXiPolitiqueSecurite>()->GetPolitiqueParGenre(AGenre);
+  }
+  // The Ident of a new user written straight into the table, its login the
+  // name (or ALogin).
+  uint32_t Utilisateur(String ANom, TypeFonctionsUtilisateur AFonctions = {FU_UtilisateurBase}, String APrenom = {},
+                       String ALogin = {}) {
+    TypeUtilisateur utilisateur = TBaseUtilisateursDeTest::UtilisateurNomme(std::move(ANom), AFonctions);
+    utilisateur.Prenom = std::move(APrenom);
+    if (!ALogin.empty()) utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ALogin);
+    return Utilisateurs().GetIdent(Utilisateurs().CreerArticle(utilisateur));
+  }
+
+  // AOperation called with AParametres (the wrapper's children, "s:" the
+  // service namespace) under ASession (none when nil).
+  TReponseGestionUtilisateursSoap Appeler(const std::string& AOperation, const std::string& AParametres,
+                                          const IPtr<ISessionUtilisateur>& ASession) {
+    const std::string ns = StringVersUtf8(kEspaceDeNomsServicesSoap);
+    const std::string requete =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+        "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:" +
+        AOperation + " xmlns:s=\"" + ns + "\">" + AParametres + "</s:" + AOperation + "></env:Body></env:Envelope>";
+    // Beside the journals, not in their folder.
+    const std::string fichier = Banc.Chemin("requete.xml");
+    std::ofstream(fichier, std::ios::binary) << requete;
+    std::vector<std::string> arguments = {
+        "--data-binary", "@" + fichier, "-H",
+        "Content-Type: application/soap+xml; charset=utf-8; action=\"" + StringVersUtf8(kPrefixeActionSoapServices) +
+            "-PortGestionUtilisateurs#" + AOperation + "\""};
+    if (ASession)
+      arguments.insert(arguments.end(),
+                       {"-H", "X-IdSessionAdministrateur: " + StringVersUtf8(ASession->GetIdSession().EnTexte())});
+    const TReponseCurl reponse = Banc.Demander(Url("GestionUtilisateurs"), arguments);
+    std::filesystem::remove(fichier);
+    TReponseGestionUtilisateursSoap resultat;
+    resultat.Corps = reponse.Corps;
+    EXPECT_TRUE(resultat.Document.ChargerTexte(reponse.Corps)) << reponse.Corps;
+    resultat.Document.EspacesNomsSelection().Declarer("env", "http://www.w3.org/2003/05/soap-envelope");
+    resultat.Document.EspacesNomsSelection().Declarer("r", ns);
+    if (resultat.Document.SelectionnerNoeud("//env:Fault")) {
+      resultat.Faute = resultat.Document.SelectionnerNoeud("//env:Reason/env:Text").Texte();
+      if (resultat.Faute.empty()) resultat.Faute = "?";
+    }
+    return resultat;
+  }
+  TReponseGestionUtilisateursSoap AppelerSuper(const std::string& AOperation, const std::string& AParametres = {}) {
+    return Appeler(AOperation, AParametres, SessionSuper);
+  }
+  static std::string Element(const std::string& ANom, const std::string& AValeur) {
+    return "<s:" + ANom + ">" + AValeur + "</s:" + ANom + ">";
+  }
+  static std::string Liste(const std::string& AElement, const std::vector<std::string>& AItems) {
+    std::string xml = "<s:" + AElement + ">";
+    for (const std::string& item : AItems) xml += "<s:item>" + item + "</s:item>";
+    return xml + "</s:" + AElement + ">";
+  }
+  // The port's URL under the root (AChemin: "GestionUtilisateurs", or its
+  // ".wsdl").
+  std::string Url(const std::string& AChemin) const { return Banc.Url(std::string(kRacine) + "/" + AChemin); }
+
+  // Every journal file of the server (its folder, read whole) and every
+  // operations-journal entry, as one text.
+  std::string TexteJournaux() const {
+    std::string texte;
+    if (std::filesystem::exists(Banc.Chemin("journaux")))
+      for (const auto& entree : std::filesystem::recursive_directory_iterator(Banc.Chemin("journaux")))
+        if (entree.is_regular_file()) texte += ContenuFichier(entree.path()) + "\n";
+    for (const TEntreeJournalOperations& entree : Journal->Entrees) texte += entree.Ligne() + "\n";
+    return texte;
+  }
+
+  TSessionsControleurDeTest Sessions;
+  const IPtr<TJournalOperationsDeTest> Journal = Creer<TJournalOperationsDeTest>();
+  const IPtr<TGestionEnvoiMailDeTest> Mail = Creer<TGestionEnvoiMailDeTest>();
+  const IPtr<TListePersistanceParametresApplicatif> Parametres = Creer<TListePersistanceParametresApplicatif>();
+  uint32_t Super = 0;
+  uint32_t Potentiel = 0;
+  uint32_t Simple = 0;
+  IPtr<ISessionUtilisateur> SessionSuper;
+  IPtr<ISessionUtilisateur> SessionPotentiel;
+  TBancServeurHttpGere Banc;
+  TDictionnaireExtensions Extensions;
+  // The port's row of the services' table, with its class registered.
+  const std::vector<TypeServiceSoapControleur> Services{[] {
+    for (TypeServiceSoapControleur service : ServicesSoapControleur())
+      if (service.NomPort == u"GestionUtilisateurs") {
+        service.EnregistrerClasse = &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>;
+        service.LibererClassVar = &TSWGestionUtilisateurs::LibererClassVar;
+        return service;
+      }
+    return TypeServiceSoapControleur{};
+  }()};
+  TAiguilleurHttp FAiguilleur;
+  IPtr<TServeurConnexionHttp> FServeur;
+};
+
+}  // namespace ql::test

@@ -1,0 +1,245 @@
+// The password, PIN-code and policy operations of the port
+// GestionUtilisateurs, served over real HTTP on 127.0.0.1 behind the access
+// table to sessions of the base's users: the criteria of the typed fault
+// (also read by python3-zeep from the served WSDL), the journal of the super
+// administrators' passwords, the policy's options and two-factor modes by
+// kind name; no password reaches a journal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controller/soap/SWGestionUtilisateurs.h"
+#include "framework/texte/Chaine.h"
+#include "security/motsdepasse/UtilitaireMotDePasse.h"
+#include "tests/commun/ClientCurlDeTest.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
+
+namespace ql::test_SWGestionUtilisateursMotsDePasse {
+namespace {
+
+class SWGestionUtilisateursMotsDePasse : public test::TGestionUtilisateursSoapDeTest {
+ protected:
+  // The fault's criteria; -1 when the answer is no typed fault.
+  static int Criteres(const test::TReponseGestionUtilisateursSoap& AReponse) {
+    const std::string texte =
+        AReponse.Texte("//*[local-name()='REMotDePasseNonValide']/*[local-name()='CriteresMdpEnEchec']");
+    return texte == "<absent>" ? -1 : std::stoi(texte);
+  }
+  test::TReponseGestionUtilisateursSoap ModifierMotDePasse(uint32_t AIdent, const std::string& AMotDePasse) {
+    return AppelerSuper("ModifierMotDePasse",
+                        Element("AIdentUtilisateur", std::to_string(AIdent)) + Element("AMotDePasse", AMotDePasse));
+  }
+  test::TReponseGestionUtilisateursSoap SetMotDePasseSuper(uint32_t AIdent, const std::string& AMotDePasse) {
+    return AppelerSuper("SetMotDePasseSuperAdministrateur",
+                        Element("AIdentUtilisateur", std::to_string(AIdent)) + Element("AMotDePasse", AMotDePasse));
+  }
+  std::vector<std::string> Modes(const std::string& AGenre) {
+    return AppelerSuper("GetModesGestionDoubleAuthentification", Element("AGenreIndividuAuthentifiable", AGenre))
+        .Textes("//r:return/r:item");
+  }
+};
+
+// The failed criteria as bits of the fault's detail, under a policy of 8
+// characters and a digit, then of 10 characters and every kind: the name
+// and the login are forbidden passwords whatever their case, repetitions
+// are allowed, and a refused password changes nothing.
+TEST_F(SWGestionUtilisateursMotsDePasse, ARefusedPasswordNamesItsFailedCriteria) {
+  const uint32_t dupont = Utilisateur(u"Dupont", {FU_UtilisateurBase}, u"Jean", u"dupont2026");
+  struct TCas {
+    std::string MotDePasse;
+    int Criteres;  // -1: accepted
+  };
+  const auto verifier = [&](const std::vector<TCas>& ACas) {
+    for (const TCas& c : ACas) {
+      const test::TReponseGestionUtilisateursSoap reponse = ModifierMotDePasse(dupont, c.MotDePasse);
+      EXPECT_EQ(Criteres(reponse), c.Criteres) << c.MotDePasse << " " << reponse.Corps;
+      const TypeSecretAuthentification secret = Article(dupont).SecretAuthentification;
+      EXPECT_EQ(secret.VerifierMotDePasse(Utf8VersString(c.MotDePasse)), c.Criteres < 0) << c.MotDePasse;
+    }
+  };
+  verifier({{"abcdef", 34},         // no digit, too short
+            {"abcdefgh", 2},        // no digit
+            {"abc12", 32},          // too short
+            {"DUPONT2026", 16},     // the login, in another case
+            {"dupont", 2 | 16 | 32},  // the name
+            {"11111111", -1},       // repetitions alone
+            {"x1dupont2026", -1}}); // the login inside a longer password
+  // The identifier check has no bit of its own.
+  Politique(GIAU_Administratif, 10,
+            {OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial,
+             OGMDP_AvecMelangeMinusculeMajuscule, OGMDP_AvecControleIdentifiantDifferent});
+  verifier({{"abcdefghij", 2 | 4 | 8},
+            {"1234567890", 1 | 4 | 8},
+            {"ABCDEFGH1!", 8},
+            {"Abc", 2 | 4 | 32},
+            {"Abcdefgh1!", -1}});
+  // An accepted password is an initial one, which the user changes.
+  EXPECT_TRUE(Article(dupont).SecretAuthentification.EstUnMotDePasseInitial());
+  EXPECT_EQ(TexteJournaux().find("Abcdefgh1!"), std::string::npos);
+}
+
+// Only a super administrator's password is set here, checked before the
+// policy; each attribution and each failure of the user service leaves one
+// "HIST" event naming the user, never the password.
+TEST_F(SWGestionUtilisateursMotsDePasse, ASuperAdministratorsPasswordIsCheckedThenJournalled) {
+  EXPECT_EQ(SetMotDePasseSuper(987654, "Secret2026").Faute, "Ident utilisateur inconnu");
+  // Refused before the policy: the password would have failed it too.
+  const test::TReponseGestionUtilisateursSoap simple = SetMotDePasseSuper(Simple, "abc");
+  EXPECT_EQ(simple.Faute, "Fonction uniquement d\xC3\xA9" "di\xC3\xA9 aux super utilisateurs");
+  EXPECT_EQ(Criteres(simple), -1);
+  EXPECT_EQ(Criteres(SetMotDePasseSuper(Super, "abc")), 2 | 32);
+  EXPECT_TRUE(Journal->Entrees.empty());
+  EXPECT_FALSE(Article(Super).SecretAuthentification.VerifierMotDePasse(u"Secret2026"));
+  // A potential administrator may not.
+  EXPECT_TRUE(Appeler("SetMotDePasseSuperAdministrateur",
+                      Element("AIdentUtilisateur", std::to_string(Super)) + Element("AMotDePasse", "Secret2026"),
+                      SessionPotentiel)
+                  .EstFaute());
+  EXPECT_TRUE(Journal->Entrees.empty());
+
+  const test::TReponseGestionUtilisateursSoap accepte = SetMotDePasseSuper(Super, "Secret2026");
+  ASSERT_FALSE(accepte.EstFaute()) << accepte.Faute;
+  EXPECT_TRUE(Article(Super).SecretAuthentification.VerifierMotDePasse(u"Secret2026"));
+  ASSERT_EQ(Journal->Entrees.size(), 1u);
+  EXPECT_EQ(Journal->Entrees[0].Ligne(), "HIST,0 Attribution du mot de passe de Super  (Super)");
+
+  // The user service refuses a protected user: the failure is journalled and
+  // passes through.
+  const uint32_t protege = Utilisateur(u"Prot\u00E9g\u00E9", {FU_SuperAdministrateur}, u"Paul", u"protege");
+  Utilisateurs().AjouterNumeroProtege(Utilisateurs().ChercherNumeroParIdent(protege));
+  EXPECT_TRUE(SetMotDePasseSuper(protege, "Autre2026x").EstFaute());
+  ASSERT_EQ(Journal->Entrees.size(), 2u);
+  EXPECT_EQ(Journal->Entrees[1].Ligne(),
+            "HIST,2 Echec lors de l'attribution du mot de passe de Prot\xC3\xA9g\xC3\xA9 Paul (protege)");
+  const std::string journaux = TexteJournaux();
+  for (const char* secret : {"Secret2026", "Autre2026x"}) EXPECT_EQ(journaux.find(secret), std::string::npos) << secret;
+}
+
+// A reset draws a password that passes the administrative staff's rules,
+// answers it in clear, makes it the user's initial password and journals
+// one event without it.
+TEST_F(SWGestionUtilisateursMotsDePasse, AResetPasswordFollowsThePolicyAndIsJournalledOnce) {
+  EXPECT_EQ(AppelerSuper("ReInitialiserMotDePasseSuperAdministrateur",
+                         Element("AIdentUtilisateur", std::to_string(Potentiel)))
+                .Faute,
+            "Fonction uniquement d\xC3\xA9" "di\xC3\xA9 aux super utilisateurs");
+  Politique(GIAU_Administratif, 12, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecMelangeMinusculeMajuscule});
+  const test::TReponseGestionUtilisateursSoap reponse =
+      AppelerSuper("ReInitialiserMotDePasseSuperAdministrateur", Element("AIdentUtilisateur", std::to_string(Super)));
+  ASSERT_FALSE(reponse.EstFaute()) << reponse.Faute;
+  const String motDePasse = Utf8VersString(reponse.Texte("//r:return"));
+  EXPECT_EQ(motDePasse.size(), 12u);
+  EXPECT_TRUE(TUtilitaireMotDePasse::VerifContrainte(
+      12, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecMelangeMinusculeMajuscule}, motDePasse, {}, false, false));
+  const TypeSecretAuthentification secret = Article(Super).SecretAuthentification;
+  EXPECT_TRUE(secret.VerifierMotDePasse(motDePasse));
+  EXPECT_TRUE(secret.EstUnMotDePasseInitial());
+  ASSERT_EQ(Journal->Entrees.size(), 1u);
+  EXPECT_EQ(Journal->Entrees[0].Ligne(), "HIST,0 R\xC3\xA9initialisation du mot de passe de Super  (Super)");
+  EXPECT_EQ(TexteJournaux().find(StringVersUtf8(motDePasse)), std::string::npos);
+}
+
+// The options answered are always the administrative staff's, as bits; a
+// kind name matches in any case, an unknown one is refused and changes
+// nothing, and only the options the enumeration defines are kept.
+TEST_F(SWGestionUtilisateursMotsDePasse, PolicyOptionsCrossAsBitsByKindName) {
+  Politique(GIAU_Administratif, 9, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecControleIdentifiantDifferent});
+  Politique(GIAU_Professeur, 6, {});
+  const test::TReponseGestionUtilisateursSoap options = AppelerSuper("GetOptionSaisieMotDePasse");
+  EXPECT_EQ(options.Texte("//r:return/r:TailleMinMotDePasse"), "9");
+  EXPECT_EQ(options.Texte("//r:return/r:Options"), "18");
+
+  const auto definir = [&](const std::string& AGenre, int32_t ATaille, int32_t AOptions) {
+    return AppelerSuper("SetOptionSaisieMotDePasse",
+                        Element("AGenreIndividuAuthentifiable", AGenre) +
+                            Element("AOptionSaisieMotDePasse",
+                                    Element("TailleMinMotDePasse", std::to_string(ATaille)) +
+                                        Element("Options", std::to_string(AOptions))));
+  };
+  EXPECT_EQ(definir("GIAU_Inconnu", 12, 1).Faute, "GIAU_Inconnu n'est pas un TypeGenreIndividuAuthentifiable");
+  EXPECT_EQ(LirePolitique(GIAU_Professeur).TailleMinMotDePasse, 6);
+  const test::TReponseGestionUtilisateursSoap defini = definir("gIaU_pRoFeSsEuR", 12, 0x1FF);
+  ASSERT_FALSE(defini.EstFaute()) << defini.Faute;
+  const TypePolitiqueSecurite professeur = LirePolitique(GIAU_Professeur);
+  EXPECT_EQ(professeur.TailleMinMotDePasse, 12);
+  EXPECT_EQ(professeur.OptionsGenerationMotDePasse.Bits, 0x1F);
+  // The answer stays the administrative staff's.
+  EXPECT_EQ(AppelerSuper("GetOptionSaisieMotDePasse").Texte("//r:return/r:Options"), "18");
+}
+
+// Two-factor modes cross as names in ordinal order; a list holding one
+// unknown name changes nothing.
+TEST_F(SWGestionUtilisateursMotsDePasse, TwoFactorModesCrossAsNamesAndAnUnknownOneChangesNothing) {
+  Politique(GIAU_Professeur, 8, {}, {MGDA_SaisieCodePIN, MGDA_Inactive});
+  Politique(GIAU_Eleve, 8, {}, {MGDA_NotificationSeulement});
+  EXPECT_EQ(Modes("gIaU_pRoFeSsEuR"), (std::vector<std::string>{"MGDA_Inactive", "MGDA_SaisieCodePIN"}));
+  EXPECT_EQ(Modes("GIAU_Eleve"), (std::vector<std::string>{"MGDA_NotificationSeulement"}));
+  EXPECT_EQ(AppelerSuper("GetModesGestionDoubleAuthentification", Element("AGenreIndividuAuthentifiable", "Prof"))
+                .Faute,
+            "Prof n'est pas un TypeGenreIndividuAuthentifiable");
+
+  const auto affecter = [&](const std::vector<std::string>& AModes) {
+    return AppelerSuper("SetModesGestionDoubleAuthentification",
+                        Element("AGenreIndividuAuthentifiable", "GIAU_Professeur") + Liste("AModes", AModes));
+  };
+  EXPECT_EQ(affecter({"MGDA_Inactive", "MGDA_Aucun"}).Faute,
+            "MGDA_Aucun n'est pas un TypeModeGestionDoubleAuthentification");
+  EXPECT_EQ(LirePolitique(GIAU_Professeur).ModesDoubleAuthentification,
+            (TypeModesGestionDoubleAuthentification{MGDA_SaisieCodePIN, MGDA_Inactive}));
+  ASSERT_FALSE(affecter({"mgda_notificationseulement", "MGDA_PasEncoreChoisi"}).EstFaute());
+  EXPECT_EQ(Modes("GIAU_Professeur"), (std::vector<std::string>{"MGDA_PasEncoreChoisi", "MGDA_NotificationSeulement"}));
+}
+
+// Whether a user enters a PIN code is its two-factor mode; a reset answers
+// the new code in clear, which becomes the user's and reaches no journal.
+TEST_F(SWGestionUtilisateursMotsDePasse, ThePinCodeStrategyAndItsReset) {
+  const uint32_t pin = Utilisateur(u"Pin");
+  {
+    const uint32_t numero = Utilisateurs().ChercherNumeroParIdent(pin);
+    TypeUtilisateur utilisateur = Utilisateurs().GetArticle(numero);
+    utilisateur.GestionDoubleAuthentification.Mode = MGDA_SaisieCodePIN;
+    ASSERT_TRUE(Utilisateurs().ModifierArticle(numero, utilisateur));
+  }
+  const auto strategie = [&](uint32_t AIdent) {
+    return AppelerSuper("AUneStrategieCodePIN", Element("AIdentUtilisateur", std::to_string(AIdent)));
+  };
+  EXPECT_EQ(strategie(pin).Texte("//r:return"), "true");
+  EXPECT_EQ(strategie(Simple).Texte("//r:return"), "false");
+  EXPECT_TRUE(strategie(987654).EstFaute());
+
+  const test::TReponseGestionUtilisateursSoap reponse = AppelerSuper(
+      "ReInitialiserCodePIN", Element("AIdentUtilisateur", std::to_string(pin)) +
+                                  Element("AEffacerSourcesConnexions", "true"));
+  ASSERT_FALSE(reponse.EstFaute()) << reponse.Faute;
+  const std::string code = reponse.Texte("//r:return");
+  ASSERT_FALSE(code.empty());
+  EXPECT_EQ(TexteJournaux().find(code), std::string::npos);
+}
+
+// python3-zeep reads the served WSDL and the typed fault's detail: six
+// letters fail a policy of 8 characters and a digit with 34, through both
+// operations that declare the fault; the options read back as 18.
+TEST_F(SWGestionUtilisateursMotsDePasse, ZeepReadsTheFaultsCriteria) {
+  Politique(GIAU_Administratif, 8, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecControleIdentifiantDifferent});
+  test::TProgrammeEnFond client(
+      "/usr/bin/python3",
+      {"python3", (DossierFixtures() / "web" / "soap" / "client_zeep_mots_de_passe.py").string(),
+       Url("GestionUtilisateurs.wsdl"), StringVersUtf8(SessionSuper->GetIdSession().EnTexte()), std::to_string(Super),
+       "abcdef", "Secret2026"});
+  EXPECT_TRUE(test::TournerServicesJusqua([&] { return client.Fini(); }));
+  EXPECT_EQ(client.Statut(), 0) << client.Sortie();
+  EXPECT_EQ(client.Sortie(),
+            "ModifierMotDePasse CRITERES 34\n"
+            "SetMotDePasseSuperAdministrateur CRITERES 34\n"
+            "ModifierMotDePasse OK\n"
+            "SetMotDePasseSuperAdministrateur OK\n"
+            "OPTIONS 8 18\n"
+            "FIN\n");
+  EXPECT_TRUE(Article(Super).SecretAuthentification.VerifierMotDePasse(u"Secret2026"));
+}
+
+}  // namespace
+}  // namespace ql::test_SWGestionUtilisateursMotsDePasse
