@@ -4,14 +4,12 @@
 // controller's session manager over a base holding every real user-base
 // service), with its WSDL served for outside clients. A derived fixture
 // prepares the base before it opens (PreparerBase) and adds optional
-// components (AjouterExtensions). Calls are posted by curl (Appeler) and
-// their answers read with XPath ("r:" is the service namespace).
+// components (AjouterExtensions). Calls are posted by curl (Appeler).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +23,6 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/texte/Chaine.h"
-#include "platform/xml/XmlDocument.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -38,25 +35,6 @@
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
 namespace ql::test {
-
-// What a call answered: the fault's text, or the loaded answer.
-struct TReponseGestionUtilisateursSoap {
-  std::string Faute;
-  std::string Corps;
-  platform::TDocumentXml Document;
-
-  bool EstFaute() const { return !Faute.empty(); }
-  // The text of the first node AXPath selects; "<absent>" when none.
-  std::string Texte(const std::string& AXPath) const {
-    const platform::TNoeudXml noeud = Document.SelectionnerNoeud(AXPath);
-    return noeud ? noeud.Texte() : std::string("<absent>");
-  }
-  std::vector<std::string> Textes(const std::string& AXPath) const {
-    std::vector<std::string> textes;
-    for (const platform::TNoeudXml& noeud : Document.SelectionnerNoeuds(AXPath)) textes.push_back(noeud.Texte());
-    return textes;
-  }
-};
 
 class TGestionUtilisateursSoapDeTest : public ::testing::Test {
  protected:
@@ -149,37 +127,11 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
 
   // AOperation called with AParametres (the wrapper's children, "s:" the
   // service namespace) under ASession (none when nil).
-  TReponseGestionUtilisateursSoap Appeler(const std::string& AOperation, const std::string& AParametres,
-                                          const IPtr<ISessionUtilisateur>& ASession) {
-    const std::string ns = StringVersUtf8(kEspaceDeNomsServicesSoap);
-    const std::string requete =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
-        "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:" +
-        AOperation + " xmlns:s=\"" + ns + "\">" + AParametres + "</s:" + AOperation + "></env:Body></env:Envelope>";
-    // Beside the journals, not in their folder.
-    const std::string fichier = Banc.Chemin("requete.xml");
-    std::ofstream(fichier, std::ios::binary) << requete;
-    std::vector<std::string> arguments = {
-        "--data-binary", "@" + fichier, "-H",
-        "Content-Type: application/soap+xml; charset=utf-8; action=\"" + StringVersUtf8(kPrefixeActionSoapServices) +
-            "-PortGestionUtilisateurs#" + AOperation + "\""};
-    if (ASession)
-      arguments.insert(arguments.end(),
-                       {"-H", "X-IdSessionAdministrateur: " + StringVersUtf8(ASession->GetIdSession().EnTexte())});
-    const TReponseCurl reponse = Banc.Demander(Url("GestionUtilisateurs"), arguments);
-    std::filesystem::remove(fichier);
-    TReponseGestionUtilisateursSoap resultat;
-    resultat.Corps = reponse.Corps;
-    EXPECT_TRUE(resultat.Document.ChargerTexte(reponse.Corps)) << reponse.Corps;
-    resultat.Document.EspacesNomsSelection().Declarer("env", "http://www.w3.org/2003/05/soap-envelope");
-    resultat.Document.EspacesNomsSelection().Declarer("r", ns);
-    if (resultat.Document.SelectionnerNoeud("//env:Fault")) {
-      resultat.Faute = resultat.Document.SelectionnerNoeud("//env:Reason/env:Text").Texte();
-      if (resultat.Faute.empty()) resultat.Faute = "?";
-    }
-    return resultat;
+  TReponseSoapControleur Appeler(const std::string& AOperation, const std::string& AParametres,
+                                 const IPtr<ISessionUtilisateur>& ASession) {
+    return AppelerSoapControleur(Banc, kRacine, "GestionUtilisateurs", AOperation, AParametres, ASession);
   }
-  TReponseGestionUtilisateursSoap AppelerSuper(const std::string& AOperation, const std::string& AParametres = {}) {
+  TReponseSoapControleur AppelerSuper(const std::string& AOperation, const std::string& AParametres = {}) {
     return Appeler(AOperation, AParametres, SessionSuper);
   }
   static std::string Element(const std::string& ANom, const std::string& AValeur) {
@@ -217,15 +169,8 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
   TBancServeurHttpGere Banc;
   TDictionnaireExtensions Extensions;
   // The port's row of the services' table, with its class registered.
-  const std::vector<TypeServiceSoapControleur> Services{[] {
-    for (TypeServiceSoapControleur service : ServicesSoapControleur())
-      if (service.NomPort == u"GestionUtilisateurs") {
-        service.EnregistrerClasse = &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>;
-        service.LibererClassVar = &TSWGestionUtilisateurs::LibererClassVar;
-        return service;
-      }
-    return TypeServiceSoapControleur{};
-  }()};
+  const std::vector<TypeServiceSoapControleur> Services =
+      ServiceSoapControleurAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs");
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
 };

@@ -78,7 +78,7 @@ class SWGestionUtilisateursMonoProfil : public test::TGestionUtilisateursSoapDeT
   }
 
   // The ident of a user from an answer.
-  static uint32_t Ident(const test::TReponseGestionUtilisateursSoap& AReponse) {
+  static uint32_t Ident(const test::TReponseSoapControleur& AReponse) {
     EXPECT_FALSE(AReponse.EstFaute()) << AReponse.Faute;
     const std::string texte = AReponse.Texte("//r:return");
     return texte == "<absent>" ? 0 : static_cast<uint32_t>(std::stoul(texte));
@@ -88,6 +88,17 @@ class SWGestionUtilisateursMonoProfil : public test::TGestionUtilisateursSoapDeT
     return Base()->GetTable<TXiAffectationUtilisateur>()->GetNumeroGroupe(
         Utilisateurs().ChercherNumeroParIdent(AIdent), Serveur);
   }
+  // An administrator's account as made here: both administration functions
+  // and the potential administrator's, the login and password given, the
+  // administrators' group of the single data server.
+  void VerifierAdministrateur(uint32_t AIdent, StringView ALogin, StringView AMotDePasse) {
+    const TypeUtilisateur article = Article(AIdent);
+    EXPECT_EQ(article.FonctionsUtilisateur,
+              (TypeFonctionsUtilisateur{FU_AdministrateurReseau, FU_AdminBasePotentiel, FU_SuperAdministrateur}));
+    EXPECT_EQ(article.SecretAuthentification.Login.GetValeur(), ALogin);
+    EXPECT_TRUE(article.SecretAuthentification.VerifierMotDePasse(AMotDePasse));
+    EXPECT_EQ(Groupe(AIdent), Administrateurs);
+  }
   // The user's hosting identifier in clear, empty when none.
   String IdentifiantHebergement(uint32_t AIdent) {
     return Base()
@@ -95,13 +106,13 @@ class SWGestionUtilisateursMonoProfil : public test::TGestionUtilisateursSoapDeT
         ->GetIdentifiant(Utilisateurs().ChercherNumeroParIdent(AIdent), SI_BaseHeberge)
         .GetValeur();
   }
-  test::TReponseGestionUtilisateursSoap CreerSuperAdministrateur(const std::string& ALogin,
+  test::TReponseSoapControleur CreerSuperAdministrateur(const std::string& ALogin,
                                                                 const std::vector<std::string>& AFonctions) {
     return AppelerSuper("CreerSuperAdministrateurMonoProfil",
                         Element("AIDConnexion", ALogin) + Element("ANom", "Chef") + Element("APrenom", "Ana") +
                             Element("AMotDePasse", "Chef2026x") + Liste("AFonctions", AFonctions));
   }
-  test::TReponseGestionUtilisateursSoap CreerMairie(const std::string& ALogin, const std::string& AMotDePasse,
+  test::TReponseSoapControleur CreerMairie(const std::string& ALogin, const std::string& AMotDePasse,
                                                     const std::string& AEmail, const std::string& AIndicatif,
                                                     const std::string& ATelephone) {
     return AppelerSuper("CreerAdministratifMairieMonoProfil",
@@ -109,7 +120,7 @@ class SWGestionUtilisateursMonoProfil : public test::TGestionUtilisateursSoapDeT
                             Element("AMotDePasse", AMotDePasse) + Element("AEmail", AEmail) +
                             Element("AIndicatifTelPort", AIndicatif) + Element("ATelephonePortable", ATelephone));
   }
-  test::TReponseGestionUtilisateursSoap Synchroniser(const std::string& AIdentifiant, const std::string& ANom,
+  test::TReponseSoapControleur Synchroniser(const std::string& AIdentifiant, const std::string& ANom,
                                                      const std::string& APrenom,
                                                      const std::vector<std::string>& AFonctions = {
                                                          "FU_SuperAdministrateur", "FU_AdministrateurReseau",
@@ -173,12 +184,7 @@ TEST_F(SWGestionUtilisateursMonoProfil, ASuperAdministratorIsCreatedInTheAdminis
   EXPECT_EQ(Utilisateurs().ChercherNumeroParLoginTexte(u"chef"), 0u);
   const uint32_t chef = Ident(
       CreerSuperAdministrateur("chef", {"fu_superadministrateur", "FU_AdministrateurReseau", "FU_AdminBasePotentiel"}));
-  const TypeUtilisateur article = Article(chef);
-  EXPECT_EQ(article.FonctionsUtilisateur,
-            (TypeFonctionsUtilisateur{FU_AdministrateurReseau, FU_AdminBasePotentiel, FU_SuperAdministrateur}));
-  EXPECT_EQ(article.SecretAuthentification.Login.GetValeur(), u"chef");
-  EXPECT_TRUE(article.SecretAuthentification.VerifierMotDePasse(u"Chef2026x"));
-  EXPECT_EQ(Groupe(chef), Administrateurs);
+  VerifierAdministrateur(chef, u"chef", u"Chef2026x");
 }
 
 // A town hall's agent is created into its group with its password and the
@@ -190,14 +196,14 @@ TEST_F(SWGestionUtilisateursMonoProfil, ATownHallAgentIsCreatedWholeOrNotAtAll) 
   EXPECT_EQ(article.FonctionsUtilisateur, (TypeFonctionsUtilisateur{FU_UtilisateurBase}));
   EXPECT_TRUE(article.SecretAuthentification.VerifierMotDePasse(u"Agent2026x"));
   EXPECT_EQ(Groupe(complet), Mairie);
-  const test::TReponseGestionUtilisateursSoap infos =
+  const test::TReponseSoapControleur infos =
       AppelerSuper("GetInfosUtilisateur", Element("AIdentUtilisateur", std::to_string(complet)));
   EXPECT_EQ(infos.Texte("//r:return/r:Email"), "agent1@mairie.test");
   EXPECT_EQ(infos.Texte("//r:return/r:IndicatifTelPortable"), "33");
   EXPECT_EQ(infos.Texte("//r:return/r:TelPortable"), "612345678");
 
   const uint32_t nu = Ident(CreerMairie("agent2", "Agent2026x", "", "", ""));
-  const test::TReponseGestionUtilisateursSoap vide =
+  const test::TReponseSoapControleur vide =
       AppelerSuper("GetInfosUtilisateur", Element("AIdentUtilisateur", std::to_string(nu)));
   for (const char* champ : {"Email", "IndicatifTelPortable", "TelPortable"}) {
     const std::string valeur = vide.Texte(std::string("//r:return/r:") + champ);
@@ -226,12 +232,7 @@ TEST_F(SWGestionUtilisateursMonoProfil, ANewResponsibleReplacesTheFormerOne) {
   EXPECT_EQ(Synchroniser("HEB-42", "Neuf", "Lea", {"FU_SuperAdministrateur"}).Faute,
             "Il manque la fonction FU_AdministrateurReseau");
   const uint32_t neuf = Ident(Synchroniser("HEB-42", "Neuf", "Lea"));
-  const TypeUtilisateur article = Article(neuf);
-  EXPECT_EQ(article.FonctionsUtilisateur,
-            (TypeFonctionsUtilisateur{FU_AdministrateurReseau, FU_AdminBasePotentiel, FU_SuperAdministrateur}));
-  EXPECT_EQ(article.SecretAuthentification.Login.GetValeur(), u"resp-HEB-42");
-  EXPECT_TRUE(article.SecretAuthentification.VerifierMotDePasse(u"Resp2026x"));
-  EXPECT_EQ(Groupe(neuf), Administrateurs);
+  VerifierAdministrateur(neuf, u"resp-HEB-42", u"Resp2026x");
   EXPECT_EQ(IdentifiantHebergement(neuf), u"HEB-42");
   EXPECT_EQ(Article(Ancien).FonctionsUtilisateur, (TypeFonctionsUtilisateur{FU_UtilisateurBase, FU_Enseignant}));
   EXPECT_EQ(IdentifiantHebergement(Ancien), u"");

@@ -23,16 +23,16 @@ namespace {
 class SWGestionUtilisateursMotsDePasse : public test::TGestionUtilisateursSoapDeTest {
  protected:
   // The fault's criteria; -1 when the answer is no typed fault.
-  static int Criteres(const test::TReponseGestionUtilisateursSoap& AReponse) {
+  static int Criteres(const test::TReponseSoapControleur& AReponse) {
     const std::string texte =
         AReponse.Texte("//*[local-name()='REMotDePasseNonValide']/*[local-name()='CriteresMdpEnEchec']");
     return texte == "<absent>" ? -1 : std::stoi(texte);
   }
-  test::TReponseGestionUtilisateursSoap ModifierMotDePasse(uint32_t AIdent, const std::string& AMotDePasse) {
+  test::TReponseSoapControleur ModifierMotDePasse(uint32_t AIdent, const std::string& AMotDePasse) {
     return AppelerSuper("ModifierMotDePasse",
                         Element("AIdentUtilisateur", std::to_string(AIdent)) + Element("AMotDePasse", AMotDePasse));
   }
-  test::TReponseGestionUtilisateursSoap SetMotDePasseSuper(uint32_t AIdent, const std::string& AMotDePasse) {
+  test::TReponseSoapControleur SetMotDePasseSuper(uint32_t AIdent, const std::string& AMotDePasse) {
     return AppelerSuper("SetMotDePasseSuperAdministrateur",
                         Element("AIdentUtilisateur", std::to_string(AIdent)) + Element("AMotDePasse", AMotDePasse));
   }
@@ -54,7 +54,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, ARefusedPasswordNamesItsFailedCriteria)
   };
   const auto verifier = [&](const std::vector<TCas>& ACas) {
     for (const TCas& c : ACas) {
-      const test::TReponseGestionUtilisateursSoap reponse = ModifierMotDePasse(dupont, c.MotDePasse);
+      const test::TReponseSoapControleur reponse = ModifierMotDePasse(dupont, c.MotDePasse);
       EXPECT_EQ(Criteres(reponse), c.Criteres) << c.MotDePasse << " " << reponse.Corps;
       const TypeSecretAuthentification secret = Article(dupont).SecretAuthentification;
       EXPECT_EQ(secret.VerifierMotDePasse(Utf8VersString(c.MotDePasse)), c.Criteres < 0) << c.MotDePasse;
@@ -87,7 +87,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, ARefusedPasswordNamesItsFailedCriteria)
 TEST_F(SWGestionUtilisateursMotsDePasse, ASuperAdministratorsPasswordIsCheckedThenJournalled) {
   EXPECT_EQ(SetMotDePasseSuper(987654, "Secret2026").Faute, "Ident utilisateur inconnu");
   // Refused before the policy: the password would have failed it too.
-  const test::TReponseGestionUtilisateursSoap simple = SetMotDePasseSuper(Simple, "abc");
+  const test::TReponseSoapControleur simple = SetMotDePasseSuper(Simple, "abc");
   EXPECT_EQ(simple.Faute, "Fonction uniquement d\xC3\xA9" "di\xC3\xA9 aux super utilisateurs");
   EXPECT_EQ(Criteres(simple), -1);
   EXPECT_EQ(Criteres(SetMotDePasseSuper(Super, "abc")), 2 | 32);
@@ -100,7 +100,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, ASuperAdministratorsPasswordIsCheckedTh
                   .EstFaute());
   EXPECT_TRUE(Journal->Entrees.empty());
 
-  const test::TReponseGestionUtilisateursSoap accepte = SetMotDePasseSuper(Super, "Secret2026");
+  const test::TReponseSoapControleur accepte = SetMotDePasseSuper(Super, "Secret2026");
   ASSERT_FALSE(accepte.EstFaute()) << accepte.Faute;
   EXPECT_TRUE(Article(Super).SecretAuthentification.VerifierMotDePasse(u"Secret2026"));
   ASSERT_EQ(Journal->Entrees.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, AResetPasswordFollowsThePolicyAndIsJour
                 .Faute,
             "Fonction uniquement d\xC3\xA9" "di\xC3\xA9 aux super utilisateurs");
   Politique(GIAU_Administratif, 12, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecMelangeMinusculeMajuscule});
-  const test::TReponseGestionUtilisateursSoap reponse =
+  const test::TReponseSoapControleur reponse =
       AppelerSuper("ReInitialiserMotDePasseSuperAdministrateur", Element("AIdentUtilisateur", std::to_string(Super)));
   ASSERT_FALSE(reponse.EstFaute()) << reponse.Faute;
   const String motDePasse = Utf8VersString(reponse.Texte("//r:return"));
@@ -148,7 +148,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, AResetPasswordFollowsThePolicyAndIsJour
 TEST_F(SWGestionUtilisateursMotsDePasse, PolicyOptionsCrossAsBitsByKindName) {
   Politique(GIAU_Administratif, 9, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecControleIdentifiantDifferent});
   Politique(GIAU_Professeur, 6, {});
-  const test::TReponseGestionUtilisateursSoap options = AppelerSuper("GetOptionSaisieMotDePasse");
+  const test::TReponseSoapControleur options = AppelerSuper("GetOptionSaisieMotDePasse");
   EXPECT_EQ(options.Texte("//r:return/r:TailleMinMotDePasse"), "9");
   EXPECT_EQ(options.Texte("//r:return/r:Options"), "18");
 
@@ -161,7 +161,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, PolicyOptionsCrossAsBitsByKindName) {
   };
   EXPECT_EQ(definir("GIAU_Inconnu", 12, 1).Faute, "GIAU_Inconnu n'est pas un TypeGenreIndividuAuthentifiable");
   EXPECT_EQ(LirePolitique(GIAU_Professeur).TailleMinMotDePasse, 6);
-  const test::TReponseGestionUtilisateursSoap defini = definir("gIaU_pRoFeSsEuR", 12, 0x1FF);
+  const test::TReponseSoapControleur defini = definir("gIaU_pRoFeSsEuR", 12, 0x1FF);
   ASSERT_FALSE(defini.EstFaute()) << defini.Faute;
   const TypePolitiqueSecurite professeur = LirePolitique(GIAU_Professeur);
   EXPECT_EQ(professeur.TailleMinMotDePasse, 12);
@@ -210,7 +210,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, ThePinCodeStrategyAndItsReset) {
   EXPECT_EQ(strategie(Simple).Texte("//r:return"), "false");
   EXPECT_TRUE(strategie(987654).EstFaute());
 
-  const test::TReponseGestionUtilisateursSoap reponse = AppelerSuper(
+  const test::TReponseSoapControleur reponse = AppelerSuper(
       "ReInitialiserCodePIN", Element("AIdentUtilisateur", std::to_string(pin)) +
                                   Element("AEffacerSourcesConnexions", "true"));
   ASSERT_FALSE(reponse.EstFaute()) << reponse.Faute;

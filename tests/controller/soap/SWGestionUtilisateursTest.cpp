@@ -53,7 +53,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kRacine[] = "/kx/administration/controleur";
-const std::string kNs = StringVersUtf8(kEspaceDeNomsServicesSoap);
 
 // The file layer with the test keys, writing and accepting PQL_KX.
 class TInstanciateurFichierDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
@@ -69,25 +68,7 @@ std::vector<uint8_t> LireOctets(const fs::path& AChemin) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
 }
 
-// What a call answered: the fault's text, or the loaded answer.
-struct TReponse {
-  std::string Faute;
-  std::string Corps;
-  platform::TDocumentXml Document;
-
-  bool EstFaute() const { return !Faute.empty(); }
-  // The text of the first node AXPath selects below the response element
-  // ("r:" is the service namespace).
-  std::string Texte(const std::string& AXPath) const {
-    const platform::TNoeudXml noeud = Document.SelectionnerNoeud(AXPath);
-    return noeud ? noeud.Texte() : std::string("<absent>");
-  }
-  std::vector<std::string> Textes(const std::string& AXPath) const {
-    std::vector<std::string> textes;
-    for (const platform::TNoeudXml& noeud : Document.SelectionnerNoeuds(AXPath)) textes.push_back(noeud.Texte());
-    return textes;
-  }
-};
+using TReponse = test::TReponseSoapControleur;
 
 class SWGestionUtilisateurs : public ::testing::Test {
  protected:
@@ -161,30 +142,7 @@ class SWGestionUtilisateurs : public ::testing::Test {
   // service namespace) under ASession (none when nil).
   TReponse Appeler(const std::string& AOperation, const std::string& AParametres,
                    const IPtr<ISessionUtilisateur>& ASession) {
-    const std::string requete =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
-        "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:" +
-        AOperation + " xmlns:s=\"" + kNs + "\">" + AParametres + "</s:" + AOperation + "></env:Body></env:Envelope>";
-    const std::string fichier = FBanc.Chemin("requete.xml");
-    std::ofstream(fichier, std::ios::binary) << requete;
-    std::vector<std::string> arguments = {
-        "--data-binary", "@" + fichier, "-H",
-        "Content-Type: application/soap+xml; charset=utf-8; action=\"urn:SvcAdminControleur-PortGestionUtilisateurs#" +
-            AOperation + "\""};
-    if (ASession)
-      arguments.insert(arguments.end(),
-                       {"-H", "X-IdSessionAdministrateur: " + StringVersUtf8(ASession->GetIdSession().EnTexte())});
-    const test::TReponseCurl reponse = FBanc.Demander(FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs"), arguments);
-    TReponse resultat;
-    resultat.Corps = reponse.Corps;
-    EXPECT_TRUE(resultat.Document.ChargerTexte(reponse.Corps)) << reponse.Corps;
-    resultat.Document.EspacesNomsSelection().Declarer("env", "http://www.w3.org/2003/05/soap-envelope");
-    resultat.Document.EspacesNomsSelection().Declarer("r", kNs);
-    if (resultat.Document.SelectionnerNoeud("//env:Fault")) {
-      resultat.Faute = resultat.Document.SelectionnerNoeud("//env:Reason/env:Text").Texte();
-      if (resultat.Faute.empty()) resultat.Faute = "?";
-    }
-    return resultat;
+    return test::AppelerSoapControleur(FBanc, kRacine, "GestionUtilisateurs", AOperation, AParametres, ASession);
   }
   TReponse AppelerSuper(const std::string& AOperation, const std::string& AParametres = {}) {
     return Appeler(AOperation, AParametres, SessionSuper);
@@ -226,15 +184,8 @@ class SWGestionUtilisateurs : public ::testing::Test {
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
   // The port's row of the services' table, with its class registered.
-  const std::vector<TypeServiceSoapControleur> Services{[] {
-    for (TypeServiceSoapControleur service : ServicesSoapControleur())
-      if (service.NomPort == u"GestionUtilisateurs") {
-        service.EnregistrerClasse = &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>;
-        service.LibererClassVar = &TSWGestionUtilisateurs::LibererClassVar;
-        return service;
-      }
-    return TypeServiceSoapControleur{};
-  }()};
+  const std::vector<TypeServiceSoapControleur> Services =
+      test::ServiceSoapControleurAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs");
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
 };

@@ -2,19 +2,27 @@
 // (placeholders filled) as the handler's description, the controller's
 // access table in front of the run time, and the hosting-console
 // impersonation making the session of "X-IdSessionAdministrateur" current,
-// served on the bench's URL under ARacine (GET and POST).
+// served on the bench's URL under ARacine (GET and POST); and a call of one
+// of its operations posted by curl, its answer loaded for XPath.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/texte/Chaine.h"
+#include "platform/xml/XmlDocument.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
+#include "tests/commun/ClientCurlDeTest.h"
 #include "web/http/ServeurConnexionHttp.h"
 #include "web/http/soap/GenerationWsdl.h"
 #include "web/http/soap/InvocateurSoap.h"
@@ -31,6 +39,19 @@ inline std::string ModeleWsdlServiceSoap(const TGUID& AInterface) {
   wsdl = RemplacerTout(wsdl, kMarqueEspaceDeNomsWsdl, kEspaceDeNomsServicesSoap);
   wsdl = RemplacerTout(wsdl, kMarquePrefixeActionSoapWsdl, kPrefixeActionSoapServices);
   return StringVersUtf8(wsdl);
+}
+
+// The row of the port APort in the services' table, with its service
+// class T (of the interface I) registered and released by the row.
+template <class I, class T>
+std::vector<TypeServiceSoapControleur> ServiceSoapControleurAvecClasse(StringView APort) {
+  for (TypeServiceSoapControleur service : ServicesSoapControleur())
+    if (service.NomPort == APort) {
+      service.EnregistrerClasse = &EnregistrerClasseSoap<I, T>;
+      service.LibererClassVar = &T::LibererClassVar;
+      return {service};
+    }
+  return {TypeServiceSoapControleur{}};
 }
 
 // Serves the port AInterface, already registered, through AAiguilleur's
@@ -54,6 +75,62 @@ inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleur(TBancServeurHtt
   serveur->SetRacine(String(ARacine));
   serveur->SetActif(true);
   return serveur;
+}
+
+// What a call answered: the fault's reason ("?" when it has none), or the
+// loaded answer ("env:" the envelope's namespace, "r:" the services' one).
+struct TReponseSoapControleur {
+  std::string Faute;
+  std::string Corps;
+  platform::TDocumentXml Document;
+
+  bool EstFaute() const { return !Faute.empty(); }
+  // The text of the first node AXPath selects; "<absent>" when none.
+  std::string Texte(const std::string& AXPath) const {
+    const platform::TNoeudXml noeud = Document.SelectionnerNoeud(AXPath);
+    return noeud ? noeud.Texte() : std::string("<absent>");
+  }
+  std::vector<std::string> Textes(const std::string& AXPath) const {
+    std::vector<std::string> textes;
+    for (const platform::TNoeudXml& noeud : Document.SelectionnerNoeuds(AXPath)) textes.push_back(noeud.Texte());
+    return textes;
+  }
+};
+
+// AOperation of the port APort served under ARacine by ABanc's server,
+// called with AParametres (the wrapper's children, "s:" the services'
+// namespace) under ASession (none when nil), the action in Content-Type.
+// The request passes through a file of the bench's folder, removed after.
+inline TReponseSoapControleur AppelerSoapControleur(TBancServeurHttpGere& ABanc, const std::string& ARacine,
+                                                    const std::string& APort, const std::string& AOperation,
+                                                    const std::string& AParametres,
+                                                    const IPtr<ISessionUtilisateur>& ASession) {
+  const std::string ns = StringVersUtf8(kEspaceDeNomsServicesSoap);
+  const std::string requete =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+      "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:" +
+      AOperation + " xmlns:s=\"" + ns + "\">" + AParametres + "</s:" + AOperation + "></env:Body></env:Envelope>";
+  const std::string fichier = ABanc.Chemin("requete.xml");
+  std::ofstream(fichier, std::ios::binary) << requete;
+  std::vector<std::string> arguments = {"--data-binary", "@" + fichier, "-H",
+                                        "Content-Type: application/soap+xml; charset=utf-8; action=\"" +
+                                            StringVersUtf8(kPrefixeActionSoapServices) + "-Port" + APort + "#" +
+                                            AOperation + "\""};
+  if (ASession)
+    arguments.insert(arguments.end(),
+                     {"-H", "X-IdSessionAdministrateur: " + StringVersUtf8(ASession->GetIdSession().EnTexte())});
+  const TReponseCurl reponse = ABanc.Demander(ABanc.Url(ARacine + "/" + APort), arguments);
+  std::filesystem::remove(fichier);
+  TReponseSoapControleur resultat;
+  resultat.Corps = reponse.Corps;
+  EXPECT_TRUE(resultat.Document.ChargerTexte(reponse.Corps)) << reponse.Corps;
+  resultat.Document.EspacesNomsSelection().Declarer("env", "http://www.w3.org/2003/05/soap-envelope");
+  resultat.Document.EspacesNomsSelection().Declarer("r", ns);
+  if (resultat.Document.SelectionnerNoeud("//env:Fault")) {
+    resultat.Faute = resultat.Document.SelectionnerNoeud("//env:Reason/env:Text").Texte();
+    if (resultat.Faute.empty()) resultat.Faute = "?";
+  }
+  return resultat;
 }
 
 }  // namespace ql::test
