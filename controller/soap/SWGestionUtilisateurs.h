@@ -244,9 +244,10 @@ class TSWGestionUtilisateurs final
   // utilisateurs".
   uint32_t NumeroSuperAdministrateur(uint32_t AIdent) const;
   // Gives the super administrator ANumero the initial password AMotDePasse
-  // and journals it ("HIST": AMessageSucces, or the failure, raised again).
+  // and journals it in "HIST" (an attribution, or a reset when
+  // AReinitialisation; or the failure, raised again).
   void AttribuerMotDePasseSuperAdministrateur(uint32_t ANumero, const TypeMotDePasseOffusque& AMotDePasse,
-                                              const TResourceString& AMessageSucces) const;
+                                              bool AReinitialisation) const;
 
   // ---- Mono-profile bases and the hosting base (SWGestionUtilisateursMonoProfil.cpp)
   // The single data server of a mono-profile base; raises "Cette Base

@@ -137,7 +137,7 @@ uint32_t TSWGestionUtilisateurs::NumeroSuperAdministrateur(uint32_t AIdent) cons
 
 void TSWGestionUtilisateurs::AttribuerMotDePasseSuperAdministrateur(uint32_t ANumero,
                                                                     const TypeMotDePasseOffusque& AMotDePasse,
-                                                                    const TResourceString& AMessageSucces) const {
+                                                                    bool AReinitialisation) const {
   const TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumero);
   const String nom = SurUneLigneSW(utilisateur.Nom);
   const String prenom = SurUneLigneSW(utilisateur.Prenom);
@@ -153,21 +153,21 @@ void TSWGestionUtilisateurs::AttribuerMotDePasseSuperAdministrateur(uint32_t ANu
                 Format(SWGestionUtilisateursMotsDePasse_RS_EchecAttribution_SSS, nom, prenom, login));
     throw;
   }
-  journaliser(kStatutJournalInformation, Format(TPatternExecution(ChargerChaineRessource(AMessageSucces)),
-                                                {nom, prenom, login}));
+  journaliser(kStatutJournalInformation,
+              AReinitialisation ? Format(SWGestionUtilisateursMotsDePasse_RS_Reinitialisation_SSS, nom, prenom, login)
+                                : Format(SWGestionUtilisateursMotsDePasse_RS_Attribution_SSS, nom, prenom, login));
 }
 
 void TSWGestionUtilisateurs::SetMotDePasseSuperAdministrateur(uint32_t AIdentUtilisateur, const String& AMotDePasse) {
   const uint32_t numero = NumeroSuperAdministrateur(AIdentUtilisateur);
   VerifierContraintesMotDePasseUtilisateur(numero, AMotDePasse);
-  AttribuerMotDePasseSuperAdministrateur(numero, TypeMotDePasseOffusque(AMotDePasse),
-                                         SWGestionUtilisateursMotsDePasse_RS_Attribution_SSS);
+  AttribuerMotDePasseSuperAdministrateur(numero, TypeMotDePasseOffusque(AMotDePasse), false);
 }
 
 String TSWGestionUtilisateurs::ReInitialiserMotDePasseSuperAdministrateur(uint32_t AIdentUtilisateur) {
   const uint32_t numero = NumeroSuperAdministrateur(AIdentUtilisateur);
   const TypeMotDePasseOffusque motDePasse = GenererMotDePasseSelonPolitique(&Base(), GIAU_Administratif);
-  AttribuerMotDePasseSuperAdministrateur(numero, motDePasse, SWGestionUtilisateursMotsDePasse_RS_Reinitialisation_SSS);
+  AttribuerMotDePasseSuperAdministrateur(numero, motDePasse, true);
   return motDePasse.GetValeur();
 }
 
