@@ -6,10 +6,14 @@
 // kind name; no password reaches a journal.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/soap/SWGestionUtilisateurs.h"
+#include "framework/base/Exception.h"
 #include "framework/texte/Chaine.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
 #include "tests/commun/ClientCurlDeTest.h"
@@ -239,6 +243,58 @@ TEST_F(SWGestionUtilisateursMotsDePasse, ZeepReadsTheFaultsCriteria) {
             "OPTIONS 8 18\n"
             "FIN\n");
   EXPECT_TRUE(Article(Super).SecretAuthentification.VerifierMotDePasse(u"Secret2026"));
+}
+
+// Without an open user base the policy reads as nothing and changes
+// nothing, but kind names are still checked (mode names are not).
+TEST(SWGestionUtilisateursSansBase, ThePolicyOperationsCheckTheKindAndDoNothingElse) {
+  test::TSessionsControleurDeTest sessions;
+  // A user-base manager whose base was never made.
+  const IPtr<TGestionBaseUtilisateurs> gestion = Creer<TGestionBaseUtilisateurs>(
+      nullptr, Creer<TInstanciateurBaseUTIDeTest>(sessions.Gestion, sessions.Notifieur), nullptr, nullptr,
+      nullptr, u"", false);
+  TDictionnaireExtensions extensions;
+  extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, gestion);
+  extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, gestion);
+  extensions.AjouterExtension(IAdminJournalEvenement::IID, Creer<test::TJournalOperationsDeTest>());
+  extensions.AjouterExtension(IGestionEnvoiMail::IID, Creer<test::TGestionEnvoiMailDeTest>());
+  extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions.Gestion);
+  extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID,
+                              Creer<TListePersistanceParametresApplicatif>());
+  TSWGestionUtilisateurs::AffecterClassVar(extensions);
+  const IPtr<TSWGestionUtilisateurs> service = Creer<TSWGestionUtilisateurs>();
+  TSWGestionUtilisateurs::LibererClassVar();
+
+  const std::unique_ptr<TOptionSaisieMotDePasse> lue(service->GetOptionSaisieMotDePasse());
+  EXPECT_EQ(lue->TailleMinMotDePasse, 0);
+  EXPECT_EQ(lue->Options, 0);
+  TOptionSaisieMotDePasse option;
+  option.TailleMinMotDePasse = 12;
+  EXPECT_NO_THROW(service->SetOptionSaisieMotDePasse(u"GIAU_Professeur", &option));
+  EXPECT_NO_THROW(service->SetModesGestionDoubleAuthentification(u"GIAU_Eleve", {u"MGDA_Aucun"}));
+  EXPECT_TRUE(service->GetModesGestionDoubleAuthentification(u"giau_eleve").empty());
+  struct TCas {
+    const char* Nom;
+    std::function<void()> Appel;
+    String Message;
+  };
+  for (const TCas& c : {
+           TCas{"options", [&] { service->SetOptionSaisieMotDePasse(u"Eleve", &option); },
+                u"Eleve n'est pas un TypeGenreIndividuAuthentifiable"},
+           TCas{"options absentes", [&] { service->SetOptionSaisieMotDePasse(u"GIAU_Eleve", nullptr); },
+                u"Param\u00E8tre AOptionSaisieMotDePasse absent"},
+           TCas{"lecture des modes", [&] { (void)service->GetModesGestionDoubleAuthentification(u""); },
+                u" n'est pas un TypeGenreIndividuAuthentifiable"},
+           TCas{"modes", [&] { service->SetModesGestionDoubleAuthentification(u"GIAU", {}); },
+                u"GIAU n'est pas un TypeGenreIndividuAuthentifiable"},
+       }) {
+    try {
+      c.Appel();
+      ADD_FAILURE() << c.Nom;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.Message) << c.Nom;
+    }
+  }
 }
 
 }  // namespace
