@@ -35,12 +35,18 @@
 
 #include "controller/administration/AdministrationADistanceHttp.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
 
 namespace ql {
 
 // What the controller's routes need beside the extension record.
 struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionDelegationDAuthentification> GestionDelegation;
+  // Offered to the SOAP services: the mail sending (required by the port
+  // GestionUtilisateurs) and the blacklisting by login (optional).
+  IPtr<IGestionEnvoiMail> EnvoiMail;
+  IPtr<IBlacklistageParLogin> BlacklistageParLogin;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

@@ -21,9 +21,12 @@
 #include "controller/administration/NotifieurMessagesServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
 namespace ql::test_AdministrationHttpCastellan {
@@ -68,12 +71,21 @@ class AdministrationHttpCastellan : public ::testing::Test {
     extensions.FJournalAdmin = FJournal;
     extensions.FGestionParametresServiceWebAdmin = FParametres;
     extensions.FListeFournisseursLog = FFournisseursLog;
+    // What the SOAP services require.
+    extensions.FGestionSessionsUtilisateurs = FSessions.Gestion;
+    extensions.FGestionNetBaseUtilisateurs = FSessions.GestionBase;
+    extensions.FListePersistanceParametresApplicatif = FPersistances;
+    TypeComposantsAdministrationHttpCastellan composants;
+    composants.EnvoiMail = FMail;
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
         std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, u"", nullptr,
-        TypeComposantsAdministrationHttpCastellan{}, FParametresServeur);
+        std::move(composants), FParametresServeur);
     return *FServeur;
   }
 
+  test::TSessionsControleurDeTest FSessions;
+  const IPtr<test::TGestionEnvoiMailDeTest> FMail = Creer<test::TGestionEnvoiMailDeTest>();
+  const IPtr<TListePersistanceParametresApplicatif> FPersistances = Creer<TListePersistanceParametresApplicatif>();
   test::TBancServeurHttpGere FBanc;
   const platform::TParametresServeurHttp FParametresServeur = [this] {
     platform::TParametresServeurHttp parametres;
