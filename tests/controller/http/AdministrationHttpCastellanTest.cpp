@@ -84,7 +84,7 @@ class AdministrationHttpCastellan : public ::testing::Test {
   }
 
   test::TSessionsControleurDeTest FSessions;
-  const IPtr<test::TGestionEnvoiMailDeTest> FMail = Creer<test::TGestionEnvoiMailDeTest>();
+  IPtr<test::TGestionEnvoiMailDeTest> FMail = Creer<test::TGestionEnvoiMailDeTest>();
   const IPtr<TListePersistanceParametresApplicatif> FPersistances = Creer<TListePersistanceParametresApplicatif>();
   test::TBancServeurHttpGere FBanc;
   const platform::TParametresServeurHttp FParametresServeur = [this] {
@@ -111,6 +111,21 @@ TEST_F(AdministrationHttpCastellan, ItListensOnTheLoopbackUnderTheControllersRoo
   EXPECT_EQ(serveur.GetUrlEcoute(), Utf8VersString(Url("/")));
   EXPECT_TRUE(FJournal->Entrees.empty());
   EXPECT_TRUE(Messages.empty());
+}
+
+// The SOAP services take their components when the server is made: the
+// user management port requires the mail sending, and a server without it
+// is not made.
+TEST_F(AdministrationHttpCastellan, AServerWithoutTheMailSendingIsNotMade) {
+  FMail = nullptr;
+  try {
+    CreerServeur();
+    ADD_FAILURE() << "made without the mail sending";
+  } catch (const Exception& e) {
+    EXPECT_EQ(StringVersUtf8(e.Message()), "Extension non recensée " + StringVersUtf8(IGestionEnvoiMail::IID.EnTexte()));
+  }
+  FMail = Creer<test::TGestionEnvoiMailDeTest>();
+  EXPECT_TRUE(CreerServeur().GetExtensions().FGestionSessionsUtilisateurs);
 }
 
 TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAndPostAreRouted) {
