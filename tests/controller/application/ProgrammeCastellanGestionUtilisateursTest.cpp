@@ -4,7 +4,6 @@
 // the program serves, as an outside client would.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "controller/administration/ParametresServiceWebAdmin.h"
-#include "framework/configuration/PersistanceParametresApplicatif.h"
-#include "platform/reseau/ConfigurationServeurHttp.h"
-#include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ProgrammeEnFond.h"
@@ -30,25 +25,7 @@ class ProgrammeCastellanGestionUtilisateurs : public test::TProgrammeCastellanDe
  protected:
   void SetUp() override {
     FPort = test::PortLibreDeTest();
-    // A first run makes the data root and its settings file; the
-    // administration server is then switched on there.
-    {
-      const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
-      AttendreRedemarrages(1);
-      ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
-      ASSERT_EQ(castellan->Attendre(), 0);
-    }
-    FDossierDonnees = CheminJournalOperations().parent_path().parent_path().parent_path();
-    const String fichier = Utf8VersString((FDossierDonnees / "castellan.xcfg").string());
-    const String version = Creer<TPersistanceParametresApplicatif>(fichier, nullptr, u"1")->GetVersion().EnChaine(u".", 0);
-    const auto parametres =
-        Creer<TParametresServiceWebAdmin>(Creer<TPersistanceParametresApplicatif>(fichier, nullptr, version));
-    parametres->SetPortTcp(FPort);
-    parametres->SetAdministrable(1);
-    platform::TConfigurationServeurHttp configuration((FRacineDonnees / StringVersUtf8(kNomDossierSociete)).string());
-    ASSERT_EQ(configuration.AjouterReservation(
-                  {Url("/"), "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}),
-              platform::ERROR_SUCCESS);
+    PreparerAdministrationHttp(FRacineDonnees, FPort, Url("/"), FDossierDonnees);
   }
 
   std::string Url(const std::string& AChemin) const {

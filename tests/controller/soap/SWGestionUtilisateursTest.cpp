@@ -163,6 +163,19 @@ class SWGestionUtilisateurs : public ::testing::Test {
     return Utilisateurs().GetIdent(Utilisateurs().CreerArticle(utilisateur));
   }
 
+  // Gives the user of AIdent the password "Secret-1234", personalised or
+  // initial, straight in the table.
+  void AffecterMotDePasse(uint32_t AIdent, bool APersonnalise) {
+    TXiUtilisateur& utilisateurs = Utilisateurs();
+    const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdent);
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    if (APersonnalise)
+      utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
+    else
+      utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(u"Secret-1234"));
+    EXPECT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
+  }
+
   // AOperation called with AParametres (the wrapper's children, "s:" the
   // service namespace) under ASession (none when nil).
   TReponse Appeler(const std::string& AOperation, const std::string& AParametres,
@@ -296,18 +309,8 @@ TEST_F(SWGestionUtilisateurs, ThePasswordCrossesAsAMarkOnly) {
   const uint32_t sans = Utilisateur(u"Sans");
   const uint32_t initial = Utilisateur(u"Initial");
   const uint32_t perso = Utilisateur(u"Perso");
-  {
-    TXiUtilisateur& utilisateurs = Utilisateurs();
-    for (const auto& [ident, personnalise] : {std::pair{initial, false}, std::pair{perso, true}}) {
-      const uint32_t numero = utilisateurs.ChercherNumeroParIdent(ident);
-      TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
-      if (personnalise)
-        utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
-      else
-        utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(u"Secret-1234"));
-      ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
-    }
-  }
+  AffecterMotDePasse(initial, false);
+  AffecterMotDePasse(perso, true);
   struct TCas {
     uint32_t Ident;
     std::string Marque;
@@ -568,13 +571,7 @@ TEST_F(SWGestionUtilisateurs, MailsAreSentOnlyOnceEveryUserPassed) {
                 .Faute,
             "");
   // A personalised password with the console's access.
-  {
-    TXiUtilisateur& utilisateurs = Utilisateurs();
-    const uint32_t numero = utilisateurs.ChercherNumeroParIdent(acces);
-    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
-    utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
-    ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
-  }
+  AffecterMotDePasse(acces, true);
   struct TCas {
     std::vector<uint32_t> Idents;
     bool EnvoiMDP;
@@ -713,18 +710,8 @@ TEST_F(SWGestionUtilisateurs, GroupsAssignmentsAndModelsAreReadByNames) {
 TEST_F(SWGestionUtilisateurs, ForcingThePasswordChangeMarksPersonalisedPasswords) {
   const uint32_t perso = Utilisateur(u"Perso");
   const uint32_t initial = Utilisateur(u"Initial");
-  {
-    TXiUtilisateur& utilisateurs = Utilisateurs();
-    for (const auto& [ident, personnalise] : {std::pair{initial, false}, std::pair{perso, true}}) {
-      const uint32_t numero = utilisateurs.ChercherNumeroParIdent(ident);
-      TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
-      if (personnalise)
-        utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
-      else
-        utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(u"Secret-1234"));
-      ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
-    }
-  }
+  AffecterMotDePasse(initial, false);
+  AffecterMotDePasse(perso, true);
   ASSERT_FALSE(Article(perso).SecretAuthentification.EstUnMotDePassePersoAChanger());
   EXPECT_EQ(AppelerSuper("ForcerChangementMotPasseTableau", ListeIdents("AIdentsUtilisateur", {perso, 987654, initial}))
                 .Faute,
