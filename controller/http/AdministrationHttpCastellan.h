@@ -20,7 +20,10 @@
 // Every other route is refused unless its handler is public. Its journals
 // are those of the remote-administration server, in the folder of the
 // console's journals joined with "WebAdminControleur"; the mail journal
-// joins its journal list.
+// joins its journal list. Its SOAP services take their components when it
+// is made, from the extension record and the components below: one a
+// registered service requires and lacks ("Extension non recensée %s") fails
+// the making.
 //
 //   auto serveur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
 //       extensions, dossierJournauxConsole, notifieur, fichierProjetTests, journalEmail, composants);

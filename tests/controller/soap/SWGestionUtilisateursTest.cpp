@@ -863,7 +863,7 @@ TEST_F(SWGestionUtilisateurs, AZeepClientSeesListsObjectsAndFaultsAsTheWsdlDescr
       // An empty array reaches zeep as an empty element, which it reads as
       // None.
       {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": []}}", {"{\"valeur\": null}"}},
-      {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": [987654]}}", {"{\"code\": \"", "\"faute\": \""}},
+      {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": [987654]}}", {"{\"code\": \"env:Receiver\", \"detail\": [], \"faute\": \"Article inexistant\"}"}},
       {"GetFonctionsUtilisateur" + super + "{\"AIdentUtilisateur\": " + std::to_string(Super) + "}",
        {"{\"valeur\": [\"FU_UtilisateurBase\", \"FU_AdminBasePotentiel\", \"FU_SuperAdministrateur\"]}"}},
       {"GetListeModelesUtilisateur" + super + "{}", {"{\"valeur\": null}"}},
@@ -883,7 +883,7 @@ TEST_F(SWGestionUtilisateurs, AZeepClientSeesListsObjectsAndFaultsAsTheWsdlDescr
        {"\"faute\": \"Droits insuffisants\"}"}},
       {"GetFluxBaseProfils" + super + "{}", {"{\"valeur\": {\"base64\": \"" + fichier + "\"}}"}},
       {"?ModifierMotDePasse\t-\t{}",
-       {"{\"entree\": [\"AIdentUtilisateur\", \"AMotDePasse\"], \"fautes\": [\"", "REMotDePasseNonValide",
+       {"{\"entree\": [\"AIdentUtilisateur\", \"AMotDePasse\"], \"fautes\": [\"ExceptionREMotDePasseNonValide\"], "
         "\"sortie\": []}"}},
   };
   std::vector<std::string> appels;
