@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
@@ -42,6 +43,59 @@ inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleur(TBancServeurHtt
                                                                   IPtr<TControleAccesSoapControleur> AControle,
                                                                   StringView ARacine) {
   const std::string octets = ModeleWsdlServiceSoap(AInterface);
+  TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
+  AAiguilleur.SetTraitementParDefaut(
+      GRH_Post, std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoap>(), std::move(AControle)));
+  const auto impersonnalisation = Creer<TImpersonnalisationUtilisateurConsoleHeb>(
+      ASessions.Gestion, Utf8VersString(ABanc.Chemin("journaux")), nullptr);
+  IPtr<TServeurConnexionHttp> serveur = Creer<TServeurConnexionHttp>(
+      Utf8VersString(ABanc.Url("/")), &AAiguilleur, nullptr, nullptr,
+      IPtr<IImpersonnalisationUtilisateur>(impersonnalisation), nullptr,
+      EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}), ABanc.Configuration().ParametresServeur);
+  serveur->SetRacine(String(ARacine));
+  serveur->SetActif(true);
+  return serveur;
+}
+
+// The combined template of the registered ports AInterfaces (each one's
+// definitions and one port each), with the services' namespace and
+// SOAPAction prefix in place.
+inline std::string ModeleWsdlServicesSoap(std::span<const TGUID> AInterfaces) {
+  std::vector<const TInterfaceSoap*> interfaces;
+  for (const TGUID& guid : AInterfaces) interfaces.push_back(RegistreInvocationSoap().Chercher(guid));
+  String wsdl = Utf8VersString(GenererModeleWsdl(interfaces, RegistreTypesSoap()));
+  wsdl = RemplacerTout(wsdl, kMarqueEspaceDeNomsWsdl, kEspaceDeNomsServicesSoap);
+  wsdl = RemplacerTout(wsdl, kMarquePrefixeActionSoapWsdl, kPrefixeActionSoapServices);
+  return StringVersUtf8(wsdl);
+}
+
+// One port a server of several serves: the WSDL name its document is
+// published under ("<name>.wsdl" under the root) and its interface,
+// already registered.
+struct TypePortServiDeTest {
+  StringView NomWsdl;
+  TGUID Interface;
+};
+
+// Serves the ports APorts as DemarrerServeurSoapControleur serves one: the
+// SOAP handler's description is their combined template, and each port's
+// own WSDL is published, as a client reads it, under its WSDL name. The
+// caller closes the server.
+inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleurPorts(TBancServeurHttpGere& ABanc,
+                                                                       TAiguilleurHttp& AAiguilleur,
+                                                                       TSessionsControleurDeTest& ASessions,
+                                                                       std::span<const TypePortServiDeTest> APorts,
+                                                                       IPtr<TControleAccesSoapControleur> AControle,
+                                                                       StringView ARacine) {
+  std::vector<TGUID> interfaces;
+  for (const TypePortServiDeTest& port : APorts) {
+    interfaces.push_back(port.Interface);
+    const std::string modele = ModeleWsdlServiceSoap(port.Interface);
+    AjouterLienWsdl(AAiguilleur, port.NomWsdl,
+                    std::make_unique<TTraitementRequeteWsdl>(Utf8VersString(modele), port.NomWsdl,
+                                                             kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices));
+  }
+  const std::string octets = ModeleWsdlServicesSoap(interfaces);
   TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
   AAiguilleur.SetTraitementParDefaut(
       GRH_Post, std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoap>(), std::move(AControle)));
