@@ -26,6 +26,7 @@
 #include "framework/valeurs/Horodatage.h"
 #include "security/GestionEvenementsLogin.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/VerdictJq.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/soap/AppelsZeepDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
@@ -299,9 +300,11 @@ TEST_F(SWParametresSecurite, SettingsAreHandedOverAndReadBack) {
 }
 
 // The workstations in the component's order, an IPv6 one in compressed
-// form, each with the instant of its last event as a UTC date-time; the
-// saturation dates as date-time numbers.
+// form, each with the instant of its last event (in a zone three hours east
+// of UTC: the offset must carry it); the saturation dates as date-time
+// numbers.
 TEST_F(SWParametresSecurite, WorkstationsAndSaturationDatesAreRead) {
+  const tests::TFuseauTemporaire fuseau("<+03>-3");
   Canal()->TraiterOuvertureCanal(1, NomCanal(u"[2001:db8::1]", 1));
   Canal()->TraiterOuvertureCanal(2, NomCanal(u"10.0.0.5", 2));
   const std::vector<TypeIPPosteConnecte> postes = Blacklistage->ListeIPPostesConnectes();
