@@ -19,8 +19,21 @@
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ProgrammeEnFond.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
 
 namespace ql::test {
+
+// The sessions the calls name: "super", of a super administrator, and
+// "admin", of an administrator who is not one; both users are created in
+// ASessions' base, which is then opened (the sessions get their rights).
+inline std::map<std::string, std::string> SessionsAdministrateursZeep(TSessionsControleurDeTest& ASessions) {
+  const int32_t super =
+      ASessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  const int32_t administrateur = ASessions.Utilisateur(u"Administrateur", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  ASessions.GestionBase->Ouvrir();
+  return {{"super", StringVersUtf8(ASessions.Session(gsClientHttp, super)->GetIdSession().EnTexte())},
+          {"admin", StringVersUtf8(ASessions.Session(gsClientHttp, administrateur)->GetIdSession().EnTexte())}};
+}
 
 // One call: the port (as the WSDL map names it), the operation, its
 // parameters as a JSON object (arrays as {"item":[...]}, enumerations by

@@ -76,11 +76,7 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
     TNetBase* const netBase = Sessions.GestionBase->GetNetBase();
     CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), Sessions.GestionBase->GetBase(), netBase,
                                   nullptr, nullptr);
-    Super = Sessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
-    Administrateur = Sessions.Utilisateur(u"Administrateur", {FU_UtilisateurBase, FU_AdminBasePotentiel});
-    Sessions.GestionBase->Ouvrir();
-    SessionsZeep["super"] = StringVersUtf8(Sessions.Session(gsClientHttp, Super)->GetIdSession().EnTexte());
-    SessionsZeep["admin"] = StringVersUtf8(Sessions.Session(gsClientHttp, Administrateur)->GetIdSession().EnTexte());
+    SessionsZeep = test::SessionsAdministrateursZeep(Sessions);
 
     // The temporary bases an import reads files into come from the
     // process's user-base manager.
@@ -152,8 +148,6 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
 
   test::TSessionsControleurDeTest Sessions;
   TDossierTemporaireTest Dossier;
-  int32_t Super = 0;
-  int32_t Administrateur = 0;
   std::map<std::string, std::string> SessionsZeep;
   const IPtr<TGestionBaseUtilisateurs> Temporaires = Creer<TGestionBaseUtilisateurs>(
       nullptr, Creer<TInstanciateurFichierDeTest>(), nullptr, nullptr, nullptr, u"", false);

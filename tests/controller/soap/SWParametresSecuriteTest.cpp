@@ -81,11 +81,6 @@ const std::string kRien = Retour("null");
 class SWParametresSecurite : public ::testing::Test {
  protected:
   SWParametresSecurite() {
-    Super = Sessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
-    Administrateur = Sessions.Utilisateur(u"Administrateur", {FU_UtilisateurBase, FU_AdminBasePotentiel});
-    Sessions.GestionBase->Ouvrir();
-    SessionsZeep["super"] = StringVersUtf8(Sessions.Session(gsClientHttp, Super)->GetIdSession().EnTexte());
-    SessionsZeep["admin"] = StringVersUtf8(Sessions.Session(gsClientHttp, Administrateur)->GetIdSession().EnTexte());
 
     TParametresBlackListageServeurTCP parametres;
     parametres.GestionEvenementsLogin = Creer<TGestionEvenementsLogin>();
@@ -120,38 +115,39 @@ class SWParametresSecurite : public ::testing::Test {
   }
   static test::TAppelZeep LireBlocs() { return Super_("GetParametres", "{}", "BlocsIpBlackListage"); }
 
-  // The blacklisting's blocks, "kind block" kind by kind.
+  // Every setting of the blacklisting.
+  struct TReglagesLus {
+    int32_t Niveau = 0;
+    bool Filtrage = false;
+    bool Interdiction = false;
+    TypeParametreInterdictionApplication Masque;
+    TypeBlocsIpBlacklistage Blocs;
+  };
+  TReglagesLus Lire() {
+    TReglagesLus lus;
+    Blacklistage->LireParametresSecurite(lus.Niveau, lus.Filtrage, lus.Interdiction, lus.Masque, lus.Blocs);
+    return lus;
+  }
+  // Its blocks, "kind block" kind by kind.
   std::vector<std::string> BlocsStockes() {
-    int32_t niveau = 0;
-    bool filtrage = false;
-    bool interdiction = false;
-    TypeParametreInterdictionApplication masque;
-    TypeBlocsIpBlacklistage blocs;
-    Blacklistage->LireParametresSecurite(niveau, filtrage, interdiction, masque, blocs);
+    const TReglagesLus lus = Lire();
     std::vector<std::string> textes;
     for (size_t genre = 0; genre < kNombreParametresSecurite; ++genre)
-      for (const TypeBlocIp& bloc : blocs[static_cast<TypeParametreSecuriteClientServeur>(genre)])
+      for (const TypeBlocIp& bloc : lus.Blocs[static_cast<TypeParametreSecuriteClientServeur>(genre)])
         textes.push_back(std::to_string(genre) + " " + StringVersUtf8(BlocIpEnChaine(bloc)));
     return textes;
   }
   // The level, options, mask and modes, in one text.
   std::string Reglages() {
-    int32_t niveau = 0;
-    bool filtrage = false;
-    bool interdiction = false;
-    TypeParametreInterdictionApplication masque;
-    TypeBlocsIpBlacklistage blocs;
-    Blacklistage->LireParametresSecurite(niveau, filtrage, interdiction, masque, blocs);
-    return std::to_string(niveau) + " " + std::to_string(filtrage) + std::to_string(interdiction) + " " +
-           std::to_string(masque.FValeur) + " " + std::to_string(Blacklistage->GetModePasDeBlacklistage()) +
+    const TReglagesLus lus = Lire();
+    return std::to_string(lus.Niveau) + " " + std::to_string(lus.Filtrage) + std::to_string(lus.Interdiction) + " " +
+           std::to_string(lus.Masque.FValeur) + " " + std::to_string(Blacklistage->GetModePasDeBlacklistage()) +
            std::to_string(Blacklistage->GetModeBlackListageMachine());
   }
   IPtr<IAbonneCommunication> Canal() { return ListeCanaux->InvocateurDe<IAbonneCommunication>(); }
 
   test::TSessionsControleurDeTest Sessions;
-  int32_t Super = 0;
-  int32_t Administrateur = 0;
-  std::map<std::string, std::string> SessionsZeep;
+  const std::map<std::string, std::string> SessionsZeep = test::SessionsAdministrateursZeep(Sessions);
   IPtr<IInvocateurMultipleInterface> ListeCanaux =
       TInvocateurMultiple::CreerInvocateur<IAbonneCommunication>(geiAbandonner);
   IPtr<TBlackListageDeTest> Blacklistage;
@@ -370,21 +366,16 @@ TEST_F(SWParametresSecurite, AnAdministratorWhoIsNotSuperAdministratorChangesNot
   const std::string avant = Reglages();
   // Values other than the current ones.
   const bool modeAvant = Blacklistage->GetModeBlackListageMachine();
-  int32_t niveau = 0;
-  bool filtrage = false;
-  bool interdiction = false;
-  TypeParametreInterdictionApplication masque;
-  TypeBlocsIpBlacklistage blocs;
-  Blacklistage->LireParametresSecurite(niveau, filtrage, interdiction, masque, blocs);
+  const TReglagesLus lus = Lire();
   const auto texte = [](bool AValeur) { return std::string(AValeur ? "true" : "false"); };
   const std::vector<test::TAppelZeep> appels = {
       {kPort, "SetModePasDeBlackListage", "{\"AValeur\":true}", "admin", {}},
       {kPort, "SetModeBlackListageMachine", "{\"AValeur\":" + texte(!modeAvant) + "}", "admin", {}},
-      {kPort, "SetNiveauSecurite", "{\"ANiveauSecurite\":" + std::to_string(niveau == 1 ? 2 : 1) + "}", "admin", {}},
+      {kPort, "SetNiveauSecurite", "{\"ANiveauSecurite\":" + std::to_string(lus.Niveau == 1 ? 2 : 1) + "}", "admin", {}},
       {kPort, "SetOptionsSecurite",
-       "{\"AFiltrageDesApplications\":" + texte(!filtrage) + ",\"AGererParInterdiction\":" + texte(!interdiction) + "}",
+       "{\"AFiltrageDesApplications\":" + texte(!lus.Filtrage) + ",\"AGererParInterdiction\":" + texte(!lus.Interdiction) + "}",
        "admin", {}},
-      {kPort, "SetInterdictionApplication", "{\"AInterdictionApplication\":" + std::to_string(masque.FValeur ^ 7u) + "}",
+      {kPort, "SetInterdictionApplication", "{\"AInterdictionApplication\":" + std::to_string(lus.Masque.FValeur ^ 7u) + "}",
        "admin", {}},
       {kPort, "AjouterBlocIpBlackListage", ParametresBloc("172.16.0.0/12", kInterdite), "admin", {}},
       {kPort, "SupprimerBlocIpBlackListage", ParametresBloc("10.0.0.0/9", kInterdite), "admin", {}},
