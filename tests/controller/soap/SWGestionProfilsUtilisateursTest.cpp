@@ -156,23 +156,9 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
   const IPtr<TListePersistanceParametresApplicatif> Parametres = Creer<TListePersistanceParametresApplicatif>();
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
-  // The two ports' rows of the services' table, with their classes
-  // registered.
-  const std::vector<TypeServiceSoapControleur> Services{[] {
-    std::vector<TypeServiceSoapControleur> services;
-    for (TypeServiceSoapControleur service : ServicesSoapControleur()) {
-      if (service.NomPort == u"ProfilsUtilisateurs") {
-        service.EnregistrerClasse = &EnregistrerClasseSoap<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>;
-        service.LibererClassVar = &TSWGestionProfilsUtilisateurs::LibererClassVar;
-        services.push_back(service);
-      } else if (service.NomPort == u"GestionUtilisateurs") {
-        service.EnregistrerClasse = &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>;
-        service.LibererClassVar = &TSWGestionUtilisateurs::LibererClassVar;
-        services.push_back(service);
-      }
-    }
-    return services;
-  }()};
+  const std::vector<TypeServiceSoapControleur> Services{
+      test::ServiceSoapAvecClasse<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>(u"ProfilsUtilisateurs"),
+      test::ServiceSoapAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs")};
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
 };

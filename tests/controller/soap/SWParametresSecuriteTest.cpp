@@ -154,16 +154,8 @@ class SWParametresSecurite : public ::testing::Test {
   const IPtr<test::TJournalOperationsDeTest> Journal = Creer<test::TJournalOperationsDeTest>();
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
-  // The port's row of the services' table, with its class registered.
-  const std::vector<TypeServiceSoapControleur> Services{[] {
-    for (TypeServiceSoapControleur service : ServicesSoapControleur())
-      if (service.NomPort == u"ParametresSecurite") {
-        service.EnregistrerClasse = &EnregistrerClasseSoap<ISWParametresSecurite, TSWParametresSecurite>;
-        service.LibererClassVar = &TSWParametresSecurite::LibererClassVar;
-        return service;
-      }
-    return TypeServiceSoapControleur{};
-  }()};
+  const std::vector<TypeServiceSoapControleur> Services{
+      test::ServiceSoapAvecClasse<ISWParametresSecurite, TSWParametresSecurite>(u"ParametresSecurite")};
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
 };

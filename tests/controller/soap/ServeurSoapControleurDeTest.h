@@ -5,9 +5,12 @@
 // served on the bench's URL under ARacine (GET and POST).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
@@ -108,6 +111,20 @@ inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleurPorts(TBancServe
   serveur->SetRacine(String(ARacine));
   serveur->SetActif(true);
   return serveur;
+}
+
+// The row of the services' table of the port APort with T registered as
+// I's class (the table may declare the port only).
+template <class I, class T>
+TypeServiceSoapControleur ServiceSoapAvecClasse(std::u16string_view APort) {
+  for (TypeServiceSoapControleur service : ServicesSoapControleur())
+    if (service.NomPort == APort) {
+      service.EnregistrerClasse = &EnregistrerClasseSoap<I, T>;
+      service.LibererClassVar = &T::LibererClassVar;
+      return service;
+    }
+  ADD_FAILURE() << "no port " << StringVersUtf8(String(APort));
+  return {};
 }
 
 }  // namespace ql::test
