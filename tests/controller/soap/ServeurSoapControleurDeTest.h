@@ -80,10 +80,10 @@ struct TypePortServiDeTest {
   TGUID Interface;
 };
 
-// Serves the ports APorts as DemarrerServeurSoapControleur serves one: the
-// SOAP handler's description is their combined template, and each port's
-// own WSDL is published, as a client reads it, under its WSDL name. The
-// caller closes the server.
+// Serves the ports APorts (at least one) as DemarrerServeurSoapControleur
+// serves one, the SOAP handler's description then being their combined
+// template; each port's own WSDL is published, as a client reads it, under
+// its WSDL name. The caller closes the server.
 inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleurPorts(TBancServeurHttpGere& ABanc,
                                                                        TAiguilleurHttp& AAiguilleur,
                                                                        TSessionsControleurDeTest& ASessions,
@@ -93,23 +93,19 @@ inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleurPorts(TBancServe
   std::vector<TGUID> interfaces;
   for (const TypePortServiDeTest& port : APorts) {
     interfaces.push_back(port.Interface);
-    const std::string modele = ModeleWsdlServiceSoap(port.Interface);
     AjouterLienWsdl(AAiguilleur, port.NomWsdl,
-                    std::make_unique<TTraitementRequeteWsdl>(Utf8VersString(modele), port.NomWsdl,
-                                                             kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices));
+                    std::make_unique<TTraitementRequeteWsdl>(Utf8VersString(ModeleWsdlServiceSoap(port.Interface)),
+                                                             port.NomWsdl, kEspaceDeNomsServicesSoap,
+                                                             kPrefixeActionSoapServices));
   }
+  IPtr<TServeurConnexionHttp> serveur =
+      DemarrerServeurSoapControleur(ABanc, AAiguilleur, ASessions, interfaces.front(), AControle, ARacine);
+  // Before any request: the handler of all the ports in place of the
+  // first one's.
   const std::string octets = ModeleWsdlServicesSoap(interfaces);
   TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
   AAiguilleur.SetTraitementParDefaut(
       GRH_Post, std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoap>(), std::move(AControle)));
-  const auto impersonnalisation = Creer<TImpersonnalisationUtilisateurConsoleHeb>(
-      ASessions.Gestion, Utf8VersString(ABanc.Chemin("journaux")), nullptr);
-  IPtr<TServeurConnexionHttp> serveur = Creer<TServeurConnexionHttp>(
-      Utf8VersString(ABanc.Url("/")), &AAiguilleur, nullptr, nullptr,
-      IPtr<IImpersonnalisationUtilisateur>(impersonnalisation), nullptr,
-      EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}), ABanc.Configuration().ParametresServeur);
-  serveur->SetRacine(String(ARacine));
-  serveur->SetActif(true);
   return serveur;
 }
 
