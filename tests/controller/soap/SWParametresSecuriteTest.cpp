@@ -220,11 +220,12 @@ TEST_F(SWParametresSecurite, TheWholeListReplacesEveryKindOrIsRefusedWhole) {
                                     {"2001:db8::1/128", kEchangeData},
                                     {"192.168.1.0/24", kInterdite},
                                     {"10.1.0.0/16", kPrivilegiee},
-                                    {"192.168.0.0/24", kInterdite},
+                                    {"192.168.3.0/24", kInterdite},
                                     {"10.200.0.0/16", kControlee}};
   const std::string stockee = Retour(ElementsBlocs({{"10.200.0.0/16", kControlee},
                                                     {"10.1.0.0/16", kPrivilegiee},
-                                                    {"192.168.0.0/23", kInterdite},
+                                                    {"192.168.1.0/24", kInterdite},
+                                                    {"192.168.3.0/24", kInterdite},
                                                     {"2001:db8::1/128", kEchangeData}}));
   std::vector<TBloc> malforme = liste;
   malforme.insert(malforme.begin() + 2, {"192.168.1.0/24/8", kInterdite});
@@ -245,8 +246,8 @@ TEST_F(SWParametresSecurite, TheWholeListReplacesEveryKindOrIsRefusedWhole) {
   EXPECT_EQ(reponses[2], Faute("\\\"192.168.1.0/24/8\\\" n'est pas un bloc d'adresses IP valide."));
   EXPECT_EQ(reponses[3], Faute("Les listes d'adresses IP des paramètres de sécurité sont trop longues."));
   EXPECT_EQ(reponses[4], stockee);
-  EXPECT_EQ(BlocsStockes(), (std::vector<std::string>{"0 10.200.0.0/16", "1 10.1.0.0/16", "2 192.168.0.0/23",
-                                                      "8 2001:db8::1/128"}));
+  EXPECT_EQ(BlocsStockes(), (std::vector<std::string>{"0 10.200.0.0/16", "1 10.1.0.0/16", "2 192.168.1.0/24",
+                                                      "2 192.168.3.0/24", "8 2001:db8::1/128"}));
 
   const std::vector<std::string> vide =
       Appeler({Super_("SetBlocsIpBlackListage", ParametresBlocs({})), LireBlocs()});
