@@ -48,9 +48,6 @@ String RognerEspaces(const String& ATexte) {
   return ATexte.substr(debut, fin - debut);
 }
 
-// What a refusal quotes of a path received: its start only.
-constexpr size_t kLongueurMaxCheminCite = 260;
-
 // The bytes copied at once by GetFluxBaseProfils.
 constexpr int64_t kTailleTamponFluxBase = 1048576;
 
@@ -513,31 +510,9 @@ void TSWGestionUtilisateurs::EcrireFichierProfils() {
 }
 
 String TSWGestionUtilisateurs::CheminImportAutorise(const String& AFichierProfil) const {
-  const String cite = AFichierProfil.substr(0, std::min(AFichierProfil.size(), kLongueurMaxCheminCite));
-  const auto refuser = [&]() { return Exception(Format(SWGestionUtilisateurs_RS_CheminNonAutorise_S, cite)); };
-  String dossier = FDossierImport;
-  if (dossier.empty()) {
-    const String fichierBase = Composants().GestionNetBaseUtilisateurs ? Composants().GestionNetBaseUtilisateurs->GetCheminFichier() : String();
-    if (fichierBase.empty()) throw refuser();
-    dossier = Utf8VersString(
-        (std::filesystem::path(StringVersUtf8(fichierBase)).parent_path() / StringVersUtf8(kNomDossierImportProfils))
-            .string());
-  }
-  // Created (mode 0700) when missing, so that an administrator can fill it.
-  platform::CreerDossierEtParents(StringVersUtf8(dossier));
-  if (AFichierProfil.empty() || AFichierProfil.find(u'\0') != String::npos) throw refuser();
-  std::error_code erreur;
-  const std::filesystem::path racine = std::filesystem::canonical(StringVersUtf8(dossier), erreur);
-  if (erreur) throw refuser();
-  const std::filesystem::path fichier = std::filesystem::canonical(StringVersUtf8(AFichierProfil), erreur);
-  if (erreur || !std::filesystem::is_regular_file(fichier, erreur) || erreur) throw refuser();
-  // Inside the folder: the resolved path continues the folder's, element
-  // by element (a link leading out resolves out).
-  auto f = fichier.begin();
-  for (auto r = racine.begin(); r != racine.end(); ++r, ++f)
-    if (f == fichier.end() || *f != *r) throw refuser();
-  if (f == fichier.end()) throw refuser();
-  return Utf8VersString(fichier.string());
+  return CheminImportProfilsAutorise(
+      AFichierProfil, FDossierImport,
+      Composants().GestionNetBaseUtilisateurs ? Composants().GestionNetBaseUtilisateurs->GetCheminFichier() : String());
 }
 
 void TSWGestionUtilisateurs::RemplacerFichierProfils(const String& AFichierProfil) {

@@ -27,6 +27,7 @@
 #include <span>
 #include <vector>
 
+#include "controller/soap/CheminImportProfils.h"
 #include "controller/soap/I_SWGestionUtilisateurs.h"
 #include "controller/baseutilisateurs/I_ContratsBaseUtilisateurs.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
@@ -53,7 +54,6 @@ QL_RESOURCESTRING(SWGestionUtilisateurs_RS_NomEgalMotDePasse, u"Le nouveau nom d
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_UtilisateurInexistant, u"Utilisateur inexistant")
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_ModeleExistant, u"Un modèle de ce nom existe déjà")
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_EchecRemplacement, u"Echec du remplacement")
-QL_RESOURCESTRING(SWGestionUtilisateurs_RS_CheminNonAutorise_S, u"Chemin non autorisé : %s")
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_MotDePasseNonTemporaire,
                   u"Il est interdit d'envoyer un mot de passe non temporaire à un utilisateur ayant le droit d'accès à "
                   u"la console d'hébergement.")
@@ -72,8 +72,6 @@ inline constexpr int32_t kLongueurMinIDConnexionSW = 2;
 // The settings node of the hosting number, under the root of the
 // application's settings file.
 inline constexpr char16_t kNoeudNumeroHeberge[] = u"NUMEROHEBERGE";
-// The import folder's name beside the user-base file, by default.
-inline constexpr char16_t kNomDossierImportProfils[] = u"Import";
 
 // Function names to the set: names matched ignoring ASCII case (256
 // characters or more match nothing), repeats harmless; an unknown name raises
@@ -111,6 +109,9 @@ class TSWGestionUtilisateurs final
   // The folder RemplacerFichierProfils accepts files from; empty: "Import"
   // beside the user-base file. Main thread, while no call runs.
   static void SetDossierImport(StringView ADossier);
+  // That folder as set (empty: the default), which FusionnerFichierProfils
+  // of the port ProfilsUtilisateurs accepts files from too.
+  [[nodiscard]] static const String& GetDossierImport() { return FDossierImport; }
 
   // ISWGestionUtilisateurs
   TListeIdentsUtilisateur GetListeUtilisateurs() override;

@@ -7,6 +7,8 @@
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SWClientsHttp.h"
 #include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/SWGestionProfilsUtilisateurs.h"
+#include "controller/soap/SWParametresSecurite.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_AuxSWGestionDelegations.h"
@@ -50,8 +52,11 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"GestionCertificats", u"GestionCertificats", u"ISWGestionCertificats", u"TSWGestionCertificats"},
     {u"GestionDelegationsAuthentification", u"GestionDelegationsAuthentification",
      u"ISWGestionDelegationsAuthentification", u"TSWGestionDelegationsAuthentification"},
+    // Declared only, as GestionUtilisateurs: the class
+    // (EnregistrerClasseSoap<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>)
+    // is registered once every server's dictionary holds the user-base file layer.
     {u"GestionProfilsUtilisateurs", u"ProfilsUtilisateurs", u"ISWProfilsUtilisateurs",
-     u"TSWGestionProfilsUtilisateurs"},
+     u"TSWGestionProfilsUtilisateurs", &DeclarerPortSoap<ISWProfilsUtilisateurs>},
     {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
     {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques"},
     {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs",
@@ -65,7 +70,11 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie"},
     {u"ParametresMiseAJourAutomatique", u"ParametresMiseAJourAutomatique", u"ISWParametresMiseAJourAutomatique",
      u"TSWParametresMiseAJourAutomatique"},
-    {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite"},
+    // Declared only: the class (EnregistrerClasseSoap<ISWParametresSecurite,
+    // TSWParametresSecurite>) is registered once the server's dictionary holds
+    // the TCP blacklisting.
+    {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite",
+     &DeclarerPortSoap<ISWParametresSecurite>},
     {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur"},
     {u"SurveillanceCastellan", u"SurveillanceCastellan", u"ISWSurveillanceCastellan", u"TSWSurveillanceCastellan"},
     {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement"},

@@ -169,8 +169,8 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
   TBancServeurHttpGere Banc;
   TDictionnaireExtensions Extensions;
   // The port's row of the services' table, with its class registered.
-  const std::vector<TypeServiceSoapControleur> Services =
-      ServiceSoapControleurAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs");
+  const std::vector<TypeServiceSoapControleur> Services{
+      ServiceSoapAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs")};
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
 };

@@ -226,8 +226,8 @@ class SWGestionUtilisateurs : public ::testing::Test {
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
   // The port's row of the services' table, with its class registered.
-  const std::vector<TypeServiceSoapControleur> Services =
-      test::ServiceSoapControleurAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs");
+  const std::vector<TypeServiceSoapControleur> Services{
+      test::ServiceSoapAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs")};
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
 };

@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
@@ -31,27 +32,22 @@
 
 namespace ql::test {
 
-// The generated template of the registered port AInterface, with the
-// services' namespace and SOAPAction prefix in place.
-inline std::string ModeleWsdlServiceSoap(const TGUID& AInterface) {
-  const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(AInterface);
-  String wsdl = Utf8VersString(GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap()));
+// The combined template of the registered ports AInterfaces (each one's
+// definitions and one port each), with the services' namespace and
+// SOAPAction prefix in place.
+inline std::string ModeleWsdlServicesSoap(std::span<const TGUID> AInterfaces) {
+  std::vector<const TInterfaceSoap*> interfaces;
+  for (const TGUID& guid : AInterfaces) interfaces.push_back(RegistreInvocationSoap().Chercher(guid));
+  String wsdl = Utf8VersString(GenererModeleWsdl(interfaces, RegistreTypesSoap()));
   wsdl = RemplacerTout(wsdl, kMarqueEspaceDeNomsWsdl, kEspaceDeNomsServicesSoap);
   wsdl = RemplacerTout(wsdl, kMarquePrefixeActionSoapWsdl, kPrefixeActionSoapServices);
   return StringVersUtf8(wsdl);
 }
 
-// The row of the port APort in the services' table, with its service
-// class T (of the interface I) registered and released by the row.
-template <class I, class T>
-std::vector<TypeServiceSoapControleur> ServiceSoapControleurAvecClasse(StringView APort) {
-  for (TypeServiceSoapControleur service : ServicesSoapControleur())
-    if (service.NomPort == APort) {
-      service.EnregistrerClasse = &EnregistrerClasseSoap<I, T>;
-      service.LibererClassVar = &T::LibererClassVar;
-      return {service};
-    }
-  return {TypeServiceSoapControleur{}};
+// The generated template of the registered port AInterface, with the
+// services' namespace and SOAPAction prefix in place.
+inline std::string ModeleWsdlServiceSoap(const TGUID& AInterface) {
+  return ModeleWsdlServicesSoap(std::span(&AInterface, 1));
 }
 
 // Links the generated template of the registered port AInterface to the GET
@@ -145,6 +141,57 @@ inline TReponseSoapControleur AppelerSoapControleur(TBancServeurHttpGere& ABanc,
     if (resultat.Faute.empty()) resultat.Faute = "?";
   }
   return resultat;
+}
+
+// One port a server of several serves: the WSDL name its document is
+// published under ("<name>.wsdl" under the root) and its interface,
+// already registered.
+struct TypePortServiDeTest {
+  StringView NomWsdl;
+  TGUID Interface;
+};
+
+// Serves the ports APorts (at least one) as DemarrerServeurSoapControleur
+// serves one, the SOAP handler's description then being their combined
+// template; each port's own WSDL is published, as a client reads it, under
+// its WSDL name. The caller closes the server.
+inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleurPorts(TBancServeurHttpGere& ABanc,
+                                                                       TAiguilleurHttp& AAiguilleur,
+                                                                       TSessionsControleurDeTest& ASessions,
+                                                                       std::span<const TypePortServiDeTest> APorts,
+                                                                       IPtr<TControleAccesSoapControleur> AControle,
+                                                                       StringView ARacine) {
+  std::vector<TGUID> interfaces;
+  for (const TypePortServiDeTest& port : APorts) {
+    interfaces.push_back(port.Interface);
+    AjouterLienWsdl(AAiguilleur, port.NomWsdl,
+                    std::make_unique<TTraitementRequeteWsdl>(Utf8VersString(ModeleWsdlServiceSoap(port.Interface)),
+                                                             port.NomWsdl, kEspaceDeNomsServicesSoap,
+                                                             kPrefixeActionSoapServices));
+  }
+  IPtr<TServeurConnexionHttp> serveur =
+      DemarrerServeurSoapControleur(ABanc, AAiguilleur, ASessions, interfaces.front(), AControle, ARacine);
+  // Before any request: the handler of all the ports in place of the
+  // first one's.
+  const std::string octets = ModeleWsdlServicesSoap(interfaces);
+  TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
+  AAiguilleur.SetTraitementParDefaut(
+      GRH_Post, std::make_unique<TTraitementRequeteSoap>(flux, Creer<TInvocateurSoap>(), std::move(AControle)));
+  return serveur;
+}
+
+// The row of the services' table of the port APort with T registered as
+// I's class (the table may declare the port only).
+template <class I, class T>
+TypeServiceSoapControleur ServiceSoapAvecClasse(std::u16string_view APort) {
+  for (TypeServiceSoapControleur service : ServicesSoapControleur())
+    if (service.NomPort == APort) {
+      service.EnregistrerClasse = &EnregistrerClasseSoap<I, T>;
+      service.LibererClassVar = &T::LibererClassVar;
+      return service;
+    }
+  ADD_FAILURE() << "no port " << StringVersUtf8(String(APort));
+  return {};
 }
 
 }  // namespace ql::test

@@ -1,0 +1,25 @@
+#include "controller/soap/SWGestionProfilsUtilisateurs.h"
+
+#include "controller/soap/CheminImportProfils.h"
+#include "controller/soap/SWGestionUtilisateurs.h"
+#include "framework/base/Exception.h"
+
+namespace ql {
+
+// Served over SOAP only: the declaration links to nothing generated.
+bool QlEnregistrerInterfaceGeneree(const ISWProfilsUtilisateurs*) { return false; }
+
+void TSWGestionProfilsUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
+  DefinirClassVar({ComposantRequis<IGestionNetBaseUtilisateurs>(AExtensions)});
+}
+
+void TSWGestionProfilsUtilisateurs::FusionnerFichierProfils(const String& AFichierProfil) {
+  IGestionNetBaseUtilisateurs& fichier = *Composants().GestionNetBaseUtilisateurs;
+  const String chemin = CheminImportProfilsAutorise(AFichierProfil, TSWGestionUtilisateurs::GetDossierImport(),
+                                                    fichier.GetCheminFichier());
+  // Without the security policies.
+  if (!fichier.ImporterFichier(chemin, false))
+    throw Exception(ChargerChaineRessource(SWGestionProfilsUtilisateurs_RS_EchecFusion));
+}
+
+}  // namespace ql
