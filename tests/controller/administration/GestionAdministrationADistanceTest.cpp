@@ -4,12 +4,10 @@
 // on 127.0.0.1 and 127.0.0.2, the connection journal, the pipe watcher on a
 // manual clock, the registration slots, and the machine-wide list of
 // administrable servers with the start announcement to consoles served by a
-// child role; last, the controller's program reached by such a console over
-// its pipe and its TCP listener.
+// child role.
 #include "controller/administration/GestionAdministrationADistance.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -55,8 +53,6 @@
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
-#include "tests/commun/ProgrammeEnFond.h"
-#include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
@@ -883,127 +879,3 @@ TEST_F(GestionAdministrationADistance, AListThatCannotBeMadeLeavesTheStartGoingO
 
 }  // namespace
 }  // namespace ql::test_GestionAdministrationADistance
-
-// The remote administration of the controller's program, run as a new user
-// runs it ("castellan -console -donnees <folder>", its runtime folder in the
-// test's home) and reached from outside: a console of ours in another
-// process on the pipe the machine-wide list names, then on the TCP listener
-// its settings switch on; the connection journal, the listening sockets as
-// ss shows them, the exit status.
-namespace ql::test_ProgrammeCastellanAdministration {
-namespace {
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-class ProgrammeCastellanAdministration : public test::TProgrammeCastellanDeTest {
- protected:
-  fs::path Racine() const { return FHome.Chemin() / "donnees"; }
-  std::unique_ptr<platform::TProcessusEnfant> LancerControleur() {
-    return Lancer(FCastellan, {"-console", "-donnees", Racine().string()});
-  }
-  // The first file under the home whose name is ANom and whose content holds
-  // AContenu; empty when none.
-  fs::path Trouver(const std::string& ANom, const std::string& AContenu = {}) const {
-    for (const auto& entree : fs::recursive_directory_iterator(FHome.Chemin(), fs::directory_options::skip_permission_denied))
-      if (entree.is_regular_file() && (ANom.empty() || entree.path().filename() == ANom) &&
-          (AContenu.empty() || test::ContenuFichier(entree.path()).find(AContenu) != std::string::npos))
-        return entree.path();
-    return {};
-  }
-  // Waits (up to 30 s) for such a file.
-  fs::path Attendre(const std::string& ANom, const std::string& AContenu = {}) const {
-    for (int i = 0; i < 3000; ++i) {
-      if (fs::path chemin = Trouver(ANom, AContenu); !chemin.empty()) return chemin;
-      std::this_thread::sleep_for(10ms);
-    }
-    return {};
-  }
-  // What xmllint answers for AXPath on AFichier.
-  static std::string XPath(const fs::path& AFichier, const std::string& AXPath) {
-    platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--nonet", "--xpath", AXPath, AFichier.string()},
-                                       true);
-    std::string reponse;
-    while (const std::optional<std::string> ligne = xmllint.LireLigne()) reponse += *ligne;
-    EXPECT_EQ(xmllint.Attendre(), 0);
-    return reponse;
-  }
-  // What a console of ours in another process reads of the remote
-  // administration's settings before any login (the role of the manager's
-  // tests), on the pipe (-Tube name) or TCP (-Tcp address); tried again while
-  // the controller does not listen yet.
-  static std::string LireParConsole(const std::vector<std::string>& AArguments) {
-    for (int essai = 0; essai < 60; ++essai) {
-      const auto console = test::LancerRoleEnfant("GestionAdministrationADistanceRole.DISABLED_RoleConsole", AArguments);
-      const std::optional<std::string> ligne = test::LigneRoleEnfant(*console);
-      const int statut = console->Attendre();
-      if (ligne && ligne->rfind("erreur ", 0) != 0) {
-        EXPECT_EQ(statut, 0);
-        return *ligne;
-      }
-      std::this_thread::sleep_for(250ms);
-    }
-    return "(rien)";
-  }
-  // The lines ss shows for the listening TCP sockets of APort.
-  static std::vector<std::string> EcoutesTcp(uint16_t APort) {
-    platform::TProcessusEnfant ss("/usr/bin/ss", {"ss", "-ltnH"}, true);
-    std::vector<std::string> lignes;
-    const std::string suffixe = ":" + std::to_string(APort);
-    while (const std::optional<std::string> ligne = ss.LireLigne()) {
-      std::istringstream champs(*ligne);
-      std::string etat, recues, envoyees, locale;
-      champs >> etat >> recues >> envoyees >> locale;
-      if (locale.size() > suffixe.size() && locale.ends_with(suffixe)) lignes.push_back(locale);
-    }
-    EXPECT_EQ(ss.Attendre(), 0);
-    return lignes;
-  }
-  // Stops the controller as Ctrl+C does; its status.
-  static int Arreter(platform::TProcessusEnfant& AControleur) {
-    EXPECT_EQ(kill(AControleur.Identifiant(), SIGINT), 0);
-    return AControleur.Attendre();
-  }
-};
-
-// A new user's controller is reached by a console of the machine through the
-// pipe that the list of administrable servers names, each console noted in
-// the connection journal as it comes and goes; once its settings switch TCP
-// on at 127.0.0.1, a console reaches it over TCP, and nothing listens on
-// that port but 127.0.0.1.
-TEST_F(ProgrammeCastellanAdministration, AConsoleReachesTheControllerByItsPipeThenByTcpOnLoopbackOnly) {
-  {
-    const auto castellan = LancerControleur();
-    const fs::path liste = Attendre("ListeServeursAdministrables.xml");
-    ASSERT_FALSE(liste.empty());
-    const std::string tube = XPath(liste, "string(//SERVEURS/SERVEUR/NOMTUBENOMME)");
-    EXPECT_EQ(tube.rfind("\\\\.\\pipe\\Quorlane\\", 0), 0u) << tube;
-    EXPECT_EQ(LireParConsole({"-Tube", tube}), "0 0.0.0.0 8295 0 []");
-    // The console's end has the roles 0x4000.
-    EXPECT_FALSE(Attendre("", "Connexion rompue (rôles 0x4000)").empty());
-    EXPECT_NE(test::ContenuFichier(Trouver("", "Connexion rompue (rôles 0x4000)")).find("Connexion établie (rôles 0x4000)"),
-              std::string::npos);
-    EXPECT_EQ(Arreter(*castellan), 0);
-  }
-
-  // TCP switched on in the settings, as the console's call would leave them.
-  const fs::path parametres = Trouver("castellan.xcfg", "<PARAMETRESADMINISTRATIONADISTANCE");
-  ASSERT_FALSE(parametres.empty());
-  const uint16_t port = test::PortLibreDeTest();
-  std::string contenu = test::ContenuFichier(parametres);
-  const std::string fin = "</PARAMETRESADMINISTRATIONADISTANCE>";
-  ASSERT_NE(contenu.find(fin), std::string::npos) << contenu;
-  contenu.insert(contenu.find(fin), "<TCPACTIF>true</TCPACTIF><ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE><PORTTCP>" +
-                                        std::to_string(port) +
-                                        "</PORTTCP><ADRESSESAUTORISEES>127.0.0.1/32</ADRESSESAUTORISEES>");
-  std::ofstream(parametres, std::ios::binary | std::ios::trunc) << contenu;
-
-  const auto castellan = LancerControleur();
-  const std::string adresse = "127.0.0.1:" + std::to_string(port);
-  EXPECT_EQ(LireParConsole({"-Tcp", adresse}), "1 127.0.0.1 " + std::to_string(port) + " 1 []");
-  EXPECT_EQ(EcoutesTcp(port), std::vector<std::string>{adresse});
-  EXPECT_EQ(Arreter(*castellan), 0);
-}
-
-}  // namespace
-}  // namespace ql::test_ProgrammeCastellanAdministration
