@@ -777,7 +777,8 @@ std::vector<std::string> LignesConsolesDeclaration(test::TLignesRoleEnfant& ACon
 // The consoles of the machine hear of the start through their declaration
 // pipe: the console of the running version always, once; after an upgrade
 // the console of the former version first, unless both versions share one
-// pipe; a former console that no longer runs holds nothing up.
+// pipe; a former console that no longer runs holds nothing up. The same
+// without a deferred-work manager: each link then ends from the main loop.
 TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormerVersionFirst) {
   const struct {
     const char* Nom;
@@ -790,8 +791,10 @@ TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormer
       {"new build of the same version", {3, 2, 0, 16}, "3.1.0,3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
       {"former console gone", {3, 1, 0, 5}, "3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
   };
+  for (const bool avecDiffere : {true, false})
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
+    SCOPED_TRACE(avecDiffere ? "deferred-work manager" : "main loop");
     // A fresh list of administrable servers for each case.
     fs::remove_all(FDossier.Chemin() / "donnees-partage");
     if (!c.Ancienne.empty()) {
@@ -806,7 +809,7 @@ TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormer
     ASSERT_EQ(consoles.Ligne([](const std::function<bool()>& APret) { return Pomper(APret); }), "pret");
 
     TypeDependancesAdministrationADistance d = Dependances();
-    const IPtr<TGestionTraitementDiffere> differe = ::ql::Creer<TGestionTraitementDiffere>();
+    const IPtr<TGestionTraitementDiffere> differe = avecDiffere ? ::ql::Creer<TGestionTraitementDiffere>() : nullptr;
     d.TraitementDiffere = IPtr<IGestionTraitementDiffere>(differe);
     const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
     gestion->Activer(TGestionAdministrationADistance::kActivationInscription);
@@ -818,7 +821,7 @@ TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormer
               c.Attendues);
     EXPECT_TRUE(FJournal->Entrees.empty());
     gestion->Liberer();
-    differe->Arreter();
+    if (differe) differe->Arreter();
   }
 }
 
