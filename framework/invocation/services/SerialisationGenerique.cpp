@@ -741,7 +741,7 @@ void TInfoServiceInvocable::Serialiser(IFormatter& AFormateur, TypeClasseFormatS
 void TInfoServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   const TypeForme forme = FormeDe(AFormat);
   if (forme == TypeForme::Trace) return;
-  TPorteeBudgetLecture budget(AFormateur);
+  const TPorteeBudgetLecture budget(AFormateur);
   // The description itself is one more element of the message.
   ConsommerBudgetMessage(AFormateur);
   GuidService = AFormateur.LireGUID();

@@ -55,6 +55,7 @@
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
+#include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
 
 namespace ql::test_GestionAdministrationADistance {
 namespace {
@@ -155,12 +156,6 @@ class GestionAdministrationADistance : public ::testing::Test {
   std::vector<IPtr<TGestionAdministrationADistance>> FGestions;
 };
 
-// A console's identification record, as the controller's checks of its
-// callers read it.
-constexpr char16_t kInfoConsole[] =
-    uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",
-         "Plateforme":"win64","Pays":"FRANCE","Poste":"console.exemple.fr","InformationsOS":"Version=6.1.0",
-         "IDBlacklistage":"00112233445566778899aabbccddeeff","ProcessID":321})";
 
 // A console end over the given attach point: no key, its image of the
 // server once the channel's tables are exchanged.
@@ -171,7 +166,7 @@ struct TConsoleDeTest {
                       ::ql::Creer<TFabriqueInvocateursInterlocuteurs>(kTypesClientsAdministration,
                                                                       test::AttenteProcessusInterlocuteurs(), nullptr),
                       kVersionPaquetIntermediaire),
-                  ARoles, {}, RefJsonObjectDepuisChaine(kInfoConsole)) {
+                  ARoles, {}, RefJsonObjectDepuisChaine(test::kInfoConsole)) {
     Extremite.ClesAuto = 0;
     Extremite.Interlocuteur->ActiverConnecteur(true);
   }

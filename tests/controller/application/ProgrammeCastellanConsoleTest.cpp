@@ -50,13 +50,6 @@ using TOctets = std::vector<uint8_t>;
 constexpr char16_t kLogin[] = u"cmartin";
 constexpr char16_t kMotDePasse[] = u"Console-2026-Ok";
 
-// A console's identification record, as the controller's checks of its
-// callers read it.
-constexpr char16_t kInfoConsole[] =
-    uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",
-         "Plateforme":"win64","Pays":"FRANCE","Poste":"console.exemple.fr","InformationsOS":"Version=6.1.0",
-         "IDBlacklistage":"00112233445566778899aabbccddeeff","ProcessID":321})";
-
 // The console of an administrator in this process, on the controller's pipe
 // (-Tube name) or its TCP listener (-Tcp address): an administration client
 // without channel key until a login hands one, whose calls carry the session
@@ -69,7 +62,7 @@ struct TConsoleAdministrateur {
                       Creer<TFabriqueInvocateursInterlocuteurs>(kTypesClientsAdministration,
                                                                 test::AttenteProcessusInterlocuteurs(), nullptr),
                       kVersionPaquetIntermediaire),
-                  0x4000, {}, RefJsonObjectDepuisChaine(kInfoConsole)) {
+                  0x4000, {}, RefJsonObjectDepuisChaine(test::kInfoConsole)) {
     Extremite.ClesAuto = 0;
     Extremite.Interlocuteur->ActiverConnecteur(true);
     if (!Extremite.Pomper([&] { return !Extremite.Interlocuteur->GetInterlocuteursConnectes().empty(); }, 10)) return;
