@@ -162,7 +162,7 @@ std::string ParametresLus(IServiceASAdministrationDistance& AService) {
                                static_cast<int32_t>(parametres.PortTCP), texteBlocs, message));
 }
 
-// "ok", or the message of what ACall raised.
+// "ok", or the message of what AAppel raised.
 template <class FAppel>
 std::string Resultat(FAppel&& AAppel) {
   try {
