@@ -133,39 +133,32 @@ void TAbonneInterlocuteurClientAdminServeur::TerminerLien() {
   const IPtr<TAbonneInterlocuteurClientAdminServeur> garde(this);
   if (auto* routeur = dynamic_cast<TInterlocuteur*>(interlocuteur.Get()))
     routeur->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(this));
-  IPtr<ITraitementDiffere> traitement(
-      Creer<TTraitementDiffereDesactivationInterlocuteur>(interlocuteur, std::exchange(FFin, nullptr)));
-  if (FTraitementDiffere) {
-    FTraitementDiffere->Ajouter(traitement, false);
-  } else {
-    PosterDesactivationLien(std::move(traitement));
-  }
-}
-
-void TAbonneInterlocuteurClientAdminServeur::PosterDesactivationLien(IPtr<ITraitementDiffere> ATraitement) {
-  // One deactivation at a time: its wait runs the loop, where another one
-  // must not start inside it; that one comes back at a later turn.
-  TBouclePrincipale::Poster([traitement = std::move(ATraitement)]() mutable {
-    static bool enCours = false;
-    if (enCours) {
-      PosterDesactivationLien(std::move(traitement));
-      return;
-    }
-    enCours = true;
-    try {
-      traitement->Executer();
-    } catch (...) {
-      enCours = false;
-      throw;
-    }
-    enCours = false;
-  });
+  FTraitementDiffere->Ajouter(
+      IPtr<ITraitementDiffere>(
+          Creer<TTraitementDiffereDesactivationInterlocuteur>(interlocuteur, std::exchange(FFin, nullptr))),
+      false);
 }
 
 TAnnonceDemarrageConsoles::TAnnonceDemarrageConsoles(std::vector<String> ATubes, TypeLiensConsoles ALiens)
     : TObjetInterfacable(true), FLiens(std::move(ALiens)) {
   for (String& tube : ATubes)
     if (std::find(FTubes.begin(), FTubes.end(), tube) == FTubes.end()) FTubes.push_back(std::move(tube));
+  if (!FLiens.TraitementDiffere) {
+    FTraitementDiffereLocal = Creer<TGestionTraitementDiffere>();
+    FLiens.TraitementDiffere = IPtr<IGestionTraitementDiffere>(FTraitementDiffereLocal);
+  }
+}
+
+TAnnonceDemarrageConsoles::~TAnnonceDemarrageConsoles() {
+  try {
+    Arreter();
+  } catch (...) {
+    // The lists of services may already be gone at the end of the process.
+  }
+}
+
+void TAnnonceDemarrageConsoles::Arreter() {
+  if (const IPtr<TGestionTraitementDiffere> local = std::exchange(FTraitementDiffereLocal, nullptr)) local->Arreter();
 }
 
 void TAnnonceDemarrageConsoles::Demarrer() {

@@ -97,7 +97,9 @@ class TAbonneInterlocuteurClientAdminServeur : public TImplemente<TObjetInterfac
   QL_CLASSE(TAbonneInterlocuteurClientAdminServeur, TObjetInterfacable)
 
  public:
-  // ATraitementDiffere nil: the end runs from the main loop's posted work.
+  // ATraitementDiffere (required) runs the end of the link from its service,
+  // outside the main loop's handlers: the deactivation waits for the link's
+  // channel to stop, which a handler of that loop would hold up for good.
   // AFin runs once, when the link has ended and is deactivated.
   TAbonneInterlocuteurClientAdminServeur(IPtr<IInterlocuteur> AInterlocuteur,
                                          IPtr<IGestionTraitementDiffere> ATraitementDiffere,
@@ -117,7 +119,6 @@ class TAbonneInterlocuteurClientAdminServeur : public TImplemente<TObjetInterfac
  private:
   void Signaler();
   void TerminerLien();
-  static void PosterDesactivationLien(IPtr<ITraitementDiffere> ATraitement);
 
   IPtr<IInterlocuteur> FInterlocuteur;
   IPtr<IGestionTraitementDiffere> FTraitementDiffere;
@@ -130,6 +131,7 @@ struct TypeLiensConsoles {
   IPtr<IAttente> Attente;
   // The identification record the link sends to the console.
   IPtr<IRefJsonObject> Description;
+  // Runs the end of each link; nil: the announcement's own queue.
   IPtr<IGestionTraitementDiffere> TraitementDiffere;
 };
 
@@ -150,10 +152,19 @@ class TAnnonceDemarrageConsoles : public TObjetInterfacable {
   // Every link has ended.
   bool Terminee() const { return FSuivant >= FTubes.size() && !FLienOuvert; }
   const std::vector<String>& Tubes() const { return FTubes; }
+  // Stops the announcement's own queue, when it has one: the end of a link
+  // still queued runs now. Main thread.
+  void Arreter();
+
+ protected:
+  ~TAnnonceDemarrageConsoles() override;
 
  private:
   void Ouvrir(const String& ATube);
   void Suivant();
+
+  // The queue made for the announcement when none was given.
+  IPtr<TGestionTraitementDiffere> FTraitementDiffereLocal;
 
   std::vector<String> FTubes;
   TypeLiensConsoles FLiens;

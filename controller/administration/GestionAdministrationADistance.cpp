@@ -516,6 +516,7 @@ void TGestionAdministrationADistance::LibererTout() {
   FAbonneJournal = nullptr;
   if (FDesabonnerRelaisMaj) FDesabonnerRelaisMaj();
   FDesabonnerRelaisMaj = nullptr;
+  if (FAnnonce) FAnnonce->Arreter();
   FermerTcp();
   FInvocateursNotification.clear();
   if (tube) {

@@ -121,7 +121,8 @@ struct TypeDependancesAdministrationADistance {
   IPtr<IAdminJournalEvenement> JournalAdmin;
   // The caller's session of every call (annex data).
   IPtr<IGestionSessionsUtilisateurs> Sessions;
-  // Runs the end of the announcement links (the main loop when nil).
+  // Runs the end of the announcement links (a queue of the announcement's
+  // own when nil).
   IPtr<IGestionTraitementDiffere> TraitementDiffere;
   IPtr<IClientSvcMaj> ClientSvcMaj;
   IPtr<INotifieurMessagesServeur> NotifieurMessages;

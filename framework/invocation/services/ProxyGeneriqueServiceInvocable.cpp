@@ -338,6 +338,8 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   }
 
   TFormateurBinaireLocal& formateur = envoyer();
+  // The descriptions of the answer share its budget.
+  const TPorteeLectureMessage lectureMessage(formateur);
   // Last parameter first: the result (parameter 0) comes last, and the
   // answer is checked whole before it is handed over. A result returned in
   // the register lands in bytes 0-7 of the block.
@@ -456,6 +458,7 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
     generee::TBlocAppel appel(plan.TaillePile + 24);
     {
       TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
+      const TPorteeLectureMessage lectureMessage(formateur);
       for (int32_t i = 0; i < nombre; ++i) {
         const TEtapeParametreAppel& parametre = plan[i];
         if (parametre.Entrant()) parametre.Lire(conteneurs[i], formateur, Format, false);

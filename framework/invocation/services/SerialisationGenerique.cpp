@@ -92,24 +92,38 @@ bool CheminComplet(const std::vector<int32_t>& AChemin) {
 }
 
 // The elements of one service's description read from a stream (its
-// methods, parameters and record fields, recursively) share one budget: each
-// element costs far more memory than its bytes on the wire, so their number
-// is bounded as a whole, and each is created only when its bytes come to be
-// read. Each service's description opens a budget of its own (a list of
-// proxies holds many), a part read alone the budget of its stream.
+// methods, parameters and record fields, recursively, and the descriptions
+// nested in it) share one budget: each element costs far more memory than
+// its bytes on the wire, so their number is bounded as a whole, and each is
+// created only when its bytes come to be read. A description read while no
+// other one is being read from the same stream opens a budget of its own (a
+// list of proxies holds many); the message being read, when its reader
+// opened a TPorteeLectureMessage, bounds them all together.
 struct TBudgetLecture {
   const IFormatter* Formateur;
   int32_t Restant;
 };
 thread_local TBudgetLecture* BudgetCourant = nullptr;
+thread_local TPorteeLectureMessage::TBudget* BudgetMessageCourant = nullptr;
+
+[[noreturn]] void LeverBudgetEpuise() {
+  throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+}
+
+// One more element of a description read from AFormateur against the
+// message's budget, when one is open for that stream.
+void ConsommerBudgetMessage(const IFormatter& AFormateur) {
+  if (BudgetMessageCourant != nullptr && BudgetMessageCourant->Formateur == &AFormateur &&
+      --BudgetMessageCourant->Restant < 0)
+    LeverBudgetEpuise();
+}
 
 // Opens the budget of a reading on AFormateur unless one is open for it
 // already; the nested readings on the same stream draw from the outermost.
 class TPorteeBudgetLecture {
  public:
-  // ANouveau: a budget of its own even inside another one on AFormateur.
-  explicit TPorteeBudgetLecture(const IFormatter& AFormateur, bool ANouveau = false) : FPrecedent(BudgetCourant) {
-    if (ANouveau || FPrecedent == nullptr || FPrecedent->Formateur != &AFormateur) {
+  explicit TPorteeBudgetLecture(const IFormatter& AFormateur) : FPrecedent(BudgetCourant) {
+    if (FPrecedent == nullptr || FPrecedent->Formateur != &AFormateur) {
       FBudget = {&AFormateur, kNombreMaxElementsDescriptionLue};
       BudgetCourant = &FBudget;
     }
@@ -118,9 +132,11 @@ class TPorteeBudgetLecture {
   TPorteeBudgetLecture(const TPorteeBudgetLecture&) = delete;
   TPorteeBudgetLecture& operator=(const TPorteeBudgetLecture&) = delete;
 
-  // One more element: refused, as unreadable data, past the budget.
+  // One more element: refused, as unreadable data, past the description's
+  // budget or the message's.
   void Consommer() {
-    if (--BudgetCourant->Restant < 0) throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+    if (--BudgetCourant->Restant < 0) LeverBudgetEpuise();
+    ConsommerBudgetMessage(*BudgetCourant->Formateur);
   }
 
  private:
@@ -262,6 +278,15 @@ struct TInitialisationSerialisationGenerique {
 } const InitialisationSerialisationGenerique;
 
 }  // namespace
+
+TPorteeLectureMessage::TPorteeLectureMessage(const IFormatter& AFormateur) : FPrecedent(BudgetMessageCourant) {
+  if (FPrecedent == nullptr || FPrecedent->Formateur != &AFormateur) {
+    FBudget = {&AFormateur, kNombreMaxElementsDescriptionsMessage};
+    BudgetMessageCourant = &FBudget;
+  }
+}
+
+TPorteeLectureMessage::~TPorteeLectureMessage() { BudgetMessageCourant = FPrecedent; }
 
 // ---- TypeListeInfoParametresServiceInvocable ----
 
@@ -716,7 +741,9 @@ void TInfoServiceInvocable::Serialiser(IFormatter& AFormateur, TypeClasseFormatS
 void TInfoServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   const TypeForme forme = FormeDe(AFormat);
   if (forme == TypeForme::Trace) return;
-  const TPorteeBudgetLecture budget(AFormateur, true);
+  const TPorteeBudgetLecture budget(AFormateur);
+  // The description itself is one more element of the message.
+  ConsommerBudgetMessage(AFormateur);
   GuidService = AFormateur.LireGUID();
   NomService = AFormateur.LireString();
   AutorisationsSpeciales = forme == TypeForme::Tout ? static_cast<uint32_t>(AFormateur.LireInteger())

@@ -40,8 +40,37 @@ QL_RESOURCESTRING(SerialisationGenerique_RS_SerialisateursIncompatibles,
 QL_RESOURCESTRING(SerialisationGenerique_RS_CheminParametreInconnu_S, u"Aucun paramètre ne répond au chemin « %s ».")
 
 // The most elements (methods, parameters and record fields together) one
-// service's description read from a peer may hold.
+// service's description read from a peer may hold, the descriptions nested
+// in it (those of its callback parameters) included.
 inline constexpr int32_t kNombreMaxElementsDescriptionLue = 16384;
+// The most elements all the descriptions read from one message may hold
+// together, each description counting for one more: a list of proxies holds
+// many descriptions, each with a budget of its own, and this bounds the
+// whole, so that the memory a message makes stays a small multiple of its
+// bytes (each element costs far more than its bytes on the wire).
+inline constexpr int32_t kNombreMaxElementsDescriptionsMessage = 4 * kNombreMaxElementsDescriptionLue;
+
+// While it lives, the descriptions read from AFormateur on this thread draw
+// from one budget of kNombreMaxElementsDescriptionsMessage elements besides
+// their own: opened around the reading of one message's values. Past it the
+// reading raises the stream-read error. Nested on the same formatter, the
+// outermost budget counts.
+class TPorteeLectureMessage {
+ public:
+  explicit TPorteeLectureMessage(const IFormatter& AFormateur);
+  ~TPorteeLectureMessage();
+  TPorteeLectureMessage(const TPorteeLectureMessage&) = delete;
+  TPorteeLectureMessage& operator=(const TPorteeLectureMessage&) = delete;
+
+  struct TBudget {
+    const IFormatter* Formateur = nullptr;
+    int32_t Restant = 0;
+  };
+
+ private:
+  TBudget* FPrecedent;
+  TBudget FBudget{};
+};
 
 // How a parameter travels.
 QL_ENUMERATION(TypeModeParametre,

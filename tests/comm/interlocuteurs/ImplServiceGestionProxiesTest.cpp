@@ -239,5 +239,49 @@ TEST(ServiceGestionProxies, AnAnswerNamingAnotherClassForAProxyIsRefused) {
   EXPECT_TRUE(proxies.TableauProxies(kTousTypesClients).empty());
 }
 
+// A server offering descriptions of AMethodes empty methods each (one
+// element a method): the list of proxies answered is one message, whose
+// descriptions each keep their own budget and together the message's.
+TEST(ServiceGestionProxies, TheListOfProxiesIsBoundedAsAWholeEachDescriptionByItself) {
+  constexpr int32_t kDescription = kNombreMaxElementsDescriptionLue;
+  constexpr size_t kPleines = kNombreMaxElementsDescriptionsMessage / kDescription;
+  const struct {
+    const char* Nom;
+    std::vector<int32_t> Methodes;
+    bool Charge;
+  } cas[] = {
+      {"past the former shared budget", {10000, 10000, 10000}, true},
+      {"one description past its budget", {kDescription + 1}, false},
+      // With the proxy-management service's description, one element past.
+      {"past the message's budget", std::vector<int32_t>(kPleines, kDescription - 1), false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TListeProxiesServicesInvocables services;
+    CreerService<TServiceGestionProxies>(&services, nullptr);
+    std::vector<TGUID> offerts;
+    for (const int32_t methodes : c.Methodes) {
+      auto info = Creer<TInfoServiceInvocable>(true);
+      info->GuidService = CreerGUID();
+      info->NomService = u"IGrand";
+      info->DimensionnerMethodes(methodes);
+      services.AjouterProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false));
+      offerts.push_back(info->GuidService);
+    }
+    IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(0x80000004u, &services);
+    TListeProxiesServicesInvocables proxies;
+    if (c.Charge) {
+      EXPECT_NO_THROW(ChargerProxiesDistants(proxies, connexion->GetInvocateur()));
+      for (const TGUID& offert : offerts) EXPECT_TRUE(proxies.ProxyRecense(offert));
+    } else {
+      EXPECT_EQ(MessageLeve<EReadError>([&] { ChargerProxiesDistants(proxies, connexion->GetInvocateur()); }),
+                u"Erreur de lecture du flux");
+      EXPECT_TRUE(proxies.TableauProxies(kTousTypesClients).empty());
+    }
+    proxies.Vider();
+    services.Vider();
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_ImplServiceGestionProxies

@@ -4,12 +4,10 @@
 // on 127.0.0.1 and 127.0.0.2, the connection journal, the pipe watcher on a
 // manual clock, the registration slots, and the machine-wide list of
 // administrable servers with the start announcement to consoles served by a
-// child role; last, the controller's program reached by such a console over
-// its pipe and its TCP listener.
+// child role.
 #include "controller/administration/GestionAdministrationADistance.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -55,10 +53,9 @@
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
-#include "tests/commun/ProgrammeEnFond.h"
-#include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
+#include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
 
 namespace ql::test_GestionAdministrationADistance {
 namespace {
@@ -159,12 +156,6 @@ class GestionAdministrationADistance : public ::testing::Test {
   std::vector<IPtr<TGestionAdministrationADistance>> FGestions;
 };
 
-// A console's identification record, as the controller's checks of its
-// callers read it.
-constexpr char16_t kInfoConsole[] =
-    uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",
-         "Plateforme":"win64","Pays":"FRANCE","Poste":"console.exemple.fr","InformationsOS":"Version=6.1.0",
-         "IDBlacklistage":"00112233445566778899aabbccddeeff","ProcessID":321})";
 
 // A console end over the given attach point: no key, its image of the
 // server once the channel's tables are exchanged.
@@ -175,7 +166,7 @@ struct TConsoleDeTest {
                       ::ql::Creer<TFabriqueInvocateursInterlocuteurs>(kTypesClientsAdministration,
                                                                       test::AttenteProcessusInterlocuteurs(), nullptr),
                       kVersionPaquetIntermediaire),
-                  ARoles, {}, RefJsonObjectDepuisChaine(kInfoConsole)) {
+                  ARoles, {}, RefJsonObjectDepuisChaine(test::kInfoConsole)) {
     Extremite.ClesAuto = 0;
     Extremite.Interlocuteur->ActiverConnecteur(true);
   }
@@ -781,7 +772,8 @@ std::vector<std::string> LignesConsolesDeclaration(test::TLignesRoleEnfant& ACon
 // The consoles of the machine hear of the start through their declaration
 // pipe: the console of the running version always, once; after an upgrade
 // the console of the former version first, unless both versions share one
-// pipe; a former console that no longer runs holds nothing up.
+// pipe; a former console that no longer runs holds nothing up. The same
+// without a deferred-work manager: each link then ends from the main loop.
 TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormerVersionFirst) {
   const struct {
     const char* Nom;
@@ -794,8 +786,10 @@ TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormer
       {"new build of the same version", {3, 2, 0, 16}, "3.1.0,3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
       {"former console gone", {3, 1, 0, 5}, "3.2.0", {"signal 3.2.0", "fin 3.2.0"}},
   };
+  for (const bool avecDiffere : {true, false})
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
+    SCOPED_TRACE(avecDiffere ? "deferred-work manager" : "main loop");
     // A fresh list of administrable servers for each case.
     fs::remove_all(FDossier.Chemin() / "donnees-partage");
     if (!c.Ancienne.empty()) {
@@ -810,7 +804,7 @@ TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormer
     ASSERT_EQ(consoles.Ligne([](const std::function<bool()>& APret) { return Pomper(APret); }), "pret");
 
     TypeDependancesAdministrationADistance d = Dependances();
-    const IPtr<TGestionTraitementDiffere> differe = ::ql::Creer<TGestionTraitementDiffere>();
+    const IPtr<TGestionTraitementDiffere> differe = avecDiffere ? ::ql::Creer<TGestionTraitementDiffere>() : nullptr;
     d.TraitementDiffere = IPtr<IGestionTraitementDiffere>(differe);
     const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
     gestion->Activer(TGestionAdministrationADistance::kActivationInscription);
@@ -822,7 +816,7 @@ TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormer
               c.Attendues);
     EXPECT_TRUE(FJournal->Entrees.empty());
     gestion->Liberer();
-    differe->Arreter();
+    if (differe) differe->Arreter();
   }
 }
 
@@ -883,127 +877,3 @@ TEST_F(GestionAdministrationADistance, AListThatCannotBeMadeLeavesTheStartGoingO
 
 }  // namespace
 }  // namespace ql::test_GestionAdministrationADistance
-
-// The remote administration of the controller's program, run as a new user
-// runs it ("castellan -console -donnees <folder>", its runtime folder in the
-// test's home) and reached from outside: a console of ours in another
-// process on the pipe the machine-wide list names, then on the TCP listener
-// its settings switch on; the connection journal, the listening sockets as
-// ss shows them, the exit status.
-namespace ql::test_ProgrammeCastellanAdministration {
-namespace {
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-class ProgrammeCastellanAdministration : public test::TProgrammeCastellanDeTest {
- protected:
-  fs::path Racine() const { return FHome.Chemin() / "donnees"; }
-  std::unique_ptr<platform::TProcessusEnfant> LancerControleur() {
-    return Lancer(FCastellan, {"-console", "-donnees", Racine().string()});
-  }
-  // The first file under the home whose name is ANom and whose content holds
-  // AContenu; empty when none.
-  fs::path Trouver(const std::string& ANom, const std::string& AContenu = {}) const {
-    for (const auto& entree : fs::recursive_directory_iterator(FHome.Chemin(), fs::directory_options::skip_permission_denied))
-      if (entree.is_regular_file() && (ANom.empty() || entree.path().filename() == ANom) &&
-          (AContenu.empty() || test::ContenuFichier(entree.path()).find(AContenu) != std::string::npos))
-        return entree.path();
-    return {};
-  }
-  // Waits (up to 30 s) for such a file.
-  fs::path Attendre(const std::string& ANom, const std::string& AContenu = {}) const {
-    for (int i = 0; i < 3000; ++i) {
-      if (fs::path chemin = Trouver(ANom, AContenu); !chemin.empty()) return chemin;
-      std::this_thread::sleep_for(10ms);
-    }
-    return {};
-  }
-  // What xmllint answers for AXPath on AFichier.
-  static std::string XPath(const fs::path& AFichier, const std::string& AXPath) {
-    platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--nonet", "--xpath", AXPath, AFichier.string()},
-                                       true);
-    std::string reponse;
-    while (const std::optional<std::string> ligne = xmllint.LireLigne()) reponse += *ligne;
-    EXPECT_EQ(xmllint.Attendre(), 0);
-    return reponse;
-  }
-  // What a console of ours in another process reads of the remote
-  // administration's settings before any login (the role of the manager's
-  // tests), on the pipe (-Tube name) or TCP (-Tcp address); tried again while
-  // the controller does not listen yet.
-  static std::string LireParConsole(const std::vector<std::string>& AArguments) {
-    for (int essai = 0; essai < 60; ++essai) {
-      const auto console = test::LancerRoleEnfant("GestionAdministrationADistanceRole.DISABLED_RoleConsole", AArguments);
-      const std::optional<std::string> ligne = test::LigneRoleEnfant(*console);
-      const int statut = console->Attendre();
-      if (ligne && ligne->rfind("erreur ", 0) != 0) {
-        EXPECT_EQ(statut, 0);
-        return *ligne;
-      }
-      std::this_thread::sleep_for(250ms);
-    }
-    return "(rien)";
-  }
-  // The lines ss shows for the listening TCP sockets of APort.
-  static std::vector<std::string> EcoutesTcp(uint16_t APort) {
-    platform::TProcessusEnfant ss("/usr/bin/ss", {"ss", "-ltnH"}, true);
-    std::vector<std::string> lignes;
-    const std::string suffixe = ":" + std::to_string(APort);
-    while (const std::optional<std::string> ligne = ss.LireLigne()) {
-      std::istringstream champs(*ligne);
-      std::string etat, recues, envoyees, locale;
-      champs >> etat >> recues >> envoyees >> locale;
-      if (locale.size() > suffixe.size() && locale.ends_with(suffixe)) lignes.push_back(locale);
-    }
-    EXPECT_EQ(ss.Attendre(), 0);
-    return lignes;
-  }
-  // Stops the controller as Ctrl+C does; its status.
-  static int Arreter(platform::TProcessusEnfant& AControleur) {
-    EXPECT_EQ(kill(AControleur.Identifiant(), SIGINT), 0);
-    return AControleur.Attendre();
-  }
-};
-
-// A new user's controller is reached by a console of the machine through the
-// pipe that the list of administrable servers names, each console noted in
-// the connection journal as it comes and goes; once its settings switch TCP
-// on at 127.0.0.1, a console reaches it over TCP, and nothing listens on
-// that port but 127.0.0.1.
-TEST_F(ProgrammeCastellanAdministration, AConsoleReachesTheControllerByItsPipeThenByTcpOnLoopbackOnly) {
-  {
-    const auto castellan = LancerControleur();
-    const fs::path liste = Attendre("ListeServeursAdministrables.xml");
-    ASSERT_FALSE(liste.empty());
-    const std::string tube = XPath(liste, "string(//SERVEURS/SERVEUR/NOMTUBENOMME)");
-    EXPECT_EQ(tube.rfind("\\\\.\\pipe\\Quorlane\\", 0), 0u) << tube;
-    EXPECT_EQ(LireParConsole({"-Tube", tube}), "0 0.0.0.0 8295 0 []");
-    // The console's end has the roles 0x4000.
-    EXPECT_FALSE(Attendre("", "Connexion rompue (rôles 0x4000)").empty());
-    EXPECT_NE(test::ContenuFichier(Trouver("", "Connexion rompue (rôles 0x4000)")).find("Connexion établie (rôles 0x4000)"),
-              std::string::npos);
-    EXPECT_EQ(Arreter(*castellan), 0);
-  }
-
-  // TCP switched on in the settings, as the console's call would leave them.
-  const fs::path parametres = Trouver("castellan.xcfg", "<PARAMETRESADMINISTRATIONADISTANCE");
-  ASSERT_FALSE(parametres.empty());
-  const uint16_t port = test::PortLibreDeTest();
-  std::string contenu = test::ContenuFichier(parametres);
-  const std::string fin = "</PARAMETRESADMINISTRATIONADISTANCE>";
-  ASSERT_NE(contenu.find(fin), std::string::npos) << contenu;
-  contenu.insert(contenu.find(fin), "<TCPACTIF>true</TCPACTIF><ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE><PORTTCP>" +
-                                        std::to_string(port) +
-                                        "</PORTTCP><ADRESSESAUTORISEES>127.0.0.1/32</ADRESSESAUTORISEES>");
-  std::ofstream(parametres, std::ios::binary | std::ios::trunc) << contenu;
-
-  const auto castellan = LancerControleur();
-  const std::string adresse = "127.0.0.1:" + std::to_string(port);
-  EXPECT_EQ(LireParConsole({"-Tcp", adresse}), "1 127.0.0.1 " + std::to_string(port) + " 1 []");
-  EXPECT_EQ(EcoutesTcp(port), std::vector<std::string>{adresse});
-  EXPECT_EQ(Arreter(*castellan), 0);
-}
-
-}  // namespace
-}  // namespace ql::test_ProgrammeCastellanAdministration

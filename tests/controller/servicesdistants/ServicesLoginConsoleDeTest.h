@@ -25,6 +25,13 @@
 
 namespace ql::test {
 
+// A console's identification record, as the controller's checks of its
+// callers read it: its workstation's blacklisting identifier among the rest.
+inline constexpr char16_t kInfoConsole[] =
+    uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",
+         "Plateforme":"win64","Pays":"FRANCE","Poste":"console.exemple.fr","InformationsOS":"Version=6.1.0",
+         "IDBlacklistage":"00112233445566778899aabbccddeeff","ProcessID":321})";
+
 struct TParametresServicesLoginConsole {
   IPtr<IAccesseurLectureSessionCourante> SessionCourante;
   IPtr<IBlacklistageAdminServeur> Blacklistage;

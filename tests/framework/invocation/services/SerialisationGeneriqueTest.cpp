@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -400,25 +401,110 @@ std::vector<uint8_t> DescriptionHostile(StringView AForme) {
   return octets;
 }
 
-// The role reads one hostile description and reports whether it was refused
-// and how much the peak memory grew while reading it.
+// The bytes of the descriptions of services of AMethodes empty methods each,
+// one after the other as a list holds them; each empty method is one element.
+std::vector<uint8_t> OctetsDeServices(const std::vector<int32_t>& AMethodes) {
+  IPtr<IBinaryFormatter> ecrivain = Creer<TBinaryFormatter>(TEncoding::UTF8(), nullptr, true);
+  for (const int32_t methodes : AMethodes) {
+    auto service = Creer<TInfoServiceInvocable>(true);
+    service->DimensionnerMethodes(methodes);
+    TFSTout::Classe()->Serialiser(IPtr<IInterface>(service), *ecrivain);
+  }
+  return static_cast<TMemoryStream*>(ecrivain->GetFlux())->Bytes();
+}
+
+// A list a hostile peer may send: as many descriptions as fill
+// kTailleListeHostile bytes, each one element short of its own budget, read
+// whole unless the message's budget stops them.
+constexpr int32_t kTailleListeHostile = 4 * 1024 * 1024;
+std::vector<uint8_t> ListeHostile() {
+  const size_t taille = OctetsDeServices({kNombreMaxElementsDescriptionLue - 1}).size();
+  return OctetsDeServices(std::vector<int32_t>((kTailleListeHostile + taille - 1) / taille,
+                                               kNombreMaxElementsDescriptionLue - 1));
+}
+
+// Reads descriptions from AOctets up to their end, within the reading of one
+// message when AMessage; how many were read before one was refused (all of
+// them when none was).
+size_t DescriptionsLues(const std::vector<uint8_t>& AOctets, bool AMessage) {
+  IPtr<IBinaryFormatter> lecteur = Creer<TBinaryFormatter>(TEncoding::UTF8(), new TBytesStream(AOctets), true);
+  std::optional<TPorteeLectureMessage> message;
+  if (AMessage) message.emplace(*lecteur);
+  size_t lues = 0;
+  try {
+    while (lecteur->GetFlux()->GetPosition() < lecteur->GetFlux()->GetSize()) {
+      Creer<TInfoServiceInvocable>(true)->Deserialiser(*lecteur, TFSTout::Classe());
+      ++lues;
+    }
+  } catch (const EReadError&) {
+  }
+  return lues;
+}
+
+// Each description read has a budget of its own; within one message, the
+// descriptions (each counting for one) share the message's budget, larger
+// than a description's.
+TEST(SerialisationGenerique, EachDescriptionHasItsOwnBudgetAndTheMessageBoundsThemAll) {
+  constexpr int32_t kDescription = kNombreMaxElementsDescriptionLue;
+  constexpr int32_t kMessage = kNombreMaxElementsDescriptionsMessage;
+  static_assert(kMessage % kDescription == 0);
+  constexpr size_t kPleines = kMessage / kDescription;
+  const struct {
+    const char* Nom;
+    std::vector<int32_t> Methodes;
+    bool Message;
+    size_t Lues;
+  } cas[] = {
+      {"a description at its budget", {kDescription}, true, 1},
+      {"a description past its budget", {kDescription + 1}, true, 0},
+      {"a description past its budget, read alone", {kDescription + 1}, false, 0},
+      {"a list past a description's budget", {10000, 10000, 10000}, true, 3},
+      {"a list at the message's budget",
+       std::vector<int32_t>(kPleines, kDescription - 1), true, kPleines},
+      // The last description, empty, is one element past the message's budget.
+      {"a list past the message's budget", [] {
+         std::vector<int32_t> methodes(kPleines, kDescription - 1);
+         methodes.push_back(0);
+         return methodes;
+       }(), true, kPleines},
+      {"the same list outside a message", [] {
+         std::vector<int32_t> methodes(kPleines, kDescription - 1);
+         methodes.push_back(0);
+         return methodes;
+       }(), false, kPleines + 1},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    EXPECT_EQ(DescriptionsLues(OctetsDeServices(c.Methodes), c.Message), c.Lues);
+  }
+}
+
+// The role reads one hostile description, or with "Liste" a hostile list
+// within one message, and reports whether it was refused, how much the peak
+// memory grew while reading it and the size of the input.
 TEST(SerialisationGeneriqueEnfant, DISABLED_LitUneDescriptionHostile) {
   String forme;
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Forme", forme));
-  IPtr<IBinaryFormatter> lecteur =
-      Creer<TBinaryFormatter>(TEncoding::UTF8(), new TBytesStream(DescriptionHostile(forme)), true);
+  const std::vector<uint8_t> octets = forme == u"Liste" ? ListeHostile() : DescriptionHostile(forme);
+  const size_t descriptions = octets.size() / OctetsDeServices({kNombreMaxElementsDescriptionLue - 1}).size();
   const int64_t avant = test::PicMemoireResidente();
   bool refusee = false;
-  try {
-    Creer<TInfoServiceInvocable>(true)->Deserialiser(*lecteur, TFSTout::Classe());
-  } catch (const Exception&) {
-    refusee = true;
+  if (forme == u"Liste") {
+    refusee = DescriptionsLues(octets, true) < descriptions;
+  } else {
+    IPtr<IBinaryFormatter> lecteur = Creer<TBinaryFormatter>(TEncoding::UTF8(), new TBytesStream(octets), true);
+    try {
+      Creer<TInfoServiceInvocable>(true)->Deserialiser(*lecteur, TFSTout::Classe());
+    } catch (const Exception&) {
+      refusee = true;
+    }
   }
-  test::SignalerAuParent(std::to_string(refusee) + " " + std::to_string(test::PicMemoireResidente() - avant));
+  test::SignalerAuParent(std::to_string(refusee) + " " + std::to_string(test::PicMemoireResidente() - avant) + " " +
+                         std::to_string(octets.size()));
 }
 
 TEST(SerialisationGenerique, HostileDescriptionIsRefusedWithinASmallMultipleOfItsSize) {
-  for (const char* forme : {"Methodes", "Champs"}) {
+  for (const char* forme : {"Methodes", "Champs", "Liste"}) {
     SCOPED_TRACE(forme);
     auto enfant = test::LancerRoleEnfant(kRoleDescriptionHostile, {"-Forme", forme});
     const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
@@ -427,12 +513,14 @@ TEST(SerialisationGenerique, HostileDescriptionIsRefusedWithinASmallMultipleOfIt
     std::istringstream resultat(*ligne);
     int refusee = 0;
     int64_t croissance = -1;
-    resultat >> refusee >> croissance;
+    int64_t taille = 0;
+    resultat >> refusee >> croissance >> taille;
     EXPECT_EQ(refusee, 1);
     EXPECT_GE(croissance, 0);
+    EXPECT_GE(taille, kTailleDescriptionHostile);
     // A small multiple: the sanitizers' allocators add a guard zone to every
     // block, which clang's counts at about 8.3 times the input here.
-    EXPECT_LE(croissance, 12 * static_cast<int64_t>(kTailleDescriptionHostile));
+    EXPECT_LE(croissance, 12 * taille);
   }
 }
 

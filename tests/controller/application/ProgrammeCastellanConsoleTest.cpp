@@ -1,0 +1,386 @@
+// The remote administration of the controller's program, run as a new user
+// runs it ("castellan -console -donnees <folder>", its runtime folder in the
+// test's home) and reached from outside: a console of ours in another
+// process on the pipe the machine-wide list names, then on the TCP listener
+// switched on; the connection journal, the listening sockets as ss shows
+// them, the exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comm/transport/PointDAttacheSockets.h"
+#include "comm/transport/PointDAttacheTubesNommes.h"
+#include "controller/servicesdistants/I_ServiceASGestionUtilisateurs.h"
+#include "controller/servicesdistants/ServiceASAuthentification.h"
+#include "controller/servicesdistants/console/I_ServiceASAdministrationDistance.h"
+#include "controller/servicesdistants/console/I_ServiceAdministrationApplicatifServeur.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/reseau/AdresseIp.h"
+#include "framework/serialisation/resultats/RefJsonObject.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "platform/reseau/AdresseSocket.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/controller/application/ProgrammeCastellanDeTest.h"
+#include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
+#include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
+
+namespace ql::test_ProgrammeCastellanConsole {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using TOctets = std::vector<uint8_t>;
+
+// The super administrator the first connection creates.
+constexpr char16_t kLogin[] = u"cmartin";
+constexpr char16_t kMotDePasse[] = u"Console-2026-Ok";
+
+// The console of an administrator in this process, on the controller's pipe
+// (-Tube name) or its TCP listener (-Tcp address): an administration client
+// without channel key until a login hands one, whose calls carry the session
+// of its session manager that is current; the services of every image it
+// reaches (over TCP the pipe's, through the listener's link).
+struct TConsoleAdministrateur {
+  explicit TConsoleAdministrateur(IPtr<IPointDAttacheCanauxCommunication> APoint)
+      : Extremite(Creer<TConnecteurPointDAttache>(
+                      std::move(APoint), test::AttenteProcessusInterlocuteurs(),
+                      Creer<TFabriqueInvocateursInterlocuteurs>(kTypesClientsAdministration,
+                                                                test::AttenteProcessusInterlocuteurs(), nullptr),
+                      kVersionPaquetIntermediaire),
+                  0x4000, {}, RefJsonObjectDepuisChaine(test::kInfoConsole)) {
+    Extremite.ClesAuto = 0;
+    Extremite.Interlocuteur->ActiverConnecteur(true);
+    if (!Extremite.Pomper([&] { return !Extremite.Interlocuteur->GetInterlocuteursConnectes().empty(); }, 10)) return;
+    Images = Extremite.Interlocuteur->GetInterlocuteursConnectes();
+    Copie.emplace(Sessions, Images.front());
+    for (const IPtr<IInterlocuteur>& image : Images) {
+      image->SetContexteSerialisation(Copie->Base->GetContexteSerialisation());
+      InterlocuteurRouteur(image).ChargerProxies(nullptr);
+    }
+  }
+  ~TConsoleAdministrateur() {
+    for (const IPtr<IInterlocuteur>& image : Images) {
+      image->GetServices()->Vider();
+      image->SetContexteSerialisation(nullptr);
+    }
+    Copie.reset();
+    Images.clear();
+    Extremite.Arreter();
+    Sessions->Vider();
+  }
+  TConsoleAdministrateur(const TConsoleAdministrateur&) = delete;
+  TConsoleAdministrateur& operator=(const TConsoleAdministrateur&) = delete;
+
+  bool Connectee() const { return !Images.empty(); }
+  // The service I of the first image offering it; nil when none does.
+  template <class I>
+  IPtr<I> Service() const {
+    for (const IPtr<IInterlocuteur>& image : Images)
+      if (image->GetServices()->ProxyRecense(I::IID)) return image->GetServices()->GetService<I>();
+    return nullptr;
+  }
+  void DefinirCleCanal(const TOctets& ACle) {
+    for (const auto& intermediaire : Extremite.Interlocuteur->IntermediairesOuverts())
+      intermediaire->DefinirCleChiffrement(ACle);
+  }
+  // The session of AJeton becomes the one the calls carry.
+  void OuvrirSession(const String& AJeton) {
+    const TGUID session = TGUID::DepuisTexte(AJeton);
+    Sessions->CreerSessionApi(session, 0, 1, {});
+    Sessions->ActiverSession(session, true);
+  }
+  // Admitted without password while the base has no usable super
+  // administrator: whether the controller asks for the first one's creation.
+  std::optional<bool> EntrerPremiereConnexion() {
+    const IPtr<IServiceASAuthentification> login = Service<IServiceASAuthentification>();
+    TOctets donnees;
+    const TOctets admission = login->AuthentificationNecessaire(false, donnees);
+    TypeReponseAuthentificationASUtilisateur reponse;
+    if (admission.empty() ||
+        !DecoderReponseAuthentification(ChiffreurReponseConsoleSansMotDePasse()->Dechiffrer(admission), reponse))
+      return std::nullopt;
+    DefinirCleCanal(reponse.SecretChiffrement);
+    String jeton;
+    String refus;
+    if (!login->SeLoguer(donnees, jeton, refus)) return std::nullopt;
+    OuvrirSession(jeton);
+    return reponse.NecessiteCreationSuperAdministrateur;
+  }
+  // The four steps of a login with a password; false when refused.
+  bool Loguer(StringView ALogin, StringView AMotDePasse) {
+    const IPtr<IServiceASAuthentification> login = Service<IServiceASAuthentification>();
+    TOctets donnees = login->InitialiserLogin();
+    const TypeReponseIdentificationUtilisateur identification =
+        login->IdentifierUtilisateur(donnees, test::ReponseIdentificationConsole(ALogin, donnees));
+    const IPtr<IChiffreur> chiffreur = test::ChiffreurAuthentificationConsole(ALogin, AMotDePasse, identification);
+    const TOctets resultat = login->AuthentifierUtilisateur(donnees, chiffreur->Chiffrer(donnees));
+    TypeReponseAuthentificationASUtilisateur reponse;
+    if (resultat.empty() || !DecoderReponseAuthentification(chiffreur->Dechiffrer(resultat), reponse)) return false;
+    DefinirCleCanal(reponse.SecretChiffrement);
+    String jeton;
+    String refus;
+    if (!login->SeLoguer(donnees, jeton, refus)) return false;
+    OuvrirSession(jeton);
+    return true;
+  }
+  void SeDeloguer() {
+    Service<IServiceASAuthentificationAsync>()->SeDeloguer();
+    DefinirCleCanal({});
+  }
+
+  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
+  test::TExtremiteInterlocuteur Extremite;
+  std::vector<IPtr<IInterlocuteur>> Images;
+  std::optional<test::TBaseUTISurFichierDeTest> Copie;
+};
+
+// What the console writes for the settings GetParametresAdministration
+// answers.
+std::string ParametresLus(IServiceASAdministrationDistance& AService) {
+  TypeParametresAdministrationDistance parametres;
+  TypeBlocsIp blocs;
+  String message;
+  AService.GetParametresAdministration(parametres, blocs, message);
+  String texteBlocs;
+  for (const TypeBlocIp& bloc : blocs) texteBlocs += (texteBlocs.empty() ? u"" : u",") + BlocIpEnChaine(bloc);
+  return StringVersUtf8(Format(u"%d %s %d %s [%s]", parametres.Activer ? 1 : 0, parametres.AdresseEcoute,
+                               static_cast<int32_t>(parametres.PortTCP), texteBlocs, message));
+}
+
+// "ok", or the message of what AAppel raised.
+template <class FAppel>
+std::string Resultat(FAppel&& AAppel) {
+  try {
+    std::forward<FAppel>(AAppel)();
+    return "ok";
+  } catch (const Exception& e) {
+    return StringVersUtf8(e.Message());
+  }
+}
+
+// An administrator's console in another process: -Tube <name> or -Tcp
+// <address>, and -Etape:
+// - "premiere": on a base without super administrator, enters as the first
+//   connection's administrator, tries StopperApplication, creates the super
+//   administrator, logs out, logs in with the password, allows 127.0.0.1/32
+//   and switches TCP on at 127.0.0.1 and the port -Port;
+// - "arret": logs in with the password, reads the settings, then stops the
+//   controller.
+// One line per step for the parent; "connexion impossible" while nobody
+// serves the end point.
+TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(120);
+  String tube;
+  String tcp;
+  String etape;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Etape", etape));
+  IPtr<IPointDAttacheCanauxCommunication> point;
+  if (TLigneDeCommande::ValeurParam(u"Tube", tube)) {
+    point = Creer<TPointDAttacheClientTubeNomme>(tube, kGenericReadWrite, 0);
+  } else {
+    ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Tcp", tcp));
+    const std::optional<platform::TAdresseSocket> adresse =
+        platform::AdresseSocketDepuisTexte(AF_INET, StringVersUtf8(tcp));
+    ASSERT_TRUE(adresse);
+    point = Creer<TPointDAttacheClientSocket>(*adresse);
+  }
+  {
+    TConsoleAdministrateur console(point);
+    if (!console.Connectee() || !console.Service<IServiceASAuthentification>()) {
+      test::SignalerAuParent("connexion impossible");
+    } else if (etape == u"premiere") {
+      String port;
+      ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Port", port));
+      const std::optional<bool> creation = console.EntrerPremiereConnexion();
+      test::SignalerAuParent(!creation ? "admission refusee" : *creation ? "admis, creation" : "admis");
+      test::SignalerAuParent(
+          "arret " + Resultat([&] { console.Service<IServiceAdministrationApplicatifServeur>()->StopperApplication(); }));
+      test::SignalerAuParent("creation " + Resultat([&] {
+                               console.Service<IServiceASGestionUtilisateurs>()->CreerPremierSuperAdministrateur(
+                                   u"Martin", u"Claire", TypeLoginOffusque(kLogin), TypeMotDePasseOffusque(kMotDePasse));
+                             }));
+      console.SeDeloguer();
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      const IPtr<IServiceASAdministrationDistance> administration = console.Service<IServiceASAdministrationDistance>();
+      test::SignalerAuParent("blocs " + Resultat([&] {
+                               administration->AffecterBlocsIpAutorisees({ChaineEnBlocIp(u"127.0.0.1/32")});
+                             }));
+      test::SignalerAuParent("tcp " + Resultat([&] {
+                               administration->SetParametresAdministration(
+                                   true, u"127.0.0.1", static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
+                             }));
+      test::SignalerAuParent(ParametresLus(*administration));
+    } else {
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      test::SignalerAuParent(ParametresLus(*console.Service<IServiceASAdministrationDistance>()));
+      test::SignalerAuParent(
+          "arret " + Resultat([&] { console.Service<IServiceAdministrationApplicatifServeur>()->StopperApplication(); }));
+    }
+  }
+  TServicesApplication::Finaliser();
+}
+
+class ProgrammeCastellanConsole : public test::TProgrammeCastellanDeTest {
+ protected:
+  fs::path Racine() const { return FHome.Chemin() / "donnees"; }
+  std::unique_ptr<platform::TProcessusEnfant> LancerControleur() {
+    return Lancer(FCastellan, {"-console", "-donnees", Racine().string()});
+  }
+  // The first file under the home whose name is ANom and whose content holds
+  // AContenu; empty when none.
+  fs::path Trouver(const std::string& ANom, const std::string& AContenu = {}) const {
+    for (const auto& entree :
+         fs::recursive_directory_iterator(FHome.Chemin(), fs::directory_options::skip_permission_denied))
+      if (entree.is_regular_file() && (ANom.empty() || entree.path().filename() == ANom) &&
+          (AContenu.empty() || test::ContenuFichier(entree.path()).find(AContenu) != std::string::npos))
+        return entree.path();
+    return {};
+  }
+  // Waits (up to 30 s) for such a file.
+  fs::path Attendre(const std::string& ANom, const std::string& AContenu = {}) const {
+    for (int i = 0; i < 3000; ++i) {
+      if (fs::path chemin = Trouver(ANom, AContenu); !chemin.empty()) return chemin;
+      std::this_thread::sleep_for(10ms);
+    }
+    return {};
+  }
+  // What xmllint answers for AXPath on AFichier.
+  static std::string XPath(const fs::path& AFichier, const std::string& AXPath) {
+    platform::TProcessusEnfant xmllint("/usr/bin/xmllint",
+                                       {"xmllint", "--nonet", "--xpath", AXPath, AFichier.string()}, true);
+    std::string reponse;
+    while (const std::optional<std::string> ligne = xmllint.LireLigne()) reponse += *ligne;
+    EXPECT_EQ(xmllint.Attendre(), 0);
+    return reponse;
+  }
+  // The pipe the machine-wide list of administrable servers names.
+  std::string TubeListe() const {
+    const fs::path liste = Attendre("ListeServeursAdministrables.xml");
+    if (liste.empty()) return {};
+    return XPath(liste, "string(//SERVEURS/SERVEUR/NOMTUBENOMME)");
+  }
+  // Runs the role ARole with AArguments until it has written its lines; tried
+  // again (AEssais times in all) while the controller does not serve yet.
+  // Its lines, and its status as the last one.
+  static std::vector<std::string> LignesRole(const std::string& ARole, const std::vector<std::string>& AArguments,
+                                             int AEssais = 60) {
+    for (int essai = 0; essai < AEssais; ++essai) {
+      const auto role = test::LancerRoleEnfant(ARole, AArguments);
+      std::vector<std::string> lignes;
+      while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*role)) lignes.push_back(*ligne);
+      const int statut = role->Attendre();
+      if (!lignes.empty() && lignes.front() != "connexion impossible" && lignes.front().rfind("erreur ", 0) != 0) {
+        lignes.push_back("statut " + std::to_string(statut));
+        return lignes;
+      }
+      std::this_thread::sleep_for(250ms);
+    }
+    return {"(rien)"};
+  }
+  // The lines ss shows for the listening TCP sockets of APort.
+  static std::vector<std::string> EcoutesTcp(uint16_t APort) {
+    platform::TProcessusEnfant ss("/usr/bin/ss", {"ss", "-ltnH"}, true);
+    std::vector<std::string> lignes;
+    const std::string suffixe = ":" + std::to_string(APort);
+    while (const std::optional<std::string> ligne = ss.LireLigne()) {
+      std::istringstream champs(*ligne);
+      std::string etat, recues, envoyees, locale;
+      champs >> etat >> recues >> envoyees >> locale;
+      if (locale.size() > suffixe.size() && locale.ends_with(suffixe)) lignes.push_back(locale);
+    }
+    EXPECT_EQ(ss.Attendre(), 0);
+    return lignes;
+  }
+  // Stops the controller as Ctrl+C does; its status.
+  static int Arreter(platform::TProcessusEnfant& AControleur) {
+    EXPECT_EQ(kill(AControleur.Identifiant(), SIGINT), 0);
+    return AControleur.Attendre();
+  }
+};
+
+// A new user's controller is reached by a console of the machine through the
+// pipe that the list of administrable servers names, each console noted in
+// the connection journal as it comes and goes; once its settings switch TCP
+// on at 127.0.0.1, a console reaches it over TCP, and nothing listens on
+// that port but 127.0.0.1.
+TEST_F(ProgrammeCastellanConsole, AConsoleReachesTheControllerByItsPipeThenByTcpOnLoopbackOnly) {
+  {
+    const auto castellan = LancerControleur();
+    const std::string tube = TubeListe();
+    EXPECT_EQ(tube.rfind("\\\\.\\pipe\\Quorlane\\", 0), 0u) << tube;
+    EXPECT_EQ(LignesRole("GestionAdministrationADistanceRole.DISABLED_RoleConsole", {"-Tube", tube}),
+              (std::vector<std::string>{"0 0.0.0.0 8295 0 []", "statut 0"}));
+    // The console's end has the roles 0x4000.
+    EXPECT_FALSE(Attendre("", "Connexion rompue (rôles 0x4000)").empty());
+    EXPECT_NE(
+        test::ContenuFichier(Trouver("", "Connexion rompue (rôles 0x4000)")).find("Connexion établie (rôles 0x4000)"),
+        std::string::npos);
+    EXPECT_EQ(Arreter(*castellan), 0);
+  }
+
+  // TCP switched on in the settings, as the console's call would leave them.
+  const fs::path parametres = Trouver("castellan.xcfg", "<PARAMETRESADMINISTRATIONADISTANCE");
+  ASSERT_FALSE(parametres.empty());
+  const uint16_t port = test::PortLibreDeTest();
+  std::string contenu = test::ContenuFichier(parametres);
+  const std::string fin = "</PARAMETRESADMINISTRATIONADISTANCE>";
+  ASSERT_NE(contenu.find(fin), std::string::npos) << contenu;
+  contenu.insert(contenu.find(fin), "<TCPACTIF>true</TCPACTIF><ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE><PORTTCP>" +
+                                        std::to_string(port) +
+                                        "</PORTTCP><ADRESSESAUTORISEES>127.0.0.1/32</ADRESSESAUTORISEES>");
+  std::ofstream(parametres, std::ios::binary | std::ios::trunc) << contenu;
+
+  const auto castellan = LancerControleur();
+  const std::string adresse = "127.0.0.1:" + std::to_string(port);
+  EXPECT_EQ(LignesRole("GestionAdministrationADistanceRole.DISABLED_RoleConsole", {"-Tcp", adresse}),
+            (std::vector<std::string>{"1 127.0.0.1 " + std::to_string(port) + " 1 []", "statut 0"}));
+  EXPECT_EQ(EcoutesTcp(port), std::vector<std::string>{adresse});
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
+// As a new user would: the first console on the pipe enters without password
+// and creates the super administrator; logged in with that password, it
+// switches TCP on at 127.0.0.1 for 127.0.0.1 alone. A console then logs in
+// over TCP and stops the controller: its answer arrives, then the program
+// ends with 0. The first connection's administrator may not stop it: the
+// program runs on.
+TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSwitchesTcpOnThenStopsTheControllerOverTcp) {
+  const auto castellan = LancerControleur();
+  const std::string tube = TubeListe();
+  ASSERT_FALSE(tube.empty());
+  const uint16_t port = test::PortLibreDeTest();
+  const std::string texteport = std::to_string(port);
+  const std::string adresse = "127.0.0.1:" + texteport;
+  const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+
+  EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "premiere", "-Port", texteport}),
+            (std::vector<std::string>{"admis, creation", "arret Droits insuffisants", "creation ok", "logue",
+                                      "blocs ok", "tcp ok", "1 127.0.0.1 " + texteport + " 127.0.0.1/32 []",
+                                      "statut 0"}));
+  EXPECT_EQ(kill(castellan->Identifiant(), 0), 0);
+  EXPECT_EQ(EcoutesTcp(port), std::vector<std::string>{adresse});
+
+  EXPECT_EQ(LignesRole(role, {"-Tcp", adresse, "-Etape", "arret"}, 1),
+            (std::vector<std::string>{"logue", "1 127.0.0.1 " + texteport + " 127.0.0.1/32 []", "arret ok",
+                                      "statut 0"}));
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
+}  // namespace
+}  // namespace ql::test_ProgrammeCastellanConsole
