@@ -6,6 +6,8 @@
 #include "comm/administration/I_InfosSurveillanceServeur.h"
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SWClientsHttp.h"
+#include "controller/soap/SWAPropos.h"
+#include "controller/soap/SWDebogage.h"
 #include "controller/soap/SWGestionUtilisateurs.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
@@ -40,12 +42,14 @@ namespace {
 constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"ActivationFonctionnalite", u"ActivationFonctionnalite", u"ISWActivationFonctionnalite",
      u"TSWActivationFonctionnalite"},
-    {u"APropos", u"APropos", u"ISWAPropos", u"TSWAPropos"},
+    {u"APropos", u"APropos", u"ISWAPropos", u"TSWAPropos", &DeclarerPortSoap<ISWAPropos>,
+     &EnregistrerClasseSoap<ISWAPropos, TSWAPropos>, &TSWAPropos::LibererClassVar},
     {u"BaseBBEE", u"BaseBBEE", u"ISWBaseBBEE", u"TSWBaseBBEE"},
     {u"ClientsHttp", u"ClientsHttp", u"ISWClientsHttp", u"TSWClientsHttp", &DeclarerPortSoap<ISWClientsHttp>},
     {u"ConfigurationLoginsServicesServeurLicences", u"ConfigurationLoginsServicesServeurLicences",
      u"ISWConfigurationLoginsServicesServeurLicences", u"TSWConfigurationLoginsServicesServeurLicences"},
-    {u"Debogage", u"Debogage", u"ISWDebogage", u"TSWDebogage"},
+    {u"Debogage", u"Debogage", u"ISWDebogage", u"TSWDebogage", &DeclarerPortSoap<ISWDebogage>,
+     &EnregistrerClasseSoap<ISWDebogage, TSWDebogage>, &TSWDebogage::LibererClassVar},
     {u"GestionCAS", u"GestionCAS", u"ISWGestionCAS", u"TSWHttpGestionCAS"},
     {u"GestionCertificats", u"GestionCertificats", u"ISWGestionCertificats", u"TSWGestionCertificats"},
     {u"GestionDelegationsAuthentification", u"GestionDelegationsAuthentification",

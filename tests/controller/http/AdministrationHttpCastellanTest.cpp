@@ -22,8 +22,10 @@
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
 namespace ql::test_AdministrationHttpCastellan {
@@ -68,6 +70,10 @@ class AdministrationHttpCastellan : public ::testing::Test {
     extensions.FJournalAdmin = FJournal;
     extensions.FGestionParametresServiceWebAdmin = FParametres;
     extensions.FListeFournisseursLog = FFournisseursLog;
+    // What the SOAP services require.
+    extensions.FInformationApplication = FSessions.Information;
+    extensions.FGestionSessionsUtilisateurs = FSessions.Gestion;
+    extensions.FDossierSpecial = Creer<test::TDossierDonneesDeTest>(FBanc.Dossier());
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
         std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, u"", nullptr,
         TypeComposantsAdministrationHttpCastellan{}, FParametresServeur);
@@ -86,6 +92,7 @@ class AdministrationHttpCastellan : public ::testing::Test {
   const IPtr<TNotifieurMessagesServeur> FNotifieur = Creer<TNotifieurMessagesServeur>();
   const IPtr<TListeFournisseurLogStatistiques> FFournisseursLog =
       Creer<TListeFournisseurLogStatistiques>(nullptr, nullptr, nullptr, nullptr, u"", 0);
+  test::TSessionsControleurDeTest FSessions;
   IPtr<TAdministrationHttpCastellan> FServeur;
   // (title, message) of each server message broadcast.
   std::vector<std::pair<String, String>> Messages;
