@@ -262,6 +262,8 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
   extensions.FDossierSpecial = GetDossierSpecial();
   TypeComposantsAdministrationHttpCastellan composants;
   composants.GestionDelegation = GetExtension<IGestionDelegationDAuthentification>(true);
+  composants.ActivationFonctionnalite = GetExtension<IActivationFonctionnalite>(true);
+  composants.MemorisationLoginsServices = GetExtension<IMemorisationLoginsServices>(true);
   FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       GetExtension<INotifieurMessagesServeur>(true),

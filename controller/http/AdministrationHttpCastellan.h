@@ -35,12 +35,17 @@
 
 #include "controller/administration/AdministrationADistanceHttp.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/logins/I_MemorisationLoginsServices.h"
+#include "web/http/I_ActivationFonctionnalite.h"
 
 namespace ql {
 
 // What the controller's routes need beside the extension record.
 struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionDelegationDAuthentification> GestionDelegation;
+  // Read by the SOAP services.
+  IPtr<IActivationFonctionnalite> ActivationFonctionnalite;
+  IPtr<IMemorisationLoginsServices> MemorisationLoginsServices;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

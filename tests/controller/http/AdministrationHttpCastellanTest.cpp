@@ -21,12 +21,15 @@
 #include "controller/administration/NotifieurMessagesServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
+#include "controller/logins/MemorisationLoginsServices.h"
+#include "controller/parametres/PersistanceEmpreinteCertificats.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
+#include "web/http/ActivationFonctionnalite.h"
 
 namespace ql::test_AdministrationHttpCastellan {
 namespace {
@@ -74,9 +77,13 @@ class AdministrationHttpCastellan : public ::testing::Test {
     extensions.FInformationApplication = FSessions.Information;
     extensions.FGestionSessionsUtilisateurs = FSessions.Gestion;
     extensions.FDossierSpecial = Creer<test::TDossierDonneesDeTest>(FBanc.Dossier());
+    extensions.FPersistanceEmpreinteCertificats = Creer<TPersistanceEmpreinteCertificats>(FPersistance);
+    TypeComposantsAdministrationHttpCastellan composants;
+    composants.ActivationFonctionnalite = Creer<TActivationFonctionnalite>();
+    composants.MemorisationLoginsServices = Creer<TMemorisationLoginsServices>(FPersistance);
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
         std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, u"", nullptr,
-        TypeComposantsAdministrationHttpCastellan{}, FParametresServeur);
+        std::move(composants), FParametresServeur);
     return *FServeur;
   }
 
