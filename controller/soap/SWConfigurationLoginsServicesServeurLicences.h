@@ -5,20 +5,16 @@
 // and password (EConvertError "Valeur héxadécimale incorrecte" for a
 // malformed one) and remembers them, with save, in the data servers' table,
 // respectively the secondary servers', of IMemorisationLoginsServices
-// (required, from the server's extension dictionary). An empty service
-// identifier raises "ERREUR INTERNE : Mauvaise utilisation de
-// MemoriserInfosLogin ()" before anything is read.
+// (required, from the server's extension dictionary), whose store refuses
+// an empty service identifier with "ERREUR INTERNE : Mauvaise utilisation
+// de MemoriserInfosLogin ()".
 #pragma once
 
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "controller/soap/I_SWConfigurationLoginsServicesServeurLicences.h"
 #include "controller/soap/SWInvokableClass.h"
-#include "framework/base/ChaineRessource.h"
 
 namespace ql {
-
-QL_RESOURCESTRING(SWConfigurationLoginsServicesServeurLicences_RS_ServiceVide,
-                  u"ERREUR INTERNE : Mauvaise utilisation de MemoriserInfosLogin ()")
 
 struct TComposantsSWConfigurationLoginsServicesServeurLicences {
   IPtr<IMemorisationLoginsServices> MemorisationLoginsServices;
