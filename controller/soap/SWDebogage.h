@@ -10,8 +10,10 @@
 //   leaves first, then goes through the installed stop handler as a closing
 //   request does (the loop's end when none is installed).
 // - ActiverTracesDebugTCP sets the level of the trace named
-//   kTraceEchangesServeurDebogage (GT_Serveur) or
-//   kTraceEchangesClientDebogage (GT_Client); other names do nothing.
+//   kTraceEchangesServeurDebogage (GT_Serveur: the exchange trace of the
+//   controller's TCP server, which its transport installer registers under
+//   that name) or kTraceEchangesClientDebogage (GT_Client); other names, or
+//   a trace nobody registered, change nothing.
 // - The invocation journals are set on the services list of the
 //   application interlocutor (role kRolesJournalServicesApp, else
 //   kRolesJournalServicesAppSecours; "Interlocuteur non trouvé." when
@@ -37,7 +39,7 @@ namespace ql {
 // The exchange traces ActiverTracesDebugTCP switches.
 QL_ENUMERATION(TypeGenreTraceDebogageTCP, GT_Serveur, GT_Client)
 
-inline constexpr char16_t kTraceEchangesServeurDebogage[] = u"TraceFormatEchangesServeur";
+inline constexpr char16_t kTraceEchangesServeurDebogage[] = u"FormatEchanges";
 inline constexpr char16_t kTraceEchangesClientDebogage[] = u"TraceFormatEchangesClient";
 inline constexpr uint32_t kRolesJournalServicesApp = 128;
 inline constexpr uint32_t kRolesJournalServicesAppSecours = 2;
