@@ -20,9 +20,12 @@
 #include "controller/administration/AbonnesAdministrationADistance.h"
 #include "controller/administration/NotifieurMessagesServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
+#include "controller/application/InfosSurveillanceCastellan.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "controller/logins/MemorisationLoginsServices.h"
 #include "controller/parametres/PersistanceEmpreinteCertificats.h"
+#include "controller/soap/SWActivationFonctionnalite.h"
+#include "controller/soap/SWSurveillanceCastellan.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
@@ -78,8 +81,9 @@ class AdministrationHttpCastellan : public ::testing::Test {
     extensions.FGestionSessionsUtilisateurs = FSessions.Gestion;
     extensions.FDossierSpecial = Creer<test::TDossierDonneesDeTest>(FBanc.Dossier());
     extensions.FPersistanceEmpreinteCertificats = Creer<TPersistanceEmpreinteCertificats>(FPersistance);
+    extensions.FInfosSurveillanceApplicatif = FSurveillance;
     TypeComposantsAdministrationHttpCastellan composants;
-    composants.ActivationFonctionnalite = Creer<TActivationFonctionnalite>();
+    composants.ActivationFonctionnalite = FActivation;
     composants.MemorisationLoginsServices = Creer<TMemorisationLoginsServices>(FPersistance);
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
         std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, u"", nullptr,
@@ -100,6 +104,9 @@ class AdministrationHttpCastellan : public ::testing::Test {
   const IPtr<TListeFournisseurLogStatistiques> FFournisseursLog =
       Creer<TListeFournisseurLogStatistiques>(nullptr, nullptr, nullptr, nullptr, u"", 0);
   test::TSessionsControleurDeTest FSessions;
+  const IPtr<IInfosSurveillanceServeur> FSurveillance =
+      Creer<TInfosSurveillanceCastellan>(FSessions.Information, nullptr, nullptr, nullptr);
+  const IPtr<TActivationFonctionnalite> FActivation = Creer<TActivationFonctionnalite>();
   IPtr<TAdministrationHttpCastellan> FServeur;
   // (title, message) of each server message broadcast.
   std::vector<std::pair<String, String>> Messages;
@@ -162,6 +169,15 @@ TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAnd
   const test::TReponseCurl racine = FBanc.Demander(FBanc.Url(kRacine));
   EXPECT_EQ(racine.Code / 100, 3);
   EXPECT_EQ(racine.Entete("location").substr(racine.Entete("location").size() - 1), "/") << racine.Entete("location");
+}
+
+// The services' objects read what the server was given: the monitoring
+// object under its server interface, the feature switches.
+TEST_F(AdministrationHttpCastellan, TheSoapServicesTakeTheServersComponents) {
+  CreerServeur();
+  EXPECT_NE(Creer<TSWSurveillanceCastellan>()->GetInformations().find(u"<VERSION>18.0.2.5</VERSION>"), String::npos);
+  Creer<TSWActivationFonctionnalite>()->SetActivation(u"ExportCSV", true);
+  EXPECT_TRUE(FActivation->GetActivation(u"ExportCSV"));
 }
 
 TEST_F(AdministrationHttpCastellan, AStartOnATakenPortJournalsPublicationImpossibleAndTellsTheSubscribers) {
