@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/CheminImportProfils.h"
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"
@@ -27,7 +27,7 @@ String TSWSurveillanceCastellan::CheminFichierProxies(StringView ADossierDonnees
                   std::none_of(ANom.begin(), ANom.end(),
                                [](char16_t C) { return C == u'/' || C == u'\\' || C == u'\0'; });
   if (!nu)
-    throw Exception(Format(SWGestionUtilisateurs_RS_CheminNonAutorise_S,
+    throw Exception(Format(CheminImportProfils_RS_CheminNonAutorise_S,
                            String(ANom.substr(0, std::min(ANom.size(), kLongueurMaxNomFichierProxies)))));
   return TPath::Combine(
       {String(ADossierDonnees), kDossierJournauxSurveillance, kDossierProxiesSurveillance, String(ANom)});

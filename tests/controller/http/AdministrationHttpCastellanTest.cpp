@@ -111,7 +111,6 @@ class AdministrationHttpCastellan : public ::testing::Test {
   const IPtr<TNotifieurMessagesServeur> FNotifieur = Creer<TNotifieurMessagesServeur>();
   const IPtr<TListeFournisseurLogStatistiques> FFournisseursLog =
       Creer<TListeFournisseurLogStatistiques>(nullptr, nullptr, nullptr, nullptr, u"", 0);
-  test::TSessionsControleurDeTest FSessions;
   const IPtr<IInfosSurveillanceServeur> FSurveillance =
       Creer<TInfosSurveillanceCastellan>(FSessions.Information, nullptr, nullptr, nullptr);
   const IPtr<TActivationFonctionnalite> FActivation = Creer<TActivationFonctionnalite>();
