@@ -271,6 +271,7 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
   TSWGestionUtilisateurs::SetDossierImport(TPath::Combine({dossierDonnees, kNomDossierImportProfils}));
   composants.ActivationFonctionnalite = GetExtension<IActivationFonctionnalite>(true);
   composants.MemorisationLoginsServices = GetExtension<IMemorisationLoginsServices>(true);
+  composants.BlackListageServeurTCP = GetExtension<IBlackListageServeurTCP>(true);
   FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       GetExtension<INotifieurMessagesServeur>(true),

@@ -141,6 +141,7 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, FComposants.BlacklistageParLogin);
   AjouterComposant(composants, FComposants.ActivationFonctionnalite);
   AjouterComposant(composants, FComposants.MemorisationLoginsServices);
+  AjouterComposant(composants, FComposants.BlackListageServeurTCP);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

@@ -37,6 +37,7 @@
 #include <memory>
 
 #include "controller/administration/AdministrationADistanceHttp.h"
+#include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
@@ -55,6 +56,8 @@ struct TypeComposantsAdministrationHttpCastellan {
   // Read by the SOAP services.
   IPtr<IActivationFonctionnalite> ActivationFonctionnalite;
   IPtr<IMemorisationLoginsServices> MemorisationLoginsServices;
+  // The TCP blacklisting, required by the port ParametresSecurite.
+  IPtr<IBlackListageServeurTCP> BlackListageServeurTCP;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

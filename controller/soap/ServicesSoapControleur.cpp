@@ -67,11 +67,10 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &TSWGestionCertificats::LibererClassVar},
     {u"GestionDelegationsAuthentification", u"GestionDelegationsAuthentification",
      u"ISWGestionDelegationsAuthentification", u"TSWGestionDelegationsAuthentification"},
-    // Declared only, as GestionUtilisateurs: the class
-    // (EnregistrerClasseSoap<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>)
-    // is registered once every server's dictionary holds the user-base file layer.
     {u"GestionProfilsUtilisateurs", u"ProfilsUtilisateurs", u"ISWProfilsUtilisateurs",
-     u"TSWGestionProfilsUtilisateurs", &DeclarerPortSoap<ISWProfilsUtilisateurs>},
+     u"TSWGestionProfilsUtilisateurs", &DeclarerPortSoap<ISWProfilsUtilisateurs>,
+     &EnregistrerClasseSoap<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>,
+     &TSWGestionProfilsUtilisateurs::LibererClassVar},
     {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
     {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques"},
     {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs",
@@ -85,11 +84,9 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie"},
     {u"ParametresMiseAJourAutomatique", u"ParametresMiseAJourAutomatique", u"ISWParametresMiseAJourAutomatique",
      u"TSWParametresMiseAJourAutomatique"},
-    // Declared only: the class (EnregistrerClasseSoap<ISWParametresSecurite,
-    // TSWParametresSecurite>) is registered once the server's dictionary holds
-    // the TCP blacklisting.
     {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite",
-     &DeclarerPortSoap<ISWParametresSecurite>},
+     &DeclarerPortSoap<ISWParametresSecurite>, &EnregistrerClasseSoap<ISWParametresSecurite, TSWParametresSecurite>,
+     &TSWParametresSecurite::LibererClassVar},
     {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur"},
     {u"SurveillanceCastellan", u"SurveillanceCastellan", u"ISWSurveillanceCastellan", u"TSWSurveillanceCastellan",
      &DeclarerPortSoap<ISWSurveillanceCastellan>,

@@ -23,6 +23,7 @@
 #include "controller/application/InfosSurveillanceCastellan.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "comm/blacklistage/BlackListageServeurTCP.h"
 #include "controller/logins/MemorisationLoginsServices.h"
 #include "controller/parametres/PersistanceEmpreinteCertificats.h"
 #include "controller/soap/SWActivationFonctionnalite.h"
@@ -90,6 +91,9 @@ class AdministrationHttpCastellan : public ::testing::Test {
     composants.EnvoiMail = FMail;
     composants.ActivationFonctionnalite = FActivation;
     composants.MemorisationLoginsServices = Creer<TMemorisationLoginsServices>(FPersistance);
+    TParametresBlackListageServeurTCP blacklistage;
+    blacklistage.GestionEvenementsLogin = Creer<TGestionEvenementsLogin>();
+    composants.BlackListageServeurTCP = Creer<TBlackListageServeurTCP>(std::move(blacklistage));
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
         std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, u"", nullptr,
         std::move(composants), FParametresServeur);
