@@ -13,13 +13,17 @@
 #include <optional>
 #include <tuple>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/transport/PointDAttacheSockets.h"
 #include "comm/courriel/CourrierHtml.h"
 #include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
 #include "controller/baseutilisateurs/BaseXiUTI.h"
@@ -30,7 +34,10 @@
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "controller/soap/SWGestionUtilisateurs.h"
+#include "framework/boucle/ServicesApplication.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/invocation/services/DeclProxyNotification.h"
+#include "framework/systeme/LigneDeCommande.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/texte/Chaine.h"
@@ -38,10 +45,15 @@
 #include "platform/xml/XmlDocument.h"
 #include "security/blacklistage/BlacklistageParLogin.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/comm/transport/BancSequenceur.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/LignesRoleEnfant.h"
+#include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
@@ -629,6 +641,88 @@ TEST_F(SWGestionUtilisateursSessions, TheCertificateKeyIsMailedAndAcceptedFiftee
                         Element("ANouveauMotDePasseChiffre", ""))
                 .Faute,
             "Clé d'autorisation obsolète");
+}
+
+// ---- The notifications in another process
+
+// The application connected to the controller's interlocutor of role 8, in
+// a process of its own. Its lines: "pret" once subscribed; then one line per
+// notification received (TAbonneSessionsConsoleHeb), until two, or until the
+// controller closes the connection; then "fin".
+TEST(SWGestionUtilisateursSessionsRole, DISABLED_ApplicationRole8) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(300);
+  String adresse, idServeur;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Adresse", adresse));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Serveur", idServeur));
+  {
+    test::TAppelantBaseUTIDeTest appelant(StringVersUtf8(adresse), TGUID::DepuisTexte(idServeur));
+    ASSERT_TRUE(appelant.Connecte);
+    const IPtr<TAbonneSessionsConsoleHeb> abonne = Creer<TAbonneSessionsConsoleHeb>();
+    static_cast<void>(appelant.Image->GetNotificationsCS()->GetInvocateur<INotifCPSessionConsoleHeb>()->AjouterAbonne(
+        IPtr<IInterface>(abonne)));
+    test::SignalerAuParent("pret");
+    size_t signales = 0;
+    while (signales < 2 &&
+           appelant.Pomper([&] { return abonne->Recus.size() > signales || appelant.Extremite.Ferme(); }, 120) &&
+           abonne->Recus.size() > signales)
+      test::SignalerAuParent(abonne->Recus[signales++]);
+  }
+  test::SignalerAuParent("fin");
+  TServicesApplication::Finaliser();
+}
+
+// The controller's side: the port's server of the fixture, the interlocutor
+// of role 8 being a TCP end on 127.0.0.1 that declares the notification to
+// its clients as the program does.
+class SWGestionUtilisateursSessionsDeuxProcessus : public SWGestionUtilisateursSessions {
+ protected:
+  SWGestionUtilisateursSessionsDeuxProcessus() {
+    DeclarerProxiesNotification<TNotifCPSessionConsoleHeb>(
+        *Serveur.Interlocuteur->GetNotificationsCS(),
+        CreerInvocateurNotificationInterlocuteur(IPtr<IInterlocuteur>(Serveur.Interlocuteur), kTousTypesClients));
+    Role8->Publier(IPtr<IInterlocuteur>(Serveur.Interlocuteur));
+    TDictionnaireExtensions& dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    dictionnaire.SupprimerExtension(IGestionnaireInterlocuteurs::IID);
+    dictionnaire.AjouterExtension(IGestionnaireInterlocuteurs::IID, IPtr<IGestionnaireInterlocuteurs>(Role8));
+    Serveur.Interlocuteur->ActiverConnecteur(true);
+  }
+  ~SWGestionUtilisateursSessionsDeuxProcessus() override {
+    TDictionnaireExtensions& dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    dictionnaire.SupprimerExtension(IGestionnaireInterlocuteurs::IID);
+    dictionnaire.AjouterExtension(IGestionnaireInterlocuteurs::IID, IPtr<IGestionnaireInterlocuteurs>(Interlocuteurs));
+    Serveur.Arreter();
+  }
+
+  std::optional<std::string> Ligne(test::TLignesRoleEnfant& AEnfant) {
+    return AEnfant.Ligne([this](const std::function<bool()>& APret) { return Serveur.Pomper(APret, 60); });
+  }
+
+  const IPtr<TPointDAttacheServeurSockets> Point = test::ServeurTcpLocal();
+  test::TExtremiteBaseUTIDeTest Serveur{Point, 8};
+  test::TTypeClientCanauxDeTest TypeClient{Serveur, kTypeClientControleur};
+  const IPtr<TGestionnaireInterlocuteurs> Role8 = Creer<TGestionnaireInterlocuteurs>();
+};
+
+// An application connected with role 8 in another process learns of the
+// session the hosting console opens for an administrator, under its
+// identifier and the user's ident, and of its closing.
+TEST_F(SWGestionUtilisateursSessionsDeuxProcessus, AnApplicationOfRole8LearnsOfTheConsolesSessions) {
+  const uint32_t admin = Utilisateur(u"admin", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  test::TLignesRoleEnfant application(test::LancerRoleEnfant(
+      "SWGestionUtilisateursSessionsRole.DISABLED_ApplicationRole8",
+      {"-Adresse", platform::AdresseEnTexte(Point->AdresseEcoute()), "-Serveur",
+       StringVersUtf8(Serveur.Interlocuteur->GetIdentifiant().EnTexte())}));
+  ASSERT_EQ(Ligne(application), "pret");
+  const TReponse ouverte = Appeler("VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur",
+                                   Identifiants(u"admin", Utf8VersString(kMotDePasse)));
+  ASSERT_FALSE(ouverte.EstFaute()) << ouverte.Faute;
+  const std::string id = ouverte.Texte("//r:return/r:IdSession");
+  EXPECT_EQ(Ligne(application), "Creation " + id + " " + std::to_string(admin));
+  EXPECT_FALSE(Appeler("FermerSessionConsoleHebergement", Element("AIdSession", id), id).EstFaute());
+  EXPECT_EQ(Ligne(application), "Fermeture " + id);
+  EXPECT_EQ(Ligne(application), "fin");
+  EXPECT_EQ(application.Attendre(), 0);
 }
 
 }  // namespace
