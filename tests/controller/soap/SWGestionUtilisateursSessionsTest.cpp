@@ -42,7 +42,6 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/texte/Chaine.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/xml/XmlDocument.h"
 #include "security/blacklistage/BlacklistageParLogin.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/comm/transport/BancSequenceur.h"
@@ -63,7 +62,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kRacine[] = "/kx/administration/controleur";
-const std::string kNs = StringVersUtf8(kEspaceDeNomsServicesSoap);
 // The text ends its first line with CR LF, which the XML reading of the
 // answer turns into LF.
 const std::string kIdentificationImpossible =
@@ -85,23 +83,7 @@ class TAbonneSessionsConsoleHeb : public TImplemente<TObjetInterfacable, INotifC
   std::vector<std::string> Recus;
 };
 
-// What a call answered: the fault's text, or the loaded answer.
-struct TReponse {
-  std::string Faute;
-  std::string Corps;
-  platform::TDocumentXml Document;
-
-  bool EstFaute() const { return !Faute.empty(); }
-  std::string Texte(const std::string& AXPath) const {
-    const platform::TNoeudXml noeud = Document.SelectionnerNoeud(AXPath);
-    return noeud ? noeud.Texte() : std::string("<absent>");
-  }
-  std::vector<std::string> Textes(const std::string& AXPath) const {
-    std::vector<std::string> textes;
-    for (const platform::TNoeudXml& noeud : Document.SelectionnerNoeuds(AXPath)) textes.push_back(noeud.Texte());
-    return textes;
-  }
-};
+using TReponse = test::TReponseSoapControleur;
 
 std::string Element(const std::string& ANom, const std::string& AValeur) {
   return "<s:" + ANom + ">" + AValeur + "</s:" + ANom + ">";
@@ -193,28 +175,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
 
   TReponse Appeler(const std::string& AOperation, const std::string& AParametres = {},
                    const std::string& AIdSession = {}) {
-    const std::string requete =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
-        "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:" +
-        AOperation + " xmlns:s=\"" + kNs + "\">" + AParametres + "</s:" + AOperation + "></env:Body></env:Envelope>";
-    const std::string fichier = FBanc.Chemin("requete.xml");
-    std::ofstream(fichier, std::ios::binary) << requete;
-    std::vector<std::string> arguments = {
-        "--data-binary", "@" + fichier, "-H",
-        "Content-Type: application/soap+xml; charset=utf-8; action=\"urn:SvcAdminControleur-PortGestionUtilisateurs#" +
-            AOperation + "\""};
-    if (!AIdSession.empty()) arguments.insert(arguments.end(), {"-H", "X-IdSessionAdministrateur: " + AIdSession});
-    const test::TReponseCurl reponse = FBanc.Demander(FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs"), arguments);
-    TReponse resultat;
-    resultat.Corps = reponse.Corps;
-    EXPECT_TRUE(resultat.Document.ChargerTexte(reponse.Corps)) << reponse.Corps;
-    resultat.Document.EspacesNomsSelection().Declarer("env", "http://www.w3.org/2003/05/soap-envelope");
-    resultat.Document.EspacesNomsSelection().Declarer("r", kNs);
-    if (resultat.Document.SelectionnerNoeud("//env:Fault")) {
-      resultat.Faute = resultat.Document.SelectionnerNoeud("//env:Reason/env:Text").Texte();
-      if (resultat.Faute.empty()) resultat.Faute = "?";
-    }
-    return resultat;
+    return test::AppelerSoapControleur(FBanc, kRacine, "GestionUtilisateurs", AOperation, AParametres, AIdSession);
   }
   std::string IdSuper() const { return StringVersUtf8(SessionSuper->GetIdSession().EnTexte()); }
   size_t NombreSessions() { return Sessions.Gestion->GetSessions({gsClientHttp}).size(); }
