@@ -279,15 +279,8 @@ TListeGUID TSWGestionUtilisateurs::ServeursAdministres(uint32_t ANumero) const {
             groupe != nullptr && groupe->Autorisations == GA_Admin)
           numeros.push_back(article->NumeroServeurDonnees);
   }
-  std::vector<const TypeServeurDonnees*> administres;
-  for (const uint32_t numero : numeros)
-    if (const TypeServeurDonnees* serveur = serveurs.Contenu(numero)) administres.push_back(serveur);
-  std::sort(administres.begin(), administres.end(),
-            [](const TypeServeurDonnees* A, const TypeServeurDonnees* B) { return A->NomSysteme < B->NomSysteme; });
-  administres.erase(std::unique(administres.begin(), administres.end()), administres.end());
   TListeGUID guids;
-  guids.reserve(administres.size());
-  for (const TypeServeurDonnees* serveur : administres) guids.push_back(serveur->GUID);
+  for (const uint32_t numero : serveurs.TrierNumerosParNomSysteme(numeros)) guids.push_back(serveurs.GetArticle(numero).GUID);
   return guids;
 }
 

@@ -473,15 +473,16 @@ TEST_F(SWGestionUtilisateursSessions, TheHostingManagersSessionNeedsASuperAdmini
 }
 
 // The data servers an administrator may administer: all for the hosting
-// manager, those where it is in an administrators' group for another, by
-// system name; none is refused. The login erases a pending
-// certificate-download password, even when it is then refused.
+// manager, those where it is in an administrators' group for another, in
+// the order of their system names, case ignored; none is refused. The
+// login erases a pending certificate-download password, even when it is
+// then refused.
 TEST_F(SWGestionUtilisateursSessions, AServerAdministratorsLoginListsItsServersAndErasesThePendingKey) {
   TBaseXiUTI& base = *Base();
   TXiServeurDonnees& serveurs = *base.GetTable<TXiServeurDonnees>();
-  const uint32_t zeta = serveurs.CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"{G-ZETA}", u"zeta"));
-  const uint32_t alpha = serveurs.CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"{G-ALPHA}", u"Alpha"));
-  const uint32_t mu = serveurs.CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"{G-MU}", u"mu"));
+  const uint32_t zeta = serveurs.CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"{G-ZETA}", u"Zeta"));
+  const uint32_t alpha = serveurs.CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"{G-ALPHA}", u"alpha"));
+  const uint32_t mu = serveurs.CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"{G-MU}", u"Mu"));
   TXiGroupeUtilisateurs& groupes = *base.GetTable<TXiGroupeUtilisateurs>();
   const auto groupe = [&](const String& ANom, TypeGenreAutorisation AAutorisations) {
     TypeGroupeUtilisateurs article;
