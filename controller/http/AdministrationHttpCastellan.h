@@ -20,7 +20,10 @@
 // Every other route is refused unless its handler is public. Its journals
 // are those of the remote-administration server, in the folder of the
 // console's journals joined with "WebAdminControleur"; the mail journal
-// joins its journal list.
+// joins its journal list. Its SOAP services take their components when it
+// is made, from the extension record and the components below: one a
+// registered service requires and lacks ("Extension non recensée %s") fails
+// the making.
 //
 //   auto serveur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
 //       extensions, dossierJournauxConsole, notifieur, fichierProjetTests, journalEmail, composants);
@@ -35,12 +38,18 @@
 
 #include "controller/administration/AdministrationADistanceHttp.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
 
 namespace ql {
 
 // What the controller's routes need beside the extension record.
 struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionDelegationDAuthentification> GestionDelegation;
+  // Offered to the SOAP services: the mail sending (required by the port
+  // GestionUtilisateurs) and the blacklisting by login (optional).
+  IPtr<IGestionEnvoiMail> EnvoiMail;
+  IPtr<IBlacklistageParLogin> BlacklistageParLogin;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {
