@@ -137,6 +137,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
         Interlocuteur->GetNotificationsCS()->GetInvocateur<INotifCPSessionConsoleHeb>()->AjouterAbonne(
             IPtr<IInterface>(Abonne)));
 
+    test::AjouterWsdlServiceSoapControleur(FAiguilleur, ISWGestionUtilisateurs::IID, u"GestionUtilisateurs");
     FServeur = test::DemarrerServeurSoapControleur(
         FBanc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
         Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
@@ -433,6 +434,14 @@ TEST_F(SWGestionUtilisateursSessions, TheFirstSuperAdministratorIsCreatedOnceUnd
     ASSERT_TRUE(refus.EstFaute()) << motDePasse;
     EXPECT_EQ(refus.Texte("//env:Detail//r:CriteresMdpEnEchec"), criteres) << refus.Corps;
   }
+  // The typed fault reaches a client of the served WSDL, though the
+  // operation declares none.
+  const std::vector<std::string> zeep = test::AppelerSoapControleurParZeep(
+      FBanc, FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs.wsdl"),
+      {"CreerPremierSuperAdministrateur\t" + id +
+       "\t{\"ANom\": \"Durand\", \"APrenom\": \"Alix\", \"ALogin\": \"alix\", \"AMotDePasse\": \"abcdef\"}"});
+  ASSERT_EQ(zeep.size(), 2u) << ::testing::PrintToString(zeep);
+  EXPECT_NE(zeep[0].find("\"detail\": [\"REMotDePasseNonValide\", \"CriteresMdpEnEchec\"]"), std::string::npos) << zeep[0];
   EXPECT_EQ(Utilisateurs().ChercherNumeroParLoginTexte(u"alix"), 0u);
 
   const TReponse cree = creer("Bonmotdepasse-9", id);

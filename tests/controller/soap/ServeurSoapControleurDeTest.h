@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/texte/Chaine.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "web/http/ServeurConnexionHttp.h"
@@ -124,6 +127,28 @@ inline TReponseSoapControleur AppelerSoapControleur(TBancServeurHttpGere& ABanc,
     if (resultat.Faute.empty()) resultat.Faute = "?";
   }
   return resultat;
+}
+
+// The calls ALignes (operation, tab, session or "-", tab, JSON parameters)
+// made by python3-zeep from the WSDL at AUrlWsdl
+// (tests/fixtures/controller/soap/client_zeep_appels.py), the loop turning
+// meanwhile: one JSON line per call, then "FIN".
+inline std::vector<std::string> AppelerSoapControleurParZeep(TBancServeurHttpGere& ABanc, const std::string& AUrlWsdl,
+                                                             const std::vector<std::string>& ALignes) {
+  const std::string appels = ABanc.Chemin("appels.txt");
+  {
+    std::ofstream ecriture(appels, std::ios::binary);
+    for (const std::string& ligne : ALignes) ecriture << ligne << "\n";
+  }
+  TProgrammeEnFond client("/usr/bin/python3",
+                          {"python3", (DossierFixtures() / "controller" / "soap" / "client_zeep_appels.py").string(),
+                           AUrlWsdl, appels});
+  EXPECT_TRUE(TournerServicesJusqua([&] { return client.Fini(); }));
+  EXPECT_EQ(client.Statut(), 0) << client.Sortie();
+  std::vector<std::string> lignes;
+  std::istringstream sortie(client.Sortie());
+  for (std::string ligne; std::getline(sortie, ligne);) lignes.push_back(ligne);
+  return lignes;
 }
 
 }  // namespace ql::test
