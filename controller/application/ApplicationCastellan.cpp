@@ -269,6 +269,8 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
   // A user base replacing the current one is taken from the data root's
   // import folder only.
   TSWGestionUtilisateurs::SetDossierImport(TPath::Combine({dossierDonnees, kNomDossierImportProfils}));
+  composants.ActivationFonctionnalite = GetExtension<IActivationFonctionnalite>(true);
+  composants.MemorisationLoginsServices = GetExtension<IMemorisationLoginsServices>(true);
   FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       GetExtension<INotifieurMessagesServeur>(true),

@@ -125,6 +125,7 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, extensions.FPersistanceParametresApplicatif);
   AjouterComposant(composants, extensions.FGestionSessionsUtilisateurs);
   AjouterComposant(composants, extensions.FInfosSurveillanceApplicatif);
+  AjouterComposant(composants, Interroger<IInfosSurveillanceServeur>(extensions.FInfosSurveillanceApplicatif));
   AjouterComposant(composants, extensions.FClientSvcMaj);
   AjouterComposant(composants, extensions.FGestionAdministrationADistance);
   AjouterComposant(composants, extensions.FListePersistanceParametresApplicatif);
@@ -138,6 +139,8 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, FComposants.GestionDelegation);
   AjouterComposant(composants, FComposants.EnvoiMail);
   AjouterComposant(composants, FComposants.BlacklistageParLogin);
+  AjouterComposant(composants, FComposants.ActivationFonctionnalite);
+  AjouterComposant(composants, FComposants.MemorisationLoginsServices);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

@@ -40,6 +40,8 @@
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
+#include "controller/logins/I_MemorisationLoginsServices.h"
+#include "web/http/I_ActivationFonctionnalite.h"
 
 namespace ql {
 
@@ -50,6 +52,9 @@ struct TypeComposantsAdministrationHttpCastellan {
   // GestionUtilisateurs) and the blacklisting by login (optional).
   IPtr<IGestionEnvoiMail> EnvoiMail;
   IPtr<IBlacklistageParLogin> BlacklistageParLogin;
+  // Read by the SOAP services.
+  IPtr<IActivationFonctionnalite> ActivationFonctionnalite;
+  IPtr<IMemorisationLoginsServices> MemorisationLoginsServices;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

@@ -30,6 +30,7 @@
 
 #include "controller/soap/I_SWGestionUtilisateurs.h"
 #include "controller/baseutilisateurs/I_ContratsBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/base/ChaineRessource.h"
