@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/texte/Chaine.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "tests/commun/ClientCurlDeTest.h"
@@ -107,14 +110,14 @@ struct TReponseSoapControleur {
   }
 };
 
-// AOperation of the port APort served under ARacine by ABanc's server,
-// called with AParametres (the wrapper's children, "s:" the services'
-// namespace) under ASession (none when nil), the action in Content-Type.
-// The request passes through a file of the bench's folder, removed after.
+// APort's operation AOperation posted with AParametres (the wrapper's
+// children, "s:" the services' namespace) to the server of
+// DemarrerServeurSoapControleur under ARacine, naming the administration
+// session AIdSession (none when empty), the action in Content-Type. The
+// request passes through a file of the bench's folder, removed after.
 inline TReponseSoapControleur AppelerSoapControleur(TBancServeurHttpGere& ABanc, const std::string& ARacine,
                                                     const std::string& APort, const std::string& AOperation,
-                                                    const std::string& AParametres,
-                                                    const IPtr<ISessionUtilisateur>& ASession) {
+                                                    const std::string& AParametres, const std::string& AIdSession) {
   const std::string ns = StringVersUtf8(kEspaceDeNomsServicesSoap);
   const std::string requete =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
@@ -126,9 +129,7 @@ inline TReponseSoapControleur AppelerSoapControleur(TBancServeurHttpGere& ABanc,
                                         "Content-Type: application/soap+xml; charset=utf-8; action=\"" +
                                             StringVersUtf8(kPrefixeActionSoapServices) + "-Port" + APort + "#" +
                                             AOperation + "\""};
-  if (ASession)
-    arguments.insert(arguments.end(),
-                     {"-H", "X-IdSessionAdministrateur: " + StringVersUtf8(ASession->GetIdSession().EnTexte())});
+  if (!AIdSession.empty()) arguments.insert(arguments.end(), {"-H", "X-IdSessionAdministrateur: " + AIdSession});
   const TReponseCurl reponse = ABanc.Demander(ABanc.Url(ARacine + "/" + APort), arguments);
   std::filesystem::remove(fichier);
   TReponseSoapControleur resultat;
@@ -141,6 +142,15 @@ inline TReponseSoapControleur AppelerSoapControleur(TBancServeurHttpGere& ABanc,
     if (resultat.Faute.empty()) resultat.Faute = "?";
   }
   return resultat;
+}
+
+// The same under ASession (none when nil).
+inline TReponseSoapControleur AppelerSoapControleur(TBancServeurHttpGere& ABanc, const std::string& ARacine,
+                                                    const std::string& APort, const std::string& AOperation,
+                                                    const std::string& AParametres,
+                                                    const IPtr<ISessionUtilisateur>& ASession) {
+  return AppelerSoapControleur(ABanc, ARacine, APort, AOperation, AParametres,
+                               ASession ? StringVersUtf8(ASession->GetIdSession().EnTexte()) : std::string());
 }
 
 // One port a server of several serves: the WSDL name its document is
@@ -192,6 +202,28 @@ TypeServiceSoapControleur ServiceSoapAvecClasse(std::u16string_view APort) {
     }
   ADD_FAILURE() << "no port " << StringVersUtf8(String(APort));
   return {};
+}
+
+// The calls ALignes (operation, tab, session or "-", tab, JSON parameters)
+// made by python3-zeep from the WSDL at AUrlWsdl
+// (tests/fixtures/controller/soap/client_zeep_appels.py), the loop turning
+// meanwhile: one JSON line per call, then "FIN".
+inline std::vector<std::string> AppelerSoapControleurParZeep(TBancServeurHttpGere& ABanc, const std::string& AUrlWsdl,
+                                                             const std::vector<std::string>& ALignes) {
+  const std::string appels = ABanc.Chemin("appels.txt");
+  {
+    std::ofstream ecriture(appels, std::ios::binary);
+    for (const std::string& ligne : ALignes) ecriture << ligne << "\n";
+  }
+  TProgrammeEnFond client("/usr/bin/python3",
+                          {"python3", (DossierFixtures() / "controller" / "soap" / "client_zeep_appels.py").string(),
+                           AUrlWsdl, appels});
+  EXPECT_TRUE(TournerServicesJusqua([&] { return client.Fini(); }));
+  EXPECT_EQ(client.Statut(), 0) << client.Sortie();
+  std::vector<std::string> lignes;
+  std::istringstream sortie(client.Sortie());
+  for (std::string ligne; std::getline(sortie, ligne);) lignes.push_back(ligne);
+  return lignes;
 }
 
 }  // namespace ql::test
