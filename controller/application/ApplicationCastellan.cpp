@@ -262,6 +262,8 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
   extensions.FDossierSpecial = GetDossierSpecial();
   TypeComposantsAdministrationHttpCastellan composants;
   composants.GestionDelegation = GetExtension<IGestionDelegationDAuthentification>(true);
+  composants.Publication = GetExtension<IAdministrationGestionPublication>(true);
+  composants.ParametresConnexionClientRiche = GetExtension<IParametresConnexionClientRiche>(true);
   FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       GetExtension<INotifieurMessagesServeur>(true),

@@ -136,6 +136,8 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, extensions.FListeFournisseursLog);
   AjouterComposant(composants, extensions.FDossierSpecial);
   AjouterComposant(composants, FComposants.GestionDelegation);
+  AjouterComposant(composants, FComposants.Publication);
+  AjouterComposant(composants, FComposants.ParametresConnexionClientRiche);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

@@ -34,13 +34,19 @@
 #include <memory>
 
 #include "controller/administration/AdministrationADistanceHttp.h"
+#include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/parametres/I_ParametresConnexionClientRiche.h"
 
 namespace ql {
 
 // What the controller's routes need beside the extension record.
 struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionDelegationDAuthentification> GestionDelegation;
+  // The publication of the user base and the heavy clients' outside
+  // address, offered to the SOAP services.
+  IPtr<IAdministrationGestionPublication> Publication;
+  IPtr<IParametresConnexionClientRiche> ParametresConnexionClientRiche;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

@@ -7,6 +7,8 @@
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SWClientsHttp.h"
 #include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/SWInfosServeurs.h"
+#include "controller/soap/SWPublicationControleur.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_AuxSWGestionDelegations.h"
@@ -60,14 +62,18 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &DeclarerPortSoap<ISWGestionUtilisateurs>},
     {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
     {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement"},
-    {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs"},
+    {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs", &DeclarerPortSoap<ISWInfosServeurs>,
+     &EnregistrerClasseSoap<ISWInfosServeurs, TSWInfosServeurs>, &TSWInfosServeurs::LibererClassVar},
     {u"ParametresAdministrationDistanceTcp", u"ParametresAdministrationDistanceTcp",
      u"ISWParametresAdministrationDistanceTcp", u"TSWParametresAdministrationDistanceTcp"},
     {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie"},
     {u"ParametresMiseAJourAutomatique", u"ParametresMiseAJourAutomatique", u"ISWParametresMiseAJourAutomatique",
      u"TSWParametresMiseAJourAutomatique"},
     {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite"},
-    {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur"},
+    {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur",
+     &DeclarerPortSoap<ISWPublicationControleur>,
+     &EnregistrerClasseSoap<ISWPublicationControleur, TSWPublicationControleur>,
+     &TSWPublicationControleur::LibererClassVar},
     {u"SurveillanceCastellan", u"SurveillanceCastellan", u"ISWSurveillanceCastellan", u"TSWSurveillanceCastellan"},
     {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement"},
 };
