@@ -21,6 +21,7 @@
 #include "comm/tcp/VclServeur.h"
 #include "controller/administration/AdminControleurPublication.h"
 #include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
+#include "controller/parametres/ParametresConnexionClientRiche.h"
 #include "controller/parametres/StockageParametresConnexionServeur.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
@@ -29,6 +30,7 @@
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
+#include "tests/controller/administration/ApplicationsConnecteesDeTest.h"
 #include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
@@ -91,7 +93,7 @@ class SWPublicationControleur : public ::testing::Test {
     SessionPotentiel = Sessions.Session(gsClientHttp, Potentiel);
     FFichier.Ecrire(kParametres);
     Publication = Creer<TAdminControleurPublication>(
-        Sessions.Information, nullptr, Decompte, ServeurTcp, kPortSignalementUdpStd,
+        Sessions.Information, Interlocuteur, Decompte, ServeurTcp, kPortSignalementUdpStd,
         Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir()), Journal,
         std::vector<IPtr<IInterface>>{Creer<TControleurUtilisateursAvantMiseEnService>(
                                           IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase)),
@@ -99,6 +101,9 @@ class SWPublicationControleur : public ::testing::Test {
 
     Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
     Extensions.AjouterExtension(IAdministrationGestionPublication::IID, Publication);
+    FFichierClientLourd.Ecrire("<ROOT VERSION=\"1.0\"/>");
+    Extensions.AjouterExtension(IParametresConnexionClientRiche::IID,
+                                Creer<TParametresConnexionClientRiche>(FFichierClientLourd.Ouvrir()));
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
                          Extensions);
@@ -142,8 +147,11 @@ class SWPublicationControleur : public ::testing::Test {
   IPtr<ISessionUtilisateur> SessionSuper;
   IPtr<ISessionUtilisateur> SessionPotentiel;
   test::TFichierParametresDeTest FFichier;
+  test::TFichierParametresDeTest FFichierClientLourd;
   const IPtr<test::TJournalOperationsDeTest> Journal = Creer<test::TJournalOperationsDeTest>();
   const IPtr<TSessionsDecomptees> Decompte = Creer<TSessionsDecomptees>();
+  const IPtr<test::TInterlocuteurApplications> Interlocuteur = Creer<test::TInterlocuteurApplications>();
+  const IPtr<test::TApplicationConnectee> Application = Interlocuteur->Connecter();
   const IPtr<IServeur> ServeurTcp =
       Creer<TQLServeurLicences>(Sessions.Information, kPortSignalementUdpStd, nullptr, nullptr, nullptr);
   const IPtr<TParticipantArretRefuse> Participant = Creer<TParticipantArretRefuse>();
@@ -197,9 +205,11 @@ TEST_F(SWPublicationControleur, AConnectedDataServerRefusesTheStopUnlessForced) 
   EXPECT_NE(Faute(refus).find("Confirmez-vous l'arrêt du contrôleur ?"), std::string::npos) << refus.dump();
   EXPECT_TRUE(Publication->EstEnService());
   EXPECT_TRUE(LignesJournal().empty());
+  EXPECT_TRUE(Application->Motifs.empty());
 
   EXPECT_EQ(Appeler("ArreterMiseEnService", {{"AContexte", {{"ForcerArret", true}}}}), json({{"retour", nullptr}}));
   EXPECT_FALSE(Publication->EstEnService());
+  EXPECT_EQ(Application->Motifs, std::vector<TypeModeDeconnexionApplicatif>{MDA_ArretFonctionServeur});
   EXPECT_FALSE(PortOuvert(port));
   EXPECT_EQ(LignesJournal(), std::vector<std::string>{"HIST,0 Arrêt de la mise en service du contrôleur"});
   // An absent context is refused by the frame before the call.
@@ -225,7 +235,7 @@ TEST_F(SWPublicationControleur, AnotherFailureOfTheStopIsJournalledBeforeTheFaul
 }
 
 // The current values change nothing; a new TCP port while in service stops
-// the base without the clients' check, saves the port and serves again on
+// the base without the clients' check nor a notice, saves the port and serves again on
 // it: the order peer reaches the new port and no longer the old one.
 TEST_F(SWPublicationControleur, NewPublicationSettingsRestartTheBaseOnTheNewPort) {
   DonnerMotDePasse();
@@ -245,6 +255,7 @@ TEST_F(SWPublicationControleur, NewPublicationSettingsRestartTheBaseOnTheNewPort
   parametres["PortTcp"] = nouveau;
   EXPECT_EQ(Appeler("SetParametresPublication", {{"AParam", parametres}}), json({{"retour", nullptr}}));
   EXPECT_TRUE(Publication->EstEnService());
+  EXPECT_TRUE(Application->Motifs.empty());
   EXPECT_EQ(ServeurTcp->GetPort(), nouveau);
   EXPECT_EQ(FFichier.LireXPath("string(/ROOT/ParametresConnexionServeur/PortTCP)"), std::to_string(nouveau));
   EXPECT_TRUE(PortOuvert(nouveau));
@@ -262,6 +273,27 @@ TEST_F(SWPublicationControleur, SettingsChangedOutOfServiceAreSavedOnly) {
   EXPECT_FALSE(Publication->EstEnService());
   EXPECT_EQ(Publication->GetPortUDP(), 21300);
   EXPECT_TRUE(LignesJournal().empty());
+}
+
+// InitialiserParametres puts back the TCP port the server had before the
+// stored settings were loaded, and saves it; the heavy clients' outside
+// address is stored at once, read back from its file.
+TEST_F(SWPublicationControleur, InitialSettingsAndTheHeavyClientsOutsideAddressAreSaved) {
+  EXPECT_EQ(Appeler("InitialiserParametres"), json({{"retour", nullptr}}));
+  EXPECT_EQ(Appeler("GetParametresPublication")["retour"]["PortTcp"], kPortSignalementUdpStd);
+  EXPECT_EQ(FFichier.LireXPath("string(/ROOT/ParametresConnexionServeur/PortTCP)"),
+            std::to_string(kPortSignalementUdpStd));
+  EXPECT_EQ(Appeler("SetInfosConnexionExterneClientLourd",
+                    {{"AParametres", {{"Designation", "Siège é"}, {"AdresseExterne", "planning.exemple.fr"},
+                                      {"PortExterne", 21201}}}}),
+            json({{"retour", nullptr}}));
+  const IPtr<TParametresConnexionClientRiche> relus =
+      Creer<TParametresConnexionClientRiche>(FFichierClientLourd.Ouvrir());
+  EXPECT_EQ(relus->GetDesignation(), u"Siège é");
+  EXPECT_EQ(relus->GetAdresseExterne(), u"planning.exemple.fr");
+  EXPECT_EQ(relus->GetPortExterne(), 21201);
+  EXPECT_EQ(Faute(Appeler("SetInfosConnexionExterneClientLourd", {{"AParametres", nullptr}})),
+            "Paramètre AParametres absent");
 }
 
 // Every changing operation under an administrator who is not super
@@ -285,6 +317,8 @@ TEST_F(SWPublicationControleur, ChangingOperationsNeedASuperAdministrator) {
     EXPECT_EQ(Publication->GetPortUDP(), kPortSignalementUdpStd);
     EXPECT_FALSE(Publication->GetActiverUDP());
     EXPECT_TRUE(LignesJournal().empty());
+    EXPECT_TRUE(Application->Motifs.empty());
+    EXPECT_EQ(Creer<TParametresConnexionClientRiche>(FFichierClientLourd.Ouvrir())->GetDesignation(), u"");
   }
 }
 
