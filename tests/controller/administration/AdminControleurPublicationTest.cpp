@@ -61,17 +61,6 @@ bool PortOuvert(uint16_t APort) {
   return ouvert;
 }
 
-// The session manager, its counts of connected applications chosen by the
-// test.
-class TSessionsDecomptees : public TGestionSessionsUtilisateurs {
- public:
-  TSessionsDecomptees()
-      : TGestionSessionsUtilisateurs(nullptr, nullptr, Creer<TNotifieurChangementSession>(), nullptr,
-                                     Creer<tests::TGestionDeconnexionsDeTest>(), nullptr) {}
-  TypeDecompteSessions GetDecompteSessions() override { return Decompte; }
-  TypeDecompteSessions Decompte;
-};
-
 // Raises an error carrying an inner one.
 class TParticipantImbrique : public test::TParticipantRefus {
  public:
@@ -114,7 +103,7 @@ class AdminControleurPublication : public ::testing::Test {
   IPtr<IServeur> FServeurTcp =
       ql::Creer<TQLServeurLicences>(FInformation, kPortSignalementUdpStd, nullptr, nullptr, nullptr);
   IPtr<test::TInterlocuteurApplications> FInterlocuteur = ql::Creer<test::TInterlocuteurApplications>();
-  IPtr<TSessionsDecomptees> FSessions = ql::Creer<TSessionsDecomptees>();
+  IPtr<test::TSessionsDecomptees> FSessions = ql::Creer<test::TSessionsDecomptees>();
   IPtr<IStockageParametresConnexionServeur> FStockage;
   IPtr<test::TJournalOperationsDeTest> FJournal = ql::Creer<test::TJournalOperationsDeTest>();
 };

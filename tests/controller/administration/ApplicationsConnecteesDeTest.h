@@ -1,6 +1,7 @@
 // Test helpers: the controller's end point as the publication of the user
 // base sees it, whose disconnection notices reach the applications a test
-// connects, and such an application, which notes the motifs it is told.
+// connects, such an application, which notes the motifs it is told, and a
+// session manager whose counts of connected applications the test sets.
 //
 //   const IPtr<test::TInterlocuteurApplications> interlocuteur = Creer<test::TInterlocuteurApplications>();
 //   const IPtr<test::TApplicationConnectee> application = interlocuteur->Connecter();
@@ -9,10 +10,13 @@
 
 #include <vector>
 
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/NotifieursSession.h"
 #include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "security/I_NotifCSDeconnexion.h"
+#include "tests/data/sessions/GestionDeconnexionsDeTest.h"
 
 namespace ql::test {
 
@@ -46,6 +50,17 @@ class TInterlocuteurApplications : public TInterlocuteurSansRoutage {
   }
 
   TGestionnaireInvocateursMultiplesCS Notifications;
+};
+
+// The session manager, its counts of connected applications chosen by the
+// test.
+class TSessionsDecomptees : public TGestionSessionsUtilisateurs {
+ public:
+  TSessionsDecomptees()
+      : TGestionSessionsUtilisateurs(nullptr, nullptr, Creer<TNotifieurChangementSession>(), nullptr,
+                                     Creer<tests::TGestionDeconnexionsDeTest>(), nullptr) {}
+  TypeDecompteSessions GetDecompteSessions() override { return Decompte; }
+  TypeDecompteSessions Decompte;
 };
 
 }  // namespace ql::test

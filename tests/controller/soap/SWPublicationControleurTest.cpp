@@ -25,8 +25,6 @@
 #include "controller/parametres/StockageParametresConnexionServeur.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
-#include "data/sessions/GestionSessionsUtilisateurs.h"
-#include "data/sessions/NotifieursSession.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
@@ -36,7 +34,6 @@
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
-#include "tests/data/sessions/GestionDeconnexionsDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "web/http/ServeurConnexionHttp.h"
 
@@ -60,17 +57,6 @@ bool PortOuvert(uint16_t APort) {
   pair.Commande("connect " + std::to_string(APort));
   return pair.Reponse() == "ok";
 }
-
-// The counts of connected applications the publication sees, chosen by the
-// test.
-class TSessionsDecomptees : public TGestionSessionsUtilisateurs {
- public:
-  TSessionsDecomptees()
-      : TGestionSessionsUtilisateurs(nullptr, nullptr, Creer<TNotifieurChangementSession>(), nullptr,
-                                     Creer<tests::TGestionDeconnexionsDeTest>(), nullptr) {}
-  TypeDecompteSessions GetDecompteSessions() override { return Decompte; }
-  TypeDecompteSessions Decompte;
-};
 
 // Lets the base go out of service only once.
 class TParticipantArretRefuse : public test::TParticipantRefus {
@@ -149,7 +135,7 @@ class SWPublicationControleur : public ::testing::Test {
   test::TFichierParametresDeTest FFichier;
   test::TFichierParametresDeTest FFichierClientLourd;
   const IPtr<test::TJournalOperationsDeTest> Journal = Creer<test::TJournalOperationsDeTest>();
-  const IPtr<TSessionsDecomptees> Decompte = Creer<TSessionsDecomptees>();
+  const IPtr<test::TSessionsDecomptees> Decompte = Creer<test::TSessionsDecomptees>();
   const IPtr<test::TInterlocuteurApplications> Interlocuteur = Creer<test::TInterlocuteurApplications>();
   const IPtr<test::TApplicationConnectee> Application = Interlocuteur->Connecter();
   const IPtr<IServeur> ServeurTcp =
