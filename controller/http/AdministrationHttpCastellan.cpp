@@ -138,6 +138,8 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, FComposants.GestionDelegation);
   AjouterComposant(composants, FComposants.Publication);
   AjouterComposant(composants, FComposants.ParametresConnexionClientRiche);
+  AjouterComposant(composants, FComposants.EnvoiMail);
+  AjouterComposant(composants, FComposants.BlacklistageParLogin);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

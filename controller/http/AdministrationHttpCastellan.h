@@ -20,7 +20,10 @@
 // Every other route is refused unless its handler is public. Its journals
 // are those of the remote-administration server, in the folder of the
 // console's journals joined with "WebAdminControleur"; the mail journal
-// joins its journal list.
+// joins its journal list. Its SOAP services take their components when it
+// is made, from the extension record and the components below: one a
+// registered service requires and lacks ("Extension non recensée %s") fails
+// the making.
 //
 //   auto serveur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
 //       extensions, dossierJournauxConsole, notifieur, fichierProjetTests, journalEmail, composants);
@@ -36,7 +39,9 @@
 #include "controller/administration/AdministrationADistanceHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/parametres/I_ParametresConnexionClientRiche.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
 
 namespace ql {
 
@@ -47,6 +52,10 @@ struct TypeComposantsAdministrationHttpCastellan {
   // address, offered to the SOAP services.
   IPtr<IAdministrationGestionPublication> Publication;
   IPtr<IParametresConnexionClientRiche> ParametresConnexionClientRiche;
+  // Offered to the SOAP services: the mail sending (required by the port
+  // GestionUtilisateurs) and the blacklisting by login (optional).
+  IPtr<IGestionEnvoiMail> EnvoiMail;
+  IPtr<IBlacklistageParLogin> BlacklistageParLogin;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

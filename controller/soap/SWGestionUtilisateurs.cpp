@@ -480,8 +480,13 @@ void TSWGestionUtilisateurs::SupprimerAffectationUtilisateursAuServeurDonneesEtG
 
 void TSWGestionUtilisateurs::AppliquerModeleAuServeurDonnees(const String& AGUIDServeurDonnees,
                                                              const String& ANomModele) {
-  GetServiceServeurDonnees(Base())->AppliquerUnModele(NumeroServeurDonnees(AGUIDServeurDonnees),
-                                                      NumeroModele(ANomModele));
+  TBaseXiUTI& base = Base();
+  const uint32_t modele = NumeroModele(ANomModele);
+  // Applying a model first withdraws every assignment of the server: a name
+  // that designates no model is refused (the models table raises "Article
+  // inexistant") rather than leaving the server without users.
+  static_cast<void>(base.GetTable<TXiModeleServeurDonnees>()->GetArticle(modele));
+  GetServiceServeurDonnees(base)->AppliquerUnModele(NumeroServeurDonnees(AGUIDServeurDonnees), modele);
 }
 
 void TSWGestionUtilisateurs::CreerModeleAPartirDuServeurDonnees(const String& AGUIDServeurDonnees,

@@ -21,9 +21,12 @@
 #include "controller/administration/NotifieurMessagesServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
 namespace ql::test_AdministrationHttpCastellan {
@@ -68,12 +71,21 @@ class AdministrationHttpCastellan : public ::testing::Test {
     extensions.FJournalAdmin = FJournal;
     extensions.FGestionParametresServiceWebAdmin = FParametres;
     extensions.FListeFournisseursLog = FFournisseursLog;
+    // What the SOAP services require.
+    extensions.FGestionSessionsUtilisateurs = FSessions.Gestion;
+    extensions.FGestionNetBaseUtilisateurs = FSessions.GestionBase;
+    extensions.FListePersistanceParametresApplicatif = FPersistances;
+    TypeComposantsAdministrationHttpCastellan composants;
+    composants.EnvoiMail = FMail;
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
         std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, u"", nullptr,
-        TypeComposantsAdministrationHttpCastellan{}, FParametresServeur);
+        std::move(composants), FParametresServeur);
     return *FServeur;
   }
 
+  test::TSessionsControleurDeTest FSessions;
+  IPtr<test::TGestionEnvoiMailDeTest> FMail = Creer<test::TGestionEnvoiMailDeTest>();
+  const IPtr<TListePersistanceParametresApplicatif> FPersistances = Creer<TListePersistanceParametresApplicatif>();
   test::TBancServeurHttpGere FBanc;
   const platform::TParametresServeurHttp FParametresServeur = [this] {
     platform::TParametresServeurHttp parametres;
@@ -99,6 +111,21 @@ TEST_F(AdministrationHttpCastellan, ItListensOnTheLoopbackUnderTheControllersRoo
   EXPECT_EQ(serveur.GetUrlEcoute(), Utf8VersString(Url("/")));
   EXPECT_TRUE(FJournal->Entrees.empty());
   EXPECT_TRUE(Messages.empty());
+}
+
+// The SOAP services take their components when the server is made: the
+// user management port requires the mail sending, and a server without it
+// is not made.
+TEST_F(AdministrationHttpCastellan, AServerWithoutTheMailSendingIsNotMade) {
+  FMail = nullptr;
+  try {
+    CreerServeur();
+    ADD_FAILURE() << "made without the mail sending";
+  } catch (const Exception& e) {
+    EXPECT_EQ(StringVersUtf8(e.Message()), "Extension non recensée " + StringVersUtf8(IGestionEnvoiMail::IID.EnTexte()));
+  }
+  FMail = Creer<test::TGestionEnvoiMailDeTest>();
+  EXPECT_TRUE(CreerServeur().GetExtensions().FGestionSessionsUtilisateurs);
 }
 
 TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAndPostAreRouted) {

@@ -33,6 +33,20 @@ inline std::string ModeleWsdlServiceSoap(const TGUID& AInterface) {
   return StringVersUtf8(wsdl);
 }
 
+// Links the generated template of the registered port AInterface to the GET
+// of ANomWsdl + ".wsdl" under the server's root, as the administration
+// server publishes its documents (placeholders filled, the public URL per
+// request): what an outside client loads.
+inline void AjouterWsdlServiceSoapControleur(TAiguilleurHttp& AAiguilleur, const TGUID& AInterface,
+                                             StringView ANomWsdl) {
+  const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(AInterface);
+  const std::string octets = GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap());
+  TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
+  AjouterLienWsdl(AAiguilleur, ANomWsdl,
+                  std::make_unique<TTraitementRequeteWsdl>(flux, ANomWsdl, kEspaceDeNomsServicesSoap,
+                                                           kPrefixeActionSoapServices));
+}
+
 // Serves the port AInterface, already registered, through AAiguilleur's
 // default POST handler behind AControle; the caller closes the server.
 inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleur(TBancServeurHttpGere& ABanc,
