@@ -628,42 +628,6 @@ void TSWGestionUtilisateurs::SetMotDePasseSuperAdministrateur(uint32_t, const St
 String TSWGestionUtilisateurs::ReInitialiserMotDePasseSuperAdministrateur(uint32_t) {
   QL_SW_OPERATION_NON_DISPONIBLE(ReInitialiserMotDePasseSuperAdministrateur);
 }
-TInfosPourConnexionExterne* TSWGestionUtilisateurs::GetConnexionExterneAutorisee(const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(GetConnexionExterneAutorisee);
-}
-TInfosConnexionAdministrateurServeur* TSWGestionUtilisateurs::GetConnexionAdministrateurServeurAutorisee(
-    const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(GetConnexionAdministrateurServeurAutorisee);
-}
-void TSWGestionUtilisateurs::VerifierAutorisationTelechargementCertificatAdministrateur(const String&, const String&,
-                                                                                        const String&,
-                                                                                        const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAutorisationTelechargementCertificatAdministrateur);
-}
-TRetourDemandeGenerationMotDePasseTelechargementCertificat*
-TSWGestionUtilisateurs::DemandeGenerationMotDePasseTelechargementCertificat(const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(DemandeGenerationMotDePasseTelechargementCertificat);
-}
-uint32_t TSWGestionUtilisateurs::VerifierAccesUrlConsoleHebergement(const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAccesUrlConsoleHebergement);
-}
-TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerSessionPourResponsableHebergement() {
-  QL_SW_OPERATION_NON_DISPONIBLE(CreerSessionPourResponsableHebergement);
-}
-TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerSessionPourCreationPremierSuperAdministrateur() {
-  QL_SW_OPERATION_NON_DISPONIBLE(CreerSessionPourCreationPremierSuperAdministrateur);
-}
-TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerPremierSuperAdministrateur(const String&, const String&,
-                                                                                  const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(CreerPremierSuperAdministrateur);
-}
-TInfosSessionUtilisateur* TSWGestionUtilisateurs::VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur(
-    const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur);
-}
-void TSWGestionUtilisateurs::FermerSessionConsoleHebergement(const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(FermerSessionConsoleHebergement);
-}
 TOptionSaisieMotDePasse* TSWGestionUtilisateurs::GetOptionSaisieMotDePasse() {
   QL_SW_OPERATION_NON_DISPONIBLE(GetOptionSaisieMotDePasse);
 }
