@@ -264,6 +264,8 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
   extensions.FDossierSpecial = GetDossierSpecial();
   TypeComposantsAdministrationHttpCastellan composants;
   composants.GestionDelegation = GetExtension<IGestionDelegationDAuthentification>(true);
+  composants.Publication = GetExtension<IAdministrationGestionPublication>(true);
+  composants.ParametresConnexionClientRiche = GetExtension<IParametresConnexionClientRiche>(true);
   composants.EnvoiMail = GetExtension<IGestionEnvoiMail>(true);
   composants.BlacklistageParLogin = GetExtension<IBlacklistageParLogin>(true);
   // A user base replacing the current one is taken from the data root's

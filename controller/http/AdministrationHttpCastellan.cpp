@@ -137,6 +137,8 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, extensions.FListeFournisseursLog);
   AjouterComposant(composants, extensions.FDossierSpecial);
   AjouterComposant(composants, FComposants.GestionDelegation);
+  AjouterComposant(composants, FComposants.Publication);
+  AjouterComposant(composants, FComposants.ParametresConnexionClientRiche);
   AjouterComposant(composants, FComposants.EnvoiMail);
   AjouterComposant(composants, FComposants.BlacklistageParLogin);
   AjouterComposant(composants, FComposants.ActivationFonctionnalite);

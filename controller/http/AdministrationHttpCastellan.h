@@ -38,8 +38,10 @@
 
 #include "controller/administration/AdministrationADistanceHttp.h"
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
+#include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/parametres/I_ParametresConnexionClientRiche.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "web/http/I_ActivationFonctionnalite.h"
@@ -49,6 +51,10 @@ namespace ql {
 // What the controller's routes need beside the extension record.
 struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionDelegationDAuthentification> GestionDelegation;
+  // The publication of the user base and the heavy clients' outside
+  // address, offered to the SOAP services.
+  IPtr<IAdministrationGestionPublication> Publication;
+  IPtr<IParametresConnexionClientRiche> ParametresConnexionClientRiche;
   // Offered to the SOAP services: the mail sending (required by the port
   // GestionUtilisateurs) and the blacklisting by login (optional).
   IPtr<IGestionEnvoiMail> EnvoiMail;

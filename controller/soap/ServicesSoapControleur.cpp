@@ -15,6 +15,8 @@
 #include "controller/soap/SWGestionProfilsUtilisateurs.h"
 #include "controller/soap/SWParametresSecurite.h"
 #include "controller/soap/SWSurveillanceCastellan.h"
+#include "controller/soap/SWInfosServeurs.h"
+#include "controller/soap/SWPublicationControleur.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_AuxSWGestionDelegations.h"
@@ -78,7 +80,8 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &TSWGestionUtilisateurs::LibererClassVar},
     {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
     {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement"},
-    {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs"},
+    {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs", &DeclarerPortSoap<ISWInfosServeurs>,
+     &EnregistrerClasseSoap<ISWInfosServeurs, TSWInfosServeurs>, &TSWInfosServeurs::LibererClassVar},
     {u"ParametresAdministrationDistanceTcp", u"ParametresAdministrationDistanceTcp",
      u"ISWParametresAdministrationDistanceTcp", u"TSWParametresAdministrationDistanceTcp"},
     {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie"},
@@ -87,7 +90,10 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite",
      &DeclarerPortSoap<ISWParametresSecurite>, &EnregistrerClasseSoap<ISWParametresSecurite, TSWParametresSecurite>,
      &TSWParametresSecurite::LibererClassVar},
-    {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur"},
+    {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur",
+     &DeclarerPortSoap<ISWPublicationControleur>,
+     &EnregistrerClasseSoap<ISWPublicationControleur, TSWPublicationControleur>,
+     &TSWPublicationControleur::LibererClassVar},
     {u"SurveillanceCastellan", u"SurveillanceCastellan", u"ISWSurveillanceCastellan", u"TSWSurveillanceCastellan",
      &DeclarerPortSoap<ISWSurveillanceCastellan>,
      &EnregistrerClasseSoap<ISWSurveillanceCastellan, TSWSurveillanceCastellan>,

@@ -30,6 +30,7 @@
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
+#include "tests/controller/administration/ApplicationsConnecteesDeTest.h"
 #include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/delegation/DelegationsDeTest.h"
@@ -59,42 +60,6 @@ bool PortOuvert(uint16_t APort) {
   ::close(s);
   return ouvert;
 }
-
-// The controller's end point, whose notifications reach the applications
-// subscribed here.
-class TInterlocuteurApplications : public TInterlocuteurSansRoutage {
-  QL_CLASSE(TInterlocuteurApplications, TInterlocuteurSansRoutage)
-
- public:
-  TInterlocuteurApplications() : TInterlocuteurSansRoutage(true) {}
-  IPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return nullptr; }
-  IPtr<IInvocateurService> CreerInvocateurCallback(int32_t) override { return nullptr; }
-  IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return nullptr; }
-  TListeProxiesServicesInvocables* GetServices() override { return nullptr; }
-  TGestionnaireInvocateursMultiplesCS* GetNotificationsCS() override { return &Notifications; }
-
-  TGestionnaireInvocateursMultiplesCS Notifications;
-};
-
-// A connected application: the motifs of the disconnections announced.
-class TApplicationConnectee : public TImplemente<TObjetInterfacable, INotifCSDeconnexion> {
- public:
-  TApplicationConnectee() : TImplemente(true) {}
-  void SurDeconnexionImminente(TypeModeDeconnexionApplicatif AMode) override { Motifs.push_back(AMode); }
-  void SurNotificationBlacklistage(TypeModeDeconnexionApplicatif, int64_t) override {}
-  std::vector<TypeModeDeconnexionApplicatif> Motifs;
-};
-
-// The session manager, its counts of connected applications chosen by the
-// test.
-class TSessionsDecomptees : public TGestionSessionsUtilisateurs {
- public:
-  TSessionsDecomptees()
-      : TGestionSessionsUtilisateurs(nullptr, nullptr, Creer<TNotifieurChangementSession>(), nullptr,
-                                     Creer<tests::TGestionDeconnexionsDeTest>(), nullptr) {}
-  TypeDecompteSessions GetDecompteSessions() override { return Decompte; }
-  TypeDecompteSessions Decompte;
-};
 
 // Raises an error carrying an inner one.
 class TParticipantImbrique : public test::TParticipantRefus {
@@ -130,19 +95,15 @@ class AdminControleurPublication : public ::testing::Test {
     for (const test::TEntreeJournalOperations& entree : FJournal->Entrees) lignes.push_back(entree.Ligne());
     return lignes;
   }
-  IPtr<TApplicationConnectee> Connecter() {
-    const IPtr<TApplicationConnectee> application = ql::Creer<TApplicationConnectee>();
-    FInterlocuteur->Notifications.GetInvocateur<INotifCSDeconnexion>()->AjouterAbonne(IPtr<IInterface>(application));
-    return application;
-  }
+  IPtr<test::TApplicationConnectee> Connecter() { return FInterlocuteur->Connecter(); }
 
   test::TFichierParametresDeTest FFichier;
   IPtr<IInformationApplication> FInformation = ql::Creer<TInformationApplication>(
       u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 8}), win64, FRANCE, seAucune);
   IPtr<IServeur> FServeurTcp =
       ql::Creer<TQLServeurLicences>(FInformation, kPortSignalementUdpStd, nullptr, nullptr, nullptr);
-  IPtr<TInterlocuteurApplications> FInterlocuteur = ql::Creer<TInterlocuteurApplications>();
-  IPtr<TSessionsDecomptees> FSessions = ql::Creer<TSessionsDecomptees>();
+  IPtr<test::TInterlocuteurApplications> FInterlocuteur = ql::Creer<test::TInterlocuteurApplications>();
+  IPtr<test::TSessionsDecomptees> FSessions = ql::Creer<test::TSessionsDecomptees>();
   IPtr<IStockageParametresConnexionServeur> FStockage;
   IPtr<test::TJournalOperationsDeTest> FJournal = ql::Creer<test::TJournalOperationsDeTest>();
 };
@@ -156,7 +117,7 @@ TEST_F(AdminControleurPublication, PuttingIntoServiceListensAndTakingOutClosesTh
   FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
   const IPtr<test::TParticipantEnregistreur> temoin = ql::Creer<test::TParticipantEnregistreur>();
   const IPtr<TAdminControleurPublication> publication = Creer({temoin});
-  const IPtr<TApplicationConnectee> application = Connecter();
+  const IPtr<test::TApplicationConnectee> application = Connecter();
   EXPECT_FALSE(publication->EstEnService());
   EXPECT_FALSE(publication->AccepteArretMiseEnService(MDA_ArretFonctionServeur, 0));
 
@@ -233,8 +194,8 @@ TEST_F(AdminControleurPublication, RefusalsLeaveTheBaseOutOfServiceAndAreJournal
 TEST_F(AdminControleurPublication, OnlyAConnectedDataServerRefusesTheCheckedStop) {
   FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
   const IPtr<TAdminControleurPublication> publication = Creer();
-  const IPtr<TApplicationConnectee> premiere = Connecter();
-  const IPtr<TApplicationConnectee> seconde = Connecter();
+  const IPtr<test::TApplicationConnectee> premiere = Connecter();
+  const IPtr<test::TApplicationConnectee> seconde = Connecter();
   publication->MettreEnService(TypeContexteActivation{});
   FJournal->Entrees.clear();
 
@@ -255,7 +216,7 @@ TEST_F(AdminControleurPublication, OnlyAConnectedDataServerRefusesTheCheckedStop
   FSessions->Decompte = {2, 1, 0, 0, 0, 0};
   publication->ArreterMiseEnService(TypeContexteDesactivation::Create(MDA_DeconnexionParAdministrateur, true));
   EXPECT_FALSE(publication->EstEnService());
-  for (const IPtr<TApplicationConnectee>& application : {premiere, seconde})
+  for (const IPtr<test::TApplicationConnectee>& application : {premiere, seconde})
     EXPECT_EQ(application->Motifs, (std::vector<TypeModeDeconnexionApplicatif>{MDA_DeconnexionParAdministrateur}));
 }
 
