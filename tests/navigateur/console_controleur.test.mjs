@@ -93,23 +93,28 @@ async function nouvellePage() {
   return { page, suivi };
 }
 
-describe('the console from the program\'s resources', () => {
+// The program of a suite, started before its tests and stopped after them
+// (status 0 expected); base() gives the console's URL.
+function programmeDeLaSuite(debug) {
   let programme;
-  let base;
-
+  let url;
   before(async () => {
-    programme = new ProgrammeConsole(false);
-    base = await programme.start();
+    programme = new ProgrammeConsole(debug);
+    url = await programme.start();
   });
-
   after(async () => {
     if (programme) assert.equal(await programme.stop(), 0, 'the program ends with status 0 on SIGTERM');
   });
+  return () => url;
+}
+
+describe('the console from the program\'s resources', () => {
+  const base = programmeDeLaSuite(false);
 
   test('the page loads its grouped files and shows the login form', async () => {
     const { page, suivi } = await nouvellePage();
     try {
-      const reponse = await page.goto(`${base}index.html`, { waitUntil: 'load', timeout: kDelaiAttente });
+      const reponse = await page.goto(`${base()}index.html`, { waitUntil: 'load', timeout: kDelaiAttente });
       assert.equal(reponse.status(), 200);
       await page.waitForSelector('#formulaireConnexion', { timeout: kDelaiAttente });
       assert.deepEqual(suivi.erreurs, []);
@@ -137,17 +142,7 @@ describe('the console from the program\'s resources', () => {
 });
 
 describe('the console in debug mode', () => {
-  let programme;
-  let base;
-
-  before(async () => {
-    programme = new ProgrammeConsole(true);
-    base = await programme.start();
-  });
-
-  after(async () => {
-    if (programme) assert.equal(await programme.stop(), 0, 'the program ends with status 0 on SIGTERM');
-  });
+  const base = programmeDeLaSuite(true);
 
   for (const [chemin, description] of [
     ['testsmocha?off=1', 'as written'],
@@ -157,7 +152,7 @@ describe('the console in debug mode', () => {
     test(`the unit-test page runs the console modules' own tests, ${description}`, async () => {
       const { page, suivi } = await nouvellePage();
       try {
-        const reponse = await page.goto(`${base}${chemin}`, { waitUntil: 'load', timeout: kDelaiAttente });
+        const reponse = await page.goto(`${base()}${chemin}`, { waitUntil: 'load', timeout: kDelaiAttente });
         assert.equal(reponse.status(), 200);
         assert.equal(await page.evaluate(() => window.QL && window.QL.estTestMocha), true);
         const resultats = await page.evaluate(() => window.QL.requerir('TestsClient').Lancer());
@@ -174,7 +169,7 @@ describe('the console in debug mode', () => {
   test('the page comes from the development project and shows the login form', async () => {
     const { page, suivi } = await nouvellePage();
     try {
-      const reponse = await page.goto(`${base}index.html`, { waitUntil: 'load', timeout: kDelaiAttente });
+      const reponse = await page.goto(`${base()}index.html`, { waitUntil: 'load', timeout: kDelaiAttente });
       assert.equal(reponse.status(), 200);
       await page.waitForSelector('#formulaireConnexion', { timeout: kDelaiAttente });
       assert.deepEqual(suivi.erreurs, []);
