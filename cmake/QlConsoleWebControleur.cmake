@@ -12,8 +12,10 @@
 #   tsconfig.json                   the compiler's project: the sources' ts/
 #                                   into out/ts/, CommonJS modules importing
 #                                   each other by bare names;
-#   genere/ConstantesOffuscation.js the keystream's constants read from the
-#                                   C++ source (types/ holds their typing);
+#   genere/Constantes*.js           the constants shared with the controller
+#                                   (the obfuscation keystream's, the SOAP
+#                                   services' namespace), read from the C++
+#                                   sources (types/ holds their typing);
 #   out/ts/                         the compiled modules.
 # The production step (cmake/QlDeclarationProduction.cmake) turns the project
 # into the declaration and files the program embeds; in debug mode the
@@ -36,15 +38,19 @@ configure_file(${QL_CONSOLE_SOURCES}/Declaration/testsMochaControleur.xml.in
                ${QL_CONSOLE_ARBRE}/Declaration/testsMochaControleur.xml @ONLY)
 configure_file(${QL_CONSOLE_SOURCES}/tsconfig.json.in ${QL_CONSOLE_ARBRE}/tsconfig.json @ONLY)
 
-set(QL_CONSOLE_CONSTANTES_JS ${QL_CONSOLE_ARBRE}/genere/ConstantesOffuscation.js)
-set(QL_CONSOLE_CONSTANTES_DTS ${QL_CONSOLE_ARBRE}/types/ConstantesOffuscation.d.ts)
+set(QL_CONSOLE_CONSTANTES_JS ${QL_CONSOLE_ARBRE}/genere/ConstantesOffuscation.js
+                             ${QL_CONSOLE_ARBRE}/genere/ConstantesSoap.js)
+set(QL_CONSOLE_CONSTANTES_DTS ${QL_CONSOLE_ARBRE}/types/ConstantesOffuscation.d.ts
+                              ${QL_CONSOLE_ARBRE}/types/ConstantesSoap.d.ts)
 set(source_offuscation ${PROJECT_SOURCE_DIR}/framework/texte/Type_ValeursOffusquees.cpp)
+set(source_soap ${PROJECT_SOURCE_DIR}/controller/soap/ServicesSoapControleur.h)
 add_custom_command(
   OUTPUT ${QL_CONSOLE_CONSTANTES_JS} ${QL_CONSOLE_CONSTANTES_DTS}
-  COMMAND ${CMAKE_COMMAND} -D SOURCE=${source_offuscation} -D SORTIE_JS=${QL_CONSOLE_CONSTANTES_JS}
-          -D SORTIE_DTS=${QL_CONSOLE_CONSTANTES_DTS} -P ${PROJECT_SOURCE_DIR}/cmake/QlConstantesOffuscationJs.cmake
-  DEPENDS ${source_offuscation} ${PROJECT_SOURCE_DIR}/cmake/QlConstantesOffuscationJs.cmake
-  COMMENT "Writing the web console's obfuscation constants"
+  COMMAND ${CMAKE_COMMAND} -D SOURCE_OFFUSCATION=${source_offuscation} -D SOURCE_SOAP=${source_soap}
+          -D SORTIE=${QL_CONSOLE_ARBRE}/genere -D SORTIE_TYPES=${QL_CONSOLE_ARBRE}/types
+          -P ${PROJECT_SOURCE_DIR}/cmake/QlConstantesConsoleJs.cmake
+  DEPENDS ${source_offuscation} ${source_soap} ${PROJECT_SOURCE_DIR}/cmake/QlConstantesConsoleJs.cmake
+  COMMENT "Writing the constants the web console shares with the controller"
   VERBATIM)
 
 file(GLOB QL_CONSOLE_TS CONFIGURE_DEPENDS ${QL_CONSOLE_SOURCES}/ts/*.ts)

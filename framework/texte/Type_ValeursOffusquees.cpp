@@ -23,7 +23,7 @@ constexpr size_t kTailleBlocOffuscation = 16;
 constexpr size_t kTailleTableMelange = 64;
 // The generator's four state words A, B, C, D before the seed. The browser
 // console's port of the keystream is generated from this line and from
-// kTailleTableMelange (cmake/QlConstantesOffuscationJs.cmake): keep each on
+// kTailleTableMelange (cmake/QlConstantesConsoleJs.cmake): keep each on
 // one line, in this form.
 constexpr std::array<uint16_t, 4> kEtatInitialFluxOffuscation = {0x4B61, 0x7E23, 0x1D95, 0x63C7};
 constexpr size_t kChiffresCodeMode = 8;

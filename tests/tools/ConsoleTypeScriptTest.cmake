@@ -2,8 +2,8 @@
 # runs them):
 # - QlCompilerTypeScript.cmake without the compiler fails, saying what to
 #   install, and touches no stamp;
-# - QlConstantesOffuscationJs.cmake writes the keystream's constants as the
-#   C++ source states them, and fails naming a constant it cannot find.
+# - QlConstantesConsoleJs.cmake writes the constants as the C++ sources
+#   state them, and fails naming a constant it cannot find.
 #   cmake -D SOURCES=<source root> -D TRAVAIL=<work folder> -P ConsoleTypeScriptTest.cmake
 file(REMOVE_RECURSE ${TRAVAIL})
 file(MAKE_DIRECTORY ${TRAVAIL})
@@ -27,13 +27,20 @@ file(WRITE ${TRAVAIL}/source.cpp
      "constexpr size_t kTailleSelOffuscation = 4;\nconstexpr size_t kTailleBlocOffuscation = 16;\n"
      "constexpr size_t kTailleTableMelange = 32;\n"
      "constexpr std::array<uint16_t, 4> kEtatInitialFluxOffuscation = {0x0001, 0xABCD, 0x1234, 0xFFFF};\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -D SOURCE=${TRAVAIL}/source.cpp -D SORTIE_JS=${TRAVAIL}/c.js
-                        -D SORTIE_DTS=${TRAVAIL}/c.d.ts -P ${SOURCES}/cmake/QlConstantesOffuscationJs.cmake
+file(WRITE ${TRAVAIL}/soap.h "inline constexpr char16_t kEspaceDeNomsServicesSoap[] = u\"urn:essai\";\n"
+     "inline constexpr char16_t kPrefixeActionSoapServices[] = u\"urn:Prefixe\";\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -D SOURCE_OFFUSCATION=${TRAVAIL}/source.cpp -D SOURCE_SOAP=${TRAVAIL}/soap.h
+                        -D SORTIE=${TRAVAIL} -D SORTIE_TYPES=${TRAVAIL} -P ${SOURCES}/cmake/QlConstantesConsoleJs.cmake
                 RESULT_VARIABLE code ERROR_VARIABLE erreur)
 if(NOT (code EQUAL 0))
   message(FATAL_ERROR "the constants were not written: ${erreur}")
 endif()
-file(READ ${TRAVAIL}/c.js js)
+file(READ ${TRAVAIL}/ConstantesOffuscation.js js)
+file(READ ${TRAVAIL}/ConstantesSoap.js soap)
+string(FIND "${soap}" "exports.EspaceDeNomsServices = \"urn:essai\";" trouve)
+if(NOT (trouve GREATER -1))
+  message(FATAL_ERROR "the namespace is missing from ${soap}")
+endif()
 foreach(attendu "exports.EtatInitialFlux = [0x0001, 0xABCD, 0x1234, 0xFFFF];" "exports.TailleTableMelange = 32;"
                 "exports.TailleSel = 4;" "exports.TailleBloc = 16;")
   string(FIND "${js}" "${attendu}" trouve)
@@ -43,8 +50,8 @@ endif()
 endforeach()
 
 file(WRITE ${TRAVAIL}/source.cpp "constexpr size_t kTailleTableMelange = 32;\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -D SOURCE=${TRAVAIL}/source.cpp -D SORTIE_JS=${TRAVAIL}/c.js
-                        -D SORTIE_DTS=${TRAVAIL}/c.d.ts -P ${SOURCES}/cmake/QlConstantesOffuscationJs.cmake
+execute_process(COMMAND ${CMAKE_COMMAND} -D SOURCE_OFFUSCATION=${TRAVAIL}/source.cpp -D SOURCE_SOAP=${TRAVAIL}/soap.h
+                        -D SORTIE=${TRAVAIL} -D SORTIE_TYPES=${TRAVAIL} -P ${SOURCES}/cmake/QlConstantesConsoleJs.cmake
                 RESULT_VARIABLE code ERROR_VARIABLE erreur)
 if(NOT (NOT code EQUAL 0))
   message(FATAL_ERROR "a source without the state words did not fail the step")

@@ -5,9 +5,13 @@
 // storage or a URL). Answers and faults are read with DOMParser; a fault's
 // text becomes the message of an ErreurSoap. Parameter values are written
 // as XML text, escaped.
+// (The services' namespace and action prefix are the controller's,
+// generated from its source.)
+import { EspaceDeNomsServices, PrefixeActionServices } from "ConstantesSoap";
+
 export const kEspaceDeNomsSoap12 = "http://www.w3.org/2003/05/soap-envelope";
-export const kEspaceDeNomsServices = "https://services.castellan.invalid/administration/soap";
-export const kPrefixeActionServices = "urn:SvcAdminControleur";
+export const kEspaceDeNomsServices = EspaceDeNomsServices;
+export const kPrefixeActionServices = PrefixeActionServices;
 export const kEnteteSession = "X-IdSessionAdministrateur";
 
 export class ErreurSoap extends Error {
