@@ -39,6 +39,7 @@
 #include "controller/delegation/FabriqueDelegationAuthentification.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/GestionnaireMethodeEnvoiEMail.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
 #include "framework/application/GestionInstancesApplication.h"
@@ -54,6 +55,7 @@
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/FichierIni.h"
 #include "security/I_PersistanceEmpreinteCertificats.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "security/chiffrement/AutoTestsChiffrement.h"
 
 namespace ql {
@@ -262,6 +264,13 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
   extensions.FDossierSpecial = GetDossierSpecial();
   TypeComposantsAdministrationHttpCastellan composants;
   composants.GestionDelegation = GetExtension<IGestionDelegationDAuthentification>(true);
+  composants.EnvoiMail = GetExtension<IGestionEnvoiMail>(true);
+  composants.BlacklistageParLogin = GetExtension<IBlacklistageParLogin>(true);
+  // A user base replacing the current one is taken from the data root's
+  // import folder only.
+  TSWGestionUtilisateurs::SetDossierImport(TPath::Combine({dossierDonnees, kNomDossierImportProfils}));
+  composants.ActivationFonctionnalite = GetExtension<IActivationFonctionnalite>(true);
+  composants.MemorisationLoginsServices = GetExtension<IMemorisationLoginsServices>(true);
   FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       GetExtension<INotifieurMessagesServeur>(true),

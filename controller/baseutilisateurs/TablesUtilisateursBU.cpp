@@ -578,6 +578,10 @@ uint32_t TXiServeurDonnees_Base::ChercherNumeroParNomSysteme(StringView ANomSyst
   return FIndexNomSysteme.ChercherNumero(cle, 0);
 }
 
+std::vector<uint32_t> TXiServeurDonnees_Base::TrierNumerosParNomSysteme(std::span<const uint32_t> ANumeros) const {
+  return FIndexNomSysteme.Index()->TrierNumeros(ANumeros, true);
+}
+
 uint32_t TXiServeurDonnees_Base::ChercherNumeroParNomPublie(StringView ANomPublie) const {
   if (ANomPublie.empty()) return 0;
   TypeServeurDonnees cle;

@@ -319,6 +319,9 @@ class TXiServeurDonnees_Base : public TXiClientServeur<TypeServeurDonnees> {
   // 0 when none.
   [[nodiscard]] uint32_t ChercherNumeroParGUID(StringView AGUID) const;
   [[nodiscard]] uint32_t ChercherNumeroParNomSysteme(StringView ANomSysteme) const;
+  // The live servers among ANumeros in the order of their system names
+  // (the index's), each once.
+  [[nodiscard]] std::vector<uint32_t> TrierNumerosParNomSysteme(std::span<const uint32_t> ANumeros) const;
   // 0 at once for an empty name.
   [[nodiscard]] uint32_t ChercherNumeroParNomPublie(StringView ANomPublie) const;
   // Whether the published-name index holds the server: only with a name.

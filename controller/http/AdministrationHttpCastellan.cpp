@@ -133,6 +133,7 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, extensions.FPersistanceParametresApplicatif);
   AjouterComposant(composants, extensions.FGestionSessionsUtilisateurs);
   AjouterComposant(composants, extensions.FInfosSurveillanceApplicatif);
+  AjouterComposant(composants, Interroger<IInfosSurveillanceServeur>(extensions.FInfosSurveillanceApplicatif));
   AjouterComposant(composants, extensions.FClientSvcMaj);
   AjouterComposant(composants, extensions.FGestionAdministrationADistance);
   AjouterComposant(composants, extensions.FListePersistanceParametresApplicatif);
@@ -144,6 +145,10 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, extensions.FListeFournisseursLog);
   AjouterComposant(composants, extensions.FDossierSpecial);
   AjouterComposant(composants, FComposants.GestionDelegation);
+  AjouterComposant(composants, FComposants.EnvoiMail);
+  AjouterComposant(composants, FComposants.BlacklistageParLogin);
+  AjouterComposant(composants, FComposants.ActivationFonctionnalite);
+  AjouterComposant(composants, FComposants.MemorisationLoginsServices);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

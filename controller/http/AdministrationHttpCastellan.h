@@ -23,7 +23,10 @@
 // Every other route is refused unless its handler is public. Its journals
 // are those of the remote-administration server, in the folder of the
 // console's journals joined with "WebAdminControleur"; the mail journal
-// joins its journal list.
+// joins its journal list. Its SOAP services take their components when it
+// is made, from the extension record and the components below: one a
+// registered service requires and lacks ("Extension non recensée %s") fails
+// the making.
 //
 //   auto serveur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
 //       extensions, dossierJournauxConsole, notifieur, fichierProjetTests, journalEmail, composants);
@@ -38,12 +41,23 @@
 
 #include "controller/administration/AdministrationADistanceHttp.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
+#include "controller/logins/I_MemorisationLoginsServices.h"
+#include "web/http/I_ActivationFonctionnalite.h"
 
 namespace ql {
 
 // What the controller's routes need beside the extension record.
 struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionDelegationDAuthentification> GestionDelegation;
+  // Offered to the SOAP services: the mail sending (required by the port
+  // GestionUtilisateurs) and the blacklisting by login (optional).
+  IPtr<IGestionEnvoiMail> EnvoiMail;
+  IPtr<IBlacklistageParLogin> BlacklistageParLogin;
+  // Read by the SOAP services.
+  IPtr<IActivationFonctionnalite> ActivationFonctionnalite;
+  IPtr<IMemorisationLoginsServices> MemorisationLoginsServices;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

@@ -16,6 +16,7 @@
 #include "framework/base/GUID.h"
 #include "framework/texte/EntiteHtml.h"
 #include "framework/texte/FluxTexte.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/valeurs/Horodatage.h"
 
 namespace ql {
@@ -37,6 +38,12 @@ QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_CorpsConnexion_S, u"Votre id
 QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_ObjetAccesConsole, u"Accès à la console d'hébergement")
 QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_CorpsAccesConsole_SS,
                   u"Votre identifiant de connexion : %s. Numéro d'hébergement : %s")
+QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_ObjetCleAutorisation,
+                  u"Code d'activation de la console d'hébergement")
+QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_CorpsCleAutorisation_SS,
+                  u"%s,\r\n\r\nSuite à votre installation de la console d'hébergement, veuillez trouver ci-dessous le "
+                  u"code permettant d'activer son utilisation.\r\n\t%s\r\n\r\nCe code est à renseigner dans le "
+                  u"champ prévu à cet effet.")
 QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, u"Échec de l'envoi des e-mails aux utilisateurs : %s")
 
 // One mail per user of ANumeros whose address is usable, titled ATitre,
@@ -124,6 +131,19 @@ String TUtilitaireCP_EMailUtilisateurs::EnvoyerMailsAccesConsole(const TXiUtilis
                                     return Format(UtilitaireCP_EMailUtilisateurs_RS_CorpsAccesConsole_SS, ALogin,
                                                   numeroHeberge);
                                   });
+}
+
+String TUtilitaireCP_EMailUtilisateurs::EnvoyerMailCleAutorisation(const TXiUtilisateur& AUtilisateurs,
+                                                                  uint32_t ANumero, StringView AMotDePasse,
+                                                                  IGestionEnvoiMail* AEnvoi) {
+  const String nom = AUtilisateurs.GetNomAffiche(ANumero, 5);
+  String motDePasse(AMotDePasse);
+  const uint32_t numeros[] = {ANumero};
+  const String identifiant = EnvoyerMailsUtilisateurs(
+      AUtilisateurs, numeros, AEnvoi, ChargerChaineRessource(UtilitaireCP_EMailUtilisateurs_RS_ObjetCleAutorisation),
+      [&](const String&) { return Format(UtilitaireCP_EMailUtilisateurs_RS_CorpsCleAutorisation_SS, nom, motDePasse); });
+  EffacerTamponSecret(motDePasse);
+  return identifiant;
 }
 
 }  // namespace ql

@@ -36,6 +36,10 @@ class TUtilitaireCP_EMailUtilisateurs {
   [[nodiscard]] static String EnvoyerMailsAccesConsole(const TXiUtilisateur& AUtilisateurs,
                                                        std::span<const uint32_t> ANumeros, StringView ANumeroHeberge,
                                                        IGestionEnvoiMail* AEnvoi);
+  // The one-time certificate-download password AMotDePasse (in clear), to
+  // the user ANumero, addressed by the user's display name (format 5).
+  [[nodiscard]] static String EnvoyerMailCleAutorisation(const TXiUtilisateur& AUtilisateurs, uint32_t ANumero,
+                                                         StringView AMotDePasse, IGestionEnvoiMail* AEnvoi);
 };
 
 }  // namespace ql

@@ -480,8 +480,13 @@ void TSWGestionUtilisateurs::SupprimerAffectationUtilisateursAuServeurDonneesEtG
 
 void TSWGestionUtilisateurs::AppliquerModeleAuServeurDonnees(const String& AGUIDServeurDonnees,
                                                              const String& ANomModele) {
-  GetServiceServeurDonnees(Base())->AppliquerUnModele(NumeroServeurDonnees(AGUIDServeurDonnees),
-                                                      NumeroModele(ANomModele));
+  TBaseXiUTI& base = Base();
+  const uint32_t modele = NumeroModele(ANomModele);
+  // Applying a model first withdraws every assignment of the server: a name
+  // that designates no model is refused (the models table raises "Article
+  // inexistant") rather than leaving the server without users.
+  static_cast<void>(base.GetTable<TXiModeleServeurDonnees>()->GetArticle(modele));
+  GetServiceServeurDonnees(base)->AppliquerUnModele(NumeroServeurDonnees(AGUIDServeurDonnees), modele);
 }
 
 void TSWGestionUtilisateurs::CreerModeleAPartirDuServeurDonnees(const String& AGUIDServeurDonnees,
@@ -622,42 +627,6 @@ void TSWGestionUtilisateurs::SetMotDePasseSuperAdministrateur(uint32_t, const St
 }
 String TSWGestionUtilisateurs::ReInitialiserMotDePasseSuperAdministrateur(uint32_t) {
   QL_SW_OPERATION_NON_DISPONIBLE(ReInitialiserMotDePasseSuperAdministrateur);
-}
-TInfosPourConnexionExterne* TSWGestionUtilisateurs::GetConnexionExterneAutorisee(const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(GetConnexionExterneAutorisee);
-}
-TInfosConnexionAdministrateurServeur* TSWGestionUtilisateurs::GetConnexionAdministrateurServeurAutorisee(
-    const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(GetConnexionAdministrateurServeurAutorisee);
-}
-void TSWGestionUtilisateurs::VerifierAutorisationTelechargementCertificatAdministrateur(const String&, const String&,
-                                                                                        const String&,
-                                                                                        const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAutorisationTelechargementCertificatAdministrateur);
-}
-TRetourDemandeGenerationMotDePasseTelechargementCertificat*
-TSWGestionUtilisateurs::DemandeGenerationMotDePasseTelechargementCertificat(const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(DemandeGenerationMotDePasseTelechargementCertificat);
-}
-uint32_t TSWGestionUtilisateurs::VerifierAccesUrlConsoleHebergement(const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAccesUrlConsoleHebergement);
-}
-TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerSessionPourResponsableHebergement() {
-  QL_SW_OPERATION_NON_DISPONIBLE(CreerSessionPourResponsableHebergement);
-}
-TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerSessionPourCreationPremierSuperAdministrateur() {
-  QL_SW_OPERATION_NON_DISPONIBLE(CreerSessionPourCreationPremierSuperAdministrateur);
-}
-TInfosSessionUtilisateur* TSWGestionUtilisateurs::CreerPremierSuperAdministrateur(const String&, const String&,
-                                                                                  const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(CreerPremierSuperAdministrateur);
-}
-TInfosSessionUtilisateur* TSWGestionUtilisateurs::VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur(
-    const String&, const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur);
-}
-void TSWGestionUtilisateurs::FermerSessionConsoleHebergement(const String&) {
-  QL_SW_OPERATION_NON_DISPONIBLE(FermerSessionConsoleHebergement);
 }
 TOptionSaisieMotDePasse* TSWGestionUtilisateurs::GetOptionSaisieMotDePasse() {
   QL_SW_OPERATION_NON_DISPONIBLE(GetOptionSaisieMotDePasse);

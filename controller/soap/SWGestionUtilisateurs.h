@@ -24,11 +24,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "controller/soap/I_SWGestionUtilisateurs.h"
 #include "controller/baseutilisateurs/I_ContratsBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/base/ChaineRessource.h"
@@ -36,6 +38,8 @@
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/objets/DictionnaireExtensions.h"
+#include "framework/traces/HeureLocale.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "controller/soap/SWInvokableClass.h"
 
@@ -233,6 +237,45 @@ class TSWGestionUtilisateurs final
 
   static inline std::atomic<bool> FModeControleur{false};
   static inline String FDossierImport;
+
+  // ---- Hosting-console logins and sessions (SWGestionUtilisateursSessions.cpp)
+ public:
+  // The UTC clock (GetHorodatageUtcMs's scale) against which the age of a
+  // certificate-download password is measured; empty: the system's. Main
+  // thread, while no call runs.
+  static void SetHorlogeUtc(THorlogeUtc AHorloge);
+
+ private:
+  // Checks a login and password against the user base, through the login
+  // blacklisting when the controller has one (it journals the outcome and
+  // may suspend the login). ALoginSaisi: the login as the client gave it,
+  // the name answered for a user without a name. Raises the login texts.
+  [[nodiscard]] std::unique_ptr<TInfosPourConnexionExterne> AuthentifierPourConsoleHebergement(
+      const TypeLoginOffusque& ALogin, const TypeMotDePasseOffusque& AMotDePasse, const String& ALoginSaisi) const;
+  // The two credentials read from their hexadecimal forms and checked; the
+  // number of the user, whose hosting-console access is also checked when
+  // AAvecAccesConsole.
+  [[nodiscard]] uint32_t AuthentifierHexa(const String& ALoginChiffre, const String& AMotDePasseChiffre,
+                                          bool AAvecAccesConsole) const;
+  // Refuses a user without the hosting-console access.
+  void VerifierAccesConsoleHebergement(uint32_t ANumero) const;
+  // Opens a hosting-console session of the user AIdent under a new
+  // identifier drawn by the session manager (made current when ACourante),
+  // then tells the interlocutor of role 8.
+  [[nodiscard]] std::unique_ptr<TInfosSessionUtilisateur> OuvrirSessionConsoleHebergement(uint32_t AIdent,
+                                                                                       bool ACourante) const;
+  // The session alone, not yet told to anyone.
+  [[nodiscard]] IPtr<ISessionUtilisateur> CreerSessionConsoleHebergement(uint32_t AIdent, bool ACourante) const;
+  // The data servers the user administers, by system name: their GUIDs.
+  [[nodiscard]] TListeGUID ServeursAdministres(uint32_t ANumero) const;
+  // Whether the current session is a super administrator's.
+  [[nodiscard]] bool SessionCouranteDeSuperAdministrateur() const;
+  // Raises REMotDePasseNonValide when the password breaks the policy of the
+  // administrative staff, the name and the login being forbidden inside it.
+  void VerifierContraintesMotDePasse(const String& ANom, const String& ALogin, const String& AMotDePasse) const;
+
+  static inline THorlogeUtc FHorlogeUtc;
+  // ---- end of the hosting-console block
 };
 
 }  // namespace ql

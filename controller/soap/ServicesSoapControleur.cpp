@@ -6,7 +6,13 @@
 #include "comm/administration/I_InfosSurveillanceServeur.h"
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SWClientsHttp.h"
+#include "controller/soap/SWAPropos.h"
+#include "controller/soap/SWActivationFonctionnalite.h"
+#include "controller/soap/SWConfigurationLoginsServicesServeurLicences.h"
+#include "controller/soap/SWDebogage.h"
+#include "controller/soap/SWGestionCertificats.h"
 #include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/SWSurveillanceCastellan.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_AuxSWGestionDelegations.h"
@@ -39,25 +45,33 @@ namespace {
 
 constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"ActivationFonctionnalite", u"ActivationFonctionnalite", u"ISWActivationFonctionnalite",
-     u"TSWActivationFonctionnalite"},
-    {u"APropos", u"APropos", u"ISWAPropos", u"TSWAPropos"},
+     u"TSWActivationFonctionnalite", &DeclarerPortSoap<ISWActivationFonctionnalite>,
+     &EnregistrerClasseSoap<ISWActivationFonctionnalite, TSWActivationFonctionnalite>,
+     &TSWActivationFonctionnalite::LibererClassVar},
+    {u"APropos", u"APropos", u"ISWAPropos", u"TSWAPropos", &DeclarerPortSoap<ISWAPropos>,
+     &EnregistrerClasseSoap<ISWAPropos, TSWAPropos>, &TSWAPropos::LibererClassVar},
     {u"BaseBBEE", u"BaseBBEE", u"ISWBaseBBEE", u"TSWBaseBBEE"},
     {u"ClientsHttp", u"ClientsHttp", u"ISWClientsHttp", u"TSWClientsHttp", &DeclarerPortSoap<ISWClientsHttp>},
     {u"ConfigurationLoginsServicesServeurLicences", u"ConfigurationLoginsServicesServeurLicences",
-     u"ISWConfigurationLoginsServicesServeurLicences", u"TSWConfigurationLoginsServicesServeurLicences"},
-    {u"Debogage", u"Debogage", u"ISWDebogage", u"TSWDebogage"},
+     u"ISWConfigurationLoginsServicesServeurLicences", u"TSWConfigurationLoginsServicesServeurLicences",
+     &DeclarerPortSoap<ISWConfigurationLoginsServicesServeurLicences>,
+     &EnregistrerClasseSoap<ISWConfigurationLoginsServicesServeurLicences, TSWConfigurationLoginsServicesServeurLicences>,
+     &TSWConfigurationLoginsServicesServeurLicences::LibererClassVar},
+    {u"Debogage", u"Debogage", u"ISWDebogage", u"TSWDebogage", &DeclarerPortSoap<ISWDebogage>,
+     &EnregistrerClasseSoap<ISWDebogage, TSWDebogage>, &TSWDebogage::LibererClassVar},
     {u"GestionCAS", u"GestionCAS", u"ISWGestionCAS", u"TSWHttpGestionCAS"},
-    {u"GestionCertificats", u"GestionCertificats", u"ISWGestionCertificats", u"TSWGestionCertificats"},
+    {u"GestionCertificats", u"GestionCertificats", u"ISWGestionCertificats", u"TSWGestionCertificats",
+     &DeclarerPortSoap<ISWGestionCertificats>, &EnregistrerClasseSoap<ISWGestionCertificats, TSWGestionCertificats>,
+     &TSWGestionCertificats::LibererClassVar},
     {u"GestionDelegationsAuthentification", u"GestionDelegationsAuthentification",
      u"ISWGestionDelegationsAuthentification", u"TSWGestionDelegationsAuthentification"},
     {u"GestionProfilsUtilisateurs", u"ProfilsUtilisateurs", u"ISWProfilsUtilisateurs",
      u"TSWGestionProfilsUtilisateurs"},
     {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
     {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques"},
-    // Declared only: the class is registered once the server's dictionary
-    // holds every component it needs (the mail sending among them).
     {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs",
-     &DeclarerPortSoap<ISWGestionUtilisateurs>},
+     &DeclarerPortSoap<ISWGestionUtilisateurs>, &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>,
+     &TSWGestionUtilisateurs::LibererClassVar},
     {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
     {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement"},
     {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs"},
@@ -68,7 +82,10 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      u"TSWParametresMiseAJourAutomatique"},
     {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite"},
     {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur"},
-    {u"SurveillanceCastellan", u"SurveillanceCastellan", u"ISWSurveillanceCastellan", u"TSWSurveillanceCastellan"},
+    {u"SurveillanceCastellan", u"SurveillanceCastellan", u"ISWSurveillanceCastellan", u"TSWSurveillanceCastellan",
+     &DeclarerPortSoap<ISWSurveillanceCastellan>,
+     &EnregistrerClasseSoap<ISWSurveillanceCastellan, TSWSurveillanceCastellan>,
+     &TSWSurveillanceCastellan::LibererClassVar},
     {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement"},
 };
 

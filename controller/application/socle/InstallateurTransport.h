@@ -15,6 +15,7 @@
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "controller/application/ContexteInstallationControleur.h"
+#include "controller/soap/SWDebogage.h"
 
 namespace ql {
 
@@ -23,9 +24,10 @@ namespace ql {
 inline constexpr char16_t kJournalDeconnexionClientsMorts[] = u"DeconnexionClientsMorts";
 inline constexpr char16_t kDossierJournalClientsMorts[] = u"DetectionClientsMorts";
 inline constexpr TypeOptionsJournalPeriodique kOptionsJournalClientsMorts{1, true, 1, true, 1, 0};
-// The exchange trace of the TCP server: its name, which is also its folder
-// in the journals folder, and its file there.
-inline constexpr char16_t kTraceFormatEchanges[] = u"FormatEchanges";
+// The exchange trace of the TCP server: its name (the one the debugging
+// service switches), which is also its folder in the journals folder, and
+// its file there.
+inline constexpr const auto& kTraceFormatEchanges = kTraceEchangesServeurDebogage;
 inline constexpr char16_t kFichierTraceFormatEchanges[] = u"FormatEchangesControleur.traces";
 // The controller's TCP port.
 inline constexpr uint16_t kPortServeurControleur = 21200;

@@ -39,35 +39,17 @@ class ProgrammeCastellanAdministrationHttp : public test::TProgrammeCastellanDeT
  protected:
   void SetUp() override {
     FPort = test::PortLibreDeTest();
-    // A first run makes the data root and its settings file.
-    {
-      const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
-      AttendreRedemarrages(1);
-      ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
-      ASSERT_EQ(castellan->Attendre(), 0);
-    }
-    FDossierDonnees = CheminJournalOperations().parent_path().parent_path().parent_path();
-    const String fichier = Utf8VersString((FDossierDonnees / "castellan.xcfg").string());
-    const String version = Creer<TPersistanceParametresApplicatif>(fichier, nullptr, u"1")->GetVersion().EnChaine(u".", 0);
-    const auto parametres =
-        Creer<TParametresServiceWebAdmin>(Creer<TPersistanceParametresApplicatif>(fichier, nullptr, version));
-    parametres->SetPortTcp(FPort);
-    parametres->SetAdministrable(1);
+    PreparerAdministrationHttp(FRacineDonnees, FPort, Url("/"), FDossierDonnees);
+    if (HasFatalFailure()) return;
     // The server's trace and events journals switched on, as their journal
     // page leaves them.
     {
-      const IPtr<IPersistanceParametresApplicatif> persistance =
-          Creer<TPersistanceParametresApplicatif>(fichier, nullptr, version);
+      const IPtr<IPersistanceParametresApplicatif> persistance = PersistanceParametres(FDossierDonnees);
       const TNoeudDOM journaux = TXMLUtils::AjouterNoeudFils(persistance->GetNodeRoot(), u"LOGS_WebAdminControleur");
       for (const char16_t* nom : {u"Traces", u"Evenements"})
         TXMLUtils::AjouterNoeudTexte(TXMLUtils::AjouterNoeudFils(journaux, nom), u"ACTIF", u"1");
       ASSERT_TRUE(persistance->EcrireFichier());
     }
-    // The listen URL reserved for this user, as an administrator does it.
-    platform::TConfigurationServeurHttp configuration((FRacineDonnees / StringVersUtf8(kNomDossierSociete)).string());
-    ASSERT_EQ(configuration.AjouterReservation(
-                  {Url("/"), "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}),
-              platform::ERROR_SUCCESS);
   }
 
   std::string Url(const std::string& AChemin) const {

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,6 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "controller/administration/ParametresServiceWebAdmin.h"
+#include "framework/application/DossiersApplication.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "platform/reseau/ConfigurationServeurHttp.h"
+#include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/controller/application/CopieCastellan.h"
 
@@ -81,6 +88,35 @@ class TProgrammeCastellanDeTest : public ::testing::Test {
       if (redemarrages >= ANombre) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+  // A first run of the program on ARacineDonnees makes the data root and
+  // its settings file; the administration server is then switched on in
+  // them, on APort of 127.0.0.1, and AUrl (its root's URL) reserved for this
+  // user, as an administrator does it. ADossierDonnees: the folder of the
+  // settings file "castellan.xcfg".
+  void PreparerAdministrationHttp(const std::filesystem::path& ARacineDonnees, uint16_t APort,
+                                  const std::string& AUrl, std::filesystem::path& ADossierDonnees) {
+    {
+      const auto castellan = Lancer(FCastellan, {"-console", "-donnees", ARacineDonnees.string()});
+      AttendreRedemarrages(1);
+      ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+      ASSERT_EQ(castellan->Attendre(), 0);
+    }
+    ADossierDonnees = CheminJournalOperations().parent_path().parent_path().parent_path();
+    const auto parametres = Creer<TParametresServiceWebAdmin>(PersistanceParametres(ADossierDonnees));
+    parametres->SetPortTcp(APort);
+    parametres->SetAdministrable(1);
+    platform::TConfigurationServeurHttp configuration((ARacineDonnees / StringVersUtf8(kNomDossierSociete)).string());
+    ASSERT_EQ(configuration.AjouterReservation({AUrl, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}),
+              platform::ERROR_SUCCESS);
+  }
+  // The settings file of ADossierDonnees, at the version it was written
+  // with.
+  static IPtr<IPersistanceParametresApplicatif> PersistanceParametres(const std::filesystem::path& ADossierDonnees) {
+    const String fichier = Utf8VersString((ADossierDonnees / "castellan.xcfg").string());
+    const String version =
+        Creer<TPersistanceParametresApplicatif>(fichier, nullptr, u"1")->GetVersion().EnChaine(u".", 0);
+    return Creer<TPersistanceParametresApplicatif>(fichier, nullptr, version);
   }
   void AttendreDemarrage() {
     for (int i = 0; i < 3000 && !DossierDonneesCree(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -20,14 +20,24 @@
 #include "controller/administration/AbonnesAdministrationADistance.h"
 #include "controller/administration/NotifieurMessagesServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
+#include "controller/application/InfosSurveillanceCastellan.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
+#include "controller/logins/MemorisationLoginsServices.h"
+#include "controller/parametres/PersistanceEmpreinteCertificats.h"
+#include "controller/soap/SWActivationFonctionnalite.h"
+#include "controller/soap/SWSurveillanceCastellan.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/VerdictXmllint.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
+#include "web/http/ActivationFonctionnalite.h"
 
 namespace ql::test_AdministrationHttpCastellan {
 namespace {
@@ -71,12 +81,27 @@ class AdministrationHttpCastellan : public ::testing::Test {
     extensions.FJournalAdmin = FJournal;
     extensions.FGestionParametresServiceWebAdmin = FParametres;
     extensions.FListeFournisseursLog = FFournisseursLog;
+    // What the SOAP services require.
+    extensions.FInformationApplication = FSessions.Information;
+    extensions.FGestionSessionsUtilisateurs = FSessions.Gestion;
+    extensions.FGestionNetBaseUtilisateurs = FSessions.GestionBase;
+    extensions.FListePersistanceParametresApplicatif = FPersistances;
+    extensions.FDossierSpecial = Creer<test::TDossierDonneesDeTest>(FBanc.Dossier());
+    extensions.FPersistanceEmpreinteCertificats = Creer<TPersistanceEmpreinteCertificats>(FPersistance);
+    extensions.FInfosSurveillanceApplicatif = FSurveillance;
+    TypeComposantsAdministrationHttpCastellan composants;
+    composants.EnvoiMail = FMail;
+    composants.ActivationFonctionnalite = FActivation;
+    composants.MemorisationLoginsServices = Creer<TMemorisationLoginsServices>(FPersistance);
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
-        std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, std::move(AFichierProjetTests), nullptr,
-        TypeComposantsAdministrationHttpCastellan{}, FParametresServeur);
+        std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur,
+        std::move(AFichierProjetTests), nullptr, std::move(composants), FParametresServeur);
     return *FServeur;
   }
 
+  test::TSessionsControleurDeTest FSessions;
+  IPtr<test::TGestionEnvoiMailDeTest> FMail = Creer<test::TGestionEnvoiMailDeTest>();
+  const IPtr<TListePersistanceParametresApplicatif> FPersistances = Creer<TListePersistanceParametresApplicatif>();
   test::TBancServeurHttpGere FBanc;
   const platform::TParametresServeurHttp FParametresServeur = [this] {
     platform::TParametresServeurHttp parametres;
@@ -89,6 +114,9 @@ class AdministrationHttpCastellan : public ::testing::Test {
   const IPtr<TNotifieurMessagesServeur> FNotifieur = Creer<TNotifieurMessagesServeur>();
   const IPtr<TListeFournisseurLogStatistiques> FFournisseursLog =
       Creer<TListeFournisseurLogStatistiques>(nullptr, nullptr, nullptr, nullptr, u"", 0);
+  const IPtr<IInfosSurveillanceServeur> FSurveillance =
+      Creer<TInfosSurveillanceCastellan>(FSessions.Information, nullptr, nullptr, nullptr);
+  const IPtr<TActivationFonctionnalite> FActivation = Creer<TActivationFonctionnalite>();
   IPtr<TAdministrationHttpCastellan> FServeur;
   // (title, message) of each server message broadcast.
   std::vector<std::pair<String, String>> Messages;
@@ -102,6 +130,21 @@ TEST_F(AdministrationHttpCastellan, ItListensOnTheLoopbackUnderTheControllersRoo
   EXPECT_EQ(serveur.GetUrlEcoute(), Utf8VersString(Url("/")));
   EXPECT_TRUE(FJournal->Entrees.empty());
   EXPECT_TRUE(Messages.empty());
+}
+
+// The SOAP services take their components when the server is made: the
+// user management port requires the mail sending, and a server without it
+// is not made.
+TEST_F(AdministrationHttpCastellan, AServerWithoutTheMailSendingIsNotMade) {
+  FMail = nullptr;
+  try {
+    CreerServeur();
+    ADD_FAILURE() << "made without the mail sending";
+  } catch (const Exception& e) {
+    EXPECT_EQ(StringVersUtf8(e.Message()), "Extension non recensée " + StringVersUtf8(IGestionEnvoiMail::IID.EnTexte()));
+  }
+  FMail = Creer<test::TGestionEnvoiMailDeTest>();
+  EXPECT_TRUE(CreerServeur().GetExtensions().FGestionSessionsUtilisateurs);
 }
 
 TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAndPostAreRouted) {
@@ -151,6 +194,15 @@ TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAnd
   const test::TReponseCurl racine = FBanc.Demander(FBanc.Url(kRacine));
   EXPECT_EQ(racine.Code / 100, 3);
   EXPECT_EQ(racine.Entete("location").substr(racine.Entete("location").size() - 1), "/") << racine.Entete("location");
+}
+
+// The services' objects read what the server was given: the monitoring
+// object under its server interface, the feature switches.
+TEST_F(AdministrationHttpCastellan, TheSoapServicesTakeTheServersComponents) {
+  CreerServeur();
+  EXPECT_NE(Creer<TSWSurveillanceCastellan>()->GetInformations().find(u"<VERSION>18.0.2.5</VERSION>"), String::npos);
+  Creer<TSWActivationFonctionnalite>()->SetActivation(u"ExportCSV", true);
+  EXPECT_TRUE(FActivation->GetActivation(u"ExportCSV"));
 }
 
 TEST_F(AdministrationHttpCastellan, AStartOnATakenPortJournalsPublicationImpossibleAndTellsTheSubscribers) {

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
@@ -35,7 +37,10 @@
 #include "framework/texte/Chaine.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/commun/ClientCurlDeTest.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
@@ -130,6 +135,7 @@ class SWGestionUtilisateurs : public ::testing::Test {
                                     kOptionsInvocationServicesSoap},
                          Extensions);
 
+    test::AjouterWsdlServiceSoapControleur(FAiguilleur, ISWGestionUtilisateurs::IID, u"GestionUtilisateurs");
     FServeur = test::DemarrerServeurSoapControleur(
         FBanc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
         Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
@@ -155,6 +161,19 @@ class SWGestionUtilisateurs : public ::testing::Test {
     utilisateur.Prenom = std::move(APrenom);
     if (!utilisateur.Prenom.empty()) utilisateur.SecretAuthentification.Login = TypeLoginOffusque(utilisateur.Nom + utilisateur.Prenom);
     return Utilisateurs().GetIdent(Utilisateurs().CreerArticle(utilisateur));
+  }
+
+  // Gives the user of AIdent the password "Secret-1234", personalised or
+  // initial, straight in the table.
+  void AffecterMotDePasse(uint32_t AIdent, bool APersonnalise) {
+    TXiUtilisateur& utilisateurs = Utilisateurs();
+    const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdent);
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    if (APersonnalise)
+      utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
+    else
+      utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(u"Secret-1234"));
+    EXPECT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
   }
 
   // AOperation called with AParametres (the wrapper's children, "s:" the
@@ -188,6 +207,29 @@ class SWGestionUtilisateurs : public ::testing::Test {
   }
   TReponse AppelerSuper(const std::string& AOperation, const std::string& AParametres = {}) {
     return Appeler(AOperation, AParametres, SessionSuper);
+  }
+  // The calls of ALignes (operation, tab, session or "-", tab, JSON
+  // parameters) made by python3-zeep from the WSDL the server serves: one
+  // JSON line each, keys sorted, then "FIN".
+  std::vector<std::string> AppelerParZeep(const std::vector<std::string>& ALignes) {
+    const std::string appels = FBanc.Chemin("appels.txt");
+    {
+      std::ofstream ecriture(appels, std::ios::binary);
+      for (const std::string& ligne : ALignes) ecriture << ligne << "\n";
+    }
+    test::TProgrammeEnFond client(
+        "/usr/bin/python3",
+        {"python3", (DossierFixtures() / "controller" / "soap" / "client_zeep_appels.py").string(),
+         FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs.wsdl"), appels});
+    EXPECT_TRUE(test::TournerServicesJusqua([&] { return client.Fini(); }));
+    EXPECT_EQ(client.Statut(), 0) << client.Sortie();
+    std::vector<std::string> lignes;
+    std::istringstream sortie(client.Sortie());
+    for (std::string ligne; std::getline(sortie, ligne);) lignes.push_back(ligne);
+    return lignes;
+  }
+  static std::string IdSession(const IPtr<ISessionUtilisateur>& ASession) {
+    return StringVersUtf8(ASession->GetIdSession().EnTexte());
   }
   // The idents a list operation answered ("item" elements of "return").
   std::vector<uint32_t> Idents(const TReponse& AReponse) {
@@ -225,14 +267,10 @@ class SWGestionUtilisateurs : public ::testing::Test {
   IPtr<ISessionUtilisateur> SessionSimple;
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
-  // The port's row of the services' table, with its class registered.
+  // The port's row of the services' table.
   const std::vector<TypeServiceSoapControleur> Services{[] {
-    for (TypeServiceSoapControleur service : ServicesSoapControleur())
-      if (service.NomPort == u"GestionUtilisateurs") {
-        service.EnregistrerClasse = &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>;
-        service.LibererClassVar = &TSWGestionUtilisateurs::LibererClassVar;
-        return service;
-      }
+    for (const TypeServiceSoapControleur& service : ServicesSoapControleur())
+      if (service.NomPort == u"GestionUtilisateurs") return service;
     return TypeServiceSoapControleur{};
   }()};
   TAiguilleurHttp FAiguilleur;
@@ -271,18 +309,8 @@ TEST_F(SWGestionUtilisateurs, ThePasswordCrossesAsAMarkOnly) {
   const uint32_t sans = Utilisateur(u"Sans");
   const uint32_t initial = Utilisateur(u"Initial");
   const uint32_t perso = Utilisateur(u"Perso");
-  {
-    TXiUtilisateur& utilisateurs = Utilisateurs();
-    for (const auto& [ident, personnalise] : {std::pair{initial, false}, std::pair{perso, true}}) {
-      const uint32_t numero = utilisateurs.ChercherNumeroParIdent(ident);
-      TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
-      if (personnalise)
-        utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
-      else
-        utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(u"Secret-1234"));
-      ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
-    }
-  }
+  AffecterMotDePasse(initial, false);
+  AffecterMotDePasse(perso, true);
   struct TCas {
     uint32_t Ident;
     std::string Marque;
@@ -442,6 +470,17 @@ TEST_F(SWGestionUtilisateurs, EditingNeedsTheLevelAndTheServicesRefusalsPassThro
       {"EcrireFichierProfils", ""},
       {"RemplacerFichierProfils", Element("AFichierProfil", "/tmp/x.profils")},
       {"GetFluxBaseProfils", ""},
+      {"ForcerChangementMotPasseTableau", ListeIdents("AIdentsUtilisateur", {Simple})},
+      {"AffecterUtilisateursAuServeurDonneesEtGroupe", ListeIdents("AIdentsUtilisateur", {Simple}) +
+                                                           Element("AGuidServeurDonnees", "{5E2D0C11-7A3B-4C8E-9F21-000000000001}") +
+                                                           Element("AGroupeUtilisateur", "Profs")},
+      {"SupprimerAffectationUtilisateursAuServeurDonneesEtGroupe",
+       ListeIdents("AIdentsUtilisateurs", {Simple}) +
+           Element("AGuidServeurDonnees", "{5E2D0C11-7A3B-4C8E-9F21-000000000001}") +
+           Element("AGroupeUtilisateur", "Profs")},
+      {"AppliquerModeleAuServeurDonnees",
+       Element("AGUIDServeurDonnees", "{5E2D0C11-7A3B-4C8E-9F21-000000000001}") + Element("ANomModele", "Rentrée")},
+      {"SupprimerModele", Element("ANomModele", "Rentrée")},
   };
   const TypeUtilisateur avant = Article(Simple);
   const std::vector<uint8_t> fichier = LireOctets(CheminFichier());
@@ -532,13 +571,7 @@ TEST_F(SWGestionUtilisateurs, MailsAreSentOnlyOnceEveryUserPassed) {
                 .Faute,
             "");
   // A personalised password with the console's access.
-  {
-    TXiUtilisateur& utilisateurs = Utilisateurs();
-    const uint32_t numero = utilisateurs.ChercherNumeroParIdent(acces);
-    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
-    utilisateur.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Secret-1234"));
-    ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
-  }
+  AffecterMotDePasse(acces, true);
   struct TCas {
     std::vector<uint32_t> Idents;
     bool EnvoiMDP;
@@ -669,6 +702,209 @@ TEST_F(SWGestionUtilisateurs, GroupsAssignmentsAndModelsAreReadByNames) {
   EXPECT_EQ(AppelerSuper("GetInfosGroupeDuModele", Element("ANomModele", "Rentrée")).Textes("//r:return/r:item/r:Nom"),
             (std::vector<std::string>{"Profs"}));
   EXPECT_TRUE(AppelerSuper("GetInfosGroupeDuModele", Element("ANomModele", "Aucun")).Textes("//r:return/r:item").empty());
+}
+
+// Forcing the change of the password marks the personalised passwords only
+// (an initial one is to be changed anyway); an unknown ident among the list
+// is left out without a fault, as the user service reports nothing.
+TEST_F(SWGestionUtilisateurs, ForcingThePasswordChangeMarksPersonalisedPasswords) {
+  const uint32_t perso = Utilisateur(u"Perso");
+  const uint32_t initial = Utilisateur(u"Initial");
+  AffecterMotDePasse(initial, false);
+  AffecterMotDePasse(perso, true);
+  ASSERT_FALSE(Article(perso).SecretAuthentification.EstUnMotDePassePersoAChanger());
+  EXPECT_EQ(AppelerSuper("ForcerChangementMotPasseTableau", ListeIdents("AIdentsUtilisateur", {perso, 987654, initial}))
+                .Faute,
+            "");
+  EXPECT_TRUE(Article(perso).SecretAuthentification.EstUnMotDePassePersoAChanger());
+  EXPECT_TRUE(Article(perso).SecretAuthentification.VerifierMotDePasse(u"Secret-1234"));
+  EXPECT_TRUE(Article(initial).SecretAuthentification.EstUnMotDePasseInitial());
+}
+
+// The title is stored as given, spaces included; the number 0 of an unknown
+// ident reaches the user service, which refuses it.
+TEST_F(SWGestionUtilisateurs, TheTitleIsStoredAsGiven) {
+  const std::string ident = Element("AIdentUtilisateur", std::to_string(Simple));
+  ASSERT_EQ(AppelerSuper("ModifierCivilite", ident + Element("ACivilite", " Mme ")).Faute, "");
+  EXPECT_EQ(Article(Simple).Civilite, u" Mme ");
+  ASSERT_EQ(AppelerSuper("ModifierCivilite", ident + Element("ACivilite", "")).Faute, "");
+  EXPECT_EQ(Article(Simple).Civilite, u"");
+  EXPECT_TRUE(AppelerSuper("ModifierCivilite", Element("AIdentUtilisateur", "987654") + Element("ACivilite", "M."))
+                  .EstFaute());
+}
+
+// The hosting base's identifier finds its user without regard to case, and
+// only among the hosting base's identifiers; none answers 0.
+TEST_F(SWGestionUtilisateurs, TheHostingBaseIdentifierFindsItsUser) {
+  const uint32_t heberge = Utilisateur(u"Heberge");
+  TXiIdSourceIdentifiant& sources = *Base()->GetTable<TXiIdSourceIdentifiant>();
+  const uint32_t numero = Utilisateurs().ChercherNumeroParIdent(heberge);
+  sources.CreerArticle(TypeIdSourceIdentifiant{0, numero, SI_BaseHeberge, TypeLoginOffusque(u"H-42")});
+  sources.CreerArticle(TypeIdSourceIdentifiant{0, numero, SI_Cas, TypeLoginOffusque(u"cas-7")});
+  const struct {
+    std::string Identifiant;
+    uint32_t Ident;
+  } cas[] = {{"H-42", heberge}, {"h-42", heberge}, {"cas-7", 0}, {"Inconnu", 0}, {"", 0}};
+  for (const auto& c : cas) {
+    const TReponse reponse =
+        AppelerSuper("GetIdentUtilisateurFromIdentifiantBaseHebergement", Element("AIdentifiant", c.Identifiant));
+    ASSERT_FALSE(reponse.EstFaute()) << c.Identifiant << " " << reponse.Faute;
+    EXPECT_EQ(reponse.Texte("//r:return"), std::to_string(c.Ident)) << c.Identifiant;
+  }
+  EXPECT_EQ(Appeler("GetIdentUtilisateurFromIdentifiantBaseHebergement", Element("AIdentifiant", "H-42"), SessionSimple)
+                .Faute,
+            kDroitsInsuffisants);
+}
+
+// Users are assigned to and withdrawn from a group of a data server by the
+// server's GUID and the group's name (repeats and unknown idents harmless, a
+// user of another group left where it is); a model applied replaces the
+// server's assignments with its own; a model deleted leaves the server's
+// assignments as they are.
+TEST_F(SWGestionUtilisateurs, AssignmentsAndModelsChangeTheUsersOfADataServer) {
+  TBaseXiUTI& base = *Base();
+  const std::string guid = "{5E2D0C11-7A3B-4C8E-9F21-000000000001}";
+  static_cast<void>(base.GetTable<TXiServeurDonnees>()->CreerArticle(
+      TBaseUtilisateursDeTest::ServeurDonnees(Utf8VersString(guid), u"SERVEUR1")));
+  for (const auto& [nom, autorisation] : {std::pair{u"Direction", GA_Admin}, std::pair{u"Profs", GA_Modif}}) {
+    TypeGroupeUtilisateurs g;
+    g.Nom = nom;
+    g.Autorisations = autorisation;
+    static_cast<void>(base.GetTable<TXiGroupeUtilisateurs>()->CreerArticle(g));
+  }
+  const uint32_t aline = Utilisateur(u"Aline", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  const uint32_t bruno = Utilisateur(u"Bruno");
+  const auto groupe = [&](const std::string& AGroupe) {
+    return Idents(AppelerSuper("GetListeUtilisateursDuGroupeEtServeurDonnees",
+                               Element("AGuidServeurDonnees", guid) + Element("AGroupeUtilisateur", AGroupe)));
+  };
+  const auto modifier = [&](const std::string& AOperation, const std::string& AElement,
+                            const std::vector<uint32_t>& AIdents, const std::string& AGuid, const std::string& AGroupe) {
+    return AppelerSuper(AOperation, ListeIdents(AElement, AIdents) + Element("AGuidServeurDonnees", AGuid) +
+                                        Element("AGroupeUtilisateur", AGroupe));
+  };
+  const auto affecter = [&](const std::vector<uint32_t>& AIdents, const std::string& AGuid, const std::string& AGroupe) {
+    return modifier("AffecterUtilisateursAuServeurDonneesEtGroupe", "AIdentsUtilisateur", AIdents, AGuid, AGroupe);
+  };
+  const auto retirer = [&](const std::vector<uint32_t>& AIdents, const std::string& AGroupe) {
+    return modifier("SupprimerAffectationUtilisateursAuServeurDonneesEtGroupe", "AIdentsUtilisateurs", AIdents, guid,
+                    AGroupe);
+  };
+
+  ASSERT_EQ(affecter({bruno, aline, bruno, 987654}, guid, "profs").Faute, "");
+  EXPECT_EQ(groupe("Profs"), (std::vector<uint32_t>{aline, bruno}));
+  // A super administrator is never put in a group that cannot administer.
+  EXPECT_EQ(affecter({Super}, guid, "Profs").Faute, "");
+  EXPECT_EQ(groupe("Profs"), (std::vector<uint32_t>{aline, bruno}));
+  // Nowhere to go: nothing changes.
+  for (const auto& [g, nom] : {std::pair{guid, std::string("Personne")},
+                               std::pair{std::string("{00000000-0000-0000-0000-0000000000FF}"), std::string("Profs")}}) {
+    static_cast<void>(affecter({Simple}, g, nom));
+    EXPECT_EQ(groupe("Profs"), (std::vector<uint32_t>{aline, bruno})) << g << " " << nom;
+  }
+  ASSERT_EQ(retirer({bruno, 987654}, "Profs").Faute, "");
+  ASSERT_EQ(retirer({aline}, "Direction").Faute, "");
+  EXPECT_EQ(groupe("Profs"), (std::vector<uint32_t>{aline}));
+
+  // A model putting Bruno and Simple in Profs and Potentiel in Direction.
+  TypeModeleServeurDonnees modele;
+  modele.NomModeleServeurDonnees = u"Rentrée";
+  const uint32_t numeroModele = base.GetTable<TXiModeleServeurDonnees>()->CreerArticle(modele);
+  const auto numeroGroupe = [&](StringView ANom) {
+    return base.GetTable<TXiGroupeUtilisateurs>()->ChercherNumeroParNom(ANom);
+  };
+  for (const auto& [ident, g] : {std::pair{bruno, u"Profs"}, std::pair{Simple, u"Profs"},
+                                 std::pair{Potentiel, u"Direction"}}) {
+    TypeModeleAffectationUtilisateur a;
+    a.NumeroModeleServeurDonnees = numeroModele;
+    a.NumeroGroupeUtilisateurs = numeroGroupe(g);
+    a.NumeroUtilisateur = Utilisateurs().ChercherNumeroParIdent(ident);
+    base.GetTable<TXiModeleAffectationUtilisateur>()->CreerArticle(a);
+  }
+  const auto appliquer = [&](const std::string& AGuid, const std::string& AModele) {
+    return AppelerSuper("AppliquerModeleAuServeurDonnees",
+                        Element("AGUIDServeurDonnees", AGuid) + Element("ANomModele", AModele));
+  };
+  // A model that does not exist changes nothing on the server.
+  const TReponse aucun = appliquer(guid, "Aucun");
+  EXPECT_TRUE(aucun.Faute.starts_with("Article inexistant")) << aucun.Corps;
+  EXPECT_EQ(groupe("Profs"), (std::vector<uint32_t>{aline}));
+  ASSERT_EQ(appliquer(guid, "Rentrée").Faute, "");
+  EXPECT_EQ(groupe("Profs"), (std::vector<uint32_t>{bruno, Simple}));
+  EXPECT_EQ(groupe("Direction"), (std::vector<uint32_t>{Potentiel}));
+
+  EXPECT_TRUE(AppelerSuper("SupprimerModele", Element("ANomModele", "Aucun")).EstFaute());
+  ASSERT_EQ(AppelerSuper("SupprimerModele", Element("ANomModele", "Rentrée")).Faute, "");
+  EXPECT_TRUE(AppelerSuper("GetListeModelesUtilisateur").Textes("//r:return/r:item").empty());
+  EXPECT_EQ(base.GetTable<TXiModeleAffectationUtilisateur>()->GetNbArticles(), 0);
+  EXPECT_EQ(groupe("Profs"), (std::vector<uint32_t>{bruno, Simple}));
+}
+
+// What a client sees through python3-zeep, from the WSDL the server serves:
+// lists of idents and of objects, arrays of strings, bytes, empty answers,
+// plain faults carrying the operation's or the service's message, and the
+// typed fault the password operations declare.
+TEST_F(SWGestionUtilisateurs, AZeepClientSeesListsObjectsAndFaultsAsTheWsdlDescribesThem) {
+  const std::string super = "\t" + IdSession(SessionSuper) + "\t";
+  const std::string simple = "\t" + IdSession(SessionSimple) + "\t";
+  const std::string fichier = StringVersUtf8(TableauOctetsEnBase64(LireOctets(CheminFichier())));
+  struct TCas {
+    std::string Appel;
+    // Fragments of the answer's line, in order.
+    std::vector<std::string> Attendus;
+  };
+  const std::vector<TCas> cas = {
+      {"GetListeUtilisateurs" + super + "{}",
+       {"{\"valeur\": [" + std::to_string(Potentiel) + ", " + std::to_string(Simple) + ", " + std::to_string(Super) +
+        "]}"}},
+      {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": [" + std::to_string(Simple) + ", " +
+           std::to_string(Super) + "]}}",
+       {"{\"valeur\": [{", "\"Nom\": \"Simple\"", "\"Nom\": \"Super\""}},
+      // An empty array reaches zeep as an empty element, which it reads as
+      // None.
+      {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": []}}", {"{\"valeur\": null}"}},
+      {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": [987654]}}", {"{\"code\": \"env:Receiver\", \"detail\": [], \"faute\": \"Article inexistant\"}"}},
+      {"GetFonctionsUtilisateur" + super + "{\"AIdentUtilisateur\": " + std::to_string(Super) + "}",
+       {"{\"valeur\": [\"FU_UtilisateurBase\", \"FU_AdminBasePotentiel\", \"FU_SuperAdministrateur\"]}"}},
+      {"GetListeModelesUtilisateur" + super + "{}", {"{\"valeur\": null}"}},
+      {"CreerUtilisateur" + super +
+           "{\"AIDConnexion\": \"zeep\", \"ANom\": \"Zeep\", \"APrenom\": \"Élise\", \"AFonctions\": {\"item\": "
+           "[\"fu_enseignant\"]}}",
+       {"{\"valeur\": "}},
+      {"CreerUtilisateur" + super +
+           "{\"AIDConnexion\": \"a\", \"ANom\": \"A\", \"APrenom\": \"\", \"AFonctions\": {\"item\": []}}",
+       {"\"detail\": [], \"faute\": \"L'identifiant de connexion doit contenir au moins 2 caractères\"}"}},
+      {"SetFonctionsUtilisateur" + super + "{\"AIdentUtilisateur\": " + std::to_string(Simple) +
+           ", \"AFonctions\": {\"item\": [\"Chef\"]}}",
+       {"\"faute\": \"Chef n'est pas une TypeFonctionUtilisateur\"}"}},
+      {"ModifierNom" + super + "{\"AIdentUtilisateur\": " + std::to_string(Simple) + ", \"ANom\": \"Durand\"}",
+       {"{\"valeur\": null}"}},
+      {"ModifierNom" + simple + "{\"AIdentUtilisateur\": " + std::to_string(Simple) + ", \"ANom\": \"Intrus\"}",
+       {"\"faute\": \"Droits insuffisants\"}"}},
+      {"GetFluxBaseProfils" + super + "{}", {"{\"valeur\": {\"base64\": \"" + fichier + "\"}}"}},
+      {"?ModifierMotDePasse\t-\t{}",
+       {"{\"entree\": [\"AIdentUtilisateur\", \"AMotDePasse\"], \"fautes\": [\"ExceptionREMotDePasseNonValide\"], "
+        "\"sortie\": []}"}},
+  };
+  std::vector<std::string> appels;
+  for (const TCas& c : cas) appels.push_back(c.Appel);
+  const std::vector<std::string> sortie = AppelerParZeep(appels);
+  ASSERT_EQ(sortie.size(), cas.size() + 1) << ::testing::PrintToString(sortie);
+  EXPECT_EQ(sortie.back(), "FIN");
+  for (size_t i = 0; i < cas.size(); ++i) {
+    size_t position = 0;
+    for (const std::string& attendu : cas[i].Attendus) {
+      position = sortie[i].find(attendu, position);
+      EXPECT_NE(position, std::string::npos) << cas[i].Appel << "\n" << sortie[i] << "\n" << attendu;
+      if (position == std::string::npos) break;
+    }
+  }
+  // What zeep created and changed is in the base.
+  const uint32_t cree = static_cast<uint32_t>(std::stoul(sortie[6].substr(std::string("{\"valeur\": ").size())));
+  EXPECT_EQ(Article(cree).FonctionsUtilisateur, (TypeFonctionsUtilisateur{FU_Enseignant}));
+  EXPECT_EQ(Article(cree).Prenom, u"Élise");
+  EXPECT_EQ(Article(Simple).Nom, u"Durand");
+  EXPECT_EQ(Article(Simple).FonctionsUtilisateur, (TypeFonctionsUtilisateur{FU_UtilisateurBase}));
 }
 
 // The port's WSDL template lists the 65 operations in the port's order, in

@@ -2,17 +2,24 @@
 // (placeholders filled) as the handler's description, the controller's
 // access table in front of the run time, and the hosting-console
 // impersonation making the session of "X-IdSessionAdministrateur" current,
-// served on the bench's URL under ARacine (GET and POST).
+// served on the bench's URL under ARacine (GET and POST); and a call of one
+// of its operations by curl, its answer loaded for XPath.
 #pragma once
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/texte/Chaine.h"
+#include "platform/xml/XmlDocument.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "web/http/ServeurConnexionHttp.h"
@@ -31,6 +38,20 @@ inline std::string ModeleWsdlServiceSoap(const TGUID& AInterface) {
   wsdl = RemplacerTout(wsdl, kMarqueEspaceDeNomsWsdl, kEspaceDeNomsServicesSoap);
   wsdl = RemplacerTout(wsdl, kMarquePrefixeActionSoapWsdl, kPrefixeActionSoapServices);
   return StringVersUtf8(wsdl);
+}
+
+// Links the generated template of the registered port AInterface to the GET
+// of ANomWsdl + ".wsdl" under the server's root, as the administration
+// server publishes its documents (placeholders filled, the public URL per
+// request): what an outside client loads.
+inline void AjouterWsdlServiceSoapControleur(TAiguilleurHttp& AAiguilleur, const TGUID& AInterface,
+                                             StringView ANomWsdl) {
+  const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(AInterface);
+  const std::string octets = GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap());
+  TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(octets.data()), static_cast<int64_t>(octets.size()));
+  AjouterLienWsdl(AAiguilleur, ANomWsdl,
+                  std::make_unique<TTraitementRequeteWsdl>(flux, ANomWsdl, kEspaceDeNomsServicesSoap,
+                                                           kPrefixeActionSoapServices));
 }
 
 // Serves the port AInterface, already registered, through AAiguilleur's
@@ -54,6 +75,80 @@ inline IPtr<TServeurConnexionHttp> DemarrerServeurSoapControleur(TBancServeurHtt
   serveur->SetRacine(String(ARacine));
   serveur->SetActif(true);
   return serveur;
+}
+
+// What a call answered: the fault's reason, or the loaded answer ("env:"
+// the SOAP 1.2 envelope, "r:" the services' namespace).
+struct TReponseSoapControleur {
+  std::string Faute;
+  std::string Corps;
+  platform::TDocumentXml Document;
+
+  bool EstFaute() const { return !Faute.empty(); }
+  // The text of the first node AXPath selects; "<absent>" when none.
+  std::string Texte(const std::string& AXPath) const {
+    const platform::TNoeudXml noeud = Document.SelectionnerNoeud(AXPath);
+    return noeud ? noeud.Texte() : std::string("<absent>");
+  }
+  std::vector<std::string> Textes(const std::string& AXPath) const {
+    std::vector<std::string> textes;
+    for (const platform::TNoeudXml& noeud : Document.SelectionnerNoeuds(AXPath)) textes.push_back(noeud.Texte());
+    return textes;
+  }
+};
+
+// APort's operation AOperation posted with AParametres (the wrapper's
+// children, "s:" the services' namespace) to the server of
+// DemarrerServeurSoapControleur under ARacine, naming the administration
+// session AIdSession (none when empty).
+inline TReponseSoapControleur AppelerSoapControleur(TBancServeurHttpGere& ABanc, const std::string& ARacine,
+                                                    const std::string& APort, const std::string& AOperation,
+                                                    const std::string& AParametres, const std::string& AIdSession) {
+  const std::string ns = StringVersUtf8(kEspaceDeNomsServicesSoap);
+  const std::string requete =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+      "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:" +
+      AOperation + " xmlns:s=\"" + ns + "\">" + AParametres + "</s:" + AOperation + "></env:Body></env:Envelope>";
+  const std::string fichier = ABanc.Chemin("requete.xml");
+  std::ofstream(fichier, std::ios::binary) << requete;
+  std::vector<std::string> arguments = {"--data-binary", "@" + fichier, "-H",
+                                        "Content-Type: application/soap+xml; charset=utf-8; action=\"" +
+                                            StringVersUtf8(kPrefixeActionSoapServices) + "-Port" + APort + "#" +
+                                            AOperation + "\""};
+  if (!AIdSession.empty()) arguments.insert(arguments.end(), {"-H", "X-IdSessionAdministrateur: " + AIdSession});
+  const TReponseCurl reponse = ABanc.Demander(ABanc.Url(ARacine + "/" + APort), arguments);
+  TReponseSoapControleur resultat;
+  resultat.Corps = reponse.Corps;
+  EXPECT_TRUE(resultat.Document.ChargerTexte(reponse.Corps)) << reponse.Corps;
+  resultat.Document.EspacesNomsSelection().Declarer("env", "http://www.w3.org/2003/05/soap-envelope");
+  resultat.Document.EspacesNomsSelection().Declarer("r", ns);
+  if (resultat.Document.SelectionnerNoeud("//env:Fault")) {
+    resultat.Faute = resultat.Document.SelectionnerNoeud("//env:Reason/env:Text").Texte();
+    if (resultat.Faute.empty()) resultat.Faute = "?";
+  }
+  return resultat;
+}
+
+// The calls ALignes (operation, tab, session or "-", tab, JSON parameters)
+// made by python3-zeep from the WSDL at AUrlWsdl
+// (tests/fixtures/controller/soap/client_zeep_appels.py), the loop turning
+// meanwhile: one JSON line per call, then "FIN".
+inline std::vector<std::string> AppelerSoapControleurParZeep(TBancServeurHttpGere& ABanc, const std::string& AUrlWsdl,
+                                                             const std::vector<std::string>& ALignes) {
+  const std::string appels = ABanc.Chemin("appels.txt");
+  {
+    std::ofstream ecriture(appels, std::ios::binary);
+    for (const std::string& ligne : ALignes) ecriture << ligne << "\n";
+  }
+  TProgrammeEnFond client("/usr/bin/python3",
+                          {"python3", (DossierFixtures() / "controller" / "soap" / "client_zeep_appels.py").string(),
+                           AUrlWsdl, appels});
+  EXPECT_TRUE(TournerServicesJusqua([&] { return client.Fini(); }));
+  EXPECT_EQ(client.Statut(), 0) << client.Sortie();
+  std::vector<std::string> lignes;
+  std::istringstream sortie(client.Sortie());
+  for (std::string ligne; std::getline(sortie, ligne);) lignes.push_back(ligne);
+  return lignes;
 }
 
 }  // namespace ql::test

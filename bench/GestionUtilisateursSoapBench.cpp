@@ -1,0 +1,294 @@
+// Peer: a raw HTTP SOAP server in Python's standard library alone
+// (bench/pairs/serveur_soap_infos_utilisateurs.py: http.server and
+// xml.etree.ElementTree, no SOAP stack), serving the same records, measured
+// in the same run by the same client.
+//
+// GetInfosUtilisateurs of the port GestionUtilisateurs for N users per call
+// (1 000 and 2 000), over HTTP on 127.0.0.1 through the controller's
+// pipeline: the HTTP server on the idle services of the main thread, the
+// hosting console's impersonation of a super administrator's session, the
+// access check, the SOAP handler (envelope checked against the port's
+// schema), the run time's decoding, the port's lookups (ident to number,
+// record, enciphered mail address deciphered, connected or not) and the
+// encoding of the answer. The peer parses the same request, looks each
+// ident up in a dictionary and builds and serialises the same answer
+// document. The client is libcurl, one call after the other on one
+// kept-alive connection, from a thread of its own.
+//
+// Counters: appels_s (ours), pair_appels_s (the peer's), rapport (ours /
+// the peer's); table_s, the same N records read straight from the users
+// table in the process (GetArticle, mail address deciphered), and
+// rapport_table (ours / table): what the call costs over reading the data.
+// Without python3 the bench is skipped.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/servicesuti/CreationServicesBaseUTI.h"
+#include "controller/soap/ControleAccesSoapControleur.h"
+#include "controller/soap/ServicesSoapControleur.h"
+#include "controller/soap/SWGestionUtilisateurs.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/texte/Chaine.h"
+#include "platform/reseau/ConfigurationServeurHttp.h"
+#include "platform/reseau/Sddl.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/ClientCurlDeTest.h"
+#include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
+#include "web/http/ServeurConnexionHttp.h"
+#include "web/http/soap/GenerationWsdl.h"
+#include "web/http/soap/InvocateurSoap.h"
+#include "web/http/soap/TraitementRequeteSoap.h"
+#include "web/http/soap/TraitementRequeteWsdl.h"
+
+namespace ql::mesure_GestionUtilisateursSoap {
+namespace {
+
+constexpr char kPython[] = "/usr/bin/python3";
+constexpr char kRacine[] = "/kx/administration/controleur";
+// Calls measured on each side.
+constexpr int kAppels = 20;
+// Readings of the table measured.
+constexpr int kLecturesTable = 20;
+
+size_t EcrireReponse(char* ADonnees, size_t ATaille, size_t ANombre, void* AReponse) {
+  static_cast<std::string*>(AReponse)->append(ADonnees, ATaille * ANombre);
+  return ATaille * ANombre;
+}
+
+// AAppels POSTs of ACorps to AUrl with AEntetes on one connection, from a
+// thread of their own while ATourner runs on this one; the calls a second
+// (0 when one failed) and the first answer.
+double MesurerAppels(const std::string& AUrl, const std::string& ACorps, const std::vector<std::string>& AEntetes,
+                     int AAppels, std::string& APremiereReponse, const std::function<void()>& ATourner) {
+  std::atomic<bool> fini{false};
+  double appelsS = 0;
+  std::thread client([&] {
+    CURL* curl = curl_easy_init();
+    curl_slist* entetes = nullptr;
+    for (const std::string& entete : AEntetes) entetes = curl_slist_append(entetes, entete.c_str());
+    std::string reponse;
+    curl_easy_setopt(curl, CURLOPT_URL, AUrl.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, entetes);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ACorps.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(ACorps.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &EcrireReponse);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reponse);
+    bool reussi = true;
+    const auto debut = std::chrono::steady_clock::now();
+    for (int i = 0; i < AAppels && reussi; ++i) {
+      reponse.clear();
+      long code = 0;
+      reussi = curl_easy_perform(curl) == CURLE_OK &&
+               curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code == 200 &&
+               reponse.find("Fault>") == std::string::npos;
+      if (i == 0) APremiereReponse = reponse;
+    }
+    const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
+    if (reussi) appelsS = AAppels / duree.count();
+    curl_slist_free_all(entetes);
+    curl_easy_cleanup(curl);
+    fini = true;
+  });
+  while (!fini) ATourner();
+  client.join();
+  return appelsS;
+}
+
+// The port GestionUtilisateurs served over a base of N users (names, first
+// names, logins, enciphered mail addresses), as the administration server
+// serves it, and the request naming all of them under a super
+// administrator's session.
+class TBancGestionUtilisateurs {
+ public:
+  explicit TBancGestionUtilisateurs(int ANombre) {
+    TNetBase* const netBase = FSessions.GestionBase->GetNetBase();
+    CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), FSessions.GestionBase->GetBase(), netBase,
+                                  nullptr, nullptr);
+    const int32_t super =
+        FSessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+    TXiUtilisateur& utilisateurs = *FSessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>();
+    for (int i = 0; i < ANombre; ++i) {
+      TypeUtilisateur utilisateur =
+          TBaseUtilisateursDeTest::UtilisateurNomme(u"Nom" + Utf8VersString(std::to_string(i)), {FU_UtilisateurBase});
+      utilisateur.Prenom = u"Prénom";
+      utilisateur.Email = utilisateurs.ChiffrerChaineSensible(u"utilisateur" + Utf8VersString(std::to_string(i)) +
+                                                              u"@exemple.fr");
+      const uint32_t numero = utilisateurs.CreerArticle(utilisateur);
+      FNumeros.push_back(numero);
+      FIdents.push_back(utilisateurs.GetIdent(numero));
+    }
+    FSessions.GestionBase->Ouvrir();
+    FSession = FSessions.Session(gsClientHttp, super);
+
+    FParametres->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
+        Utf8VersString((FDossier.Chemin() / "castellan.xcfg").string()), nullptr, u"1.0", NDS_Application));
+    FExtensions.AjouterExtension(IGestionBaseUtilisateurs::IID, FSessions.GestionBase);
+    FExtensions.AjouterExtension(IAdminJournalEvenement::IID, FJournal);
+    FExtensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, FSessions.GestionBase);
+    FExtensions.AjouterExtension(IGestionEnvoiMail::IID, FMail);
+    FExtensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, FSessions.Gestion);
+    FExtensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, FParametres);
+    for (const TypeServiceSoapControleur& service : ServicesSoapControleur())
+      if (service.NomPort == u"GestionUtilisateurs") FServices.push_back(service);
+    RecenserServicesSoap(FServices, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
+                                     kOptionsInvocationServicesSoap},
+                         FExtensions);
+
+    // The description the SOAP handler checks envelopes against: the port's
+    // template with its fixed placeholders filled.
+    const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(ISWGestionUtilisateurs::IID);
+    String wsdl = Utf8VersString(GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap()));
+    wsdl = RemplacerTout(wsdl, kMarqueNomServiceWsdl, u"GestionUtilisateurs");
+    wsdl = RemplacerTout(wsdl, kMarqueEspaceDeNomsWsdl, kEspaceDeNomsServicesSoap);
+    wsdl = RemplacerTout(wsdl, kMarquePrefixeActionSoapWsdl, kPrefixeActionSoapServices);
+    const std::string description = StringVersUtf8(wsdl);
+    TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(description.data()),
+                            static_cast<int64_t>(description.size()));
+    FAiguilleur.SetTraitementParDefaut(
+        GRH_Post, std::make_unique<TTraitementRequeteSoap>(
+                      flux, Creer<TInvocateurSoap>(),
+                      Creer<TControleAccesSoapControleur>(FSessions.Gestion,
+                                                          IPtr<IGestionBaseUtilisateurs>(FSessions.GestionBase),
+                                                          kPrefixeActionSoapServices)));
+
+    const std::string prefixe = "http://127.0.0.1:" + std::to_string(test::PortLibreDeTest()) + "/";
+    platform::TConfigurationServeurHttp configuration((FDossier.Chemin() / "http").string());
+    static_cast<void>(configuration.AjouterReservation(
+        {prefixe, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}));
+    platform::TParametresServeurHttp parametres;
+    parametres.DossierConfiguration = (FDossier.Chemin() / "http").string();
+    FServeur = Creer<TServeurConnexionHttp>(
+        Utf8VersString(prefixe), &FAiguilleur, nullptr, nullptr,
+        IPtr<IImpersonnalisationUtilisateur>(Creer<TImpersonnalisationUtilisateurConsoleHeb>(
+            FSessions.Gestion, Utf8VersString((FDossier.Chemin() / "journaux").string()), nullptr)),
+        nullptr, EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}), parametres);
+    FServeur->SetRacine(Utf8VersString(kRacine));
+    FServeur->SetActif(true);
+    FUrl = prefixe.substr(0, prefixe.size() - 1) + kRacine + "/GestionUtilisateurs";
+
+    FRequete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+               "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:GetInfosUtilisateurs xmlns:s=\"" +
+               StringVersUtf8(kEspaceDeNomsServicesSoap) + "\"><s:AIdentsUtilisateur>";
+    for (const uint32_t ident : FIdents) FRequete += "<s:item>" + std::to_string(ident) + "</s:item>";
+    FRequete += "</s:AIdentsUtilisateur></s:GetInfosUtilisateurs></env:Body></env:Envelope>";
+  }
+  ~TBancGestionUtilisateurs() {
+    FServeur->Fermer();
+    FServeur = nullptr;
+    LibererServicesSoap(FServices);
+  }
+  TBancGestionUtilisateurs(const TBancGestionUtilisateurs&) = delete;
+  TBancGestionUtilisateurs& operator=(const TBancGestionUtilisateurs&) = delete;
+
+  const std::string& Url() const { return FUrl; }
+  const std::string& Requete() const { return FRequete; }
+  const std::filesystem::path Dossier() const { return FDossier.Chemin(); }
+  std::vector<std::string> Entetes() const {
+    return {"Content-Type: application/soap+xml; charset=utf-8; "
+            "action=\"urn:SvcAdminControleur-PortGestionUtilisateurs#GetInfosUtilisateurs\"",
+            "X-IdSessionAdministrateur: " + StringVersUtf8(FSession->GetIdSession().EnTexte())};
+  }
+
+  // The records read straight from the table, each mail address
+  // deciphered: the characters read, so that nothing is left out.
+  size_t LireTable() const {
+    const TXiUtilisateur& utilisateurs = *FSessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>();
+    size_t caracteres = 0;
+    for (const uint32_t numero : FNumeros) {
+      const TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+      caracteres += utilisateur.Nom.size() + utilisateur.Prenom.size() +
+                    utilisateurs.DechiffrerChaineSensible(utilisateur.Email).size();
+    }
+    return caracteres;
+  }
+
+ private:
+  // The application's wait, which the user base's opening asks for.
+  test::TAttenteServicesEnregistreeDeTest FAttente;
+  TDossierTemporaireTest FDossier;
+  test::TSessionsControleurDeTest FSessions;
+  const IPtr<test::TJournalOperationsDeTest> FJournal = Creer<test::TJournalOperationsDeTest>();
+  const IPtr<test::TGestionEnvoiMailDeTest> FMail = Creer<test::TGestionEnvoiMailDeTest>();
+  const IPtr<TListePersistanceParametresApplicatif> FParametres = Creer<TListePersistanceParametresApplicatif>();
+  TDictionnaireExtensions FExtensions;
+  std::vector<TypeServiceSoapControleur> FServices;
+  TAiguilleurHttp FAiguilleur;
+  IPtr<TServeurConnexionHttp> FServeur;
+  IPtr<ISessionUtilisateur> FSession;
+  std::vector<uint32_t> FNumeros;
+  std::vector<uint32_t> FIdents;
+  std::string FUrl;
+  std::string FRequete;
+};
+
+void GetInfosUtilisateursContrePython(benchmark::State& AEtat) {
+  if (::access(kPython, X_OK) != 0) return AEtat.SkipWithError("python3 missing");
+  TBancGestionUtilisateurs banc(static_cast<int>(AEtat.range(0)));
+  for (auto _ : AEtat) {
+    std::string reponse;
+    const double nous = MesurerAppels(banc.Url(), banc.Requete(), banc.Entetes(), kAppels, reponse,
+                                      [] { static_cast<void>(TServicesApplication::Invoquer(dsiIdle)); });
+    if (nous <= 0) return AEtat.SkipWithError(("the port failed: " + reponse.substr(0, 500)).c_str());
+
+    // The peer, over the request and the answer just exchanged.
+    const std::filesystem::path requete = banc.Dossier() / "requete.xml";
+    const std::filesystem::path modele = banc.Dossier() / "reponse.xml";
+    std::ofstream(requete, std::ios::binary) << banc.Requete();
+    std::ofstream(modele, std::ios::binary) << reponse;
+    const std::filesystem::path script =
+        std::filesystem::path(__FILE__).parent_path() / "pairs" / "serveur_soap_infos_utilisateurs.py";
+    platform::TProcessusEnfant pair(kPython, {"python3", script.string(), requete.string(), modele.string()}, true);
+    const std::optional<std::string> annonce = pair.LireLigne();
+    if (!annonce || !annonce->starts_with("PORT ")) return AEtat.SkipWithError("the peer did not start");
+    const std::string racinePair = "http://127.0.0.1:" + annonce->substr(5);
+    std::string reponsePair;
+    const double pairS = MesurerAppels(racinePair + "/GestionUtilisateurs", banc.Requete(), banc.Entetes(), kAppels,
+                                       reponsePair, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    std::string fin;
+    static_cast<void>(MesurerAppels(racinePair + "/fin", "", {}, 1, fin, [] {}));
+    static_cast<void>(pair.Attendre());
+    if (pairS <= 0) return AEtat.SkipWithError(("the peer failed: " + reponsePair.substr(0, 500)).c_str());
+
+    const auto debut = std::chrono::steady_clock::now();
+    size_t lus = 0;
+    for (int i = 0; i < kLecturesTable; ++i) lus += banc.LireTable();
+    benchmark::DoNotOptimize(lus);
+    const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
+    const double tableS = kLecturesTable / duree.count();
+
+    AEtat.counters["appels_s"] = nous;
+    AEtat.counters["pair_appels_s"] = pairS;
+    AEtat.counters["rapport"] = nous / pairS;
+    AEtat.counters["table_s"] = tableS;
+    AEtat.counters["rapport_table"] = nous / tableS;
+    AEtat.counters["octets_reponse"] = static_cast<double>(reponse.size());
+    AEtat.counters["pair_octets_reponse"] = static_cast<double>(reponsePair.size());
+  }
+}
+BENCHMARK(GetInfosUtilisateursContrePython)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ql::mesure_GestionUtilisateursSoap
