@@ -7,16 +7,24 @@
 // exit status. The page must load from the program's resources with no
 // script error and no failed request, its grouped files under their
 // versioned prefixes, and show the login form with the controller's texts.
-// In debug mode (a second program) the browser test harness page
-// "/testsmocha" runs the console modules' own tests from the development
-// project, compiled by the real TypeScript compiler. Requests to any other
+// Once the base is set up through the SOAP port with zeep (the first super
+// administrator, its hosting-console access, users, one named like HTML),
+// the form logs in: the users show in name order, every name as text; a
+// wrong password shows the refusal and no list; the session is in no
+// cookie, storage or URL, and is refused once logged out. In debug mode (a
+// second program) the page comes from the development project, compiled by
+// the real TypeScript compiler, and the browser test harness page
+// "/testsmocha" runs the console modules' own tests. Requests to any other
 // host than 127.0.0.1 are refused.
 //
 //   node --test tests/navigateur/console_controleur.test.mjs
 //   (QL_TESTS_CONTROLLER: the path of tests_controller)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 
 const { chromium } = await import('playwright-core').catch((erreur) => {
@@ -26,6 +34,12 @@ const { chromium } = await import('playwright-core').catch((erreur) => {
 const kDelaiAttente = 60000;
 const kArgumentsChromium = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking'];
 const kRacine = '/kx/administration/controleur';
+// The super administrator and the users the setup creates, one with a name
+// that looks like HTML.
+const kLogin = 'premier.admin';
+const kMotDePasse = 'Console-Essai-2026!';
+const kNoms = ['Zola', 'Martin', '<img src=x onerror=window.__x=1>'];
+const kIdentificationImpossible = "Les données renseignées n'ont pas permis de vous identifier.";
 
 // The program behind its role: start() resolves with the console's base
 // URL; stop() closes the role's input and resolves with the program's exit
@@ -108,6 +122,118 @@ function programmeDeLaSuite(debug) {
   return () => url;
 }
 
+// The calls of the port made by zeep (Debian's python3) from its WSDL, in
+// order, under a session when named: each call's result.
+function appelsZeep(base, session, appels) {
+  const script = join(process.env.QL_RACINE_SOURCES ?? '.', 'tests/fixtures/web/soap/appels_zeep.py');
+  const resultat = spawnSync('/usr/bin/python3', [script, `${base}GestionUtilisateurs.wsdl`, session ?? '-',
+    JSON.stringify(appels)], { encoding: 'utf8', timeout: kDelaiAttente });
+  const lignes = resultat.stdout.split('\n').filter((ligne) => ligne.startsWith('OK ') || ligne.startsWith('FAUTE '));
+  assert.equal(lignes.length, appels.length, `${resultat.stdout}${resultat.stderr}`);
+  for (const ligne of lignes) assert.ok(ligne.startsWith('OK '), ligne);
+  return lignes.map((ligne) => JSON.parse(ligne.slice(3)));
+}
+
+// The base set up as a new user would: the first super administrator, its
+// hosting-console access, then the users, under its session.
+function installerBase(base) {
+  const [necessaire, premiere] = appelsZeep(base, null, [
+    ['NecessiteCreationPremierSuperAdministrateur', {}],
+    ['CreerSessionPourCreationPremierSuperAdministrateur', {}],
+  ]);
+  assert.equal(necessaire, true);
+  const [session] = appelsZeep(base, premiere.IdSession, [
+    ['CreerPremierSuperAdministrateur', { ANom: 'Admin', APrenom: 'Premier', ALogin: kLogin, AMotDePasse: kMotDePasse }],
+  ]);
+  appelsZeep(base, session.IdSession, [
+    ['ModifierAutorisationAccesConsoleHebergement', { AIdentUtilisateur: session.IdentUtilisateur, AAutoriser: true }],
+    ...kNoms.map((nom, numero) =>
+      ['CreerUtilisateur', { AIDConnexion: `utilisateur${numero}`, ANom: nom, APrenom: `Prenom${numero}`, AFonctions: null }]),
+    ['FermerSessionConsoleHebergement', { AIdSession: session.IdSession }],
+  ]);
+}
+
+// A SOAP call of the port from outside the page, under a session.
+async function appelerSoap(base, operation, session) {
+  const reponse = await fetch(`${base}GestionUtilisateurs`, {
+    method: 'POST',
+    headers: {
+      'Content-Type': `application/soap+xml; charset=utf-8; action="urn:SvcAdminControleur-PortGestionUtilisateurs#${operation}"`,
+      'X-IdSessionAdministrateur': session,
+    },
+    body: '<e:Envelope xmlns:e="http://www.w3.org/2003/05/soap-envelope" ' +
+      `xmlns:s="https://services.castellan.invalid/administration/soap"><e:Body><s:${operation}/></e:Body></e:Envelope>`,
+  });
+  return reponse.text();
+}
+
+// Logs in with the form, checks the list, where the session is kept, then
+// logs out; a wrong password shows the refusal and no list. The list's
+// screenshot is kept under the build tree.
+async function verifierConnexionEtListe(base, nomCapture) {
+  const { page, suivi } = await nouvellePage();
+  const sessions = [];
+  page.on('response', async (reponse) => {
+    if (reponse.request().method() !== 'POST') return;
+    const texte = await reponse.text().catch(() => '');
+    for (const trouve of texte.matchAll(/IdSession>([^<]+)</g)) sessions.push(trouve[1]);
+  });
+  try {
+    await page.goto(`${base}index.html`, { waitUntil: 'load', timeout: kDelaiAttente });
+    await page.fill('#saisieLogin', kLogin);
+    await page.fill('#saisieMotDePasse', 'mauvais-mot-de-passe');
+    await page.click('#boutonConnexion');
+    await page.waitForSelector('#alerteConsole:not([hidden])', { timeout: kDelaiAttente });
+    assert.ok((await page.textContent('#alerteConsole')).startsWith(kIdentificationImpossible));
+    assert.equal(await page.$('#tableUtilisateurs'), null);
+
+    await page.fill('#saisieLogin', kLogin);
+    await page.fill('#saisieMotDePasse', kMotDePasse);
+    await page.click('#boutonConnexion');
+    await page.waitForSelector('#tableUtilisateurs', { timeout: kDelaiAttente });
+    const tableau = await page.evaluate(() => ({
+      titres: Array.from(document.querySelectorAll('#tableUtilisateurs th')).map((th) => th.textContent),
+      noms: Array.from(document.querySelectorAll('#tableUtilisateurs tbody tr')).map((tr) => tr.cells[1].textContent),
+      images: document.querySelectorAll('#tableUtilisateurs img').length,
+      injecte: window.__x,
+      alerteCachee: document.getElementById('alerteConsole').hidden,
+    }));
+    assert.equal(tableau.titres.length, 11);
+    assert.equal(tableau.titres[0], 'Id. connexion');
+    assert.equal(tableau.titres[1], 'Nom');
+    // Every user, the base's own supervisor among them, in name order.
+    assert.deepEqual(tableau.noms, [...tableau.noms].sort(new Intl.Collator('fr', { sensitivity: 'base' }).compare));
+    for (const nom of ['Admin', ...kNoms]) assert.ok(tableau.noms.includes(nom), `${nom} in ${tableau.noms}`);
+    assert.equal(tableau.images, 0);
+    assert.equal(tableau.injecte, undefined);
+    assert.equal(tableau.alerteCachee, true);
+    const dossier = process.env.QL_DOSSIER_CAPTURES ?? tmpdir();
+    mkdirSync(dossier, { recursive: true });
+    await page.screenshot({ path: join(dossier, `${nomCapture}.png`), fullPage: true });
+
+    // The session: in memory only.
+    assert.equal(sessions.length, 1, sessions.join(' '));
+    const [session] = sessions;
+    const stockage = await page.evaluate(() => JSON.stringify([{ ...localStorage }, { ...sessionStorage }]));
+    const cookies = JSON.stringify(await page.context().cookies());
+    for (const lieu of [stockage, cookies, page.url(), ...suivi.reponses]) assert.ok(!lieu.includes(session), lieu);
+    assert.ok(!(await appelerSoap(base, 'GetListeUtilisateurs', session)).includes('Fault>'));
+
+    await page.click('#boutonDeconnexion');
+    await page.waitForSelector('#formulaireConnexion:not([hidden])', { timeout: kDelaiAttente });
+    await page.waitForFunction(() => !document.getElementById('tableUtilisateurs'), null, { timeout: kDelaiAttente });
+    let refus = '';
+    for (let essai = 0; essai < 100 && !refus.includes('Fault>'); ++essai) {
+      refus = await appelerSoap(base, 'GetListeUtilisateurs', session);
+      if (!refus.includes('Fault>')) await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.ok(refus.includes('Fault>'), refus);
+    assert.deepEqual(suivi.erreurs, []);
+  } finally {
+    await page.close();
+  }
+}
+
 describe('the console from the program\'s resources', () => {
   const base = programmeDeLaSuite(false);
 
@@ -138,6 +264,11 @@ describe('the console from the program\'s resources', () => {
     } finally {
       await page.close();
     }
+  });
+
+  test('a super administrator logs in, sees the users in name order as text, and logs out', async () => {
+    installerBase(base());
+    await verifierConnexionEtListe(base(), 'console-liste-utilisateurs');
   });
 });
 
@@ -178,5 +309,10 @@ describe('the console in debug mode', () => {
     } finally {
       await page.close();
     }
+  });
+
+  test('the same login and list from the development project', async () => {
+    installerBase(base());
+    await verifierConnexionEtListe(base(), 'console-liste-utilisateurs-debug');
   });
 });
