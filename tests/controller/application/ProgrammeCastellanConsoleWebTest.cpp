@@ -19,14 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "controller/administration/ParametresServiceWebAdmin.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
-#include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/options/OptionsWrapperLibrairies.h"
 #include "framework/options/OptionsWrapperRTTI.h"
-#include "platform/reseau/ConfigurationServeurHttp.h"
-#include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
@@ -40,24 +36,8 @@ class ProgrammeCastellanConsoleWeb : public test::TProgrammeCastellanDeTest {
  protected:
   void SetUp() override {
     FPort = test::PortLibreDeTest();
-    // A first run makes the data root and its settings file.
-    {
-      const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
-      AttendreRedemarrages(1);
-      ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
-      ASSERT_EQ(castellan->Attendre(), 0);
-    }
-    const std::filesystem::path dossierDonnees = CheminJournalOperations().parent_path().parent_path().parent_path();
-    const String fichier = Utf8VersString((dossierDonnees / "castellan.xcfg").string());
-    const String version = Creer<TPersistanceParametresApplicatif>(fichier, nullptr, u"1")->GetVersion().EnChaine(u".", 0);
-    const auto parametres =
-        Creer<TParametresServiceWebAdmin>(Creer<TPersistanceParametresApplicatif>(fichier, nullptr, version));
-    parametres->SetPortTcp(FPort);
-    parametres->SetAdministrable(1);
-    platform::TConfigurationServeurHttp configuration((FRacineDonnees / StringVersUtf8(kNomDossierSociete)).string());
-    ASSERT_EQ(configuration.AjouterReservation(
-                  {Url("/"), "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}),
-              platform::ERROR_SUCCESS);
+    std::filesystem::path dossierDonnees;
+    PreparerAdministrationHttp(FRacineDonnees, FPort, Url("/"), dossierDonnees);
   }
 
   // Debug mode read from the options files: the library option `debug`, the
