@@ -44,7 +44,8 @@ ql_construire() {
   cmake --build "$(ql_dossier_construction "$1")" --parallel "$(ql_nombre_coeurs)"
 }
 
-# ql_installer_modules_node: the npm packages of the browser tests, pinned by
+# ql_installer_modules_node: the npm packages of the browser tests and the
+# web console's TypeScript compiler (typescript), pinned by
 # package-lock.json at the source root, installed into node_modules/ by
 # npm ci when that lock changed since the last install. Lifecycle scripts
 # are not run and no browser is ever downloaded: the tests drive Debian's

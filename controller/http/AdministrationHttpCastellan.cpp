@@ -10,6 +10,7 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "controller/web/GenerationPartieProtegeeHttp.h"
 #include "controller/web/TraitementRequeteAdministrationADistance.h"
+#include "controller/web/TraitementRequeteTestsMocha.h"
 #include "controller/web/traductions/GestionnaireTraductionControleur.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/ressources/RessourcesProgramme.h"
@@ -106,6 +107,13 @@ void TAdministrationHttpCastellan::DeclarerTraitements() {
                             std::make_unique<TTraitementRequeteUploadProfils>());
   aiguilleur.AjouterLienUrl(GRH_Get, TTraitementRequeteDownloadConfigurationWsFed::kUrl,
                             std::make_unique<TTraitementRequeteDownloadConfigurationWsFed>(FComposants.GestionDelegation));
+  // The browser test harness pages read the development sources: debug
+  // mode only.
+  if (OptionsLibrairies().debug)
+    aiguilleur.AjouterFiltre(std::make_unique<TFiltreRequeteTestsMocha>(),
+                             std::make_unique<TTraitementRequeteTestsMocha>(GetConteneurProjets(), FFichierProjetTests,
+                                                                            u"", u"", u"", nullptr,
+                                                                            GetExtensions().FInformationApplication));
 }
 
 IPtr<IControleAccesSoap> TAdministrationHttpCastellan::CreerControleAccesSoap() {

@@ -13,6 +13,9 @@
 //   administrator's session only;
 // - "index.html", the console page, titled "Console d'Administration du
 //   controleur" (public);
+// - in debug mode only, the browser test harness pages ("/testsmocha"...,
+//   controller/web/TraitementRequeteTestsMocha.h) over the test project's
+//   declaration AFichierProjetTests;
 // - the web project "WebAdminControleur" (its debug main file
 //   "wwwroot/AdministrationControleur/Declaration/main.xml" beside the
 //   program), declared once its production declaration is among the

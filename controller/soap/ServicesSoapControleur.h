@@ -37,7 +37,9 @@
 namespace ql {
 
 // The namespace of the service interfaces, remotable types and WSDL
-// documents: an address of ours that never resolves (".invalid").
+// documents: an address of ours that never resolves (".invalid"). It and
+// the prefix below are read by the web console's build
+// (cmake/QlConstantesConsoleJs.cmake): keep each on one line, in this form.
 inline constexpr char16_t kEspaceDeNomsServicesSoap[] = u"https://services.castellan.invalid/administration/soap";
 // The prefix of the SOAPAction values.
 inline constexpr char16_t kPrefixeActionSoapServices[] = u"urn:SvcAdminControleur";

@@ -21,6 +21,11 @@ namespace {
 constexpr size_t kTailleSelOffuscation = 4;
 constexpr size_t kTailleBlocOffuscation = 16;
 constexpr size_t kTailleTableMelange = 64;
+// The generator's four state words A, B, C, D before the seed. The browser
+// console's port of the keystream is generated from this line and from
+// kTailleTableMelange (cmake/QlConstantesConsoleJs.cmake): keep each on
+// one line, in this form.
+constexpr std::array<uint16_t, 4> kEtatInitialFluxOffuscation = {0x4B61, 0x7E23, 0x1D95, 0x63C7};
 constexpr size_t kChiffresCodeMode = 8;
 // The clear bytes a text is restored into without a buffer of its own.
 constexpr size_t kTailleClairSurPile = 256;
@@ -71,7 +76,8 @@ class TFluxOffuscation {
     std::array<uint16_t, N> a, b, c, d, compteur;
     size_t longueur = 0;
     for (size_t v = 0; v < N; ++v) {
-      a[v] = 0x4B61, b[v] = 0x7E23, c[v] = 0x1D95, d[v] = 0x63C7, compteur[v] = 0;
+      a[v] = kEtatInitialFluxOffuscation[0], b[v] = kEtatInitialFluxOffuscation[1];
+      c[v] = kEtatInitialFluxOffuscation[2], d[v] = kEtatInitialFluxOffuscation[3], compteur[v] = 0;
       longueur = std::max(longueur, AGraines[v].size());
     }
     for (size_t j = 0; j < longueur; ++j) {

@@ -29,8 +29,11 @@
 #include "controller/soap/SWActivationFonctionnalite.h"
 #include "controller/soap/SWSurveillanceCastellan.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/VerdictXmllint.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
@@ -73,7 +76,7 @@ class AdministrationHttpCastellan : public ::testing::Test {
   std::filesystem::path DossierJournaux() const { return FBanc.Dossier() / "Journaux" / "Controleur" / "Console"; }
 
   // Makes the server (stopped) over the bench's settings and folders.
-  TAdministrationHttpCastellan& CreerServeur() {
+  TAdministrationHttpCastellan& CreerServeur(String AFichierProjetTests = {}) {
     TypeExtensionsAdministrationADistanceHttp extensions;
     extensions.FPersistanceParametresApplicatif = FPersistance;
     extensions.FJournalAdmin = FJournal;
@@ -95,8 +98,8 @@ class AdministrationHttpCastellan : public ::testing::Test {
     blacklistage.GestionEvenementsLogin = Creer<TGestionEvenementsLogin>();
     composants.BlackListageServeurTCP = Creer<TBlackListageServeurTCP>(std::move(blacklistage));
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
-        std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur, u"", nullptr,
-        std::move(composants), FParametresServeur);
+        std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur,
+        std::move(AFichierProjetTests), nullptr, std::move(composants), FParametresServeur);
     return *FServeur;
   }
 
@@ -282,6 +285,47 @@ TEST_F(AdministrationHttpCastellan, JournalsGoUnderTheServersFolderWithoutBodies
   EXPECT_GE(fichiers, 2u);
   EXPECT_NE(LireFichier(*std::filesystem::directory_iterator(dossier / "Traces")).find("GestionUtilisateurs"),
             std::string::npos);
+}
+
+TEST_F(AdministrationHttpCastellan, TheTestHarnessPagesAreRoutedInDebugModeOnly) {
+  // A test project of one unit-test space over the harness fixture's
+  // sources.
+  const std::filesystem::path declaration = FBanc.Dossier() / "testsmocha.xml";
+  std::ofstream(declaration, std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<declarations><identifiant>TestsMocha</identifiant>"
+         "<chemin>"
+      << (DossierFixtures() / "web" / "testsmocha" / "src").string()
+      << "</chemin><espace nom=\"TestMocha\" valeur=\"0\"><require>essaimocha.js</require></espace>"
+         "</declarations>\n";
+  const bool debug = OptionsLibrairies().debug;
+  struct TRetablirDebug {
+    bool Valeur;
+    ~TRetablirDebug() { OptionsLibrairies().debug = Valeur; }
+  } retablir{debug};
+
+  OptionsLibrairies().debug = false;
+  CreerServeur(Utf8VersString(declaration.string())).Demarrer();
+  ASSERT_TRUE(FServeur->EstActif());
+  for (const char* chemin : {"/testsmocha", "/mobile.testsmocha", "/demo.graphique", "/mobile.demo.graphique"}) {
+    SCOPED_TRACE(chemin);
+    EXPECT_EQ(FBanc.Demander(Url(chemin)).Code, 404);
+  }
+  FServeur->Fermer();
+  FServeur = nullptr;
+
+  OptionsLibrairies().debug = true;
+  CreerServeur(Utf8VersString(declaration.string())).Demarrer();
+  ASSERT_TRUE(FServeur->EstActif());
+  const test::TReponseCurl page = FBanc.Demander(Url("/TestsMocha"));
+  EXPECT_EQ(page.Code, 200) << page.Corps;
+  EXPECT_NE(page.Corps.find("<script>QL.estTestMocha = true;</script>"), std::string::npos) << page.Corps;
+  EXPECT_NE(page.Corps.find("essaimocha.js\"></script>"), std::string::npos) << page.Corps;
+  EXPECT_EQ(tests::RemarquesXmllintHtml(page.Corps), "") << page.Corps;
+  const test::TReponseCurl dessous = FBanc.Demander(Url("/testsmocha/x"));
+  EXPECT_EQ(dessous.Code, 404);
+  EXPECT_EQ(dessous.Corps.find("estTestMocha"), std::string::npos) << dessous.Corps;
+  // The space the project lacks.
+  EXPECT_EQ(FBanc.Demander(Url("/demo.graphique")).Code, 404);
 }
 
 }  // namespace
