@@ -27,6 +27,7 @@
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
