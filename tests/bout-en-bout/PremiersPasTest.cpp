@@ -30,9 +30,12 @@
 #include <vector>
 
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/comm/tcp/PairOrdresTcpDeTest.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
 
 namespace ql::test_PremiersPas {
 namespace {
@@ -145,6 +148,42 @@ class PremiersPas : public test::TProgrammeCastellanDeTest {
     return ACastellan.Attendre();
   }
 
+  // The settings file gets the products' TCP server on APort of the
+  // loopback, announcing nothing on the LAN, in place of its former node.
+  void EcrireParametresServeurTcp(uint16_t APort) {
+    const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
+    std::string contenu = LireFichier(fichier);
+    const std::string ouverture = "<ParametresConnexionServeur", fermeture = "</ParametresConnexionServeur>";
+    if (const size_t debut = contenu.find(ouverture); debut != std::string::npos) {
+      const size_t fin = contenu.find(fermeture, debut);
+      ASSERT_NE(fin, std::string::npos) << contenu;
+      contenu.erase(debut, fin + fermeture.size() - debut);
+    }
+    const size_t racine = contenu.rfind("</ROOT>");
+    ASSERT_NE(racine, std::string::npos) << contenu;
+    contenu.insert(racine, "<ParametresConnexionServeur VERSION=\"2\"><PortTCP>" + std::to_string(APort) +
+                               "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute><ServeurSignalementUdp>"
+                               "<EcouterIpV4>false</EcouterIpV4><EcouterIpV6>false</EcouterIpV6>"
+                               "</ServeurSignalementUdp></ParametresConnexionServeur>");
+    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
+  }
+  // A user base whose supervisor has a password, written without our code,
+  // its keys wrapped for the test certificate the controller is given.
+  void InstallerBaseAvecSuperviseur() {
+    const std::filesystem::path certificat = FDossierDonnees / "CertificatChiffrementBases.pem";
+    std::filesystem::remove(certificat);
+    std::filesystem::copy_file(DossierPkiTLS() / "rsa-chiffrement.pem", certificat);
+    std::filesystem::permissions(certificat, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove(FDossierDonnees / "Planning.profils");
+    ASSERT_TRUE(test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils"));
+  }
+  // Whether the order peer connects to APort of the loopback.
+  static bool PortRepond(uint16_t APort) {
+    tests::TPairPython pair;
+    pair.Commande("connect " + std::to_string(APort));
+    return pair.Reponse() == "ok";
+  }
+
   const std::filesystem::path FRacineDonnees = FHome.Chemin() / "donnees";
   std::filesystem::path FDossierDonnees;
   uint16_t FPort = 0;
@@ -160,6 +199,35 @@ TEST_F(PremiersPas, TheStartSaysWhereTheAdministrationListensAndNothingElseListe
   // the administration server, on the loopback.
   EXPECT_EQ(Ecoutes(castellan->Identifiant()), std::vector<std::string>{"tcp 127.0.0.1:" + std::to_string(FPort)});
   EXPECT_EQ(Arreter(*castellan), 0);
+}
+
+// Once a supervisor has a password the start puts the user base into
+// service: the products' TCP server listens where the settings say, beside
+// the administration server, both on the loopback; an order peer connects;
+// SIGTERM closes both.
+TEST_F(PremiersPas, ABaseWithAPasswordedSupervisorGoesIntoServiceOnTheProductsPort) {
+  ASSERT_FALSE(HasFatalFailure());
+  const uint16_t portProduits = test::PortLibreDeTest();
+  ASSERT_NE(portProduits, FPort);
+  InstallerBaseAvecSuperviseur();
+  EcrireParametresServeurTcp(portProduits);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  EXPECT_EQ(pret, std::string(kPret) + "administration sur " + Url("/"));
+  std::vector<std::string> ecoutes = Ecoutes(castellan->Identifiant());
+  std::sort(ecoutes.begin(), ecoutes.end());
+  std::vector<std::string> attendues = {"tcp 127.0.0.1:" + std::to_string(FPort),
+                                        "tcp 127.0.0.1:" + std::to_string(portProduits)};
+  std::sort(attendues.begin(), attendues.end());
+  EXPECT_EQ(ecoutes, attendues);
+  EXPECT_TRUE(PortRepond(portProduits));
+  EXPECT_EQ(Arreter(*castellan), 0);
+  EXPECT_FALSE(PortRepond(portProduits));
+  EXPECT_EQ(Sortie("/usr/bin/ss", {"ss", "-ltnH", "sport = :" + std::to_string(FPort)}), std::vector<std::string>{});
+  const std::vector<std::string> messages = MessagesJournalOperations();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Mise en service du contrôleur"), messages.end())
+      << ::testing::PrintToString(messages);
 }
 
 TEST_F(PremiersPas, TheWsdlDocumentsParseAndZeepRunsTheReadmeSnippet) {
