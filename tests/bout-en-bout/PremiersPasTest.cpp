@@ -40,7 +40,6 @@
 namespace ql::test_PremiersPas {
 namespace {
 
-constexpr char kRacine[] = "/kx/administration/controleur";
 constexpr char kPret[] = "Contrôleur prêt ; ";
 
 std::string LireFichier(const std::filesystem::path& AChemin) {
@@ -89,17 +88,8 @@ class TGardeDelai {
   std::thread FThread;
 };
 
-class PremiersPas : public test::TProgrammeCastellanDeTest {
+class PremiersPas : public test::TProgrammeCastellanAdministrationDeTest {
  protected:
-  void SetUp() override {
-    FPort = test::PortLibreDeTest();
-    PreparerAdministrationHttp(FRacineDonnees, FPort, Url("/"), FDossierDonnees);
-  }
-
-  std::string Url(const std::string& AChemin) const {
-    return "http://127.0.0.1:" + std::to_string(FPort) + kRacine + AChemin;
-  }
-
   // Starts the controller as the README's run command does and waits for
   // the line saying its start is complete, which it returns.
   std::unique_ptr<platform::TProcessusEnfant> Demarrer(std::string& ALignePret) {
@@ -183,10 +173,6 @@ class PremiersPas : public test::TProgrammeCastellanDeTest {
     pair.Commande("connect " + std::to_string(APort));
     return pair.Reponse() == "ok";
   }
-
-  const std::filesystem::path FRacineDonnees = FHome.Chemin() / "donnees";
-  std::filesystem::path FDossierDonnees;
-  uint16_t FPort = 0;
 };
 
 TEST_F(PremiersPas, TheStartSaysWhereTheAdministrationListensAndNothingElseListens) {
