@@ -37,6 +37,7 @@
 #include "controller/application/socle/InstallateurTransport.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/application/InstancierApplication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/GestionnaireMethodeEnvoiEMail.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
@@ -45,6 +46,7 @@
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/systeme/LigneDeCommande.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "framework/servicesnt/ImplParametresServiceNT.h"
@@ -228,6 +230,14 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     empreintes->SetRechiffrementUrgence(false);
   TSingletonServiceNTQuorlane::SetStatutDemarre();
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_RedemarrageControleur));
+  // In the console nobody reads the service manager's state: the output says
+  // that the start is complete and where the administration server listens.
+  if (TLigneDeCommande::ParametrePresent(kParametreConsole)) {
+    EcrireLigneSortieStandard(FAdministrationADistance && FAdministrationADistance->EstActif()
+                                  ? Format(ApplicationCastellan_RS_PretAdministration_S,
+                                           FAdministrationADistance->GetUrlEcoute())
+                                  : ChargerChaineRessource(ApplicationCastellan_RS_PretSansAdministration));
+  }
   if (const IPtr<IStockageParametresInternet> parametresInternet = GetExtension<IStockageParametresInternet>(true)) {
     const IPtr<TGestionnaireMethodeEnvoiEMail> methode = Creer<TGestionnaireMethodeEnvoiEMail>(
         Creer<TInstanciateurConvertisseurStandard>(), Creer<TInstanciateurProtectionEnvoi>());

@@ -36,6 +36,11 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_DescriptionService,
                   u"Contrôleur VELMORA. Gestion de plannings annuels pour l'enseignement supérieur et la formation.")
 QL_RESOURCESTRING(ApplicationCastellan_RS_RedemarrageControleur, u"Redémarrage du contrôleur")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ArretControleur, u"Arrêt du contrôleur")
+// The line a controller run in the console writes once its start is
+// complete: the address its administration server listens on, or that it has
+// none.
+QL_RESOURCESTRING(ApplicationCastellan_RS_PretAdministration_S, u"Contrôleur prêt ; administration sur %s")
+QL_RESOURCESTRING(ApplicationCastellan_RS_PretSansAdministration, u"Contrôleur prêt ; administration HTTP désactivée")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ProblemeFichierProfils, u"problème fichier profils")
 QL_RESOURCESTRING(ApplicationCastellan_RS_EchecActivation, u"Échec lors de l'activation : %s")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLance_DS,

@@ -27,9 +27,11 @@
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/CopieCastellan.h"
 
 namespace ql::test {
@@ -126,6 +128,27 @@ class TProgrammeCastellanDeTest : public ::testing::Test {
   TEnvironnementCastellanIsole FEnvironnement;
   TDossierTemporaireTest& FHome = FEnvironnement.Home;
   const std::string FCastellan = CheminCastellanConstruit().string();
+};
+
+// The program with its administration server switched on before each test
+// (PreparerAdministrationHttp on the data root "donnees" of its home and a
+// free port of 127.0.0.1); Url gives an address under the server's root.
+class TProgrammeCastellanAdministrationDeTest : public TProgrammeCastellanDeTest {
+ protected:
+  static constexpr char kRacineAdministration[] = "/kx/administration/controleur";
+
+  void SetUp() override {
+    FPort = PortLibreDeTest();
+    PreparerAdministrationHttp(FRacineDonnees, FPort, Url("/"), FDossierDonnees);
+  }
+
+  std::string Url(const std::string& AChemin) const {
+    return "http://127.0.0.1:" + std::to_string(FPort) + kRacineAdministration + AChemin;
+  }
+
+  const std::filesystem::path FRacineDonnees = FHome.Chemin() / "donnees";
+  std::filesystem::path FDossierDonnees;
+  uint16_t FPort = 0;
 };
 
 }  // namespace ql::test

@@ -19,19 +19,8 @@
 namespace ql::test_ProgrammeCastellanGestionUtilisateurs {
 namespace {
 
-constexpr char kRacine[] = "/kx/administration/controleur";
-
-class ProgrammeCastellanGestionUtilisateurs : public test::TProgrammeCastellanDeTest {
+class ProgrammeCastellanGestionUtilisateurs : public test::TProgrammeCastellanAdministrationDeTest {
  protected:
-  void SetUp() override {
-    FPort = test::PortLibreDeTest();
-    PreparerAdministrationHttp(FRacineDonnees, FPort, Url("/"), FDossierDonnees);
-  }
-
-  std::string Url(const std::string& AChemin) const {
-    return "http://127.0.0.1:" + std::to_string(FPort) + kRacine + AChemin;
-  }
-
   // The calls of ALignes (operation, tab, session, tab, JSON parameters)
   // made by zeep from the served WSDL: one JSON line each, then "FIN".
   std::vector<std::string> AppelerParZeep(const std::vector<std::string>& ALignes) {
@@ -50,10 +39,6 @@ class ProgrammeCastellanGestionUtilisateurs : public test::TProgrammeCastellanDe
     EXPECT_EQ(client.Attendre(), 0) << ::testing::PrintToString(sortie);
     return sortie;
   }
-
-  const std::filesystem::path FRacineDonnees = FHome.Chemin() / "donnees";
-  std::filesystem::path FDossierDonnees;
-  uint16_t FPort = 0;
 };
 
 // On a fresh base: zeep reads the served WSDL as it is; the first super

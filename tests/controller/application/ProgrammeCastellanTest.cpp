@@ -137,6 +137,9 @@ TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   EXPECT_EQ(Lancer(FCastellan, {"-console"})->Attendre(), kCodeSortieControleurDejaLance);
   ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
   EXPECT_EQ(castellan->Attendre(), 0);
+  // Its one line says that the start is complete, without an administration
+  // server on a new user's settings.
+  EXPECT_EQ(castellan->LireLigne(), "Contrôleur prêt ; administration HTTP désactivée");
   EXPECT_EQ(castellan->LireLigne(), std::nullopt);
   const std::filesystem::path journaux = CheminJournalOperations().parent_path().parent_path();
   ASSERT_EQ(journaux.filename(), "Journaux");

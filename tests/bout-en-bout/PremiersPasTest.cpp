@@ -1,0 +1,318 @@
+// The controller as a new administrator first meets it: the program built
+// beside the tests, started in the console from a fresh data root with its
+// administration server switched on in its settings (a free port of
+// 127.0.0.1 reserved for this user), each step checked by an outside client:
+// its output line, ss, curl and xmllint, python3-zeep with the README's own
+// snippet, SIGTERM and a restart on the same data root.
+//
+// Still to come here, once the program offers them over its administration
+// server: the first super administrator made through GestionUtilisateurs
+// (then the base put into service: the products' TCP server and the LAN
+// announcement), users and groups through zeep under that administrator's
+// session, a product application's login over TCP, the web console in
+// headless Chromium, and a SIGKILL in the middle of the zeep run.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/comm/tcp/PairOrdresTcpDeTest.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/controller/application/ProgrammeCastellanDeTest.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
+
+namespace ql::test_PremiersPas {
+namespace {
+
+constexpr char kPret[] = "Contrôleur prêt ; ";
+
+std::string LireFichier(const std::filesystem::path& AChemin) {
+  std::ifstream lecture(AChemin, std::ios::binary);
+  return {std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()};
+}
+
+// The lines a program writes (its errors joined), to its end.
+std::vector<std::string> Sortie(const std::string& AProgramme, const std::vector<std::string>& AArguments,
+                                int* AStatut = nullptr) {
+  platform::TProcessusEnfant programme(AProgramme, AArguments, true);
+  std::vector<std::string> lignes;
+  while (const std::optional<std::string> ligne = programme.LireLigne()) lignes.push_back(*ligne);
+  const int statut = programme.Attendre();
+  if (AStatut != nullptr) *AStatut = statut;
+  return lignes;
+}
+
+// Kills a process that is still running after 60 s: a wait for a line the
+// program never writes then ends instead of holding the run.
+class TGardeDelai {
+ public:
+  explicit TGardeDelai(int AIdentifiant)
+      : FThread([this, AIdentifiant] {
+          std::unique_lock verrou(FVerrou);
+          if (!FFin.wait_for(verrou, std::chrono::seconds(60), [this] { return FLeve; })) {
+            FDeclenche = true;
+            ::kill(AIdentifiant, SIGKILL);
+          }
+        }) {}
+  ~TGardeDelai() {
+    {
+      std::lock_guard verrou(FVerrou);
+      FLeve = true;
+    }
+    FFin.notify_all();
+    FThread.join();
+  }
+  bool Declenche() const { return FDeclenche; }
+
+ private:
+  std::mutex FVerrou;
+  std::condition_variable FFin;
+  bool FLeve = false;
+  std::atomic<bool> FDeclenche{false};
+  std::thread FThread;
+};
+
+class PremiersPas : public test::TProgrammeCastellanAdministrationDeTest {
+ protected:
+  // Starts the controller as the README's run command does and waits for
+  // the line saying its start is complete, which it returns.
+  std::unique_ptr<platform::TProcessusEnfant> Demarrer(std::string& ALignePret) {
+    auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
+    const TGardeDelai garde(castellan->Identifiant());
+    while (const std::optional<std::string> ligne = castellan->LireLigne()) {
+      if (ligne->starts_with(kPret)) {
+        ALignePret = *ligne;
+        break;
+      }
+    }
+    EXPECT_FALSE(garde.Declenche()) << "no line saying the start is complete within 60 s";
+    return castellan;
+  }
+
+  // The sockets that AIdentifiant listens on (TCP) or is bound to (UDP),
+  // as ss shows them: "tcp 127.0.0.1:port", one entry each.
+  static std::vector<std::string> Ecoutes(int AIdentifiant) {
+    std::vector<std::string> ecoutes;
+    const std::string processus = "pid=" + std::to_string(AIdentifiant) + ",";
+    for (const std::string& ligne : Sortie("/usr/bin/ss", {"ss", "-ltnupH"})) {
+      if (ligne.find(processus) == std::string::npos) continue;
+      std::vector<std::string> champs;
+      for (size_t debut = 0; debut < ligne.size();) {
+        const size_t fin = ligne.find_first_of(" \t", debut);
+        if (fin != debut) champs.push_back(ligne.substr(debut, fin - debut));
+        if (fin == std::string::npos) break;
+        debut = fin + 1;
+      }
+      // Netid State Recv-Q Send-Q Local Peer Process
+      if (champs.size() >= 5) ecoutes.push_back(champs[0] + " " + champs[4]);
+    }
+    return ecoutes;
+  }
+
+  // GETs AUrl with curl (no proxy): the status, the body in AFichier.
+  int Telecharger(const std::string& AUrl, const std::filesystem::path& AFichier) {
+    const std::vector<std::string> sortie = Sortie(
+        "/usr/bin/curl", {"curl", "-s", "--noproxy", "*", "-o", AFichier.string(), "-w", "%{http_code}", AUrl});
+    return sortie.empty() ? 0 : std::atoi(sortie.front().c_str());
+  }
+
+  // Stops the controller with SIGTERM; its status.
+  static int Arreter(platform::TProcessusEnfant& ACastellan) {
+    EXPECT_EQ(::kill(ACastellan.Identifiant(), SIGTERM), 0);
+    return ACastellan.Attendre();
+  }
+
+  // The settings file gets the products' TCP server on APort of the
+  // loopback, announcing nothing on the LAN, in place of its former node.
+  void EcrireParametresServeurTcp(uint16_t APort) {
+    const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
+    std::string contenu = LireFichier(fichier);
+    const std::string ouverture = "<ParametresConnexionServeur", fermeture = "</ParametresConnexionServeur>";
+    if (const size_t debut = contenu.find(ouverture); debut != std::string::npos) {
+      const size_t fin = contenu.find(fermeture, debut);
+      ASSERT_NE(fin, std::string::npos) << contenu;
+      contenu.erase(debut, fin + fermeture.size() - debut);
+    }
+    const size_t racine = contenu.rfind("</ROOT>");
+    ASSERT_NE(racine, std::string::npos) << contenu;
+    contenu.insert(racine, "<ParametresConnexionServeur VERSION=\"2\"><PortTCP>" + std::to_string(APort) +
+                               "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute><ServeurSignalementUdp>"
+                               "<EcouterIpV4>false</EcouterIpV4><EcouterIpV6>false</EcouterIpV6>"
+                               "</ServeurSignalementUdp></ParametresConnexionServeur>");
+    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
+  }
+  // A user base whose supervisor has a password, written without our code,
+  // its keys wrapped for the test certificate the controller is given.
+  void InstallerBaseAvecSuperviseur() {
+    const std::filesystem::path certificat = FDossierDonnees / "CertificatChiffrementBases.pem";
+    std::filesystem::remove(certificat);
+    std::filesystem::copy_file(DossierPkiTLS() / "rsa-chiffrement.pem", certificat);
+    std::filesystem::permissions(certificat, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove(FDossierDonnees / "Planning.profils");
+    ASSERT_TRUE(test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils"));
+  }
+  // Whether the order peer connects to APort of the loopback.
+  static bool PortRepond(uint16_t APort) {
+    tests::TPairPython pair;
+    pair.Commande("connect " + std::to_string(APort));
+    return pair.Reponse() == "ok";
+  }
+};
+
+TEST_F(PremiersPas, TheStartSaysWhereTheAdministrationListensAndNothingElseListens) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  EXPECT_EQ(pret, std::string(kPret) + "administration sur " + Url("/"));
+  // Without a super administrator the user base cannot be put into service:
+  // neither the products' TCP server nor the LAN announcement is open, only
+  // the administration server, on the loopback.
+  EXPECT_EQ(Ecoutes(castellan->Identifiant()), std::vector<std::string>{"tcp 127.0.0.1:" + std::to_string(FPort)});
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
+// Once a supervisor has a password the start puts the user base into
+// service: the products' TCP server listens where the settings say, beside
+// the administration server, both on the loopback; an order peer connects;
+// SIGTERM closes both.
+TEST_F(PremiersPas, ABaseWithAPasswordedSupervisorGoesIntoServiceOnTheProductsPort) {
+  ASSERT_FALSE(HasFatalFailure());
+  const uint16_t portProduits = test::PortLibreDeTest();
+  ASSERT_NE(portProduits, FPort);
+  InstallerBaseAvecSuperviseur();
+  EcrireParametresServeurTcp(portProduits);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  EXPECT_EQ(pret, std::string(kPret) + "administration sur " + Url("/"));
+  std::vector<std::string> ecoutes = Ecoutes(castellan->Identifiant());
+  std::sort(ecoutes.begin(), ecoutes.end());
+  std::vector<std::string> attendues = {"tcp 127.0.0.1:" + std::to_string(FPort),
+                                        "tcp 127.0.0.1:" + std::to_string(portProduits)};
+  std::sort(attendues.begin(), attendues.end());
+  EXPECT_EQ(ecoutes, attendues);
+  EXPECT_TRUE(PortRepond(portProduits));
+  EXPECT_EQ(Arreter(*castellan), 0);
+  EXPECT_FALSE(PortRepond(portProduits));
+  EXPECT_EQ(Sortie("/usr/bin/ss", {"ss", "-ltnH", "sport = :" + std::to_string(FPort)}), std::vector<std::string>{});
+  const std::vector<std::string> messages = MessagesJournalOperations();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Mise en service du contrôleur"), messages.end())
+      << ::testing::PrintToString(messages);
+}
+
+TEST_F(PremiersPas, TheWsdlDocumentsParseAndZeepRunsTheReadmeSnippet) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+
+  // The combined document names every port; each port's own document is
+  // served beside it, and every one is well-formed XML.
+  const std::filesystem::path combine = FHome.Chemin() / "AdminControleur.wsdl";
+  ASSERT_EQ(Telecharger(Url("/AdminControleur.wsdl"), combine), 200);
+  int statut = -1;
+  const std::vector<std::string> ports =
+      Sortie("/usr/bin/xmllint",
+             {"xmllint", "--xpath", "//*[local-name()='service']/*[local-name()='port']/@name", combine.string()},
+             &statut);
+  ASSERT_EQ(statut, 0) << ::testing::PrintToString(ports);
+  std::vector<std::string> noms;
+  for (const std::string& ligne : ports) {
+    // ' name="PortGestionUtilisateurs"'
+    const size_t debut = ligne.find("\"Port");
+    if (debut != std::string::npos) noms.push_back(ligne.substr(debut + 5, ligne.rfind('"') - debut - 5));
+  }
+  ASSERT_NE(std::find(noms.begin(), noms.end(), "GestionUtilisateurs"), noms.end()) << ::testing::PrintToString(ports);
+  std::map<std::string, int> statuts;
+  for (const std::string& nom : noms) {
+    const std::filesystem::path fichier = FHome.Chemin() / (nom + ".wsdl");
+    statuts[nom] = Telecharger(Url("/" + nom + ".wsdl"), fichier);
+    if (statuts[nom] == 200) {
+      const std::vector<std::string> erreurs = Sortie("/usr/bin/xmllint", {"xmllint", "--noout", fichier.string()}, &statut);
+      EXPECT_EQ(statut, 0) << nom << ": " << ::testing::PrintToString(erreurs);
+    }
+  }
+  EXPECT_EQ(Sortie("/usr/bin/xmllint", {"xmllint", "--noout", combine.string()}), std::vector<std::string>{});
+  for (const auto& [nom, code] : statuts) EXPECT_EQ(code, 200) << nom;
+
+  // The README's zeep snippet, as a new administrator copies it, pointed at
+  // this controller: zeep loads the port from the served WSDL untouched.
+  const std::string readme = LireFichier(DossierFixtures().parent_path().parent_path() / "README.md");
+  const std::string ouverture = "```python\n";
+  const size_t debut = readme.find(ouverture, readme.find("## First steps"));
+  ASSERT_NE(debut, std::string::npos) << "README.md without its First steps zeep snippet";
+  const size_t cloture = readme.find("```", debut + ouverture.size());
+  ASSERT_NE(cloture, std::string::npos);
+  const size_t fin = readme.rfind('\n', cloture) + 1;
+  // The block is indented as the list item holding it: each line loses the
+  // fence's indentation.
+  const size_t indentation = debut - (readme.rfind('\n', debut) + 1);
+  std::string code;
+  for (size_t ligne = debut + ouverture.size(); ligne < fin;) {
+    const size_t finLigne = readme.find('\n', ligne);
+    const std::string texte = readme.substr(ligne, finLigne - ligne + 1);
+    code += texte.substr(std::min(indentation, texte.find_first_not_of(' ')));
+    ligne = finLigne + 1;
+  }
+  const std::filesystem::path snippet = FHome.Chemin() / "premiers_pas.py";
+  std::ofstream(snippet, std::ios::binary) << code;
+  const std::vector<std::string> sortie = Sortie(
+      "/usr/bin/env",
+      {"env", "-u", "http_proxy", "-u", "HTTP_PROXY", "-u", "all_proxy", "-u", "ALL_PROXY",
+       "CASTELLAN_ADMIN=" + Url(""), "/usr/bin/python3", snippet.string()},
+      &statut);
+  EXPECT_EQ(statut, 0) << ::testing::PrintToString(sortie);
+  EXPECT_EQ(sortie, std::vector<std::string>{"True"});
+
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
+TEST_F(PremiersPas, SigtermStopsCleanlyAndARestartFindsItsDataAndJournals) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  {
+    const auto castellan = Demarrer(pret);
+    EXPECT_EQ(Arreter(*castellan), 0);
+  }
+  // Nothing of it listens any more; its stop is journalled.
+  EXPECT_EQ(Sortie("/usr/bin/ss", {"ss", "-ltnH", "sport = :" + std::to_string(FPort)}), std::vector<std::string>{});
+  const std::vector<std::string> avant = MessagesJournalOperations();
+  ASSERT_FALSE(avant.empty());
+  EXPECT_NE(std::find(avant.begin(), avant.end(), "Arrêt du contrôleur"), avant.end())
+      << ::testing::PrintToString(avant);
+  std::map<std::filesystem::path, std::string> donnees;
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(FDossierDonnees))
+    if (entree.is_regular_file() && (entree.path().extension() == ".profils" || entree.path().extension() == ".pem"))
+      donnees[entree.path()] = LireFichier(entree.path());
+  // The user base and the bases' encryption certificate.
+  EXPECT_EQ(donnees.size(), 2u) << FDossierDonnees;
+
+  // A restart on the same data root: the same settings (the administration
+  // server where it was), the journal's earlier entries kept, the user base
+  // read as it was left.
+  const auto castellan = Demarrer(pret);
+  EXPECT_EQ(pret, std::string(kPret) + "administration sur " + Url("/"));
+  EXPECT_EQ(Arreter(*castellan), 0);
+  const std::vector<std::string> apres = MessagesJournalOperations();
+  ASSERT_GT(apres.size(), avant.size());
+  EXPECT_TRUE(std::equal(avant.begin(), avant.end(), apres.begin()));
+  for (const auto& [chemin, octets] : donnees) EXPECT_EQ(LireFichier(chemin), octets) << chemin;
+}
+
+}  // namespace
+}  // namespace ql::test_PremiersPas
