@@ -20,6 +20,7 @@
 #include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
+#include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "controller/logins/GestionnairesIdentificationQuorlane.h"
 #include "controller/logins/LogueursElementairesControleur.h"
