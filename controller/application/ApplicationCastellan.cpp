@@ -9,7 +9,7 @@
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/application/ContexteInstallationControleur.h"
 #include "controller/application/ServiceNTQuorlane.h"
 #include "controller/application/acces/InstallateurAdministrationADistance.h"

@@ -8,7 +8,7 @@
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
 #include "controller/gestionbu/PublicationServeurSecondaire.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Exception.h"
 #include "framework/texte/Chaine.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "controller/soap/CheminImportProfils.h"
+#include "controller/soap/utilisateurs/CheminImportProfils.h"
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"

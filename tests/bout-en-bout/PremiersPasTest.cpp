@@ -239,7 +239,9 @@ TEST_F(PremiersPas, TheWsdlDocumentsParseAndZeepRunsTheReadmeSnippet) {
   }
   ASSERT_NE(std::find(noms.begin(), noms.end(), "GestionUtilisateurs"), noms.end()) << ::testing::PrintToString(ports);
   std::map<std::string, int> statuts;
-  for (const std::string& nom : noms) {
+  for (const std::string& port : noms) {
+    // The user-base merge port's document bears the service's name.
+    const std::string nom = port == "ProfilsUtilisateurs" ? "GestionProfilsUtilisateurs" : port;
     const std::filesystem::path fichier = FHome.Chemin() / (nom + ".wsdl");
     statuts[nom] = Telecharger(Url("/" + nom + ".wsdl"), fichier);
     if (statuts[nom] == 200) {

@@ -27,7 +27,7 @@
 #include "controller/administration/I_AuxSWUrlTelechargement.h"
 #include "controller/administration/I_ControleurEtatApplication.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/application/ApplicationCastellan.h"
 #include "controller/application/ContexteInstallationControleur.h"
 #include "controller/application/ServiceNTQuorlane.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/application/ApplicationCastellan.h"
 #include "controller/application/ServiceNTQuorlane.h"
 #include "controller/delegation/FabriqueDelegationAuthentification.h"

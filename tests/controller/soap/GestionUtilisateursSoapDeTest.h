@@ -19,7 +19,7 @@
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/texte/Chaine.h"

@@ -6,7 +6,7 @@
 // written by the base's own writer (read by a temporary base of the
 // process's user-base manager). Every call is made by python3-zeep from the
 // WSDL documents the server publishes.
-#include "controller/soap/SWGestionProfilsUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "tests/commun/JournalOperationsDeTest.h"

@@ -12,7 +12,7 @@
 
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/Chaine.h"
 #include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"

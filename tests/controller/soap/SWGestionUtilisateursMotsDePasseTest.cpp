@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Exception.h"
 #include "framework/texte/Chaine.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"

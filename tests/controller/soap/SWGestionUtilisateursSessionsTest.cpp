@@ -33,7 +33,7 @@
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/invocation/services/DeclProxyNotification.h"

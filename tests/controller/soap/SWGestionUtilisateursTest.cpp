@@ -5,7 +5,7 @@
 // service. Requests are posted by curl; answers are read back with XPath.
 // The file operations go through a user-base manager of the file layer on
 // "Planning.profils" in a temporary folder.
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "controller/baseutilisateurs/contrats/I_ServiceUtilisateur.h"
 #include "controller/baseutilisateurs/contrats/I_ServicesSecuriteBU.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "data/bases/I_BaseTrans.h"
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Exception.h"

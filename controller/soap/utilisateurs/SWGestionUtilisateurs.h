@@ -28,8 +28,8 @@
 #include <span>
 #include <vector>
 
-#include "controller/soap/CheminImportProfils.h"
-#include "controller/soap/I_SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/CheminImportProfils.h"
+#include "controller/soap/utilisateurs/I_SWGestionUtilisateurs.h"
 #include "controller/baseutilisateurs/I_ContratsBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"

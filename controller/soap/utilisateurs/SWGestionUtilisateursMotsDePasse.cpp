@@ -14,7 +14,7 @@
 #include "controller/baseutilisateurs/contrats/I_ServiceUtilisateur.h"
 #include "controller/baseutilisateurs/contrats/I_ServicesSecuriteBU.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"

@@ -1,4 +1,4 @@
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "controller/soap/SWGestionProfilsUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
 
-#include "controller/soap/CheminImportProfils.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/CheminImportProfils.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Exception.h"
 
 namespace ql {

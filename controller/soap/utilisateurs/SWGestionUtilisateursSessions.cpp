@@ -24,7 +24,7 @@
 #include "controller/baseutilisateurs/contrats/I_ServiceUtilisateur.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
-#include "controller/soap/SWGestionUtilisateurs.h"
+#include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
-#include "controller/soap/I_SWGestionProfilsUtilisateurs.h"
+#include "controller/soap/utilisateurs/I_SWGestionProfilsUtilisateurs.h"
 #include "controller/soap/SWInvokableClass.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/DictionnaireExtensions.h"

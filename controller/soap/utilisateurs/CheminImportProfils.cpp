@@ -1,4 +1,4 @@
-#include "controller/soap/CheminImportProfils.h"
+#include "controller/soap/utilisateurs/CheminImportProfils.h"
 
 #include <algorithm>
 #include <filesystem>
