@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
@@ -26,6 +27,7 @@
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
@@ -36,6 +38,40 @@
 
 namespace ql::test {
 
+// The file layer with the test keys, writing and accepting PQL_KX.
+class TInstanciateurFichierKxDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
+ public:
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
+    TInstanciateurBaseUTIFichierDeTest::InstancierBase(AGenre, ABase, ANetBase);
+    TNetBaseUTI::DefinirProduitEtVersion(dynamic_cast<TNetBaseUTI&>(*ANetBase), PQL_KX, 1, 0);
+  }
+};
+
+// Every real user-base service over the base of ASessions' manager.
+inline void CreerServicesBaseDeTest(TSessionsControleurDeTest& ASessions) {
+  TNetBase* const netBase = ASessions.GestionBase->GetNetBase();
+  CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), ASessions.GestionBase->GetBase(), netBase,
+                                nullptr, nullptr);
+}
+
+// The policy record of AGenre in ABase, made or replaced.
+inline void EcrirePolitiqueDeTest(TBaseXiUTI& ABase, TypeGenreIndividuAuthentifiable AGenre, int32_t ATailleMin,
+                                  TypeOptionsGenerationMotDePasse AOptions,
+                                  TypeModesGestionDoubleAuthentification AModes = {}) {
+  TXiPolitiqueSecurite& politiques = *ABase.GetTable<TXiPolitiqueSecurite>();
+  TypePolitiqueSecurite politique;
+  politique.GenreIndividuAuthentifiable = AGenre;
+  politique.TailleMinMotDePasse = ATailleMin;
+  politique.OptionsGenerationMotDePasse = AOptions;
+  politique.ModesDoubleAuthentification = AModes;
+  if (const uint32_t numero = politiques.ChercherNumeroParGenre(AGenre)) {
+    politique.Ident = politiques.GetArticle(numero).Ident;
+    ASSERT_TRUE(politiques.ModifierArticle(numero, politique));
+  } else {
+    (void)politiques.CreerArticle(politique);
+  }
+}
+
 class TGestionUtilisateursSoapDeTest : public ::testing::Test {
  protected:
   static constexpr char kRacine[] = "/kx/administration/controleur";
@@ -44,12 +80,9 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
   // and a digit) and three users of the base, "Super" (super
   // administrator), "Potentiel" (potential administrator) and "Simple".
   void SetUp() override {
-    TNetBase* const netBase = Sessions.GestionBase->GetNetBase();
-    CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), Base(), netBase, nullptr, nullptr);
+    CreerServicesBaseDeTest(Sessions);
     Politique(GIAU_Administratif, 8, {OGMDP_AvecAuMoinsUnChiffre});
-    Super = Sessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
-    Potentiel = Sessions.Utilisateur(u"Potentiel", {FU_UtilisateurBase, FU_AdminBasePotentiel});
-    Simple = Sessions.Utilisateur(u"Simple", {FU_UtilisateurBase});
+    std::tie(Super, Potentiel, Simple) = CreerUtilisateursAdministrationDeTest(Sessions);
     PreparerBase(*Base());
     // Loaded: the sessions get their rights.
     Sessions.GestionBase->Ouvrir();
@@ -99,18 +132,7 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
   // The policy record of AGenre, made or replaced.
   void Politique(TypeGenreIndividuAuthentifiable AGenre, int32_t ATailleMin, TypeOptionsGenerationMotDePasse AOptions,
                  TypeModesGestionDoubleAuthentification AModes = {}) {
-    TXiPolitiqueSecurite& politiques = *Base()->GetTable<TXiPolitiqueSecurite>();
-    TypePolitiqueSecurite politique;
-    politique.GenreIndividuAuthentifiable = AGenre;
-    politique.TailleMinMotDePasse = ATailleMin;
-    politique.OptionsGenerationMotDePasse = AOptions;
-    politique.ModesDoubleAuthentification = AModes;
-    if (const uint32_t numero = politiques.ChercherNumeroParGenre(AGenre)) {
-      politique.Ident = politiques.GetArticle(numero).Ident;
-      ASSERT_TRUE(politiques.ModifierArticle(numero, politique));
-    } else {
-      (void)politiques.CreerArticle(politique);
-    }
+    EcrirePolitiqueDeTest(*Base(), AGenre, ATailleMin, AOptions, AModes);
   }
   TypePolitiqueSecurite LirePolitique(TypeGenreIndividuAuthentifiable AGenre) {
     return Base()->GetTable<TXiPolitiqueSecurite>()->GetPolitiqueParGenre(AGenre);

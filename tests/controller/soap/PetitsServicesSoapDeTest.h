@@ -22,6 +22,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controller/soap/ControleAccesSoapControleur.h"
@@ -41,9 +42,7 @@ class TPetitServiceSoapDeTest {
   static constexpr char kRacine[] = "/kx/administration/controleur";
 
   TPetitServiceSoapDeTest() {
-    Super = Sessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
-    Potentiel = Sessions.Utilisateur(u"Potentiel", {FU_UtilisateurBase, FU_AdminBasePotentiel});
-    Simple = Sessions.Utilisateur(u"Simple", {FU_UtilisateurBase});
+    std::tie(Super, Potentiel, Simple) = CreerUtilisateursAdministrationDeTest(Sessions);
     // Loaded: the sessions get their rights.
     Sessions.GestionBase->Ouvrir();
     SessionSuper = Sessions.Session(gsClientHttp, Super);

@@ -34,6 +34,7 @@
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
 #include "tests/controller/soap/AppelsZeepDeTest.h"
+#include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
@@ -44,14 +45,7 @@ namespace fs = std::filesystem;
 
 constexpr char kRacine[] = "/kx/administration/controleur";
 
-// The file layer with the test keys, writing and accepting PQL_KX.
-class TInstanciateurFichierDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
- public:
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    TInstanciateurBaseUTIFichierDeTest::InstancierBase(AGenre, ABase, ANetBase);
-    TNetBaseUTI::DefinirProduitEtVersion(dynamic_cast<TNetBaseUTI&>(*ANetBase), PQL_KX, 1, 0);
-  }
-};
+using TInstanciateurFichierDeTest = test::TInstanciateurFichierKxDeTest;
 
 // A user-base file holding two users, written by the base's own writer.
 std::vector<uint8_t> FichierDeuxUtilisateurs() {
@@ -73,9 +67,7 @@ void EcrireOctets(const fs::path& AChemin, const std::vector<uint8_t>& AOctets) 
 class SWGestionProfilsUtilisateurs : public ::testing::Test {
  protected:
   SWGestionProfilsUtilisateurs() {
-    TNetBase* const netBase = Sessions.GestionBase->GetNetBase();
-    CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), Sessions.GestionBase->GetBase(), netBase,
-                                  nullptr, nullptr);
+    test::CreerServicesBaseDeTest(Sessions);
     SessionsZeep = test::SessionsAdministrateursZeep(Sessions);
 
     // The temporary bases an import reads files into come from the

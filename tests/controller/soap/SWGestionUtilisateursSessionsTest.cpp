@@ -53,6 +53,7 @@
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
+#include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
@@ -100,15 +101,9 @@ std::string Identifiants(StringView ALogin, StringView AMotDePasse) {
 class SWGestionUtilisateursSessions : public ::testing::Test {
  protected:
   SWGestionUtilisateursSessions() {
-    TNetBase* const netBase = Sessions.GestionBase->GetNetBase();
-    CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), Sessions.GestionBase->GetBase(), netBase,
-                                  nullptr, nullptr);
+    test::CreerServicesBaseDeTest(Sessions);
     // The administrative staff's policy: a digit, 8 characters.
-    TypePolitiqueSecurite politique;
-    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
-    politique.TailleMinMotDePasse = 8;
-    politique.OptionsGenerationMotDePasse = {OGMDP_AvecAuMoinsUnChiffre};
-    Base()->GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique);
+    test::EcrirePolitiqueDeTest(*Base(), GIAU_Administratif, 8, {OGMDP_AvecAuMoinsUnChiffre});
     Super = Sessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
     Sessions.GestionBase->Ouvrir();
     SessionSuper = Sessions.Session(gsClientHttp, Super);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
@@ -30,6 +31,7 @@
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
+#include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "framework/base/Base64.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
@@ -59,14 +61,7 @@ namespace fs = std::filesystem;
 
 constexpr char kRacine[] = "/kx/administration/controleur";
 
-// The file layer with the test keys, writing and accepting PQL_KX.
-class TInstanciateurFichierDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
- public:
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    TInstanciateurBaseUTIFichierDeTest::InstancierBase(AGenre, ABase, ANetBase);
-    TNetBaseUTI::DefinirProduitEtVersion(dynamic_cast<TNetBaseUTI&>(*ANetBase), PQL_KX, 1, 0);
-  }
-};
+using TInstanciateurFichierDeTest = test::TInstanciateurFichierKxDeTest;
 
 std::vector<uint8_t> LireOctets(const fs::path& AChemin) {
   std::ifstream flux(AChemin, std::ios::binary);
@@ -78,17 +73,10 @@ using TReponse = test::TReponseSoapControleur;
 class SWGestionUtilisateurs : public ::testing::Test {
  protected:
   SWGestionUtilisateurs() {
-    TNetBase* const netBase = Sessions.GestionBase->GetNetBase();
-    CreerServicesBaseUtilisateurs(netBase->GetInterlocuteur()->GetServices(), Sessions.GestionBase->GetBase(), netBase,
-                                  nullptr, nullptr);
+    test::CreerServicesBaseDeTest(Sessions);
     // The administrative staff's security policy, which new users follow.
-    TypePolitiqueSecurite politique;
-    politique.GenreIndividuAuthentifiable = GIAU_Administratif;
-    politique.TailleMinMotDePasse = 8;
-    Base()->GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique);
-    Super = Sessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
-    Potentiel = Sessions.Utilisateur(u"Potentiel", {FU_UtilisateurBase, FU_AdminBasePotentiel});
-    Simple = Sessions.Utilisateur(u"Simple", {FU_UtilisateurBase});
+    test::EcrirePolitiqueDeTest(*Base(), GIAU_Administratif, 8, {});
+    std::tie(Super, Potentiel, Simple) = test::CreerUtilisateursAdministrationDeTest(Sessions);
     // Loaded: the sessions get their rights.
     Sessions.GestionBase->Ouvrir();
     SessionSuper = Sessions.Session(gsClientHttp, Super);

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
@@ -224,6 +225,19 @@ inline std::vector<std::string> AppelerSoapControleurParZeep(TBancServeurHttpGer
   std::istringstream sortie(client.Sortie());
   for (std::string ligne; std::getline(sortie, ligne);) lignes.push_back(ligne);
   return lignes;
+}
+
+// The fixture users of the administration ports' tests, written into the
+// base of ASessions' manager before it opens: the Idents of "Super" (super
+// administrator), "Potentiel" (potential administrator, not super) and
+// "Simple" (no administration role), in that order.
+inline std::tuple<int32_t, int32_t, int32_t> CreerUtilisateursAdministrationDeTest(
+    TSessionsControleurDeTest& ASessions) {
+  const int32_t super =
+      ASessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  const int32_t potentiel = ASessions.Utilisateur(u"Potentiel", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  const int32_t simple = ASessions.Utilisateur(u"Simple", {FU_UtilisateurBase});
+  return {super, potentiel, simple};
 }
 
 }  // namespace ql::test
