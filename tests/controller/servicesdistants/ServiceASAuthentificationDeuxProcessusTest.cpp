@@ -46,12 +46,7 @@ constexpr char16_t kLogin[] = u"cmartin";
 constexpr char16_t kMotDePasse[] = u"Console2026Ok";
 constexpr char16_t kDemandeNonAutorisee[] =
     u"Vous n'êtes plus autorisé à demander à vous authentifier, veuillez vous déconnecter.";
-// The console's identification record: its workstation's blacklisting
-// identifier among the rest.
-constexpr char16_t kInfoConsole[] =
-    uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",
-         "Plateforme":"win64","Pays":"FRANCE","Poste":"console.exemple.fr","InformationsOS":"Version=6.1.0",
-         "IDBlacklistage":"00112233445566778899aabbccddeeff","ProcessID":321})";
+using test::kInfoConsole;
 
 // The serving process: a base on a new file with the policy of
 // administrative persons and one plain user, published with the services on

@@ -45,12 +45,9 @@ constexpr char16_t kDemandeNonAutorisee[] =
 constexpr char16_t kCompteDesactive[] = u"Votre compte a été désactivé.";
 constexpr char16_t kDroitsInsuffisants[] = u"L'utilisateur authentifié n'a pas les droits suffisants.";
 
-// The console's identification record: its workstation's blacklisting
-// identifier is kPoste.
-constexpr char16_t kInfoConsole[] =
-    uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",
-         "Plateforme":"win64","Pays":"FRANCE","Poste":"console.exemple.fr","InformationsOS":"Version=6.1.0",
-         "IDBlacklistage":"00112233445566778899aabbccddeeff","ProcessID":321})";
+// The console's identification record (its workstation's blacklisting
+// identifier is kPoste's bytes).
+using test::kInfoConsole;
 constexpr char16_t kInfoSansPoste[] = uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client"})";
 constexpr char16_t kBoutClient[] = u"{\"type\":\"tcp\",\"role\":\"client\",\"remoteaddress\":\"127.0.0.1:21200\"}";
 constexpr char16_t kBoutServeur[] =

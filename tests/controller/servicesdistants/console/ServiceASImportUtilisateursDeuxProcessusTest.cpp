@@ -35,6 +35,7 @@
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
+#include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
 #include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/controller/servicesuti/InstanciateurBaseUTIServieDeTest.h"
 
@@ -45,12 +46,7 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kMotDePasseSuper[] = u"Super2026Ok";
 constexpr char16_t kMotDePassePotentiel[] = u"Potentiel2026Ok";
-// What the console tells of itself: its workstation's blacklisting
-// identifier above all.
-constexpr char16_t kInfoConsole[] =
-    uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",
-         "Plateforme":"win64","Pays":"FRANCE","Poste":"console.exemple.fr","InformationsOS":"Version=6.1.0",
-         "IDBlacklistage":"00112233445566778899aabbccddeeff","ProcessID":321})";
+using test::kInfoConsole;
 
 // A user named ANom whose password is AMotDePasse.
 TypeUtilisateur UtilisateurAvecMotDePasse(String ANom, StringView AMotDePasse, TypeFonctionsUtilisateur AFonctions) {
