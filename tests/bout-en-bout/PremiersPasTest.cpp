@@ -15,165 +15,23 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/systeme/ProcessusEnfant.h"
-#include "tests/comm/tcp/PairOrdresTcpDeTest.h"
-#include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/commun/DossierFixtures.h"
-#include "tests/commun/ProgrammeEnFond.h"
-#include "tests/controller/application/ProgrammeCastellanDeTest.h"
-#include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
 
 namespace ql::test_PremiersPas {
 namespace {
 
-constexpr char kPret[] = "Contrôleur prêt ; ";
+using test::kPret;
+using test::LireFichier;
+using test::Sortie;
 
-std::string LireFichier(const std::filesystem::path& AChemin) {
-  std::ifstream lecture(AChemin, std::ios::binary);
-  return {std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()};
-}
-
-// The lines a program writes (its errors joined), to its end.
-std::vector<std::string> Sortie(const std::string& AProgramme, const std::vector<std::string>& AArguments,
-                                int* AStatut = nullptr) {
-  platform::TProcessusEnfant programme(AProgramme, AArguments, true);
-  std::vector<std::string> lignes;
-  while (const std::optional<std::string> ligne = programme.LireLigne()) lignes.push_back(*ligne);
-  const int statut = programme.Attendre();
-  if (AStatut != nullptr) *AStatut = statut;
-  return lignes;
-}
-
-// Kills a process that is still running after 60 s: a wait for a line the
-// program never writes then ends instead of holding the run.
-class TGardeDelai {
- public:
-  explicit TGardeDelai(int AIdentifiant)
-      : FThread([this, AIdentifiant] {
-          std::unique_lock verrou(FVerrou);
-          if (!FFin.wait_for(verrou, std::chrono::seconds(60), [this] { return FLeve; })) {
-            FDeclenche = true;
-            ::kill(AIdentifiant, SIGKILL);
-          }
-        }) {}
-  ~TGardeDelai() {
-    {
-      std::lock_guard verrou(FVerrou);
-      FLeve = true;
-    }
-    FFin.notify_all();
-    FThread.join();
-  }
-  bool Declenche() const { return FDeclenche; }
-
- private:
-  std::mutex FVerrou;
-  std::condition_variable FFin;
-  bool FLeve = false;
-  std::atomic<bool> FDeclenche{false};
-  std::thread FThread;
-};
-
-class PremiersPas : public test::TProgrammeCastellanAdministrationDeTest {
- protected:
-  // Starts the controller as the README's run command does and waits for
-  // the line saying its start is complete, which it returns.
-  std::unique_ptr<platform::TProcessusEnfant> Demarrer(std::string& ALignePret) {
-    auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
-    const TGardeDelai garde(castellan->Identifiant());
-    while (const std::optional<std::string> ligne = castellan->LireLigne()) {
-      if (ligne->starts_with(kPret)) {
-        ALignePret = *ligne;
-        break;
-      }
-    }
-    EXPECT_FALSE(garde.Declenche()) << "no line saying the start is complete within 60 s";
-    return castellan;
-  }
-
-  // The sockets that AIdentifiant listens on (TCP) or is bound to (UDP),
-  // as ss shows them: "tcp 127.0.0.1:port", one entry each.
-  static std::vector<std::string> Ecoutes(int AIdentifiant) {
-    std::vector<std::string> ecoutes;
-    const std::string processus = "pid=" + std::to_string(AIdentifiant) + ",";
-    for (const std::string& ligne : Sortie("/usr/bin/ss", {"ss", "-ltnupH"})) {
-      if (ligne.find(processus) == std::string::npos) continue;
-      std::vector<std::string> champs;
-      for (size_t debut = 0; debut < ligne.size();) {
-        const size_t fin = ligne.find_first_of(" \t", debut);
-        if (fin != debut) champs.push_back(ligne.substr(debut, fin - debut));
-        if (fin == std::string::npos) break;
-        debut = fin + 1;
-      }
-      // Netid State Recv-Q Send-Q Local Peer Process
-      if (champs.size() >= 5) ecoutes.push_back(champs[0] + " " + champs[4]);
-    }
-    return ecoutes;
-  }
-
-  // GETs AUrl with curl (no proxy): the status, the body in AFichier.
-  int Telecharger(const std::string& AUrl, const std::filesystem::path& AFichier) {
-    const std::vector<std::string> sortie = Sortie(
-        "/usr/bin/curl", {"curl", "-s", "--noproxy", "*", "-o", AFichier.string(), "-w", "%{http_code}", AUrl});
-    return sortie.empty() ? 0 : std::atoi(sortie.front().c_str());
-  }
-
-  // Stops the controller with SIGTERM; its status.
-  static int Arreter(platform::TProcessusEnfant& ACastellan) {
-    EXPECT_EQ(::kill(ACastellan.Identifiant(), SIGTERM), 0);
-    return ACastellan.Attendre();
-  }
-
-  // The settings file gets the products' TCP server on APort of the
-  // loopback, announcing nothing on the LAN, in place of its former node.
-  void EcrireParametresServeurTcp(uint16_t APort) {
-    const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
-    std::string contenu = LireFichier(fichier);
-    const std::string ouverture = "<ParametresConnexionServeur", fermeture = "</ParametresConnexionServeur>";
-    if (const size_t debut = contenu.find(ouverture); debut != std::string::npos) {
-      const size_t fin = contenu.find(fermeture, debut);
-      ASSERT_NE(fin, std::string::npos) << contenu;
-      contenu.erase(debut, fin + fermeture.size() - debut);
-    }
-    const size_t racine = contenu.rfind("</ROOT>");
-    ASSERT_NE(racine, std::string::npos) << contenu;
-    contenu.insert(racine, "<ParametresConnexionServeur VERSION=\"2\"><PortTCP>" + std::to_string(APort) +
-                               "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute><ServeurSignalementUdp>"
-                               "<EcouterIpV4>false</EcouterIpV4><EcouterIpV6>false</EcouterIpV6>"
-                               "</ServeurSignalementUdp></ParametresConnexionServeur>");
-    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
-  }
-  // A user base whose supervisor has a password, written without our code,
-  // its keys wrapped for the test certificate the controller is given.
-  void InstallerBaseAvecSuperviseur() {
-    const std::filesystem::path certificat = FDossierDonnees / "CertificatChiffrementBases.pem";
-    std::filesystem::remove(certificat);
-    std::filesystem::copy_file(DossierPkiTLS() / "rsa-chiffrement.pem", certificat);
-    std::filesystem::permissions(certificat, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    std::filesystem::remove(FDossierDonnees / "Planning.profils");
-    ASSERT_TRUE(test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils"));
-  }
-  // Whether the order peer connects to APort of the loopback.
-  static bool PortRepond(uint16_t APort) {
-    tests::TPairPython pair;
-    pair.Commande("connect " + std::to_string(APort));
-    return pair.Reponse() == "ok";
-  }
-};
+class PremiersPas : public test::TProgrammeBoutEnBoutDeTest {};
 
 TEST_F(PremiersPas, TheStartSaysWhereTheAdministrationListensAndNothingElseListens) {
   ASSERT_FALSE(HasFatalFailure());
