@@ -5,9 +5,14 @@
 // session, refused calls, and the data found again after SIGTERM or SIGKILL
 // and a restart on the same data root.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,214 @@ TEST_F(AdministrateurZeep, OnlyTheFirstSuperAdministratorCanBeCreatedFirstAndOnl
   EXPECT_EQ(utilisateurs.Appeler("GetListeSuperAdministrateurs", {}, admin.IdSession), superAdministrateurs);
   EXPECT_EQ(Faute(utilisateurs.Appeler("GetListeUtilisateurs", {}, "")), kNonAuthentifie);
 
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
+// What a zeep script wrote: for each word, the JSON values of its lines
+// ("WORD <JSON>"), in order.
+std::map<std::string, std::vector<json>> ParMot(const std::vector<std::string>& ALignes) {
+  std::map<std::string, std::vector<json>> mots;
+  for (const std::string& ligne : ALignes) {
+    const size_t espace = ligne.find(' ');
+    if (espace == std::string::npos) continue;
+    mots[ligne.substr(0, espace)].push_back(json::parse(ligne.substr(espace + 1), nullptr, false));
+  }
+  return mots;
+}
+
+// The lines of the files of the security journal (changes of logins,
+// passwords, deactivations, user creations), in order.
+std::vector<std::string> LignesJournalSecurite(const std::filesystem::path& ADossierDonnees) {
+  std::vector<std::filesystem::path> fichiers;
+  for (const auto& entree : std::filesystem::directory_iterator(ADossierDonnees / "Journaux" / "Securite"))
+    if (entree.is_regular_file()) fichiers.push_back(entree.path());
+  std::sort(fichiers.begin(), fichiers.end());
+  std::vector<std::string> lignes;
+  for (const auto& fichier : fichiers) {
+    std::istringstream lecture(test::LireFichier(fichier));
+    for (std::string ligne; std::getline(lecture, ligne);) lignes.push_back(ligne);
+  }
+  return lignes;
+}
+
+// The lines holding AAuteur then ATexte.
+size_t Compter(const std::vector<std::string>& ALignes, const std::string& AAuteur, const std::string& ATexte) {
+  return static_cast<size_t>(std::count_if(ALignes.begin(), ALignes.end(), [&](const std::string& ALigne) {
+    const size_t auteur = ALigne.find(AAuteur);
+    return auteur != std::string::npos && ALigne.find(ATexte, auteur) != std::string::npos;
+  }));
+}
+
+// The administrator's run through zeep: a data server, three users and a
+// group of them on it, a password the policy refuses (the typed fault,
+// naming the failed rules) then one it accepts, the list, a deactivation,
+// each journalled once in the security journal; then every call of the
+// table is refused without a session, under a closed session, and under
+// the session of a potential administrator for what needs more than the
+// users' administration, with nothing of it taking.
+TEST_F(AdministrateurZeep, TheAdministratorsRunIsJournalledAndCallsWithoutTheRightAreRefused) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  TAdministrateurBoutEnBout admin;
+  ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+  const std::vector<std::string> lignes =
+      ExecuterScriptZeep("administrateur_zeep.py", {"parcours", admin.IdSession, admin.Login, admin.MotDePasse});
+  ASSERT_FALSE(lignes.empty());
+  EXPECT_EQ(lignes.back(), "FIN") << ::testing::PrintToString(lignes);
+  auto mots = ParMot(lignes);
+
+  EXPECT_EQ(mots["SERVEUR"], std::vector<json>{true});
+  ASSERT_EQ(mots["CREE"].size(), 3u) << ::testing::PrintToString(lignes);
+  std::vector<uint32_t> idents;
+  for (const json& cree : mots["CREE"]) idents.push_back(cree[1].get<uint32_t>());
+  EXPECT_EQ(mots["CREE"][0][0], "bea");
+  ASSERT_EQ(mots["GROUPE"].size(), 1u);
+  EXPECT_EQ(mots["GROUPE"][0][1], json(idents)) << mots["GROUPE"][0];
+  // Empty message, the failed rules in the detail: a digit, a special
+  // character, both cases and the minimum length.
+  EXPECT_EQ(mots["REFUSE"], std::vector<json>{json::array({"", "REMotDePasseNonValide 46"})});
+  EXPECT_EQ(mots["ACCEPTE"], std::vector<json>{idents[0]});
+  ASSERT_EQ(mots["LISTE"].size(), 1u);
+  for (const char* login : {"alix", "bea", "chloe", "david"})
+    EXPECT_NE(std::find(mots["LISTE"][0].begin(), mots["LISTE"][0].end(), login), mots["LISTE"][0].end()) << login;
+  EXPECT_EQ(mots["DESACTIVE"], std::vector<json>{idents[2]});
+
+  // Every call of the table refused with its case's fault; none answered.
+  EXPECT_EQ(mots["ECART"], std::vector<json>{});
+  std::map<std::string, std::string> fautes;
+  for (const json& refus : mots["REFUS"]) {
+    const std::string cas = refus[1].get<std::string>();
+    EXPECT_EQ(refus[2], cas == "sans-droit" ? kDroitsInsuffisants : kNonAuthentifie) << refus;
+    fautes[refus[0].get<std::string>() + " " + cas] = refus[2];
+  }
+  for (const char* operation : {"GetListeUtilisateurs", "CreerUtilisateur", "GererDesactivation", "ModifierMotDePasse",
+                                "SetMotDePasseSuperAdministrateur", "GetFluxBaseProfils", "CreerServeurDonnees",
+                                "MettreEnService", "ArreterMiseEnService"})
+    for (const char* cas : {"sans-session", "session-fermee"})
+      EXPECT_EQ(fautes.count(std::string(operation) + " " + cas), 1u) << operation << " " << cas;
+  for (const char* operation : {"ModifierMotDePasse", "SetMotDePasseSuperAdministrateur", "GetFluxBaseProfils",
+                                "CreerSessionPourResponsableHebergement", "CreerServeurDonnees", "MettreEnService",
+                                "ArreterMiseEnService"})
+    EXPECT_EQ(fautes.count(std::string(operation) + " sans-droit"), 1u) << operation;
+  EXPECT_EQ(mots["ACTIF"], std::vector<json>{json::array({true})});
+  // Still in service: the refused stop did not take.
+  EXPECT_TRUE(EcouteLesProduits(castellan->Identifiant()));
+
+  EXPECT_EQ(Arreter(*castellan), 0);
+
+  // The security journal holds each change once, made by the
+  // administrator under a session; the refused password never took (one change of Béa's
+  // password), and no journal holds a password in clear.
+  const std::vector<std::string> securite = LignesJournalSecurite(FDossierDonnees);
+  const std::string parAdmin = "(administratif) Durand Alix (sur la session #";
+  for (const char* creation : {"Bernard Béa (login : bea)", "Chevalier Chloé (login : chloe)",
+                               "Dumas David (login : david)"})
+    EXPECT_EQ(Compter(securite, parAdmin, std::string("a créé un nouvel utilisateur (administratif) ") + creation), 1u)
+        << creation << ::testing::PrintToString(securite);
+  EXPECT_EQ(Compter(securite, parAdmin, "a fait une modification sur le mot de passe (.profils) de l'utilisateur #0-" +
+                                  std::to_string(idents[0]) + " (administratif) Bernard Béa."),
+            1u)
+      << ::testing::PrintToString(securite);
+  EXPECT_EQ(Compter(securite, parAdmin, "a désactivé l'utilisateur #0-" + std::to_string(idents[2]) + " (administratif) Dumas David."),
+            1u)
+      << ::testing::PrintToString(securite);
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(FDossierDonnees / "Journaux")) {
+    if (!entree.is_regular_file()) continue;
+    const std::string contenu = test::LireFichier(entree.path());
+    for (const std::string& secret : {admin.MotDePasse, std::string("Trois-Arbres-Verts-2026")})
+      EXPECT_EQ(contenu.find(secret), std::string::npos) << entree.path();
+  }
+}
+
+// SIGTERM, then a restart on the same data root: the users, the group and
+// the deactivation are there, the accepted password logs in and the
+// refused one never took, the former session is closed, and the journals
+// keep what they held.
+TEST_F(AdministrateurZeep, ARestartAfterSigtermFindsTheRunsChangesWithSessionsClosed) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  TAdministrateurBoutEnBout admin;
+  std::vector<std::string> securiteAvant, operationsAvant;
+  {
+    const auto castellan = Demarrer(pret);
+    ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+    const std::vector<std::string> parcours =
+        ExecuterScriptZeep("administrateur_zeep.py", {"parcours", admin.IdSession, admin.Login, admin.MotDePasse});
+    ASSERT_EQ(parcours.back(), "FIN");
+    EXPECT_EQ(Arreter(*castellan), 0);
+    securiteAvant = LignesJournalSecurite(FDossierDonnees);
+    operationsAvant = MessagesJournalOperations();
+  }
+  const auto castellan = Demarrer(pret);
+  EXPECT_EQ(pret, std::string(test::kPret) + "administration sur " + Url("/"));
+  auto mots = ParMot(ExecuterScriptZeep("administrateur_zeep.py", {"retour", admin.IdSession, admin.Login, admin.MotDePasse}));
+  EXPECT_EQ(mots["ANCIENNE"], std::vector<json>{json::array({kNonAuthentifie})});
+  ASSERT_EQ(mots["CONNEXION"].size(), 2u);
+  EXPECT_EQ(mots["CONNEXION"][0][1].type(), json::value_t::number_unsigned) << mots["CONNEXION"][0];
+  // The refusal's two sentences (the line break between them is the SOAP
+  // layer's to keep).
+  const std::string refus = mots["CONNEXION"][1][1].is_string() ? mots["CONNEXION"][1][1].get<std::string>() : "";
+  EXPECT_TRUE(refus.starts_with("Les données renseignées n'ont pas permis de vous identifier.") &&
+              refus.ends_with("\nVeuillez recommencer."))
+      << mots["CONNEXION"][1];
+  ASSERT_EQ(mots["UTILISATEURS"].size(), 1u);
+  std::map<std::string, bool> desactives;
+  for (const json& utilisateur : mots["UTILISATEURS"][0]) desactives[utilisateur[0]] = utilisateur[1];
+  EXPECT_EQ(desactives, (std::map<std::string, bool>{
+                            {"SPR", false}, {"alix", false}, {"bea", false}, {"chloe", false}, {"david", true}}));
+  EXPECT_EQ(mots["GROUPE"], std::vector<json>{json::array({"bea", "chloe", "david"})});
+  // The base opened and went into service again.
+  EXPECT_TRUE(EcouteLesProduits(castellan->Identifiant()));
+  EXPECT_EQ(Arreter(*castellan), 0);
+
+  const std::vector<std::string> securite = LignesJournalSecurite(FDossierDonnees);
+  ASSERT_GE(securite.size(), securiteAvant.size());
+  EXPECT_TRUE(std::equal(securiteAvant.begin(), securiteAvant.end(), securite.begin()));
+  const std::vector<std::string> operations = MessagesJournalOperations();
+  ASSERT_GT(operations.size(), operationsAvant.size());
+  EXPECT_TRUE(std::equal(operationsAvant.begin(), operationsAvant.end(), operations.begin()));
+}
+
+// A SIGKILL in the middle of a zeep run of creations: every creation whose
+// answer reached the client is in the base the restart opens, and that
+// base goes into service as before.
+TEST_F(AdministrateurZeep, ASigkillMidRunLosesNoCreationWhoseAnswerCame) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  TAdministrateurBoutEnBout admin;
+  std::vector<std::string> crees;
+  {
+    const auto castellan = Demarrer(pret);
+    ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+    // The administrator may log in again after the restart.
+    TClientZeepControleurDeTest utilisateurs(UrlWsdl("GestionUtilisateurs"));
+    ASSERT_EQ(utilisateurs.Appeler("ModifierAutorisationAccesConsoleHebergement",
+                                   {{"AIdentUtilisateur", admin.Ident}, {"AAutoriser", true}}, admin.IdSession),
+              json({{"retour", nullptr}}));
+    const auto script = LancerScriptZeep("administrateur_zeep.py", {"creations", admin.IdSession, "serie", "100000"});
+    const test::TGardeDelai garde(script->Identifiant());
+    std::vector<std::string> lignes;
+    while (const std::optional<std::string> ligne = script->LireLigne()) {
+      lignes.push_back(*ligne);
+      if (ligne->starts_with("CREE ")) crees.push_back(json::parse(ligne->substr(5))[0]);
+      // Killed while calls are on their way.
+      if (crees.size() == 40) ASSERT_EQ(::kill(castellan->Identifiant(), SIGKILL), 0);
+    }
+    EXPECT_NE(script->Attendre(), 0) << "the run ended before the kill";
+    EXPECT_FALSE(garde.Declenche());
+    EXPECT_EQ(castellan->Attendre(), 128 + SIGKILL);
+    ASSERT_GE(crees.size(), 40u) << ::testing::PrintToString(lignes);
+  }
+  const auto castellan = Demarrer(pret);
+  EXPECT_EQ(pret, std::string(test::kPret) + "administration sur " + Url("/"));
+  auto mots = ParMot(ExecuterScriptZeep("administrateur_zeep.py", {"logins", admin.Login, admin.MotDePasse}));
+  ASSERT_EQ(mots["LOGINS"].size(), 1u);
+  const json& logins = mots["LOGINS"][0];
+  for (const std::string& cree : crees)
+    EXPECT_NE(std::find(logins.begin(), logins.end(), cree), logins.end()) << cree << " lost; " << logins;
+  // The base opened and went into service again.
+  EXPECT_TRUE(EcouteLesProduits(castellan->Identifiant()));
   EXPECT_EQ(Arreter(*castellan), 0);
 }
 
