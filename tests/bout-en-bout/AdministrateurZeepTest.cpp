@@ -191,7 +191,9 @@ TEST_F(AdministrateurZeep, TheAdministratorsRunIsJournalledAndCallsWithoutTheRig
     EXPECT_NE(std::find(mots["LISTE"][0].begin(), mots["LISTE"][0].end(), login), mots["LISTE"][0].end()) << login;
   EXPECT_EQ(mots["DESACTIVE"], std::vector<json>{idents[2]});
 
-  // Every call of the table refused with its case's fault; none answered.
+  // The closed session was closed without a fault; every call of the table
+  // refused with its case's fault, none answered.
+  EXPECT_EQ(mots["FERMETURE"], std::vector<json>{});
   EXPECT_EQ(mots["ECART"], std::vector<json>{});
   std::map<std::string, std::string> fautes;
   for (const json& refus : mots["REFUS"]) {
@@ -230,6 +232,14 @@ TEST_F(AdministrateurZeep, TheAdministratorsRunIsJournalledAndCallsWithoutTheRig
   EXPECT_EQ(Compter(securite, parAdmin, "a désactivé l'utilisateur #0-" + std::to_string(idents[2]) + " (administratif) Dumas David."),
             1u)
       << ::testing::PrintToString(securite);
+  // The operations journal holds the hosting-console logins that opened
+  // the sessions of the table.
+  const std::vector<std::string> operations = MessagesJournalOperations();
+  for (const char* login : {"alix", "bea"})
+    EXPECT_NE(std::find(operations.begin(), operations.end(),
+                        std::string("Réussite authentification avec l'identifiant ") + login + "."),
+              operations.end())
+        << login << ::testing::PrintToString(operations);
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FDossierDonnees / "Journaux")) {
     if (!entree.is_regular_file()) continue;
     const std::string contenu = test::LireFichier(entree.path());
@@ -306,17 +316,24 @@ TEST_F(AdministrateurZeep, ASigkillMidRunLosesNoCreationWhoseAnswerCame) {
     const auto script = LancerScriptZeep("administrateur_zeep.py", {"creations", admin.IdSession, "serie", "100000"});
     const test::TGardeDelai garde(script->Identifiant());
     std::vector<std::string> lignes;
+    bool tue = false;
     while (const std::optional<std::string> ligne = script->LireLigne()) {
       lignes.push_back(*ligne);
       if (ligne->starts_with("CREE ")) crees.push_back(json::parse(ligne->substr(5))[0]);
       // Killed while calls are on their way.
-      if (crees.size() == 40) ASSERT_EQ(::kill(castellan->Identifiant(), SIGKILL), 0);
+      if (crees.size() == 40 && !tue) {
+        tue = true;
+        ASSERT_EQ(::kill(castellan->Identifiant(), SIGKILL), 0);
+      }
     }
     EXPECT_NE(script->Attendre(), 0) << "the run ended before the kill";
     EXPECT_FALSE(garde.Declenche());
     EXPECT_EQ(castellan->Attendre(), 128 + SIGKILL);
     ASSERT_GE(crees.size(), 40u) << ::testing::PrintToString(lignes);
   }
+  // The operations journal the kill cut short still reads.
+  const std::vector<std::string> avant = MessagesJournalOperations();
+  ASSERT_FALSE(avant.empty());
   const auto castellan = Demarrer(pret);
   EXPECT_EQ(pret, std::string(test::kPret) + "administration sur " + Url("/"));
   auto mots = ParMot(ExecuterScriptZeep("administrateur_zeep.py", {"logins", admin.Login, admin.MotDePasse}));
@@ -324,9 +341,18 @@ TEST_F(AdministrateurZeep, ASigkillMidRunLosesNoCreationWhoseAnswerCame) {
   const json& logins = mots["LOGINS"][0];
   for (const std::string& cree : crees)
     EXPECT_NE(std::find(logins.begin(), logins.end(), cree), logins.end()) << cree << " lost; " << logins;
-  // The base opened and went into service again.
+  // The base opened and went into service again, the journal going on
+  // with no failure.
   EXPECT_TRUE(EcouteLesProduits(castellan->Identifiant()));
   EXPECT_EQ(Arreter(*castellan), 0);
+  const std::vector<std::string> messages = MessagesJournalOperations();
+  ASSERT_GE(messages.size(), avant.size());
+  EXPECT_TRUE(std::equal(avant.begin(), avant.end(), messages.begin()));
+  const std::vector<std::string> depuis(messages.begin() + static_cast<std::ptrdiff_t>(avant.size()), messages.end());
+  for (const char* attendu : {"Mise en service du contrôleur", "Redémarrage du contrôleur"})
+    EXPECT_NE(std::find(depuis.begin(), depuis.end(), attendu), depuis.end())
+        << attendu << ::testing::PrintToString(depuis);
+  for (const std::string& message : depuis) EXPECT_FALSE(message.starts_with("Échec")) << message;
 }
 
 }  // namespace
