@@ -54,9 +54,10 @@ std::string Faute(const json& AReponse) {
 }
 
 // Until the first super administrator exists nobody may do anything but
-// create it, under the first connection's session only: no user is
-// created or listed, no responsible's session opened, the base is not put
-// into service, and the products' port stays closed. Once it exists, a
+// create it, under the first connection's session only, with a password the
+// policy accepts: no user is created or listed, no responsible's session
+// opened, the base is not put into service, and the products' port stays
+// closed. Once it exists, a
 // second creation is refused under either kind of first-connection
 // session, and the base in service listens on the products' port.
 TEST_F(AdministrateurZeep, OnlyTheFirstSuperAdministratorCanBeCreatedFirstAndOnlyOnce) {
@@ -93,6 +94,13 @@ TEST_F(AdministrateurZeep, OnlyTheFirstSuperAdministratorCanBeCreatedFirstAndOnl
           << appel.Operation << (session.empty() ? " without a session" : " under the first connection's session");
     }
   }
+  // A first super administrator whose password the policy refuses: the
+  // typed fault, and it is still to be made.
+  const json faible = utilisateurs.Appeler(
+      "CreerPremierSuperAdministrateur",
+      {{"ANom", "Faible"}, {"APrenom", "Fanny"}, {"ALogin", "fanny"}, {"AMotDePasse", "abc"}}, sessionPremiere);
+  EXPECT_EQ(faible.value("detail", json()), "REMotDePasseNonValide") << faible.dump();
+  EXPECT_EQ(utilisateurs.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""), json({{"retour", true}}));
   EXPECT_FALSE(EcouteLesProduits(castellan->Identifiant()));
 
   TAdministrateurBoutEnBout admin;
