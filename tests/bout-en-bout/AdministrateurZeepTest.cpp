@@ -105,7 +105,13 @@ TEST_F(AdministrateurZeep, OnlyTheFirstSuperAdministratorCanBeCreatedFirstAndOnl
 
   TAdministrateurBoutEnBout admin;
   ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
-  EXPECT_TRUE(EcouteLesProduits(castellan->Identifiant())) << ::testing::PrintToString(Ecoutes(castellan->Identifiant()));
+  // The products' TCP port beside the administration port, and no LAN
+  // announcement: the settings switch it off.
+  std::vector<std::string> ecoutes = Ecoutes(castellan->Identifiant());
+  std::sort(ecoutes.begin(), ecoutes.end());
+  std::vector<std::string> attendues = {"tcp 127.0.0.1:" + std::to_string(FPort), EcouteProduits()};
+  std::sort(attendues.begin(), attendues.end());
+  EXPECT_EQ(ecoutes, attendues);
 
   const json superAdministrateurs = utilisateurs.Appeler("GetListeSuperAdministrateurs", {}, admin.IdSession);
   ASSERT_TRUE(superAdministrateurs.contains("retour")) << superAdministrateurs.dump();
