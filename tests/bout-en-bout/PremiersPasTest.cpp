@@ -5,12 +5,9 @@
 // its output line, ss, curl and xmllint, python3-zeep with the README's own
 // snippet, SIGTERM and a restart on the same data root.
 //
-// Still to come here, once the program offers them over its administration
-// server: the first super administrator made through GestionUtilisateurs
-// (then the base put into service: the products' TCP server and the LAN
-// announcement), users and groups through zeep under that administrator's
-// session, a product application's login over TCP, the web console in
-// headless Chromium, and a SIGKILL in the middle of the zeep run.
+// The suite's other files take it further: the first super administrator
+// and the administrator's run through zeep (AdministrateurZeepTest.cpp), a
+// product application's login over TCP, the web console in a browser.
 #include <gtest/gtest.h>
 #include <signal.h>
 
