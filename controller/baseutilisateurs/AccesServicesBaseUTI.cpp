@@ -1,12 +1,17 @@
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 
+#include <algorithm>
+
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 
 namespace ql {
 namespace {
 
-// What a password is generated with when no policy says otherwise.
+// What a password is generated with when no policy says otherwise, and the
+// shortest one generated under a policy that allows shorter (a minimum of 0
+// or below would otherwise give an empty password). The generator's
+// alphabets always hold more distinct characters than this.
 constexpr int32_t kTailleMinMotDePasseSansPolitique = 8;
 
 }  // namespace
@@ -18,7 +23,7 @@ TypeMotDePasseOffusque GenererMotDePasseSelonPolitique(const TBaseXiUTI* ABase,
   if (ABase != nullptr) {
     if (const auto* politiques = ABase->GetTable<TXiPolitiqueSecurite>()) {
       const TypePolitiqueSecurite politique = politiques->GetPolitiqueParGenre(AGenre);
-      parametres.TailleMin = politique.TailleMinMotDePasse;
+      parametres.TailleMin = std::max(politique.TailleMinMotDePasse, kTailleMinMotDePasseSansPolitique);
       parametres.CaracteresObligatoires = politique.OptionsGenerationMotDePasse;
     }
   }

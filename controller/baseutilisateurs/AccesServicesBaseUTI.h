@@ -76,9 +76,10 @@ inline IPtr<IServicePolitiqueSecurite> GetServicePolitiqueSecurite(const TBaseXi
 }
 
 // A random password following the policy of AGenre in ABase: its minimum
-// size and required kinds of character. Without base or without policy
-// table: 8 characters, no required kind. Raises EExceptionArticleInexistant
-// when the policy table has no record of AGenre.
+// size, never below 8 characters, and its required kinds of character.
+// Without base or without policy table: 8 characters, no required kind.
+// Raises EExceptionArticleInexistant when the policy table has no record of
+// AGenre.
 TypeMotDePasseOffusque GenererMotDePasseSelonPolitique(const TBaseXiUTI* ABase, TypeGenreIndividuAuthentifiable AGenre);
 
 }  // namespace ql

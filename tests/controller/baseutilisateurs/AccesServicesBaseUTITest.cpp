@@ -45,6 +45,52 @@ TEST(GenererMotDePasseSelonPolitique, FollowsTheKindsPolicyOrEightCharactersWith
   EXPECT_THROW((void)GenererMotDePasseSelonPolitique(base.Base.get(), GIAU_Professeur), EExceptionArticleInexistant);
 }
 
+// A policy whose minimum is below 8 characters (0 and below included) still
+// gets a password of 8, with every kind the policy requires; a longer
+// minimum is followed as it is.
+TEST(GenererMotDePasseSelonPolitique, APolicyMinimumBelowEightGivesEightCharactersWithTheRequiredKinds) {
+  struct TCas {
+    int32_t TailleMin;
+    TypeOptionsGenerationMotDePasse Options;
+    int32_t Taille;
+  };
+  const TCas cas[] = {
+      {0, {}, 8},
+      {-5, {}, 8},
+      {1, {}, 8},
+      {7, {}, 8},
+      {8, {}, 8},
+      {9, {}, 9},
+      {13, {}, 13},
+      {0, {OGMDP_AvecAuMoinsUneLettre}, 8},
+      {0, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial, OGMDP_AvecMelangeMinusculeMajuscule}, 8},
+      {3, {OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial,
+           OGMDP_AvecMelangeMinusculeMajuscule, OGMDP_AvecControleIdentifiantDifferent}, 8},
+      {16, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial}, 16},
+  };
+  TBaseUtilisateursDeTest base;
+  TXiPolitiqueSecurite* politiques = base.Base->GetTable<TXiPolitiqueSecurite>();
+  ASSERT_NE(politiques, nullptr);
+  TypePolitiqueSecurite politique;
+  politiques->PreparerNouvelArticle(&politique);
+  politique.GenreIndividuAuthentifiable = GIAU_Administratif;
+  const uint32_t numero = politiques->CreerArticle(politique);
+  for (const TCas& c : cas) {
+    politique = politiques->GetArticle(numero);
+    politique.TailleMinMotDePasse = c.TailleMin;
+    politique.OptionsGenerationMotDePasse = c.Options;
+    ASSERT_TRUE(politiques->ModifierArticle(numero, politique));
+    // Several draws: a kind could be missed by chance only now and then.
+    bool respecte = true;
+    for (int tirage = 0; tirage < 20 && respecte; ++tirage) {
+      const TypeMotDePasseOffusque motDePasse = GenererMotDePasseSelonPolitique(base.Base.get(), GIAU_Administratif);
+      respecte = Respecte(motDePasse, c.Taille, c.Options);
+      EXPECT_TRUE(respecte) << "minimum " << c.TailleMin << ", options " << static_cast<int>(c.Options.Bits) << ": "
+                            << motDePasse.GetValeur().size() << " characters";
+    }
+  }
+}
+
 TEST(AccesServicesBaseUTI, AGetterAnswersTheRegisteredServiceOrRaisesNamingIt) {
   TBaseUtilisateursDeTest base;
   const IPtr<TInterlocuteurEnregistreur> interlocuteur =

@@ -63,10 +63,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kRacine[] = "/kx/administration/controleur";
-// The text ends its first line with CR LF, which the XML reading of the
-// answer turns into LF.
+// The text ends its first line with CR LF, which the fault carries as it is.
 const std::string kIdentificationImpossible =
-    "Les données renseignées n'ont pas permis de vous identifier.\nVeuillez recommencer.";
+    "Les données renseignées n'ont pas permis de vous identifier.\r\nVeuillez recommencer.";
 const std::string kSansAcces = "Vous ne possédez pas le droit d'accès à la console d'hébergement.";
 const std::string kNonAuthentifie = "L'accès est interdit aux utilisateurs non authentifiés.";
 constexpr char kMotDePasse[] = "Pass-word-77";

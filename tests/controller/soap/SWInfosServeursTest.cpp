@@ -321,6 +321,25 @@ TEST_F(SWInfosServeurs, ARefusedChangeIsAFaultAndChangesNothing) {
   EXPECT_EQ(Secondaires().GetArticle(numeroSecondaire).ParametresPublication.AdressePublique, u"https://exemple.fr/kx/");
 }
 
+// Carriage returns, alone or before a line feed, and tabs cross unchanged:
+// a value stored through the port reads back as sent, and a fault quoting a
+// refused value quotes it as sent.
+TEST_F(SWInfosServeurs, CarriageReturnsAndTabsCrossUnchangedInAnswersAndFaults) {
+  const std::string donnees = "{18000000-0000-0000-0000-000000000001}";
+  const uint32_t numero = ServeurDonnees(donnees, u"Planning");
+  for (const std::string nom : {"Nord\r\nSud", "Est\rOuest", "Haut\tBas", "a\r\r\nb\n\rc\td"}) {
+    EXPECT_EQ(Retour("SetNomPublieServeurDonnees", {{"AGUID", donnees}, {"ANomPublie", nom}}), nullptr);
+    EXPECT_EQ(Donnees().GetArticle(numero).NomPublie, Utf8VersString(nom)) << json(nom).dump();
+    EXPECT_EQ(Retour("GetInfosServeurDonnees", {{"AGUID", donnees}})["NomPublie"], nom) << json(nom).dump();
+  }
+  const std::string genre = "GS\r\nServeur\rHTTP\tX";
+  const std::string faute = Faute(Appeler("CreerServeurSecondaire",
+                                          {{"AGUIDServeurDonnees", donnees},
+                                           {"AGUIDServeurSecondaire", "{28000000-0000-0000-0000-000000000001}"},
+                                           {"AGenre", genre}}));
+  EXPECT_TRUE(faute.starts_with(genre + " n'est pas un ")) << json(faute).dump();
+}
+
 // Creating, marking stopped and deleting data servers.
 TEST_F(SWInfosServeurs, DataServersAreCreatedMarkedStoppedAndDeleted) {
   const std::string guid = "{16000000-0000-0000-0000-000000000001}";

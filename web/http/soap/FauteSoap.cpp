@@ -1,7 +1,9 @@
 #include "web/http/soap/FauteSoap.h"
 
+#include <string>
+
 #include "framework/texte/Chaine.h"
-#include "framework/texte/FluxTexte.h"
+#include "web/http/soap/CodecSoap.h"
 
 namespace ql {
 
@@ -56,7 +58,11 @@ String EnveloppeFauteSoap12(const String& AMessage, TypeCodeFauteSoap ACode, std
   String texte = kDebutFauteSoap12;
   texte += ACode == TypeCodeFauteSoap::cfEmetteur ? u"Sender" : u"Receiver";
   texte += kCodeFauteSoap12;
-  texte += EncoderEntitesHtml(TexteXmlPermis(AMessage), false);
+  // Escaped as every text of an answer is, a carriage return included: a
+  // raw one would reach the client as a line feed.
+  std::string raison;
+  TEncodeurSoap::AjouterTexteEchappe(raison, StringVersUtf8(TexteXmlPermis(AMessage)));
+  texte += Utf8VersString(raison);
   texte += kFinRaisonFauteSoap12;
   if (!ADetailXml.empty()) {
     texte += u"      <env:Detail>";

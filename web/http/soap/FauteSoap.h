@@ -17,9 +17,9 @@ inline constexpr char16_t kTypeContenuSoap12[] = u"application/soap+xml";
 
 // The fault envelope: thirteen lines indented by two spaces a level, ended
 // by CR LF but the last, the message in env:Reason/env:Text (xml:lang
-// "fr") with "&", "<" and ">" escaped (a double quote stays: the message is
-// element text, never an attribute value) and each character XML cannot
-// hold replaced by U+FFFD.
+// "fr") with "&", "<" and ">" escaped and a carriage return written
+// "&#13;" (a double quote stays: the message is element text, never an
+// attribute value) and each character XML cannot hold replaced by U+FFFD.
 [[nodiscard]] String EnveloppeFauteSoap12(const String& AMessage);
 
 // Who a fault blames: the request (env:Sender: an envelope that cannot be

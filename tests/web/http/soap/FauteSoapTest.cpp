@@ -12,7 +12,9 @@
 #include <span>
 #include <string>
 
+#include "framework/base/Chaine.h"
 #include "framework/ressources/RessourcesProgramme.h"
+#include "platform/xml/XmlDocument.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictXmllint.h"
 
@@ -57,11 +59,14 @@ TEST(FauteSoap, TheEnvelopeIsThirteenLinesEndedByCrLfButTheLast) {
 }
 
 // The message is element text: the three characters of markup are escaped
-// (the ampersand first, so that no entity is escaped twice), quotes stay.
+// (the ampersand first, so that no entity is escaped twice), quotes stay,
+// and a carriage return is written as a reference, since a parser turns a
+// raw CR LF or CR into LF.
 TEST(FauteSoap, TheMessageHasItsMarkupEscapedAndItsQuotesKept) {
   struct TCas {
     String Message;
     std::string Raison;
+    bool RelitLeMessage = true;  // false: characters were replaced
   };
   const TCas cas[] = {
       {u"a < b > c & d", "a &lt; b &gt; c &amp; d"},
@@ -69,15 +74,24 @@ TEST(FauteSoap, TheMessageHasItsMarkupEscapedAndItsQuotesKept) {
       {u"&lt; déjà", "&amp;lt; d\xC3\xA9j\xC3\xA0"},
       {u"</env:Text><x/>", "&lt;/env:Text&gt;&lt;x/&gt;"},
       {u"", ""},
+      {u"l1\r\nl2\rl3\tl4\n", "l1&#13;\nl2&#13;l3\tl4\n"},
+      {u"fin\r", "fin&#13;"},
       // What XML cannot hold (a message may quote a request) becomes U+FFFD.
       {String(u"a") + char16_t(1) + u"b" + char16_t(0) + u"c\tn" + char16_t(0xFFFE) + char16_t(0xD800) + u"z" +
            char16_t(0xDC00) + u"\U0001F600",
-       "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\tn\xEF\xBF\xBD\xEF\xBF\xBDz\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+       "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\tn\xEF\xBF\xBD\xEF\xBF\xBDz\xEF\xBF\xBD\xF0\x9F\x98\x80", false},
   };
   for (const TCas& c : cas) {
     const std::string faute = StringVersUtf8(EnveloppeFauteSoap12(c.Message));
     EXPECT_NE(faute.find("<env:Text xml:lang=\"fr\">" + c.Raison + "</env:Text>\r\n"), std::string::npos) << faute;
     EXPECT_EQ(tests::VerdictXmllint(faute), 0) << faute;
+    if (!c.RelitLeMessage) continue;
+    // A parser reads back the message itself.
+    platform::TDocumentXml document;
+    ASSERT_TRUE(document.ChargerTexte(faute)) << faute;
+    const platform::TNoeudXml texte = document.SelectionnerNoeud("//*[local-name()='Text']");
+    ASSERT_TRUE(texte) << faute;
+    EXPECT_EQ(texte.Texte(), StringVersUtf8(c.Message)) << faute;
   }
 }
 

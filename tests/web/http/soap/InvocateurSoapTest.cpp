@@ -351,6 +351,8 @@ TEST(EncodeurSoap, TextsAreEscapedAndCharactersXmlCannotHoldRefused) {
   const TCas cas[] = {
       {"a<b>&c\"d'", "a&lt;b&gt;&amp;c\"d'"},
       {"l1\r\nl2\tx", "l1&#13;\nl2\tx"},
+      {"\r", "&#13;"},
+      {"a\r\r\nb\n\rc", "a&#13;&#13;\nb\n&#13;c"},
       {"\xEF\xBF\xBD\xF0\x9F\x98\x80", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
       {std::string("a\0b", 3), ""},
       {"a\x1F", ""},
