@@ -8,7 +8,9 @@
 //
 //   test::TClientZeepControleurDeTest zeep(ISWInfosServeurs::IID, u"InfosServeurs", url, dossier / "p.wsdl");
 //   const nlohmann::json r = zeep.Appeler("GetListeServeurDonnees", {}, session);
-//   r["retour"] ...  or  r["faute"], r["detail"]
+//   r["retour"] ...  or  r["faute"], r["detail"], r["code"], r["elements_detail"]
+//   zeep.Decrire("GetListeServeurDonnees")  // {"entree": [...], "sortie": [...], "fautes": [...]}
+//   zeep.AppelerSuite({{"GetListeServeurDonnees", {}}}, session)  // {R"({"retour":[...]})"}
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/texte/Chaine.h"
@@ -68,6 +71,36 @@ class TClientZeepControleurDeTest {
     const std::optional<std::string> ligne = LigneSuivante();
     if (!ligne) return {{"faute", "<client arrêté>"}};
     return nlohmann::json::parse(*ligne, nullptr, false);
+  }
+
+  // AOperation as zeep read it from the WSDL, nothing called: {"entree":
+  // [parameter names], "sortie": [result element names], "fautes": [fault
+  // message names, sorted]}.
+  nlohmann::json Decrire(const std::string& AOperation) {
+    if (!FProcessus->EcrireEntree(nlohmann::json{{"decrire", AOperation}}.dump() + "\n")) return {};
+    const std::optional<std::string> ligne = LigneSuivante();
+    if (!ligne) return {};
+    return nlohmann::json::parse(*ligne, nullptr, false);
+  }
+
+  // The calls of AAppels ([operation, {arguments}] pairs) made in order
+  // under ASession (none when nil): each answer as EssentielZeep writes it.
+  std::vector<std::string> AppelerSuite(const nlohmann::json& AAppels, const IPtr<ISessionUtilisateur>& ASession) {
+    return AppelerSuite(AAppels, ASession ? StringVersUtf8(ASession->GetIdSession().EnTexte()) : std::string());
+  }
+  // The same under the session of identifier AIdSession (none when empty).
+  std::vector<std::string> AppelerSuite(const nlohmann::json& AAppels, const std::string& AIdSession) {
+    std::vector<std::string> lignes;
+    for (const nlohmann::json& appel : AAppels)
+      lignes.push_back(EssentielZeep(Appeler(appel.at(0).get<std::string>(), appel.at(1), AIdSession)));
+    return lignes;
+  }
+
+  // What most tests compare of an answer AReponse, as compact JSON:
+  // {"retour":<value, keys sorted>} or {"faute":"<message>"}.
+  static std::string EssentielZeep(const nlohmann::json& AReponse) {
+    if (AReponse.contains("retour")) return nlohmann::json{{"retour", AReponse["retour"]}}.dump();
+    return nlohmann::json{{"faute", AReponse.value("faute", nlohmann::json())}}.dump();
   }
 
  private:
