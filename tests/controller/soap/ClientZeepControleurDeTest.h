@@ -11,6 +11,8 @@
 //   r["retour"] ...  or  r["faute"], r["detail"], r["code"], r["elements_detail"]
 //   zeep.Decrire("GetListeServeurDonnees")  // {"entree": [...], "sortie": [...], "fautes": [...]}
 //   zeep.AppelerSuite({{"GetListeServeurDonnees", {}}}, session)  // {R"({"retour":[...]})"}
+// Batches over several ports, each call under a named session:
+// AppelerParZeep with TAppelZeep and SessionsAdministrateursZeep.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -30,6 +33,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
@@ -143,5 +147,47 @@ class TClientZeepControleurDeTest {
   bool FFini = false;
   std::thread FLecteur;
 };
+
+// The sessions batches name: "super", of a super administrator, and
+// "admin", of an administrator who is not one; both users are created in
+// ASessions' base, which is then opened (the sessions get their rights).
+inline std::map<std::string, std::string> SessionsAdministrateursZeep(TSessionsControleurDeTest& ASessions) {
+  const int32_t super =
+      ASessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  const int32_t administrateur = ASessions.Utilisateur(u"Administrateur", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  ASessions.GestionBase->Ouvrir();
+  return {{"super", StringVersUtf8(ASessions.Session(gsClientHttp, super)->GetIdSession().EnTexte())},
+          {"admin", StringVersUtf8(ASessions.Session(gsClientHttp, administrateur)->GetIdSession().EnTexte())}};
+}
+
+// One call of a batch: the port (as the clients' map names it), the
+// operation, its arguments as a JSON object (arrays as JSON lists), the
+// session's name ("" for none) and, when given, the one field of the
+// answer's value to keep.
+struct TAppelZeep {
+  std::string Port;
+  std::string Operation;
+  std::string Parametres = "{}";
+  std::string Session;
+  std::string Champ;
+};
+
+// The answers of AAppels in order, each as EssentielZeep writes it, every
+// call made by its port's client in AClients under its session of
+// ASessions.
+inline std::vector<std::string> AppelerParZeep(const std::map<std::string, TClientZeepControleurDeTest*>& AClients,
+                                               const std::map<std::string, std::string>& ASessions,
+                                               const std::vector<TAppelZeep>& AAppels) {
+  std::vector<std::string> lignes;
+  for (const TAppelZeep& appel : AAppels) {
+    nlohmann::json reponse =
+        AClients.at(appel.Port)->Appeler(appel.Operation, nlohmann::json::parse(appel.Parametres),
+                                         appel.Session.empty() ? std::string() : ASessions.at(appel.Session));
+    if (!appel.Champ.empty() && reponse.contains("retour"))
+      reponse["retour"] = reponse["retour"].value(appel.Champ, nlohmann::json());
+    lignes.push_back(TClientZeepControleurDeTest::EssentielZeep(reponse));
+  }
+  return lignes;
+}
 
 }  // namespace ql::test
