@@ -148,6 +148,9 @@ class TClientZeepControleurDeTest {
   std::thread FLecteur;
 };
 
+// The answer of a fault of message AMessage, as EssentielZeep writes it.
+inline std::string FauteZeep(const std::string& AMessage) { return nlohmann::json{{"faute", AMessage}}.dump(); }
+
 // The sessions batches name: "super", of a super administrator, and
 // "admin", of an administrator who is not one; both users are created in
 // ASessions' base, which is then opened (the sessions get their rights).
