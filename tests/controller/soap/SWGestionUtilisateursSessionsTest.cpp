@@ -134,12 +134,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
         Interlocuteur->GetNotificationsCS()->GetInvocateur<INotifCPSessionConsoleHeb>()->AjouterAbonne(
             IPtr<IInterface>(Abonne)));
 
-    test::AjouterWsdlServiceSoapControleur(FAiguilleur, ISWGestionUtilisateurs::IID, u"GestionUtilisateurs");
-    FServeur = test::DemarrerServeurSoapControleur(
-        FBanc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
-        Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
-                                            kPrefixeActionSoapServices),
-        Utf8VersString(kRacine));
+    FServeur = test::DemarrerServeurGestionUtilisateurs(FBanc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateursSessions() override {
     FServeur->Fermer();

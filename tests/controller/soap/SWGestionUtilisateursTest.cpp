@@ -103,12 +103,7 @@ class SWGestionUtilisateurs : public ::testing::Test {
                                     kOptionsInvocationServicesSoap},
                          Extensions);
 
-    test::AjouterWsdlServiceSoapControleur(FAiguilleur, ISWGestionUtilisateurs::IID, u"GestionUtilisateurs");
-    FServeur = test::DemarrerServeurSoapControleur(
-        FBanc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
-        Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
-                                            kPrefixeActionSoapServices),
-        Utf8VersString(kRacine));
+    FServeur = test::DemarrerServeurGestionUtilisateurs(FBanc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateurs() override {
     FServeur->Fermer();
