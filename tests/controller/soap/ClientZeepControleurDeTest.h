@@ -8,7 +8,7 @@
 //
 //   test::TClientZeepControleurDeTest zeep(ISWInfosServeurs::IID, u"InfosServeurs", url, dossier / "p.wsdl");
 //   const nlohmann::json r = zeep.Appeler("GetListeServeurDonnees", {}, session);
-//   r["retour"] ...  or  r["faute"], r["detail"], r["code"], r["elements_detail"]
+//   r["retour"] ...  or  r["faute"], r["detail"], r["code"], r["elements_detail"], r["textes_detail"]
 //   zeep.Decrire("GetListeServeurDonnees")  // {"entree": [...], "sortie": [...], "fautes": [...]}
 //   zeep.AppelerSuite({{"GetListeServeurDonnees", {}}}, session)  // {R"({"retour":[...]})"}
 // Batches over several ports, each call under a named session:
