@@ -72,6 +72,22 @@ inline void EcrirePolitiqueDeTest(TBaseXiUTI& ABase, TypeGenreIndividuAuthentifi
   }
 }
 
+// The components the port GestionUtilisateurs reads at registration, put in
+// AExtensions: ASessions' base and session managers, ABaseFichiers (the base
+// manager its file operations work on), AJournal, AMail and AParametres.
+inline void AjouterComposantsGestionUtilisateurs(TDictionnaireExtensions& AExtensions,
+                                                 TSessionsControleurDeTest& ASessions,
+                                                 const IPtr<IInterface>& ABaseFichiers,
+                                                 const IPtr<IInterface>& AJournal, const IPtr<IInterface>& AMail,
+                                                 const IPtr<IInterface>& AParametres) {
+  AExtensions.AjouterExtension(IGestionBaseUtilisateurs::IID, ASessions.GestionBase);
+  AExtensions.AjouterExtension(IAdminJournalEvenement::IID, AJournal);
+  AExtensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, ABaseFichiers);
+  AExtensions.AjouterExtension(IGestionEnvoiMail::IID, AMail);
+  AExtensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, ASessions.Gestion);
+  AExtensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, AParametres);
+}
+
 // The port GestionUtilisateurs, already registered, served on ABanc under
 // ARacine through AAiguilleur, behind the controller's access table over
 // ASessions' manager, with its WSDL for outside clients; the caller closes
@@ -105,12 +121,7 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
     SessionSuper = Sessions.Session(gsClientHttp, Super);
     SessionPotentiel = Sessions.Session(gsClientHttp, Potentiel);
 
-    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
-    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
-    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
-    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Sessions.GestionBase, Journal, Mail, Parametres);
     AjouterExtensions(Extensions);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},

@@ -115,12 +115,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
 
     Parametres->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
         Utf8VersString(FBanc.Chemin("castellan.xcfg")), nullptr, u"1.0", NDS_Application));
-    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
-    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Fichier);
-    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
-    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
-    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Fichier, Journal, Mail, Parametres);
     Extensions.AjouterExtension(IBlacklistageParLogin::IID, Blacklistage);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},

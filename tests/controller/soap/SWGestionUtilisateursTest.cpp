@@ -92,12 +92,7 @@ class SWGestionUtilisateurs : public ::testing::Test {
 
     Parametres->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
         Utf8VersString((Dossier.Chemin() / "castellan.xcfg").string()), nullptr, u"1.0", NDS_Application));
-    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
-    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Fichier);
-    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
-    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
-    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Fichier, Journal, Mail, Parametres);
     TSWGestionUtilisateurs::SetDossierImport(u"");
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
