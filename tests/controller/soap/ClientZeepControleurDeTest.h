@@ -101,8 +101,10 @@ class TClientZeepControleurDeTest {
   }
 
   // What most tests compare of an answer AReponse, as compact JSON:
-  // {"retour":<value, keys sorted>} or {"faute":"<message>"}.
+  // {"retour":<value, keys sorted>} or {"faute":"<message>"} (anything
+  // else whole).
   static std::string EssentielZeep(const nlohmann::json& AReponse) {
+    if (!AReponse.is_object()) return AReponse.dump();
     if (AReponse.contains("retour")) return nlohmann::json{{"retour", AReponse["retour"]}}.dump();
     return nlohmann::json{{"faute", AReponse.value("faute", nlohmann::json())}}.dump();
   }
@@ -186,7 +188,7 @@ inline std::vector<std::string> AppelerParZeep(const std::map<std::string, TClie
     nlohmann::json reponse =
         AClients.at(appel.Port)->Appeler(appel.Operation, nlohmann::json::parse(appel.Parametres),
                                          appel.Session.empty() ? std::string() : ASessions.at(appel.Session));
-    if (!appel.Champ.empty() && reponse.contains("retour"))
+    if (!appel.Champ.empty() && reponse.contains("retour") && reponse["retour"].is_object())
       reponse["retour"] = reponse["retour"].value(appel.Champ, nlohmann::json());
     lignes.push_back(TClientZeepControleurDeTest::EssentielZeep(reponse));
   }
