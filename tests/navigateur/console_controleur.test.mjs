@@ -125,13 +125,15 @@ function programmeDeLaSuite(debug) {
 // The calls of the port made by zeep (Debian's python3) from its WSDL, in
 // order, under a session when named: each call's result.
 function appelsZeep(base, session, appels) {
-  const script = join(process.env.QL_RACINE_SOURCES ?? '.', 'tests/fixtures/web/soap/appels_zeep.py');
-  const resultat = spawnSync('/usr/bin/python3', [script, `${base}GestionUtilisateurs.wsdl`, session ?? '-',
-    JSON.stringify(appels)], { encoding: 'utf8', timeout: kDelaiAttente });
-  const lignes = resultat.stdout.split('\n').filter((ligne) => ligne.startsWith('OK ') || ligne.startsWith('FAUTE '));
-  assert.equal(lignes.length, appels.length, `${resultat.stdout}${resultat.stderr}`);
-  for (const ligne of lignes) assert.ok(ligne.startsWith('OK '), ligne);
-  return lignes.map((ligne) => JSON.parse(ligne.slice(3)));
+  const script = join(process.env.QL_RACINE_SOURCES ?? '.', 'tests/fixtures/web/soap/appels_zeep_controleur.py');
+  const entree = appels.map(([op, args]) => `${JSON.stringify(session ? { op, args, session } : { op, args })}\n`);
+  const resultat = spawnSync('/usr/bin/python3', [script, `${base}GestionUtilisateurs.wsdl`],
+    { input: entree.join(''), encoding: 'utf8', timeout: kDelaiAttente });
+  const reponses = resultat.stdout.split('\n').filter((ligne) => ligne.startsWith('{'))
+    .map((ligne) => JSON.parse(ligne));
+  assert.equal(reponses.length, appels.length, `${resultat.stdout}${resultat.stderr}`);
+  for (const reponse of reponses) assert.ok('retour' in reponse, JSON.stringify(reponse));
+  return reponses.map((reponse) => reponse.retour);
 }
 
 // The base set up as a new user would: the first super administrator, its

@@ -12,13 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/systeme/ProcessusEnfant.h"
-#include "tests/commun/DossierFixtures.h"
-#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
 namespace ql::test_ProgrammeCastellanConsoleHebergement {
 namespace {
@@ -47,31 +45,56 @@ class ProgrammeCastellanConsoleHebergement : public test::TProgrammeCastellanDeT
 TEST_F(ProgrammeCastellanConsoleHebergement, TheFirstSuperAdministratorIsCreatedOnceAndStopsTheController) {
   const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
   AttendreRedemarrages(2);
-  platform::TProcessusEnfant console(
-      "/usr/bin/python3",
-      {"python3", (DossierFixtures() / "controller" / "soap" / "premier_super_administrateur_zeep.py").string(),
-       Url("")},
-      true);
-  std::string sortie;
-  while (const std::optional<std::string> ligne = console.LireLigne()) sortie += *ligne + "\n";
-  EXPECT_EQ(console.Attendre(), 0) << sortie;
-  const std::string attendu =
-      "NECESSITE true\n"
-      "PREMIERE 4294967295\n";
-  EXPECT_TRUE(sortie.starts_with(attendu)) << sortie;
-  EXPECT_NE(sortie.find("\nCREE "), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("\nNECESSITE false\n"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("\nREFUS session-premiere "), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("\nREFUS creation "), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("\nREFUS responsable L'accès est interdit aux utilisateurs non authentifiés."),
-            std::string::npos)
-      << sortie;
-  EXPECT_EQ(sortie.find("ECART"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("\nVERSION "), std::string::npos) << sortie;
-  EXPECT_TRUE(sortie.ends_with("ARRET\nFIN\n")) << sortie;
+  // The ports as a new hosting console reads them from the served WSDL.
+  test::TClientZeepControleurDeTest utilisateurs(Url("/GestionUtilisateurs.wsdl"));
+  test::TClientZeepControleurDeTest aPropos(Url("/APropos.wsdl"));
+  test::TClientZeepControleurDeTest debogage(Url("/Debogage.wsdl"));
+  const std::string aucune;
+  // The field AChamp of an answer's record (null when none).
+  const auto champ = [](const nlohmann::json& AReponse, const char* AChamp) {
+    const nlohmann::json retour = AReponse.value("retour", nlohmann::json());
+    return retour.is_object() ? retour.value(AChamp, nlohmann::json()) : nlohmann::json();
+  };
+  const auto session = [&](const nlohmann::json& AReponse) {
+    const nlohmann::json id = champ(AReponse, "IdSession");
+    return id.is_string() ? id.get<std::string>() : std::string();
+  };
+  EXPECT_EQ(utilisateurs.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, aucune),
+            (nlohmann::json{{"retour", true}}));
+  const nlohmann::json premiere =
+      utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, aucune);
+  EXPECT_EQ(champ(premiere, "IdentUtilisateur"), 4294967295u) << premiere.dump();
+  const std::string sessionPremiere = session(premiere);
+  const nlohmann::json cree = utilisateurs.Appeler(
+      "CreerPremierSuperAdministrateur",
+      {{"ANom", "Durand"}, {"APrenom", "Alix"}, {"ALogin", "alix"}, {"AMotDePasse", "Premier-Super-Admin-2026"}},
+      sessionPremiere);
+  EXPECT_TRUE(champ(cree, "IdentUtilisateur").is_number()) << cree.dump();
+  const std::string sessionCree = session(cree);
+  EXPECT_EQ(utilisateurs.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, aucune),
+            (nlohmann::json{{"retour", false}}));
+  // The operations of the first stage, and the hosting manager's session
+  // without any, are refused.
+  const nlohmann::json refusPremiere =
+      utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, aucune);
+  EXPECT_TRUE(refusPremiere.contains("faute")) << refusPremiere.dump();
+  const nlohmann::json refusCreation = utilisateurs.Appeler(
+      "CreerPremierSuperAdministrateur",
+      {{"ANom", "Autre"}, {"APrenom", "Camille"}, {"ALogin", "camille"}, {"AMotDePasse", "Second-Super-Admin-2026"}},
+      sessionPremiere);
+  EXPECT_TRUE(refusCreation.contains("faute")) << refusCreation.dump();
+  const nlohmann::json refusResponsable = utilisateurs.Appeler("CreerSessionPourResponsableHebergement", {}, aucune);
+  EXPECT_EQ(refusResponsable.value("faute", ""), "L'accès est interdit aux utilisateurs non authentifiés.")
+      << refusResponsable.dump();
+  // The new super administrator's session reads the version and stops the
+  // controller.
+  const nlohmann::json version = aPropos.Appeler("GetInfosVersion", {}, sessionCree);
+  EXPECT_TRUE(version.value("retour", nlohmann::json()).is_object()) << version.dump();
+  const nlohmann::json arret = debogage.Appeler("ArreterServeur", {}, sessionCree);
+  EXPECT_EQ(arret, (nlohmann::json{{"retour", nullptr}}));
   // Stopped by its own operation; a controller the calls could not stop is
   // stopped here, so that the test ends.
-  if (sortie.find("\nARRET\n") == std::string::npos) static_cast<void>(kill(castellan->Identifiant(), SIGINT));
+  if (arret != nlohmann::json{{"retour", nullptr}}) static_cast<void>(kill(castellan->Identifiant(), SIGINT));
   EXPECT_EQ(castellan->Attendre(), 0);
 
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FDossierDonnees / "Journaux")) {

@@ -5,41 +5,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <filesystem>
-#include <fstream>
-#include <optional>
+#include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
-#include "platform/systeme/ProcessusEnfant.h"
-#include "tests/commun/DossierFixtures.h"
-#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
 namespace ql::test_ProgrammeCastellanGestionUtilisateurs {
 namespace {
 
-class ProgrammeCastellanGestionUtilisateurs : public test::TProgrammeCastellanAdministrationDeTest {
- protected:
-  // The calls of ALignes (operation, tab, session, tab, JSON parameters)
-  // made by zeep from the served WSDL: one JSON line each, then "FIN".
-  std::vector<std::string> AppelerParZeep(const std::vector<std::string>& ALignes) {
-    const std::filesystem::path appels = FHome.Chemin() / "appels.txt";
-    {
-      std::ofstream ecriture(appels, std::ios::binary);
-      for (const std::string& ligne : ALignes) ecriture << ligne << "\n";
-    }
-    platform::TProcessusEnfant client(
-        "/usr/bin/python3",
-        {"python3", (DossierFixtures() / "controller" / "soap" / "client_zeep_appels.py").string(),
-         Url("/GestionUtilisateurs.wsdl"), appels.string()},
-        true);
-    std::vector<std::string> sortie;
-    while (const std::optional<std::string> ligne = client.LireLigne()) sortie.push_back(*ligne);
-    EXPECT_EQ(client.Attendre(), 0) << ::testing::PrintToString(sortie);
-    return sortie;
-  }
-};
+class ProgrammeCastellanGestionUtilisateurs : public test::TProgrammeCastellanAdministrationDeTest {};
 
 // On a fresh base: zeep reads the served WSDL as it is; the first super
 // administrator is still to be made, which a caller without a session may
@@ -47,15 +22,13 @@ class ProgrammeCastellanGestionUtilisateurs : public test::TProgrammeCastellanAd
 TEST_F(ProgrammeCastellanGestionUtilisateurs, ThePortIsServedToZeepOnAFreshBase) {
   const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
   AttendreRedemarrages(2);
-  const std::vector<std::string> sortie = AppelerParZeep({
-      "NecessiteCreationPremierSuperAdministrateur\t-\t{}",
-      "GetListeUtilisateurs\t-\t{}",
-  });
-  EXPECT_EQ(sortie, (std::vector<std::string>{
-                        R"({"valeur": true})",
-                        R"({"code": "env:Receiver", "detail": [], "faute": "L'accès est interdit aux utilisateurs non authentifiés."})",
-                        "FIN",
-                    }));
+  test::TClientZeepControleurDeTest zeep(Url("/GestionUtilisateurs.wsdl"));
+  EXPECT_EQ(zeep.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, std::string()),
+            (nlohmann::json{{"retour", true}}));
+  const nlohmann::json refus = zeep.Appeler("GetListeUtilisateurs", {}, std::string());
+  EXPECT_EQ(refus.value("faute", ""), "L'accès est interdit aux utilisateurs non authentifiés.") << refus.dump();
+  EXPECT_EQ(refus.value("code", ""), "env:Receiver") << refus.dump();
+  EXPECT_EQ(refus.value("elements_detail", nlohmann::json()), nlohmann::json::array()) << refus.dump();
   ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
   EXPECT_EQ(castellan->Attendre(), 0);
 }

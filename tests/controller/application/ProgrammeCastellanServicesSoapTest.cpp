@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,13 +19,14 @@
 #include "platform/reseau/Sddl.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
-#include "tests/controller/soap/PetitsServicesSoapDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
 namespace ql::test_ProgrammeCastellanServicesSoap {
 namespace {
 
 constexpr char kRacine[] = "/kx/administration/controleur";
-const std::string kNonAuthentifie = "FAUTE L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.";
+const std::string kNonAuthentifie =
+    test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.");
 
 class ProgrammeCastellanServicesSoap : public test::TProgrammeCastellanDeTest {
  protected:
@@ -64,13 +66,14 @@ class ProgrammeCastellanServicesSoap : public test::TProgrammeCastellanDeTest {
 TEST_F(ProgrammeCastellanServicesSoap, ZeepReadsTheVersionAndStopPortsWhoseCallsNeedASession) {
   const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
   AttendreRedemarrages(2);
-  EXPECT_EQ(test::TPetitServiceSoapDeTest::AppelerZeepSur(UrlWsdl("APropos"), "-", R"([["GetInfosVersion", {}]])"),
-            std::vector<std::string>{kNonAuthentifie});
-  EXPECT_EQ(test::TPetitServiceSoapDeTest::AppelerZeepSur(UrlWsdl("Debogage"), "-", R"([["ArreterServeur", {}]])"),
-            std::vector<std::string>{kNonAuthentifie});
+  const nlohmann::json version = nlohmann::json::parse(R"([["GetInfosVersion", {}]])");
+  const nlohmann::json arret = nlohmann::json::parse(R"([["ArreterServeur", {}]])");
+  test::TClientZeepControleurDeTest aPropos(UrlWsdl("APropos"));
+  test::TClientZeepControleurDeTest debogage(UrlWsdl("Debogage"));
+  EXPECT_EQ(aPropos.AppelerSuite(version, std::string()), std::vector<std::string>{kNonAuthentifie});
+  EXPECT_EQ(debogage.AppelerSuite(arret, std::string()), std::vector<std::string>{kNonAuthentifie});
   // A session the controller never opened is none.
-  EXPECT_EQ(test::TPetitServiceSoapDeTest::AppelerZeepSur(UrlWsdl("Debogage"), "{0C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D5E}",
-                                                          R"([["ArreterServeur", {}]])"),
+  EXPECT_EQ(debogage.AppelerSuite(arret, std::string("{0C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D5E}")),
             std::vector<std::string>{kNonAuthentifie});
   // Nothing is expected during this short wait: the controller runs on,
   // and stops on its signal, normally.

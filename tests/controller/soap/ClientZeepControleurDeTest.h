@@ -8,7 +8,11 @@
 //
 //   test::TClientZeepControleurDeTest zeep(ISWInfosServeurs::IID, u"InfosServeurs", url, dossier / "p.wsdl");
 //   const nlohmann::json r = zeep.Appeler("GetListeServeurDonnees", {}, session);
-//   r["retour"] ...  or  r["faute"], r["detail"]
+//   r["retour"] ...  or  r["faute"], r["detail"], r["code"], r["elements_detail"], r["textes_detail"]
+//   zeep.Decrire("GetListeServeurDonnees")  // {"entree": [...], "sortie": [...], "fautes": [...]}
+//   zeep.AppelerSuite({{"GetListeServeurDonnees", {}}}, session)  // {R"({"retour":[...]})"}
+// Batches over several ports, each call under a named session:
+// AppelerParZeep with TAppelZeep and SessionsAdministrateursZeep.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,17 +20,20 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/texte/Chaine.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
@@ -70,6 +77,38 @@ class TClientZeepControleurDeTest {
     return nlohmann::json::parse(*ligne, nullptr, false);
   }
 
+  // AOperation as zeep read it from the WSDL, nothing called: {"entree":
+  // [parameter names], "sortie": [result element names], "fautes": [fault
+  // message names, sorted]}.
+  nlohmann::json Decrire(const std::string& AOperation) {
+    if (!FProcessus->EcrireEntree(nlohmann::json{{"decrire", AOperation}}.dump() + "\n")) return {};
+    const std::optional<std::string> ligne = LigneSuivante();
+    if (!ligne) return {};
+    return nlohmann::json::parse(*ligne, nullptr, false);
+  }
+
+  // The calls of AAppels ([operation, {arguments}] pairs) made in order
+  // under ASession (none when nil): each answer as EssentielZeep writes it.
+  std::vector<std::string> AppelerSuite(const nlohmann::json& AAppels, const IPtr<ISessionUtilisateur>& ASession) {
+    return AppelerSuite(AAppels, ASession ? StringVersUtf8(ASession->GetIdSession().EnTexte()) : std::string());
+  }
+  // The same under the session of identifier AIdSession (none when empty).
+  std::vector<std::string> AppelerSuite(const nlohmann::json& AAppels, const std::string& AIdSession) {
+    std::vector<std::string> lignes;
+    for (const nlohmann::json& appel : AAppels)
+      lignes.push_back(EssentielZeep(Appeler(appel.at(0).get<std::string>(), appel.at(1), AIdSession)));
+    return lignes;
+  }
+
+  // What most tests compare of an answer AReponse, as compact JSON:
+  // {"retour":<value, keys sorted>} or {"faute":"<message>"} (anything
+  // else whole).
+  static std::string EssentielZeep(const nlohmann::json& AReponse) {
+    if (!AReponse.is_object()) return AReponse.dump();
+    if (AReponse.contains("retour")) return nlohmann::json{{"retour", AReponse["retour"]}}.dump();
+    return nlohmann::json{{"faute", AReponse.value("faute", nlohmann::json())}}.dump();
+  }
+
  private:
   void Lancer(const std::string& AWsdl) {
     FProcessus = std::make_unique<platform::TProcessusEnfant>(
@@ -110,5 +149,50 @@ class TClientZeepControleurDeTest {
   bool FFini = false;
   std::thread FLecteur;
 };
+
+// The answer of a fault of message AMessage, as EssentielZeep writes it.
+inline std::string FauteZeep(const std::string& AMessage) { return nlohmann::json{{"faute", AMessage}}.dump(); }
+
+// The sessions batches name: "super", of a super administrator, and
+// "admin", of an administrator who is not one; both users are created in
+// ASessions' base, which is then opened (the sessions get their rights).
+inline std::map<std::string, std::string> SessionsAdministrateursZeep(TSessionsControleurDeTest& ASessions) {
+  const int32_t super =
+      ASessions.Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  const int32_t administrateur = ASessions.Utilisateur(u"Administrateur", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  ASessions.GestionBase->Ouvrir();
+  return {{"super", StringVersUtf8(ASessions.Session(gsClientHttp, super)->GetIdSession().EnTexte())},
+          {"admin", StringVersUtf8(ASessions.Session(gsClientHttp, administrateur)->GetIdSession().EnTexte())}};
+}
+
+// One call of a batch: the port (as the clients' map names it), the
+// operation, its arguments as a JSON object (arrays as JSON lists), the
+// session's name ("" for none) and, when given, the one field of the
+// answer's value to keep.
+struct TAppelZeep {
+  std::string Port;
+  std::string Operation;
+  std::string Parametres = "{}";
+  std::string Session;
+  std::string Champ;
+};
+
+// The answers of AAppels in order, each as EssentielZeep writes it, every
+// call made by its port's client in AClients under its session of
+// ASessions.
+inline std::vector<std::string> AppelerParZeep(const std::map<std::string, TClientZeepControleurDeTest*>& AClients,
+                                               const std::map<std::string, std::string>& ASessions,
+                                               const std::vector<TAppelZeep>& AAppels) {
+  std::vector<std::string> lignes;
+  for (const TAppelZeep& appel : AAppels) {
+    nlohmann::json reponse =
+        AClients.at(appel.Port)->Appeler(appel.Operation, nlohmann::json::parse(appel.Parametres),
+                                         appel.Session.empty() ? std::string() : ASessions.at(appel.Session));
+    if (!appel.Champ.empty() && reponse.contains("retour") && reponse["retour"].is_object())
+      reponse["retour"] = reponse["retour"].value(appel.Champ, nlohmann::json());
+    lignes.push_back(TClientZeepControleurDeTest::EssentielZeep(reponse));
+  }
+  return lignes;
+}
 
 }  // namespace ql::test

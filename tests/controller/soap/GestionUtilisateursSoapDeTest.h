@@ -72,6 +72,38 @@ inline void EcrirePolitiqueDeTest(TBaseXiUTI& ABase, TypeGenreIndividuAuthentifi
   }
 }
 
+// The components the port GestionUtilisateurs reads at registration, put in
+// AExtensions: ASessions' base and session managers, ABaseFichiers (the base
+// manager its file operations work on), AJournal, AMail and AParametres.
+inline void AjouterComposantsGestionUtilisateurs(TDictionnaireExtensions& AExtensions,
+                                                 TSessionsControleurDeTest& ASessions,
+                                                 const IPtr<IInterface>& ABaseFichiers,
+                                                 const IPtr<IInterface>& AJournal, const IPtr<IInterface>& AMail,
+                                                 const IPtr<IInterface>& AParametres) {
+  AExtensions.AjouterExtension(IGestionBaseUtilisateurs::IID, ASessions.GestionBase);
+  AExtensions.AjouterExtension(IAdminJournalEvenement::IID, AJournal);
+  AExtensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, ABaseFichiers);
+  AExtensions.AjouterExtension(IGestionEnvoiMail::IID, AMail);
+  AExtensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, ASessions.Gestion);
+  AExtensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, AParametres);
+}
+
+// The port GestionUtilisateurs, already registered, served on ABanc under
+// ARacine through AAiguilleur, behind the controller's access table over
+// ASessions' manager, with its WSDL for outside clients; the caller closes
+// the server.
+inline IPtr<TServeurConnexionHttp> DemarrerServeurGestionUtilisateurs(TBancServeurHttpGere& ABanc,
+                                                                       TAiguilleurHttp& AAiguilleur,
+                                                                       TSessionsControleurDeTest& ASessions,
+                                                                       StringView ARacine) {
+  AjouterWsdlServiceSoapControleur(AAiguilleur, ISWGestionUtilisateurs::IID, u"GestionUtilisateurs");
+  return DemarrerServeurSoapControleur(
+      ABanc, AAiguilleur, ASessions, ISWGestionUtilisateurs::IID,
+      Creer<TControleAccesSoapControleur>(ASessions.Gestion, IPtr<IGestionBaseUtilisateurs>(ASessions.GestionBase),
+                                          kPrefixeActionSoapServices),
+      ARacine);
+}
+
 class TGestionUtilisateursSoapDeTest : public ::testing::Test {
  protected:
   static constexpr char kRacine[] = "/kx/administration/controleur";
@@ -89,30 +121,13 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
     SessionSuper = Sessions.Session(gsClientHttp, Super);
     SessionPotentiel = Sessions.Session(gsClientHttp, Potentiel);
 
-    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
-    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
-    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
-    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Sessions.GestionBase, Journal, Mail, Parametres);
     AjouterExtensions(Extensions);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
                          Extensions);
 
-    // The description outside clients read, placeholders filled by its handler.
-    const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(ISWGestionUtilisateurs::IID);
-    std::string modele = GenererModeleWsdl(std::span(&interface, 1), RegistreTypesSoap());
-    if (modele.starts_with("\xEF\xBB\xBF")) modele.erase(0, 3);
-    TFluxLectureOctets wsdl(reinterpret_cast<const uint8_t*>(modele.data()), static_cast<int64_t>(modele.size()));
-    AjouterLienWsdl(FAiguilleur, u"GestionUtilisateurs",
-                    std::make_unique<TTraitementRequeteWsdl>(wsdl, u"GestionUtilisateurs", kEspaceDeNomsServicesSoap,
-                                                             kPrefixeActionSoapServices));
-    FServeur = DemarrerServeurSoapControleur(
-        Banc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
-        Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
-                                            kPrefixeActionSoapServices),
-        Utf8VersString(kRacine));
+    FServeur = DemarrerServeurGestionUtilisateurs(Banc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   void TearDown() override {
     if (FServeur) FServeur->Fermer();

@@ -4,23 +4,25 @@
 // the hosting console's impersonation), with administration sessions of
 // fixture users of a loaded base: "Super" (super administrator),
 // "Potentiel" (administrator without that role) and "Simple". Calls go
-// through python3-zeep (tests/fixtures/web/soap/appels_zeep.py), which reads
-// the served WSDL as an outside client would.
+// through the persistent python3-zeep client of each port
+// (ClientZeepControleurDeTest.h), which reads the served WSDL as an outside
+// client would.
 //
 //   TPetitServiceSoapDeTest serveur;
 //   serveur.Extensions.AjouterExtension(IInformationApplication::IID, ...);
 //   serveur.Demarrer(u"APropos", ISWAPropos::IID);
 //   auto lignes = serveur.AppelerZeep(u"APropos", serveur.SessionSuper,
 //                                      R"([["GetInfosVersion", {}]])");
-//   // {"OK {...}"}: one line per call, "OK <JSON>" or "FAUTE <reason>"
+//   // {R"({"retour":{...}})"}: one line per call, {"retour":...} or {"faute":"..."}
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,9 +31,8 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/texte/Chaine.h"
 #include "tests/commun/ClientCurlDeTest.h"
-#include "tests/commun/DossierFixtures.h"
-#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
@@ -86,33 +87,18 @@ class TPetitServiceSoapDeTest {
     return Banc.Url(std::string(kRacine) + "/" + StringVersUtf8(ANomWsdl) + ".wsdl");
   }
 
-  // The lines zeep wrote for ACalls (a JSON array of [operation,
-  // {parameters}]) made under ASession (none when nil), "FIN" left out;
-  // the test's thread serves the calls meanwhile.
+  // The answers of AAppels (a JSON array of [operation, {arguments}]) made
+  // in order under ASession (none when nil) by the port's client, each as
+  // EssentielZeep writes it; the test's thread serves the calls meanwhile.
   std::vector<std::string> AppelerZeep(std::u16string_view ANomWsdl, const IPtr<ISessionUtilisateur>& ASession,
                                        const std::string& AAppels) {
-    return AppelerZeepSur(UrlWsdl(ANomWsdl), ASession ? StringVersUtf8(ASession->GetIdSession().EnTexte()) : "-",
-                          AAppels);
+    return ClientZeep(ANomWsdl).AppelerSuite(nlohmann::json::parse(AAppels), ASession);
   }
-
-  // The same against AUrlWsdl with the session identifier ASession ("-"
-  // for none), whoever serves it.
-  static std::vector<std::string> AppelerZeepSur(const std::string& AUrlWsdl, const std::string& ASession,
-                                                 const std::string& AAppels) {
-    TProgrammeEnFond client("/usr/bin/python3",
-                            {"python3", (DossierFixtures() / "web" / "soap" / "appels_zeep.py").string(), AUrlWsdl,
-                             ASession, AAppels});
-    EXPECT_TRUE(TournerServicesJusqua([&] { return client.Fini(); }));
-    EXPECT_EQ(client.Statut(), 0) << client.Sortie();
-    std::vector<std::string> lignes;
-    std::istringstream sortie(client.Sortie());
-    bool fin = false;
-    for (std::string ligne; std::getline(sortie, ligne);) {
-      if (ligne == "FIN") fin = true;
-      else if (ligne.starts_with("OK") || ligne.starts_with("FAUTE")) lignes.push_back(ligne);
-    }
-    EXPECT_TRUE(fin) << client.Sortie();
-    return lignes;
+  // The port's client, started on its served WSDL by the first use.
+  TClientZeepControleurDeTest& ClientZeep(std::u16string_view ANomWsdl) {
+    std::unique_ptr<TClientZeepControleurDeTest>& client = FClientsZeep[std::u16string(ANomWsdl)];
+    if (!client) client = std::make_unique<TClientZeepControleurDeTest>(UrlWsdl(ANomWsdl));
+    return *client;
   }
 
   TBancServeurHttpGere Banc;
@@ -130,6 +116,7 @@ class TPetitServiceSoapDeTest {
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
   std::span<const TypeServiceSoapControleur> FServices;
+  std::map<std::u16string, std::unique_ptr<TClientZeepControleurDeTest>> FClientsZeep;
 };
 
 }  // namespace ql::test

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,18 @@ TEST(SWAPropos, ZeepReadsTheVersionUnderASuperAdministratorsSessionOnly) {
   serveur.Demarrer(u"APropos", ISWAPropos::IID);
   const std::string appel = R"([["GetInfosVersion", {}]])";
   EXPECT_EQ(serveur.AppelerZeep(u"APropos", serveur.SessionSuper, appel),
-            std::vector<std::string>{R"(OK {"NoVersion": 2025, "NoSousVersion": 8, "NoRelease": 9, "NoSousRelease": 0, )"
-                                     R"("Millesime": ")" + StringVersUtf8(information->AnneeVersion()) + R"("})"});
+            (std::vector<std::string>{nlohmann::json{{"retour",
+                                                      {{"NoVersion", 2025},
+                                                       {"NoSousVersion", 8},
+                                                       {"NoRelease", 9},
+                                                       {"NoSousRelease", 0},
+                                                       {"Millesime", StringVersUtf8(information->AnneeVersion())}}}}
+                                          .dump()}));
   EXPECT_EQ(serveur.AppelerZeep(u"APropos", nullptr, appel),
-            std::vector<std::string>{"FAUTE L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s."});
+            std::vector<std::string>{
+                test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")});
   EXPECT_EQ(serveur.AppelerZeep(u"APropos", serveur.SessionPotentiel, appel),
-            std::vector<std::string>{"FAUTE Droits insuffisants"});
+            std::vector<std::string>{test::FauteZeep("Droits insuffisants")});
 }
 
 }  // namespace

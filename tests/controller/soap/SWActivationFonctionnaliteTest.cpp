@@ -55,7 +55,8 @@ TEST_F(SWActivationFonctionnalite, EverySetSavesAndNotifiesEvenWithoutChange) {
                     R"( ["GetActivation", {"AIdentifiantFonctionnalite": "ExportCSV"}],)"
                     R"( ["GetActivation", {"AIdentifiantFonctionnalite": "exportcsv"}],)"
                     R"( ["SetActivation", {"AIdentifiantFonctionnalite": "ExportCSV", "AActif": true}]])"),
-            (std::vector<std::string>{"OK false", "OK null", "OK true", "OK false", "OK null"}));
+            (std::vector<std::string>{R"({"retour":false})", R"({"retour":null})", R"({"retour":true})",
+                                      R"({"retour":false})", R"({"retour":null})"}));
   EXPECT_EQ(FApplication->Notifications, (std::vector<std::vector<String>>{{u"ExportCSV"}, {u"ExportCSV"}}));
   EXPECT_EQ(Enregistrees(), " identifiant=\"ExportCSV\"");
 
@@ -63,7 +64,7 @@ TEST_F(SWActivationFonctionnalite, EverySetSavesAndNotifiesEvenWithoutChange) {
   EXPECT_EQ(Appeler(R"([["SetActivation", {"AIdentifiantFonctionnalite": "ExportCSV", "AActif": false}],)"
                     R"( ["SetActivation", {"AIdentifiantFonctionnalite": "ExportCSV", "AActif": false}],)"
                     R"( ["GetActivation", {"AIdentifiantFonctionnalite": "ExportCSV"}]])"),
-            (std::vector<std::string>{"OK null", "OK null", "OK false"}));
+            (std::vector<std::string>{R"({"retour":null})", R"({"retour":null})", R"({"retour":false})"}));
   EXPECT_EQ(FApplication->Notifications.size(), 4u);
   EXPECT_EQ(FApplication->Notifications.back(), std::vector<String>{});
   EXPECT_EQ(FFichier.LireXPath("count(//ACTIVATIONFONCTIONALITE/*)"), "0");
@@ -73,7 +74,7 @@ TEST_F(SWActivationFonctionnalite, IdentifiersAreFreeTexts) {
   const std::string identifiant = "<Fonction \xC3\xA9tendue & \\\"citée\\\">";
   EXPECT_EQ(Appeler(R"([["SetActivation", {"AIdentifiantFonctionnalite": ")" + identifiant + R"(", "AActif": true}],)"
                     R"( ["GetActivation", {"AIdentifiantFonctionnalite": ")" + identifiant + R"("}]])"),
-            (std::vector<std::string>{"OK null", "OK true"}));
+            (std::vector<std::string>{R"({"retour":null})", R"({"retour":true})"}));
   EXPECT_EQ(FFichier.LireXPath("string(//ACTIVATIONFONCTIONALITE/FONCTIONALITE/@identifiant)"),
             "<Fonction \xC3\xA9tendue & \"cit\xC3\xA9" "e\">");
 }
@@ -81,7 +82,7 @@ TEST_F(SWActivationFonctionnalite, IdentifiersAreFreeTexts) {
 TEST_F(SWActivationFonctionnalite, OnlyASuperAdministratorSwitchesFeatures) {
   EXPECT_EQ(FServeur.AppelerZeep(u"ActivationFonctionnalite", FServeur.SessionPotentiel,
                                  R"([["SetActivation", {"AIdentifiantFonctionnalite": "ExportCSV", "AActif": true}]])"),
-            std::vector<std::string>{"FAUTE Droits insuffisants"});
+            std::vector<std::string>{test::FauteZeep("Droits insuffisants")});
   EXPECT_TRUE(FApplication->Notifications.empty());
 }
 

@@ -61,7 +61,7 @@ TEST_F(SWConfigurationLoginsServicesServeurLicences, EachAccountIsSavedInItsServ
                                                Appel("SetInfosLoginServiceServeurSecondaire", "SvcSecondaire", u"compte-s") +
                                                ", " + Appel("SetInfosLoginServiceServeurDonnees", "SvcDonnees", u"compte-d2") +
                                                "]"),
-            std::vector<std::string>(3, "OK null"));
+            std::vector<std::string>(3, R"({"retour":null})"));
   EXPECT_EQ(LoginRelu(true, u"SvcDonnees"), "compte-d2");
   EXPECT_EQ(LoginRelu(false, u"SvcDonnees"), "absent");
   EXPECT_EQ(LoginRelu(false, u"SvcSecondaire"), "compte-s");
@@ -70,14 +70,14 @@ TEST_F(SWConfigurationLoginsServicesServeurLicences, EachAccountIsSavedInItsServ
 }
 
 TEST_F(SWConfigurationLoginsServicesServeurLicences, AnEmptyServiceOrAMalformedFormIsRefusedAndNothingSaved) {
-  const std::string incorrecte = "FAUTE Valeur h\xC3\xA9xad\xC3\xA9" "cimale incorrecte";
+  const std::string incorrecte = test::FauteZeep("Valeur h\xC3\xA9xad\xC3\xA9" "cimale incorrecte");
+  const std::string mauvaiseUtilisation =
+      test::FauteZeep("ERREUR INTERNE : Mauvaise utilisation de MemoriserInfosLogin ()");
   EXPECT_EQ(Appeler(FServeur.SessionSuper,
                     "[" + Appel("SetInfosLoginServiceServeurDonnees", "", u"compte") + ", " +
                         Appel("SetInfosLoginServiceServeurSecondaire", "", u"compte") + ", " +
                         Appel("SetInfosLoginServiceServeurDonnees", "Svc", u"compte", "zz") + "]"),
-            (std::vector<std::string>{"FAUTE ERREUR INTERNE : Mauvaise utilisation de MemoriserInfosLogin ()",
-                                      "FAUTE ERREUR INTERNE : Mauvaise utilisation de MemoriserInfosLogin ()",
-                                      incorrecte}));
+            (std::vector<std::string>{mauvaiseUtilisation, mauvaiseUtilisation, incorrecte}));
   EXPECT_EQ(LoginRelu(true, u"Svc"), "absent");
   EXPECT_EQ(FFichier.Octets().find("<Infos"), std::string::npos) << FFichier.Octets();
 }
@@ -85,7 +85,7 @@ TEST_F(SWConfigurationLoginsServicesServeurLicences, AnEmptyServiceOrAMalformedF
 TEST_F(SWConfigurationLoginsServicesServeurLicences, OnlyASuperAdministratorSetsTheAccounts) {
   EXPECT_EQ(Appeler(FServeur.SessionPotentiel,
                     "[" + Appel("SetInfosLoginServiceServeurDonnees", "Svc", u"compte") + "]"),
-            std::vector<std::string>{"FAUTE Droits insuffisants"});
+            std::vector<std::string>{test::FauteZeep("Droits insuffisants")});
   EXPECT_EQ(LoginRelu(true, u"Svc"), "absent");
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/RoleEnfant.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
 namespace ql::test_SWDebogage {
@@ -33,8 +35,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSucces = "OK null";
-const std::string kDroitsInsuffisants = "FAUTE Droits insuffisants";
+const std::string kSucces = R"({"retour":null})";
+const std::string kDroitsInsuffisants = test::FauteZeep("Droits insuffisants");
 
 // The controller's interlocutors, published in the process's registry
 // while this lives: the main one (roles of the controller, 128 and
@@ -164,7 +166,7 @@ TEST(SWDebogage, WithoutInterlocutorsTheApplicationJournalFailsAndTheSentMailOne
   EXPECT_EQ(serveur.Appeler(serveur.Serveur.SessionSuper,
                             R"([["ActiverJournalInvocationServicesApp", {"AActif": true}],)"
                             R"( ["ActiverJournalInvocationServicesBEE", {"AActif": true}]])"),
-            (std::vector<std::string>{"FAUTE Interlocuteur non trouv\xC3\xA9.", kSucces}));
+            (std::vector<std::string>{test::FauteZeep("Interlocuteur non trouv\xC3\xA9."), kSucces}));
   EXPECT_FALSE(fs::exists(serveur.Dossier.Chemin() / "Journaux"));
 }
 
@@ -175,7 +177,8 @@ TEST(SWDebogage, StoppingNeedsTheServerRightToStopBeyondThePortsAccessLevel) {
   TServeurDebogage serveur(kTable);
   const std::string arret = R"([["ArreterServeur", {}]])";
   EXPECT_EQ(serveur.Appeler(nullptr, arret),
-            std::vector<std::string>{"FAUTE L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s."});
+            std::vector<std::string>{
+                test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")});
   EXPECT_EQ(serveur.Appeler(serveur.Serveur.SessionSimple, arret), std::vector<std::string>{kDroitsInsuffisants});
   EXPECT_EQ(serveur.Appeler(serveur.Serveur.SessionPotentiel, arret), std::vector<std::string>{kDroitsInsuffisants});
   EXPECT_EQ(serveur.Appeler(serveur.SessionSansArret, arret), std::vector<std::string>{kDroitsInsuffisants});
@@ -202,14 +205,16 @@ TEST(SWDebogageArret, TheAnswerArrivesThenTheControllerEndsAndARefusalLeavesItRu
   std::istringstream lecture(*ligne);
   std::string url, sessionSuper, sessionSansArret;
   lecture >> url >> sessionSuper >> sessionSansArret;
-  const std::string arret = R"([["ArreterServeur", {}]])";
-  EXPECT_EQ(test::TPetitServiceSoapDeTest::AppelerZeepSur(url, sessionSansArret, arret),
+  const nlohmann::json arret = nlohmann::json::parse(R"([["ArreterServeur", {}]])");
+  test::TClientZeepControleurDeTest zeep(url);
+  EXPECT_EQ(zeep.AppelerSuite(arret, sessionSansArret),
             std::vector<std::string>{kDroitsInsuffisants});
-  EXPECT_EQ(test::TPetitServiceSoapDeTest::AppelerZeepSur(url, "-", arret),
-            std::vector<std::string>{"FAUTE L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s."});
+  EXPECT_EQ(zeep.AppelerSuite(arret, std::string()),
+            std::vector<std::string>{
+                test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")});
   // Nothing is expected during this short wait: the role runs on.
   EXPECT_EQ(enfant->AttendreAuPlus(1500), std::nullopt);
-  EXPECT_EQ(test::TPetitServiceSoapDeTest::AppelerZeepSur(url, sessionSuper, arret), std::vector<std::string>{kSucces});
+  EXPECT_EQ(zeep.AppelerSuite(arret, sessionSuper), std::vector<std::string>{kSucces});
   EXPECT_EQ(test::LigneRoleEnfant(*enfant), std::optional<std::string>("ARRETE"));
   EXPECT_EQ(enfant->AttendreAuPlus(60000), std::optional<int>(0));
 }

@@ -39,7 +39,7 @@ class SWGestionCertificats : public ::testing::Test {
 };
 
 TEST_F(SWGestionCertificats, EachValueIsSavedAtOnceAndDefaultsLeaveTheNode) {
-  const std::string succes = "OK null";
+  const std::string succes = R"({"retour":null})";
   EXPECT_EQ(Appeler(R"([["AffecteEmpreinteSha1CertificatSignature", {"AEmpreinteSha1": "0aFf10"}],)"
                     R"( ["AffecteEmpreinteSha1CertificatChiffrement", {"AEmpreinteSha1": "ABCDEF0123"}],)"
                     R"( ["AffecterPeriodeRotationClesSymetriques", {"APeriode": 3600}],)"
@@ -68,8 +68,8 @@ TEST_F(SWGestionCertificats, EachValueIsSavedAtOnceAndDefaultsLeaveTheNode) {
 
 TEST_F(SWGestionCertificats, AThumbprintThatIsNoHexadecimalTextChangesNothing) {
   EXPECT_EQ(Appeler(R"([["AffecteEmpreinteSha1CertificatChiffrement", {"AEmpreinteSha1": "ABCD"}]])"),
-            std::vector<std::string>{"OK null"});
-  const std::string incorrecte = "FAUTE Valeur h\xC3\xA9xad\xC3\xA9" "cimale incorrecte";
+            std::vector<std::string>{R"({"retour":null})"});
+  const std::string incorrecte = test::FauteZeep("Valeur h\xC3\xA9xad\xC3\xA9" "cimale incorrecte");
   EXPECT_EQ(Appeler(R"([["AffecteEmpreinteSha1CertificatChiffrement", {"AEmpreinteSha1": "zz"}],)"
                     R"( ["AffecteEmpreinteSha1CertificatChiffrement", {"AEmpreinteSha1": "ABC"}],)"
                     R"( ["AffecteEmpreinteSha1CertificatSignature", {"AEmpreinteSha1": "12 34"}]])"),
@@ -81,7 +81,7 @@ TEST_F(SWGestionCertificats, AThumbprintThatIsNoHexadecimalTextChangesNothing) {
 TEST_F(SWGestionCertificats, OnlyASuperAdministratorChangesTheCertificates) {
   EXPECT_EQ(FServeur.AppelerZeep(u"GestionCertificats", FServeur.SessionPotentiel,
                                  R"([["AffecteEmpreinteSha1CertificatSignature", {"AEmpreinteSha1": "0A"}]])"),
-            std::vector<std::string>{"FAUTE Droits insuffisants"});
+            std::vector<std::string>{test::FauteZeep("Droits insuffisants")});
   EXPECT_EQ(Element("CertificatSignature"), "absent");
 }
 

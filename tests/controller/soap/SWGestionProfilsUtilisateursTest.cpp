@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
-#include "tests/controller/soap/AppelsZeepDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
@@ -76,12 +77,7 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
     fs::create_directory(DossierImport());
     TSWGestionUtilisateurs::SetDossierImport(Utf8VersString(DossierImport().string()));
 
-    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
-    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
-    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
-    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Sessions.GestionBase, Journal, Mail, Parametres);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
                          Extensions);
@@ -105,11 +101,15 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
 
   // The answers of the calls, in order.
   std::vector<std::string> Appeler(const std::vector<test::TAppelZeep>& AAppels) {
+    if (!ZeepProfils) {
+      ZeepProfils = std::make_unique<test::TClientZeepControleurDeTest>(
+          FBanc.Url(std::string(kRacine) + "/GestionProfilsUtilisateurs.wsdl"));
+      ZeepUtilisateurs = std::make_unique<test::TClientZeepControleurDeTest>(
+          FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs.wsdl"));
+    }
     return test::AppelerParZeep(
-        FBanc.Dossier(),
-        {{"ProfilsUtilisateurs", FBanc.Url(std::string(kRacine) + "/GestionProfilsUtilisateurs.wsdl")},
-         {"GestionUtilisateurs", FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs.wsdl")}},
-        SessionsZeep, AAppels);
+        {{"ProfilsUtilisateurs", ZeepProfils.get()}, {"GestionUtilisateurs", ZeepUtilisateurs.get()}}, SessionsZeep,
+        AAppels);
   }
   static test::TAppelZeep Fusionner(const std::string& AChemin, std::string ASession = "super") {
     return {"ProfilsUtilisateurs", "FusionnerFichierProfils", "{\"AFichierProfil\":\"" + AChemin + "\"}",
@@ -153,6 +153,9 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
       test::ServiceSoapAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs")};
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
+  // The ports' clients, started by the first call.
+  std::unique_ptr<test::TClientZeepControleurDeTest> ZeepProfils;
+  std::unique_ptr<test::TClientZeepControleurDeTest> ZeepUtilisateurs;
 };
 
 // A user-base file of the import folder is merged: its users are created

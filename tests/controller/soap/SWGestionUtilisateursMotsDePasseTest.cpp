@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,7 @@
 #include "framework/texte/Chaine.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
 #include "tests/commun/ClientCurlDeTest.h"
-#include "tests/commun/DossierFixtures.h"
-#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 
 namespace ql::test_SWGestionUtilisateursMotsDePasse {
@@ -228,20 +228,29 @@ TEST_F(SWGestionUtilisateursMotsDePasse, ThePinCodeStrategyAndItsReset) {
 // operations that declare the fault; the options read back as 18.
 TEST_F(SWGestionUtilisateursMotsDePasse, ZeepReadsTheFaultsCriteria) {
   Politique(GIAU_Administratif, 8, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecControleIdentifiantDifferent});
-  test::TProgrammeEnFond client(
-      "/usr/bin/python3",
-      {"python3", (DossierFixtures() / "web" / "soap" / "client_zeep_mots_de_passe.py").string(),
-       Url("GestionUtilisateurs.wsdl"), StringVersUtf8(SessionSuper->GetIdSession().EnTexte()), std::to_string(Super),
-       "abcdef", "Secret2026"});
-  EXPECT_TRUE(test::TournerServicesJusqua([&] { return client.Fini(); }));
-  EXPECT_EQ(client.Statut(), 0) << client.Sortie();
-  EXPECT_EQ(client.Sortie(),
-            "ModifierMotDePasse CRITERES 34\n"
-            "SetMotDePasseSuperAdministrateur CRITERES 34\n"
-            "ModifierMotDePasse OK\n"
-            "SetMotDePasseSuperAdministrateur OK\n"
-            "OPTIONS 8 18\n"
-            "FIN\n");
+  test::TClientZeepControleurDeTest zeep(Url("GestionUtilisateurs.wsdl"));
+  // Each operation's outcome: "OK", "CRITERES <mask>" for the typed fault,
+  // "FAUTE <reason>" for another.
+  std::vector<std::string> issues;
+  for (const char* motDePasse : {"abcdef", "Secret2026"})
+    for (const char* operation : {"ModifierMotDePasse", "SetMotDePasseSuperAdministrateur"}) {
+      const nlohmann::json reponse =
+          zeep.Appeler(operation, {{"AIdentUtilisateur", Super}, {"AMotDePasse", motDePasse}}, SessionSuper);
+      const nlohmann::json criteres =
+          reponse.value("textes_detail", nlohmann::json::object()).value("CriteresMdpEnEchec", nlohmann::json());
+      issues.push_back(std::string(operation) +
+                       (!reponse.contains("faute") ? " OK"
+                        : criteres.is_string()     ? " CRITERES " + criteres.get<std::string>()
+                                                   : " FAUTE " + reponse.value("faute", "")));
+    }
+  EXPECT_EQ(issues, (std::vector<std::string>{"ModifierMotDePasse CRITERES 34",
+                                              "SetMotDePasseSuperAdministrateur CRITERES 34", "ModifierMotDePasse OK",
+                                              "SetMotDePasseSuperAdministrateur OK"}));
+  const nlohmann::json options = zeep.Appeler("GetOptionSaisieMotDePasse", {}, SessionSuper);
+  const nlohmann::json lues =
+      options.contains("retour") && options["retour"].is_object() ? options["retour"] : nlohmann::json::object();
+  EXPECT_EQ(lues.value("TailleMinMotDePasse", nlohmann::json()), 8) << options.dump();
+  EXPECT_EQ(lues.value("Options", nlohmann::json()), 18) << options.dump();
   EXPECT_TRUE(Article(Super).SecretAuthentification.VerifierMotDePasse(u"Secret2026"));
 }
 

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
@@ -112,12 +114,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
 
     Parametres->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
         Utf8VersString(FBanc.Chemin("castellan.xcfg")), nullptr, u"1.0", NDS_Application));
-    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
-    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Fichier);
-    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
-    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
-    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Fichier, Journal, Mail, Parametres);
     Extensions.AjouterExtension(IBlacklistageParLogin::IID, Blacklistage);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
@@ -131,12 +128,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
         Interlocuteur->GetNotificationsCS()->GetInvocateur<INotifCPSessionConsoleHeb>()->AjouterAbonne(
             IPtr<IInterface>(Abonne)));
 
-    test::AjouterWsdlServiceSoapControleur(FAiguilleur, ISWGestionUtilisateurs::IID, u"GestionUtilisateurs");
-    FServeur = test::DemarrerServeurSoapControleur(
-        FBanc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
-        Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
-                                            kPrefixeActionSoapServices),
-        Utf8VersString(kRacine));
+    FServeur = test::DemarrerServeurGestionUtilisateurs(FBanc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateursSessions() override {
     FServeur->Fermer();
@@ -430,12 +422,13 @@ TEST_F(SWGestionUtilisateursSessions, TheFirstSuperAdministratorIsCreatedOnceUnd
   }
   // The typed fault reaches a client of the served WSDL, though the
   // operation declares none.
-  const std::vector<std::string> zeep = test::AppelerSoapControleurParZeep(
-      FBanc, FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs.wsdl"),
-      {"CreerPremierSuperAdministrateur\t" + id +
-       "\t{\"ANom\": \"Durand\", \"APrenom\": \"Alix\", \"ALogin\": \"alix\", \"AMotDePasse\": \"abcdef\"}"});
-  ASSERT_EQ(zeep.size(), 2u) << ::testing::PrintToString(zeep);
-  EXPECT_NE(zeep[0].find("\"detail\": [\"REMotDePasseNonValide\", \"CriteresMdpEnEchec\"]"), std::string::npos) << zeep[0];
+  const nlohmann::json zeep =
+      test::TClientZeepControleurDeTest(FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs.wsdl"))
+          .Appeler("CreerPremierSuperAdministrateur",
+                   {{"ANom", "Durand"}, {"APrenom", "Alix"}, {"ALogin", "alix"}, {"AMotDePasse", "abcdef"}}, id);
+  EXPECT_EQ(zeep.value("elements_detail", nlohmann::json()),
+            (nlohmann::json{"REMotDePasseNonValide", "CriteresMdpEnEchec"}))
+      << zeep.dump();
   EXPECT_EQ(Utilisateurs().ChercherNumeroParLoginTexte(u"alix"), 0u);
 
   const TReponse cree = creer("Bonmotdepasse-9", id);

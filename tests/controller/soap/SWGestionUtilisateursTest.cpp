@@ -14,8 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,6 +31,7 @@
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "framework/base/Base64.h"
@@ -40,9 +41,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/commun/ClientCurlDeTest.h"
-#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalOperationsDeTest.h"
-#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
@@ -93,23 +92,13 @@ class SWGestionUtilisateurs : public ::testing::Test {
 
     Parametres->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
         Utf8VersString((Dossier.Chemin() / "castellan.xcfg").string()), nullptr, u"1.0", NDS_Application));
-    Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
-    Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
-    Extensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, Fichier);
-    Extensions.AjouterExtension(IGestionEnvoiMail::IID, Mail);
-    Extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions.Gestion);
-    Extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, Parametres);
+    test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Fichier, Journal, Mail, Parametres);
     TSWGestionUtilisateurs::SetDossierImport(u"");
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
                          Extensions);
 
-    test::AjouterWsdlServiceSoapControleur(FAiguilleur, ISWGestionUtilisateurs::IID, u"GestionUtilisateurs");
-    FServeur = test::DemarrerServeurSoapControleur(
-        FBanc, FAiguilleur, Sessions, ISWGestionUtilisateurs::IID,
-        Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
-                                            kPrefixeActionSoapServices),
-        Utf8VersString(kRacine));
+    FServeur = test::DemarrerServeurGestionUtilisateurs(FBanc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateurs() override {
     FServeur->Fermer();
@@ -154,28 +143,9 @@ class SWGestionUtilisateurs : public ::testing::Test {
   TReponse AppelerSuper(const std::string& AOperation, const std::string& AParametres = {}) {
     return Appeler(AOperation, AParametres, SessionSuper);
   }
-  // The calls of ALignes (operation, tab, session or "-", tab, JSON
-  // parameters) made by python3-zeep from the WSDL the server serves: one
-  // JSON line each, keys sorted, then "FIN".
-  std::vector<std::string> AppelerParZeep(const std::vector<std::string>& ALignes) {
-    const std::string appels = FBanc.Chemin("appels.txt");
-    {
-      std::ofstream ecriture(appels, std::ios::binary);
-      for (const std::string& ligne : ALignes) ecriture << ligne << "\n";
-    }
-    test::TProgrammeEnFond client(
-        "/usr/bin/python3",
-        {"python3", (DossierFixtures() / "controller" / "soap" / "client_zeep_appels.py").string(),
-         FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs.wsdl"), appels});
-    EXPECT_TRUE(test::TournerServicesJusqua([&] { return client.Fini(); }));
-    EXPECT_EQ(client.Statut(), 0) << client.Sortie();
-    std::vector<std::string> lignes;
-    std::istringstream sortie(client.Sortie());
-    for (std::string ligne; std::getline(sortie, ligne);) lignes.push_back(ligne);
-    return lignes;
-  }
-  static std::string IdSession(const IPtr<ISessionUtilisateur>& ASession) {
-    return StringVersUtf8(ASession->GetIdSession().EnTexte());
+  // A python3-zeep client of the port, from the WSDL the server serves.
+  test::TClientZeepControleurDeTest ClientZeep() {
+    return test::TClientZeepControleurDeTest(FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs.wsdl"));
   }
   // The idents a list operation answered ("item" elements of "return").
   std::vector<uint32_t> Idents(const TReponse& AReponse) {
@@ -788,62 +758,63 @@ TEST_F(SWGestionUtilisateurs, AssignmentsAndModelsChangeTheUsersOfADataServer) {
 // plain faults carrying the operation's or the service's message, and the
 // typed fault the password operations declare.
 TEST_F(SWGestionUtilisateurs, AZeepClientSeesListsObjectsAndFaultsAsTheWsdlDescribesThem) {
-  const std::string super = "\t" + IdSession(SessionSuper) + "\t";
-  const std::string simple = "\t" + IdSession(SessionSimple) + "\t";
   const std::string fichier = StringVersUtf8(TableauOctetsEnBase64(LireOctets(CheminFichier())));
+  using nlohmann::json;
+  const auto faute = [](const std::string& AMessage) {
+    return json{{"faute", AMessage}, {"code", "env:Receiver"}, {"elements_detail", json::array()}};
+  };
   struct TCas {
-    std::string Appel;
-    // Fragments of the answer's line, in order.
-    std::vector<std::string> Attendus;
+    std::string Operation;
+    IPtr<ISessionUtilisateur> Session;
+    json Arguments;
+    // The fields of the answer that must hold; a fault answers exactly when
+    // they name one.
+    json Attendu;
   };
   const std::vector<TCas> cas = {
-      {"GetListeUtilisateurs" + super + "{}",
-       {"{\"valeur\": [" + std::to_string(Potentiel) + ", " + std::to_string(Simple) + ", " + std::to_string(Super) +
-        "]}"}},
-      {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": [" + std::to_string(Simple) + ", " +
-           std::to_string(Super) + "]}}",
-       {"{\"valeur\": [{", "\"Nom\": \"Simple\"", "\"Nom\": \"Super\""}},
+      {"GetListeUtilisateurs", SessionSuper, json::object(), {{"retour", {Potentiel, Simple, Super}}}},
+      // The objects' names are checked below.
+      {"GetInfosUtilisateurs", SessionSuper, {{"AIdentsUtilisateur", {Simple, Super}}}, json::object()},
       // An empty array reaches zeep as an empty element, which it reads as
       // None.
-      {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": []}}", {"{\"valeur\": null}"}},
-      {"GetInfosUtilisateurs" + super + "{\"AIdentsUtilisateur\": {\"item\": [987654]}}", {"{\"code\": \"env:Receiver\", \"detail\": [], \"faute\": \"Article inexistant\"}"}},
-      {"GetFonctionsUtilisateur" + super + "{\"AIdentUtilisateur\": " + std::to_string(Super) + "}",
-       {"{\"valeur\": [\"FU_UtilisateurBase\", \"FU_AdminBasePotentiel\", \"FU_SuperAdministrateur\"]}"}},
-      {"GetListeModelesUtilisateur" + super + "{}", {"{\"valeur\": null}"}},
-      {"CreerUtilisateur" + super +
-           "{\"AIDConnexion\": \"zeep\", \"ANom\": \"Zeep\", \"APrenom\": \"Élise\", \"AFonctions\": {\"item\": "
-           "[\"fu_enseignant\"]}}",
-       {"{\"valeur\": "}},
-      {"CreerUtilisateur" + super +
-           "{\"AIDConnexion\": \"a\", \"ANom\": \"A\", \"APrenom\": \"\", \"AFonctions\": {\"item\": []}}",
-       {"\"detail\": [], \"faute\": \"L'identifiant de connexion doit contenir au moins 2 caractères\"}"}},
-      {"SetFonctionsUtilisateur" + super + "{\"AIdentUtilisateur\": " + std::to_string(Simple) +
-           ", \"AFonctions\": {\"item\": [\"Chef\"]}}",
-       {"\"faute\": \"Chef n'est pas une TypeFonctionUtilisateur\"}"}},
-      {"ModifierNom" + super + "{\"AIdentUtilisateur\": " + std::to_string(Simple) + ", \"ANom\": \"Durand\"}",
-       {"{\"valeur\": null}"}},
-      {"ModifierNom" + simple + "{\"AIdentUtilisateur\": " + std::to_string(Simple) + ", \"ANom\": \"Intrus\"}",
-       {"\"faute\": \"Droits insuffisants\"}"}},
-      {"GetFluxBaseProfils" + super + "{}", {"{\"valeur\": {\"base64\": \"" + fichier + "\"}}"}},
-      {"?ModifierMotDePasse\t-\t{}",
-       {"{\"entree\": [\"AIdentUtilisateur\", \"AMotDePasse\"], \"fautes\": [\"ExceptionREMotDePasseNonValide\"], "
-        "\"sortie\": []}"}},
+      {"GetInfosUtilisateurs", SessionSuper, {{"AIdentsUtilisateur", json::array()}}, {{"retour", nullptr}}},
+      {"GetInfosUtilisateurs", SessionSuper, {{"AIdentsUtilisateur", {987654}}}, faute("Article inexistant")},
+      {"GetFonctionsUtilisateur", SessionSuper, {{"AIdentUtilisateur", Super}},
+       {{"retour", {"FU_UtilisateurBase", "FU_AdminBasePotentiel", "FU_SuperAdministrateur"}}}},
+      {"GetListeModelesUtilisateur", SessionSuper, json::object(), {{"retour", nullptr}}},
+      // The ident created is checked below.
+      {"CreerUtilisateur", SessionSuper,
+       {{"AIDConnexion", "zeep"}, {"ANom", "Zeep"}, {"APrenom", "Élise"}, {"AFonctions", {"fu_enseignant"}}},
+       json::object()},
+      {"CreerUtilisateur", SessionSuper,
+       {{"AIDConnexion", "a"}, {"ANom", "A"}, {"APrenom", ""}, {"AFonctions", json::array()}},
+       {{"faute", "L'identifiant de connexion doit contenir au moins 2 caractères"}, {"elements_detail", json::array()}}},
+      {"SetFonctionsUtilisateur", SessionSuper, {{"AIdentUtilisateur", Simple}, {"AFonctions", {"Chef"}}},
+       {{"faute", "Chef n'est pas une TypeFonctionUtilisateur"}}},
+      {"ModifierNom", SessionSuper, {{"AIdentUtilisateur", Simple}, {"ANom", "Durand"}}, {{"retour", nullptr}}},
+      {"ModifierNom", SessionSimple, {{"AIdentUtilisateur", Simple}, {"ANom", "Intrus"}},
+       {{"faute", "Droits insuffisants"}}},
+      {"GetFluxBaseProfils", SessionSuper, json::object(), {{"retour", {{"base64", fichier}}}}},
   };
-  std::vector<std::string> appels;
-  for (const TCas& c : cas) appels.push_back(c.Appel);
-  const std::vector<std::string> sortie = AppelerParZeep(appels);
-  ASSERT_EQ(sortie.size(), cas.size() + 1) << ::testing::PrintToString(sortie);
-  EXPECT_EQ(sortie.back(), "FIN");
-  for (size_t i = 0; i < cas.size(); ++i) {
-    size_t position = 0;
-    for (const std::string& attendu : cas[i].Attendus) {
-      position = sortie[i].find(attendu, position);
-      EXPECT_NE(position, std::string::npos) << cas[i].Appel << "\n" << sortie[i] << "\n" << attendu;
-      if (position == std::string::npos) break;
-    }
+  test::TClientZeepControleurDeTest zeep = ClientZeep();
+  std::vector<json> reponses;
+  for (const TCas& c : cas) {
+    reponses.push_back(zeep.Appeler(c.Operation, c.Arguments, c.Session));
+    const json& reponse = reponses.back();
+    EXPECT_EQ(reponse.contains("faute"), c.Attendu.contains("faute")) << c.Operation << "\n" << reponse.dump();
+    for (const auto& [cle, valeur] : c.Attendu.items())
+      EXPECT_EQ(reponse.value(cle, json()), valeur) << c.Operation << " " << cle << "\n" << reponse.dump();
   }
+  std::vector<std::string> noms;
+  for (const json& utilisateur : reponses[1].value("retour", json::array())) noms.push_back(utilisateur.value("Nom", ""));
+  EXPECT_EQ(noms, (std::vector<std::string>{"Simple", "Super"})) << reponses[1].dump();
+  // The typed fault the password operation declares, as the WSDL gives it.
+  EXPECT_EQ(zeep.Decrire("ModifierMotDePasse"), (json{{"entree", {"AIdentUtilisateur", "AMotDePasse"}},
+                                                      {"fautes", {"ExceptionREMotDePasseNonValide"}},
+                                                      {"sortie", json::array()}}));
   // What zeep created and changed is in the base.
-  const uint32_t cree = static_cast<uint32_t>(std::stoul(sortie[6].substr(std::string("{\"valeur\": ").size())));
+  ASSERT_TRUE(reponses[6].value("retour", json()).is_number_unsigned()) << reponses[6].dump();
+  const uint32_t cree = reponses[6]["retour"].get<uint32_t>();
   EXPECT_EQ(Article(cree).FonctionsUtilisateur, (TypeFonctionsUtilisateur{FU_Enseignant}));
   EXPECT_EQ(Article(cree).Prenom, u"Élise");
   EXPECT_EQ(Article(Simple).Nom, u"Durand");

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <utility>
@@ -28,7 +29,7 @@
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/VerdictJq.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
-#include "tests/controller/soap/AppelsZeepDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
@@ -72,7 +73,7 @@ std::string ElementsBlocs(const std::vector<TBloc>& ABlocs) {
   return "[" + json + "]";
 }
 std::string ParametresBlocs(const std::vector<TBloc>& ABlocs) {
-  return "{\"ABlocsIpBlackListage\":{\"item\":" + ElementsBlocs(ABlocs) + "}}";
+  return "{\"ABlocsIpBlackListage\":" + ElementsBlocs(ABlocs) + "}";
 }
 std::string Retour(const std::string& AJson) { return "{\"retour\":" + AJson + "}"; }
 std::string Faute(const std::string& AMessage) { return "{\"faute\":\"" + AMessage + "\"}"; }
@@ -106,8 +107,10 @@ class SWParametresSecurite : public ::testing::Test {
 
   // The answers of the calls, in order.
   std::vector<std::string> Appeler(const std::vector<test::TAppelZeep>& AAppels) {
-    return test::AppelerParZeep(FBanc.Dossier(), {{kPort, FBanc.Url(std::string(kRacine) + "/ParametresSecurite.wsdl")}},
-                                SessionsZeep, AAppels);
+    if (!Zeep)
+      Zeep = std::make_unique<test::TClientZeepControleurDeTest>(
+          FBanc.Url(std::string(kRacine) + "/ParametresSecurite.wsdl"));
+    return test::AppelerParZeep({{kPort, Zeep.get()}}, SessionsZeep, AAppels);
   }
   // One call under the super administrator's session.
   static test::TAppelZeep Super_(std::string AOperation, std::string AParametres = "{}", std::string AChamp = {}) {
@@ -158,6 +161,8 @@ class SWParametresSecurite : public ::testing::Test {
       test::ServiceSoapAvecClasse<ISWParametresSecurite, TSWParametresSecurite>(u"ParametresSecurite")};
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
+  // The port's client, started by the first call.
+  std::unique_ptr<test::TClientZeepControleurDeTest> Zeep;
 };
 
 const std::string kControlee = "GSCS_AdresseControlee";
@@ -321,7 +326,11 @@ TEST_F(SWParametresSecurite, WorkstationsAndSaturationDatesAreRead) {
     // An instant with its offset, read in UTC: the one of the tick count
     // (to the second the two conversions may be apart).
     const int64_t attendu = DateTimeEnHorodatageUtcMs(TickCountEnDateTime(postes[i].TickcountDernierEvenement, true), true);
-    const int64_t lu = Iso8601EnHorodatageUtcMs(Utf8VersString(trouves[i][1].str()));
+    // zeep's UTC text: "YYYY-MM-DDThh:mm:ss[.ffffff]+00:00".
+    const std::string instant = trouves[i][1].str();
+    ASSERT_TRUE(instant.size() >= 25 && instant.ends_with("+00:00")) << instant;
+    const std::string millisecondes = instant.size() > 25 ? instant.substr(20, 3) : "000";
+    const int64_t lu = Iso8601EnHorodatageUtcMs(Utf8VersString(instant.substr(0, 19) + "." + millisecondes + "Z"));
     EXPECT_LE(std::llabs(lu - attendu), 1000) << trouves[i][1].str();
   }
   EXPECT_NE(reponses[0].find("\"IP\":\"2001:db8::1\""), std::string::npos) << reponses[0];

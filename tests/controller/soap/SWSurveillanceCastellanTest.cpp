@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -56,22 +57,14 @@ class SWSurveillanceCastellan : public ::testing::Test {
   std::vector<std::string> Appeler(const std::string& AAppels) {
     return FServeur.AppelerZeep(u"SurveillanceCastellan", FServeur.SessionSuper, AAppels);
   }
-  // The document GetInformations answered (the "OK" line's JSON text).
+  // The document GetInformations answered.
   std::string Informations() {
     const std::vector<std::string> lignes = Appeler(R"([["GetInformations", {}]])");
     EXPECT_EQ(lignes.size(), 1u);
-    if (lignes.size() != 1 || !lignes[0].starts_with("OK \"")) return {};
-    std::string texte;
-    // The JSON string's content: only \" and \\ and \n escapes occur here.
-    for (size_t i = 4; i + 1 < lignes[0].size(); ++i) {
-      if (lignes[0][i] == '\\' && i + 2 < lignes[0].size()) {
-        ++i;
-        texte += lignes[0][i] == 'n' ? '\n' : lignes[0][i];
-      } else {
-        texte += lignes[0][i];
-      }
-    }
-    return texte;
+    if (lignes.size() != 1) return {};
+    const nlohmann::json reponse = nlohmann::json::parse(lignes[0], nullptr, false);
+    EXPECT_TRUE(reponse.is_object() && reponse["retour"].is_string()) << lignes[0];
+    return reponse.is_object() && reponse["retour"].is_string() ? reponse["retour"].get<std::string>() : std::string();
   }
   // What xmllint's --xpath prints for ADocument.
   std::string XPath(const std::string& ADocument, const std::string& AExpression) {
@@ -112,7 +105,7 @@ TEST_F(SWSurveillanceCastellan, WithoutMonitoringTheRootIsEmptyAndNoProxyFileIsW
   const std::string document = Informations();
   EXPECT_EQ(XPath(document, "count(/ROOT/node())"), "0") << document;
   EXPECT_EQ(Appeler(R"([["GetInfosToutProxies", {"ANomFichierCompletLocal": "proxies.xml"}]])"),
-            std::vector<std::string>{"FAUTE Les informations de surveillance ne sont pas disponibles"});
+            std::vector<std::string>{test::FauteZeep("Les informations de surveillance ne sont pas disponibles")});
   EXPECT_FALSE(fs::exists(DossierProxies() / "proxies.xml"));
 }
 
@@ -125,7 +118,7 @@ TEST_F(SWSurveillanceCastellan, TheProxiesReplaceAWholeFileOfTheProxiesFolder) {
               R"( ["GetInfosToutProxies", {"ANomFichierCompletLocal": "nouveau.xml"}]])");
   ASSERT_EQ(lignes.size(), 2u);
   // The empty text: zeep reads an empty "return" as None.
-  EXPECT_EQ(lignes, std::vector<std::string>(2, "OK null"));
+  EXPECT_EQ(lignes, std::vector<std::string>(2, R"({"retour":null})"));
   for (const char* nom : {"proxies.xml", "nouveau.xml"}) {
     const std::string contenu = LireFichier(DossierProxies() / nom);
     EXPECT_EQ(contenu.find('A' + std::string(20, 'A')), std::string::npos) << nom;
@@ -137,7 +130,7 @@ TEST_F(SWSurveillanceCastellan, TheProxiesReplaceAWholeFileOfTheProxiesFolder) {
 TEST_F(SWSurveillanceCastellan, WithoutALoadedUserBaseTheProxiesFailAndNothingIsWritten) {
   Demarrer(Surveillance(nullptr));
   EXPECT_EQ(Appeler(R"([["GetInfosToutProxies", {"ANomFichierCompletLocal": "proxies.xml"}]])"),
-            std::vector<std::string>{"FAUTE il faut une base UTI charg\xC3\xA9" "e"});
+            std::vector<std::string>{test::FauteZeep("il faut une base UTI charg\xC3\xA9" "e")});
   EXPECT_FALSE(fs::exists(DossierProxies() / "proxies.xml"));
 }
 
@@ -154,7 +147,10 @@ TEST_F(SWSurveillanceCastellan, OnlyABareFileNameIsAcceptedAndNothingIsWrittenEl
   const std::vector<std::string> lignes = Appeler(appels);
   ASSERT_EQ(lignes.size(), hostiles.size());
   for (size_t i = 0; i < hostiles.size(); ++i)
-    EXPECT_TRUE(lignes[i].starts_with("FAUTE Chemin non autoris\xC3\xA9 : ")) << hostiles[i] << ": " << lignes[i];
+    EXPECT_TRUE(nlohmann::json::parse(lignes[i], nullptr, false)
+                    .value("faute", "")
+                    .starts_with("Chemin non autoris\xC3\xA9 : "))
+        << hostiles[i] << ": " << lignes[i];
   EXPECT_FALSE(fs::exists(absolu));
   EXPECT_FALSE(fs::exists(Donnees() / "Journaux" / "x"));
   EXPECT_FALSE(fs::exists(Donnees() / "Journaux" / "y"));

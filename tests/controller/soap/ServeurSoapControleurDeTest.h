@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +22,6 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/texte/Chaine.h"
 #include "platform/xml/XmlDocument.h"
-#include "tests/commun/DossierFixtures.h"
-#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "tests/commun/ClientCurlDeTest.h"
@@ -203,28 +200,6 @@ TypeServiceSoapControleur ServiceSoapAvecClasse(std::u16string_view APort) {
     }
   ADD_FAILURE() << "no port " << StringVersUtf8(String(APort));
   return {};
-}
-
-// The calls ALignes (operation, tab, session or "-", tab, JSON parameters)
-// made by python3-zeep from the WSDL at AUrlWsdl
-// (tests/fixtures/controller/soap/client_zeep_appels.py), the loop turning
-// meanwhile: one JSON line per call, then "FIN".
-inline std::vector<std::string> AppelerSoapControleurParZeep(TBancServeurHttpGere& ABanc, const std::string& AUrlWsdl,
-                                                             const std::vector<std::string>& ALignes) {
-  const std::string appels = ABanc.Chemin("appels.txt");
-  {
-    std::ofstream ecriture(appels, std::ios::binary);
-    for (const std::string& ligne : ALignes) ecriture << ligne << "\n";
-  }
-  TProgrammeEnFond client("/usr/bin/python3",
-                          {"python3", (DossierFixtures() / "controller" / "soap" / "client_zeep_appels.py").string(),
-                           AUrlWsdl, appels});
-  EXPECT_TRUE(TournerServicesJusqua([&] { return client.Fini(); }));
-  EXPECT_EQ(client.Statut(), 0) << client.Sortie();
-  std::vector<std::string> lignes;
-  std::istringstream sortie(client.Sortie());
-  for (std::string ligne; std::getline(sortie, ligne);) lignes.push_back(ligne);
-  return lignes;
 }
 
 // The fixture users of the administration ports' tests, written into the
