@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,15 +24,11 @@ namespace ql::test_ConsoleWeb {
 namespace {
 
 using nlohmann::json;
+using TUtilisateur = test::TProgrammeBoutEnBoutDeTest::TUtilisateurBoutEnBout;
 
-constexpr char kLogin[] = "premier.admin";
-constexpr char kMotDePasse[] = "Console-Bout-En-Bout-2026!";
 constexpr char kNonAuthentifie[] = "L'accès est interdit aux utilisateurs non authentifiés.";
 
-// The users the administrator creates: login, name, first name.
-struct TUtilisateur {
-  std::string Login, Nom, Prenom;
-};
+// The users the administrator creates.
 const std::vector<TUtilisateur> kUtilisateurs = {
     {"h.zola", "Zola", "Hélène"}, {"a.martin", "Martin", "Aurélien"}, {"c.ebert", "Ébert", "Cécile"}};
 
@@ -69,37 +66,22 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   ASSERT_TRUE(std::filesystem::exists(DossierFixtures().parent_path().parent_path() / "node_modules" /
                                       "playwright-core"))
       << "playwright-core is missing: run \"npm ci\" at the source root";
+  EcrireParametresServeurTcp(test::PortLibreDeTest());
+  ASSERT_FALSE(HasFatalFailure());
   std::string pret;
   const auto castellan = Demarrer(pret);
   ASSERT_EQ(pret, std::string(test::kPret) + "administration sur " + Url("/"));
 
-  // The first super administrator under the first connection's session, then
-  // its access to the web console and the users, under its own session.
-  test::TClientZeepControleurDeTest zeep(Url("/GestionUtilisateurs.wsdl"));
-  const json premiere = zeep.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
-  ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
-  const json cree = zeep.Appeler(
-      "CreerPremierSuperAdministrateur",
-      {{"ANom", "Admin"}, {"APrenom", "Premier"}, {"ALogin", kLogin}, {"AMotDePasse", kMotDePasse}},
-      premiere["retour"]["IdSession"].get<std::string>());
-  ASSERT_TRUE(cree.contains("retour")) << cree.dump();
-  const std::string session = cree["retour"]["IdSession"].get<std::string>();
-  const json acces = zeep.Appeler("ModifierAutorisationAccesConsoleHebergement",
-                                  {{"AIdentUtilisateur", cree["retour"]["IdentUtilisateur"]}, {"AAutoriser", true}},
-                                  session);
-  ASSERT_TRUE(acces.contains("retour")) << acces.dump();
-  for (const TUtilisateur& utilisateur : kUtilisateurs) {
-    const json reponse = zeep.Appeler("CreerUtilisateur",
-                                      {{"AIDConnexion", utilisateur.Login},
-                                       {"ANom", utilisateur.Nom},
-                                       {"APrenom", utilisateur.Prenom},
-                                       {"AFonctions", nullptr}},
-                                      session);
-    ASSERT_TRUE(reponse.contains("retour")) << utilisateur.Login << ": " << reponse.dump();
-  }
+  // The first super administrator, its access to the web console, then the
+  // users, under its session.
+  TAdministrateurBoutEnBout admin;
+  ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+  test::TClientZeepControleurDeTest zeep(UrlWsdl("GestionUtilisateurs"));
+  ASSERT_NO_FATAL_FAILURE(AutoriserConsoleParZeep(zeep, admin.IdSession, admin.Ident));
+  ASSERT_NO_FATAL_FAILURE(CreerUtilisateursParZeep(zeep, admin.IdSession, kUtilisateurs));
 
   TConsoleChromium console(Url("/"));
-  console.Envoyer({{"login", kLogin}, {"motDePasse", kMotDePasse}});
+  console.Envoyer({{"login", admin.Login}, {"motDePasse", admin.MotDePasse}});
   const json page = console.Etape();
   ASSERT_EQ(page.value("etape", ""), "page") << page.dump();
   EXPECT_EQ(page["statut"], 200);
@@ -107,30 +89,27 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   const json liste = console.Etape();
   ASSERT_EQ(liste.value("etape", ""), "liste") << liste.dump();
   EXPECT_EQ(liste["alerte"], "");
-  // Every user the administrator made and the administrator itself, as
-  // (login, name, first name), in the console's name order.
-  std::vector<std::vector<std::string>> lues;
+  // Every user the administrator made and the administrator itself, in the
+  // console's name order (accents folded).
+  std::vector<TUtilisateur> lus;
   for (const json& ligne : liste["lignes"]) {
     ASSERT_GE(ligne.size(), 3u) << ligne.dump();
-    lues.push_back({ligne[0].get<std::string>(), ligne[1].get<std::string>(), ligne[2].get<std::string>()});
+    lus.push_back({ligne[0].get<std::string>(), ligne[1].get<std::string>(), ligne[2].get<std::string>()});
   }
-  std::vector<std::vector<std::string>> attendues = {{kLogin, "Admin", "Premier"}};
-  for (const TUtilisateur& utilisateur : kUtilisateurs)
-    attendues.push_back({utilisateur.Login, utilisateur.Nom, utilisateur.Prenom});
-  for (const std::vector<std::string>& attendue : attendues)
-    EXPECT_NE(std::find(lues.begin(), lues.end(), attendue), lues.end()) << ::testing::PrintToString(attendue);
-  std::vector<std::string> nomsLus;
-  for (const std::vector<std::string>& ligne : lues)
-    if (std::any_of(attendues.begin(), attendues.end(), [&](const auto& a) { return a == ligne; }))
-      nomsLus.push_back(ligne[1]);
-  EXPECT_EQ(nomsLus, (std::vector<std::string>{"Admin", "Ébert", "Martin", "Zola"}));
+  std::vector<TUtilisateur> attendus = {kUtilisateurs[2], kUtilisateurs[1], kUtilisateurs[0]};
+  attendus.insert(attendus.begin(), {admin.Login, admin.Nom, admin.Prenom});
+  std::vector<TUtilisateur> crees;
+  std::copy_if(lus.begin(), lus.end(), std::back_inserter(crees), [&](const TUtilisateur& lu) {
+    return std::find(attendus.begin(), attendus.end(), lu) != attendus.end();
+  });
+  EXPECT_EQ(crees, attendus) << ::testing::PrintToString(lus);
 
   // The page's session carries the port's calls until the console logs out.
-  const std::string sessionConsole = liste.value("session", "");
-  ASSERT_FALSE(sessionConsole.empty()) << liste.dump();
-  EXPECT_EQ(sessionConsole.find(' '), std::string::npos) << "more than one session: " << sessionConsole;
-  EXPECT_NE(sessionConsole, session);
-  const json avant = zeep.Appeler("GetListeUtilisateurs", {}, sessionConsole);
+  const std::string session = liste.value("session", "");
+  ASSERT_FALSE(session.empty()) << liste.dump();
+  EXPECT_EQ(session.find(' '), std::string::npos) << "more than one session: " << session;
+  EXPECT_NE(session, admin.IdSession);
+  const json avant = zeep.Appeler("GetListeUtilisateurs", {}, session);
   EXPECT_TRUE(avant.contains("retour")) << avant.dump();
 
   console.Envoyer({{"deconnecter", true}});
@@ -144,10 +123,10 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   EXPECT_EQ(fin["echecs"], json::array());
   EXPECT_EQ(console.Attendre(), 0);
 
-  const json apres = zeep.Appeler("GetListeUtilisateurs", {}, sessionConsole);
+  const json apres = zeep.Appeler("GetListeUtilisateurs", {}, session);
   EXPECT_EQ(apres.value("faute", ""), kNonAuthentifie) << apres.dump();
   // The administrator's own session is untouched by the console's logout.
-  const json autre = zeep.Appeler("GetListeUtilisateurs", {}, session);
+  const json autre = zeep.Appeler("GetListeUtilisateurs", {}, admin.IdSession);
   EXPECT_TRUE(autre.contains("retour")) << autre.dump();
 
   EXPECT_EQ(Arreter(*castellan), 0);
