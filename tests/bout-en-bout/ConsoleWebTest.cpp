@@ -104,6 +104,11 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   });
   EXPECT_EQ(crees, attendus) << ::testing::PrintToString(lus);
 
+  // The credentials went obfuscated (their hexadecimal forms are checked
+  // against the files the program wrote below).
+  const std::vector<std::string> envoyes = liste.value("identifiantsEnvoyes", std::vector<std::string>{});
+  EXPECT_EQ(envoyes.size(), 2u) << liste.dump();
+
   // The page's session carries the port's calls until the console logs out.
   const std::string session = liste.value("session", "");
   ASSERT_FALSE(session.empty()) << liste.dump();
@@ -130,6 +135,17 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   EXPECT_TRUE(autre.contains("retour")) << autre.dump();
 
   EXPECT_EQ(Arreter(*castellan), 0);
+  // No file under its data root (journals, traces, settings) holds the
+  // password, clear or in the reversible form the page sent, nor the
+  // session the page held.
+  std::vector<std::string> secrets = {admin.MotDePasse, session};
+  secrets.insert(secrets.end(), envoyes.begin(), envoyes.end());
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees)) {
+    if (!entree.is_regular_file()) continue;
+    const std::string contenu = test::LireFichier(entree.path());
+    for (const std::string& secret : secrets)
+      EXPECT_EQ(contenu.find(secret), std::string::npos) << secret << " in " << entree.path();
+  }
 }
 
 }  // namespace
