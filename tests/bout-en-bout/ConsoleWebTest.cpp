@@ -26,8 +26,6 @@ namespace {
 using nlohmann::json;
 using TUtilisateur = test::TProgrammeBoutEnBoutDeTest::TUtilisateurBoutEnBout;
 
-constexpr char kNonAuthentifie[] = "L'accès est interdit aux utilisateurs non authentifiés.";
-
 // The users the administrator creates.
 const std::vector<TUtilisateur> kUtilisateurs = {
     {"h.zola", "Zola", "Hélène"}, {"a.martin", "Martin", "Aurélien"}, {"c.ebert", "Ébert", "Cécile"}};

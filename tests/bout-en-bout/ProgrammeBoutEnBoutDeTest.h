@@ -226,6 +226,9 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
   };
 
  protected:
+  // The fault of a call under no session, an unknown or a closed one.
+  static constexpr char kNonAuthentifie[] = "L'accès est interdit aux utilisateurs non authentifiés.";
+
   // Creates AUtilisateurs under ASession; each failed call is fatal.
   static void CreerUtilisateursParZeep(TClientZeepControleurDeTest& AZeep, const std::string& ASession,
                                        const std::vector<TUtilisateurBoutEnBout>& AUtilisateurs) {

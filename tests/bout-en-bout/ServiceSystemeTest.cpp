@@ -129,7 +129,7 @@ TEST_F(ServiceSysteme, ReadyOnceStartedStoppingOnSigtermAndARestartFindsItsUsers
     test::TClientZeepControleurDeTest zeep(UrlWsdl("GestionUtilisateurs"));
     EXPECT_EQ(zeep.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""), nlohmann::json({{"retour", false}}));
     // The session of before the stop is gone; the administrator logs in again.
-    EXPECT_TRUE(zeep.Appeler("GetListeUtilisateurs", {}, admin.IdSession).contains("faute"));
+    EXPECT_EQ(zeep.Appeler("GetListeUtilisateurs", {}, admin.IdSession).value("faute", ""), kNonAuthentifie);
     const std::string session = OuvrirSessionConsoleParZeep(zeep, admin.Login, admin.MotDePasse);
     ASSERT_FALSE(session.empty());
     const std::vector<TUtilisateur> utilisateurs = UtilisateursParZeep(zeep, session);
