@@ -30,13 +30,13 @@ using TUtilisateur = test::TProgrammeBoutEnBoutDeTest::TUtilisateurBoutEnBout;
 const std::vector<TUtilisateur> kUtilisateurs = {
     {"h.zola", "Zola", "Hélène"}, {"a.martin", "Martin", "Aurélien"}, {"c.ebert", "Ébert", "Cécile"}};
 
-// The browser script, its dialogue one JSON object a line each way.
+// The browser script, its dialogue one JSON object a line each way. Each
+// of its waits is bounded (60 s): a step that fails ends it.
 class TConsoleChromium {
  public:
   explicit TConsoleChromium(const std::string& AUrlConsole)
       : FNode("/usr/bin/node",
-              {"node", (DossierFixtures() / "bout-en-bout" / "console_web.mjs").string(), AUrlConsole}, true),
-        FGarde(FNode.Identifiant()) {}
+              {"node", (DossierFixtures() / "bout-en-bout" / "console_web.mjs").string(), AUrlConsole}, true) {}
 
   void Envoyer(const json& ADemande) { EXPECT_TRUE(FNode.EcrireEntree(ADemande.dump() + "\n")); }
   // The next step the script reports; a failure or the end of its output
@@ -53,7 +53,6 @@ class TConsoleChromium {
 
  private:
   platform::TProcessusEnfant FNode;
-  const test::TGardeDelai FGarde;
   std::string FAutres;
 };
 
