@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -63,7 +63,11 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   ASSERT_TRUE(std::filesystem::exists(DossierFixtures().parent_path().parent_path() / "node_modules" /
                                       "playwright-core"))
       << "playwright-core is missing: run \"npm ci\" at the source root";
-  EcrireParametresServeurTcp(test::PortLibreDeTest());
+  // The products' port on the loopback, announcing nothing, for the putting
+  // into service.
+  uint16_t portProduits = test::PortLibreDeTest();
+  while (portProduits == FPort) portProduits = test::PortLibreDeTest();
+  EcrireParametresServeurTcp(portProduits);
   ASSERT_FALSE(HasFatalFailure());
   std::string pret;
   const auto castellan = Demarrer(pret);
