@@ -123,19 +123,26 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   ASSERT_EQ(deconnecte.value("etape", ""), "deconnecte") << deconnecte.dump();
   EXPECT_EQ(deconnecte["statut"], 200);
   EXPECT_EQ(deconnecte["formulaire"], true);
-  const json fin = console.Etape();
-  ASSERT_EQ(fin.value("etape", ""), "fin") << fin.dump();
-  EXPECT_EQ(fin["erreurs"], json::array());
-  EXPECT_EQ(fin["echecs"], json::array());
-  EXPECT_EQ(console.Attendre(), 0);
-
   const json apres = zeep.Appeler("GetListeUtilisateurs", {}, session);
   EXPECT_EQ(apres.value("faute", ""), kNonAuthentifie) << apres.dump();
   // The administrator's own session is untouched by the console's logout.
   const json autre = zeep.Appeler("GetListeUtilisateurs", {}, admin.IdSession);
   EXPECT_TRUE(autre.contains("retour")) << autre.dump();
 
-  EXPECT_EQ(Arreter(*castellan), 0);
+  // SIGTERM while the page is still open in the browser, its connections
+  // kept: the program stops all the same, and the page has seen no error.
+  {
+    const test::TGardeDelai garde(castellan->Identifiant());
+    EXPECT_EQ(Arreter(*castellan), 0);
+    EXPECT_FALSE(garde.Declenche());
+  }
+  console.Envoyer({{"fermer", true}});
+  const json fin = console.Etape();
+  ASSERT_EQ(fin.value("etape", ""), "fin") << fin.dump();
+  EXPECT_EQ(fin["erreurs"], json::array());
+  EXPECT_EQ(fin["echecs"], json::array());
+  EXPECT_EQ(console.Attendre(), 0);
+
   // No file under its data root (journals, traces, settings) holds the
   // password, clear or in the reversible form the page sent, nor the
   // session the page held.
