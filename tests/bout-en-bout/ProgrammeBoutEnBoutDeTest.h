@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
@@ -253,6 +254,86 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     else
       EXPECT_EQ(statut, 0) << AScript << ": " << ::testing::PrintToString(lignes);
     return lignes;
+  }
+
+  // ---- The users an administrator makes over SOAP, its web-console login ----
+  // Users created through GestionUtilisateurs under an administrator's
+  // session, read back by login, and the session a hosting console opens
+  // with the obfuscated credentials (the web console's login).
+  //
+  //   CreerUtilisateursParZeep(zeep, admin.IdSession, {{"h.zola", "Zola", "Hélène"}});
+  //   const std::string session = OuvrirSessionConsoleParZeep(zeep, admin.Login, admin.MotDePasse);
+  //   EXPECT_EQ(UtilisateursParZeep(zeep, session).size(), 2u);
+
+  // A user as the console lists it: login, name, first name (public: test
+  // files name it in their tables).
+ public:
+  struct TUtilisateurBoutEnBout {
+    std::string Login, Nom, Prenom;
+    bool operator==(const TUtilisateurBoutEnBout&) const = default;
+    friend void PrintTo(const TUtilisateurBoutEnBout& AUtilisateur, std::ostream* AFlux) {
+      *AFlux << AUtilisateur.Login << " (" << AUtilisateur.Nom << ", " << AUtilisateur.Prenom << ")";
+    }
+  };
+
+ protected:
+  // The fault of a call under no session, an unknown or a closed one.
+  static constexpr char kNonAuthentifie[] = "L'accès est interdit aux utilisateurs non authentifiés.";
+
+  // Creates AUtilisateurs under ASession; each failed call is fatal.
+  static void CreerUtilisateursParZeep(TClientZeepControleurDeTest& AZeep, const std::string& ASession,
+                                       const std::vector<TUtilisateurBoutEnBout>& AUtilisateurs) {
+    for (const TUtilisateurBoutEnBout& utilisateur : AUtilisateurs) {
+      const nlohmann::json reponse = AZeep.Appeler(
+          "CreerUtilisateur",
+          {{"AIDConnexion", utilisateur.Login}, {"ANom", utilisateur.Nom}, {"APrenom", utilisateur.Prenom},
+           {"AFonctions", nullptr}},
+          ASession);
+      ASSERT_TRUE(reponse.contains("retour")) << utilisateur.Login << ": " << reponse.dump();
+    }
+  }
+
+  // Lets the user AIdent log in to the web console (under ASession).
+  static void AutoriserConsoleParZeep(TClientZeepControleurDeTest& AZeep, const std::string& ASession,
+                                      uint32_t AIdent) {
+    const nlohmann::json reponse = AZeep.Appeler("ModifierAutorisationAccesConsoleHebergement",
+                                                 {{"AIdentUtilisateur", AIdent}, {"AAutoriser", true}}, ASession);
+    ASSERT_EQ(reponse, nlohmann::json({{"retour", nullptr}}));
+  }
+
+  // The session the web console's login opens for ALogin and AMotDePasse,
+  // sent obfuscated as the console sends them; empty when refused.
+  static std::string OuvrirSessionConsoleParZeep(TClientZeepControleurDeTest& AZeep, const std::string& ALogin,
+                                                 const std::string& AMotDePasse) {
+    const nlohmann::json reponse =
+        AZeep.Appeler("VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur",
+                      {{"ALoginChiffre", StringVersUtf8(TypeLoginOffusque(Utf8VersString(ALogin)).GetValeurHexa())},
+                       {"AMotDePasseChiffre",
+                        StringVersUtf8(TypeMotDePasseOffusque(Utf8VersString(AMotDePasse)).GetValeurHexa())}},
+                      "");
+    EXPECT_TRUE(reponse.contains("retour")) << reponse.dump();
+    return reponse.contains("retour") ? reponse["retour"].value("IdSession", "") : std::string();
+  }
+
+  // Every user of the base as ASession's calls read them, in the base's
+  // order.
+  static std::vector<TUtilisateurBoutEnBout> UtilisateursParZeep(TClientZeepControleurDeTest& AZeep,
+                                                                 const std::string& ASession) {
+    const nlohmann::json idents = AZeep.Appeler("GetListeUtilisateurs", {}, ASession);
+    EXPECT_TRUE(idents.contains("retour")) << idents.dump();
+    if (!idents.contains("retour") || !idents["retour"].is_array()) return {};
+    const nlohmann::json infos =
+        AZeep.Appeler("GetInfosUtilisateurs", {{"AIdentsUtilisateur", idents["retour"]}}, ASession);
+    EXPECT_TRUE(infos.contains("retour")) << infos.dump();
+    // (zeep reads an empty text as None)
+    const auto texte = [](const nlohmann::json& AInfo, const char* ANom) {
+      return AInfo.contains(ANom) && AInfo[ANom].is_string() ? AInfo[ANom].get<std::string>() : std::string();
+    };
+    std::vector<TUtilisateurBoutEnBout> utilisateurs;
+    if (infos.contains("retour") && infos["retour"].is_array())
+      for (const nlohmann::json& info : infos["retour"])
+        utilisateurs.push_back({texte(info, "IDConnexion"), texte(info, "Nom"), texte(info, "Prenom")});
+    return utilisateurs;
   }
 };
 
