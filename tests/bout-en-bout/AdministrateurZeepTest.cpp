@@ -26,7 +26,6 @@ namespace {
 using nlohmann::json;
 using test::TClientZeepControleurDeTest;
 
-constexpr char kNonAuthentifie[] = "L'accès est interdit aux utilisateurs non authentifiés.";
 constexpr char kDroitsInsuffisants[] = "Droits insuffisants";
 
 class AdministrateurZeep : public test::TProgrammeBoutEnBoutDeTest {
