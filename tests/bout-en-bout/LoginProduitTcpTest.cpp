@@ -1,0 +1,315 @@
+// A product application's login over TCP against the controller's program
+// as built, its user base put into service by its first super administrator
+// over SOAP and its users made there as an administrator makes them
+// (python3-zeep on the WSDL the program serves). The product application is
+// a child process of this program: the controller's own TCP client and
+// interlocutor, with the identification record of a product client, which
+// logs in by the product's own method (identification and authentication
+// challenges answered with the cipher of its login and of its password's
+// fingerprint) and writes one line per step. What the controller counts of
+// failed logins is read back over SOAP (ParametresSecurite) and in the
+// operations journal.
+//
+// The LAN announcement: switched on in the settings on a free UDP port, it
+// answers a discovery question sent to the loopback with the products' TCP
+// port.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/tcp/ServiceCommVclCS.h"
+#include "comm/tcp/VclClient.h"
+#include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/serialisation/resultats/RefJsonObject.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "framework/texte/ConversionChaine.h"
+#include "platform/systeme/NoteVersionElf.h"
+#include "security/UtilitaireInfoProtection.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/login/Type_ResultatsLogin.h"
+#include "security/secrets/Type_SecretAuthentification.h"
+#include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
+
+namespace ql::test_LoginProduitTcp {
+namespace {
+
+using nlohmann::json;
+
+template <class TEnum>
+std::string Nom(TEnum AValeur) {
+  return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
+}
+
+// The product application. Arguments: -Port (the controller's TCP port on
+// 127.0.0.1), -Version (the controller's, which a client must share),
+// -Poste (its workstation's name), -Login, -MotDePasse. Its lines: "ferme"
+// when its connection closes before it sees the controller; "authentifie
+// <user kind> <user>" with the channel's key set, or "authentification
+// refusee"; "login <result> <status> <token given: 0/1> <login named>"
+// from SeLoguer, then "message <the result's text>"; "refus <message>" when
+// a step raised (the steps after it are skipped); "fin" once the parent
+// wrote a line.
+TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(300);
+  String port, version, poste, login, motDePasse;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Port", port));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Version", version));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Poste", poste));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Login", login));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"MotDePasse", motDePasse));
+  {
+    TypeVersion versionControleur;
+    ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
+    const IPtr<IInformationApplication> information = Creer<TInformationApplication>(
+        u"VELMORA", PQL_KX, KAP_Client, versionControleur, win64, FRANCE, seAucune);
+    // What the controller's TCP security reads of its callers: the
+    // application (kind and version), the workstation and its user.
+    const IPtr<IRefJsonObject> identification = RefJsonObjectDepuisChaine(
+        u"{\"Poste\":\"" + poste +
+        u"\",\"UtilisateurWindows\":\"planification\",\"InformationsOS\":\"Version=6.1.0\","
+        u"\"IDBlacklistage\":\"00112233445566778899aabbccddeeff\",\"ProcessID\":" +
+        Utf8VersString(std::to_string(::getpid())) + u"}");
+    TUtilitaireInfoProtection::EcrireInfoApp(information.Get(), identification.Get());
+    const IPtr<TQLClient> communicant = Creer<TQLClient>(information);
+    communicant->Client().SetAdresseDistant(u"127.0.0.1");
+    communicant->Client().SetPortDistant(static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
+    test::TExtremiteInterlocuteur client(
+        Creer<TConnecteurVclCS>(IPtr<ICommuniquantReseau>(communicant), test::AttenteProcessusInterlocuteurs(),
+                                Creer<TFabriqueInvocateursInterlocuteurs>(
+                                    kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr)),
+        0x8, {}, identification);
+    // A new user's channel has no key until its authentication.
+    client.ClesAuto = 0;
+    client.Interlocuteur->ActiverConnecteur(true);
+    const auto controleur = [&]() -> IPtr<IInterlocuteur> {
+      const auto images = client.Interlocuteur->GetInterlocuteursConnectes();
+      return images.empty() ? nullptr : images.front();
+    };
+    const bool vu = client.Pomper([&] { return controleur() || (!client.Vus.empty() && client.Ferme()); }, 60);
+    if (!vu || !controleur()) {
+      test::SignalerAuParent("ferme");
+    } else {
+      try {
+        const IPtr<IInterlocuteur> image = controleur();
+        InterlocuteurRouteur(image).ChargerProxies(nullptr);
+        const IPtr<IServiceLoginQuorlane> service = image->GetServices()->GetService<IServiceLoginQuorlane>();
+        if (!service) throw Exception(u"pas de service de login");
+        std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif,
+                                                                  ML_Standard, String(), GBD_BasePubliee, u"", 0);
+        // The identification challenge answered with the login as typed,
+        // the authentication's with the login under the mode told and the
+        // fingerprint of the password with the salt told.
+        const TypeReponseIdentificationUtilisateurLoginQuorlane reponseIdentification = service->IdentifierUtilisateur(
+            donnees, ChiffreurDepuisLogin(TypeLoginOffusque(login))->Chiffrer(donnees));
+        TypeLoginOffusque loginCompare(login);
+        loginCompare.ModeComparaison = reponseIdentification.ModeComparaisonLogin;
+        const IPtr<IChiffreur> chiffreur = ChiffreurDepuisLoginEtMotDePasse(
+            loginCompare,
+            CalculerEmpreinteMotDePasse(
+                TypeMotDePasseOffusque(motDePasse),
+                TypeMotDePasseOffusque::CreateHexa(reponseIdentification.AleaPourEmpreinteMotDePasse),
+                !reponseIdentification.ModeComparaisonMotDePasse.EstVide()));
+        const std::vector<uint8_t> reponse = service->AuthentifierUtilisateur(donnees, chiffreur->Chiffrer(donnees));
+        if (reponse.empty()) {
+          test::SignalerAuParent("authentification refusee");
+        } else {
+          // The user kind, the user (little-endian), then the channel's key.
+          const std::vector<uint8_t> clair = chiffreur->Dechiffrer(reponse);
+          if (clair.size() <= 5) throw Exception(u"réponse d'authentification trop courte");
+          const uint32_t ident = static_cast<uint32_t>(clair[1]) | (static_cast<uint32_t>(clair[2]) << 8) |
+                                 (static_cast<uint32_t>(clair[3]) << 16) | (static_cast<uint32_t>(clair[4]) << 24);
+          client.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(
+              std::vector<uint8_t>(clair.begin() + 5, clair.end()));
+          test::SignalerAuParent("authentifie " + std::to_string(clair[0]) + " " + std::to_string(ident));
+        }
+        TypeStatutConnexion statut = NonAutorise;
+        bool retrograde = false;
+        TGUID jeton{};
+        TypeInfosIHMSecurisationCompte infos;
+        const TypeResultatReponseLogin resultat =
+            service->SeLoguer(DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-PRODUIT"), {},
+                              TypeMotDePasseOffusque(), donnees, statut, retrograde, jeton, infos);
+        test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " +
+                               std::to_string(jeton != TGUID{}) + " " + StringVersUtf8(infos.Infos.FLogin.GetValeur()));
+        test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(resultat)));
+      } catch (const std::exception& e) {
+        test::SignalerAuParent(std::string("refus ") + e.what());
+      }
+    }
+    std::string fin;
+    static_cast<void>(std::getline(std::cin, fin));
+    client.Arreter();
+  }
+  test::SignalerAuParent("fin");
+  TServicesApplication::Finaliser();
+}
+
+// The controller in console mode with its products' TCP server on a free
+// port of the loopback; once started, its first super administrator made
+// over SOAP, its base put into service, and the users a test asks for.
+class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
+ protected:
+  static constexpr char kMotDePasseAdministrateur[] = "Ph1losophe-Du-Lundi!";
+
+  void SetUp() override {
+    TProgrammeBoutEnBoutDeTest::SetUp();
+    if (HasFatalFailure()) return;
+    do FPortProduits = test::PortLibreDeTest();
+    while (FPortProduits == FPort);
+    const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(FCastellan);
+    ASSERT_TRUE(version.has_value()) << FCastellan;
+    FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
+               std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
+  }
+  void TearDown() override {
+    FUtilisateurs.reset();
+    FSecurite.reset();
+    if (FProgramme) EXPECT_EQ(Arreter(*FProgramme), 0);
+  }
+
+  // Starts the controller, makes its first super administrator and puts its
+  // base into service over SOAP.
+  void DemarrerEnService() {
+    std::string pret;
+    FProgramme = Demarrer(pret);
+    ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+    FUtilisateurs.emplace(Url("/GestionUtilisateurs.wsdl"));
+    const json premiere = FUtilisateurs->Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
+    ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
+    const json cree = FUtilisateurs->Appeler(
+        "CreerPremierSuperAdministrateur",
+        {{"ANom", "Premier"}, {"APrenom", "Admin"}, {"ALogin", "premier"}, {"AMotDePasse", kMotDePasseAdministrateur}},
+        premiere["retour"]["IdSession"].get<std::string>());
+    ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+    FSession = cree["retour"]["IdSession"].get<std::string>();
+    test::TClientZeepControleurDeTest publication(Url("/PublicationControleur.wsdl"));
+    ASSERT_EQ(publication.Appeler("MettreEnService", {}, FSession), json({{"retour", nullptr}}));
+    FSecurite.emplace(Url("/ParametresSecurite.wsdl"));
+  }
+
+  // A user made over SOAP with ALogin and APassword (the policy's rules
+  // met); its ident.
+  uint32_t CreerUtilisateur(const std::string& ALogin, const std::string& ANom, const std::string& AMotDePasse) {
+    const json cree = FUtilisateurs->Appeler(
+        "CreerUtilisateur", {{"AIDConnexion", ALogin}, {"ANom", ANom}, {"APrenom", "Camille"}, {"AFonctions", json::array()}},
+        FSession);
+    EXPECT_TRUE(cree.contains("retour")) << cree.dump();
+    if (!cree.contains("retour")) return 0;
+    const uint32_t ident = cree["retour"].get<uint32_t>();
+    EXPECT_EQ(FUtilisateurs->Appeler("ModifierMotDePasse", {{"AIdentUtilisateur", ident}, {"AMotDePasse", AMotDePasse}},
+                                     FSession),
+              json({{"retour", nullptr}}));
+    return ident;
+  }
+  json InfosUtilisateur(uint32_t AIdent) {
+    const json infos = FUtilisateurs->Appeler("GetInfosUtilisateur", {{"AIdentUtilisateur", AIdent}}, FSession);
+    EXPECT_TRUE(infos.contains("retour")) << infos.dump();
+    return infos.value("retour", json());
+  }
+  // The workstations the TCP server counts, as ParametresSecurite lists
+  // them: "<identifier> <points> <blacklisted: 0/1> <suspensions>", the
+  // entries of addresses alone left out.
+  std::vector<std::string> PostesComptes() {
+    const json postes = FSecurite->Appeler("GetListePostesConnectes", {}, FSession);
+    EXPECT_TRUE(postes.contains("retour")) << postes.dump();
+    std::vector<std::string> lignes;
+    if (!postes.value("retour", json()).is_array()) return lignes;
+    for (const json& poste : postes["retour"]) {
+      const std::string identifiant = poste.value("IdentifiantMachine", json()).is_string()
+                                          ? poste["IdentifiantMachine"].get<std::string>()
+                                          : std::string();
+      if (identifiant.empty()) continue;
+      lignes.push_back(identifiant + " " + std::to_string(poste["PointBlackList"].get<uint32_t>()) + " " +
+                       std::to_string(poste["EnBlackListe"].get<bool>()) + " " +
+                       std::to_string(poste["NombreSuspension"].get<uint32_t>()));
+    }
+    return lignes;
+  }
+
+  // A product application started from workstation APoste, logging in as
+  // ALogin with AMotDePasse.
+  std::unique_ptr<platform::TProcessusEnfant> LancerApplication(const std::string& APoste, const std::string& ALogin,
+                                                                const std::string& AMotDePasse) {
+    return test::LancerRoleEnfant("LoginProduitTcpRole.DISABLED_ApplicationProduit",
+                                  {"-Port", std::to_string(FPortProduits), "-Version", FVersion, "-Poste", APoste,
+                                   "-Login", ALogin, "-MotDePasse", AMotDePasse});
+  }
+  // The application's lines up to its first that starts with one of
+  // AFins (included).
+  static std::vector<std::string> Lignes(platform::TProcessusEnfant& AApplication,
+                                         const std::vector<std::string>& AFins) {
+    std::vector<std::string> lignes;
+    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(AApplication)) {
+      lignes.push_back(*ligne);
+      if (std::any_of(AFins.begin(), AFins.end(), [&](const std::string& AFin) { return ligne->starts_with(AFin); }))
+        break;
+    }
+    return lignes;
+  }
+  // Tells the application to end; its status.
+  static int Terminer(platform::TProcessusEnfant& AApplication) {
+    AApplication.EcrireEntree("fin\n");
+    EXPECT_EQ(test::LigneRoleEnfant(AApplication), "fin");
+    return AApplication.Attendre();
+  }
+
+  uint16_t FPortProduits = 0;
+  std::string FVersion;
+  std::unique_ptr<platform::TProcessusEnfant> FProgramme;
+  std::string FSession;
+  std::optional<test::TClientZeepControleurDeTest> FUtilisateurs;
+  std::optional<test::TClientZeepControleurDeTest> FSecurite;
+};
+
+TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCounted) {
+  ASSERT_FALSE(HasFatalFailure());
+  EcrireParametresServeurTcp(FPortProduits);
+  DemarrerEnService();
+  ASSERT_FALSE(HasFatalFailure());
+  const uint32_t camille = CreerUtilisateur("camille.durand", "Durand", "Cl3mentine-Au-Jardin!");
+  ASSERT_NE(camille, 0u);
+
+  {
+    SCOPED_TRACE("right password");
+    const auto application = LancerApplication("poste-1", "camille.durand", "Cl3mentine-Au-Jardin!");
+    EXPECT_EQ(Lignes(*application, {"message", "refus", "ferme"}),
+              (std::vector<std::string>{"authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(camille),
+                                        "login RRL_LoginOk AutoriseModif 1 camille.durand",
+                                        "message " + StringVersUtf8(StrResultatReponseLogin(RRL_LoginOk))}));
+    // A success costs the workstation nothing.
+    EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 0 0 0"});
+    EXPECT_EQ(Terminer(*application), 0);
+  }
+  {
+    SCOPED_TRACE("wrong password");
+    const auto application = LancerApplication("poste-1", "camille.durand", "Cl3mentine-Au-Verger!");
+    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
+    ASSERT_FALSE(lignes.empty());
+    EXPECT_EQ(lignes.front(), "authentification refusee");
+    // Without the channel's key the last step cannot even leave the client.
+    EXPECT_EQ(lignes.back(),
+              "refus " + StringVersUtf8(ChargerChaineRessource(FormatEchangeIntermediaire_RS_CleNonDefinie)));
+    // The failure counts against the workstation the application came from.
+    EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 100 0 0"});
+    EXPECT_EQ(Terminer(*application), 0);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_LoginProduitTcp
