@@ -32,10 +32,12 @@
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/ServicesApplication.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
 #include "platform/systeme/NoteVersionElf.h"
+#include "security/I_NotifCSDeconnexion.h"
 #include "security/UtilitaireInfoProtection.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/Type_ResultatsLogin.h"
@@ -55,15 +57,30 @@ std::string Nom(TEnum AValeur) {
   return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
 }
 
+// What the controller tells the application of its own disconnection, one
+// line each.
+class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconnexion> {
+ public:
+  TAbonneDeconnexion() : TImplemente(true) {}
+  void SurDeconnexionImminente(TypeModeDeconnexionApplicatif AMode) override {
+    test::SignalerAuParent("deconnexion " + Nom(AMode));
+  }
+  void SurNotificationBlacklistage(TypeModeDeconnexionApplicatif AMode, int64_t ADelaiAvantReconnexion) override {
+    test::SignalerAuParent("blackliste " + Nom(AMode) + " " + std::to_string(ADelaiAvantReconnexion));
+  }
+};
+
 // The product application. Arguments: -Port (the controller's TCP port on
 // 127.0.0.1), -Version (the controller's, which a client must share),
 // -Poste (its workstation's name), -Login, -MotDePasse. Its lines: "ferme"
 // when its connection closes before it sees the controller; "authentifie
 // <user kind> <user>" with the channel's key set, or "authentification
-// refusee"; "login <result> <status> <token given: 0/1> <login named>"
-// from SeLoguer, then "message <the result's text>"; "refus <message>" when
-// a step raised (the steps after it are skipped); "fin" once the parent
-// wrote a line.
+// refusee"; "login <result> <status> <token given: 0/1> <login named, or
+// "-">" from SeLoguer, then "message <the result's text>"; "refus <message>" when
+// a step raised (the steps after it are skipped); "blackliste <reason>
+// <milliseconds before it may reconnect>" as soon as the controller tells it
+// so; with -AttendreFermeture 1, "ferme" once its connection is closed
+// after the steps; "fin" once the parent wrote a line.
 TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
@@ -73,6 +90,8 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Poste", poste));
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Login", login));
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"MotDePasse", motDePasse));
+  String attendreFermeture;
+  static_cast<void>(TLigneDeCommande::ValeurParam(u"AttendreFermeture", attendreFermeture));
   {
     TypeVersion versionControleur;
     ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
@@ -102,12 +121,16 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
       return images.empty() ? nullptr : images.front();
     };
     const bool vu = client.Pomper([&] { return controleur() || (!client.Vus.empty() && client.Ferme()); }, 60);
+    TGestionnaireInvocateursMultiplesCS notifications;
+    const IPtr<TAbonneDeconnexion> abonne = Creer<TAbonneDeconnexion>();
+    notifications.GetInvocateur<INotifCSDeconnexion>()->AjouterAbonne(IPtr<IInterface>(abonne));
+    IPtr<IInterlocuteur> image;
     if (!vu || !controleur()) {
       test::SignalerAuParent("ferme");
     } else {
       try {
-        const IPtr<IInterlocuteur> image = controleur();
-        InterlocuteurRouteur(image).ChargerProxies(nullptr);
+        image = controleur();
+        InterlocuteurRouteur(image).ChargerProxies(&notifications);
         const IPtr<IServiceLoginQuorlane> service = image->GetServices()->GetService<IServiceLoginQuorlane>();
         if (!service) throw Exception(u"pas de service de login");
         std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif,
@@ -146,12 +169,18 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
             service->SeLoguer(DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-PRODUIT"), {},
                               TypeMotDePasseOffusque(), donnees, statut, retrograde, jeton, infos);
         test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " +
-                               std::to_string(jeton != TGUID{}) + " " + StringVersUtf8(infos.Infos.FLogin.GetValeur()));
+                               std::to_string(jeton != TGUID{}) + " " +
+                               (infos.Infos.FLogin.EstDefinie() ? StringVersUtf8(infos.Infos.FLogin.GetValeur()) : "-"));
         test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(resultat)));
       } catch (const std::exception& e) {
         test::SignalerAuParent(std::string("refus ") + e.what());
       }
+      if (attendreFermeture == u"1") {
+        EXPECT_TRUE(client.Pomper([&] { return client.Ferme(); }, 60));
+        test::SignalerAuParent("ferme");
+      }
     }
+    if (image) InterlocuteurRouteur(image).DechargerProxies(&notifications);
     std::string fin;
     static_cast<void>(std::getline(std::cin, fin));
     client.Arreter();
@@ -244,11 +273,15 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
 
   // A product application started from workstation APoste, logging in as
   // ALogin with AMotDePasse.
+  // With AAttendreFermeture, it waits for the controller to close its
+  // connection after its steps.
   std::unique_ptr<platform::TProcessusEnfant> LancerApplication(const std::string& APoste, const std::string& ALogin,
-                                                                const std::string& AMotDePasse) {
+                                                                const std::string& AMotDePasse,
+                                                                bool AAttendreFermeture = false) {
     return test::LancerRoleEnfant("LoginProduitTcpRole.DISABLED_ApplicationProduit",
                                   {"-Port", std::to_string(FPortProduits), "-Version", FVersion, "-Poste", APoste,
-                                   "-Login", ALogin, "-MotDePasse", AMotDePasse});
+                                   "-Login", ALogin, "-MotDePasse", AMotDePasse, "-AttendreFermeture",
+                                   AAttendreFermeture ? "1" : "0"});
   }
   // The application's lines up to its first that starts with one of
   // AFins (included).
@@ -309,6 +342,107 @@ TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCount
     EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 100 0 0"});
     EXPECT_EQ(Terminer(*application), 0);
   }
+}
+
+// A deactivated user is refused with its message whatever her password; once
+// reactivated she logs in again.
+TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
+  ASSERT_FALSE(HasFatalFailure());
+  EcrireParametresServeurTcp(FPortProduits);
+  DemarrerEnService();
+  ASSERT_FALSE(HasFatalFailure());
+  const uint32_t dominique = CreerUtilisateur("dominique.roy", "Roy", "M1rabelle-Du-Verger!");
+  ASSERT_NE(dominique, 0u);
+  const json desactivation = {{"AIdentUtilisateur", dominique}, {"ADesactive", true}};
+  ASSERT_EQ(FUtilisateurs->Appeler("GererDesactivation", desactivation, FSession), json({{"retour", nullptr}}));
+  EXPECT_EQ(InfosUtilisateur(dominique).value("EstDesactive", false), true);
+  {
+    SCOPED_TRACE("deactivated");
+    const auto application = LancerApplication("poste-1", "dominique.roy", "M1rabelle-Du-Verger!");
+    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
+    ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
+    EXPECT_EQ(lignes[0], "authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(dominique));
+    EXPECT_EQ(lignes[1], "login RRL_UtilisateurDesactive NonAutorise 0 -");
+    EXPECT_EQ(lignes[2], "message Utilisateur désactivé");
+    EXPECT_EQ(Terminer(*application), 0);
+  }
+  const json reactivation = {{"AIdentUtilisateur", dominique}, {"ADesactive", false}};
+  ASSERT_EQ(FUtilisateurs->Appeler("GererDesactivation", reactivation, FSession), json({{"retour", nullptr}}));
+  {
+    SCOPED_TRACE("reactivated");
+    const auto application = LancerApplication("poste-1", "dominique.roy", "M1rabelle-Du-Verger!");
+    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
+    ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
+    EXPECT_EQ(lignes[1], "login RRL_LoginOk AutoriseModif 1 dominique.roy");
+    EXPECT_EQ(Terminer(*application), 0);
+  }
+}
+
+// At the default security level a workstation is suspended at its third
+// failed authentication: the controller tells the application it is
+// blacklisted for the level's delay and closes its connection, journals the
+// suspension, and refuses the workstation's next connection even with the
+// right password; the account itself is not suspended: another workstation
+// logs in.
+TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay) {
+  ASSERT_FALSE(HasFatalFailure());
+  EcrireParametresServeurTcp(FPortProduits);
+  DemarrerEnService();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string motDePasse = "Gr0seille-Du-Potager!";
+  ASSERT_NE(CreerUtilisateur("sacha.petit", "Petit", motDePasse), 0u);
+  for (int echec = 1; echec <= 2; ++echec) {
+    SCOPED_TRACE("failure " + std::to_string(echec));
+    const auto application = LancerApplication("poste-1", "sacha.petit", "devine-" + std::to_string(echec));
+    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
+    ASSERT_FALSE(lignes.empty());
+    EXPECT_EQ(lignes.front(), "authentification refusee");
+    EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification " + std::to_string(100 * echec) +
+                                                        " 0 0"});
+    EXPECT_EQ(Terminer(*application), 0);
+  }
+  {
+    SCOPED_TRACE("third failure");
+    const auto application = LancerApplication("poste-1", "sacha.petit", "devine-3", true);
+    const std::vector<std::string> lignes = Lignes(*application, {"ferme"});
+    EXPECT_NE(std::find(lignes.begin(), lignes.end(), "blackliste MDA_AdresseIpBlacklistee 59000"), lignes.end())
+        << ::testing::PrintToString(lignes);
+    EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 300 1 1"});
+    EXPECT_EQ(Terminer(*application), 0);
+  }
+  {
+    SCOPED_TRACE("right password, same workstation");
+    const auto application = LancerApplication("poste-1", "sacha.petit", motDePasse, true);
+    const std::vector<std::string> lignes = Lignes(*application, {"ferme"});
+    EXPECT_EQ(std::count_if(lignes.begin(), lignes.end(),
+                            [](const std::string& ALigne) { return ALigne.starts_with("login "); }),
+              0)
+        << ::testing::PrintToString(lignes);
+    EXPECT_EQ(Terminer(*application), 0);
+  }
+  {
+    SCOPED_TRACE("right password, another workstation");
+    const auto application = LancerApplication("poste-2", "sacha.petit", motDePasse);
+    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
+    ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
+    EXPECT_EQ(lignes[1], "login RRL_LoginOk AutoriseModif 1 sacha.petit");
+    EXPECT_EQ(Terminer(*application), 0);
+  }
+  FUtilisateurs.reset();
+  FSecurite.reset();
+  EXPECT_EQ(Arreter(*FProgramme), 0);
+  FProgramme.reset();
+  const std::vector<std::string> messages = MessagesJournalOperations();
+  // One suspension, of the workstation, named with its address.
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& AMessage) { return AMessage.starts_with("Blacklistage"); }),
+            1)
+      << ::testing::PrintToString(messages);
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Blacklistage - Authentification (ceci concerne la session poste-1 / planification à l'adresse "
+                      "IP 127.0.0.1)"),
+            messages.end())
+      << ::testing::PrintToString(messages);
 }
 
 }  // namespace
