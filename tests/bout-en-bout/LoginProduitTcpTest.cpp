@@ -33,6 +33,7 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/reseau/SignatureTrame.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
@@ -215,9 +216,16 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   // Starts the controller, makes its first super administrator and puts its
   // base into service over SOAP.
   void DemarrerEnService() {
+    DemarrerProgramme();
+    ASSERT_FALSE(HasFatalFailure());
+    MettreEnService();
+  }
+  void DemarrerProgramme() {
     std::string pret;
     FProgramme = Demarrer(pret);
     ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+  }
+  void MettreEnService() {
     FUtilisateurs.emplace(Url("/GestionUtilisateurs.wsdl"));
     const json premiere = FUtilisateurs->Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
     ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
@@ -443,6 +451,45 @@ TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay)
                       "IP 127.0.0.1)"),
             messages.end())
       << ::testing::PrintToString(messages);
+}
+
+// The controller in service, its LAN announcement switched on.
+class SignalementReseau : public LoginProduitTcp {};
+
+// The announcement listens once the base is in service (not before), and
+// answers a discovery question with the controller's kind, version and
+// products' TCP port.
+TEST_F(SignalementReseau, TheAnnouncementAnswersWithTheProductsPort) {
+  ASSERT_FALSE(HasFatalFailure());
+  const uint16_t portUdp = PortUdpLibreDeTest();
+  EcrireParametresServeurTcpAvecSignalement(FPortProduits, portUdp);
+  DemarrerProgramme();
+  ASSERT_FALSE(HasFatalFailure());
+  // Without a super administrator the base cannot go into service: the
+  // announcement is silent as the products' port.
+  EXPECT_EQ(Ecoutes(FProgramme->Identifiant()), std::vector<std::string>{"tcp 127.0.0.1:" + std::to_string(FPort)});
+  MettreEnService();
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::string> ecoutes = Ecoutes(FProgramme->Identifiant());
+  std::sort(ecoutes.begin(), ecoutes.end());
+  std::vector<std::string> attendues = {"tcp 127.0.0.1:" + std::to_string(FPort),
+                                        "tcp 127.0.0.1:" + std::to_string(FPortProduits),
+                                        "udp 0.0.0.0:" + std::to_string(portUdp)};
+  std::sort(attendues.begin(), attendues.end());
+  EXPECT_EQ(ecoutes, attendues);
+
+  const std::vector<std::string> reponses = ReponsesSignalement(portUdp, kConstanteControleTrame);
+  ASSERT_EQ(reponses.size(), 1u);
+  const std::filesystem::path reponse = FHome.Chemin() / "reponse-signalement.xml";
+  std::ofstream(reponse, std::ios::binary) << reponses.front();
+  const auto valeur = [&](const std::string& AElement) {
+    const std::vector<std::string> lignes =
+        test::Sortie("/usr/bin/xmllint", {"xmllint", "--xpath", "string(/Root/" + AElement + ")", reponse.string()});
+    return lignes.empty() ? std::string() : lignes.front();
+  };
+  EXPECT_EQ(valeur("PortTcp"), std::to_string(FPortProduits)) << reponses.front();
+  EXPECT_EQ(valeur("GenreApplication"), "KAP_Controleur") << reponses.front();
+  EXPECT_EQ(valeur("StrVersion"), FVersion) << reponses.front();
 }
 
 }  // namespace
