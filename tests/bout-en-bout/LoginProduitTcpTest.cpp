@@ -391,7 +391,7 @@ TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
 // blacklisted for the level's delay and closes its connection, journals the
 // suspension, and refuses the workstation's next connection even with the
 // right password; the account itself is not suspended: another workstation
-// logs in.
+// logs in. The administrator lifts the suspension over SOAP.
 TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay) {
   ASSERT_FALSE(HasFatalFailure());
   EcrireParametresServeurTcp(FPortProduits);
@@ -436,6 +436,16 @@ TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay)
     EXPECT_EQ(lignes[1], "login RRL_LoginOk AutoriseModif 1 sacha.petit");
     EXPECT_EQ(Terminer(*application), 0);
   }
+  {
+    SCOPED_TRACE("suspensions lifted by the administrator");
+    EXPECT_EQ(FSecurite->Appeler("EffacerBlackList", {}, FSession), json({{"retour", nullptr}}));
+    EXPECT_EQ(PostesComptes(), std::vector<std::string>{});
+    const auto application = LancerApplication("poste-1", "sacha.petit", motDePasse);
+    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
+    ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
+    EXPECT_EQ(lignes[1], "login RRL_LoginOk AutoriseModif 1 sacha.petit");
+    EXPECT_EQ(Terminer(*application), 0);
+  }
   FUtilisateurs.reset();
   FSecurite.reset();
   EXPECT_EQ(Arreter(*FProgramme), 0);
@@ -450,6 +460,8 @@ TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay)
                       "Blacklistage - Authentification (ceci concerne la session poste-1 / planification à l'adresse "
                       "IP 127.0.0.1)"),
             messages.end())
+      << ::testing::PrintToString(messages);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Déblocage des IP suspendues"), messages.end())
       << ::testing::PrintToString(messages);
 }
 
