@@ -77,8 +77,8 @@ class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconn
 // when its connection closes before it sees the controller; "authentifie
 // <user kind> <user>" with the channel's key set, or "authentification
 // refusee"; "login <result> <status> <token given: 0/1> <login named, or
-// "-">" from SeLoguer, then "message <the result's text>"; "refus <message>" when
-// a step raised (the steps after it are skipped); "blackliste <reason>
+// "-">" from SeLoguer, then "message <the result's text>"; "refus
+// <message>" when a step raised (the steps after it are skipped); "blackliste <reason>
 // <milliseconds before it may reconnect>" as soon as the controller tells it
 // so; with -AttendreFermeture 1, "ferme" once its connection is closed
 // after the steps; "fin" once the parent wrote a line.
@@ -169,9 +169,10 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
         const TypeResultatReponseLogin resultat =
             service->SeLoguer(DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-PRODUIT"), {},
                               TypeMotDePasseOffusque(), donnees, statut, retrograde, jeton, infos);
+        const std::string loginNomme =
+            infos.Infos.FLogin.EstDefinie() ? StringVersUtf8(infos.Infos.FLogin.GetValeur()) : "-";
         test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " +
-                               std::to_string(jeton != TGUID{}) + " " +
-                               (infos.Infos.FLogin.EstDefinie() ? StringVersUtf8(infos.Infos.FLogin.GetValeur()) : "-"));
+                               std::to_string(jeton != TGUID{}) + " " + loginNomme);
         test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(resultat)));
       } catch (const std::exception& e) {
         test::SignalerAuParent(std::string("refus ") + e.what());
@@ -244,8 +245,8 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   // met); its ident.
   uint32_t CreerUtilisateur(const std::string& ALogin, const std::string& ANom, const std::string& AMotDePasse) {
     const json cree = FUtilisateurs->Appeler(
-        "CreerUtilisateur", {{"AIDConnexion", ALogin}, {"ANom", ANom}, {"APrenom", "Camille"}, {"AFonctions", json::array()}},
-        FSession);
+        "CreerUtilisateur",
+        {{"AIDConnexion", ALogin}, {"ANom", ANom}, {"APrenom", "Camille"}, {"AFonctions", json::array()}}, FSession);
     EXPECT_TRUE(cree.contains("retour")) << cree.dump();
     if (!cree.contains("retour")) return 0;
     const uint32_t ident = cree["retour"].get<uint32_t>();
