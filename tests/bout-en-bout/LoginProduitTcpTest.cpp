@@ -192,7 +192,7 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
 }
 
 // The controller in console mode with its products' TCP server on a free
-// port of the loopback; once started, its first super administrator made
+// port of the loopback, announcing nothing; once started, its first super administrator made
 // over SOAP, its base put into service, and the users a test asks for.
 class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
  protected:
@@ -207,6 +207,7 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     ASSERT_TRUE(version.has_value()) << FCastellan;
     FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
                std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
+    EcrireParametresServeurTcp(FPortProduits);
   }
   void TearDown() override {
     FUtilisateurs.reset();
@@ -217,6 +218,7 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   // Starts the controller, makes its first super administrator and puts its
   // base into service over SOAP.
   void DemarrerEnService() {
+    ASSERT_FALSE(HasFatalFailure());
     DemarrerProgramme();
     ASSERT_FALSE(HasFatalFailure());
     MettreEnService();
@@ -310,6 +312,36 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     EXPECT_EQ(test::LigneRoleEnfant(AApplication), "fin");
     return AApplication.Attendre();
   }
+  // The lines of an application from APoste logging in as ALogin with
+  // AMotDePasse, up to its login's end; the application then ends.
+  std::vector<std::string> Connexion(const std::string& APoste, const std::string& ALogin,
+                                     const std::string& AMotDePasse) {
+    const auto application = LancerApplication(APoste, ALogin, AMotDePasse);
+    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
+    EXPECT_EQ(Terminer(*application), 0);
+    return lignes;
+  }
+  // The same for an application whose connection the controller closes: its
+  // lines up to the close.
+  std::vector<std::string> ConnexionFermee(const std::string& APoste, const std::string& ALogin,
+                                           const std::string& AMotDePasse) {
+    const auto application = LancerApplication(APoste, ALogin, AMotDePasse, true);
+    const std::vector<std::string> lignes = Lignes(*application, {"ferme"});
+    EXPECT_EQ(Terminer(*application), 0);
+    return lignes;
+  }
+  // The lines of the login of the user AIdent, ALogin, that opens a session.
+  static std::vector<std::string> Reussite(uint32_t AIdent, const std::string& ALogin) {
+    return {"authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(AIdent),
+            "login RRL_LoginOk AutoriseModif 1 " + ALogin,
+            "message " + StringVersUtf8(StrResultatReponseLogin(RRL_LoginOk))};
+  }
+  // The lines of a login with a wrong password: no channel key, so the last
+  // step cannot even leave the application.
+  static std::vector<std::string> MauvaisMotDePasse() {
+    return {"authentification refusee",
+            "refus " + StringVersUtf8(ChargerChaineRessource(FormatEchangeIntermediaire_RS_CleNonDefinie))};
+  }
 
   uint16_t FPortProduits = 0;
   std::string FVersion;
@@ -320,44 +352,22 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
 };
 
 TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCounted) {
-  ASSERT_FALSE(HasFatalFailure());
-  EcrireParametresServeurTcp(FPortProduits);
   DemarrerEnService();
   ASSERT_FALSE(HasFatalFailure());
   const uint32_t camille = CreerUtilisateur("camille.durand", "Durand", "Cl3mentine-Au-Jardin!");
   ASSERT_NE(camille, 0u);
 
-  {
-    SCOPED_TRACE("right password");
-    const auto application = LancerApplication("poste-1", "camille.durand", "Cl3mentine-Au-Jardin!");
-    EXPECT_EQ(Lignes(*application, {"message", "refus", "ferme"}),
-              (std::vector<std::string>{"authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(camille),
-                                        "login RRL_LoginOk AutoriseModif 1 camille.durand",
-                                        "message " + StringVersUtf8(StrResultatReponseLogin(RRL_LoginOk))}));
-    // A success costs the workstation nothing.
-    EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 0 0 0"});
-    EXPECT_EQ(Terminer(*application), 0);
-  }
-  {
-    SCOPED_TRACE("wrong password");
-    const auto application = LancerApplication("poste-1", "camille.durand", "Cl3mentine-Au-Verger!");
-    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
-    ASSERT_FALSE(lignes.empty());
-    EXPECT_EQ(lignes.front(), "authentification refusee");
-    // Without the channel's key the last step cannot even leave the client.
-    EXPECT_EQ(lignes.back(),
-              "refus " + StringVersUtf8(ChargerChaineRessource(FormatEchangeIntermediaire_RS_CleNonDefinie)));
-    // The failure counts against the workstation the application came from.
-    EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 100 0 0"});
-    EXPECT_EQ(Terminer(*application), 0);
-  }
+  EXPECT_EQ(Connexion("poste-1", "camille.durand", "Cl3mentine-Au-Jardin!"), Reussite(camille, "camille.durand"));
+  // A success costs the workstation nothing.
+  EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 0 0 0"});
+  EXPECT_EQ(Connexion("poste-1", "camille.durand", "Cl3mentine-Au-Verger!"), MauvaisMotDePasse());
+  // The failure counts against the workstation the application came from.
+  EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 100 0 0"});
 }
 
 // A deactivated user is refused with its message whatever her password; once
 // reactivated she logs in again.
 TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
-  ASSERT_FALSE(HasFatalFailure());
-  EcrireParametresServeurTcp(FPortProduits);
   DemarrerEnService();
   ASSERT_FALSE(HasFatalFailure());
   const uint32_t dominique = CreerUtilisateur("dominique.roy", "Roy", "M1rabelle-Du-Verger!");
@@ -365,26 +375,13 @@ TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
   const json desactivation = {{"AIdentUtilisateur", dominique}, {"ADesactive", true}};
   ASSERT_EQ(FUtilisateurs->Appeler("GererDesactivation", desactivation, FSession), json({{"retour", nullptr}}));
   EXPECT_EQ(InfosUtilisateur(dominique).value("EstDesactive", false), true);
-  {
-    SCOPED_TRACE("deactivated");
-    const auto application = LancerApplication("poste-1", "dominique.roy", "M1rabelle-Du-Verger!");
-    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
-    ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
-    EXPECT_EQ(lignes[0], "authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(dominique));
-    EXPECT_EQ(lignes[1], "login RRL_UtilisateurDesactive NonAutorise 0 -");
-    EXPECT_EQ(lignes[2], "message Utilisateur désactivé");
-    EXPECT_EQ(Terminer(*application), 0);
-  }
+  EXPECT_EQ(Connexion("poste-1", "dominique.roy", "M1rabelle-Du-Verger!"),
+            (std::vector<std::string>{"authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(dominique),
+                                      "login RRL_UtilisateurDesactive NonAutorise 0 -",
+                                      "message Utilisateur désactivé"}));
   const json reactivation = {{"AIdentUtilisateur", dominique}, {"ADesactive", false}};
   ASSERT_EQ(FUtilisateurs->Appeler("GererDesactivation", reactivation, FSession), json({{"retour", nullptr}}));
-  {
-    SCOPED_TRACE("reactivated");
-    const auto application = LancerApplication("poste-1", "dominique.roy", "M1rabelle-Du-Verger!");
-    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
-    ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
-    EXPECT_EQ(lignes[1], "login RRL_LoginOk AutoriseModif 1 dominique.roy");
-    EXPECT_EQ(Terminer(*application), 0);
-  }
+  EXPECT_EQ(Connexion("poste-1", "dominique.roy", "M1rabelle-Du-Verger!"), Reussite(dominique, "dominique.roy"));
 }
 
 // At the default security level a workstation is suspended at its third
@@ -394,59 +391,34 @@ TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
 // right password; the account itself is not suspended: another workstation
 // logs in. The administrator lifts the suspension over SOAP.
 TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay) {
-  ASSERT_FALSE(HasFatalFailure());
-  EcrireParametresServeurTcp(FPortProduits);
   DemarrerEnService();
   ASSERT_FALSE(HasFatalFailure());
   const std::string motDePasse = "Gr0seille-Du-Potager!";
-  ASSERT_NE(CreerUtilisateur("sacha.petit", "Petit", motDePasse), 0u);
+  const uint32_t sacha = CreerUtilisateur("sacha.petit", "Petit", motDePasse);
+  ASSERT_NE(sacha, 0u);
   for (int echec = 1; echec <= 2; ++echec) {
     SCOPED_TRACE("failure " + std::to_string(echec));
-    const auto application = LancerApplication("poste-1", "sacha.petit", "devine-" + std::to_string(echec));
-    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
-    ASSERT_FALSE(lignes.empty());
-    EXPECT_EQ(lignes.front(), "authentification refusee");
+    EXPECT_EQ(Connexion("poste-1", "sacha.petit", "devine-" + std::to_string(echec)), MauvaisMotDePasse());
     EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification " + std::to_string(100 * echec) +
                                                         " 0 0"});
-    EXPECT_EQ(Terminer(*application), 0);
   }
-  {
-    SCOPED_TRACE("third failure");
-    const auto application = LancerApplication("poste-1", "sacha.petit", "devine-3", true);
-    const std::vector<std::string> lignes = Lignes(*application, {"ferme"});
-    EXPECT_NE(std::find(lignes.begin(), lignes.end(), "blackliste MDA_AdresseIpBlacklistee 59000"), lignes.end())
-        << ::testing::PrintToString(lignes);
-    EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 300 1 1"});
-    EXPECT_EQ(Terminer(*application), 0);
-  }
-  {
-    SCOPED_TRACE("right password, same workstation");
-    const auto application = LancerApplication("poste-1", "sacha.petit", motDePasse, true);
-    const std::vector<std::string> lignes = Lignes(*application, {"ferme"});
-    EXPECT_EQ(std::count_if(lignes.begin(), lignes.end(),
-                            [](const std::string& ALigne) { return ALigne.starts_with("login "); }),
-              0)
-        << ::testing::PrintToString(lignes);
-    EXPECT_EQ(Terminer(*application), 0);
-  }
-  {
-    SCOPED_TRACE("right password, another workstation");
-    const auto application = LancerApplication("poste-2", "sacha.petit", motDePasse);
-    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
-    ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
-    EXPECT_EQ(lignes[1], "login RRL_LoginOk AutoriseModif 1 sacha.petit");
-    EXPECT_EQ(Terminer(*application), 0);
-  }
-  {
-    SCOPED_TRACE("suspensions lifted by the administrator");
-    EXPECT_EQ(FSecurite->Appeler("EffacerBlackList", {}, FSession), json({{"retour", nullptr}}));
-    EXPECT_EQ(PostesComptes(), std::vector<std::string>{});
-    const auto application = LancerApplication("poste-1", "sacha.petit", motDePasse);
-    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
-    ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
-    EXPECT_EQ(lignes[1], "login RRL_LoginOk AutoriseModif 1 sacha.petit");
-    EXPECT_EQ(Terminer(*application), 0);
-  }
+  const std::vector<std::string> troisieme = ConnexionFermee("poste-1", "sacha.petit", "devine-3");
+  EXPECT_NE(std::find(troisieme.begin(), troisieme.end(), "blackliste MDA_AdresseIpBlacklistee 59000"),
+            troisieme.end())
+      << ::testing::PrintToString(troisieme);
+  EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 300 1 1"});
+  // The right password from the suspended workstation: closed before any
+  // login.
+  const std::vector<std::string> suspendu = ConnexionFermee("poste-1", "sacha.petit", motDePasse);
+  EXPECT_EQ(std::count_if(suspendu.begin(), suspendu.end(),
+                          [](const std::string& ALigne) { return ALigne.starts_with("login "); }),
+            0)
+      << ::testing::PrintToString(suspendu);
+  EXPECT_EQ(Connexion("poste-2", "sacha.petit", motDePasse), Reussite(sacha, "sacha.petit"));
+  // The administrator lifts the suspensions.
+  EXPECT_EQ(FSecurite->Appeler("EffacerBlackList", {}, FSession), json({{"retour", nullptr}}));
+  EXPECT_EQ(PostesComptes(), std::vector<std::string>{});
+  EXPECT_EQ(Connexion("poste-1", "sacha.petit", motDePasse), Reussite(sacha, "sacha.petit"));
   FUtilisateurs.reset();
   FSecurite.reset();
   EXPECT_EQ(Arreter(*FProgramme), 0);
