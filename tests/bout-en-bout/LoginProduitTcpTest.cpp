@@ -358,11 +358,17 @@ TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCount
   ASSERT_NE(camille, 0u);
 
   EXPECT_EQ(Connexion("poste-1", "camille.durand", "Cl3mentine-Au-Jardin!"), Reussite(camille, "camille.durand"));
+  // The login is typed in any case; the session names it as recorded.
+  EXPECT_EQ(Connexion("poste-1", "Camille.DURAND", "Cl3mentine-Au-Jardin!"), Reussite(camille, "camille.durand"));
   // A success costs the workstation nothing.
   EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 0 0 0"});
   EXPECT_EQ(Connexion("poste-1", "camille.durand", "Cl3mentine-Au-Verger!"), MauvaisMotDePasse());
   // The failure counts against the workstation the application came from.
   EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 100 0 0"});
+  // An unknown login is not told apart from a wrong password, and counts
+  // the same.
+  EXPECT_EQ(Connexion("poste-1", "camille.inconnue", "Cl3mentine-Au-Jardin!"), MauvaisMotDePasse());
+  EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 200 0 0"});
 }
 
 // A deactivated user is refused with its message whatever her password; once
