@@ -212,7 +212,9 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   void TearDown() override {
     FUtilisateurs.reset();
     FSecurite.reset();
-    if (FProgramme) EXPECT_EQ(Arreter(*FProgramme), 0);
+    if (FProgramme) {
+      EXPECT_EQ(Arreter(*FProgramme), 0);
+    }
   }
 
   // Starts the controller, makes its first super administrator and puts its
