@@ -446,6 +446,44 @@ TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay)
       << ::testing::PrintToString(messages);
 }
 
+// The security level the administrator sets over SOAP decides how many
+// failed authentications suspend a workstation and for how long the
+// application is told to stay away; at level 1 failures are not counted.
+TEST_F(LoginProduitTcp, TheSecurityLevelSetsTheSuspensionThresholdAndDelay) {
+  DemarrerEnService();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string motDePasse = "Fr4mboise-Du-Jardin!";
+  const uint32_t alex = CreerUtilisateur("alex.morel", "Morel", motDePasse);
+  ASSERT_NE(alex, 0u);
+  const struct {
+    int Niveau;
+    int Echecs;     // the failure that suspends; 0: none does
+    int64_t Delai;  // what the suspended application is told, in ms
+  } niveaux[] = {{1, 0, 0}, {2, 5, 59000}, {4, 3, 300000}};
+  for (const auto& niveau : niveaux) {
+    SCOPED_TRACE("level " + std::to_string(niveau.Niveau));
+    // Changing the level forgets what was counted.
+    ASSERT_EQ(FSecurite->Appeler("SetNiveauSecurite", {{"ANiveauSecurite", niveau.Niveau}}, FSession),
+              json({{"retour", nullptr}}));
+    EXPECT_EQ(FSecurite->Appeler("GetNiveauSecurite", {}, FSession), json({{"retour", niveau.Niveau}}));
+    EXPECT_EQ(PostesComptes(), std::vector<std::string>{});
+    const std::string poste = "poste-niveau-" + std::to_string(niveau.Niveau);
+    const int essais = niveau.Echecs == 0 ? 3 : niveau.Echecs - 1;
+    for (int echec = 1; echec <= essais; ++echec)
+      EXPECT_EQ(Connexion(poste, "alex.morel", "devine-" + std::to_string(echec)), MauvaisMotDePasse()) << echec;
+    if (niveau.Echecs == 0) {
+      EXPECT_EQ(PostesComptes(), std::vector<std::string>{poste + " / planification 0 0 0"});
+    } else {
+      const std::vector<std::string> lignes = ConnexionFermee(poste, "alex.morel", "devine-derniere");
+      EXPECT_NE(std::find(lignes.begin(), lignes.end(),
+                          "blackliste MDA_AdresseIpBlacklistee " + std::to_string(niveau.Delai)),
+                lignes.end())
+          << ::testing::PrintToString(lignes);
+    }
+    EXPECT_EQ(Connexion("poste-libre", "alex.morel", motDePasse), Reussite(alex, "alex.morel"));
+  }
+}
+
 // The controller in service, its LAN announcement switched on.
 class SignalementReseau : public LoginProduitTcp {};
 
