@@ -73,15 +73,17 @@ class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconn
 
 // The product application. Arguments: -Port (the controller's TCP port on
 // 127.0.0.1), -Version (the controller's, which a client must share),
-// -Poste (its workstation's name), -Login, -MotDePasse. Its lines: "ferme"
-// when its connection closes before it sees the controller; "authentifie
-// <user kind> <user>" with the channel's key set, or "authentification
-// refusee"; "login <result> <status> <token given: 0/1> <login named, or
-// "-">" from SeLoguer, then "message <the result's text>"; "refus
-// <message>" when a step raised (the steps after it are skipped); "blackliste <reason>
-// <milliseconds before it may reconnect>" as soon as the controller tells it
-// so; with -AttendreFermeture 1, "ferme" once its connection is closed
-// after the steps; "fin" once the parent wrote a line.
+// -Poste (its workstation's name), -Login, -MotDePasse. Its lines:
+// "ferme" when its connection closes before it sees the controller;
+// "authentifie <user kind> <user>" with the channel's key set, or
+// "authentification refusee"; "login <result> <status> <token given: 0/1>
+// <login named, or "-">" from SeLoguer, then "message <the result's
+// text>", and "delogue" once the session it opened is closed; "refus
+// <message>" when a step raised (the steps after it are skipped);
+// "blackliste <reason> <milliseconds before it may reconnect>" as soon as
+// the controller tells it so; with -AttendreFermeture 1, "ferme" once its
+// connection is closed after the steps; "etapes" after all these; "fin"
+// once the parent wrote a line.
 TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
@@ -174,6 +176,11 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
         test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " +
                                std::to_string(jeton != TGUID{}) + " " + loginNomme);
         test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(resultat)));
+        // A session opened is closed as the application quits.
+        if (jeton != TGUID{}) {
+          service->SeDeloguer(jeton);
+          test::SignalerAuParent("delogue");
+        }
       } catch (const std::exception& e) {
         test::SignalerAuParent(std::string("refus ") + e.what());
       }
@@ -183,6 +190,7 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
       }
     }
     if (image) InterlocuteurRouteur(image).DechargerProxies(&notifications);
+    test::SignalerAuParent("etapes");
     std::string fin;
     static_cast<void>(std::getline(std::cin, fin));
     client.Arreter();
@@ -296,15 +304,12 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
                                    "-Login", ALogin, "-MotDePasse", AMotDePasse, "-AttendreFermeture",
                                    AAttendreFermeture ? "1" : "0"});
   }
-  // The application's lines up to its first that starts with one of
-  // AFins (included).
-  static std::vector<std::string> Lignes(platform::TProcessusEnfant& AApplication,
-                                         const std::vector<std::string>& AFins) {
+  // The application's lines up to the end of its steps.
+  static std::vector<std::string> Lignes(platform::TProcessusEnfant& AApplication) {
     std::vector<std::string> lignes;
     while (const std::optional<std::string> ligne = test::LigneRoleEnfant(AApplication)) {
+      if (*ligne == "etapes") break;
       lignes.push_back(*ligne);
-      if (std::any_of(AFins.begin(), AFins.end(), [&](const std::string& AFin) { return ligne->starts_with(AFin); }))
-        break;
     }
     return lignes;
   }
@@ -319,7 +324,7 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   std::vector<std::string> Connexion(const std::string& APoste, const std::string& ALogin,
                                      const std::string& AMotDePasse) {
     const auto application = LancerApplication(APoste, ALogin, AMotDePasse);
-    const std::vector<std::string> lignes = Lignes(*application, {"message", "refus", "ferme"});
+    const std::vector<std::string> lignes = Lignes(*application);
     EXPECT_EQ(Terminer(*application), 0);
     return lignes;
   }
@@ -328,7 +333,7 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   std::vector<std::string> ConnexionFermee(const std::string& APoste, const std::string& ALogin,
                                            const std::string& AMotDePasse) {
     const auto application = LancerApplication(APoste, ALogin, AMotDePasse, true);
-    const std::vector<std::string> lignes = Lignes(*application, {"ferme"});
+    const std::vector<std::string> lignes = Lignes(*application);
     EXPECT_EQ(Terminer(*application), 0);
     return lignes;
   }
@@ -336,7 +341,7 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   static std::vector<std::string> Reussite(uint32_t AIdent, const std::string& ALogin) {
     return {"authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(AIdent),
             "login RRL_LoginOk AutoriseModif 1 " + ALogin,
-            "message " + StringVersUtf8(StrResultatReponseLogin(RRL_LoginOk))};
+            "message " + StringVersUtf8(StrResultatReponseLogin(RRL_LoginOk)), "delogue"};
   }
   // The lines of a login with a wrong password: no channel key, so the last
   // step cannot even leave the application.
