@@ -38,6 +38,7 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
 #include "platform/systeme/NoteVersionElf.h"
+#include "security/ExceptionDeconnexionClient.h"
 #include "security/I_NotifCSDeconnexion.h"
 #include "security/UtilitaireInfoProtection.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
@@ -79,7 +80,8 @@ class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconn
 // "authentification refusee"; "login <result> <status> <token given: 0/1>
 // <login named, or "-">" from SeLoguer, then "message <the result's
 // text>", and "delogue" once the session it opened is closed; "refus
-// <message>" when a step raised (the steps after it are skipped);
+// <message>" when a step raised, "deconnecte <reason>" when the controller
+// refused the application (the steps after either are skipped);
 // "blackliste <reason> <milliseconds before it may reconnect>" as soon as
 // the controller tells it so; with -AttendreFermeture 1, "ferme" once its
 // connection is closed after the steps; "etapes" after all these; "fin"
@@ -181,6 +183,8 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
           service->SeDeloguer(jeton);
           test::SignalerAuParent("delogue");
         }
+      } catch (const EExceptionDeconnexionClient& e) {
+        test::SignalerAuParent("deconnecte " + Nom(e.ModeDeconnexion()));
       } catch (const std::exception& e) {
         test::SignalerAuParent(std::string("refus ") + e.what());
       }
@@ -376,6 +380,11 @@ TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCount
   // the same.
   EXPECT_EQ(Connexion("poste-1", "camille.inconnue", "Cl3mentine-Au-Jardin!"), MauvaisMotDePasse());
   EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 200 0 0"});
+  // An application of another version than the controller's is refused
+  // before its login starts.
+  FVersion = "2020.1.0.0";
+  EXPECT_EQ(Connexion("poste-1", "camille.durand", "Cl3mentine-Au-Jardin!"),
+            std::vector<std::string>{"deconnecte MDA_AdresseIpInterditeACeTypeDeClient"});
 }
 
 // A deactivated user is refused with its message whatever her password; once
