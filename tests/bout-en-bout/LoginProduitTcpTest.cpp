@@ -429,11 +429,13 @@ TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay)
             troisieme.end())
       << ::testing::PrintToString(troisieme);
   EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 300 1 1"});
-  // The right password from the suspended workstation: closed before any
-  // login.
+  // The right password from the suspended workstation: closed as soon as
+  // the workstation is known, before any authentication.
   const std::vector<std::string> suspendu = ConnexionFermee("poste-1", "sacha.petit", motDePasse);
   EXPECT_EQ(std::count_if(suspendu.begin(), suspendu.end(),
-                          [](const std::string& ALigne) { return ALigne.starts_with("login "); }),
+                          [](const std::string& ALigne) {
+                            return ALigne.starts_with("authentifie") || ALigne.starts_with("login");
+                          }),
             0)
       << ::testing::PrintToString(suspendu);
   EXPECT_EQ(Connexion("poste-2", "sacha.petit", motDePasse), Reussite(sacha, "sacha.petit"));
