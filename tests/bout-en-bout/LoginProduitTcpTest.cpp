@@ -7,16 +7,21 @@
 // logs in by the product's own method (identification and authentication
 // challenges answered with the cipher of its login and of its password's
 // fingerprint) and writes one line per step. What the controller counts of
-// failed logins is read back over SOAP (ParametresSecurite) and in the
-// operations journal.
+// failed logins (the TCP security's points against the workstation, its
+// suspension at the security level's threshold) is read back over SOAP
+// (ParametresSecurite) and in the operations journal.
 //
 // The LAN announcement: switched on in the settings on a free UDP port, it
 // answers a discovery question sent to the loopback with the products' TCP
 // port.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -204,8 +209,10 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
 }
 
 // The controller in console mode with its products' TCP server on a free
-// port of the loopback, announcing nothing; once started, its first super administrator made
-// over SOAP, its base put into service, and the users a test asks for.
+// port of the loopback, announcing nothing; once started, its first super
+// administrator made over SOAP, its base put into service, and the users a
+// test asks for. The application's version is the controller's, read from
+// the program's version note.
 class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
  protected:
   static constexpr char kMotDePasseAdministrateur[] = "Ph1losophe-Du-Lundi!";
