@@ -215,8 +215,6 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
 // the program's version note.
 class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
  protected:
-  static constexpr char kMotDePasseAdministrateur[] = "Ph1losophe-Du-Lundi!";
-
   void SetUp() override {
     TProgrammeBoutEnBoutDeTest::SetUp();
     if (HasFatalFailure()) return;
@@ -250,18 +248,12 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
   }
   void MettreEnService() {
-    FUtilisateurs.emplace(Url("/GestionUtilisateurs.wsdl"));
-    const json premiere = FUtilisateurs->Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
-    ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
-    const json cree = FUtilisateurs->Appeler(
-        "CreerPremierSuperAdministrateur",
-        {{"ANom", "Premier"}, {"APrenom", "Admin"}, {"ALogin", "premier"}, {"AMotDePasse", kMotDePasseAdministrateur}},
-        premiere["retour"]["IdSession"].get<std::string>());
-    ASSERT_TRUE(cree.contains("retour")) << cree.dump();
-    FSession = cree["retour"]["IdSession"].get<std::string>();
-    test::TClientZeepControleurDeTest publication(Url("/PublicationControleur.wsdl"));
-    ASSERT_EQ(publication.Appeler("MettreEnService", {}, FSession), json({{"retour", nullptr}}));
-    FSecurite.emplace(Url("/ParametresSecurite.wsdl"));
+    TAdministrateurBoutEnBout administrateur;
+    CreerPremierSuperAdministrateurEtMettreEnService(administrateur);
+    ASSERT_FALSE(HasFatalFailure());
+    FSession = administrateur.IdSession;
+    FUtilisateurs.emplace(UrlWsdl("GestionUtilisateurs"));
+    FSecurite.emplace(UrlWsdl("ParametresSecurite"));
   }
 
   // A user made over SOAP with ALogin and APassword (the policy's rules

@@ -23,11 +23,13 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "framework/texte/ConversionChaine.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
@@ -35,6 +37,7 @@
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
 namespace ql::test {
 
@@ -171,6 +174,86 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     tests::TPairPython pair;
     pair.Commande("connect " + std::to_string(APort));
     return pair.Reponse() == "ok";
+  }
+  // ---- The first super administrator, the user base in service, zeep scripts ----
+  // A started program is met as a new administrator meets it: the first
+  // super administrator made over SOAP, the base put into service, then
+  // python3-zeep scripts of tests/fixtures/bout-en-bout/ run against it.
+  //
+  //   EcrireParametresServeurTcp(portProduits);
+  //   const auto castellan = Demarrer(pret);
+  //   TAdministrateurBoutEnBout admin;
+  //   ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+  //   const auto lignes = ExecuterScriptZeep("mon_script.py", {admin.IdSession});
+
+  // The administrator the fixture made: its login, password, ident and the
+  // session CreerPremierSuperAdministrateur opened for it.
+  struct TAdministrateurBoutEnBout {
+    std::string Nom = "Durand", Prenom = "Alix", Login = "alix", MotDePasse = "Premier-Super-Admin-2026";
+    std::string IdSession;
+    uint32_t Ident = 0;
+  };
+
+  // The URL of the WSDL of the SOAP port APort the program serves.
+  std::string UrlWsdl(const std::string& APort) const { return Url("/" + APort + ".wsdl"); }
+
+  // On a started program with a fresh base: the first super administrator
+  // is needed; the first connection's session creates it (AAdministrateur
+  // gets its ident and session); it is no longer needed; its session puts
+  // the user base into service through PublicationControleur (the products'
+  // TCP server and the LAN announcement as the settings say, see
+  // EcrireParametresServeurTcp). Each failed step is fatal.
+  void CreerPremierSuperAdministrateurEtMettreEnService(TAdministrateurBoutEnBout& AAdministrateur) {
+    {
+      TClientZeepControleurDeTest utilisateurs(UrlWsdl("GestionUtilisateurs"));
+      ASSERT_EQ(utilisateurs.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""),
+                nlohmann::json({{"retour", true}}));
+      const nlohmann::json premiere =
+          utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
+      ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
+      const nlohmann::json cree = utilisateurs.Appeler(
+          "CreerPremierSuperAdministrateur",
+          {{"ANom", AAdministrateur.Nom},
+           {"APrenom", AAdministrateur.Prenom},
+           {"ALogin", AAdministrateur.Login},
+           {"AMotDePasse", AAdministrateur.MotDePasse}},
+          premiere["retour"]["IdSession"].get<std::string>());
+      ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+      AAdministrateur.IdSession = cree["retour"]["IdSession"].get<std::string>();
+      AAdministrateur.Ident = cree["retour"]["IdentUtilisateur"].get<uint32_t>();
+      ASSERT_EQ(utilisateurs.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""),
+                nlohmann::json({{"retour", false}}));
+    }
+    TClientZeepControleurDeTest publication(UrlWsdl("PublicationControleur"));
+    ASSERT_EQ(publication.Appeler("MettreEnService", {}, AAdministrateur.IdSession),
+              nlohmann::json({{"retour", nullptr}}));
+    ASSERT_EQ(publication.Appeler("EstEnService", {}, AAdministrateur.IdSession), nlohmann::json({{"retour", true}}));
+  }
+
+  // Starts the python3-zeep script AScript of tests/fixtures/bout-en-bout/
+  // with the URL of the administration root (no final "/") then
+  // AArguments; its errors are joined to its output.
+  std::unique_ptr<platform::TProcessusEnfant> LancerScriptZeep(const std::string& AScript,
+                                                               const std::vector<std::string>& AArguments) const {
+    std::vector<std::string> arguments = {"python3", (DossierFixtures() / "bout-en-bout" / AScript).string(), Url("")};
+    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
+    return std::make_unique<platform::TProcessusEnfant>("/usr/bin/python3", arguments, true);
+  }
+  // The same, run to its end: its lines; AStatut gets its exit status, else
+  // a status other than 0 is a failure.
+  std::vector<std::string> ExecuterScriptZeep(const std::string& AScript, const std::vector<std::string>& AArguments,
+                                              int* AStatut = nullptr) const {
+    const auto script = LancerScriptZeep(AScript, AArguments);
+    const TGardeDelai garde(script->Identifiant());
+    std::vector<std::string> lignes;
+    while (const std::optional<std::string> ligne = script->LireLigne()) lignes.push_back(*ligne);
+    const int statut = script->Attendre();
+    EXPECT_FALSE(garde.Declenche()) << AScript << " still running after 60 s";
+    if (AStatut != nullptr)
+      *AStatut = statut;
+    else
+      EXPECT_EQ(statut, 0) << AScript << ": " << ::testing::PrintToString(lignes);
+    return lignes;
   }
 
   // ---- The LAN announcement switched on, for the tests of its answers.
