@@ -83,7 +83,8 @@ class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconn
 // "ferme" when its connection closes before it sees the controller;
 // "authentifie <user kind> <user>" with the channel's key set, or
 // "authentification refusee"; "login <result> <status> <token given: 0/1>
-// <login named, or "-">" from SeLoguer, then "message <the result's
+// <what securing the account asks, or "-"> <login named, or "-">" from
+// SeLoguer, then "message <the result's
 // text>", and "delogue" once the session it opened is closed; "refus
 // <message>" when a step raised, "deconnecte <reason>" when the controller
 // refused the application (the steps after either are skipped);
@@ -180,8 +181,13 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
                               TypeMotDePasseOffusque(), donnees, statut, retrograde, jeton, infos);
         const std::string loginNomme =
             infos.Infos.FLogin.EstDefinie() ? StringVersUtf8(infos.Infos.FLogin.GetValeur()) : "-";
+        std::string actions;
+        for (int action = 0; action <= AIHMSC_SaisieSourcePourNotifSeulement; ++action)
+          if (infos.Infos.ActionAFaire(static_cast<TypeActionIHMSecurisationCompte>(action)))
+            actions += (actions.empty() ? "" : ",") + Nom(static_cast<TypeActionIHMSecurisationCompte>(action));
         test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " +
-                               std::to_string(jeton != TGUID{}) + " " + loginNomme);
+                               std::to_string(jeton != TGUID{}) + " " + (actions.empty() ? "-" : actions) + " " +
+                               loginNomme);
         test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(resultat)));
         // A session opened is closed as the application quits.
         if (jeton != TGUID{}) {
@@ -340,10 +346,12 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     EXPECT_EQ(Terminer(*application), 0);
     return lignes;
   }
-  // The lines of the login of the user AIdent, ALogin, that opens a session.
+  // The lines of the login of the user AIdent, ALogin, that opens a session:
+  // the password the administrator set is to be personalised, and a mode of
+  // securing the account chosen, as the base's default policy asks.
   static std::vector<std::string> Reussite(uint32_t AIdent, const std::string& ALogin) {
     return {"authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(AIdent),
-            "login RRL_LoginOk AutoriseModif 1 " + ALogin,
+            "login RRL_LoginOk AutoriseModif 1 AIHMSC_PersonnalisationMotDePasse,AIHMSC_ChoixStrategie " + ALogin,
             "message " + StringVersUtf8(StrResultatReponseLogin(RRL_LoginOk)), "delogue"};
   }
   // The lines of a login with a wrong password: no channel key, so the last
@@ -398,7 +406,7 @@ TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
   EXPECT_EQ(InfosUtilisateur(dominique).value("EstDesactive", false), true);
   EXPECT_EQ(Connexion("poste-1", "dominique.roy", "M1rabelle-Du-Verger!"),
             (std::vector<std::string>{"authentifie " + std::to_string(GU_BaseUti) + " " + std::to_string(dominique),
-                                      "login RRL_UtilisateurDesactive NonAutorise 0 -",
+                                      "login RRL_UtilisateurDesactive NonAutorise 0 - -",
                                       "message Utilisateur désactivé"}));
   const json reactivation = {{"AIdentUtilisateur", dominique}, {"ADesactive", false}};
   ASSERT_EQ(FUtilisateurs->Appeler("GererDesactivation", reactivation, FSession), json({{"retour", nullptr}}));
