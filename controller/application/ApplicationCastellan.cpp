@@ -43,6 +43,7 @@
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
+#include "controller/web/TraitementRequeteAdministrationADistance.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
@@ -235,7 +236,8 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   if (TLigneDeCommande::ParametrePresent(kParametreConsole)) {
     EcrireLigneSortieStandard(FAdministrationADistance && FAdministrationADistance->EstActif()
                                   ? Format(ApplicationCastellan_RS_PretAdministration_S,
-                                           FAdministrationADistance->GetUrlEcoute())
+                                           FAdministrationADistance->GetUrlEcoute() +
+                                               TTraitementRequeteAdministrationADistance::kUrl)
                                   : ChargerChaineRessource(ApplicationCastellan_RS_PretSansAdministration));
   }
   if (const IPtr<IStockageParametresInternet> parametresInternet = GetExtension<IStockageParametresInternet>(true)) {

@@ -39,7 +39,7 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_ArretControleur, u"Arrêt du contrôle
 // The line a controller run in the console writes once its start is
 // complete: the address its administration server listens on, or that it has
 // none.
-QL_RESOURCESTRING(ApplicationCastellan_RS_PretAdministration_S, u"Contrôleur prêt ; administration sur %s")
+QL_RESOURCESTRING(ApplicationCastellan_RS_PretAdministration_S, u"Contrôleur prêt ; console d'administration sur %s")
 QL_RESOURCESTRING(ApplicationCastellan_RS_PretSansAdministration, u"Contrôleur prêt ; administration HTTP désactivée")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ProblemeFichierProfils, u"problème fichier profils")
 QL_RESOURCESTRING(ApplicationCastellan_RS_EchecActivation, u"Échec lors de l'activation : %s")

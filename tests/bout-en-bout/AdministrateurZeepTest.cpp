@@ -281,7 +281,7 @@ TEST_F(AdministrateurZeep, ARestartAfterSigtermFindsTheRunsChangesWithSessionsCl
     operationsAvant = MessagesJournalOperations();
   }
   const auto castellan = Demarrer(pret);
-  EXPECT_EQ(pret, std::string(test::kPret) + "administration sur " + Url("/"));
+  EXPECT_EQ(pret, LignePretAttendue());
   auto mots = ParMot(ExecuterScriptZeep("administrateur_zeep.py", {"retour", admin.IdSession, admin.Login, admin.MotDePasse}));
   EXPECT_EQ(mots["ANCIENNE"], std::vector<json>{json::array({kNonAuthentifie})});
   ASSERT_EQ(mots["CONNEXION"].size(), 2u);
@@ -348,7 +348,7 @@ TEST_F(AdministrateurZeep, ASigkillMidRunLosesNoCreationWhoseAnswerCame) {
   const std::vector<std::string> avant = MessagesJournalOperations();
   ASSERT_FALSE(avant.empty());
   const auto castellan = Demarrer(pret);
-  EXPECT_EQ(pret, std::string(test::kPret) + "administration sur " + Url("/"));
+  EXPECT_EQ(pret, LignePretAttendue());
   auto mots = ParMot(ExecuterScriptZeep("administrateur_zeep.py", {"logins", admin.Login, admin.MotDePasse}));
   ASSERT_EQ(mots["LOGINS"].size(), 1u);
   const json& logins = mots["LOGINS"][0];

@@ -71,7 +71,7 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   ASSERT_FALSE(HasFatalFailure());
   std::string pret;
   const auto castellan = Demarrer(pret);
-  ASSERT_EQ(pret, std::string(test::kPret) + "administration sur " + Url("/"));
+  ASSERT_EQ(pret, LignePretAttendue());
 
   // The first super administrator, its access to the web console, then the
   // users, under its session.

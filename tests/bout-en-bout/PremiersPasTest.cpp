@@ -24,7 +24,6 @@
 namespace ql::test_PremiersPas {
 namespace {
 
-using test::kPret;
 using test::LireFichier;
 using test::Sortie;
 
@@ -34,7 +33,10 @@ TEST_F(PremiersPas, TheStartSaysWhereTheAdministrationListensAndNothingElseListe
   ASSERT_FALSE(HasFatalFailure());
   std::string pret;
   const auto castellan = Demarrer(pret);
-  EXPECT_EQ(pret, std::string(kPret) + "administration sur " + Url("/"));
+  EXPECT_EQ(pret, LignePretAttendue());
+  // The address the line gives opens the web console's page.
+  const std::string adresse = pret.substr(pret.rfind(' ') + 1);
+  EXPECT_EQ(Telecharger(adresse, FHome.Chemin() / "index.html"), 200) << adresse;
   // Without a super administrator the user base cannot be put into service:
   // neither the products' TCP server nor the LAN announcement is open, only
   // the administration server, on the loopback.
@@ -55,7 +57,7 @@ TEST_F(PremiersPas, ABaseWithAPasswordedSupervisorGoesIntoServiceOnTheProductsPo
   ASSERT_FALSE(HasFatalFailure());
   std::string pret;
   const auto castellan = Demarrer(pret);
-  EXPECT_EQ(pret, std::string(kPret) + "administration sur " + Url("/"));
+  EXPECT_EQ(pret, LignePretAttendue());
   std::vector<std::string> ecoutes = Ecoutes(castellan->Identifiant());
   std::sort(ecoutes.begin(), ecoutes.end());
   std::vector<std::string> attendues = {"tcp 127.0.0.1:" + std::to_string(FPort),
@@ -163,7 +165,7 @@ TEST_F(PremiersPas, SigtermStopsCleanlyAndARestartFindsItsDataAndJournals) {
   // server where it was), the journal's earlier entries kept, the user base
   // read as it was left.
   const auto castellan = Demarrer(pret);
-  EXPECT_EQ(pret, std::string(kPret) + "administration sur " + Url("/"));
+  EXPECT_EQ(pret, LignePretAttendue());
   EXPECT_EQ(Arreter(*castellan), 0);
   const std::vector<std::string> apres = MessagesJournalOperations();
   ASSERT_GT(apres.size(), avant.size());

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/texte/ConversionChaine.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
@@ -92,6 +93,11 @@ class TGardeDelai {
 
 class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTest {
  protected:
+  // The line the program writes once started with its administration server
+  // on: the address of the web console's page.
+  std::string LignePretAttendue() const {
+    return std::string(kPret) + "console d'administration sur " + Url("/index.html");
+  }
   // Starts the controller as the README's run command does and waits for
   // the line saying its start is complete, which it returns.
   std::unique_ptr<platform::TProcessusEnfant> Demarrer(std::string& ALignePret) {
@@ -334,6 +340,57 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
       for (const nlohmann::json& info : infos["retour"])
         utilisateurs.push_back({texte(info, "IDConnexion"), texte(info, "Nom"), texte(info, "Prenom")});
     return utilisateurs;
+  }
+
+  // ---- The LAN announcement switched on, for the tests of its answers.
+  // The settings of EcrireParametresServeurTcp(APortTcp), the announcement
+  // listening over IPv4 on APortUdp and joining no multicast group (a
+  // group's membership reports would leave the loopback).
+  void EcrireParametresServeurTcpAvecSignalement(uint16_t APortTcp, uint16_t APortUdp) {
+    EcrireParametresServeurTcp(APortTcp);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
+    std::string contenu = LireFichier(fichier);
+    const std::string eteinte = "<EcouterIpV4>false</EcouterIpV4>";
+    const size_t position = contenu.find(eteinte, contenu.find("<ServeurSignalementUdp>"));
+    ASSERT_NE(position, std::string::npos) << contenu;
+    contenu.replace(position, eteinte.size(),
+                    "<EcouterIpV4>true</EcouterIpV4><JoindreGroupeMulticastV4>false</JoindreGroupeMulticastV4>"
+                    "<PortUdp>" +
+                        std::to_string(APortUdp) + "</PortUdp>");
+    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
+  }
+  // A UDP port that no socket of the machine holds at the time of the call.
+  static uint16_t PortUdpLibreDeTest() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t longueur = sizeof adresse;
+    static_cast<void>(::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse));
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &longueur);
+    ::close(s);
+    return ntohs(adresse.sin_port);
+  }
+  // The signed answers of the LAN announcement on APortUdp of the loopback
+  // to one discovery question, as an outside client sees them
+  // (tests/fixtures/client_signalement_udp.py): each answer's text.
+  static std::vector<std::string> ReponsesSignalement(uint16_t APortUdp, uint32_t AConstante) {
+    const std::string question = "PQuorlanDemande pr\xC3\xA9sence serveur depuis Bailiwick 2025.1.0.0";
+    const std::string hexa = StringVersUtf8(OctetsEnHexa(question.data(), question.size(), false));
+    const std::string configuration = "{\"hote\":\"127.0.0.1\",\"port\":" + std::to_string(APortUdp) +
+                                      ",\"nombre\":1,\"taille\":0,\"datagrammes\":[\"" + hexa +
+                                      "\"],\"attendu\":\"\",\"constante\":" + std::to_string(AConstante) +
+                                      ",\"delai\":60,\"attendues\":1,\"montrer\":true}";
+    int statut = -1;
+    std::vector<std::string> lignes =
+        Sortie("/usr/bin/env",
+               {"env", "python3", (DossierFixtures() / "client_signalement_udp.py").string(), configuration}, &statut);
+    EXPECT_EQ(statut, 0) << ::testing::PrintToString(lignes);
+    // The line of counts goes; each answer's JSON string is read back.
+    if (!lignes.empty()) lignes.erase(lignes.begin());
+    for (std::string& ligne : lignes) ligne = nlohmann::json::parse(ligne).get<std::string>();
+    return lignes;
   }
 };
 
