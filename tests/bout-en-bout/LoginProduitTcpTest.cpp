@@ -515,7 +515,7 @@ class SignalementReseau : public LoginProduitTcp {};
 // products' TCP port.
 TEST_F(SignalementReseau, TheAnnouncementAnswersWithTheProductsPort) {
   ASSERT_FALSE(HasFatalFailure());
-  const uint16_t portUdp = PortUdpLibreDeTest();
+  const uint16_t portUdp = test::PortUdpLibreDeTest();
   EcrireParametresServeurTcpAvecSignalement(FPortProduits, portUdp);
   DemarrerProgramme();
   ASSERT_FALSE(HasFatalFailure());

@@ -360,18 +360,6 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
                         std::to_string(APortUdp) + "</PortUdp>");
     std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
   }
-  // A UDP port that no socket of the machine holds at the time of the call.
-  static uint16_t PortUdpLibreDeTest() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t longueur = sizeof adresse;
-    static_cast<void>(::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse));
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &longueur);
-    ::close(s);
-    return ntohs(adresse.sin_port);
-  }
   // The signed answers of the LAN announcement on APortUdp of the loopback
   // to one discovery question, as an outside client sees them
   // (tests/fixtures/client_signalement_udp.py): each answer's text.

@@ -88,16 +88,23 @@ class TClientsCurlEnSerie {
   std::vector<std::unique_ptr<TProgrammeEnFond>> FClients;
 };
 
-inline uint16_t PortLibreDeTest() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+// A port of ATypeSocket (SOCK_STREAM, SOCK_DGRAM) that no socket bound on
+// AAdresse holds at the time of the call.
+inline uint16_t PortLibreDeTest(int ATypeSocket, in_addr_t AAdresse) {
+  const int s = ::socket(AF_INET, ATypeSocket, 0);
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
-  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  adresse.sin_addr.s_addr = htonl(AAdresse);
   socklen_t longueur = sizeof adresse;
   static_cast<void>(::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse));
   ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &longueur);
   ::close(s);
   return ntohs(adresse.sin_port);
 }
+
+inline uint16_t PortLibreDeTest() { return PortLibreDeTest(SOCK_STREAM, INADDR_LOOPBACK); }
+
+// A UDP port free on every address, for a server that binds them all.
+inline uint16_t PortUdpLibreDeTest() { return PortLibreDeTest(SOCK_DGRAM, INADDR_ANY); }
 
 }  // namespace ql::test
