@@ -52,6 +52,7 @@
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/RoleEnfant.h"
+#include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
 namespace ql::test_LoginProduitTcp {
@@ -59,10 +60,7 @@ namespace {
 
 using nlohmann::json;
 
-template <class TEnum>
-std::string Nom(TEnum AValeur) {
-  return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
-}
+using test::Nom;
 
 // What the controller tells the application of its own disconnection, one
 // line each.
@@ -146,52 +144,26 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
         if (!service) throw Exception(u"pas de service de login");
         std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif,
                                                                   ML_Standard, String(), GBD_BasePubliee, u"", 0);
-        // The identification challenge answered with the login as typed,
-        // the authentication's with the login under the mode told and the
-        // fingerprint of the password with the salt told.
-        const TypeReponseIdentificationUtilisateurLoginQuorlane reponseIdentification = service->IdentifierUtilisateur(
-            donnees, ChiffreurDepuisLogin(TypeLoginOffusque(login))->Chiffrer(donnees));
-        TypeLoginOffusque loginCompare(login);
-        loginCompare.ModeComparaison = reponseIdentification.ModeComparaisonLogin;
-        const IPtr<IChiffreur> chiffreur = ChiffreurDepuisLoginEtMotDePasse(
-            loginCompare,
-            CalculerEmpreinteMotDePasse(
-                TypeMotDePasseOffusque(motDePasse),
-                TypeMotDePasseOffusque::CreateHexa(reponseIdentification.AleaPourEmpreinteMotDePasse),
-                !reponseIdentification.ModeComparaisonMotDePasse.EstVide()));
-        const std::vector<uint8_t> reponse = service->AuthentifierUtilisateur(donnees, chiffreur->Chiffrer(donnees));
-        if (reponse.empty()) {
+        const test::TAuthentificationQuorlaneDeTest authentification =
+            test::AuthentifierClientQuorlane(*service, donnees, login, motDePasse);
+        if (authentification.Refusee) {
           test::SignalerAuParent("authentification refusee");
         } else {
-          // The user kind, the user (little-endian), then the channel's key.
-          const std::vector<uint8_t> clair = chiffreur->Dechiffrer(reponse);
-          if (clair.size() <= 5) throw Exception(u"réponse d'authentification trop courte");
-          const uint32_t ident = static_cast<uint32_t>(clair[1]) | (static_cast<uint32_t>(clair[2]) << 8) |
-                                 (static_cast<uint32_t>(clair[3]) << 16) | (static_cast<uint32_t>(clair[4]) << 24);
-          client.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(
-              std::vector<uint8_t>(clair.begin() + 5, clair.end()));
-          test::SignalerAuParent("authentifie " + std::to_string(clair[0]) + " " + std::to_string(ident));
+          client.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(authentification.CleCanal);
+          test::SignalerAuParent("authentifie " + std::to_string(authentification.GenreUtilisateur) + " " +
+                                 std::to_string(authentification.IdentUtilisateur));
         }
-        TypeStatutConnexion statut = NonAutorise;
-        bool retrograde = false;
-        TGUID jeton{};
-        TypeInfosIHMSecurisationCompte infos;
-        const TypeResultatReponseLogin resultat =
-            service->SeLoguer(DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-PRODUIT"), {},
-                              TypeMotDePasseOffusque(), donnees, statut, retrograde, jeton, infos);
+        const test::TSeLoguerDeTest session = test::SeLoguerClient(*service, u"POSTE-PRODUIT", donnees);
+        const TypeInfosIHMSecurisationCompte& infos = session.Infos;
         const std::string loginNomme =
             infos.Infos.FLogin.EstDefinie() ? StringVersUtf8(infos.Infos.FLogin.GetValeur()) : "-";
-        std::string actions;
-        for (int action = 0; action <= AIHMSC_SaisieSourcePourNotifSeulement; ++action)
-          if (infos.Infos.ActionAFaire(static_cast<TypeActionIHMSecurisationCompte>(action)))
-            actions += (actions.empty() ? "" : ",") + Nom(static_cast<TypeActionIHMSecurisationCompte>(action));
-        test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " +
-                               std::to_string(jeton != TGUID{}) + " " + (actions.empty() ? "-" : actions) + " " +
-                               loginNomme);
-        test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(resultat)));
+        test::SignalerAuParent("login " + Nom(session.Resultat) + " " + Nom(session.Statut) + " " +
+                               std::to_string(session.Jeton != TGUID{}) + " " +
+                               test::ActionsSecurisationDemandees(infos) + " " + loginNomme);
+        test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(session.Resultat)));
         // A session opened is closed as the application quits.
-        if (jeton != TGUID{}) {
-          service->SeDeloguer(jeton);
+        if (session.Jeton != TGUID{}) {
+          service->SeDeloguer(session.Jeton);
           test::SignalerAuParent("delogue");
         }
       } catch (const EExceptionDeconnexionClient& e) {
@@ -262,6 +234,14 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     FSecurite.emplace(UrlWsdl("ParametresSecurite"));
   }
 
+  // Starts the controller in service (DemarrerEnService) and makes one
+  // user there (CreerUtilisateur); its ident, 0 when either failed.
+  uint32_t DemarrerAvecUtilisateur(const std::string& ALogin, const std::string& ANom,
+                                   const std::string& AMotDePasse) {
+    DemarrerEnService();
+    if (HasFatalFailure()) return 0;
+    return CreerUtilisateur(ALogin, ANom, AMotDePasse);
+  }
   // A user made over SOAP with ALogin and APassword (the policy's rules
   // met); its ident.
   uint32_t CreerUtilisateur(const std::string& ALogin, const std::string& ANom, const std::string& AMotDePasse) {
@@ -370,9 +350,7 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
 };
 
 TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCounted) {
-  DemarrerEnService();
-  ASSERT_FALSE(HasFatalFailure());
-  const uint32_t camille = CreerUtilisateur("camille.durand", "Durand", "Cl3mentine-Au-Jardin!");
+  const uint32_t camille = DemarrerAvecUtilisateur("camille.durand", "Durand", "Cl3mentine-Au-Jardin!");
   ASSERT_NE(camille, 0u);
 
   EXPECT_EQ(Connexion("poste-1", "camille.durand", "Cl3mentine-Au-Jardin!"), Reussite(camille, "camille.durand"));
@@ -397,9 +375,7 @@ TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCount
 // A deactivated user is refused with its message whatever her password; once
 // reactivated she logs in again.
 TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
-  DemarrerEnService();
-  ASSERT_FALSE(HasFatalFailure());
-  const uint32_t dominique = CreerUtilisateur("dominique.roy", "Roy", "M1rabelle-Du-Verger!");
+  const uint32_t dominique = DemarrerAvecUtilisateur("dominique.roy", "Roy", "M1rabelle-Du-Verger!");
   ASSERT_NE(dominique, 0u);
   const json desactivation = {{"AIdentUtilisateur", dominique}, {"ADesactive", true}};
   ASSERT_EQ(FUtilisateurs->Appeler("GererDesactivation", desactivation, FSession), json({{"retour", nullptr}}));
@@ -420,10 +396,8 @@ TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
 // right password; the account itself is not suspended: another workstation
 // logs in. The administrator lifts the suspension over SOAP.
 TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay) {
-  DemarrerEnService();
-  ASSERT_FALSE(HasFatalFailure());
   const std::string motDePasse = "Gr0seille-Du-Potager!";
-  const uint32_t sacha = CreerUtilisateur("sacha.petit", "Petit", motDePasse);
+  const uint32_t sacha = DemarrerAvecUtilisateur("sacha.petit", "Petit", motDePasse);
   ASSERT_NE(sacha, 0u);
   for (int echec = 1; echec <= 2; ++echec) {
     SCOPED_TRACE("failure " + std::to_string(echec));
@@ -473,10 +447,8 @@ TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay)
 // failed authentications suspend a workstation and for how long the
 // application is told to stay away; at level 1 failures are not counted.
 TEST_F(LoginProduitTcp, TheSecurityLevelSetsTheSuspensionThresholdAndDelay) {
-  DemarrerEnService();
-  ASSERT_FALSE(HasFatalFailure());
   const std::string motDePasse = "Fr4mboise-Du-Jardin!";
-  const uint32_t alex = CreerUtilisateur("alex.morel", "Morel", motDePasse);
+  const uint32_t alex = DemarrerAvecUtilisateur("alex.morel", "Morel", motDePasse);
   ASSERT_NE(alex, 0u);
   const struct {
     int Niveau;

@@ -23,17 +23,16 @@
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
-#include "framework/base/TypeInfo.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
-#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/secrets/Type_SecretAuthentification.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 #include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 
 namespace ql::test_ServiceLoginQuorlaneDeuxProcessus {
@@ -42,10 +41,7 @@ namespace {
 constexpr char16_t kLogin[] = u"Élodie.Martin";
 constexpr char16_t kMotDePasse[] = u"mot-de-passe";
 
-template <class TEnum>
-std::string Nom(TEnum AValeur) {
-  return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
-}
+using test::Nom;
 
 // The product client. Its lines: "id <its interlocutor>" once it sees the
 // controller; "authentifie <user kind> <user>" with the key set on its
@@ -80,47 +76,22 @@ TEST(ServiceLoginQuorlaneDeuxProcessusRole, DISABLED_RoleClient) {
 
     std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
                                                               String(), GBD_BasePubliee, u"base-1", 0);
-    // The identification challenge answered with the login as typed, the
-    // authentication's with the login under the mode told and the
-    // fingerprint of the password with the salt told.
-    const TypeReponseIdentificationUtilisateurLoginQuorlane identification =
-        service->IdentifierUtilisateur(donnees, ChiffreurDepuisLogin(TypeLoginOffusque(login))->Chiffrer(donnees));
-    TypeLoginOffusque loginCompare(login);
-    loginCompare.ModeComparaison = identification.ModeComparaisonLogin;
-    const IPtr<IChiffreur> chiffreur = ChiffreurDepuisLoginEtMotDePasse(
-        loginCompare, CalculerEmpreinteMotDePasse(
-                          TypeMotDePasseOffusque(motDePasse),
-                          TypeMotDePasseOffusque::CreateHexa(identification.AleaPourEmpreinteMotDePasse),
-                          !identification.ModeComparaisonMotDePasse.EstVide()));
-    const std::vector<uint8_t> reponse = service->AuthentifierUtilisateur(donnees, chiffreur->Chiffrer(donnees));
-    if (reponse.empty()) {
+    const test::TAuthentificationQuorlaneDeTest authentification =
+        test::AuthentifierClientQuorlane(*service, donnees, login, motDePasse);
+    if (authentification.Refusee) {
       test::SignalerAuParent("authentification refusee");
     } else {
-      // The user kind, the user (little-endian), then the channel's key.
-      const std::vector<uint8_t> clair = chiffreur->Dechiffrer(reponse);
-      ASSERT_GT(clair.size(), 5u);
-      const uint32_t ident = static_cast<uint32_t>(clair[1]) | (static_cast<uint32_t>(clair[2]) << 8) |
-                             (static_cast<uint32_t>(clair[3]) << 16) | (static_cast<uint32_t>(clair[4]) << 24);
       ASSERT_FALSE(client.Ferme());
-      client.Interlocuteur->IntermediairesOuverts()[0]->DefinirCleChiffrement(
-          std::vector<uint8_t>(clair.begin() + 5, clair.end()));
-      test::SignalerAuParent("authentifie " + std::to_string(clair[0]) + " " + std::to_string(ident));
+      client.Interlocuteur->IntermediairesOuverts()[0]->DefinirCleChiffrement(authentification.CleCanal);
+      test::SignalerAuParent("authentifie " + std::to_string(authentification.GenreUtilisateur) + " " +
+                             std::to_string(authentification.IdentUtilisateur));
     }
     try {
-      TypeStatutConnexion statut = NonAutorise;
-      bool retrograde = false;
-      TGUID jeton{};
-      TypeInfosIHMSecurisationCompte infos;
-      const TypeResultatReponseLogin resultat =
-          service->SeLoguer(DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {},
-                            TypeMotDePasseOffusque(), donnees, statut, retrograde, jeton, infos);
-      std::string actions;
-      for (int action = 0; action <= AIHMSC_SaisieSourcePourNotifSeulement; ++action)
-        if (infos.Infos.ActionAFaire(static_cast<TypeActionIHMSecurisationCompte>(action)))
-          actions += (actions.empty() ? "" : ",") + Nom(static_cast<TypeActionIHMSecurisationCompte>(action));
-      test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " + std::to_string(jeton != TGUID{}) +
-                             " " + (actions.empty() ? "-" : actions) + " " +
-                             StringVersUtf8(infos.Infos.FLogin.GetValeur()));
+      const test::TSeLoguerDeTest session = test::SeLoguerClient(*service, u"POSTE-1", donnees);
+      test::SignalerAuParent("login " + Nom(session.Resultat) + " " + Nom(session.Statut) + " " +
+                             std::to_string(session.Jeton != TGUID{}) + " " +
+                             test::ActionsSecurisationDemandees(session.Infos) + " " +
+                             StringVersUtf8(session.Infos.Infos.FLogin.GetValeur()));
     } catch (const std::exception& e) {
       test::SignalerAuParent(std::string("refus ") + e.what());
     }

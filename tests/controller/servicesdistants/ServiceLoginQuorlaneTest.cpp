@@ -32,6 +32,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/servicesdistants/ClientsControleurDeTest.h"
+#include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_ServiceLoginQuorlane {
@@ -80,12 +81,7 @@ struct TLogin {
 
   // The key that answers the authentication challenge with APassword.
   IPtr<IChiffreur> CleAuthentification(StringView AMotDePasse) const {
-    TypeLoginOffusque login(Login);
-    login.ModeComparaison = Identification.ModeComparaisonLogin;
-    const TypeMotDePasseOffusque alea = TypeMotDePasseOffusque::CreateHexa(Identification.AleaPourEmpreinteMotDePasse);
-    return ChiffreurDepuisLoginEtMotDePasse(
-        login, CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(String(AMotDePasse)), alea,
-                                           !Identification.ModeComparaisonMotDePasse.EstVide()));
+    return test::ChiffreurAuthentificationQuorlane(Login, AMotDePasse, Identification);
   }
 };
 

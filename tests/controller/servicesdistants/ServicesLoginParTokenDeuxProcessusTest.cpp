@@ -22,7 +22,6 @@
 #include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
-#include "framework/base/TypeInfo.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/systeme/LigneDeCommande.h"
@@ -32,16 +31,14 @@
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 #include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 
 namespace ql::test_ServicesLoginParTokenDeuxProcessus {
 namespace {
 
 std::string Texte(const TGUID& AId) { return StringVersUtf8(AId.EnTexte()); }
-template <class TEnum>
-std::string Nom(TEnum AValeur) {
-  return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
-}
+using test::Nom;
 
 // The support party's callback: the login data it is handed.
 class TCallbackSupport : public TImplemente<TObjetInterfacable, ICallbackServiceLoginParTokenCastellan> {
@@ -132,14 +129,10 @@ TEST(ServicesLoginParTokenDeuxProcessusRole, DISABLED_RoleClient) {
     std::string donnees;
     ASSERT_TRUE(std::getline(std::cin, donnees));
     try {
-      TypeStatutConnexion statut = NonAutorise;
-      bool retrograde = false;
-      TGUID jeton{};
-      TypeInfosIHMSecurisationCompte infos;
-      const TypeResultatReponseLogin resultat = service->SeLoguer(
-          DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {}, TypeMotDePasseOffusque(),
-          HexaEnTableauOctets(Utf8VersString(donnees)), statut, retrograde, jeton, infos);
-      test::SignalerAuParent("login " + Nom(resultat) + " " + Nom(statut) + " " + std::to_string(jeton != TGUID{}));
+      const test::TSeLoguerDeTest session =
+          test::SeLoguerClient(*service, u"POSTE-1", HexaEnTableauOctets(Utf8VersString(donnees)));
+      test::SignalerAuParent("login " + Nom(session.Resultat) + " " + Nom(session.Statut) + " " +
+                             std::to_string(session.Jeton != TGUID{}));
     } catch (const std::exception& e) {
       test::SignalerAuParent(std::string("refus ") + e.what());
     }

@@ -1,0 +1,119 @@
+// Test helper: a product client's side of the login by the product's own
+// method, as the tests' client processes play it against
+// IServiceLoginQuorlane.
+//
+//   std::vector<uint8_t> donnees = service->InitialiserLogin(...);
+//   const test::TAuthentificationQuorlaneDeTest authentification =
+//       test::AuthentifierClientQuorlane(*service, donnees, login, motDePasse);
+//   if (!authentification.Refusee) canal->DefinirCleChiffrement(authentification.CleCanal);
+//
+// Also the cipher of the authentication alone (for a test that makes each
+// call itself), the last step as the clients call it (SeLoguerClient, on
+// any application login service), the names of enumerated values the client
+// processes write, and the account-securing actions an answer asks for, as
+// one word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "framework/base/Exception.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/texte/ConversionChaine.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/login/I_ServicesLogin.h"
+#include "security/secrets/Type_SecretAuthentification.h"
+#include "security/securisationcompte/Type_InfosSecurisationCompte.h"
+
+namespace ql::test {
+
+// The name of AValeur, as a client process writes it in its lines.
+template <class TEnum>
+std::string Nom(TEnum AValeur) {
+  return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
+}
+
+// The client's cipher of the authentication for the login and password
+// typed: the login under the comparison mode the identification told, the
+// fingerprint of the password with the salt it told.
+inline IPtr<IChiffreur> ChiffreurAuthentificationQuorlane(
+    StringView ALogin, StringView AMotDePasse, const TypeReponseIdentificationUtilisateurLoginQuorlane& AIdentification) {
+  TypeLoginOffusque login(ALogin);
+  login.ModeComparaison = AIdentification.ModeComparaisonLogin;
+  return ChiffreurDepuisLoginEtMotDePasse(
+      login, CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(AMotDePasse),
+                                         TypeMotDePasseOffusque::CreateHexa(AIdentification.AleaPourEmpreinteMotDePasse),
+                                         !AIdentification.ModeComparaisonMotDePasse.EstVide()));
+}
+
+// What the client reads of its authentication: refused (an empty answer),
+// or, deciphered, the user kind, the user and the key its channel takes.
+struct TAuthentificationQuorlaneDeTest {
+  bool Refusee = true;
+  uint8_t GenreUtilisateur = 0;
+  uint32_t IdentUtilisateur = 0;
+  std::vector<uint8_t> CleCanal;
+  IPtr<IChiffreur> Chiffreur;
+};
+
+// The identification and the authentication on the login data ADonnees
+// (which the service updates): the identification challenge answered with
+// the login as typed, the authentication's with
+// ChiffreurAuthentificationQuorlane. Raises when a deciphered answer is too
+// short to hold the user and a key; the service's own refusals propagate.
+inline TAuthentificationQuorlaneDeTest AuthentifierClientQuorlane(IServiceLoginQuorlane& AService,
+                                                                  std::vector<uint8_t>& ADonnees, StringView ALogin,
+                                                                  StringView AMotDePasse) {
+  const TypeReponseIdentificationUtilisateurLoginQuorlane identification =
+      AService.IdentifierUtilisateur(ADonnees, ChiffreurDepuisLogin(TypeLoginOffusque(ALogin))->Chiffrer(ADonnees));
+  TAuthentificationQuorlaneDeTest authentification;
+  authentification.Chiffreur = ChiffreurAuthentificationQuorlane(ALogin, AMotDePasse, identification);
+  const std::vector<uint8_t> reponse =
+      AService.AuthentifierUtilisateur(ADonnees, authentification.Chiffreur->Chiffrer(ADonnees));
+  if (reponse.empty()) return authentification;
+  // The user kind, the user (little-endian), then the channel's key.
+  const std::vector<uint8_t> clair = authentification.Chiffreur->Dechiffrer(reponse);
+  if (clair.size() <= 5) throw Exception(u"réponse d'authentification trop courte");
+  authentification.Refusee = false;
+  authentification.GenreUtilisateur = clair[0];
+  authentification.IdentUtilisateur = static_cast<uint32_t>(clair[1]) | (static_cast<uint32_t>(clair[2]) << 8) |
+                                      (static_cast<uint32_t>(clair[3]) << 16) |
+                                      (static_cast<uint32_t>(clair[4]) << 24);
+  authentification.CleCanal.assign(clair.begin() + 5, clair.end());
+  return authentification;
+}
+
+// What SeLoguer answers.
+struct TSeLoguerDeTest {
+  TypeResultatReponseLogin Resultat{};
+  TypeStatutConnexion Statut = NonAutorise;
+  bool Retrograde = false;
+  TGUID Jeton{};
+  TypeInfosIHMSecurisationCompte Infos;
+};
+
+// The last step as the clients call it: a modifying session and a token
+// asked for the login data ADonnees from the workstation APoste, with no
+// earlier token, no former workstation and no double-authentication token.
+inline TSeLoguerDeTest SeLoguerClient(IServiceLoginApplication& AService, StringView APoste,
+                                      const std::vector<uint8_t>& ADonnees) {
+  TSeLoguerDeTest login;
+  login.Resultat = AService.SeLoguer(DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(APoste), {},
+                                     TypeMotDePasseOffusque(), ADonnees, login.Statut, login.Retrograde, login.Jeton,
+                                     login.Infos);
+  return login;
+}
+
+// The account-securing actions AInfos asks for, named and joined by
+// commas, or "-" when it asks for none.
+inline std::string ActionsSecurisationDemandees(const TypeInfosIHMSecurisationCompte& AInfos) {
+  std::string actions;
+  for (int action = 0; action <= AIHMSC_SaisieSourcePourNotifSeulement; ++action)
+    if (AInfos.Infos.ActionAFaire(static_cast<TypeActionIHMSecurisationCompte>(action)))
+      actions += (actions.empty() ? "" : ",") + Nom(static_cast<TypeActionIHMSecurisationCompte>(action));
+  return actions.empty() ? "-" : actions;
+}
+
+}  // namespace ql::test
