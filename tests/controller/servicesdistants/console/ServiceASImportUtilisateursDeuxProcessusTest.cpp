@@ -156,17 +156,7 @@ class TConsoleDeTest {
     const TypeLoginOffusque identifiant(ALogin);
     const TypeReponseIdentificationUtilisateur identification =
         login->IdentifierUtilisateur(donnees, ChiffreurDepuisLogin(identifiant)->Chiffrer(donnees));
-    const TypeMotDePasseOffusque empreinte =
-        CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(AMotDePasse),
-                                    TypeMotDePasseOffusque::CreateHexa(identification.AleaPourEmpreinteMotDePasse),
-                                    identification.ModeComparaisonMotDePasse != 0);
-    // The login compared as the controller said.
-    TypeLoginOffusque compare(ALogin);
-    TCompareOptions mode;
-    for (uint8_t i = 0; i < 32; ++i)
-      if ((identification.ModeComparaisonLogin >> i) & 1) mode.Inclure(static_cast<TCompareOption>(i));
-    compare.ModeComparaison = mode;
-    const IPtr<IChiffreur> chiffreur = ChiffreurDepuisLoginEtMotDePasse(compare, empreinte);
+    const IPtr<IChiffreur> chiffreur = test::ChiffreurAuthentificationConsole(ALogin, AMotDePasse, identification);
     const std::vector<uint8_t> resultat = login->AuthentifierUtilisateur(donnees, chiffreur->Chiffrer(donnees));
     TypeReponseAuthentificationASUtilisateur reponse;
     if (resultat.empty() || !DecoderReponseAuthentification(chiffreur->Dechiffrer(resultat), reponse)) return false;
