@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/CreationIndexBU.h"
@@ -130,8 +131,19 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
   void SurAjout(uint32_t ANumero) override {
     if (FConstruit) Definir(ANumero, LoginDe(ANumero));
   }
+  bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu) override {
+    // The login is folded and keyed from its block alone: the same block,
+    // the same entry.
+    FModifieSansLogin =
+        static_cast<const TypeUtilisateur*>(AContenuCourant)->SecretAuthentification.Login.ValeurOffusquee ==
+                static_cast<const TypeUtilisateur*>(ANouveauContenu)->SecretAuthentification.Login.ValeurOffusquee
+            ? ANumero
+            : 0;
+    return true;
+  }
   void SurModification(uint32_t ANumero) override {
-    if (FConstruit) Definir(ANumero, LoginDe(ANumero));
+    const bool memeLogin = std::exchange(FModifieSansLogin, 0) == ANumero;
+    if (FConstruit && !memeLogin) Definir(ANumero, LoginDe(ANumero));
   }
   void AvantSuppression(std::span<const uint32_t> ANumeros) override {
     if (!FConstruit) return;
@@ -295,6 +307,9 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
   bool FConstruit = false;
   // How many levels were open when the data was made, still open.
   size_t FNiveauxALaConstruction = 0;
+  // The article whose change AutoriserModification found keeping its login
+  // block, 0 for none; SurModification of the same change takes it.
+  uint32_t FModifieSansLogin = 0;
   TDonnees FDonnees;
   // The open levels, innermost last (owned by the table's transactions).
   std::vector<TEtat*> FNiveaux;
@@ -555,6 +570,14 @@ void TXiUtilisateur::InitialiserArticle(TypeUtilisateur& AUtilisateur) {
   InitialiserArticleHorsSecrets(AUtilisateur);
   AUtilisateur.SecretAuthentification.Initialiser();
   AUtilisateur.GestionDoubleAuthentification.Initialiser();
+}
+
+TypeUtilisateur TXiUtilisateur::NouveauContenuAvecSecret(const TypeSecretAuthentification& ASecret) {
+  TypeUtilisateur utilisateur;
+  InitialiserArticleHorsSecrets(utilisateur);
+  utilisateur.SecretAuthentification = ASecret;
+  utilisateur.GestionDoubleAuthentification.Initialiser();
+  return utilisateur;
 }
 
 void TXiUtilisateur::InitialiserArticleHorsSecrets(TypeUtilisateur& AUtilisateur) {

@@ -53,6 +53,18 @@ TEST(XiUtilisateur, NewUserDefaults) {
   EXPECT_NE(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"B")), 0u);
   // Names are unique.
   EXPECT_ANY_THROW(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"B")));
+
+  // Given a secret: the same defaults, and that secret as given.
+  const TypeSecretAuthentification secret = TypeSecretAuthentification::CreateAvecEmpreinte(
+      TypeLoginOffusque(u"jdupont"), TypeMotDePasseOffusque(u"0123456789abcdef"));
+  const TypeUtilisateur avecSecret = base.Utilisateurs->NouveauContenuAvecSecret(secret);
+  EXPECT_EQ(avecSecret.FonctionsUtilisateur.Bits, utilisateur.FonctionsUtilisateur.Bits);
+  EXPECT_TRUE(avecSecret.Synchronise);
+  EXPECT_EQ(avecSecret.GestionDoubleAuthentification.Mode, MGDA_PasEncoreChoisi);
+  EXPECT_TRUE(avecSecret.GestionDoubleAuthentification.EmpreinteCodePIN.IsEmpty());
+  EXPECT_EQ(avecSecret.SecretAuthentification.Login.GetValeur(), u"jdupont");
+  EXPECT_EQ(avecSecret.SecretAuthentification.GetEmpreinteNumerique().GetValeur(), u"0123456789abcdef");
+  EXPECT_EQ(avecSecret.SecretAuthentification.DateModif_, secret.DateModif_);
 }
 
 TEST(XiUtilisateur, LoginsMatchWithoutCaseAndAccentsOnlyWhenTheSearchSaysSo) {
@@ -185,6 +197,15 @@ TEST(XiUtilisateur, LoginSearchAnswersTheSameWhereverTheFirstSearchCame) {
          renommer(T, bruno, u"Brunö");
        },
        {{u"zoe", &zoe}, {u"ELODIE", &elodie}, {u"bruno", &bruno}}},
+      {"name changed, login kept",
+       [&](TXiUtilisateur& T) {
+         TypeUtilisateur utilisateur = T.GetArticle(zoe);
+         utilisateur.Nom = u"Zed";
+         ASSERT_TRUE(T.ModifierArticle(zoe, utilisateur));
+       },
+       {{u"zoe", &zoe}}},
+      {"login changed next", [&](TXiUtilisateur& T) { renommer(T, zoe, u"Yann"); },
+       {{u"zoe", &kAucun}, {u"YANN", &zoe}}},
   };
   for (size_t premiere = 0; premiere <= std::size(etapes); ++premiere) {
     TBaseUtilisateursDeTest base;
