@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/CreationIndexBU.h"
@@ -96,20 +97,27 @@ String PlierLogin(StringView ALogin) { return NormaliserPourComparaison(ALogin, 
 // deletions, emptying, commits and rollbacks), so both always hold the same
 // users. Each transaction level journals the logins it replaces; emptying
 // the table in a level keeps the whole data as that level's backup.
+// The data is made from the table at the first search only (a table that is
+// filled and never searched, such as a file read to be merged, spends
+// nothing on it), then follows the table. The levels open when it was made
+// journalled none of their earlier changes: rolling one of them back drops
+// the data, made again at the next search.
 class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
  public:
   TLoginsNormalises(TCustomXi* AXi, const TClesTriLogins& ACles) : THookXi(AXi), FCles(ACles) {}
 
   // The numbers whose folded login is ACle: one, or more only for logins
   // that fold alike though the locale comparison tells them apart.
-  [[nodiscard]] std::span<const uint32_t> Chercher(const String& ACle) const {
+  [[nodiscard]] std::span<const uint32_t> Chercher(const String& ACle) {
+    Construire();
     const auto place = FDonnees.ParCle.find(ACle);
     return place != FDonnees.ParCle.end() ? std::span<const uint32_t>(place->second) : std::span<const uint32_t>();
   }
   // The number of the indexed login the login index takes as equal to
   // ALogin, 0 when none; nullopt when the sort keys cannot tell (a login
   // without a key, here or searched, or a replacement comparison).
-  [[nodiscard]] std::optional<uint32_t> ChercherParCleTri(const TypeLoginOffusque& ALogin) const {
+  [[nodiscard]] std::optional<uint32_t> ChercherParCleTri(const TypeLoginOffusque& ALogin) {
+    Construire();
     if (FDonnees.SansCleTri != 0 || RemplacantCompareString() != nullptr) return std::nullopt;
     const std::wstring* cle = FCles.Cle(ALogin);
     if (cle == nullptr) return std::nullopt;
@@ -120,12 +128,29 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     return place->second.front();
   }
 
-  void SurAjout(uint32_t ANumero) override { Definir(ANumero, LoginDe(ANumero)); }
-  void SurModification(uint32_t ANumero) override { Definir(ANumero, LoginDe(ANumero)); }
+  void SurAjout(uint32_t ANumero) override {
+    if (FConstruit) Definir(ANumero, LoginDe(ANumero));
+  }
+  bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu) override {
+    // The login is folded and keyed from its block alone: the same block,
+    // the same entry.
+    FModifieSansLogin =
+        static_cast<const TypeUtilisateur*>(AContenuCourant)->SecretAuthentification.Login.ValeurOffusquee ==
+                static_cast<const TypeUtilisateur*>(ANouveauContenu)->SecretAuthentification.Login.ValeurOffusquee
+            ? ANumero
+            : 0;
+    return true;
+  }
+  void SurModification(uint32_t ANumero) override {
+    const bool memeLogin = std::exchange(FModifieSansLogin, 0) == ANumero;
+    if (FConstruit && !memeLogin) Definir(ANumero, LoginDe(ANumero));
+  }
   void AvantSuppression(std::span<const uint32_t> ANumeros) override {
+    if (!FConstruit) return;
     for (const uint32_t numero : ANumeros) Definir(numero, std::nullopt);
   }
   void SurVidage() override {
+    if (!FConstruit) return;
     TEtat* niveau = FNiveaux.empty() ? nullptr : FNiveaux.back();
     if (niveau != nullptr && !niveau->Sauvegarde) {
       niveau->Sauvegarde = std::move(FDonnees);
@@ -139,7 +164,15 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     return etat;
   }
   void AnnulationTransaction(TEtatHookXi* AEtat) override {
+    const bool ouvertALaConstruction = Rang(AEtat) < FNiveauxALaConstruction;
     TEtat* etat = Depiler(AEtat);
+    if (!FConstruit) return;
+    if (ouvertALaConstruction) {
+      // Its changes before the data was made are in no journal.
+      FDonnees = TDonnees();
+      FConstruit = false;
+      return;
+    }
     if (etat->Sauvegarde) {
       FDonnees = std::move(*etat->Sauvegarde);
       etat->Journal.resize(etat->LongueurAvantSauvegarde);
@@ -197,6 +230,20 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     size_t LongueurAvantSauvegarde = 0;
   };
 
+  // Makes the data from the table's users, once; journals nothing.
+  void Construire() {
+    if (FConstruit) return;
+    FDonnees = TDonnees();
+    for (const uint32_t numero : GetXi()->GetNumerosArticles()) {
+      if (std::optional<TLogin> login = LoginDe(numero)) Remplacer(numero, std::move(login));
+    }
+    FConstruit = true;
+    FNiveauxALaConstruction = FNiveaux.size();
+  }
+  // The place of AEtat among the open levels, outermost first.
+  size_t Rang(const TEtatHookXi* AEtat) const {
+    return static_cast<size_t>(std::find(FNiveaux.begin(), FNiveaux.end(), AEtat) - FNiveaux.begin());
+  }
   // The login of a user the login index holds; none for the others (see
   // CreerIndexLogin).
   std::optional<TLogin> LoginDe(uint32_t ANumero) const {
@@ -251,10 +298,18 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
   TEtat* Depiler(TEtatHookXi* AEtat) {
     auto* etat = static_cast<TEtat*>(AEtat);
     std::erase(FNiveaux, etat);
+    FNiveauxALaConstruction = std::min(FNiveauxALaConstruction, FNiveaux.size());
     return etat;
   }
 
   const TClesTriLogins& FCles;
+  // Whether FDonnees holds the table's logins (made at the first search).
+  bool FConstruit = false;
+  // How many levels were open when the data was made, still open.
+  size_t FNiveauxALaConstruction = 0;
+  // The article whose change AutoriserModification found keeping its login
+  // block, 0 for none; SurModification of the same change takes it.
+  uint32_t FModifieSansLogin = 0;
   TDonnees FDonnees;
   // The open levels, innermost last (owned by the table's transactions).
   std::vector<TEtat*> FNiveaux;
@@ -271,7 +326,6 @@ TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClien
       FIndexPays(CreerIndex(false, {u"NumeroPays"})),
       FIndexRegion(CreerIndex(false, {u"NumeroRegion"})),
       FIndexVille(CreerIndex(false, {u"NumeroVille"})) {
-  // The table is empty here: the hook starts in step with the login index.
   AjouterHook(FLoginsNormalises);
 }
 
@@ -516,6 +570,14 @@ void TXiUtilisateur::InitialiserArticle(TypeUtilisateur& AUtilisateur) {
   InitialiserArticleHorsSecrets(AUtilisateur);
   AUtilisateur.SecretAuthentification.Initialiser();
   AUtilisateur.GestionDoubleAuthentification.Initialiser();
+}
+
+TypeUtilisateur TXiUtilisateur::NouveauContenuAvecSecret(const TypeSecretAuthentification& ASecret) {
+  TypeUtilisateur utilisateur;
+  InitialiserArticleHorsSecrets(utilisateur);
+  utilisateur.SecretAuthentification = ASecret;
+  utilisateur.GestionDoubleAuthentification.Initialiser();
+  return utilisateur;
 }
 
 void TXiUtilisateur::InitialiserArticleHorsSecrets(TypeUtilisateur& AUtilisateur) {

@@ -107,13 +107,12 @@ uint32_t TServiceUtilisateur::CreerUtilisateur(const String& ACivilite, const St
   if (ServiceUtilisateurLoginVide(ALogin)) LeverServiceUtilisateur(ServiceUtilisateur_RS_LoginVide);
   VerifierLoginDisponible(ALogin, 0);
 
-  TypeUtilisateur utilisateur = utilisateurs.NouveauContenu();
+  TypeUtilisateur utilisateur =
+      ASecret != nullptr ? utilisateurs.NouveauContenuAvecSecret(*ASecret) : utilisateurs.NouveauContenu();
   utilisateur.Civilite = ACivilite;
   utilisateur.Nom = ANom;
   utilisateur.Prenom = APrenom;
-  if (ASecret != nullptr) {
-    utilisateur.SecretAuthentification = *ASecret;
-  } else {
+  if (ASecret == nullptr) {
     utilisateur.SecretAuthentification.SurNouvelUtilisateur(ALogin);
     if (!historique) utilisateur.SecretAuthentification.AffecterMotDePasseInitial(GenererMotDePasseSelonPolitique());
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,18 @@ TEST(XiUtilisateur, NewUserDefaults) {
   EXPECT_NE(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"B")), 0u);
   // Names are unique.
   EXPECT_ANY_THROW(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"B")));
+
+  // Given a secret: the same defaults, and that secret as given.
+  const TypeSecretAuthentification secret = TypeSecretAuthentification::CreateAvecEmpreinte(
+      TypeLoginOffusque(u"jdupont"), TypeMotDePasseOffusque(u"0123456789abcdef"));
+  const TypeUtilisateur avecSecret = base.Utilisateurs->NouveauContenuAvecSecret(secret);
+  EXPECT_EQ(avecSecret.FonctionsUtilisateur.Bits, utilisateur.FonctionsUtilisateur.Bits);
+  EXPECT_TRUE(avecSecret.Synchronise);
+  EXPECT_EQ(avecSecret.GestionDoubleAuthentification.Mode, MGDA_PasEncoreChoisi);
+  EXPECT_TRUE(avecSecret.GestionDoubleAuthentification.EmpreinteCodePIN.IsEmpty());
+  EXPECT_EQ(avecSecret.SecretAuthentification.Login.GetValeur(), u"jdupont");
+  EXPECT_EQ(avecSecret.SecretAuthentification.GetEmpreinteNumerique().GetValeur(), u"0123456789abcdef");
+  EXPECT_EQ(avecSecret.SecretAuthentification.DateModif_, secret.DateModif_);
 }
 
 TEST(XiUtilisateur, LoginsMatchWithoutCaseAndAccentsOnlyWhenTheSearchSaysSo) {
@@ -128,6 +142,85 @@ TEST(XiUtilisateur, LoginSearchFollowsChangesTransactionsAndEmptying) {
   attendre("emptied", {{u"ZOE", 0}});
   const uint32_t apres = table.CreerArticle(Utilisateur(table, u"Zoë"));
   attendre("created after emptying", {{u"zoe", apres}, {u"ELODIE", 0}});
+}
+
+// The first login search may come at any point of a table's changes and
+// transactions (the folded logins are made then): from that point on, each
+// search answers as if the table had been searched all along, whatever the
+// levels open when it came, rolled back or committed later.
+TEST(XiUtilisateur, LoginSearchAnswersTheSameWhereverTheFirstSearchCame) {
+  struct TEtape {
+    const char* Nom;
+    std::function<void(TXiUtilisateur&)> Faire;
+    std::vector<std::pair<const char16_t*, const uint32_t*>> Attendus;
+  };
+  static constexpr uint32_t kAucun = 0;
+  uint32_t elodie = 0, bruno = 0, brunoBis = 0, elodieBis = 0, zoe = 0;
+  const auto renommer = [](TXiUtilisateur& ATable, uint32_t ANumero, const char16_t* ALogin) {
+    TypeUtilisateur utilisateur = ATable.GetArticle(ANumero);
+    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ALogin);
+    ASSERT_TRUE(ATable.ModifierArticle(ANumero, utilisateur));
+  };
+  const TEtape etapes[] = {
+      {"created",
+       [&](TXiUtilisateur& T) {
+         elodie = T.CreerArticle(Utilisateur(T, u"Élodie"));
+         bruno = T.CreerArticle(Utilisateur(T, u"Bruno"));
+       },
+       {{u"ELODIE", &elodie}, {u"bruno", &bruno}, {u"ZOE", &kAucun}}},
+      {"level opened", [](TXiUtilisateur& T) { T.DebutTransaction(); }, {{u"ELODIE", &elodie}}},
+      {"renamed in the level", [&](TXiUtilisateur& T) { renommer(T, elodie, u"Zoé"); },
+       {{u"ELODIE", &kAucun}, {u"ZOE", &elodie}}},
+      {"nested level opened", [](TXiUtilisateur& T) { T.DebutTransaction(); }, {{u"ZOE", &elodie}}},
+      {"replaced in the nested level",
+       [&](TXiUtilisateur& T) {
+         ASSERT_TRUE(T.SupprimerArticle(bruno));
+         brunoBis = T.CreerArticle(Utilisateur(T, u"BRUNO", u"Autre"));
+       },
+       {{u"bruno", &brunoBis}}},
+      {"nested level rolled back", [](TXiUtilisateur& T) { T.AnnulerTransaction(); },
+       {{u"bruno", &bruno}, {u"ZOE", &elodie}}},
+      {"another nested level opened", [](TXiUtilisateur& T) { T.DebutTransaction(); }, {{u"bruno", &bruno}}},
+      {"emptied in it",
+       [&](TXiUtilisateur& T) {
+         T.ViderTable();
+         elodieBis = T.CreerArticle(Utilisateur(T, u"elodie", u"Autre"));
+       },
+       {{u"ELODIE", &elodieBis}, {u"ZOE", &kAucun}, {u"bruno", &kAucun}}},
+      {"nested level committed", [](TXiUtilisateur& T) { T.ValiderTransaction(); },
+       {{u"ELODIE", &elodieBis}, {u"bruno", &kAucun}}},
+      {"level rolled back", [](TXiUtilisateur& T) { T.AnnulerTransaction(); },
+       {{u"ELODIE", &elodie}, {u"ZOE", &kAucun}, {u"bruno", &bruno}}},
+      {"created after",
+       [&](TXiUtilisateur& T) {
+         zoe = T.CreerArticle(Utilisateur(T, u"Zoë"));
+         renommer(T, bruno, u"Brunö");
+       },
+       {{u"zoe", &zoe}, {u"ELODIE", &elodie}, {u"bruno", &bruno}}},
+      {"name changed, login kept",
+       [&](TXiUtilisateur& T) {
+         TypeUtilisateur utilisateur = T.GetArticle(zoe);
+         utilisateur.Nom = u"Zed";
+         ASSERT_TRUE(T.ModifierArticle(zoe, utilisateur));
+       },
+       {{u"zoe", &zoe}}},
+      {"login changed next", [&](TXiUtilisateur& T) { renommer(T, zoe, u"Yann"); },
+       {{u"zoe", &kAucun}, {u"YANN", &zoe}}},
+  };
+  for (size_t premiere = 0; premiere <= std::size(etapes); ++premiere) {
+    TBaseUtilisateursDeTest base;
+    TXiUtilisateur& table = *base.Utilisateurs;
+    for (size_t i = 0; i < std::size(etapes); ++i) {
+      etapes[i].Faire(table);
+      if (i < premiere) continue;
+      for (const auto& [login, numero] : etapes[i].Attendus) {
+        TypeLoginOffusque cherche(login);
+        cherche.ModeComparaison = TCompareOptions{coIgnoreCase, coIgnoreNonSpace};
+        EXPECT_EQ(table.ChercherNumeroParLogin(cherche), *numero)
+            << etapes[i].Nom << ", " << StringVersUtf8(login) << ", first search after step " << premiere;
+      }
+    }
+  }
 }
 
 // The platform's comparison, installed as a replacement: the login searches

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/base/ComparaisonLocale.h"
@@ -85,6 +86,31 @@ TEST(ClesTriTextes, KeysAreFoundAgainAsTheirTableGrows) {
   }
   EXPECT_EQ(cles.Comparer(u"Nom1", String(u"Nom1\0", 5)),
             ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, u"Nom1", String(u"Nom1\0", 5)));
+}
+
+TEST(TableClesTri, EachContentFindsItsOwnEntryAmongTheRecentOnes) {
+  // Contents alike but for their last byte or their length, each searched
+  // again right after itself and after another, as a descent searches them;
+  // then the table emptied and filled again.
+  const std::string contenus[] = {"Nom1", "Nom2", "Nom10", std::string("Nom1\0", 5), "Nom", ""};
+  TTableClesTri table;
+  for (int tour = 0; tour < 2; ++tour) {
+    for (const std::string& contenu : contenus) {
+      EXPECT_EQ(table.Chercher(contenu), nullptr) << contenu.size() << " bytes, round " << tour;
+      table.Ajouter(contenu).Cle = std::wstring(contenu.begin(), contenu.end()) + L"#" + std::to_wstring(tour);
+    }
+    for (const std::string& a : contenus) {
+      for (const std::string& b : contenus) {
+        for (const std::string* contenu : {&a, &b, &b, &a}) {
+          const TTableClesTri::TEntree* entree = table.Chercher(*contenu);
+          ASSERT_NE(entree, nullptr);
+          EXPECT_EQ(entree->Cle, std::wstring(contenu->begin(), contenu->end()) + L"#" + std::to_wstring(tour));
+        }
+      }
+    }
+    table.Vider();
+    for (const std::string& contenu : contenus) EXPECT_EQ(table.Chercher(contenu), nullptr);
+  }
 }
 
 }  // namespace
