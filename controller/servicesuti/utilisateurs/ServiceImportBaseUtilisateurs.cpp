@@ -213,6 +213,10 @@ class TServiceImportBaseUtilisateurs::TImport {
   // AGarderCompte the current secret, two-factor settings and functions
   // kept too. Never a super administrator.
   void EcrireUtilisateur(TypeUtilisateur AUtilisateur, uint32_t ANumero, bool AGarderCompte);
+  // AUtilisateur's enciphered fields converted from the imported base's
+  // keys to the current base's; its two-factor settings too unless
+  // AGarderCompte (the current account's are taken instead).
+  void ConvertirChiffrements(TypeUtilisateur& AUtilisateur, bool AGarderCompte);
   // A model of that name, found or created as the options say; 0 when
   // neither.
   uint32_t ModeleNomme(const String& ANom);
@@ -307,18 +311,15 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterGroupes(uint32_t& ACrees, 
 
 // ---- Users
 
-void TServiceImportBaseUtilisateurs::TImport::EcrireUtilisateur(TypeUtilisateur AUtilisateur, uint32_t ANumero,
-                                                                bool AGarderCompte) {
-  auto& utilisateurs = Courante<TXiUtilisateur>();
-  const TypeUtilisateur courant = utilisateurs.GetArticle(ANumero);
+void TServiceImportBaseUtilisateurs::TImport::ConvertirChiffrements(TypeUtilisateur& AUtilisateur,
+                                                                    bool AGarderCompte) {
   IFournisseurChiffreurs& source = Importee<TXiUtilisateur>().GetFournisseurChiffreurs();
-  IFournisseurChiffreurs& cible = utilisateurs.GetFournisseurChiffreurs();
+  IFournisseurChiffreurs& cible = Courante<TXiUtilisateur>().GetFournisseurChiffreurs();
   const IPtr<IChiffreur> normalSource = ChiffreurDeSensibilite(source, SD_Normale, false);
   const IPtr<IChiffreur> normalCible = ChiffreurDeSensibilite(cible, SD_Normale, false);
   const IPtr<IChiffreur> sensibleSource = ChiffreurDeSensibilite(source, SD_Sensible, false);
   const IPtr<IChiffreur> sensibleCible = ChiffreurDeSensibilite(cible, SD_Sensible, false);
 
-  AUtilisateur.Ident = courant.Ident;
   for (TypeChaineChiffree* champ : {&AUtilisateur.Adresse1, &AUtilisateur.Adresse2, &AUtilisateur.Adresse3,
                                     &AUtilisateur.Adresse4, &AUtilisateur.CodePostal})
     champ->ModifierChiffrement(*normalSource, *normalCible);
@@ -330,12 +331,19 @@ void TServiceImportBaseUtilisateurs::TImport::EcrireUtilisateur(TypeUtilisateur 
     numero.ModifierChiffrement(*sensibleSource, *sensibleCible);
     *telephone = TypeTelephoneChiffre(std::move(indicatif), std::move(numero));
   }
+  if (!AGarderCompte) AUtilisateur.GestionDoubleAuthentification.ModifierChiffrement(*sensibleSource, *sensibleCible);
+}
+
+void TServiceImportBaseUtilisateurs::TImport::EcrireUtilisateur(TypeUtilisateur AUtilisateur, uint32_t ANumero,
+                                                                bool AGarderCompte) {
+  auto& utilisateurs = Courante<TXiUtilisateur>();
+  const TypeUtilisateur courant = utilisateurs.GetArticle(ANumero);
+  AUtilisateur.Ident = courant.Ident;
+  ConvertirChiffrements(AUtilisateur, AGarderCompte);
   if (AGarderCompte) {
     AUtilisateur.SecretAuthentification = courant.SecretAuthentification;
     AUtilisateur.GestionDoubleAuthentification = courant.GestionDoubleAuthentification;
     AUtilisateur.FonctionsUtilisateur = courant.FonctionsUtilisateur;
-  } else {
-    AUtilisateur.GestionDoubleAuthentification.ModifierChiffrement(*sensibleSource, *sensibleCible);
   }
   AUtilisateur.FonctionsUtilisateur.Exclure(FU_SuperAdministrateur);
   AUtilisateur.NumeroVille = courant.NumeroVille;
@@ -373,19 +381,28 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterUtilisateurs(uint32_t& ACr
     uint32_t courant = homonyme;
     const bool fait = EnSousTransaction([&] {
       if (courant == 0) {
-        TypeFonctionsUtilisateur fonctions = utilisateur.FonctionsUtilisateur;
-        fonctions.Exclure(FU_SuperAdministrateur);
         // The record carries its secret, which it keeps: created with it
-        // where the user service can, rather than with an initial password
-        // generated only to be replaced.
+        // where the user service can, in one write of the record as the
+        // import leaves it (fields converted, never a super administrator,
+        // no Ident nor place yet: the imported base's numbers mean nothing
+        // here), rather than created with an initial password generated
+        // only to be replaced, then written again.
         const IPtr<IServiceUtilisateur> service = GetServiceUtilisateur(FCourante);
         if (const auto avecSecret = Interroger<IServiceUtilisateurCreationAvecSecret>(service)) {
-          avecSecret->CreerAvecSecret(utilisateur.Civilite, utilisateur.Nom, utilisateur.Prenom,
-                                      utilisateur.SecretAuthentification, fonctions, courant);
-        } else {
-          service->Creer(utilisateur.Civilite, utilisateur.Nom, utilisateur.Prenom,
-                         utilisateur.SecretAuthentification.Login, fonctions, courant);
+          TypeUtilisateur contenu = utilisateur;
+          ConvertirChiffrements(contenu, false);
+          contenu.FonctionsUtilisateur.Exclure(FU_SuperAdministrateur);
+          contenu.Ident = 0;
+          contenu.NumeroVille = 0;
+          contenu.NumeroRegion = 0;
+          contenu.NumeroPays = 0;
+          avecSecret->CreerAvecContenu(contenu, courant);
+          return;
         }
+        TypeFonctionsUtilisateur fonctions = utilisateur.FonctionsUtilisateur;
+        fonctions.Exclure(FU_SuperAdministrateur);
+        service->Creer(utilisateur.Civilite, utilisateur.Nom, utilisateur.Prenom,
+                       utilisateur.SecretAuthentification.Login, fonctions, courant);
       }
       EcrireUtilisateur(utilisateur, courant, homonyme != 0);
     });

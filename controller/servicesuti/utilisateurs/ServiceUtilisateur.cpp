@@ -95,18 +95,23 @@ void TServiceUtilisateur::VerifierLoginDisponible(const TypeLoginOffusque& ALogi
   throw Exception(std::move(message));
 }
 
-uint32_t TServiceUtilisateur::CreerUtilisateur(const String& ACivilite, const String& ANom, const String& APrenom,
-                                               const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions,
-                                               const TypeSecretAuthentification* ASecret) {
-  TXiUtilisateur& utilisateurs = Utilisateurs();
+bool TServiceUtilisateur::VerifierCreation(const String& ANom, const TypeLoginOffusque& ALogin,
+                                           TypeFonctionsUtilisateur AFonctions) const {
   if (AFonctions.EstVide()) LeverServiceUtilisateur(ServiceUtilisateur_RS_AucuneFonction);
   const bool historique = AFonctions.Contient(FU_SPRHistorique);
-  if (historique && utilisateurs.ChercherPremierAvecFonction(FU_SPRHistorique) != 0)
+  if (historique && Utilisateurs().ChercherPremierAvecFonction(FU_SPRHistorique) != 0)
     LeverServiceUtilisateur(ServiceUtilisateur_RS_UtilisateurUniqueExistant);
   if (ANom.empty()) LeverServiceUtilisateur(ServiceUtilisateur_RS_NomObligatoire);
   if (ServiceUtilisateurLoginVide(ALogin)) LeverServiceUtilisateur(ServiceUtilisateur_RS_LoginVide);
   VerifierLoginDisponible(ALogin, 0);
+  return historique;
+}
 
+uint32_t TServiceUtilisateur::CreerUtilisateur(const String& ACivilite, const String& ANom, const String& APrenom,
+                                               const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions,
+                                               const TypeSecretAuthentification* ASecret) {
+  TXiUtilisateur& utilisateurs = Utilisateurs();
+  const bool historique = VerifierCreation(ANom, ALogin, AFonctions);
   TypeUtilisateur utilisateur =
       ASecret != nullptr ? utilisateurs.NouveauContenuAvecSecret(*ASecret) : utilisateurs.NouveauContenu();
   utilisateur.Civilite = ACivilite;
@@ -138,6 +143,16 @@ void TServiceUtilisateur::CreerAvecSecret(const String& ACivilite, const String&
   Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
     if (AFonctions.Contient(FU_SuperAdministrateur)) VerifierRoleSuperAdministrateur();
     ANumeroCree = CreerUtilisateur(ACivilite, ANom, APrenom, ASecret.Login, AFonctions, &ASecret);
+  });
+}
+
+void TServiceUtilisateur::CreerAvecContenu(const TypeUtilisateur& AContenu, uint32_t& ANumeroCree) {
+  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+    if (AContenu.FonctionsUtilisateur.Contient(FU_SuperAdministrateur)) VerifierRoleSuperAdministrateur();
+    static_cast<void>(
+        VerifierCreation(AContenu.Nom, AContenu.SecretAuthentification.Login, AContenu.FonctionsUtilisateur));
+    ANumeroCree = Utilisateurs().CreerArticle(AContenu);
+    SignalerBesoinSynchro(GOSBP_Utilisateur);
   });
 }
 

@@ -71,6 +71,10 @@ struct IServiceUtilisateurCreationAvecSecret : virtual IInterface {
   virtual void CreerAvecSecret(const String& ACivilite, const String& ANom, const String& APrenom,
                                const TypeSecretAuthentification& ASecret, TypeFonctionsUtilisateur AFonctions,
                                uint32_t& ANumeroCree) = 0;
+  // The same creation from a whole record, written as it is in one write:
+  // Creer's right and checks on the record's name, login (its secret's) and
+  // functions, the record keeping its secret; the table draws its Ident.
+  virtual void CreerAvecContenu(const TypeUtilisateur& AContenu, uint32_t& ANumeroCree) = 0;
 };
 
 class TServiceUtilisateur
@@ -86,6 +90,7 @@ class TServiceUtilisateur
   void CreerAvecSecret(const String& ACivilite, const String& ANom, const String& APrenom,
                        const TypeSecretAuthentification& ASecret, TypeFonctionsUtilisateur AFonctions,
                        uint32_t& ANumeroCree) override;
+  void CreerAvecContenu(const TypeUtilisateur& AContenu, uint32_t& ANumeroCree) override;
   void CreerEtAffecterAuGroupe(const String& ACivilite, const String& ANom, const String& APrenom,
                                TypeFonctionsUtilisateur AFonctions, const TypeLoginOffusque& ALogin,
                                uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe, uint32_t& ANumeroCree) override;
@@ -172,6 +177,9 @@ class TServiceUtilisateur
   uint32_t CreerUtilisateur(const String& ACivilite, const String& ANom, const String& APrenom,
                             const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions,
                             const TypeSecretAuthentification* ASecret = nullptr);
+  // ServiceUtilisateur.cpp: the checks of a creation on its name, login and
+  // functions; whether the functions make the historical user.
+  bool VerifierCreation(const String& ANom, const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions) const;
   // ServiceUtilisateurMotsDePasse.cpp: a random password meeting the policy
   // of administrative persons.
   [[nodiscard]] TypeMotDePasseOffusque GenererMotDePasseSelonPolitique() const;

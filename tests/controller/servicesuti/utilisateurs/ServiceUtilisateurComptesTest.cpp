@@ -223,6 +223,13 @@ TEST(ServiceUtilisateurComptes, EveryOperationNeedsTheRightToAdministerUsers) {
         secret.SurNouvelUtilisateur(Login(u"martin"));
         s.CreerAvecSecret(u"", u"Martin", u"", secret, {FU_UtilisateurBase}, cree);
       },
+      [&] {
+        TypeUtilisateur contenu = comptes.Utilisateurs().NouveauContenu();
+        contenu.Nom = u"Martin";
+        contenu.FonctionsUtilisateur = {FU_UtilisateurBase};
+        contenu.SecretAuthentification.SurNouvelUtilisateur(Login(u"martin"));
+        s.CreerAvecContenu(contenu, cree);
+      },
       [&] { s.CreerEtAffecterAuGroupe(u"", u"Martin", u"", {FU_UtilisateurBase}, Login(u"martin"), 1, 1, cree); },
       [&] { s.ModifierCivilite(dupont, u"M."); },
       [&] { s.ModifierNom(dupont, u"Durand"); },
@@ -267,14 +274,19 @@ TEST(ServiceUtilisateurComptes, CreerStoresTheFunctionsAsGivenWithAnInitialPassw
   EXPECT_FALSE(comptes.Utilisateurs().GetArticle(cree).SecretAuthentification.EstUnMotDePasseNonVide());
 }
 
+// The creations with a given secret, reached on the user service as the
+// import reaches them.
+IPtr<IServiceUtilisateurCreationAvecSecret> CreationAvecSecret(const TComptes& AComptes) {
+  return Interroger<IServiceUtilisateurCreationAvecSecret>(GetServiceUtilisateur(*AComptes.Banc.Base));
+}
+
 // A record that carries its secret (read from another base) is created with
 // that very secret, under Creer's checks; reached on the user service as the
 // import reaches it.
 TEST(ServiceUtilisateurComptes, CreerAvecSecretKeepsTheSecretGivenUnderCreersChecks) {
   TComptes comptes;
   const uint32_t dupont = comptes.Utilisateur(u"Dupont", {FU_UtilisateurBase});
-  const IPtr<IServiceUtilisateurCreationAvecSecret> service =
-      Interroger<IServiceUtilisateurCreationAvecSecret>(GetServiceUtilisateur(*comptes.Banc.Base));
+  const IPtr<IServiceUtilisateurCreationAvecSecret> service = CreationAvecSecret(comptes);
   ASSERT_TRUE(service);
   TypeSecretAuthentification secret;
   secret.SurNouvelUtilisateur(Login(u"mmartin"));
@@ -306,6 +318,67 @@ TEST(ServiceUtilisateurComptes, CreerAvecSecretKeepsTheSecretGivenUnderCreersChe
     refuse.SurNouvelUtilisateur(Login(cas.Login));
     EXPECT_EQ(MessageLeve([&] { service->CreerAvecSecret(u"", u"Autre", u"", refuse, cas.Fonctions, cree); }),
               cas.Message);
+  }
+  EXPECT_EQ(comptes.Utilisateurs().GetNumerosArticles(), (std::vector<uint32_t>{dupont, cree}));
+}
+
+// A whole record read from another base is created as it is, in one write,
+// under Creer's checks on its name, login and functions; the table draws its
+// Ident.
+TEST(ServiceUtilisateurComptes, CreerAvecContenuWritesTheWholeRecordUnderCreersChecks) {
+  TComptes comptes;
+  const uint32_t dupont = comptes.Utilisateur(u"Dupont", {FU_UtilisateurBase});
+  const IPtr<IServiceUtilisateurCreationAvecSecret> service = CreationAvecSecret(comptes);
+  ASSERT_TRUE(service);
+  TypeUtilisateur contenu;
+  contenu.Ident = 4242;
+  contenu.Civilite = u"Mme";
+  contenu.Nom = u"Martin";
+  contenu.Prenom = u"Marie";
+  contenu.FonctionsUtilisateur = {FU_UtilisateurBase, FU_AdminBasePotentiel};
+  contenu.AutorisationAccesConsoleHebergement = true;
+  contenu.Synchronise = true;
+  contenu.SecretAuthentification.SurNouvelUtilisateur(Login(u"mmartin"));
+  contenu.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Connu-123"));
+  contenu.GestionDoubleAuthentification.Initialiser();
+  uint32_t cree = 0;
+  service->CreerAvecContenu(contenu, cree);
+  const TypeUtilisateur utilisateur = comptes.Utilisateurs().GetArticle(cree);
+  EXPECT_NE(utilisateur.Ident, 0u);
+  EXPECT_NE(utilisateur.Ident, contenu.Ident);
+  EXPECT_NE(utilisateur.Ident, comptes.Utilisateurs().GetArticle(dupont).Ident);
+  EXPECT_EQ(utilisateur.Civilite, u"Mme");
+  EXPECT_EQ(utilisateur.Nom, u"Martin");
+  EXPECT_EQ(utilisateur.Prenom, u"Marie");
+  EXPECT_EQ(utilisateur.FonctionsUtilisateur, contenu.FonctionsUtilisateur);
+  EXPECT_TRUE(utilisateur.AutorisationAccesConsoleHebergement);
+  EXPECT_EQ(utilisateur.SecretAuthentification.Login.ValeurOffusquee, contenu.SecretAuthentification.Login.ValeurOffusquee);
+  EXPECT_EQ(utilisateur.SecretAuthentification.EmpreinteNumerique_.ValeurOffusquee,
+            contenu.SecretAuthentification.EmpreinteNumerique_.ValeurOffusquee);
+  EXPECT_EQ(utilisateur.SecretAuthentification.StatutMDP_, SMDP_Personnalise);
+  EXPECT_EQ(comptes.Utilisateurs().ChercherNumeroParLoginTexte(u"MMARTIN"), cree);
+  EXPECT_EQ(comptes.Banc.Abonne->Appels, std::vector<std::string>{"SurBesoinSynchroUtilisateurs"});
+
+  // The checks of Creer, on the record's name, login and functions.
+  struct TCas {
+    const char16_t* Nom;
+    const char16_t* Login;
+    TypeFonctionsUtilisateur Fonctions;
+    const char16_t* Message;
+  };
+  for (const TCas& cas : {
+           TCas{u"Autre", u"DUPÔNT", {FU_UtilisateurBase},
+                u"L'identifiant DUPÔNT est déjà utilisé par un autre utilisateur."},
+           TCas{u"Autre", u"  ", {FU_UtilisateurBase}, u"Un utilisateur ne peut pas avoir un login vide"},
+           TCas{u"Autre", u"autre", {}, u"Aucune fonction définie pour cet utilisateur"},
+           TCas{u"", u"autre", {FU_UtilisateurBase}, u"Un utilisateur doit avoir un nom"},
+       }) {
+    SCOPED_TRACE(StringVersUtf8(cas.Login));
+    TypeUtilisateur refuse = contenu;
+    refuse.Nom = cas.Nom;
+    refuse.FonctionsUtilisateur = cas.Fonctions;
+    refuse.SecretAuthentification.SurNouvelUtilisateur(Login(cas.Login));
+    EXPECT_EQ(MessageLeve([&] { service->CreerAvecContenu(refuse, cree); }), cas.Message);
   }
   EXPECT_EQ(comptes.Utilisateurs().GetNumerosArticles(), (std::vector<uint32_t>{dupont, cree}));
 }
@@ -469,6 +542,19 @@ TEST(ServiceUtilisateurComptes, OnlyASuperAdministratorOrTheApplicationChangesTh
        [](TServiceUtilisateur& S, uint32_t, uint32_t) {
          uint32_t cree = 0;
          S.Creer(u"", u"Nouveau", u"", Login(u"nouveau"), {FU_SuperAdministrateur}, cree);
+       },
+       [](const TComptes& C, uint32_t, uint32_t) {
+         return C.Utilisateurs().ChercherNumeroParLoginTexte(u"nouveau") != 0;
+       }},
+      {"CreerAvecContenu",
+       [](TServiceUtilisateur& S, uint32_t, uint32_t) {
+         TypeUtilisateur contenu;
+         contenu.Nom = u"Nouveau";
+         contenu.FonctionsUtilisateur = {FU_SuperAdministrateur};
+         contenu.SecretAuthentification.SurNouvelUtilisateur(Login(u"nouveau"));
+         contenu.GestionDoubleAuthentification.Initialiser();
+         uint32_t cree = 0;
+         S.CreerAvecContenu(contenu, cree);
        },
        [](const TComptes& C, uint32_t, uint32_t) {
          return C.Utilisateurs().ChercherNumeroParLoginTexte(u"nouveau") != 0;
