@@ -572,14 +572,6 @@ void TXiUtilisateur::InitialiserArticle(TypeUtilisateur& AUtilisateur) {
   AUtilisateur.GestionDoubleAuthentification.Initialiser();
 }
 
-TypeUtilisateur TXiUtilisateur::NouveauContenuAvecSecret(const TypeSecretAuthentification& ASecret) {
-  TypeUtilisateur utilisateur;
-  InitialiserArticleHorsSecrets(utilisateur);
-  utilisateur.SecretAuthentification = ASecret;
-  utilisateur.GestionDoubleAuthentification.Initialiser();
-  return utilisateur;
-}
-
 void TXiUtilisateur::InitialiserArticleHorsSecrets(TypeUtilisateur& AUtilisateur) {
   TXiUtilisateur_Base::InitialiserArticle(AUtilisateur);
   AUtilisateur.Synchronise = true;

@@ -233,9 +233,6 @@ class TXiUtilisateur : public TXiUtilisateur_Base {
   // The same but the secret and the two-factor record, left as they are:
   // for a record whose reader assigns both next.
   void InitialiserArticleHorsSecrets(TypeUtilisateur& AUtilisateur);
-  // A new user as NouveauContenu makes it, but with ASecret as its secret
-  // (no blank secret made only to be replaced).
-  [[nodiscard]] TypeUtilisateur NouveauContenuAvecSecret(const TypeSecretAuthentification& ASecret);
 
   // The SPR user: the super administrator the system creates and protects;
   // 0 while there is none.

@@ -108,19 +108,15 @@ bool TServiceUtilisateur::VerifierCreation(const String& ANom, const TypeLoginOf
 }
 
 uint32_t TServiceUtilisateur::CreerUtilisateur(const String& ACivilite, const String& ANom, const String& APrenom,
-                                               const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions,
-                                               const TypeSecretAuthentification* ASecret) {
+                                               const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions) {
   TXiUtilisateur& utilisateurs = Utilisateurs();
   const bool historique = VerifierCreation(ANom, ALogin, AFonctions);
-  TypeUtilisateur utilisateur =
-      ASecret != nullptr ? utilisateurs.NouveauContenuAvecSecret(*ASecret) : utilisateurs.NouveauContenu();
+  TypeUtilisateur utilisateur = utilisateurs.NouveauContenu();
   utilisateur.Civilite = ACivilite;
   utilisateur.Nom = ANom;
   utilisateur.Prenom = APrenom;
-  if (ASecret == nullptr) {
-    utilisateur.SecretAuthentification.SurNouvelUtilisateur(ALogin);
-    if (!historique) utilisateur.SecretAuthentification.AffecterMotDePasseInitial(GenererMotDePasseSelonPolitique());
-  }
+  utilisateur.SecretAuthentification.SurNouvelUtilisateur(ALogin);
+  if (!historique) utilisateur.SecretAuthentification.AffecterMotDePasseInitial(GenererMotDePasseSelonPolitique());
   // Exactly the functions asked: FU_SuperAdministrateur brings nothing here.
   utilisateur.FonctionsUtilisateur = AFonctions;
   const uint32_t numero = utilisateurs.CreerArticle(utilisateur);
@@ -134,15 +130,6 @@ void TServiceUtilisateur::Creer(const String& ACivilite, const String& ANom, con
   Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
     if (AFonctions.Contient(FU_SuperAdministrateur)) VerifierRoleSuperAdministrateur();
     ANumeroCree = CreerUtilisateur(ACivilite, ANom, APrenom, ALogin, AFonctions);
-  });
-}
-
-void TServiceUtilisateur::CreerAvecSecret(const String& ACivilite, const String& ANom, const String& APrenom,
-                                          const TypeSecretAuthentification& ASecret,
-                                          TypeFonctionsUtilisateur AFonctions, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
-    if (AFonctions.Contient(FU_SuperAdministrateur)) VerifierRoleSuperAdministrateur();
-    ANumeroCree = CreerUtilisateur(ACivilite, ANom, APrenom, ASecret.Login, AFonctions, &ASecret);
   });
 }
 

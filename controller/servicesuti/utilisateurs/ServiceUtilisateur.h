@@ -60,20 +60,15 @@ QL_RESOURCESTRING(ServiceUtilisateur_RS_DesactivationDernierSuperAdministrateur,
                   u"Il est impossible de désactiver le dernier superadministrateur.")
 
 // The creation of a user whose record already carries its authentication
-// secret (a user read from another base): Creer's right, checks and record,
-// the login and secret being the given secret's, without the initial
-// password Creer generates and fingerprints, which that secret would
-// replace. In the process only, never served; found on the user service
-// with Interroger.
+// secret (a user read from another base), from the whole record, written as
+// it is in one write: Creer's right and checks on the record's name, login
+// (its secret's) and functions, the record keeping its secret, without the
+// initial password Creer generates and fingerprints; the table draws its
+// Ident. In the process only, never served; found on the user service with
+// Interroger.
 struct IServiceUtilisateurCreationAvecSecret : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{5B0C7A3E-9E64-4F0B-8D2A-6C1F3E7B9A41}");
 
-  virtual void CreerAvecSecret(const String& ACivilite, const String& ANom, const String& APrenom,
-                               const TypeSecretAuthentification& ASecret, TypeFonctionsUtilisateur AFonctions,
-                               uint32_t& ANumeroCree) = 0;
-  // The same creation from a whole record, written as it is in one write:
-  // Creer's right and checks on the record's name, login (its secret's) and
-  // functions, the record keeping its secret; the table draws its Ident.
   virtual void CreerAvecContenu(const TypeUtilisateur& AContenu, uint32_t& ANumeroCree) = 0;
 };
 
@@ -87,9 +82,6 @@ class TServiceUtilisateur
   // Accounts, functions, deactivation, deletion (ServiceUtilisateur.cpp).
   void Creer(const String& ACivilite, const String& ANom, const String& APrenom, const TypeLoginOffusque& ALogin,
              TypeFonctionsUtilisateur AFonctions, uint32_t& ANumeroCree) override;
-  void CreerAvecSecret(const String& ACivilite, const String& ANom, const String& APrenom,
-                       const TypeSecretAuthentification& ASecret, TypeFonctionsUtilisateur AFonctions,
-                       uint32_t& ANumeroCree) override;
   void CreerAvecContenu(const TypeUtilisateur& AContenu, uint32_t& ANumeroCree) override;
   void CreerEtAffecterAuGroupe(const String& ACivilite, const String& ANom, const String& APrenom,
                                TypeFonctionsUtilisateur AFonctions, const TypeLoginOffusque& ALogin,
@@ -171,12 +163,9 @@ class TServiceUtilisateur
   TXiUtilisateur& Utilisateurs() const;
 
   // Shared steps without a right check of their own, one owner file each.
-  // ServiceUtilisateur.cpp: Creer's steps after its right; with ASecret,
-  // the record takes that secret (whose login is ALogin) instead of a new
-  // one with a generated initial password.
+  // ServiceUtilisateur.cpp: Creer's steps after its right.
   uint32_t CreerUtilisateur(const String& ACivilite, const String& ANom, const String& APrenom,
-                            const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions,
-                            const TypeSecretAuthentification* ASecret = nullptr);
+                            const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions);
   // ServiceUtilisateur.cpp: the checks of a creation on its name, login and
   // functions; whether the functions make the historical user.
   bool VerifierCreation(const String& ANom, const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions) const;

@@ -53,18 +53,6 @@ TEST(XiUtilisateur, NewUserDefaults) {
   EXPECT_NE(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"B")), 0u);
   // Names are unique.
   EXPECT_ANY_THROW(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"B")));
-
-  // Given a secret: the same defaults, and that secret as given.
-  const TypeSecretAuthentification secret = TypeSecretAuthentification::CreateAvecEmpreinte(
-      TypeLoginOffusque(u"jdupont"), TypeMotDePasseOffusque(u"0123456789abcdef"));
-  const TypeUtilisateur avecSecret = base.Utilisateurs->NouveauContenuAvecSecret(secret);
-  EXPECT_EQ(avecSecret.FonctionsUtilisateur.Bits, utilisateur.FonctionsUtilisateur.Bits);
-  EXPECT_TRUE(avecSecret.Synchronise);
-  EXPECT_EQ(avecSecret.GestionDoubleAuthentification.Mode, MGDA_PasEncoreChoisi);
-  EXPECT_TRUE(avecSecret.GestionDoubleAuthentification.EmpreinteCodePIN.IsEmpty());
-  EXPECT_EQ(avecSecret.SecretAuthentification.Login.GetValeur(), u"jdupont");
-  EXPECT_EQ(avecSecret.SecretAuthentification.GetEmpreinteNumerique().GetValeur(), u"0123456789abcdef");
-  EXPECT_EQ(avecSecret.SecretAuthentification.DateModif_, secret.DateModif_);
 }
 
 TEST(XiUtilisateur, LoginsMatchWithoutCaseAndAccentsOnlyWhenTheSearchSaysSo) {

@@ -219,11 +219,6 @@ TEST(ServiceUtilisateurComptes, EveryOperationNeedsTheRightToAdministerUsers) {
   const std::vector<std::function<void()>> appels{
       [&] { s.Creer(u"", u"Martin", u"", Login(u"martin"), {FU_UtilisateurBase}, cree); },
       [&] {
-        TypeSecretAuthentification secret;
-        secret.SurNouvelUtilisateur(Login(u"martin"));
-        s.CreerAvecSecret(u"", u"Martin", u"", secret, {FU_UtilisateurBase}, cree);
-      },
-      [&] {
         TypeUtilisateur contenu = comptes.Utilisateurs().NouveauContenu();
         contenu.Nom = u"Martin";
         contenu.FonctionsUtilisateur = {FU_UtilisateurBase};
@@ -278,48 +273,6 @@ TEST(ServiceUtilisateurComptes, CreerStoresTheFunctionsAsGivenWithAnInitialPassw
 // import reaches them.
 IPtr<IServiceUtilisateurCreationAvecSecret> CreationAvecSecret(const TComptes& AComptes) {
   return Interroger<IServiceUtilisateurCreationAvecSecret>(GetServiceUtilisateur(*AComptes.Banc.Base));
-}
-
-// A record that carries its secret (read from another base) is created with
-// that very secret, under Creer's checks; reached on the user service as the
-// import reaches it.
-TEST(ServiceUtilisateurComptes, CreerAvecSecretKeepsTheSecretGivenUnderCreersChecks) {
-  TComptes comptes;
-  const uint32_t dupont = comptes.Utilisateur(u"Dupont", {FU_UtilisateurBase});
-  const IPtr<IServiceUtilisateurCreationAvecSecret> service = CreationAvecSecret(comptes);
-  ASSERT_TRUE(service);
-  TypeSecretAuthentification secret;
-  secret.SurNouvelUtilisateur(Login(u"mmartin"));
-  secret.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(u"Connu-123"));
-  uint32_t cree = 0;
-  service->CreerAvecSecret(u"Mme", u"Martin", u"Marie", secret, {FU_UtilisateurBase}, cree);
-  const TypeUtilisateur utilisateur = comptes.Utilisateurs().GetArticle(cree);
-  EXPECT_EQ(utilisateur.Nom, u"Martin");
-  EXPECT_EQ(utilisateur.SecretAuthentification.Login.ValeurOffusquee, secret.Login.ValeurOffusquee);
-  EXPECT_EQ(utilisateur.SecretAuthentification.EmpreinteNumerique_.ValeurOffusquee,
-            secret.EmpreinteNumerique_.ValeurOffusquee);
-  EXPECT_EQ(utilisateur.SecretAuthentification.StatutMDP_, SMDP_Personnalise);
-  EXPECT_EQ(comptes.Utilisateurs().ChercherNumeroParLoginTexte(u"MMARTIN"), cree);
-  EXPECT_EQ(comptes.Banc.Abonne->Appels, std::vector<std::string>{"SurBesoinSynchroUtilisateurs"});
-
-  // The checks of Creer, on the secret's login.
-  struct TCas {
-    const char16_t* Login;
-    TypeFonctionsUtilisateur Fonctions;
-    const char16_t* Message;
-  };
-  for (const TCas& cas : {
-           TCas{u"DUPÔNT", {FU_UtilisateurBase}, u"L'identifiant DUPÔNT est déjà utilisé par un autre utilisateur."},
-           TCas{u"  ", {FU_UtilisateurBase}, u"Un utilisateur ne peut pas avoir un login vide"},
-           TCas{u"autre", {}, u"Aucune fonction définie pour cet utilisateur"},
-       }) {
-    SCOPED_TRACE(StringVersUtf8(cas.Login));
-    TypeSecretAuthentification refuse;
-    refuse.SurNouvelUtilisateur(Login(cas.Login));
-    EXPECT_EQ(MessageLeve([&] { service->CreerAvecSecret(u"", u"Autre", u"", refuse, cas.Fonctions, cree); }),
-              cas.Message);
-  }
-  EXPECT_EQ(comptes.Utilisateurs().GetNumerosArticles(), (std::vector<uint32_t>{dupont, cree}));
 }
 
 // A whole record read from another base is created as it is, in one write,
