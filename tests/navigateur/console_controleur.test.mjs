@@ -107,6 +107,16 @@ async function nouvellePage() {
   return { page, suivi };
 }
 
+// Opens the console's page at base on page: answered 200, its login form
+// shown, without script error or failed request.
+async function ouvrirFormulaireConnexion(page, suivi, base) {
+  const reponse = await page.goto(`${base}index.html`, { waitUntil: 'load', timeout: kDelaiAttente });
+  assert.equal(reponse.status(), 200);
+  await page.waitForSelector('#formulaireConnexion', { timeout: kDelaiAttente });
+  assert.deepEqual(suivi.erreurs, []);
+  assert.deepEqual(suivi.echecs, []);
+}
+
 // The program of a suite, started before its tests and stopped after them
 // (status 0 expected); base() gives the console's URL.
 function programmeDeLaSuite(debug) {
@@ -242,11 +252,7 @@ describe('the console from the program\'s resources', () => {
   test('the page loads its grouped files and shows the login form', async () => {
     const { page, suivi } = await nouvellePage();
     try {
-      const reponse = await page.goto(`${base()}index.html`, { waitUntil: 'load', timeout: kDelaiAttente });
-      assert.equal(reponse.status(), 200);
-      await page.waitForSelector('#formulaireConnexion', { timeout: kDelaiAttente });
-      assert.deepEqual(suivi.erreurs, []);
-      assert.deepEqual(suivi.echecs, []);
+      await ouvrirFormulaireConnexion(page, suivi, base());
       for (const fichier of ['administrationcontroleur.js', 'traductions.js']) {
         const motif = new RegExp(`${kRacine}/E_0_C_[0-9A-F]+_L_1036/${fichier.replace('.', '\\.')}$`);
         assert.ok(suivi.reponses.some((url) => motif.test(new URL(url).pathname)), `${fichier} in ${suivi.reponses}`);
@@ -302,11 +308,7 @@ describe('the console in debug mode', () => {
   test('the page comes from the development project and shows the login form', async () => {
     const { page, suivi } = await nouvellePage();
     try {
-      const reponse = await page.goto(`${base()}index.html`, { waitUntil: 'load', timeout: kDelaiAttente });
-      assert.equal(reponse.status(), 200);
-      await page.waitForSelector('#formulaireConnexion', { timeout: kDelaiAttente });
-      assert.deepEqual(suivi.erreurs, []);
-      assert.deepEqual(suivi.echecs, []);
+      await ouvrirFormulaireConnexion(page, suivi, base());
       assert.equal(await page.evaluate(() => window.QL.estDebug), true);
     } finally {
       await page.close();
