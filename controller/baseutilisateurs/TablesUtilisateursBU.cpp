@@ -72,6 +72,10 @@ namespace {
 
 constexpr TCompareOptions kModeLoginSansCasseNiAccents{coIgnoreCase, coIgnoreNonSpace};
 
+// Sort keys made earlier give the comparers' order unless a replacement
+// comparison is installed.
+bool ClesTriEnVigueur(const void*) { return RemplacantCompareString() == nullptr; }
+
 // Inserts ANumero into the sorted ANumeros; false when it was there.
 bool InsererNumeroTrieUtilisateurs(std::vector<uint32_t>& ANumeros, uint32_t ANumero) {
   const auto place = std::lower_bound(ANumeros.begin(), ANumeros.end(), ANumero);
@@ -351,8 +355,19 @@ TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexLogin() {
                                                                                                  : modeNonIndexe;
       },
       cles.get()};
-  return TIndexComparaison<TypeUtilisateur>(
-      TIndexComparaison_::CreerChampsEtComparateur(this, {}, comparateur, std::move(cles), mode, nullptr));
+  // Each entry keeps its login's key, which settles the comparison.
+  const TClesContenu_ clesContenu{
+      [](const void* AObjet, const void* AContenu, std::wstring& ACle) {
+        const TypeLoginOffusque& login = static_cast<const TypeUtilisateur*>(AContenu)->SecretAuthentification.Login;
+        if (!login.EstDefinie()) return false;
+        const std::wstring* cle = static_cast<const TClesTriLogins*>(AObjet)->Cle(login);
+        if (cle == nullptr) return false;
+        ACle = *cle;
+        return true;
+      },
+      &ClesTriEnVigueur, cles.get(), true};
+  return TIndexComparaison<TypeUtilisateur>(TIndexComparaison_::CreerChampsEtComparateur(
+      this, {}, comparateur, std::move(cles), mode, nullptr, clesContenu));
 }
 
 TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexNom() {
@@ -360,6 +375,7 @@ TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexNom() {
   // text folded once into its sort key (TClesTriTextes, owned by the index).
   // The first level is the name alone.
   auto cles = std::make_shared<const TClesTriTextes>(NORM_IGNORECASE);
+  FClesNoms = cles.get();
   const TComparateurContenu_ comparateur{
       [](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
         const auto& cles = *static_cast<const TClesTriTextes*>(AObjet);
@@ -370,10 +386,26 @@ TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexNom() {
         return static_cast<int32_t>(cles.Comparer(a.Prenom, b.Prenom));
       },
       cles.get()};
+  // Each entry keeps its name's key; equal names are settled by the
+  // comparer (first names).
+  const TClesContenu_ clesContenu{
+      [](const void* AObjet, const void* AContenu, std::wstring& ACle) {
+        const std::wstring* cle =
+            static_cast<const TClesTriTextes*>(AObjet)->CleDe(static_cast<const TypeUtilisateur*>(AContenu)->Nom);
+        if (cle == nullptr) return false;
+        ACle = *cle;
+        return true;
+      },
+      &ClesTriEnVigueur, cles.get(), false};
   const TInfosChamps& infos = *GetInfosChamps();
   return TIndexComparaison<TypeUtilisateur>(TIndexComparaison_::CreerChampsEtComparateur(
       this, {infos.GetInfoChamp(u"Nom"), infos.GetInfoChamp(u"Prenom")}, comparateur, std::move(cles),
-      TAuxDeclIndex::Fixe(true), nullptr));
+      TAuxDeclIndex::Fixe(true), nullptr, clesContenu));
+}
+
+void TXiUtilisateur_Base::PartagerClesTri(const TXiUtilisateur_Base& ASource) const {
+  FClesLogins->PartagerAvec(*ASource.FClesLogins);
+  FClesNoms->PartagerAvec(*ASource.FClesNoms);
 }
 
 void TXiUtilisateur_Base::DeclarerReferencements() {

@@ -193,6 +193,10 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   static void DefinirConnexionInterdite(TypeUtilisateur& AUtilisateur, bool AInterdite);
   // For an existing user; raises EExceptionArticleInexistant otherwise.
   [[nodiscard]] bool EstConnexionInterditeParNumero(uint32_t ANumero) const;
+  // From now on the login and name indexes key their texts in ASource's
+  // sort-key entries (a base read to be merged into ASource's, by the same
+  // thread), so that a text both tables compare is keyed once.
+  void PartagerClesTri(const TXiUtilisateur_Base& ASource) const;
 
  private:
   // The indexed logins folded once (hook owned by the table).
@@ -212,6 +216,8 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   TXiClientServeur_* FTableVilles;
   // The login index's sort keys (owned by the index), set as it is made.
   const TClesTriLogins* FClesLogins = nullptr;
+  // The name index's sort keys (owned by the index), set as it is made.
+  const TClesTriTextes* FClesNoms = nullptr;
   TIndexComparaison<TypeUtilisateur> FIndexLogin;
   TLoginsNormalises* FLoginsNormalises;
   TIndexComparaison<TypeUtilisateur> FIndexNom;

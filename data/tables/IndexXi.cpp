@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "data/tables/ClesEntreesIndexXi.h"
 #include "data/tables/UtilitaireDuplication.h"
+#include "framework/base/ComparaisonLocale.h"
 #include "framework/champs/ComparateurChamps.h"
 #include "framework/champs/InfoChamp.h"
 #include "framework/containers/MergeSort.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
 
@@ -14,6 +17,20 @@ namespace {
 
 constexpr int32_t kDegreIndexXi = 32;
 constexpr int32_t kEssaisCleUnique = 5;
+
+// A searched content's sort key, wiped when the search ends (keys may
+// derive from logins).
+struct TCleRecherche {
+  TCleRecherche() = default;
+  ~TCleRecherche() { Effacer(Texte); }
+  TCleRecherche(const TCleRecherche&) = delete;
+  TCleRecherche& operator=(const TCleRecherche&) = delete;
+  static void Effacer(std::wstring& ATexte) {
+    EffacerTamponSecret(ATexte);
+    ATexte.clear();
+  }
+  std::wstring Texte;
+};
 
 int32_t SigneIndexXi(int32_t AValeur) { return AValeur < 0 ? -1 : (AValeur > 0 ? 1 : 0); }
 
@@ -40,19 +57,22 @@ TComparateurContenu_ ComparateurDeChamps(const TComparateurChamps* AComparateur)
 TIndexComparaison_::TIndexComparaison_(TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps,
                                        TComparateurContenu_ AComparateur,
                                        std::shared_ptr<const void> AObjetComparateur, TProcModeIndex_ AProcMode,
-                                       std::unique_ptr<TFiltreChampBool> AObjetMode)
+                                       std::unique_ptr<TFiltreChampBool> AObjetMode, TClesContenu_ AClesContenu)
     : TIndexXi(AXi),
       FChamps(std::move(AChamps)),
       FComparateur(AComparateur),
       FObjetComparateur(std::move(AObjetComparateur)),
       FProcMode(AProcMode),
       FObjetMode(std::move(AObjetMode)) {
+  if (AClesContenu.Definies()) FClesEntrees = std::make_unique<TClesEntreesIndexXi>(*AXi, AClesContenu);
   FListe = std::make_unique<TListeTrieeParNumeros>(
       kDegreIndexXi, [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
   FEnAttente = std::make_unique<BTreeSet>(kDegreIndexXi, nullptr);
 }
 
-TIndexComparaison_::~TIndexComparaison_() = default;
+TIndexComparaison_::~TIndexComparaison_() {
+  TCleRecherche::Effacer(FCleAjout);
+}
 
 TIndexComparaison_* TIndexComparaison_::Installer(std::unique_ptr<TIndexComparaison_> AIndex) {
   // Placed before registering, so that a failure leaves the table untouched.
@@ -81,9 +101,10 @@ TIndexComparaison_* TIndexComparaison_::Creer(TCustomXi* AXi, std::unique_ptr<TC
 TIndexComparaison_* TIndexComparaison_::CreerChampsEtComparateur(
     TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps, TComparateurContenu_ AComparateur,
     std::shared_ptr<const void> AObjetComparateur, TProcModeIndex_ AProcMode,
-    std::unique_ptr<TFiltreChampBool> AObjetMode) {
-  return Installer(std::unique_ptr<TIndexComparaison_>(new TIndexComparaison_(
-      AXi, std::move(AChamps), AComparateur, std::move(AObjetComparateur), AProcMode, std::move(AObjetMode))));
+    std::unique_ptr<TFiltreChampBool> AObjetMode, TClesContenu_ AClesContenu) {
+  return Installer(std::unique_ptr<TIndexComparaison_>(new TIndexComparaison_(AXi, std::move(AChamps), AComparateur,
+                                                                              std::move(AObjetComparateur), AProcMode,
+                                                                              std::move(AObjetMode), AClesContenu)));
 }
 
 TIndexComparaisonInterne_* TIndexComparaisonInterne_::Creer(TCustomXi* AXi,
@@ -108,9 +129,19 @@ bool TIndexComparaison_::EstModeFixe() const {
 
 int32_t TIndexComparaison_::ComparerNumeros(uint32_t A, uint32_t B) const {
   if (A == B) return 0;
+  bool clesEgales = false;
+  if (FClesEntrees != nullptr && FClesEntrees->EnVigueur()) {
+    const std::wstring* cleA = FClesEntrees->Cle(A);
+    const std::wstring* cleB = cleA != nullptr ? FClesEntrees->Cle(B) : nullptr;
+    if (cleB != nullptr) {
+      const int ordre = ComparerClesTriLocale(*cleA, *cleB);
+      if (ordre != 0) return SigneIndexXi(ordre);
+      clesEgales = FClesEntrees->Entieres();
+    }
+  }
   const void* contenuA = Contenu(A);
   const void* contenuB = Contenu(B);
-  const int32_t cle = FComparateur(contenuA, contenuB, 0);
+  const int32_t cle = clesEgales ? 0 : FComparateur(contenuA, contenuB, 0);
   if (cle != 0) return SigneIndexXi(cle);
   const auto modeA = static_cast<uint8_t>(Mode(contenuA));
   const auto modeB = static_cast<uint8_t>(Mode(contenuB));
@@ -148,21 +179,36 @@ void TIndexComparaison_::PlacerEnAttente() const {
   if (verifier) Verifier();
 }
 
-bool TIndexComparaison_::EstDoublon(uint32_t AStocke, const void* AContenu, TypeModeIndexation AMode,
-                                    uint32_t ANumero) const {
-  if (AStocke == 0 || AStocke == ANumero) return false;
-  const void* stocke = Contenu(AStocke);
-  return FComparateur(stocke, AContenu, 0) == 0 && Mode(stocke) == AMode;
+const std::wstring* TIndexComparaison_::CleCherchee(const void* AContenu, std::wstring& ACle) const {
+  // None for an empty list: a search that compares nothing makes no key.
+  if (FClesEntrees == nullptr || FListe->IsEmpty() || !FClesEntrees->CleDe(AContenu, ACle)) return nullptr;
+  return &ACle;
 }
 
-TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* AContenu, TypeModeIndexation AMode,
-                                                                 uint32_t ANumero) const {
+int32_t TIndexComparaison_::ComparerAuContenu(uint32_t AStocke, const void* AContenu, const std::wstring* ACle,
+                                              int32_t ANiveau) const {
+  if (ACle != nullptr) {
+    if (const std::wstring* stocke = FClesEntrees->Cle(AStocke)) {
+      const int ordre = ComparerClesTriLocale(*stocke, *ACle);
+      if (ordre != 0 || FClesEntrees->Entieres()) return ordre;
+    }
+  }
+  return FComparateur(Contenu(AStocke), AContenu, ANiveau);
+}
+
+bool TIndexComparaison_::EstDoublon(uint32_t AStocke, const void* AContenu, const std::wstring* ACle,
+                                    TypeModeIndexation AMode, uint32_t ANumero) const {
+  if (AStocke == 0 || AStocke == ANumero) return false;
+  return ComparerAuContenu(AStocke, AContenu, ACle, 0) == 0 && Mode(Contenu(AStocke)) == AMode;
+}
+
+TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* AContenu, const std::wstring* ACle,
+                                                                 TypeModeIndexation AMode, uint32_t ANumero) const {
   TPlacement placement;
   const auto comparerAuNouveau = [&](uint32_t AStocke) {
-    const void* stocke = Contenu(AStocke);
-    const int32_t cle = FComparateur(stocke, AContenu, 0);
+    const int32_t cle = ComparerAuContenu(AStocke, AContenu, ACle, 0);
     if (cle != 0) return SigneIndexXi(cle);
-    const auto modeStocke = static_cast<uint8_t>(Mode(stocke));
+    const auto modeStocke = static_cast<uint8_t>(Mode(Contenu(AStocke)));
     if (modeStocke != static_cast<uint8_t>(AMode)) return modeStocke < static_cast<uint8_t>(AMode) ? -1 : 1;
     return AStocke < ANumero ? -1 : (AStocke > ANumero ? 1 : 0);
   };
@@ -175,15 +221,14 @@ TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* ACo
     // The place after the last entry, and that entry, from one descent.
     const LeafNodeRef fin = FListe->Root()->FindLastRefForInsert();
     const uint32_t dernier = fin.index > 0 ? fin.node->keys()[fin.index - 1] : FListe->FindNThElement(nombre);
-    const void* stocke = Contenu(dernier);
-    const int32_t cle = FComparateur(stocke, AContenu, 0);
+    const int32_t cle = ComparerAuContenu(dernier, AContenu, ACle, 0);
     if (cle < 0) {
       placement.Ref = fin;
       placement.Ordre = nombre + 1;
       return placement;
     }
     if (cle == 0) {
-      const auto modeStocke = static_cast<uint8_t>(Mode(stocke));
+      const auto modeStocke = static_cast<uint8_t>(Mode(Contenu(dernier)));
       const auto mode = static_cast<uint8_t>(AMode);
       if (modeStocke < mode || (modeStocke == mode && dernier < ANumero)) {
         placement.Ref = fin;
@@ -197,19 +242,23 @@ TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* ACo
   placement.Ordre = placement.Ref.GetOrder(FListe->Len());
   // Entries of equal key and mode stand together around the place: only its
   // two neighbours (across leaves too) may be such a duplicate.
-  placement.Doublon = EstDoublon(FListe->FindNThElement(placement.Ordre - 1), AContenu, AMode, ANumero) ||
-                      EstDoublon(FListe->FindNThElement(placement.Ordre), AContenu, AMode, ANumero) ||
+  placement.Doublon = EstDoublon(FListe->FindNThElement(placement.Ordre - 1), AContenu, ACle, AMode, ANumero) ||
+                      EstDoublon(FListe->FindNThElement(placement.Ordre), AContenu, ACle, AMode, ANumero) ||
                       (placement.Ref.found &&
-                       EstDoublon(FListe->FindNThElement(placement.Ordre + 1), AContenu, AMode, ANumero));
+                       EstDoublon(FListe->FindNThElement(placement.Ordre + 1), AContenu, ACle, AMode, ANumero));
   return placement;
 }
 
 bool TIndexComparaison_::AutoriserAjout(uint32_t ANumero, const void* AContenu) {
+  TCleRecherche::Effacer(FCleAjout);
+  FAvecCleAjout = false;
   FNouveauMode = Mode(AContenu);
   if (FNouveauMode != modeUnique) return true;
   PlacerEnAttente();
-  const TPlacement placement = ChercherPlace(AContenu, FNouveauMode, ANumero);
+  const std::wstring* cle = CleCherchee(AContenu, FCleAjout);
+  const TPlacement placement = ChercherPlace(AContenu, cle, FNouveauMode, ANumero);
   if (placement.Doublon) return false;
+  FAvecCleAjout = cle != nullptr;
   FRefAjout = placement.Ref;
   FNumeroAjout = ANumero;
   FCompteurAjout = FListe->Compteur();
@@ -217,6 +266,12 @@ bool TIndexComparaison_::AutoriserAjout(uint32_t ANumero, const void* AContenu) 
 }
 
 void TIndexComparaison_::SurAjout(uint32_t ANumero) {
+  if (FClesEntrees != nullptr) {
+    // A number given back may come again: its old key goes first.
+    FClesEntrees->Oublier(ANumero);
+    if (FAvecCleAjout && FNumeroAjout == ANumero) FClesEntrees->Definir(ANumero, std::move(FCleAjout));
+    FAvecCleAjout = false;
+  }
   switch (FNouveauMode) {
     case modeUnique:
       if (FNumeroAjout == ANumero && FCompteurAjout == FListe->Compteur()) {
@@ -263,7 +318,9 @@ bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* ACo
       break;
   }
   if (FNouveauMode != modeUnique) return true;
-  const TPlacement placement = ChercherPlace(ANouveauContenu, FNouveauMode, ANumero);
+  TCleRecherche cleRecherche;
+  const std::wstring* cle = CleCherchee(ANouveauContenu, cleRecherche.Texte);
+  const TPlacement placement = ChercherPlace(ANouveauContenu, cle, FNouveauMode, ANumero);
   if (placement.Doublon) {
     FAnciennePlace = apInchangee;
     return false;
@@ -275,6 +332,8 @@ bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* ACo
 }
 
 void TIndexComparaison_::SurModification(uint32_t ANumero) {
+  // Its key goes before the list compares the new content.
+  if (FClesEntrees != nullptr) FClesEntrees->Oublier(ANumero);
   const TypeAnciennePlace ancienne = FAnciennePlace;
   FAnciennePlace = apInchangee;
   switch (ancienne) {
@@ -332,29 +391,34 @@ void TIndexComparaison_::RetirerParNumero(uint32_t ANumero) {
 
 void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> ANumeros) {
   for (const uint32_t numero : ANumeros) {
+    // Removed by its key first: the key goes after.
     if (!FEnAttente->Remove(numero)) FListe->Remove(numero);
+    if (FClesEntrees != nullptr) FClesEntrees->Oublier(numero);
   }
 }
 
 void TIndexComparaison_::SurVidage() {
   FEnAttente->Clear();
   FListe->Clear();
+  if (FClesEntrees != nullptr) FClesEntrees->Vider();
 }
 
 std::unique_ptr<TEtatHookXi> TIndexComparaison_::OuvertureTransaction() {
   FListe->InitTrans();
   FEnAttente->InitTrans();
-  return nullptr;
+  return FClesEntrees != nullptr ? FClesEntrees->Ouvrir() : nullptr;
 }
 
-void TIndexComparaison_::AnnulationTransaction(TEtatHookXi*) {
+void TIndexComparaison_::AnnulationTransaction(TEtatHookXi* AEtat) {
   FEnAttente->Rollback();
   FListe->Rollback();
+  if (FClesEntrees != nullptr) FClesEntrees->Annuler(AEtat);
 }
 
-void TIndexComparaison_::ValidationTransaction(TEtatHookXi*) {
+void TIndexComparaison_::ValidationTransaction(TEtatHookXi* AEtat) {
   FListe->Commit();
   FEnAttente->Commit();
+  if (FClesEntrees != nullptr) FClesEntrees->Valider(AEtat);
 }
 
 bool TIndexComparaison_::RendreCleUnique(void* AContenu) {
@@ -464,13 +528,20 @@ int32_t TIndexComparaison_::GetNbNumeros() const {
 
 bool TIndexComparaison_::ChercherPremier(const void* AContenu, int32_t ANiveau, LeafNodeRef& ARef) const {
   PlacerEnAttente();
+  TCleRecherche cle;
+  return ChercherPremier(AContenu, CleCherchee(AContenu, cle.Texte), ANiveau, ARef);
+}
+
+bool TIndexComparaison_::ChercherPremier(const void* AContenu, const std::wstring* ACle, int32_t ANiveau,
+                                         LeafNodeRef& ARef) const {
+  PlacerEnAttente();
   // An equal entry counts as after the searched content: the descent ends
   // on the first of the equal run.
   ARef = FListe->Root()->FindRef(
-      [&](uint32_t AStocke) { return FComparateur(Contenu(AStocke), AContenu, ANiveau) < 0 ? -1 : 1; });
+      [&](uint32_t AStocke) { return ComparerAuContenu(AStocke, AContenu, ACle, ANiveau) < 0 ? -1 : 1; });
   if (ARef.index >= ARef.node->keysCount) ARef.NextRealRef();
   if (!ARef.IsValid() || ARef.IsMaxElem()) return false;
-  ARef.found = FComparateur(Contenu(ARef.Value()), AContenu, ANiveau) == 0;
+  ARef.found = ComparerAuContenu(ARef.Value(), AContenu, ACle, ANiveau) == 0;
   return ARef.found;
 }
 
@@ -481,11 +552,14 @@ uint32_t TIndexComparaison_::ChercherNumero(const void* AContenu, int32_t ANivea
 
 std::vector<uint32_t> TIndexComparaison_::ChercherNumeros(const void* AContenu, int32_t ANiveau) const {
   std::vector<uint32_t> numeros;
+  PlacerEnAttente();
+  TCleRecherche cleRecherche;
+  const std::wstring* cle = CleCherchee(AContenu, cleRecherche.Texte);
   LeafNodeRef ref;
-  if (!ChercherPremier(AContenu, ANiveau, ref)) return numeros;
+  if (!ChercherPremier(AContenu, cle, ANiveau, ref)) return numeros;
   do {
     const uint32_t numero = ref.Value();
-    if (FComparateur(Contenu(numero), AContenu, ANiveau) != 0) break;
+    if (ComparerAuContenu(numero, AContenu, cle, ANiveau) != 0) break;
     numeros.push_back(numero);
   } while (ref.Next());
   return numeros;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "data/tables/BTree.h"
@@ -22,6 +23,7 @@
 
 namespace ql {
 
+class TClesEntreesIndexXi;
 class TComparateurChamps;
 
 QL_RESOURCESTRING(IndexXi_RS_ErreurTri, u"Erreur de tri !")
@@ -50,12 +52,15 @@ class TIndexComparaison_ : public TIndexXi {
   static TIndexComparaison_* Creer(TCustomXi* AXi, std::unique_ptr<TComparateurChamps> AComparateur,
                                    TProcModeIndex_ AProcMode, std::unique_ptr<TFiltreChampBool> AObjetMode);
   // The same with an explicit field list and comparer; AObjetComparateur
-  // holds the comparer's state (may be none).
+  // holds the comparer's state (may be none). With AClesContenu (its object
+  // held by AObjetComparateur too) the index keeps each entry's sort key and
+  // compares keys (TClesEntreesIndexXi).
   static TIndexComparaison_* CreerChampsEtComparateur(TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps,
                                                       TComparateurContenu_ AComparateur,
                                                       std::shared_ptr<const void> AObjetComparateur,
                                                       TProcModeIndex_ AProcMode,
-                                                      std::unique_ptr<TFiltreChampBool> AObjetMode);
+                                                      std::unique_ptr<TFiltreChampBool> AObjetMode,
+                                                      TClesContenu_ AClesContenu = {});
   ~TIndexComparaison_() override;
 
   // Reads; each places the pending numbers first.
@@ -109,7 +114,7 @@ class TIndexComparaison_ : public TIndexXi {
 
   TIndexComparaison_(TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps, TComparateurContenu_ AComparateur,
                      std::shared_ptr<const void> AObjetComparateur, TProcModeIndex_ AProcMode,
-                     std::unique_ptr<TFiltreChampBool> AObjetMode);
+                     std::unique_ptr<TFiltreChampBool> AObjetMode, TClesContenu_ AClesContenu = {});
   // Places the table's articles and registers the index as a hook.
   static TIndexComparaison_* Installer(std::unique_ptr<TIndexComparaison_> AIndex);
 
@@ -129,9 +134,18 @@ class TIndexComparaison_ : public TIndexXi {
   TypeModeIndexation Mode(const void* AContenu) const { return FProcMode(AContenu); }
   // Key, then mode, then number.
   int32_t ComparerNumeros(uint32_t A, uint32_t B) const;
+  // The sort key of a searched content in ACle, nullptr when the index
+  // compares without keys.
+  const std::wstring* CleCherchee(const void* AContenu, std::wstring& ACle) const;
+  // FComparateur(Contenu(AStocke), AContenu, ANiveau), by the keys when they
+  // settle it (ACle: AContenu's, from CleCherchee).
+  int32_t ComparerAuContenu(uint32_t AStocke, const void* AContenu, const std::wstring* ACle, int32_t ANiveau) const;
+  bool ChercherPremier(const void* AContenu, const std::wstring* ACle, int32_t ANiveau, LeafNodeRef& ARef) const;
   void PlacerEnAttente() const;
-  TPlacement ChercherPlace(const void* AContenu, TypeModeIndexation AMode, uint32_t ANumero) const;
-  bool EstDoublon(uint32_t AStocke, const void* AContenu, TypeModeIndexation AMode, uint32_t ANumero) const;
+  TPlacement ChercherPlace(const void* AContenu, const std::wstring* ACle, TypeModeIndexation AMode,
+                           uint32_t ANumero) const;
+  bool EstDoublon(uint32_t AStocke, const void* AContenu, const std::wstring* ACle, TypeModeIndexation AMode,
+                  uint32_t ANumero) const;
   void VerifierSiOption() const;
   // Removes ANumero's entry found by a walk of the list (linear): for a
   // change whose noted places no longer hold.
@@ -146,6 +160,8 @@ class TIndexComparaison_ : public TIndexXi {
   std::unique_ptr<TFiltreChampBool> FObjetMode;
   mutable std::unique_ptr<TListeTrieeParNumeros> FListe;
   mutable std::unique_ptr<BTreeSet> FEnAttente;
+  // The entries' sort keys, when the comparer gives keys.
+  std::unique_ptr<TClesEntreesIndexXi> FClesEntrees;
   TypeModeIndexation FNouveauMode = modeNonIndexe;
   TypeAnciennePlace FAnciennePlace = apInchangee;
   // The last answer of RangDeNumero.
@@ -156,6 +172,9 @@ class TIndexComparaison_ : public TIndexXi {
   LeafNodeRef FRefAjout;
   uint32_t FNumeroAjout = 0;
   int64_t FCompteurAjout = -1;
+  // The added content's sort key, when AutoriserAjout made one.
+  std::wstring FCleAjout;
+  bool FAvecCleAjout = false;
   // Where AutoriserModification found the old and new places.
   int32_t FAncienOrdre = 0;
   int64_t FCompteurModification = -1;

@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -74,6 +75,24 @@ struct TComparateurContenu_ {
   int32_t operator()(const void* AContenu1, const void* AContenu2, int32_t ANiveau) const {
     return Code(Objet, AContenu1, AContenu2, ANiveau);
   }
+};
+
+// The sort keys of a comparer: two contents whose keys differ compare, by
+// ComparerClesTriLocale over their keys, as the comparer compares them (at
+// every level); equal keys leave it to the comparer, unless Entiere: equal
+// keys then mean equal contents. An index given one keeps each entry's key
+// and compares keys, reading the entries only when keys are missing or
+// equal (and not Entiere).
+struct TClesContenu_ {
+  // AContenu's key in ACle; false when it has none (the comparer decides).
+  bool (*Code)(const void* AObjet, const void* AContenu, std::wstring& ACle) = nullptr;
+  // Whether keys made earlier still give the comparer's order now (not
+  // while a replacement comparison is installed, for instance).
+  bool (*EnVigueur)(const void* AObjet) = nullptr;
+  const void* Objet = nullptr;
+  bool Entiere = false;
+
+  bool Definies() const { return Code != nullptr; }
 };
 
 // A filter of numbers and their contents, with its object.

@@ -260,6 +260,8 @@ void EffacerTamponSecret(std::vector<uint8_t>& ATampon) { EffacerTamponSecret(AT
 
 void EffacerTamponSecret(String& ATexte) { EffacerTamponSecret(ATexte.data(), ATexte.size() * sizeof(char16_t)); }
 
+void EffacerTamponSecret(std::wstring& ATexte) { EffacerTamponSecret(ATexte.data(), ATexte.size() * sizeof(wchar_t)); }
+
 std::vector<uint8_t> GenererFluxOffuscation(std::span<const uint8_t> AGraine, size_t ALongueur) {
   std::vector<uint8_t> flux(ALongueur);
   AppliquerFluxOffuscation(flux, flux, static_cast<int64_t>(ALongueur), AGraine);
@@ -439,7 +441,7 @@ struct TTableClesTri::TNoeud {
     return noeud;
   }
   static void Detruire(TNoeud* ANoeud) {
-    EffacerTamponSecret(ANoeud->Entree.Cle.data(), ANoeud->Entree.Cle.size() * sizeof(wchar_t));
+    EffacerTamponSecret(ANoeud->Entree.Cle);
     ANoeud->~TNoeud();
     ::operator delete(ANoeud);
   }
@@ -484,7 +486,6 @@ void TTableClesTri::Vider() {
   FNombre = 0;
 }
 
-TClesTriLogins::~TClesTriLogins() { Vider(); }
 
 int TClesTriLogins::Comparer(const TypeLoginOffusque& A, const TypeLoginOffusque& B) const {
   QL_VERIFIER_SEQUENCE(FSequence);
@@ -493,7 +494,7 @@ int TClesTriLogins::Comparer(const TypeLoginOffusque& A, const TypeLoginOffusque
   if (RemplacantCompareString() != nullptr) return TypeLoginOffusque::ComparerPourIndex(A, B, kMode);
   // Dropped before, never between the two entries: A's stays where it is
   // while B's is made (the map's nodes do not move).
-  if (FOctets > FOctetsMax) Vider();
+  if (FMemo->Octets > FOctetsMax) Vider();
   const TEntree& entreeA = Entree(A.ValeurOffusquee);
   const TEntree& entreeB = Entree(B.ValeurOffusquee);
   if (!entreeA.AvecCle || !entreeB.AvecCle) return TypeLoginOffusque::ComparerPourIndex(A, B, kMode);
@@ -502,14 +503,14 @@ int TClesTriLogins::Comparer(const TypeLoginOffusque& A, const TypeLoginOffusque
 
 bool TClesTriLogins::EstVide(const TypeLoginOffusque& ALogin) const {
   QL_VERIFIER_SEQUENCE(FSequence);
-  if (FOctets > FOctetsMax) Vider();
+  if (FMemo->Octets > FOctetsMax) Vider();
   return Entree(ALogin.ValeurOffusquee).Vide;
 }
 
 const std::wstring* TClesTriLogins::Cle(const TypeLoginOffusque& ALogin) const {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (RemplacantCompareString() != nullptr) return nullptr;
-  if (FOctets > FOctetsMax) Vider();
+  if (FMemo->Octets > FOctetsMax) Vider();
   const TEntree& entree = Entree(ALogin.ValeurOffusquee);
   return entree.AvecCle ? &entree.Cle : nullptr;
 }
@@ -521,7 +522,7 @@ size_t TClesTriLogins::TailleEntree(size_t AOctetsBloc, const TEntree& AEntree) 
 
 const TClesTriLogins::TEntree& TClesTriLogins::Entree(const std::vector<uint8_t>& ABloc) const {
   const std::string_view octets(reinterpret_cast<const char*>(ABloc.data()), ABloc.size());
-  TEntree* place = FEntrees.Chercher(octets);
+  TEntree* place = FMemo->Table.Chercher(octets);
   // An entry made while a replacement was installed has no key: made again
   // once none is.
   if (place != nullptr && (place->AvecCle || RemplacantCompareString() != nullptr)) return *place;
@@ -533,19 +534,26 @@ const TClesTriLogins::TEntree& TClesTriLogins::Entree(const std::vector<uint8_t>
                                 clair.Texte, entree.Cle);
   const size_t taille = TailleEntree(octets.size(), entree);
   if (place != nullptr) {
-    FOctets -= TailleEntree(octets.size(), *place);
-    EffacerTamponSecret(place->Cle.data(), place->Cle.size() * sizeof(wchar_t));
+    FMemo->Octets -= TailleEntree(octets.size(), *place);
+    EffacerTamponSecret(place->Cle);
   } else {
-    place = &FEntrees.Ajouter(octets);
+    place = &FMemo->Table.Ajouter(octets);
   }
   *place = std::move(entree);
-  FOctets += taille;
+  FMemo->Octets += taille;
   return *place;
 }
 
 void TClesTriLogins::Vider() const {
-  FEntrees.Vider();
-  FOctets = 0;
+  FMemo->Table.Vider();
+  FMemo->Octets = 0;
+}
+
+void TClesTriLogins::PartagerAvec(const TClesTriLogins& ASource) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (FMemo == ASource.FMemo) return;
+  Vider();
+  FMemo = ASource.FMemo;
 }
 
 namespace {
@@ -563,34 +571,47 @@ size_t TailleEntreeTexte(StringView ATexte, const std::wstring& ACle) {
 
 }  // namespace
 
-TClesTriTextes::~TClesTriTextes() { Vider(); }
 
 int TClesTriTextes::Comparer(StringView A, StringView B) const {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (RemplacantCompareString() != nullptr) return ComparerChainesLocale(LOCALE_USER_DEFAULT, FOptions, A, B);
   // Dropped before, never between the two entries: A's stays where it is
   // while B's is made (the map's nodes do not move).
-  if (FOctets > FOctetsMax) Vider();
+  if (FMemo->Octets > FOctetsMax) Vider();
   const std::wstring* cleA = Cle(A);
   const std::wstring* cleB = cleA != nullptr ? Cle(B) : nullptr;
   if (cleB == nullptr) return ComparerChainesLocale(LOCALE_USER_DEFAULT, FOptions, A, B);
   return ComparerClesTriLocale(*cleA, *cleB);
 }
 
+const std::wstring* TClesTriTextes::CleDe(StringView ATexte) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (RemplacantCompareString() != nullptr) return nullptr;
+  if (FMemo->Octets > FOctetsMax) Vider();
+  return Cle(ATexte);
+}
+
 const std::wstring* TClesTriTextes::Cle(StringView ATexte) const {
-  if (const TTableClesTri::TEntree* place = FCles.Chercher(OctetsTexte(ATexte))) return &place->Cle;
+  if (const TTableClesTri::TEntree* place = FMemo->Table.Chercher(OctetsTexte(ATexte))) return &place->Cle;
   std::wstring cle;
   if (!CleTriLocale(LOCALE_USER_DEFAULT, FOptions, ATexte, cle)) return nullptr;
-  TTableClesTri::TEntree& place = FCles.Ajouter(OctetsTexte(ATexte));
+  TTableClesTri::TEntree& place = FMemo->Table.Ajouter(OctetsTexte(ATexte));
   place.Cle = std::move(cle);
   place.AvecCle = true;
-  FOctets += TailleEntreeTexte(ATexte, place.Cle);
+  FMemo->Octets += TailleEntreeTexte(ATexte, place.Cle);
   return &place.Cle;
 }
 
 void TClesTriTextes::Vider() const {
-  FCles.Vider();
-  FOctets = 0;
+  FMemo->Table.Vider();
+  FMemo->Octets = 0;
+}
+
+void TClesTriTextes::PartagerAvec(const TClesTriTextes& ASource) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (FMemo == ASource.FMemo || FOptions != ASource.FOptions) return;
+  Vider();
+  FMemo = ASource.FMemo;
 }
 
 IPtr<IComparateurNonType> ComparateurLoginsSansCasseNiAccents() {

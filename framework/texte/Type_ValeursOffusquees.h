@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ inline constexpr size_t kTailleMaxBlocOffusque = 4 + 4096;
 void EffacerTamponSecret(void* ATampon, size_t ATaille);
 void EffacerTamponSecret(std::vector<uint8_t>& ATampon);
 void EffacerTamponSecret(String& ATexte);
+void EffacerTamponSecret(std::wstring& ATexte);
 
 // The first ALongueur bytes of the keystream of AGraine (empty for 0).
 std::vector<uint8_t> GenererFluxOffuscation(std::span<const uint8_t> AGraine, size_t ALongueur);
@@ -227,6 +229,13 @@ class TTableClesTri {
   size_t FNombre = 0;
 };
 
+// A table of sort keys and the bytes its entries hold, which the instances
+// joined by PartagerAvec share (the last one frees it, wiping the keys).
+struct TMemoClesTri {
+  TTableClesTri Table;
+  size_t Octets = 0;
+};
+
 // The sort keys of logins, for an index that compares the same logins again
 // and again under {coIgnoreCase, coIgnoreNonSpace}: each block is restored
 // and folded once into its sort key (CleTriLocale), and two logins compare by
@@ -247,7 +256,7 @@ class TClesTriLogins {
 
   // AOctetsMax: the bytes the entries may hold before all are dropped.
   explicit TClesTriLogins(size_t AOctetsMax = kOctetsMaxClesTriLogins) : FOctetsMax(AOctetsMax) {}
-  ~TClesTriLogins();
+  ~TClesTriLogins() = default;
   TClesTriLogins(const TClesTriLogins&) = delete;
   TClesTriLogins& operator=(const TClesTriLogins&) = delete;
 
@@ -262,7 +271,11 @@ class TClesTriLogins {
   // so a key may also be looked up by hashing. Raises as GetValeur does.
   [[nodiscard]] const std::wstring* Cle(const TypeLoginOffusque& ALogin) const;
   // The bytes the entries hold now: within the bound and two entries.
-  [[nodiscard]] size_t Octets() const { return FOctets; }
+  [[nodiscard]] size_t Octets() const { return FMemo->Octets; }
+  // From now on, keys are found in and added to ASource's entries (its
+  // own are dropped), so that a login keyed by either is keyed once. Both
+  // are used by one thread.
+  void PartagerAvec(const TClesTriLogins& ASource) const;
 
  private:
   using TEntree = TTableClesTri::TEntree;
@@ -273,9 +286,8 @@ class TClesTriLogins {
   // Wipes and drops every entry.
   void Vider() const;
 
-  mutable TTableClesTri FEntrees;
+  mutable std::shared_ptr<TMemoClesTri> FMemo = std::make_shared<TMemoClesTri>();
   size_t FOctetsMax;
-  mutable size_t FOctets = 0;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
@@ -297,14 +309,21 @@ class TClesTriTextes {
   // bytes the entries may hold before all are dropped.
   explicit TClesTriTextes(uint32_t AOptions, size_t AOctetsMax = kOctetsMaxClesTriTextes)
       : FOptions(AOptions), FOctetsMax(AOctetsMax) {}
-  ~TClesTriTextes();
+  ~TClesTriTextes() = default;
   TClesTriTextes(const TClesTriTextes&) = delete;
   TClesTriTextes& operator=(const TClesTriTextes&) = delete;
 
   // -1, 0 or 1: what ComparerChainesLocale(LOCALE_USER_DEFAULT, AOptions, A, B) answers.
   [[nodiscard]] int Comparer(StringView A, StringView B) const;
+  // The sort key Comparer compares the text by, nullptr when it has none
+  // (Comparer then compares the texts); good until the next call.
+  [[nodiscard]] const std::wstring* CleDe(StringView ATexte) const;
   // The bytes the entries hold now: within the bound and two entries.
-  [[nodiscard]] size_t Octets() const { return FOctets; }
+  [[nodiscard]] size_t Octets() const { return FMemo->Octets; }
+  // From now on, keys are found in and added to ASource's entries (its
+  // own are dropped), when both compare under the same flags. Both are
+  // used by one thread.
+  void PartagerAvec(const TClesTriTextes& ASource) const;
 
  private:
   // The key of the text, made when missing; nullptr when it has none.
@@ -312,10 +331,9 @@ class TClesTriTextes {
   // Wipes and drops every entry.
   void Vider() const;
 
-  mutable TTableClesTri FCles;
+  mutable std::shared_ptr<TMemoClesTri> FMemo = std::make_shared<TMemoClesTri>();
   uint32_t FOptions;
   size_t FOctetsMax;
-  mutable size_t FOctets = 0;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

@@ -137,8 +137,17 @@ std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
 }
 
 int ComparerClesTriNatif(const std::wstring& A, const std::wstring& B) {
-  return ComparerParties(std::wstring_view(A.c_str(), A.size()), std::wstring_view(B.c_str(), B.size()),
-                         [](const wchar_t* APartieA, const wchar_t* APartieB) { return wcscmp(APartieA, APartieB); });
+  // ComparerParties over wcscmp, in one pass: the first differing
+  // character decides as wcscmp does (a part's end is a zero); a key that
+  // runs out where the other holds a zero (another part) sorts first.
+  const std::size_t commun = std::min(A.size(), B.size());
+  for (std::size_t i = 0; i < commun; ++i) {
+    if (A[i] != B[i]) return A[i] < B[i] ? -1 : 1;
+  }
+  if (A.size() == B.size()) return 0;
+  const wchar_t suivant = A.size() < B.size() ? B[commun] : A[commun];
+  const int plusCourtAvant = suivant == L'\0' || suivant > 0 ? -1 : 1;
+  return A.size() < B.size() ? plusCourtAvant : -plusCourtAvant;
 }
 
 bool LocaleNativeInstallee(const char* ANomLocale) {

@@ -38,13 +38,16 @@ const TypeVersion kVersionIdentificationPrenoms = TypeVersion::Create({4, 0, 1})
 
 // The imported base: the bytes written to a private temporary file, read by
 // a temporary pair of the process's user-base manager; closed, dropped and
-// the file deleted at the end, also on failure.
+// the file deleted at the end, also on failure. Its users' logins and names
+// are keyed in the current base's sort-key entries, where the merge finds
+// them again.
 class TBaseImportee {
  public:
-  explicit TBaseImportee(const std::vector<uint8_t>& AOctets) {
+  TBaseImportee(const std::vector<uint8_t>& AOctets, const TBaseXiUTI& ACourante) {
     const IPtr<IGestionNetBaseUtilisateurs> gestion =
         TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Get<IGestionNetBaseUtilisateurs>(false);
     FNetBase = gestion->CreerBaseTemporaire();
+    Base().GetTable<TXiUtilisateur>()->PartagerClesTri(*ACourante.GetTable<TXiUtilisateur>());
     FFichier = dynamic_cast<TFichierNetBase*>(FNetBase->GetFichier().Get());
     if (FFichier == nullptr) throw EExceptionLectureStream(Creer<TErreur>(u"Erreur lecture base"));
     FChemin = TFile::CreerFichierTemporaire(
@@ -616,7 +619,7 @@ void TServiceImportBaseUtilisateurs::Importer(const std::vector<uint8_t>& AOctet
   if (AIdentifierPrenoms != nullptr) *AIdentifierPrenoms = false;
   Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
     // Read before anything changes: bytes that do not read end the call here.
-    const TBaseImportee base(AOctets);
+    const TBaseImportee base(AOctets, *GetBaseUTI());
     TImport import(*this, base.Base(), AGenres, AOptions);
     uint32_t groupesCrees = 0;
     uint32_t groupesModifies = 0;

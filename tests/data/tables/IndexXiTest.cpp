@@ -41,6 +41,41 @@ TIndexComparaison_* CreerIndex(TTable& ATable, std::initializer_list<String> ACh
                                    filtre.Procedure, std::move(filtre.Filtre));
 }
 
+// Indexes that keep sort keys: on Cle, whose key (the value itself) settles
+// every comparison, and on Code by mode, whose key (tens only, none for
+// multiples of 7) leaves equal tens to the comparer. Keys hold only while
+// GClesEnVigueur.
+bool GClesEnVigueur = true;
+
+int32_t ComparerEntiers(int32_t A, int32_t B) { return A < B ? -1 : (A > B ? 1 : 0); }
+
+TIndexComparaison_* CreerIndexAvecCles(TTable& ATable, bool ASurCle) {
+  const TComparateurContenu_ comparateur{
+      ASurCle ? +[](const void*, const void* A, const void* B, int32_t) {
+        return ComparerEntiers(static_cast<const TClient*>(A)->Cle, static_cast<const TClient*>(B)->Cle);
+      }
+              : +[](const void*, const void* A, const void* B, int32_t) {
+                  return ComparerEntiers(static_cast<const TClient*>(A)->Code, static_cast<const TClient*>(B)->Code);
+                },
+      nullptr};
+  const auto enVigueur = [](const void*) { return GClesEnVigueur; };
+  const TClesContenu_ cles =
+      ASurCle ? TClesContenu_{[](const void*, const void* AContenu, std::wstring& ACle) {
+                                ACle.assign(1, static_cast<wchar_t>(static_cast<const TClient*>(AContenu)->Cle + 1));
+                                return true;
+                              },
+                              enVigueur, nullptr, true}
+              : TClesContenu_{[](const void*, const void* AContenu, std::wstring& ACle) {
+                                const int32_t code = static_cast<const TClient*>(AContenu)->Code;
+                                ACle.assign(1, static_cast<wchar_t>(code / 10 + 1));
+                                return code % 7 != 0;
+                              },
+                              enVigueur, nullptr, false};
+  return TIndexComparaison_::CreerChampsEtComparateur(
+      &ATable, {}, comparateur, nullptr,
+      ASurCle ? TAuxDeclIndex::Fixe(true) : TProcModeIndex_{&ModeSelonActif, nullptr}, nullptr, cles);
+}
+
 std::vector<uint32_t> Parcourir(const TIndexXi* AIndex) {
   std::vector<uint32_t> numeros;
   TypeParcoursXi parcours;
@@ -132,6 +167,10 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
     TIndexComparaison_* mixte = TIndexComparaison_::Creer(
         table.Get(), TComparateurChamps::CreerDepuisChamps({u"Code"}, *table->GetInfosChamps()),
         TProcModeIndex_{&ModeSelonActif, nullptr}, nullptr);
+    // The same orders, compared by kept keys: a key left stale by a change
+    // or a rollback misplaces entries and misses searches.
+    TIndexComparaison_* uniqueCles = CreerIndexAvecCles(*table, true);
+    TIndexComparaison_* mixteCles = CreerIndexAvecCles(*table, false);
     std::mt19937 alea(verifier ? 7 : 42);
     const int32_t nbEtapes = verifier ? 600 : 3000;
     for (int32_t etape = 0; etape < nbEtapes; ++etape) {
@@ -149,7 +188,8 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
           modele.Articles[numero] = client;
         } else {
           ASSERT_EQ(table->GetCodeResultat(), TCustomXi::kAjoutRefuse);
-          ASSERT_TRUE(table->GetHookRefus() == unique || table->GetHookRefus() == mixte);
+          ASSERT_TRUE(table->GetHookRefus() == unique || table->GetHookRefus() == mixte ||
+                      table->GetHookRefus() == mixteCles);
         }
       } else if (choix < 65 && auHasard != 0) {
         // Key changes, and changes that keep the key.
@@ -176,6 +216,13 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
         table->ViderTable();
         modele.Articles.clear();
       }
+      // Keys out of force for a while: the comparer alone decides.
+      if (alea() % 50 == 0) GClesEnVigueur = !GClesEnVigueur;
+      const auto porteurDeCle = std::find_if(modele.Articles.begin(), modele.Articles.end(),
+                                             [&](const auto& AArticle) { return AArticle.second.Cle == client.Cle; });
+      ASSERT_EQ(uniqueCles->ChercherNumero(&client, 0),
+                porteurDeCle != modele.Articles.end() ? porteurDeCle->first : 0u)
+          << etape;
       // Reads place the pending numbers; skip them sometimes so that
       // batches build up.
       if (alea() % 4 != 0) {
@@ -189,6 +236,10 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
             VerifierIndex(partiel, modele.Ordre([](const TClient& A) { return A.Groupe; }, true)))
             << etape;
         ASSERT_NO_FATAL_FAILURE(VerifierIndex(mixte, modele.OrdreMixte())) << etape;
+        ASSERT_NO_FATAL_FAILURE(
+            VerifierIndex(uniqueCles, modele.Ordre([](const TClient& A) { return A.Cle; }, false)))
+            << etape;
+        ASSERT_NO_FATAL_FAILURE(VerifierIndex(mixteCles, modele.OrdreMixte())) << etape;
       }
     }
     while (!modele.Niveaux.empty()) {
@@ -200,7 +251,10 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
     VerifierIndex(unique, modele.Ordre([](const TClient& A) { return A.Cle; }, false));
     VerifierIndex(partiel, modele.Ordre([](const TClient& A) { return A.Groupe; }, true));
     VerifierIndex(mixte, modele.OrdreMixte());
+    VerifierIndex(uniqueCles, modele.Ordre([](const TClient& A) { return A.Cle; }, false));
+    VerifierIndex(mixteCles, modele.OrdreMixte());
   }
+  GClesEnVigueur = true;
 }
 
 TEST(IndexXi, UniquenessAndModes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,33 @@ TEST(ClesTriTextes, KeysAreFoundAgainAsTheirTableGrows) {
   }
   EXPECT_EQ(cles.Comparer(u"Nom1", String(u"Nom1\0", 5)),
             ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, u"Nom1", String(u"Nom1\0", 5)));
+}
+
+TEST(ClesTriTextes, SharedEntriesKeyEachTextOnceAndOutliveEitherSide) {
+  // Joined under the same flags: a text keyed by one is found by the other
+  // (no more bytes), the order unchanged; the source still works once the
+  // joined one is gone. Other flags keep their own entries.
+  const auto source = std::make_unique<TClesTriTextes>(NORM_IGNORECASE);
+  EXPECT_EQ(source->Comparer(u"Dupont", u"Émile"), -1);
+  {
+    const TClesTriTextes jointe(NORM_IGNORECASE);
+    EXPECT_EQ(jointe.Comparer(u"Zoé", u"Zoe"), 1);
+    jointe.PartagerAvec(*source);
+    const size_t octets = source->Octets();
+    EXPECT_EQ(jointe.Octets(), octets);
+    EXPECT_EQ(jointe.Comparer(u"Émile", u"Dupont"), 1);
+    EXPECT_EQ(source->Octets(), octets);
+    EXPECT_EQ(jointe.Comparer(u"Legal", u"Le Gal"), ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE,
+                                                                          u"Legal", u"Le Gal"));
+    EXPECT_GT(source->Octets(), octets);
+    const TClesTriTextes autre(0);
+    autre.PartagerAvec(*source);
+    EXPECT_EQ(autre.Octets(), 0u);
+    EXPECT_EQ(autre.Comparer(u"a", u"A"), ComparerChainesLocale(LOCALE_USER_DEFAULT, 0, u"a", u"A"));
+  }
+  EXPECT_EQ(source->Comparer(u"Le Gal", u"Legal"),
+            ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, u"Le Gal", u"Legal"));
+  EXPECT_EQ(source->Comparer(u"dupont", u"DUPONT"), 0);
 }
 
 TEST(TableClesTri, EachContentFindsItsOwnEntryAmongTheRecentOnes) {

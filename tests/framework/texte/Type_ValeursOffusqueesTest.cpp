@@ -539,6 +539,20 @@ TEST(ValeursOffusquees, LoginSortKeysOrderAsTheIndexComparison) {
   EXPECT_EQ(pendant, 1);
   EXPECT_TRUE(sansCle) << "no key while a replacement is installed";
   EXPECT_EQ(cles.Comparer(valeurs[11], valeurs[0]), -1);
+
+  // Joined to another's entries: a block keyed by either is keyed once, and
+  // the other keeps its keys when the joined one goes.
+  {
+    const TClesTriLogins jointe;
+    static_cast<void>(jointe.Cle(TypeLoginOffusque(u"x")));
+    jointe.PartagerAvec(cles);
+    const size_t octets = cles.Octets();
+    EXPECT_EQ(jointe.Octets(), octets);
+    EXPECT_EQ(jointe.Comparer(valeurs[11], valeurs[0]), -1);
+    EXPECT_EQ(cles.Octets(), octets);
+    EXPECT_EQ(jointe.Comparer(valeurs[1], valeurs[4]), TypeLoginOffusque::ComparerPourIndex(valeurs[1], valeurs[4], kIndex));
+  }
+  EXPECT_EQ(cles.Comparer(valeurs[4], valeurs[1]), TypeLoginOffusque::ComparerPourIndex(valeurs[4], valeurs[1], kIndex));
 }
 
 TEST(ValeursOffusquees, ModeCodesKeepOnlyCaseAndAccents) {

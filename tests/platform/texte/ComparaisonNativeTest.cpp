@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <iterator>
 #include <string>
 
@@ -92,6 +93,38 @@ TEST(ComparaisonNative, SortKeysOrderAsTheComparison) {
               << j;
         }
       }
+    }
+  }
+}
+
+// Keys compared part by part (parts end at a zero) with wcscmp, a key that
+// runs out of parts first sorting first.
+int ComparerPartiesWcscmp(const std::wstring& A, const std::wstring& B) {
+  std::size_t a = 0;
+  std::size_t b = 0;
+  for (;;) {
+    const int ordre = wcscmp(A.c_str() + a, B.c_str() + b);
+    if (ordre != 0) return ordre < 0 ? -1 : 1;
+    a += wcslen(A.c_str() + a);
+    b += wcslen(B.c_str() + b);
+    if (a == A.size() || b == B.size()) return a == A.size() && b == B.size() ? 0 : (a == A.size() ? -1 : 1);
+    ++a;
+    ++b;
+  }
+}
+
+TEST(ComparaisonNative, KeyComparisonIsThePartByPartOne) {
+  // Unusual values too: a negative one, zeros at the start, end and in a row.
+  const std::wstring cles[] = {
+      L"",         std::wstring(L"\0", 1), std::wstring(L"\0\0", 2), L"a",        L"ab",     L"abd",
+      L"b",        std::wstring(L"ab\0", 3), std::wstring(L"ab\0c", 4), std::wstring(L"a\0\0c", 5),
+      std::wstring{L'a', static_cast<wchar_t>(-5)}, std::wstring{L'a', L'\0', static_cast<wchar_t>(-5)},
+      std::wstring{static_cast<wchar_t>(-1)},       std::wstring{L'a', static_cast<wchar_t>(0x7FFFFFFF)},
+  };
+  for (const std::wstring& a : cles) {
+    for (const std::wstring& b : cles) {
+      EXPECT_EQ(ComparerClesTriNatif(a, b), ComparerPartiesWcscmp(a, b))
+          << "keys of " << a.size() << " and " << b.size() << " characters";
     }
   }
 }
