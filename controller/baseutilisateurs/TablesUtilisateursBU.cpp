@@ -91,13 +91,8 @@ String PlierLogin(StringView ALogin) { return NormaliserPourComparaison(ALogin, 
 
 // Each indexed user's login folded once (PlierLogin), by number and by
 // folded text, so that a login search folds the searched login once and
-// finds its user by hashing, instead of restoring and comparing two logins at
-// each step of the index. Beside it, the login's sort key in the login index
-// (TClesTriLogins::Cle), by key: while every indexed login has one and no
-// replacement comparison is installed, the index finds a login exactly when
-// its key is there, so a login that folds like no other is looked up by its
-// key instead of by a walk down the index. It leaves out the users the login
-// index leaves out and follows the same hook calls (additions, changes,
+// finds its user by hashing. It leaves out the users the login index leaves
+// out and follows the same hook calls (additions, changes,
 // deletions, emptying, commits and rollbacks), so both always hold the same
 // users. Each transaction level journals the logins it replaces; emptying
 // the table in a level keeps the whole data as that level's backup.
@@ -108,7 +103,7 @@ String PlierLogin(StringView ALogin) { return NormaliserPourComparaison(ALogin, 
 // the data, made again at the next search.
 class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
  public:
-  TLoginsNormalises(TCustomXi* AXi, const TClesTriLogins& ACles) : THookXi(AXi), FCles(ACles) {}
+  explicit TLoginsNormalises(TCustomXi* AXi) : THookXi(AXi) {}
 
   // The numbers whose folded login is ACle: one, or more only for logins
   // that fold alike though the locale comparison tells them apart.
@@ -116,20 +111,6 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     Construire();
     const auto place = FDonnees.ParCle.find(ACle);
     return place != FDonnees.ParCle.end() ? std::span<const uint32_t>(place->second) : std::span<const uint32_t>();
-  }
-  // The number of the indexed login the login index takes as equal to
-  // ALogin, 0 when none; nullopt when the sort keys cannot tell (a login
-  // without a key, here or searched, or a replacement comparison).
-  [[nodiscard]] std::optional<uint32_t> ChercherParCleTri(const TypeLoginOffusque& ALogin) {
-    Construire();
-    if (FDonnees.SansCleTri != 0 || RemplacantCompareString() != nullptr) return std::nullopt;
-    const std::wstring* cle = FCles.Cle(ALogin);
-    if (cle == nullptr) return std::nullopt;
-    const auto place = FDonnees.ParCleTri.find(*cle);
-    if (place == FDonnees.ParCleTri.end()) return 0;
-    // A unique index holds one login per key.
-    if (place->second.size() != 1) return std::nullopt;
-    return place->second.front();
   }
 
   void SurAjout(uint32_t ANumero) override {
@@ -202,17 +183,13 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
   }
 
  private:
-  // An indexed login: folded, and its sort key when it has one.
+  // An indexed login, folded.
   struct TLogin {
     String Pli;
-    std::optional<std::wstring> CleTri;
   };
   struct TDonnees {
     std::unordered_map<uint32_t, TLogin> ParNumero;
     std::unordered_map<String, std::vector<uint32_t>> ParCle;
-    std::unordered_map<std::wstring, std::vector<uint32_t>> ParCleTri;
-    // The indexed logins without a sort key.
-    size_t SansCleTri = 0;
   };
   struct TChangement {
     uint32_t Numero = 0;
@@ -255,9 +232,7 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     if (utilisateur == nullptr || !utilisateur->SecretAuthentification.Login.EstDefinie()) return std::nullopt;
     String login = utilisateur->SecretAuthentification.Login.GetValeur();
     if (login.empty()) return std::nullopt;
-    TLogin resultat{PlierLogin(login), std::nullopt};
-    if (const std::wstring* cle = FCles.Cle(utilisateur->SecretAuthentification.Login)) resultat.CleTri = *cle;
-    return resultat;
+    return TLogin{PlierLogin(login)};
   }
   // Removes ANumero from the list of AValeur in AListes.
   template <class TCle>
@@ -273,21 +248,11 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     std::optional<TLogin> ancien;
     if (const auto place = FDonnees.ParNumero.find(ANumero); place != FDonnees.ParNumero.end()) {
       Retirer(FDonnees.ParCle, place->second.Pli, ANumero);
-      if (place->second.CleTri) {
-        Retirer(FDonnees.ParCleTri, *place->second.CleTri, ANumero);
-      } else {
-        --FDonnees.SansCleTri;
-      }
       ancien = std::move(place->second);
       FDonnees.ParNumero.erase(place);
     }
     if (ALogin) {
       FDonnees.ParCle[ALogin->Pli].push_back(ANumero);
-      if (ALogin->CleTri) {
-        FDonnees.ParCleTri[*ALogin->CleTri].push_back(ANumero);
-      } else {
-        ++FDonnees.SansCleTri;
-      }
       FDonnees.ParNumero.emplace(ANumero, std::move(*ALogin));
     }
     return ancien;
@@ -306,7 +271,6 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     return etat;
   }
 
-  const TClesTriLogins& FCles;
   // Whether FDonnees holds the table's logins (made at the first search).
   bool FConstruit = false;
   // How many levels were open when the data was made, still open.
@@ -325,7 +289,7 @@ TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClien
       FTableRegions(ATableRegions),
       FTableVilles(ATableVilles),
       FIndexLogin(CreerIndexLogin()),
-      FLoginsNormalises(new TLoginsNormalises(this, *FClesLogins)),
+      FLoginsNormalises(new TLoginsNormalises(this)),
       FIndexNom(CreerIndexNom()),
       FIndexPays(CreerIndex(false, {u"NumeroPays"})),
       FIndexRegion(CreerIndex(false, {u"NumeroRegion"})),
@@ -450,16 +414,11 @@ uint32_t TXiUtilisateur_Base::ChercherNumeroParLogin(const TypeLoginOffusque& AL
           return garderSiMemeValeur(numero);
         }
       }
-      // Not found folded: the sort keys tell what the index would find.
-      if (numeros.empty()) {
-        if (const std::optional<uint32_t> numero = FLoginsNormalises->ChercherParCleTri(ALogin))
-          return garderSiMemeValeur(*numero);
-      }
     }
   }
-  // Not found folded (or no value to fold) and no keys to tell: the index's
-  // comparison, which also matches logins the locale takes as equal but the
-  // folding does not.
+  // Not found folded (or no value to fold): the index, which also matches
+  // logins the locale takes as equal but the folding does not (comparing its
+  // entries' sort keys).
   TypeUtilisateur cle;
   cle.SecretAuthentification.Login = ALogin.Dupliquer();
   return garderSiMemeValeur(FIndexLogin.ChercherNumero(cle, 0));

@@ -99,6 +99,15 @@ LeafNodeRef BTreeSet::FindNodeRef(uint32_t ASearchVal) {
 }
 
 bool BTreeSet::Add(uint32_t AVal) {
+  // Numbers mostly come increasing (new articles): one above the last takes
+  // the place after it, found along the right edge without comparing.
+  if (FOrdreNumerique && !IsEmpty()) {
+    const LeafNodeRef fin = root->FindLastRefForInsert();
+    if (fin.index > 0 && fin.node->keys()[fin.index - 1] < AVal) {
+      InsertAtRef(AVal, fin);
+      return true;
+    }
+  }
   const LeafNodeRef ref = FindNodeRef(AVal);
   if (ref.found) return false;
   InsertAtRef(AVal, ref);

@@ -72,6 +72,7 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* AXi, std::vector<const TInfoCh
 
 TIndexComparaison_::~TIndexComparaison_() {
   TCleRecherche::Effacer(FCleAjout);
+  TCleRecherche::Effacer(FDerniereRecherche.Cle);
 }
 
 TIndexComparaison_* TIndexComparaison_::Installer(std::unique_ptr<TIndexComparaison_> AIndex) {
@@ -202,9 +203,19 @@ bool TIndexComparaison_::EstDoublon(uint32_t AStocke, const void* AContenu, cons
   return ComparerAuContenu(AStocke, AContenu, ACle, 0) == 0 && Mode(Contenu(AStocke)) == AMode;
 }
 
+bool TIndexComparaison_::RechercheMemorisee(const std::wstring& ACle) const {
+  return FDerniereRecherche.Compteur == FListe->Compteur() && FDerniereRecherche.Cle == ACle;
+}
+
 TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* AContenu, const std::wstring* ACle,
                                                                  TypeModeIndexation AMode, uint32_t ANumero) const {
   TPlacement placement;
+  // A content just searched and not found goes where that search ended.
+  if (ACle != nullptr && FClesEntrees->Entieres() && RechercheMemorisee(*ACle) && !FDerniereRecherche.Trouve) {
+    placement.Ref = FDerniereRecherche.Place;
+    placement.Ordre = placement.Ref.GetOrder(FListe->Len());
+    return placement;
+  }
   const auto comparerAuNouveau = [&](uint32_t AStocke) {
     const int32_t cle = ComparerAuContenu(AStocke, AContenu, ACle, 0);
     if (cle != 0) return SigneIndexXi(cle);
@@ -535,14 +546,31 @@ bool TIndexComparaison_::ChercherPremier(const void* AContenu, int32_t ANiveau, 
 bool TIndexComparaison_::ChercherPremier(const void* AContenu, const std::wstring* ACle, int32_t ANiveau,
                                          LeafNodeRef& ARef) const {
   PlacerEnAttente();
+  const bool memorisable = ACle != nullptr && ANiveau <= 0 && FClesEntrees->Entieres();
+  if (memorisable && RechercheMemorisee(*ACle)) {
+    ARef = FDerniereRecherche.Reponse;
+    return FDerniereRecherche.Trouve;
+  }
   // An equal entry counts as after the searched content: the descent ends
   // on the first of the equal run.
   ARef = FListe->Root()->FindRef(
       [&](uint32_t AStocke) { return ComparerAuContenu(AStocke, AContenu, ACle, ANiveau) < 0 ? -1 : 1; });
+  const LeafNodeRef place = ARef;
   if (ARef.index >= ARef.node->keysCount) ARef.NextRealRef();
-  if (!ARef.IsValid() || ARef.IsMaxElem()) return false;
-  ARef.found = ComparerAuContenu(ARef.Value(), AContenu, ACle, ANiveau) == 0;
-  return ARef.found;
+  bool trouve = false;
+  if (ARef.IsValid() && !ARef.IsMaxElem()) {
+    ARef.found = ComparerAuContenu(ARef.Value(), AContenu, ACle, ANiveau) == 0;
+    trouve = ARef.found;
+  }
+  if (memorisable) {
+    TCleRecherche::Effacer(FDerniereRecherche.Cle);
+    FDerniereRecherche.Cle = *ACle;
+    FDerniereRecherche.Place = place;
+    FDerniereRecherche.Reponse = ARef;
+    FDerniereRecherche.Trouve = trouve;
+    FDerniereRecherche.Compteur = FListe->Compteur();
+  }
+  return trouve;
 }
 
 uint32_t TIndexComparaison_::ChercherNumero(const void* AContenu, int32_t ANiveau) const {

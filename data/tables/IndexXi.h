@@ -141,6 +141,9 @@ class TIndexComparaison_ : public TIndexXi {
   // settle it (ACle: AContenu's, from CleCherchee).
   int32_t ComparerAuContenu(uint32_t AStocke, const void* AContenu, const std::wstring* ACle, int32_t ANiveau) const;
   bool ChercherPremier(const void* AContenu, const std::wstring* ACle, int32_t ANiveau, LeafNodeRef& ARef) const;
+  // Whether the last search remembered was by AClé and the list has not
+  // changed since.
+  bool RechercheMemorisee(const std::wstring& ACle) const;
   void PlacerEnAttente() const;
   TPlacement ChercherPlace(const void* AContenu, const std::wstring* ACle, TypeModeIndexation AMode,
                            uint32_t ANumero) const;
@@ -175,6 +178,18 @@ class TIndexComparaison_ : public TIndexXi {
   // The added content's sort key, when AutoriserAjout made one.
   std::wstring FCleAjout;
   bool FAvecCleAjout = false;
+  // The last search by a key that settles every comparison (a login checked
+  // free, then added): the key, where a content of that key goes (the
+  // descent's end), what the search answered, and the list's count of
+  // changes then. Answered again while the list has not changed.
+  struct TDerniereRecherche {
+    std::wstring Cle;
+    LeafNodeRef Place;
+    LeafNodeRef Reponse;
+    bool Trouve = false;
+    int64_t Compteur = -1;
+  };
+  mutable TDerniereRecherche FDerniereRecherche;
   // Where AutoriserModification found the old and new places.
   int32_t FAncienOrdre = 0;
   int64_t FCompteurModification = -1;

@@ -272,9 +272,9 @@ TIndexComparaison_* TXiClientServeur_::CreerIndexIdentParChamp(bool AUnique) {
 
 uint32_t TXiClientServeur_::ChercherNumeroParIdent(uint32_t AIdent) const {
   if (FIndexIdent == nullptr) return 0;
-  TBufferContenuXi cle(*const_cast<TXiClientServeur_*>(this), true);
-  SetIdentContenu(cle.Contenu(), AIdent);
-  return FIndexIdent->ChercherNumero(cle.Contenu(), 1);
+  if (!FCleIdent) FCleIdent = std::make_unique<TBufferContenuXi>(*const_cast<TXiClientServeur_*>(this), true);
+  SetIdentContenu(FCleIdent->Contenu(), AIdent);
+  return FIndexIdent->ChercherNumero(FCleIdent->Contenu(), 1);
 }
 
 uint32_t TXiClientServeur_::GetIdent(uint32_t ANumero) const {

@@ -425,6 +425,9 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   int32_t FOffsetIdent = -1;
   uint32_t FCompteurIdent = 0;
   TIndexComparaison_* FIndexIdent = nullptr;
+  // The key record of the searches by ident, made at the first one and kept
+  // (only its ident changes).
+  mutable std::unique_ptr<TBufferContenuXi> FCleIdent;
   const TAssocParGenreValeurEtTable* FAssocGenres = nullptr;
   std::vector<std::unique_ptr<TReferencement>> FReferencements;
   std::vector<TReferencement*> FReferencementsEntrants;

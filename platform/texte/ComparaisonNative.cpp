@@ -111,6 +111,12 @@ int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
                          });
 }
 
+// Sort keys: parts up to this length are transformed in one call, into
+// room for this many weights per character (the French locale writes about
+// five).
+constexpr std::size_t kLongueurPartieEcriteDirectement = 1024;
+constexpr std::size_t kPoidsParCaractere = 6;
+
 std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte) {
   const locale_t locale = LocalePourNom(ANomLocale);
   thread_local std::wstring texte;
@@ -118,15 +124,27 @@ std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
   std::wstring cle;
   std::size_t debut = 0;
   for (;;) {
-    // The transformed part written after what the key holds, its size asked
-    // first (the C library answers the length it needs without writing).
+    // The transformed part written after what the key holds. A short part
+    // is written at once into room for a few weights per character (the C
+    // library answers the length it needs, written only when it fits);
+    // otherwise, and when that room was short, its size is asked first.
     const wchar_t* partie = texte.c_str() + debut;
-    const std::size_t longueur = wcsxfrm_l(nullptr, partie, 0, locale);
+    const std::size_t longueurPartie = wcslen(partie);
     const std::size_t place = cle.size();
-    cle.resize(place + longueur + 1);
-    wcsxfrm_l(cle.data() + place, partie, longueur + 1, locale);
+    std::size_t longueur = 0;
+    std::size_t espace = 0;
+    if (longueurPartie <= kLongueurPartieEcriteDirectement) {
+      espace = kPoidsParCaractere * longueurPartie + kPoidsParCaractere;
+      cle.resize(place + espace);
+      longueur = wcsxfrm_l(cle.data() + place, partie, espace, locale);
+    }
+    if (espace == 0 || longueur >= espace) {
+      longueur = wcsxfrm_l(nullptr, partie, 0, locale);
+      cle.resize(place + longueur + 1);
+      wcsxfrm_l(cle.data() + place, partie, longueur + 1, locale);
+    }
     cle.resize(place + longueur);
-    debut += wcslen(partie);
+    debut += longueurPartie;
     if (debut == texte.size()) break;
     cle.push_back(L'\0');
     ++debut;

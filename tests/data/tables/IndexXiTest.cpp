@@ -182,6 +182,9 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
       const uint32_t auHasard = vivants.empty() ? 0 : vivants[alea() % vivants.size()];
       if (choix < 35) {
         const bool accepte = modele.Accepte(client, 0);
+        // Often searched first, as a creation checks its key is free: the
+        // addition then goes where the search ended.
+        if (alea() % 2 == 0) static_cast<void>(uniqueCles->ChercherNumero(&client, 0));
         const uint32_t numero = table->Ajouter(client);
         ASSERT_EQ(numero != 0, accepte) << etape;
         if (accepte) {

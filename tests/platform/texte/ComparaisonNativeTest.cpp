@@ -73,6 +73,13 @@ TEST(ComparaisonNative, UserLocaleIsFrenchWhateverTheEnvironment) {
 // under each set of flags: case, accents, decomposed marks, punctuation
 // (which the French collation weighs late), digits, zero characters,
 // empty texts and characters beyond U+FFFF.
+// 1500 characters, a zero among them.
+const std::u16string kLong = [] {
+  std::u16string texte;
+  for (int i = 0; i < 1500; ++i) texte.push_back(i == 1200 ? u'\0' : static_cast<char16_t>(u'a' + i % 26));
+  return texte;
+}();
+
 TEST(ComparaisonNative, SortKeysOrderAsTheComparison) {
   const std::u16string_view textes[] = {
       u""sv,          u"a"sv,           u"A"sv,       u"B"sv,          u"\u00E9"sv,  u"e\u0301"sv,
@@ -80,6 +87,10 @@ TEST(ComparaisonNative, SortKeysOrderAsTheComparison) {
       u"login.2"sv,   u"login10"sv,     u"login-2"sv, u"Login.2"sv,    u"a\0b"sv,     u"a\0"sv,
       u"\0"sv,        u"a\0c"sv,        u"\u0131"sv,  u"i"sv,          u"I"sv,        u"\U0001F600x"sv,
       u"\u00C9t\u00E9"sv, u"ETE"sv,      u"stra\u00DFe"sv, u"strasse"sv, u" a"sv,       u"a "sv,
+      // Expansions heavier than most characters' weights, and texts past
+      // the length transformed in one call.
+      u"\u0153\u0153\u0153\u0153"sv, u"oeoeoeoe"sv, u"\u00DF\u00DF\u00DF\u00DF"sv, u"\uFB03\uFB03"sv,
+      std::u16string_view(kLong), std::u16string_view(kLong).substr(0, 1024), std::u16string_view(kLong).substr(1),
   };
   const uint32_t options[] = {0, NORM_IGNORECASE, NORM_IGNORENONSPACE, NORM_IGNORECASE | NORM_IGNORENONSPACE};
   for (const char* locale : {"", "fr-FR", static_cast<const char*>(nullptr)}) {
