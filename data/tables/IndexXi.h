@@ -141,7 +141,7 @@ class TIndexComparaison_ : public TIndexXi {
   // settle it (ACle: AContenu's, from CleCherchee).
   int32_t ComparerAuContenu(uint32_t AStocke, const void* AContenu, const std::wstring* ACle, int32_t ANiveau) const;
   bool ChercherPremier(const void* AContenu, const std::wstring* ACle, int32_t ANiveau, LeafNodeRef& ARef) const;
-  // Whether the last search remembered was by AClé and the list has not
+  // Whether the last search remembered was by ACle and the list has not
   // changed since.
   bool RechercheMemorisee(const std::wstring& ACle) const;
   void PlacerEnAttente() const;

@@ -72,11 +72,12 @@ bool ChercherDansOrdre(const std::vector<int32_t>& AOrdre, FComparerSlot&& AComp
   return trouve;
 }
 
-// Makes room for one more element, growing the storage by APas elements when
-// it is full: the tables grow by fixed steps rather than by doubling.
+// Makes room for one more element when the storage is full: by APas
+// elements while the table is small, then by half its size, so that filling
+// a large table copies it a logarithmic number of times, not once per step.
 template <class T>
 void ReserverUnDePlus(std::vector<T>& ATableau, size_t APas) {
-  if (ATableau.size() == ATableau.capacity()) ATableau.reserve(ATableau.size() + APas);
+  if (ATableau.size() == ATableau.capacity()) ATableau.reserve(ATableau.size() + std::max(APas, ATableau.size() / 2));
 }
 
 // The entries of an association or a mapping. They live in a slot array; the
