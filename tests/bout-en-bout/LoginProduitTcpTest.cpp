@@ -60,7 +60,7 @@ namespace {
 
 using nlohmann::json;
 
-using test::Nom;
+using test::NomValeur;
 
 // What the controller tells the application of its own disconnection, one
 // line each.
@@ -68,10 +68,10 @@ class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconn
  public:
   TAbonneDeconnexion() : TImplemente(true) {}
   void SurDeconnexionImminente(TypeModeDeconnexionApplicatif AMode) override {
-    test::SignalerAuParent("deconnexion " + Nom(AMode));
+    test::SignalerAuParent("deconnexion " + NomValeur(AMode));
   }
   void SurNotificationBlacklistage(TypeModeDeconnexionApplicatif AMode, int64_t ADelaiAvantReconnexion) override {
-    test::SignalerAuParent("blackliste " + Nom(AMode) + " " + std::to_string(ADelaiAvantReconnexion));
+    test::SignalerAuParent("blackliste " + NomValeur(AMode) + " " + std::to_string(ADelaiAvantReconnexion));
   }
 };
 
@@ -157,7 +157,7 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
         const TypeInfosIHMSecurisationCompte& infos = session.Infos;
         const std::string loginNomme =
             infos.Infos.FLogin.EstDefinie() ? StringVersUtf8(infos.Infos.FLogin.GetValeur()) : "-";
-        test::SignalerAuParent("login " + Nom(session.Resultat) + " " + Nom(session.Statut) + " " +
+        test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
                                std::to_string(session.Jeton != TGUID{}) + " " +
                                test::ActionsSecurisationDemandees(infos) + " " + loginNomme);
         test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(session.Resultat)));
@@ -167,7 +167,7 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
           test::SignalerAuParent("delogue");
         }
       } catch (const EExceptionDeconnexionClient& e) {
-        test::SignalerAuParent("deconnecte " + Nom(e.ModeDeconnexion()));
+        test::SignalerAuParent("deconnecte " + NomValeur(e.ModeDeconnexion()));
       } catch (const std::exception& e) {
         test::SignalerAuParent(std::string("refus ") + e.what());
       }

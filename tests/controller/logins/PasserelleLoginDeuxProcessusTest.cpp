@@ -34,6 +34,7 @@
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/LignesRoleEnfant.h"
+#include "tests/commun/NomValeurEnumeree.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
@@ -46,10 +47,6 @@ namespace {
 const TGUID kClient = QL_GUID("{B81D4C27-0E5A-4F93-9C6B-5A17E3D20F4C}");
 const String kCanal = u"CN_7";
 
-template <class TEnum>
-std::string Nom(TEnum AValeur) {
-  return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
-}
 std::string Texte(const TGUID& AId) { return StringVersUtf8(AId.EnTexte()); }
 
 // The gateway's callback: each report becomes a line for the parent, with
@@ -63,13 +60,13 @@ class TCallbackPasserelleLignes : public test::TCallbackPasserelleMuet {
                                            TypeResultatReponseLogin AResultat, uint8_t AGenreUtilisateur,
                                            uint32_t AIdentUtilisateur, const String& AIdentite) override {
     test::SignalerAuParent("Identification " + StringVersUtf8(ANomCanal) + " " + Texte(AIdInterlocuteur) + " " +
-                           Nom(AResultat) + " " + std::to_string(AGenreUtilisateur) + " " +
+                           test::NomValeur(AResultat) + " " + std::to_string(AGenreUtilisateur) + " " +
                            std::to_string(AIdentUtilisateur) + " " + StringVersUtf8(AIdentite));
   }
   void SignalerReponseAuthentificationClient(const String& ANomCanal, const TGUID& AIdInterlocuteur,
                                              TypeResultatReponseLogin AResultat) override {
     test::SignalerAuParent("Authentification " + StringVersUtf8(ANomCanal) + " " + Texte(AIdInterlocuteur) + " " +
-                           Nom(AResultat));
+                           test::NomValeur(AResultat));
   }
   void SignalerReponseLoginClient(const TGUID& AIdInterlocuteur, const String&, TypeProduitQuorlane AProduit,
                                   TypeGenreApplicationQuorlane AGenreClient, const std::vector<uint32_t>&,
@@ -77,11 +74,11 @@ class TCallbackPasserelleLignes : public test::TCallbackPasserelleMuet {
                                   bool ARetrogradeEnConsult, uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
                                   TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin, const TGUID& AJeton,
                                   bool ARelogin) override {
-    test::SignalerAuParent("Login " + Texte(AIdInterlocuteur) + " " + Nom(AProduit) + " " +
-                           std::to_string(static_cast<int>(AGenreClient)) + " " + Nom(AStatutDemande) + " " +
-                           Nom(AStatutObtenu) + " " + std::to_string(ARetrogradeEnConsult) + " " +
+    test::SignalerAuParent("Login " + Texte(AIdInterlocuteur) + " " + test::NomValeur(AProduit) + " " +
+                           std::to_string(static_cast<int>(AGenreClient)) + " " + test::NomValeur(AStatutDemande) + " " +
+                           test::NomValeur(AStatutObtenu) + " " + std::to_string(ARetrogradeEnConsult) + " " +
                            std::to_string(AGenreUtilisateur) + " " + std::to_string(AIdentUtilisateur) + " " +
-                           Nom(AProtocole) + " " + Nom(AModeLogin) + " " + Texte(AJeton) + " " +
+                           test::NomValeur(AProtocole) + " " + test::NomValeur(AModeLogin) + " " + Texte(AJeton) + " " +
                            std::to_string(ARelogin));
   }
   void SignalerClientDelogue(const TGUID& AIdInterlocuteur, const std::vector<TGUID>& ASessions) override {

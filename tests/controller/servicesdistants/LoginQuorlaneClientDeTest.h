@@ -26,14 +26,9 @@
 #include "security/login/I_ServicesLogin.h"
 #include "security/secrets/Type_SecretAuthentification.h"
 #include "security/securisationcompte/Type_InfosSecurisationCompte.h"
+#include "tests/commun/NomValeurEnumeree.h"
 
 namespace ql::test {
-
-// The name of AValeur, as a client process writes it in its lines.
-template <class TEnum>
-std::string Nom(TEnum AValeur) {
-  return StringVersUtf8(TypeInfo<TEnum>()->NomValeur(AValeur));
-}
 
 // The client's cipher of the authentication for the login and password
 // typed: the login under the comparison mode the identification told, the
@@ -112,7 +107,7 @@ inline std::string ActionsSecurisationDemandees(const TypeInfosIHMSecurisationCo
   std::string actions;
   for (int action = 0; action <= AIHMSC_SaisieSourcePourNotifSeulement; ++action)
     if (AInfos.Infos.ActionAFaire(static_cast<TypeActionIHMSecurisationCompte>(action)))
-      actions += (actions.empty() ? "" : ",") + Nom(static_cast<TypeActionIHMSecurisationCompte>(action));
+      actions += (actions.empty() ? "" : ",") + NomValeur(static_cast<TypeActionIHMSecurisationCompte>(action));
   return actions.empty() ? "-" : actions;
 }
 

@@ -41,7 +41,7 @@ namespace {
 constexpr char16_t kLogin[] = u"Élodie.Martin";
 constexpr char16_t kMotDePasse[] = u"mot-de-passe";
 
-using test::Nom;
+using test::NomValeur;
 
 // The product client. Its lines: "id <its interlocutor>" once it sees the
 // controller; "authentifie <user kind> <user>" with the key set on its
@@ -88,7 +88,7 @@ TEST(ServiceLoginQuorlaneDeuxProcessusRole, DISABLED_RoleClient) {
     }
     try {
       const test::TSeLoguerDeTest session = test::SeLoguerClient(*service, u"POSTE-1", donnees);
-      test::SignalerAuParent("login " + Nom(session.Resultat) + " " + Nom(session.Statut) + " " +
+      test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
                              std::to_string(session.Jeton != TGUID{}) + " " +
                              test::ActionsSecurisationDemandees(session.Infos) + " " +
                              StringVersUtf8(session.Infos.Infos.FLogin.GetValeur()));

@@ -38,7 +38,7 @@ namespace ql::test_ServicesLoginParTokenDeuxProcessus {
 namespace {
 
 std::string Texte(const TGUID& AId) { return StringVersUtf8(AId.EnTexte()); }
-using test::Nom;
+using test::NomValeur;
 
 // The support party's callback: the login data it is handed.
 class TCallbackSupport : public TImplemente<TObjetInterfacable, ICallbackServiceLoginParTokenCastellan> {
@@ -131,7 +131,7 @@ TEST(ServicesLoginParTokenDeuxProcessusRole, DISABLED_RoleClient) {
     try {
       const test::TSeLoguerDeTest session =
           test::SeLoguerClient(*service, u"POSTE-1", HexaEnTableauOctets(Utf8VersString(donnees)));
-      test::SignalerAuParent("login " + Nom(session.Resultat) + " " + Nom(session.Statut) + " " +
+      test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
                              std::to_string(session.Jeton != TGUID{}));
     } catch (const std::exception& e) {
       test::SignalerAuParent(std::string("refus ") + e.what());
