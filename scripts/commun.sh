@@ -19,6 +19,37 @@ ql_nombre_coeurs() {
   nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2
 }
 
+# The memory one compile job may take at its peak, in MiB: a unity source of
+# the larger libraries takes about 1.5 GB in g++ and in clang with the
+# sanitizers.
+QL_MEMOIRE_PAR_TRAVAIL_MIO="${QL_MEMOIRE_PAR_TRAVAIL_MIO:-1700}"
+
+# ql_nombre_travaux: the compile jobs run at once. QL_TRAVAUX in the
+# environment decides; otherwise as many as the cores, but no more than the
+# memory available holds (MemAvailable over QL_MEMOIRE_PAR_TRAVAIL_MIO), and
+# at least one: a build that asks for more memory than the machine has is
+# killed by the kernel halfway.
+ql_nombre_travaux() {
+  if [[ -n "${QL_TRAVAUX:-}" ]]; then
+    [[ "$QL_TRAVAUX" =~ ^[1-9][0-9]*$ ]] || {
+      echo "QL_TRAVAUX=$QL_TRAVAUX: a number of jobs (1 or more) is expected." >&2
+      return 1
+    }
+    echo "$QL_TRAVAUX"
+    return 0
+  fi
+  local coeurs memoire_kio par_memoire
+  coeurs="$(ql_nombre_coeurs)"
+  memoire_kio="$(sed -n 's/^MemAvailable: *\([0-9]*\) kB$/\1/p' /proc/meminfo 2>/dev/null)"
+  if [[ -z "$memoire_kio" ]]; then
+    echo "$coeurs"
+    return 0
+  fi
+  par_memoire=$((memoire_kio / (QL_MEMOIRE_PAR_TRAVAIL_MIO * 1024)))
+  ((par_memoire < 1)) && par_memoire=1
+  echo $((par_memoire < coeurs ? par_memoire : coeurs))
+}
+
 # ql_configurer <configuration> <cmake option>...
 # A folder configured for another compiler than the -DCMAKE_CXX_COMPILER
 # given is emptied first: CMake would otherwise delete its cache and configure
@@ -39,9 +70,13 @@ ql_configurer() {
   cmake -S "$QL_RACINE" -B "$dossier" -G Ninja "$@"
 }
 
-# ql_construire <configuration>: builds every target of the configuration.
+# ql_construire <configuration>: builds every target of the configuration,
+# with ql_nombre_travaux jobs.
 ql_construire() {
-  cmake --build "$(ql_dossier_construction "$1")" --parallel "$(ql_nombre_coeurs)"
+  local travaux
+  travaux="$(ql_nombre_travaux)"
+  echo "== Build: $1, $travaux jobs (QL_TRAVAUX sets another number)"
+  cmake --build "$(ql_dossier_construction "$1")" --parallel "$travaux"
 }
 
 # ql_installer_modules_node: the npm packages of the browser tests and the

@@ -51,7 +51,7 @@ dossier="$(ql_dossier_construction fuzz)"
 CC=clang-16 CXX=clang++-16 cmake -S "$QL_RACINE/bench/fuzz" -B "$dossier" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE= -DQL_SANITIZERS=ON \
   -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=fuzzer-no-link"
-cmake --build "$dossier" --target "$programme" --parallel "${QL_FUZZ_COEURS:-$(ql_nombre_coeurs)}"
+cmake --build "$dossier" --target "$programme" --parallel "${QL_FUZZ_COEURS:-$(ql_nombre_travaux)}"
 
 corpus="$dossier/corpus/$cible"
 artefacts="$dossier/artefacts/$cible"

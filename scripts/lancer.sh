@@ -10,6 +10,9 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
 PROGRAMME="controller/castellan"
 
 "$QL_RACINE/scripts/installer-dependances.sh"
+# The web console the program embeds is compiled by the TypeScript compiler
+# of the npm packages.
+ql_installer_modules_node
 
 ql_configurer release -DCMAKE_BUILD_TYPE=Release \
   -DQL_SANITIZERS=OFF -DQL_TESTS=OFF -DQL_BENCH=OFF

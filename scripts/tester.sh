@@ -33,14 +33,32 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN
 ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}"
 export ASAN_SYMBOLIZER_PATH
 
-# ql_lancer_tests <configuration> <ctest argument>...
+# The time one test entry may take before it is stopped and failed, in
+# seconds: QL_DELAI_TEST, else 300, multiplied by how many times over the
+# machine's cores are already busy (its load over the last minute, rounded
+# up) when the run starts, so that a run on a shared machine is not failed
+# for its neighbours.
+ql_delai_test() {
+  local delai="${QL_DELAI_TEST:-300}" charge coeurs facteur
+  read -r charge _ </proc/loadavg 2>/dev/null || charge=0
+  coeurs="$(ql_nombre_coeurs)"
+  facteur=$(((${charge%.*} + coeurs) / coeurs))
+  echo $((delai * facteur))
+}
+
+# ql_lancer_tests <configuration> <ctest argument>...: the run's output is
+# also kept in Testing/ctest.log of the build folder, for the summary of
+# failures.
 ql_lancer_tests() {
-  local configuration="$1"
+  local configuration="$1" dossier delai
   shift
-  echo "== Tests: $configuration"
-  ctest --test-dir "$(ql_dossier_construction "$configuration")" --output-on-failure \
-    --no-tests=error --timeout 300 \
-    --parallel "$(ql_nombre_coeurs)" "$@"
+  dossier="$(ql_dossier_construction "$configuration")"
+  delai="$(ql_delai_test)"
+  echo "== Tests: $configuration (each entry stopped after $delai s)"
+  mkdir -p "$dossier/Testing"
+  ctest --test-dir "$dossier" --output-on-failure \
+    --no-tests=error --timeout "$delai" \
+    --parallel "$(ql_nombre_coeurs)" "$@" 2>&1 | tee "$dossier/Testing/ctest.log"
 }
 
 # ql_temps_cpu: the CPU seconds (user + system) used so far by the processes
@@ -101,6 +119,10 @@ ql_resumer_echecs() {
     [[ -s "$(dirname -- "$journal")/LastTestsFailed.log" && -f "$journal" ]] || continue
     echo "== Failures: $configuration"
     sed 's/^[0-9]*://' "$(dirname -- "$journal")/LastTestsFailed.log"
+    # An entry stopped by the time limit says so: its output alone ends
+    # without a failure.
+    sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*Timeout *\([0-9.]*\) sec.*$/Timeout: \1 stopped after \2 s/p' \
+      "$(ql_dossier_construction "$configuration")/Testing/ctest.log" 2>/dev/null || true
     grep -a -E -A8 ': Failure$|^\[  FAILED  \] [^0-9]|^SUMMARY: |runtime error:|Test timeout|^terminate called' "$journal" |
       grep -a -v -E '^\[ RUN|^\[       OK' | head -n 150 || true
   done

@@ -31,7 +31,7 @@ ql_configurer tsan -DCMAKE_BUILD_TYPE=Debug -DQL_TESTS=ON -DQL_SANITIZERS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 programmes=(tests_platform tests_framework tests_security tests_data tests_comm tests_web tests_controller)
 cmake --build "$dossier" --target "${programmes[@]}" \
-  --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(ql_nombre_coeurs)}"
+  --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(ql_nombre_travaux)}"
 
 # Stop at the first report, with the stack of both accesses and of both
 # lock acquisitions of an inversion. Options already in the environment come
