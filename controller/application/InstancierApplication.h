@@ -34,6 +34,11 @@ inline constexpr char16_t kModeFermetureAppSoeurs[] = u"FERMETUREAPPSOEURS";
 // The switch that lets the controller run in a console, outside the service
 // manager, as the option autoriserlancementserveursansservicent does.
 inline constexpr char16_t kParametreConsole[] = u"console";
+// The switch, followed by a TCP port, that switches the administration
+// server on for this run and the next ones: the port is written in the
+// settings file and the server's URL reserved for the user running the
+// controller.
+inline constexpr char16_t kParametreAdministration[] = u"administration";
 
 // The exit status of an exception that escapes the entry.
 inline constexpr int32_t kCodeSortieExceptionEchappee = 70;
