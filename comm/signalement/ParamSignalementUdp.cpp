@@ -2,7 +2,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/base/TextesBibliotheque.h"
+#include "framework/configuration/LecturePortParametre.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/texte/Chaine.h"
 
@@ -72,13 +72,8 @@ void TParamSignalementUdp::DeserialiserDepuisXml(const TNoeudDOM& ANoeud) {
     FAdresseGroupeMulticastV4 = ChaineEnSockAddr(platform::kFamilleIPv4, texte);
   if (LireElementSignalementUdp(ANoeud, kElementAdresseGroupeMulticastV6, texte))
     FAdresseGroupeMulticastV6 = ChaineEnSockAddr(platform::kFamilleIPv6, texte);
-  if (LireElementSignalementUdp(ANoeud, kElementPortUdp, texte)) {
-    // The port is 16 bits: a larger number is refused rather than cut.
-    int32_t port = 0;
-    if (!TryChaineEnEntier(texte, port) || port < 0 || port > 0xFFFF)
-      throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, texte));
-    FPortUdp = static_cast<uint16_t>(port);
-  }
+  // The port is 16 bits: a larger number is refused rather than cut.
+  FPortUdp = LirePortParametre(ANoeud, kElementPortUdp, FPortUdp);
 }
 
 }  // namespace ql

@@ -138,7 +138,14 @@ void TAdministrationADistanceHttp::Signaler(const String& AMessage, const String
   }
 }
 
+void TAdministrationADistanceHttp::AfficherMessage(const String& ATitre, const String& AMessage) {
+  if (FDemarrageEnCours && FErreurDemarrage.empty())
+    FErreurDemarrage = AMessage.substr(0, AMessage.find_first_of(u"\r\n"));
+  Signaler(ATitre, AMessage);
+}
+
 void TAdministrationADistanceHttp::Demarrer() {
+  FErreurDemarrage.clear();
   FDemarrageEnCours = true;
   // Cleared whatever happens (the base raises only when memory runs out).
   const struct TFinDemarrage {

@@ -138,6 +138,9 @@ class TAdministrationADistanceHttp : public TGestionServeurHttp {
   // The base's start; meanwhile the server's failures are the start's own.
   void Demarrer() override;
   bool DemarrageEnCours() const { return FDemarrageEnCours; }
+  // The first line of what the last start that failed signalled; empty
+  // after a start that succeeded.
+  const String& GetErreurDemarrage() const { return FErreurDemarrage; }
 
   // The folder of the journals, which the server's folder is made in.
   using TGestionServeurHttp::GetDossierJournaux;
@@ -152,7 +155,7 @@ class TAdministrationADistanceHttp : public TGestionServeurHttp {
  protected:
   ~TAdministrationADistanceHttp() override;
 
-  void AfficherMessage(const String& ATitre, const String& AMessage) override { Signaler(ATitre, AMessage); }
+  void AfficherMessage(const String& ATitre, const String& AMessage) override;
   void InitialiserJournaux(const String& ADossierJournaux) override;
   void DeclarerTraitements() override;
   void CreerServeur() override;
@@ -179,6 +182,7 @@ class TAdministrationADistanceHttp : public TGestionServeurHttp {
   std::unique_ptr<TTraitementRequeteSoap> FTraitementSoap;
   IPtr<TAbonneServeurHttpAdministrationADistance> FAbonneServeur;
   bool FDemarrageEnCours = false;
+  String FErreurDemarrage;
 };
 
 // Creates a remote-administration server of class T: the base's steps

@@ -1,16 +1,19 @@
 #include "controller/administration/ParametresServiceWebAdmin.h"
 
 #include "controller/parametres/NoeudsParametres.h"
+#include "framework/configuration/LecturePortParametre.h"
 
 namespace ql {
 
 TParametresServiceWebAdmin::TParametresServiceWebAdmin(IPtr<IPersistanceParametresApplicatif> APersistance)
     : TImplemente(true), FPersistance(std::move(APersistance)) {
   const TNoeudDOM noeud = TrouverNoeudRacine(*FPersistance, kNoeud);
-  // The code and the port are the low bits of the numbers read.
+  // The code is the low bits of the number read; a port out of its range is
+  // refused rather than cut, so that the server never listens on another
+  // port than the one written.
   FAdministrable = static_cast<uint8_t>(TXMLUtils::ValeurCardinal(noeud, kElementAdministrable, 0));
   FSecurise = TXMLUtils::ValeurBool(noeud, kElementSecurise, false);
-  FPortTcp = static_cast<uint16_t>(TXMLUtils::ValeurCardinal(noeud, kElementPortTcp, 0));
+  FPortTcp = LirePortParametre(noeud, kElementPortTcp, 0);
   FRacineUrl = TXMLUtils::ValeurTexte(noeud, kElementRacineUrl, u"");
   FAdresseEcoute = TXMLUtils::ValeurTexte(noeud, kElementAdresseEcoute, kAdresseEcouteParDefaut);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/administration/ErreursActivationDesactivationServeur.h"
 #include "comm/administration/I_GestionAdministrationADistance.h"
 #include "comm/administration/I_InfosSurveillanceServeur.h"
 #include "comm/administration/I_MessagesServeur.h"
@@ -57,6 +58,11 @@
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/FichierIni.h"
+#include "framework/configuration/AdminConfigHttp.h"
+#include "framework/configuration/LecturePortParametre.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "platform/reseau/Sddl.h"
+#include "web/http/gestion/GestionServeurHttp.h"
 #include "security/I_PersistanceEmpreinteCertificats.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "security/chiffrement/AutoTestsChiffrement.h"
@@ -156,7 +162,15 @@ void TApplicationCastellan::Initialiser() {
   contexte.JournalAdmin = GetExtension<IAdminJournalEvenement>(false);
   contexte.Attente = GetExtension<IAttente>(false);
   contexte.DossierJournaux = TPath::Make(contexte.Dossiers->GetDossierDonnees(), kDossierJournaux);
-  for (const TypeSousSystemeControleur& sousSysteme : kSousSystemesControleur) Installer(sousSysteme, contexte);
+  try {
+    for (const TypeSousSystemeControleur& sousSysteme : kSousSystemesControleur) Installer(sousSysteme, contexte);
+  } catch (const EValeurParametreIncorrecte& e) {
+    // The readers name the element and its line; the file is the settings
+    // file the installers share.
+    throw EFichierParametresIllisible(Format(ApplicationCastellan_RS_ValeurParametreIncorrecte_SS,
+                                             contexte.Persistance ? contexte.Persistance->GetNomFichier() : String(),
+                                             e.Message()));
+  }
 }
 
 void TApplicationCastellan::SurErreurInitialisation(const String& AClasse, const String& AMessage) {
@@ -223,6 +237,7 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   DemarrerAdministrationHttp();
   if (administration) administration->Activer(kActivationAdministrationHttp);
   MettreEnServiceBaseUtilisateurs();
+  SignalerEchecAdministrationHttp();
   ActiverServeurTcpDeTest();
   // The start-up is complete: no emergency re-encryption is pending. The
   // flag is cleared only when set, so that a start rewrites no settings.
@@ -253,9 +268,50 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   TUtilitaireCP_EMailUtilisateurs::Initialiser(GetInformationApplication(), GetExtension<IAdminJournalEvenement>(true));
 }
 
+namespace {
+
+// AMessage without its final full stops: it is quoted inside a sentence.
+String SansPointFinal(String AMessage) {
+  while (!AMessage.empty() && (AMessage.back() == u'.' || AMessage.back() <= u' ')) AMessage.pop_back();
+  return AMessage;
+}
+
+// The switch kParametreAdministration: the web administration on, on the
+// port that follows, written in the settings file for the next starts too.
+void AppliquerOptionAdministration(IGestionParametresServiceWebAdmin& AParametres) {
+  String texte;
+  if (!TLigneDeCommande::ValeurParam(kParametreAdministration, texte)) return;
+  int32_t port = 0;
+  if (!TryChaineEnEntier(texte, port) || port < 1 || port > 0xFFFF)
+    throw EAdministrationHttpImpossible(Format(ApplicationCastellan_RS_PortAdministrationIncorrect_S, texte));
+  AParametres.SetPortTcp(static_cast<uint16_t>(port));
+  AParametres.SetAdministrable(1);
+}
+
+// The URL of the administration server is reserved for the account the
+// controller runs as (the user in the console, the service's account under
+// the service manager) when nobody reserved it: the reservations are kept
+// in the data root, which is that account's own.
+void ReserverUrlAdministration(const String& APrefixe) {
+  TAdminConfigHttp configuration;
+  if (configuration.PrefixeUrlDejaReserve(APrefixe)) return;
+  TypeReservationUrl reservation;
+  reservation.PrefixeUrl = APrefixe;
+  reservation.Sddl = Utf8VersString(platform::SddlEcouteUtilisateurCourant());
+  try {
+    configuration.CreerReservation(reservation);
+  } catch (const Exception& e) {
+    throw EAdministrationHttpImpossible(Format(ApplicationCastellan_RS_ReservationImpossible_SS, APrefixe, e.Message()));
+  }
+}
+
+}  // namespace
+
 void TApplicationCastellan::DemarrerAdministrationHttp() {
   const IPtr<IGestionParametresServiceWebAdmin> parametres = GetExtension<IGestionParametresServiceWebAdmin>(true);
-  if (!parametres || parametres->GetAdministrable() == 0) return;
+  if (!parametres) return;
+  AppliquerOptionAdministration(*parametres);
+  if (parametres->GetAdministrable() == 0) return;
   const String dossierDonnees = GetDossierSpecial()->GetDossierDonnees();
   const IPtr<IListePersistanceParametresApplicatif> persistances =
       GetExtension<IListePersistanceParametresApplicatif>(true);
@@ -292,7 +348,24 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
       TPath::Combine({DossierBinaire(true), u"wwwroot", u"AdministrationControleur", u"Declaration",
                       u"testsMochaControleur.xml"}),
       FJournalEmail, std::move(composants));
+  const String prefixe = TGestionServeurHttp::UrlEcoute(parametres->GetSecurise(), parametres->GetAdresseEcoute(),
+                                                       parametres->GetPortTcp(), parametres->GetRacineUrl());
+  // A port chosen by the system at each start (0) has no URL to reserve.
+  if (parametres->GetPortTcp() != 0) ReserverUrlAdministration(prefixe);
   FAdministrationADistance->Demarrer();
+  if (!FAdministrationADistance->EstActif()) {
+    const IPtr<IPersistanceParametresApplicatif> fichier = GetPersistanceParametres();
+    FEchecAdministrationHttp = Format(ApplicationCastellan_RS_AdministrationImpossible_SSS, prefixe,
+                                      SansPointFinal(FAdministrationADistance->GetErreurDemarrage()),
+                                      fichier ? fichier->GetNomFichier() : String());
+  }
+}
+
+void TApplicationCastellan::SignalerEchecAdministrationHttp() {
+  if (FEchecAdministrationHttp.empty()) return;
+  const IPtr<IAdministrationGestionPublication> publication = GetExtension<IAdministrationGestionPublication>(true);
+  if (!publication || !publication->EstEnService()) throw EAdministrationHttpImpossible(FEchecAdministrationHttp);
+  EcrireLigneSortieErreur(FEchecAdministrationHttp);
 }
 
 void TApplicationCastellan::MettreEnServiceBaseUtilisateurs() {
@@ -306,6 +379,13 @@ void TApplicationCastellan::MettreEnServiceBaseUtilisateurs() {
     if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
       journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
                                 Format(ApplicationCastellan_RS_EchecActivation, e.Message()));
+    // A base without a super administrator's password is the state of a
+    // new installation, not a failure. Any other failure (the products' port
+    // taken, delegations to mend) is said where the administrator looks.
+    if (dynamic_cast<const EErreurMiseEnServiceMdPAdminNonValide*>(&e) != nullptr) return;
+    const IPtr<IPersistanceParametresApplicatif> fichier = GetPersistanceParametres();
+    EcrireLigneSortieErreur(Format(ApplicationCastellan_RS_MiseEnServiceEchouee_SS, SansPointFinal(e.Message()),
+                                   fichier ? fichier->GetNomFichier() : String()));
   }
 }
 
@@ -328,6 +408,12 @@ void TApplicationCastellan::ActiverServeurTcpDeTest() {
       journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
                                 Format(ApplicationCastellan_RS_EchecActivation, e.Message()));
   }
+}
+
+IPtr<IPersistanceParametresApplicatif> TApplicationCastellan::GetPersistanceParametres() {
+  const IPtr<IListePersistanceParametresApplicatif> persistances =
+      GetExtension<IListePersistanceParametresApplicatif>(true);
+  return persistances ? persistances->GetPersistance(NDS_Application) : nullptr;
 }
 
 bool TApplicationCastellan::SuperAdministrateurActif() {

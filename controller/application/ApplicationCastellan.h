@@ -46,12 +46,32 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_EchecActivation, u"Échec lors de l'ac
 QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLance_DS,
                   u"Un autre contrôleur est déjà lancé pour cet utilisateur (processus %d, dossier de données %s) : "
                   u"un seul contrôleur peut fonctionner à la fois.")
+QL_RESOURCESTRING(ApplicationCastellan_RS_ValeurParametreIncorrecte_SS,
+                  u"Le fichier de paramètres %s est incorrect, %s. Corrigez la valeur, ou retirez l'élément pour "
+                  u"sa valeur par défaut, puis relancez.")
+QL_RESOURCESTRING(ApplicationCastellan_RS_PortAdministrationIncorrect_S,
+                  u"Option -administration : « %s » n'est pas un port TCP (un nombre de 1 à 65535).")
+QL_RESOURCESTRING(ApplicationCastellan_RS_ReservationImpossible_SS,
+                  u"L'adresse %s du serveur d'administration ne peut pas être réservée pour ce compte : %s.")
+QL_RESOURCESTRING(ApplicationCastellan_RS_AdministrationImpossible_SSS,
+                  u"Le serveur d'administration ne démarre pas sur %s : %s. Choisissez un port libre (option "
+                  u"-administration <port>, ou PORTTCP sous PARAMETRESSERVICEWEBADMIN dans %s) ; si l'adresse est "
+                  u"réservée pour un autre compte, lancez le contrôleur sous ce compte ou retirez cette réservation "
+                  u"(Quorlane/ConfigurationServeurHttp.json sous le dossier de données).")
+QL_RESOURCESTRING(ApplicationCastellan_RS_MiseEnServiceEchouee_SS,
+                  u"La base n'a pas été mise en service : %s. Corrigez la cause (un port déjà utilisé : PortTCP sous "
+                  u"ParametresConnexionServeur dans %s), puis remettez-la en service par l'administration "
+                  u"(PublicationControleur.MettreEnService) ou relancez le contrôleur.")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLanceInconnu_S,
                   u"Un autre contrôleur est déjà lancé pour cet utilisateur : un seul contrôleur peut fonctionner "
                   u"à la fois (ce lancement visait le dossier de données %s).")
 
 // A controller refused because another holds the instance place.
 QL_DECLARER_EXCEPTION(EControleurDejaLance, Exception)
+// A start refused because the administration server, switched on, cannot
+// listen while the user base is not in service either: the controller
+// could neither serve nor be administered.
+QL_DECLARER_EXCEPTION(EAdministrationHttpImpossible, Exception)
 
 // The exit status of a controller refused because another one holds the
 // instance place: the status of the stop reason RA_TropInstancesLancees
@@ -146,13 +166,26 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
   // than opened, repaired (journalled) or created raises "problème fichier
   // profils".
   void OuvrirBaseUtilisateurs();
-  // When the web administration is enabled, creates the HTTP administration
-  // and starts it.
+  // With the switch kParametreAdministration, switches the web
+  // administration on, on the port given, in the settings file. When the web
+  // administration is enabled, creates the HTTP administration and starts
+  // it, its URL first reserved for the account the controller runs as when
+  // nobody reserved it. A server that does not start leaves its line in
+  // FEchecAdministrationHttp, naming its URL, the cause and the settings to
+  // change.
   void DemarrerAdministrationHttp();
+  // Once the user base's putting into service was tried: an administration
+  // server that did not start is written on the standard error when the
+  // base is in service (the run goes on), else it stops the start
+  // (EAdministrationHttpImpossible): nothing would serve.
+  void SignalerEchecAdministrationHttp();
   // With the library option "debug" or an active super-administrator, asks
   // the publication administration to put the user base into service; a
-  // failure is journalled and the run goes on.
+  // failure is journalled and, unless it is the missing password of a super
+  // administrator, written on the standard error; the run goes on.
   void MettreEnServiceBaseUtilisateurs();
+  // The controller's settings file, nil before its installer ran.
+  IPtr<IPersistanceParametresApplicatif> GetPersistanceParametres();
   // A copy of the program under test may ask, in its test hook file
   // (section kSectionServeurTcpDeTest: "Actif", "Adresse", "Port"), for its
   // TCP server listening at once on a place of its own; the server is
@@ -165,6 +198,8 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
 
   IPtr<IGestionInstancesApplication> FGestionInstancesApplication;
   bool FPlaceRefusee = false;
+  // The line of an administration server that did not start, empty else.
+  String FEchecAdministrationHttp;
 };
 
 }  // namespace ql

@@ -1,9 +1,9 @@
 #include "controller/parametres/StockageParametresConnexionServeur.h"
 
 #include "controller/parametres/NoeudsParametres.h"
+#include "framework/configuration/LecturePortParametre.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/base/TextesBibliotheque.h"
 #include "framework/texte/Chaine.h"
 
 namespace ql {
@@ -24,14 +24,6 @@ bool LireTexteElement(const TNoeudDOM& ANoeud, StringView ANom, String& ATexte) 
   if (texte.EstNul()) return false;
   ATexte = Utf8VersString(texte.Valeur());
   return true;
-}
-
-// A port is 16 bits: a larger number is refused rather than cut.
-uint16_t ChaineEnPort(const String& ATexte) {
-  int32_t port = 0;
-  if (!TryChaineEnEntier(ATexte, port) || port < 0 || port > 0xFFFF)
-    throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, ATexte));
-  return static_cast<uint16_t>(port);
 }
 
 }  // namespace
@@ -60,8 +52,9 @@ void TStockageParametresConnexionServeur::LireParametresConnexion(IServeur& ASer
   String texte;
   if (LireTexteElement(noeud, kElementDeconnexionClientsTcpMuets, texte))
     AServeur.SetDeconnecterClientsMorts(ValeurXsdBoolean(texte));
+  // A port is 16 bits: a larger number is refused rather than cut.
   if (LireTexteElement(noeud, kElementPortTcpConnexion, texte) && !texte.empty())
-    AServeur.SetPortLocal(ChaineEnPort(texte));
+    AServeur.SetPortLocal(LirePortParametre(noeud, kElementPortTcpConnexion, 0));
   if (LireTexteElement(noeud, kElementAdresseEcouteConnexion, texte) && !texte.empty())
     AServeur.SetAdresseLocale(texte);
   if (ASignalement != nullptr) {

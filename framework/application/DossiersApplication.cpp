@@ -25,6 +25,25 @@ QL_RESOURCESTRING(DossierSpecial_RS_Version, u"VERSION %s")
 QL_RESOURCESTRING(DossierSpecial_RS_VersionAnnee, u"VERSION %s (%s)")
 QL_RESOURCESTRING(DossierSpecial_RS_NomDossierIncorrect, u"Nom de dossier incorrect : %s")
 
+// Creates AChemin and its parents; a refusal names the folder and the way
+// out.
+void CreerDossierDonnees(const String& AChemin) {
+  try {
+    platform::CreerDossierEtParents(StringVersUtf8(AChemin));
+  } catch (const platform::ErreurPlateforme& erreur) {
+    throw EDossierDonneesInaccessible(
+        Format(DossierSpecial_RS_DossierNonCree_SS, AChemin, MessageSystemeErreur(erreur.Code())));
+  }
+}
+
+// A data folder the program cannot write in stops it at once, rather than
+// at its first write, which may come long after its start.
+void VerifierDossierDonneesInscriptible(const String& AChemin) {
+  if (const int32_t code = platform::CodeEcritureDossier(StringVersUtf8(AChemin)); code != 0)
+    throw EDossierDonneesInaccessible(
+        Format(DossierSpecial_RS_DossierDonneesNonInscriptible_SS, AChemin, MessageSystemeErreur(code)));
+}
+
 // The environment variable's value, nothing when unset or empty.
 String Variable(const char* ANom) {
   const std::optional<std::string> valeur = platform::VariableEnvironnement(ANom);
@@ -184,7 +203,7 @@ String TDossierSpecial::GetDossierPourBase(StringView APartieApplication, int32_
   if (TLigneDeCommande::ValeurParam(kParametreInstance, instance) && !instance.empty())
     parties.push_back(VerifierNomDossier(instance));
   const String dossier = AvecSeparateurFinal(TPath::Combine(parties));
-  if (AOptions & kOptionCreerDossier) platform::CreerDossierEtParents(StringVersUtf8(dossier));
+  if (AOptions & kOptionCreerDossier) CreerDossierDonnees(dossier);
   return dossier;
 }
 
@@ -198,16 +217,19 @@ String TDossierSpecial::GetDossierDonneesContexte(IContexteExecution& AContexte)
 }
 
 String TDossierSpecial::GetDossierDonnees() {
-  if (FDossierDonnees.empty())
-    FDossierDonnees = FInformation ? GetDossier(kBaseDonneesMachine, NDS_AppliVersionnee,
-                                                kOptionCreerDossier | kOptionSousDossierPays)
-                                   : GetDossierPourBase(u"", kBaseDonneesMachine, NDS_Application, kOptionCreerDossier);
+  if (FDossierDonnees.empty()) {
+    String dossier = FInformation ? GetDossier(kBaseDonneesMachine, NDS_AppliVersionnee,
+                                               kOptionCreerDossier | kOptionSousDossierPays)
+                                  : GetDossierPourBase(u"", kBaseDonneesMachine, NDS_Application, kOptionCreerDossier);
+    VerifierDossierDonneesInscriptible(dossier);
+    FDossierDonnees = std::move(dossier);
+  }
   return FDossierDonnees;
 }
 
 bool TDossierSpecial::SetDossierDonnees(StringView ADossier) {
   FDossierDonnees = AvecSeparateurFinal(String(ADossier));
-  platform::CreerDossierEtParents(StringVersUtf8(FDossierDonnees));
+  CreerDossierDonnees(FDossierDonnees);
   return platform::CheminExiste(StringVersUtf8(FDossierDonnees));
 }
 

@@ -11,10 +11,25 @@
 
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
+#include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
+
+QL_RESOURCESTRING(DossierSpecial_RS_DossierNonCree_SS,
+                  u"Le dossier %s ne peut pas être créé (%s) : donnez au compte qui lance le programme le droit "
+                  u"d'y écrire, ou choisissez un autre dossier de données (option -donnees <dossier> ou variable "
+                  u"QL_DONNEES).")
+QL_RESOURCESTRING(DossierSpecial_RS_DossierDonneesNonInscriptible_SS,
+                  u"Le dossier de données %s n'est pas accessible en écriture (%s) : donnez au compte qui lance le "
+                  u"programme le droit d'y écrire, ou choisissez un autre dossier de données (option -donnees "
+                  u"<dossier> ou variable QL_DONNEES).")
+
+// A folder of the program's data that cannot be made or written: the
+// program cannot keep anything, so it stops, naming the folder.
+QL_DECLARER_EXCEPTION(EDossierDonneesInaccessible, Exception)
 
 // The maker's folder name.
 inline constexpr char16_t kNomDossierSociete[] = u"Quorlane";

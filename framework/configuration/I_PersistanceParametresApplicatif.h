@@ -28,8 +28,11 @@ struct IPersistanceParametresApplicatif : virtual IInterface {
   // Writes the document into the file; false when a change made by another
   // process refused the write (the handler is then told).
   [[nodiscard]] virtual bool EcrireFichier() = 0;
-  // Loads the file again (a damaged file is set aside, never raised).
+  // Loads the file again (a damaged file is set aside, or refused when the
+  // object was made to refuse it).
   virtual void LireFichier() = 0;
+  // The file's full path, as messages about it name it.
+  virtual String GetNomFichier() = 0;
   virtual TNoeudDOM GetNodeRoot() = 0;
   // The node that the XPath expression aNom (the caller's own code, never a
   // value from outside) selects under the root, else under the model's root

@@ -53,8 +53,9 @@ String FichierExecutableAvecExtension() {
 TPersistanceParametresApplicatif::TPersistanceParametresApplicatif(StringView AFichier,
                                                                    IPtr<IRecuperateurConfiguration> AModele,
                                                                    StringView AVersion,
-                                                                   TypeNiveauDossierSpecial ANiveau)
-    : TImplemente(true), FNiveau(ANiveau), FVersion(AVersion) {
+                                                                   TypeNiveauDossierSpecial ANiveau,
+                                                                   TypeLectureFichierParametres ALecture)
+    : TImplemente(true), FNiveau(ANiveau), FVersion(AVersion), FLecture(ALecture) {
   if (AFichier.empty()) {
     FNomFichier = FichierExecutableAvecExtension();
   } else if (TPath::NomDe(AFichier).empty()) {
@@ -84,14 +85,14 @@ IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateC
 
 IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateConfigApplication(
     const IPtr<IInformationApplication>& AInformation, const IPtr<IDossierSpecial>& ADossierSpecial,
-    IPtr<IRecuperateurConfiguration> AModele) {
+    IPtr<IRecuperateurConfiguration> AModele, TypeLectureFichierParametres ALecture) {
   String nom = TPath::NomDe(TPath::ChangerExtension(Utf8VersString(platform::CheminExecutable()), u""));
   String suffixe;
   if (TLigneDeCommande::ValeurParam(kOptionForcerSuffixeXFCGApp, suffixe)) nom += u"_" + suffixe;
   nom += kExtension;
   return Creer<TPersistanceParametresApplicatif>(TPath::Make(ADossierSpecial->GetDossierDonnees(), nom),
                                                  std::move(AModele), AInformation->GetVersion().EnChaine(u".", 0),
-                                                 NDS_Application);
+                                                 NDS_Application, ALecture);
 }
 
 TPersistanceParametresApplicatif::~TPersistanceParametresApplicatif() {
@@ -146,17 +147,43 @@ void TPersistanceParametresApplicatif::LireSousVerrou() {
     InitialiserDocument(FDocument);
     return;
   }
+  std::string contenu;
   try {
-    const std::string contenu = LireContenu();
-    if (!FDocument->ChargerOctets(contenu.data(), contenu.size()))
-      throw Exception(ChargerChaineRessource(PersistanceParametresApplicatif_RS_ErreurLectureXml));
-    NoterEtatFichier(&contenu);
-    const TNoeudDOM racine = FDocument->ElementRacine();
-    if (platform::MajusculesInvariantes(Utf8VersString(racine.Nom())) != kRacine)
-      throw Exception(ChargerChaineRessource(PersistanceParametresApplicatif_RS_RootInvalide));
+    contenu = LireContenu();
   } catch (const Exception& e) {
-    MettreDeCoteFichierEndommage(e.Message());
+    TraiterFichierEndommage(FLecture == lfRefuserEndommage
+                                ? Format(PersistanceParametresApplicatif_RS_FichierIllisible_SS, FNomFichier,
+                                         e.Message())
+                                : e.Message());
+    return;
   }
+  if (!FDocument->ChargerOctets(contenu.data(), contenu.size())) {
+    const platform::TErreurXml& erreur = FDocument->ErreurAnalyse();
+    TraiterFichierEndommage(FLecture == lfRefuserEndommage
+                                ? Format(PersistanceParametresApplicatif_RS_FichierIllisibleLigne_SDS, FNomFichier,
+                                         static_cast<int32_t>(erreur.Ligne), Utf8VersString(erreur.Message))
+                                : ChargerChaineRessource(PersistanceParametresApplicatif_RS_ErreurLectureXml));
+    return;
+  }
+  NoterEtatFichier(&contenu);
+  const TNoeudDOM racine = FDocument->ElementRacine();
+  if (platform::MajusculesInvariantes(Utf8VersString(racine.Nom())) != kRacine) {
+    const String message = ChargerChaineRessource(PersistanceParametresApplicatif_RS_RootInvalide);
+    TraiterFichierEndommage(FLecture == lfRefuserEndommage
+                                ? Format(PersistanceParametresApplicatif_RS_FichierIllisibleLigne_SDS, FNomFichier,
+                                         static_cast<int32_t>(racine.Ligne()), message)
+                                : message);
+  }
+}
+
+void TPersistanceParametresApplicatif::TraiterFichierEndommage(const String& AMessage) {
+  if (FLecture == lfRefuserEndommage) {
+    // Nothing of the file is kept: an object that refused it is not used.
+    FDocument = TXMLUtils::NouveauDocument();
+    InitialiserDocument(FDocument);
+    throw EFichierParametresIllisible(AMessage);
+  }
+  MettreDeCoteFichierEndommage(AMessage);
 }
 
 std::string TPersistanceParametresApplicatif::LireContenu() {

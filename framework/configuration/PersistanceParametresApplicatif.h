@@ -4,6 +4,10 @@
 // machine under a machine-wide lock named after the file's path, notices the
 // changes another process made, and sets a damaged file aside
 // ("<name>.corrompu.xcfg", with its error in "<name>.corrompu.xcfg.txt").
+// A program whose settings decide what it opens to the network refuses a
+// damaged file instead (lfRefuserEndommage): defaults would make it listen
+// where its administrator never said, so it stops, naming the file and the
+// line of the error, and leaves the file as it is for its owner to mend.
 //
 // Writes replace the file atomically (temporary file, flush, rename): a
 // process killed while writing leaves the old or the new content.
@@ -33,6 +37,24 @@ namespace ql {
 
 QL_RESOURCESTRING(PersistanceParametresApplicatif_RS_ErreurLectureXml, u"Erreur lecture fichier XML")
 QL_RESOURCESTRING(PersistanceParametresApplicatif_RS_RootInvalide, u"root invalide")
+QL_RESOURCESTRING(PersistanceParametresApplicatif_RS_FichierIllisibleLigne_SDS,
+                  u"Le fichier de paramètres %s est incorrect, ligne %d : %s. Corrigez-le, ou déplacez-le pour "
+                  u"repartir des paramètres par défaut, puis relancez.")
+QL_RESOURCESTRING(PersistanceParametresApplicatif_RS_FichierIllisible_SS,
+                  u"Le fichier de paramètres %s ne peut pas être lu : %s. Donnez au compte qui lance le programme "
+                  u"le droit de le lire et de l'écrire, ou déplacez-le pour repartir des paramètres par défaut, "
+                  u"puis relancez.")
+
+// A settings file refused by an object in lfRefuserEndommage.
+QL_DECLARER_EXCEPTION(EFichierParametresIllisible, Exception)
+
+// What the object does with a file it cannot read or parse.
+enum TypeLectureFichierParametres : uint8_t {
+  // Sets it aside and starts from an empty document.
+  lfMettreDeCoteEndommage,
+  // Raises EFichierParametresIllisible and leaves the file in place.
+  lfRefuserEndommage,
+};
 
 // The command-line option that adds "_<value>" to the name of the
 // application's settings file.
@@ -53,9 +75,11 @@ class TPersistanceParametresApplicatif
   // The base constructor (Create). AFichier: a full file path; a folder
   // ending with '/' (the executable's name with ".xcfg" is placed in it);
   // or empty (the executable's path with ".xcfg"). AVersion is written into
-  // the root at each write. Reads the file. ANiveau is only kept.
+  // the root at each write. Reads the file, a damaged one as ALecture says.
+  // ANiveau is only kept.
   TPersistanceParametresApplicatif(StringView AFichier, IPtr<IRecuperateurConfiguration> AModele, StringView AVersion,
-                                   TypeNiveauDossierSpecial ANiveau = NDS_Societe);
+                                   TypeNiveauDossierSpecial ANiveau = NDS_Societe,
+                                   TypeLectureFichierParametres ALecture = lfMettreDeCoteEndommage);
 
   // The version text is the application's version joined by ".".
   static IPtr<TPersistanceParametresApplicatif> CreateFichier(const IPtr<IInformationApplication>& AInformation,
@@ -71,7 +95,7 @@ class TPersistanceParametresApplicatif
   // application's data folder; level NDS_Application.
   static IPtr<TPersistanceParametresApplicatif> CreateConfigApplication(
       const IPtr<IInformationApplication>& AInformation, const IPtr<IDossierSpecial>& ADossierSpecial,
-      IPtr<IRecuperateurConfiguration> AModele);
+      IPtr<IRecuperateurConfiguration> AModele, TypeLectureFichierParametres ALecture = lfMettreDeCoteEndommage);
 
   // The companion files of a settings file.
   static String NomFichierCorrompu(StringView AFichier);
@@ -90,6 +114,7 @@ class TPersistanceParametresApplicatif
   bool GetCorrompu() override { return FCorrompu; }
   [[nodiscard]] bool EcrireFichier() override;
   void LireFichier() override;
+  String GetNomFichier() override { return FNomFichier; }
   TNoeudDOM GetNodeRoot() override;
   bool AtteindreNoeud(StringView aNom, TNoeudDOM& aNoeud, bool& aModele, int32_t& aVersion) override;
   TNoeudDOM AjouterNoeud(StringView aNom, int32_t aVersion, bool aRecreer) override;
@@ -122,6 +147,8 @@ class TPersistanceParametresApplicatif
   // Reads the whole file, trying again while it cannot be opened.
   std::string LireContenu();
   void MettreDeCoteFichierEndommage(const String& AMessage);
+  // What a damaged file becomes: set aside, or refused with AMessage.
+  void TraiterFichierEndommage(const String& AMessage);
   static void InitialiserDocument(const TDocumentDOM& ADocument);
   // The date check: true (once) when the file changed since last seen.
   bool FichierModifie();
@@ -139,6 +166,7 @@ class TPersistanceParametresApplicatif
   IPtr<ITraitementModifExternePersistanceApplicatif> FTraitement;
   IPtr<IServiceQuorlane> FServiceSurveillance;
   TEtatFichier FEtatFichier;
+  TypeLectureFichierParametres FLecture;
   bool FCorrompu = false;
 };
 

@@ -49,6 +49,14 @@ bool EstFichierOrdinaire(const std::string& AChemin) {
   return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
 }
 
+int32_t CodeEcritureDossier(const std::string& ADossier) {
+  if (!NomValide(ADossier)) return ERROR_INVALID_PARAMETER;
+  // access() answers for the real identity, which is this process's own:
+  // the programs never change identity. A read-only mount answers EROFS.
+  if (::access(ADossier.c_str(), W_OK | X_OK) != 0) return CodeDerniereErreur();
+  return ERROR_SUCCESS;
+}
+
 bool EstEnLectureSeule(const std::string& AChemin) {
   struct stat etat;
   return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && (etat.st_mode & S_IWUSR) == 0;

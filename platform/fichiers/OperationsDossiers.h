@@ -20,6 +20,11 @@ void CreerDossierEtParents(const std::string& AChemin);
 // True when the path names an existing folder (links followed).
 bool EstDossier(const std::string& AChemin);
 
+// 0 when this process may create and delete entries in the folder (write
+// and search rights, a file system mounted for writing); else the code of
+// the refusal (ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT, ERROR_PATH_NOT_FOUND...).
+[[nodiscard]] int32_t CodeEcritureDossier(const std::string& ADossier);
+
 // True when the path names an existing regular file (links followed): not a
 // folder, a FIFO, a socket or a device.
 bool EstFichierOrdinaire(const std::string& AChemin);

@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <unistd.h>
 
 #include <charconv>
 
@@ -275,6 +276,8 @@ std::string EcrireSddl(const TDescripteurSddl& ADescripteur) {
 
 std::string SidUtilisateurLocal(uint32_t AUid) { return "S-1-22-1-" + std::to_string(AUid); }
 std::string SidGroupeLocal(uint32_t AGid) { return "S-1-22-2-" + std::to_string(AGid); }
+std::string SidUtilisateurCourant() { return SidUtilisateurLocal(::geteuid()); }
+std::string SddlEcouteUtilisateurCourant() { return "D:(A;;GX;;;" + SidUtilisateurCourant() + ")"; }
 
 std::optional<std::string> NomCompteSid(const std::string& ASid) {
   for (const TAliasSid& alias : kAliasSid) {

@@ -71,6 +71,11 @@ std::string EcrireSddl(const TDescripteurSddl& ADescripteur);
 // The SID of a local user, of a local group.
 std::string SidUtilisateurLocal(uint32_t AUid);
 std::string SidGroupeLocal(uint32_t AGid);
+// The SID of the user this process runs as (its effective identity).
+std::string SidUtilisateurCourant();
+// A descriptor granting that user alone the listen right (GX) of an URL
+// reservation.
+std::string SddlEcouteUtilisateurCourant();
 // The account of a SID: "<host>\<login>" for a local user or group,
 // "<domain>\<name>" (or the name alone) for a well-known SID; nothing for
 // any other SID.

@@ -16,8 +16,10 @@ TPorteeEnregistrements InstallerParametres(TContexteInstallationControleur& ACon
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   const IPtr<IRecuperateurConfiguration> recuperateurConfiguration =
       Creer<TRecuperateurConfiguration>(AContexte.Information, AContexte.Dossiers);
+  // The settings decide what the controller opens to the network: a damaged
+  // file stops the start rather than being replaced by defaults.
   AContexte.Persistance = TPersistanceParametresApplicatif::CreateConfigApplication(
-      AContexte.Information, AContexte.Dossiers, recuperateurConfiguration);
+      AContexte.Information, AContexte.Dossiers, recuperateurConfiguration, lfRefuserEndommage);
   AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(AContexte.Persistance);
   const IPtr<IPersistanceEmpreinteCertificats> empreintes =
       Creer<TPersistanceEmpreinteCertificats>(AContexte.Persistance);

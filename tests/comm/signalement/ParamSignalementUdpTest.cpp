@@ -94,9 +94,12 @@ TEST(ParamSignalementUdp, LectureRefuseLesTextesIncorrects) {
       {"<S><EcouterIpV6>oui</EcouterIpV6></S>", u"oui n'est pas une valeur correcte pour un type xsd:boolean."},
       {"<S><JoindreGroupeMulticastV4>vrai</JoindreGroupeMulticastV4></S>",
        u"vrai n'est pas une valeur correcte pour un type xsd:boolean."},
-      {"<S><PortUdp>douze</PortUdp></S>", u"'douze' n'est pas une valeur entière correcte"},
-      {"<S><PortUdp>65536</PortUdp></S>", u"'65536' n'est pas une valeur entière correcte"},
-      {"<S><PortUdp>-1</PortUdp></S>", u"'-1' n'est pas une valeur entière correcte"},
+      {"<S><PortUdp>douze</PortUdp></S>",
+       u"<PortUdp> de <S>, ligne 1 : « douze » n'est pas un port (un nombre de 0 à 65535)"},
+      {"<S><PortUdp>65536</PortUdp></S>",
+       u"<PortUdp> de <S>, ligne 1 : « 65536 » n'est pas un port (un nombre de 0 à 65535)"},
+      {"<S><PortUdp>-1</PortUdp></S>",
+       u"<PortUdp> de <S>, ligne 1 : « -1 » n'est pas un port (un nombre de 0 à 65535)"},
   };
   for (const TCas& c : cas)
     EXPECT_EQ(MessageLeve<EConvertError>([&] { LireParamSignalementUdp(c.Xml); }), c.Message) << c.Xml;

@@ -152,20 +152,26 @@ TEST_F(ProgrammeCastellanAdministrationHttp, TheServerAnswersItsRoutesOnTheLoopb
   }
 }
 
-TEST_F(ProgrammeCastellanAdministrationHttp, AStartOnATakenPortIsJournalledAndTheControllerRunsOn) {
+// An administration server that cannot listen is journalled; with no user
+// base in service either, nothing would serve: the start stops with a
+// failure status and says why, without the ready line.
+TEST_F(ProgrammeCastellanAdministrationHttp, AStartOnATakenPortIsJournalledAndStops) {
   const test::TPortOccupeDeTest occupe(FPort);
   ASSERT_TRUE(occupe.Ecoute);
   const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
-  AttendreRedemarrages(2);
+  std::string sortie;
+  while (const std::optional<std::string> ligne = castellan->LireLigne()) sortie += *ligne + "\n";
+  EXPECT_NE(castellan->Attendre(), 0);
+  EXPECT_EQ(sortie.find("Contrôleur prêt"), std::string::npos) << sortie;
+  EXPECT_NE(sortie.find("Le serveur d'administration ne démarre pas sur http://127.0.0.1:" + std::to_string(FPort)),
+            std::string::npos)
+      << sortie;
   const std::vector<std::string> messages =
       Sortie("/usr/bin/xmllint", {"xmllint", "--xpath",
                                   "//EVENT[CATEGORIE='HIST'][starts-with(MESSAGE,'Publication impossible - ')]/MESSAGE/text()",
                                   CheminJournalOperations().string()});
   ASSERT_FALSE(messages.empty());
   EXPECT_TRUE(messages[0].starts_with("Publication impossible - Erreur du serveur HTTP")) << messages[0];
-  // Still running: it stops on its signal, normally.
-  ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
-  EXPECT_EQ(castellan->Attendre(), 0);
 }
 
 }  // namespace

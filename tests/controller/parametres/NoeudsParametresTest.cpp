@@ -609,8 +609,11 @@ class NoeudsParametresCastellan : public ::testing::Test {
   const std::string FDore = LireOctets(DossierFixtures() / "parametres" / "noeuds_controleur.xcfg");
 };
 
-// On the golden file the controller starts, reads its nodes and stops with
-// the status 0, the file untouched and still its owner's alone.
+// On the golden file the controller reads its nodes, the file untouched and
+// still its owner's alone. Its administration server is secure without a
+// certificate binding and no user base is in service: nothing could serve,
+// so the start ends by itself with a failure status, naming the missing
+// binding.
 TEST_F(NoeudsParametresCastellan, StartsOnTheGoldenFileAndLeavesItUntouched) {
   const std::filesystem::path fichier = PremierLancement();
   // A first start writes the TCP server's connection settings and the remote
@@ -622,18 +625,12 @@ TEST_F(NoeudsParametresCastellan, StartsOnTheGoldenFileAndLeavesItUntouched) {
   ASSERT_FALSE(FDore.empty());
   Placer(fichier, FDore);
   const auto castellan = Lancer();
-  // The journal of the first run is there already: wait for a second entry.
-  const std::filesystem::path journal = JournalOperations();
-  bool deuxieme = false;
-  for (int i = 0; i < 3000 && !deuxieme; ++i) {
-    const std::string texte = LireOctets(journal);
-    const size_t premiere = texte.find("Redémarrage du contrôleur");
-    deuxieme = premiere != std::string::npos && texte.find("Redémarrage du contrôleur", premiere + 1) != std::string::npos;
-    if (!deuxieme) std::this_thread::sleep_for(10ms);
-  }
-  ASSERT_TRUE(deuxieme);
-  ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
-  EXPECT_EQ(castellan->Attendre(), 0);
+  std::string sortie;
+  while (const std::optional<std::string> ligne = castellan->LireLigne()) sortie += *ligne + "\n";
+  EXPECT_NE(castellan->Attendre(), 0);
+  EXPECT_NE(sortie.find("https://127.0.0.1:8295/kx/administration/controleur/ : Aucune liaison avec un certificat"),
+            std::string::npos)
+      << sortie;
   EXPECT_EQ(LireOctets(fichier), FDore);
   EXPECT_EQ(Droits(fichier), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

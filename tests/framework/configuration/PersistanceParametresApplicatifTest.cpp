@@ -17,6 +17,7 @@
 #include "platform/systeme/Processus.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "platform/texte/MappageTexte.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 
 namespace ql::test_PersistanceParametresApplicatif {
@@ -197,6 +198,40 @@ TEST_F(PersistanceParametres, FichierVerrouilleTraiteCommeEndommage) {
   EXPECT_FALSE(p->GetNodeRoot().AEnfants());
   EXPECT_EQ(LireOctets(Chemin("settings.corrompu.xcfg")), "<ROOT><A/></ROOT>");
   EXPECT_GT(LireOctets(Chemin("settings.corrompu.xcfg.txt")).size(), 3u);
+}
+
+// A program whose settings decide what it opens refuses a damaged file: the
+// error names the file and the line, and the file stays where it is, with
+// no damaged copy made.
+TEST_F(PersistanceParametres, FichierEndommageRefuseEnModeRefus) {
+  const fs::path fichier = Chemin("settings.xcfg");
+  const std::string nom = fichier.string();
+  const struct {
+    std::string Contenu;
+    std::string Fragment;
+  } cas[] = {
+      {"<ROOT>\n<A></B>\n</ROOT>", nom + " est incorrect, ligne 2 : "},
+      {"", nom + " est incorrect, ligne "},
+      {"<?xml version=\"1.0\"?>\n<CONFIG/>", nom + " est incorrect, ligne 2 : root invalide"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Contenu);
+    EcrireOctets(fichier, c.Contenu);
+    const String message = MessageLeve<EFichierParametresIllisible>(
+        [&] { Creer<TPersistance>(EnString(fichier), nullptr, u"3.2.0.17", NDS_Application, lfRefuserEndommage); });
+    EXPECT_NE(StringVersUtf8(message).find(c.Fragment), std::string::npos) << StringVersUtf8(message);
+    EXPECT_EQ(LireOctets(fichier), c.Contenu);
+    EXPECT_FALSE(fs::exists(Chemin("settings.corrompu.xcfg")));
+  }
+  // A file that cannot be opened: the way out is named too.
+  EcrireOctets(fichier, "<ROOT/>");
+  platform::TFichier verrou(fichier.string(), platform::TAccesFichier::Ecriture,
+                            platform::TCreationFichier::OuvrirExistant, platform::TPartageFichier::Exclusif);
+  const String message = MessageLeve<EFichierParametresIllisible>(
+      [&] { Creer<TPersistance>(EnString(fichier), nullptr, u"3.2.0.17", NDS_Application, lfRefuserEndommage); });
+  EXPECT_NE(StringVersUtf8(message).find(nom + " ne peut pas être lu : "), std::string::npos)
+      << StringVersUtf8(message);
+  EXPECT_EQ(LireOctets(fichier), "<ROOT/>");
 }
 
 TEST_F(PersistanceParametres, VersionDesNoeuds) {
