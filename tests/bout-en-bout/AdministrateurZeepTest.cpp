@@ -27,6 +27,11 @@ using nlohmann::json;
 using test::TClientZeepControleurDeTest;
 
 constexpr char kDroitsInsuffisants[] = "Droits insuffisants";
+// The refusal of "abc" under the base's default policy: 12 characters, a
+// letter, a digit, a special character and both cases.
+constexpr char kAbcRefuse[] =
+    "Le mot de passe doit contenir au moins 12 caractères, contenir au moins un chiffre, contenir au moins un "
+    "caractère spécial (ni lettre, ni chiffre), contenir au moins une majuscule et une minuscule.";
 
 class AdministrateurZeep : public test::TProgrammeBoutEnBoutDeTest {
  protected:
@@ -94,11 +99,13 @@ TEST_F(AdministrateurZeep, OnlyTheFirstSuperAdministratorCanBeCreatedFirstAndOnl
     }
   }
   // A first super administrator whose password the policy refuses: the
-  // typed fault, and it is still to be made.
+  // typed fault, its message naming the rules failed, and it is still to be
+  // made.
   const json faible = utilisateurs.Appeler(
       "CreerPremierSuperAdministrateur",
       {{"ANom", "Faible"}, {"APrenom", "Fanny"}, {"ALogin", "fanny"}, {"AMotDePasse", "abc"}}, sessionPremiere);
   EXPECT_EQ(faible.value("detail", json()), "REMotDePasseNonValide") << faible.dump();
+  EXPECT_EQ(Faute(faible), kAbcRefuse);
   EXPECT_EQ(utilisateurs.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""), json({{"retour", true}}));
   EXPECT_FALSE(EcouteLesProduits(castellan->Identifiant()));
 
@@ -195,9 +202,9 @@ TEST_F(AdministrateurZeep, TheAdministratorsRunIsJournalledAndCallsWithoutTheRig
   EXPECT_EQ(mots["CREE"][0][0], "bea");
   ASSERT_EQ(mots["GROUPE"].size(), 1u);
   EXPECT_EQ(mots["GROUPE"][0][1], json(idents)) << mots["GROUPE"][0];
-  // Empty message, the failed rules in the detail: a digit, a special
+  // The failed rules in the message and in the detail: a digit, a special
   // character, both cases and the minimum length.
-  EXPECT_EQ(mots["REFUSE"], std::vector<json>{json::array({"", "REMotDePasseNonValide 46"})});
+  EXPECT_EQ(mots["REFUSE"], std::vector<json>{json::array({kAbcRefuse, "REMotDePasseNonValide 46"})});
   EXPECT_EQ(mots["ACCEPTE"], std::vector<json>{idents[0]});
   ASSERT_EQ(mots["LISTE"].size(), 1u);
   for (const char* login : {"alix", "bea", "chloe", "david"})
@@ -308,6 +315,45 @@ TEST_F(AdministrateurZeep, ARestartAfterSigtermFindsTheRunsChangesWithSessionsCl
   const std::vector<std::string> operations = MessagesJournalOperations();
   ASSERT_GT(operations.size(), operationsAvant.size());
   EXPECT_TRUE(std::equal(operationsAvant.begin(), operationsAvant.end(), operations.begin()));
+}
+
+// The README's snippet of a new administration session, run as an
+// administrator copies it after a restart: the first super administrator,
+// given the hosting console's access before the stop, gets a session with
+// its login and password and reads its own record under it; a wrong
+// password gets the refusal's fault.
+TEST_F(AdministrateurZeep, TheReadmesLoginSnippetOpensANewSessionAfterARestart) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  TAdministrateurBoutEnBout admin;
+  {
+    const auto castellan = Demarrer(pret);
+    ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+    TClientZeepControleurDeTest utilisateurs(UrlWsdl("GestionUtilisateurs"));
+    ASSERT_NO_FATAL_FAILURE(AutoriserConsoleParZeep(utilisateurs, admin.IdSession, admin.Ident));
+    EXPECT_EQ(Arreter(*castellan), 0);
+  }
+  const auto castellan = Demarrer(pret);
+  const std::string snippet = SnippetPythonReadme("### Logging in again over SOAP after a restart");
+  ASSERT_FALSE(snippet.empty());
+  const auto executer = [&](const std::string& AMotDePasse, int& AStatut) {
+    return ExecuterSnippetPython(snippet, FHome.Chemin() / "nouvelle_session.py",
+                                 {"CASTELLAN_ADMIN=" + Url(""), "CASTELLAN_LOGIN=" + admin.Login,
+                                  "CASTELLAN_MOT_DE_PASSE=" + AMotDePasse},
+                                 AStatut);
+  };
+  int statut = -1;
+  EXPECT_EQ(executer(admin.MotDePasse, statut), std::vector<std::string>{admin.Login});
+  EXPECT_EQ(statut, 0);
+  const std::vector<std::string> refus = executer("Mauvais-Mot-De-Passe-1", statut);
+  EXPECT_NE(statut, 0);
+  EXPECT_TRUE(std::any_of(refus.begin(), refus.end(),
+                          [](const std::string& ALigne) {
+                            return ALigne.find("Les données renseignées n'ont pas permis de vous identifier.") !=
+                                   std::string::npos;
+                          }))
+      << ::testing::PrintToString(refus);
+  EXPECT_EQ(Arreter(*castellan), 0);
 }
 
 // A SIGKILL in the middle of a zeep run of creations: every creation whose

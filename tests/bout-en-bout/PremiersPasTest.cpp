@@ -13,13 +13,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
-#include "tests/commun/DossierFixtures.h"
 
 namespace ql::test_PremiersPas {
 namespace {
@@ -111,30 +109,9 @@ TEST_F(PremiersPas, TheWsdlDocumentsParseAndZeepRunsTheReadmeSnippet) {
 
   // The README's zeep snippet, as a new administrator copies it, pointed at
   // this controller: zeep loads the port from the served WSDL untouched.
-  const std::string readme = LireFichier(DossierFixtures().parent_path().parent_path() / "README.md");
-  const std::string ouverture = "```python\n";
-  const size_t debut = readme.find(ouverture, readme.find("## First steps"));
-  ASSERT_NE(debut, std::string::npos) << "README.md without its First steps zeep snippet";
-  const size_t cloture = readme.find("```", debut + ouverture.size());
-  ASSERT_NE(cloture, std::string::npos);
-  const size_t fin = readme.rfind('\n', cloture) + 1;
-  // The block is indented as the list item holding it: each line loses the
-  // fence's indentation.
-  const size_t indentation = debut - (readme.rfind('\n', debut) + 1);
-  std::string code;
-  for (size_t ligne = debut + ouverture.size(); ligne < fin;) {
-    const size_t finLigne = readme.find('\n', ligne);
-    const std::string texte = readme.substr(ligne, finLigne - ligne + 1);
-    code += texte.substr(std::min(indentation, texte.find_first_not_of(' ')));
-    ligne = finLigne + 1;
-  }
-  const std::filesystem::path snippet = FHome.Chemin() / "premiers_pas.py";
-  std::ofstream(snippet, std::ios::binary) << code;
-  const std::vector<std::string> sortie = Sortie(
-      "/usr/bin/env",
-      {"env", "-u", "http_proxy", "-u", "HTTP_PROXY", "-u", "all_proxy", "-u", "ALL_PROXY",
-       "CASTELLAN_ADMIN=" + Url(""), "/usr/bin/python3", snippet.string()},
-      &statut);
+  const std::vector<std::string> sortie =
+      ExecuterSnippetPython(SnippetPythonReadme("## First steps"), FHome.Chemin() / "premiers_pas.py",
+                            {"CASTELLAN_ADMIN=" + Url("")}, statut);
   EXPECT_EQ(statut, 0) << ::testing::PrintToString(sortie);
   EXPECT_EQ(sortie, std::vector<std::string>{"True"});
 

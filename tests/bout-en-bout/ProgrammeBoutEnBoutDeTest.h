@@ -262,6 +262,46 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     return lignes;
   }
 
+  // ---- The README's python3-zeep snippets ----
+  // The first python block of README.md after the heading ATitre, as a
+  // reader copies it: each line loses the fence's indentation (a list
+  // item's). A missing block is a failure, and gives an empty text.
+  static std::string SnippetPythonReadme(const std::string& ATitre) {
+    const std::string readme = LireFichier(DossierFixtures().parent_path().parent_path() / "README.md");
+    const std::string ouverture = "```python\n";
+    const size_t titre = readme.find("\n" + ATitre + "\n");
+    const size_t debut = titre == std::string::npos ? titre : readme.find(ouverture, titre);
+    EXPECT_NE(debut, std::string::npos) << "README.md without a python snippet under " << ATitre;
+    if (debut == std::string::npos) return {};
+    const size_t cloture = readme.find("```", debut + ouverture.size());
+    EXPECT_NE(cloture, std::string::npos) << "README.md: the snippet under " << ATitre << " is not closed";
+    if (cloture == std::string::npos) return {};
+    const size_t fin = readme.rfind('\n', cloture) + 1;
+    const size_t indentation = debut - (readme.rfind('\n', debut) + 1);
+    std::string code;
+    for (size_t ligne = debut + ouverture.size(); ligne < fin;) {
+      const size_t finLigne = readme.find('\n', ligne);
+      const std::string texte = readme.substr(ligne, finLigne - ligne + 1);
+      code += texte.substr(std::min(indentation, texte.find_first_not_of(' ')));
+      ligne = finLigne + 1;
+    }
+    return code;
+  }
+  // Runs ACode with python3, written to AFichier, without the proxies of
+  // the environment and with AEnvironnement ("NAME=value") added: its
+  // lines (errors joined) and, in AStatut, its status.
+  static std::vector<std::string> ExecuterSnippetPython(const std::string& ACode,
+                                                        const std::filesystem::path& AFichier,
+                                                        const std::vector<std::string>& AEnvironnement,
+                                                        int& AStatut) {
+    std::ofstream(AFichier, std::ios::binary) << ACode;
+    std::vector<std::string> arguments = {"env", "-u", "http_proxy", "-u", "HTTP_PROXY", "-u", "all_proxy", "-u",
+                                          "ALL_PROXY"};
+    arguments.insert(arguments.end(), AEnvironnement.begin(), AEnvironnement.end());
+    arguments.insert(arguments.end(), {"/usr/bin/python3", AFichier.string()});
+    return Sortie("/usr/bin/env", arguments, &AStatut);
+  }
+
   // ---- The users an administrator makes over SOAP, its web-console login ----
   // Users created through GestionUtilisateurs under an administrator's
   // session, read back by login, and the session a hosting console opens

@@ -236,8 +236,9 @@ class TSWGestionUtilisateurs final
 
   // ---- Passwords, PIN codes and policy (SWGestionUtilisateursMotsDePasse.cpp)
   // Checks AMotDePasse against the administrative staff's rules (whatever the
-  // user), the name and the login (when not empty) forbidden inside it;
-  // raises REMotDePasseNonValide with the failed criteria otherwise.
+  // user), the name and the login (when not empty) forbidden as the password
+  // whatever its case; raises REMotDePasseNonValide otherwise, its message
+  // naming the failed rules and its detail their criteria.
   void VerifierContraintesMotDePasse(const String& ANom, const String& ALogin, const String& AMotDePasse) const;
   // The same for the user of that number (name and login empty when none).
   void VerifierContraintesMotDePasseUtilisateur(uint32_t ANumero, const String& AMotDePasse) const;

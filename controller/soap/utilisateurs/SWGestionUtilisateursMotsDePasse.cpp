@@ -1,8 +1,9 @@
 // The operations of the port GestionUtilisateurs on passwords, PIN codes and
 // the password policy. A password an administrator gives is checked here
 // against the administrative staff's rules before the user service sees it,
-// and a refusal is the typed fault REMotDePasseNonValide naming the failed
-// criteria. Passwords and PIN codes are never journalled: the journal names
+// and a refusal is the typed fault REMotDePasseNonValide: its message says
+// the failed rules in the words of the web console's password check, its
+// detail gives them as criteria bits. Passwords and PIN codes are never journalled: the journal names
 // the user only.
 #include <algorithm>
 #include <cstdint>
@@ -14,13 +15,16 @@
 #include "controller/baseutilisateurs/contrats/I_ServiceUtilisateur.h"
 #include "controller/baseutilisateurs/contrats/I_ServicesSecuriteBU.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/texte/Chaine.h"
 #include "framework/traces/EchappementJournal.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
 #include "web/http/soap/RegistresSoap.h"
+#include "web/traductions/ModulesTraductionHttp.h"
 
 namespace ql {
 
@@ -32,6 +36,9 @@ QL_RESOURCESTRING(SWGestionUtilisateursMotsDePasse_RS_Reinitialisation_SSS,
                   u"Réinitialisation du mot de passe de %s %s (%s)")
 QL_RESOURCESTRING(SWGestionUtilisateursMotsDePasse_RS_EchecAttribution_SSS,
                   u"Echec lors de l'attribution du mot de passe de %s %s (%s)")
+// "Le mot de passe doit" followed by the failed rules, joined.
+QL_RESOURCESTRING(SWGestionUtilisateursMotsDePasse_RS_ReglesNonRespectees_SS, u"%0:s %1:s.")
+QL_RESOURCESTRING(SWGestionUtilisateursMotsDePasse_RS_RegleSuivante_SS, u"%0:s, %1:s")
 
 namespace {
 
@@ -59,6 +66,46 @@ E ValeurDeNomSW(const String& ANom) {
 String SurUneLigneSW(const String& ATexte) {
   String echappe;
   return EchapperSurUneLigne(ATexte, echappe) ? echappe : ATexte;
+}
+
+// Each criterion of REMotDePasseNonValide with the web console's words for
+// its rule, in the order the console lists them (the size apart: it comes
+// first, with its number).
+struct TRegleMotDePasseSW {
+  TypeCritereMdp Critere;
+  const TResourceString& Texte;
+};
+constexpr TRegleMotDePasseSW kReglesMotDePasseSW[] = {
+    {CMDP_AuMoinsUnChiffre, ModulesTraductionHttp_RS_ValidationMDP_chiffre},
+    {CMDP_AuMoinsUneLettre, ModulesTraductionHttp_RS_ValidationMDP_lettre},
+    {CMDP_AuMoinsUnCaractereSpecial, ModulesTraductionHttp_RS_ValidationMDP_special},
+    {CMDP_MelangeMinusculeMajuscule, ModulesTraductionHttp_RS_ValidationMDP_MajMin},
+    {CMDP_IdentifiantDifferent, ModulesTraductionHttp_RS_ValidationMDP_login},
+};
+
+// A rule of the console's list on one line: the console breaks the
+// special characters' one.
+String RegleSurUneLigneSW(String ATexte) {
+  ATexte = RemplacerTout(ATexte, u" \r\n", u" ");
+  return RemplacerTout(ATexte, u"\r\n", u" ");
+}
+
+// The message of a refused password: "Le mot de passe doit contenir au
+// moins 12 caractères, contenir au moins un chiffre." for the criteria
+// ACriteres under a minimum size of ATailleMin; the user service's own
+// refusal when no criterion is set.
+String MessageMotDePasseNonValideSW(int32_t ACriteres, int32_t ATailleMin) {
+  std::vector<String> regles;
+  if (ACriteres & (1 << CMDP_TailleMin))
+    regles.push_back(Format(ModulesTraductionHttp_RS_ValidationMDP_longueurMDPMin, Format(u"%d", ATailleMin)));
+  for (const TRegleMotDePasseSW& regle : kReglesMotDePasseSW)
+    if (ACriteres & (1 << regle.Critere)) regles.push_back(RegleSurUneLigneSW(ChargerChaineRessource(regle.Texte)));
+  if (regles.empty()) return ChargerChaineRessource(ServiceUtilisateur_RS_MotDePasseNonConforme);
+  String liste = regles.front();
+  for (size_t k = 1; k < regles.size(); ++k)
+    liste = Format(SWGestionUtilisateursMotsDePasse_RS_RegleSuivante_SS, liste, regles[k]);
+  return Format(SWGestionUtilisateursMotsDePasse_RS_ReglesNonRespectees_SS,
+                ChargerChaineRessource(ModulesTraductionHttp_RS_ValidationMDP_titre), liste);
 }
 
 }  // namespace
@@ -97,7 +144,7 @@ void TSWGestionUtilisateurs::VerifierContraintesMotDePasse(const String& ANom, c
   // The identifier check has no bit of its own, nor have repetitions.
   marquer(CMDP_IdentifiantDifferent, chaineInterdite);
   marquer(CMDP_TailleMin, tropCourt);
-  throw REMotDePasseNonValide(String(), criteres);
+  throw REMotDePasseNonValide(MessageMotDePasseNonValideSW(criteres, politique.TailleMinMotDePasse), criteres);
 }
 
 void TSWGestionUtilisateurs::VerifierContraintesMotDePasseUtilisateur(uint32_t ANumero,

@@ -46,40 +46,48 @@ class SWGestionUtilisateursMotsDePasse : public test::TGestionUtilisateursSoapDe
   }
 };
 
-// The failed criteria as bits of the fault's detail, under a policy of 8
-// characters and a digit, then of 10 characters and every kind: the name
-// and the login are forbidden passwords whatever their case, repetitions
-// are allowed, and a refused password changes nothing.
+// The failed criteria as bits of the fault's detail and as rules in its
+// message, under a policy of 8 characters and a digit, then of 10
+// characters and every kind: the name and the login are forbidden passwords
+// whatever their case, repetitions are allowed, and a refused password
+// changes nothing.
 TEST_F(SWGestionUtilisateursMotsDePasse, ARefusedPasswordNamesItsFailedCriteria) {
   const uint32_t dupont = Utilisateur(u"Dupont", {FU_UtilisateurBase}, u"Jean", u"dupont2026");
   struct TCas {
     std::string MotDePasse;
     int Criteres;  // -1: accepted
+    std::string Regles;  // the message after "Le mot de passe doit "
   };
   const auto verifier = [&](const std::vector<TCas>& ACas) {
     for (const TCas& c : ACas) {
       const test::TReponseSoapControleur reponse = ModifierMotDePasse(dupont, c.MotDePasse);
       EXPECT_EQ(Criteres(reponse), c.Criteres) << c.MotDePasse << " " << reponse.Corps;
+      EXPECT_EQ(reponse.Faute, c.Regles.empty() ? "" : "Le mot de passe doit " + c.Regles) << c.MotDePasse;
       const TypeSecretAuthentification secret = Article(dupont).SecretAuthentification;
       EXPECT_EQ(secret.VerifierMotDePasse(Utf8VersString(c.MotDePasse)), c.Criteres < 0) << c.MotDePasse;
     }
   };
-  verifier({{"abcdef", 34},         // no digit, too short
-            {"abcdefgh", 2},        // no digit
-            {"abc12", 32},          // too short
-            {"DUPONT2026", 16},     // the login, in another case
-            {"dupont", 2 | 16 | 32},  // the name
-            {"11111111", -1},       // repetitions alone
-            {"x1dupont2026", -1}}); // the login inside a longer password
+  const std::string chiffre = "contenir au moins un chiffre";
+  const std::string lettre = "contenir au moins une lettre";
+  const std::string special = "contenir au moins un caractère spécial (ni lettre, ni chiffre)";
+  const std::string casses = "contenir au moins une majuscule et une minuscule";
+  const std::string identifiant = "être différent de l'identifiant";
+  verifier({{"abcdef", 34, "contenir au moins 8 caractères, " + chiffre + "."},  // no digit, too short
+            {"abcdefgh", 2, chiffre + "."},                                      // no digit
+            {"abc12", 32, "contenir au moins 8 caractères."},                   // too short
+            {"DUPONT2026", 16, identifiant + "."},                              // the login, in another case
+            {"dupont", 2 | 16 | 32, "contenir au moins 8 caractères, " + chiffre + ", " + identifiant + "."},  // the name
+            {"11111111", -1, ""},        // repetitions alone
+            {"x1dupont2026", -1, ""}});  // the login inside a longer password
   // The identifier check has no bit of its own.
   Politique(GIAU_Administratif, 10,
             {OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial,
              OGMDP_AvecMelangeMinusculeMajuscule, OGMDP_AvecControleIdentifiantDifferent});
-  verifier({{"abcdefghij", 2 | 4 | 8},
-            {"1234567890", 1 | 4 | 8},
-            {"ABCDEFGH1!", 8},
-            {"Abc", 2 | 4 | 32},
-            {"Abcdefgh1!", -1}});
+  verifier({{"abcdefghij", 2 | 4 | 8, chiffre + ", " + special + ", " + casses + "."},
+            {"1234567890", 1 | 4 | 8, lettre + ", " + special + ", " + casses + "."},
+            {"ABCDEFGH1!", 8, casses + "."},
+            {"Abc", 2 | 4 | 32, "contenir au moins 10 caractères, " + chiffre + ", " + special + "."},
+            {"Abcdefgh1!", -1, ""}});
   // An accepted password is an initial one, which the user changes.
   EXPECT_TRUE(Article(dupont).SecretAuthentification.EstUnMotDePasseInitial());
   EXPECT_EQ(TexteJournaux().find("Abcdefgh1!"), std::string::npos);
@@ -94,7 +102,9 @@ TEST_F(SWGestionUtilisateursMotsDePasse, ASuperAdministratorsPasswordIsCheckedTh
   const test::TReponseSoapControleur simple = SetMotDePasseSuper(Simple, "abc");
   EXPECT_EQ(simple.Faute, "Fonction uniquement d\xC3\xA9" "di\xC3\xA9 aux super utilisateurs");
   EXPECT_EQ(Criteres(simple), -1);
-  EXPECT_EQ(Criteres(SetMotDePasseSuper(Super, "abc")), 2 | 32);
+  const test::TReponseSoapControleur faible = SetMotDePasseSuper(Super, "abc");
+  EXPECT_EQ(Criteres(faible), 2 | 32);
+  EXPECT_EQ(faible.Faute, "Le mot de passe doit contenir au moins 8 caractères, contenir au moins un chiffre.");
   EXPECT_TRUE(Journal->Entrees.empty());
   EXPECT_FALSE(Article(Super).SecretAuthentification.VerifierMotDePasse(u"Secret2026"));
   // A potential administrator may not.
