@@ -40,6 +40,8 @@ QL_ENUMERATION(TypeVersionHostServeur, VHS_HostServeurOldSV1, VHS_HostServeur1, 
 QL_ENUMERATION(TypeOptionLancement, OL_MiseAJour, OL_AccesParTokenSAV, OL_RetablissementConnexion)
 // Bit n for option n: OL_AccesParTokenSAV is the value 2.
 using TypeOptionsLancement = TSetOfOctet<TypeOptionLancement>;
+// The command-line switch of an after-sales run (OL_AccesParTokenSAV).
+inline constexpr char16_t kParametreSAV[] = u"SAV";
 
 // What an enumeration field of a host record holds when the peer named no
 // value of its type: outside every enumeration of the records.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "comm/tcp/EnvoiHost.h"
 #include "framework/systeme/InformationsSysteme.h"
 #include "framework/systeme/LigneDeCommande.h"
 
@@ -114,7 +115,7 @@ void TQLClient::RemplirHostClient(TEnvoiHostClient& AHost) {
   AHost.FNomUtilisateur = NomUtilisateur();
   AHost.FIdPoste = FIdentificateurPoste ? FIdentificateurPoste->IdentifiantPoste() : String(u"{}");
   // The program runs for after-sales service.
-  if (TLigneDeCommande::ParametrePresent(u"SAV")) AHost.FOptions.Inclure(OL_AccesParTokenSAV);
+  if (TLigneDeCommande::ParametrePresent(kParametreSAV)) AHost.FOptions.Inclure(OL_AccesParTokenSAV);
 }
 
 bool TQLClient::SurReceptionHostServeur(const TEnvoiHostServeurMinimal& AHost) {

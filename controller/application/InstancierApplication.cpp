@@ -6,6 +6,7 @@
 #include "controller/application/ApplicationFermetureApplicationSoeurs.h"
 #include "controller/application/ApplicationInstallationHebergee.h"
 #include "controller/application/ApplicationMinAffichageMessage.h"
+#include "controller/application/LigneDeCommandeCastellan.h"
 #include "controller/application/ServiceNTQuorlane.h"
 #include "controller/application/Type_ParamInstallationHebergee.h"
 #include "framework/application/InformationApplicationCommuneQuorlane.h"
@@ -38,7 +39,8 @@ void VerifierLancementControleur() {
       OptionsCommunProduits().autoriserlancementserveursansservicent) {
     return;
   }
-  throw Exception(ChargerChaineRessource(InstancierApplication_RS_DoitEtreService));
+  throw Exception(ChargerChaineRessource(InstancierApplication_RS_DoitEtreService) + u"\n" +
+                  LigneRenvoiAideCastellan());
 }
 
 std::unique_ptr<TApplicationQuorlane> InstancierApplication(TDictionnaireExtensions* ADictionnaire) {

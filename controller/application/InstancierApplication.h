@@ -11,7 +11,9 @@
 //   "FERMETUREAPPSOEURS"          end the other running copies
 //   anything else                 the controller, behind the launch guard
 //
-// Modes are compared exactly, case included.
+// Modes are compared exactly, case included. The program answers its help
+// and version, and refuses a command line it does not know, before it makes
+// the object (LigneDeCommandeCastellan.h).
 #pragma once
 
 #include <cstdint>
@@ -48,9 +50,10 @@ inline constexpr int32_t kCodeSortieExceptionEchappee = 70;
 // process-wide dictionary is used unless ADictionnaire is given (tests).
 std::unique_ptr<TApplicationQuorlane> InstancierApplication(TDictionnaireExtensions* ADictionnaire = nullptr);
 
-// The launch guard of the controller: raises the service message unless a
-// debugger traces the process, the switch "svc" or "console" is given, or the
-// option autoriserlancementserveursansservicent is set.
+// The launch guard of the controller: raises the service message, and a line
+// that points to the help, unless a debugger traces the process, the switch
+// "svc" or "console" is given, or the option
+// autoriserlancementserveursansservicent is set.
 void VerifierLancementControleur();
 
 // Runs the object AInstancier makes (when it makes one), frees it even when

@@ -1,7 +1,9 @@
 // The controller's program: the memory manager's settings, the version its
-// build stamped, the French catalogue beside it, then one application object
-// made from the command line.
+// build stamped, the French catalogue beside it, the command line's help,
+// version or refusal, else one application object made from the command
+// line.
 #include "controller/application/InstancierApplication.h"
+#include "controller/application/LigneDeCommandeCastellan.h"
 #include "framework/application/ChangementDeLangue.h"
 #include "framework/application/VersionFichier.h"
 #include "framework/base/Exception.h"
@@ -18,5 +20,8 @@ int main() {
     ql::ChargerModuleLangue();
   } catch (const ql::Exception&) {
   }
+  // Before anything starts: a misspelt switch must not start the controller
+  // on its defaults.
+  if (const std::optional<int32_t> reponse = ql::RepondreLigneDeCommandeCastellan()) return *reponse;
   return ql::ExecuterPointEntree([] { return ql::InstancierApplication(); });
 }

@@ -169,7 +169,7 @@ bool TServiceNTQuorlane::LigneDeCommandeDeService() {
   for (int32_t i = 1; i <= TLigneDeCommande::ParamCount(); ++i) {
     const String parametre = TLigneDeCommande::ParamStr(i);
     if (parametre.size() == 4 && (parametre[0] == u'-' || parametre[0] == u'/') &&
-        MemeTexte(StringView(parametre).substr(1), u"svc")) {
+        MemeTexte(StringView(parametre).substr(1), kParametreServiceSysteme)) {
       return true;
     }
   }

@@ -20,7 +20,7 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(IPtr<IInformationApplication> AIn
       FParam(AParam),
       FParametresServices(std::move(AParametresServices)),
       FGestionAttenteMax(std::move(AGestionAttenteMax)),
-      FLanceEnModeMaj(TLigneDeCommande::ParametrePresent(u"maj")) {}
+      FLanceEnModeMaj(TLigneDeCommande::ParametrePresent(kParametreMaj)) {}
 
 void TClientBasNiveauSvcMaj::TelechargerVersion(const TypeVersion&) {
   throw Exception(ChargerChaineRessource(ImplClientBasNiveauSvcMaj_RS_ServiceMajIndisponible));

@@ -14,6 +14,9 @@
 
 namespace ql {
 
+// The command-line switch of a run started by the update service.
+inline constexpr char16_t kParametreMaj[] = u"maj";
+
 // The low-level client over the update service's link. The operations that
 // reach the update service raise when the link is not ready or the service
 // fails.

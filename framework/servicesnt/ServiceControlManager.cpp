@@ -194,7 +194,7 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
   definition.Titre = StringVersUtf8(titre);
   definition.Description = StringVersUtf8(ADescription);
   definition.LigneDeCommande =
-      StringVersUtf8(u"\"" + AExecutable + u"\" " + AParametresLigneDeCommande + u" -svc");
+      StringVersUtf8(u"\"" + AExecutable + u"\" " + AParametresLigneDeCommande + u" -" + kParametreServiceSysteme);
   for (const String& dependance : ADependances) definition.Dependances.push_back(StringVersUtf8(dependance));
   // The password is not kept: the system starts a service as its account
   // without one.

@@ -93,6 +93,10 @@ struct TCompteRenduServiceNT {
   bool PriseEnCompteDifferee = false;
 };
 
+// The switch that ends a service's registered command line: the program runs
+// under the service manager. Read after "-" or "/", letter case ignored.
+inline constexpr char16_t kParametreServiceSysteme[] = u"svc";
+
 // The executable of a registered command line: the text between its first
 // two double quotes when it starts with one, else its first word.
 String ExecutableDeLigneDeCommande(StringView ALigneDeCommande);
@@ -102,12 +106,12 @@ class TServiceControlManager {
   TServiceControlManager() = delete;
 
   // Registers the service (command line: AExecutable in double quotes, a
-  // space, AParametresLigneDeCommande, then " -svc"; title prefixed with
-  // "Quorlane - " when asked), started automatically (after the boot when
-  // ADebutDiffere) and restarted after a failure. An empty ANomCompte runs it
-  // as the product's own service user; AMotDePasse is written nowhere. True
-  // when the service was created; ACompteRendu, when given, says why not, or
-  // where and how it was.
+  // space, AParametresLigneDeCommande, then " -svc", kParametreServiceSysteme;
+  // title prefixed with "Quorlane - " when asked), started automatically
+  // (after the boot when ADebutDiffere) and restarted after a failure. An
+  // empty ANomCompte runs it as the product's own service user; AMotDePasse
+  // is written nowhere. True when the service was created; ACompteRendu, when
+  // given, says why not, or where and how it was.
   [[nodiscard]]
   static bool InstallerServiceNT(const String& AIdentifiant, const String& ATitre, const String& ADescription,
                                  const String& AExecutable, const String& AParametresLigneDeCommande,

@@ -31,9 +31,11 @@ class InstancierApplication : public ::testing::Test {
   TDictionnaireEspion FDictionnaire;
 };
 
+// The system's message, and the line that points to the help.
 constexpr char16_t kMessageService[] =
     u"Cette application doit fonctionner en tant que service Windows.\r\nPour la piloter, utilisez "
-    u"l'application d'administration accessible depuis votre menu « Démarrer ».";
+    u"l'application d'administration accessible depuis votre menu « Démarrer ».\nListe des options : castellan "
+    u"--help";
 
 TEST_F(InstancierApplication, LaLigneDeCommandeChoisitLApplication) {
   struct TCas {

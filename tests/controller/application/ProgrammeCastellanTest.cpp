@@ -274,21 +274,31 @@ TEST_F(ProgrammeCastellan, TheConsoleRunRegistersTheControllerInTheListOfAdminis
   verifier(liste.parent_path(), 02770);
 }
 
+// A launch the program knows but cannot make ends in failure with its
+// reason; the launch guard's message, outside the service manager, points
+// to the help. (Command lines it does not know: ProgrammeCastellanLigneDeCommandeTest.)
 TEST_F(ProgrammeCastellan, LesLancementsImpossiblesSortentEnEchec) {
+  const std::vector<std::string> garde = {
+      "Lancement impossible : Cette application doit fonctionner en tant que service Windows.\r",
+      "Pour la piloter, utilisez l'application d'administration accessible depuis votre menu « Démarrer ».",
+      "Liste des options : castellan --help"};
   struct TCas {
     std::vector<std::string> Arguments;
-    std::string Ligne;
+    std::vector<std::string> Lignes;
   };
   const TCas cas[] = {
-      {{}, "Lancement impossible : Cette application doit fonctionner en tant que service Windows.\r"},
-      {{"installation_hb"}, "Lancement impossible : Cette application doit fonctionner en tant que service Windows.\r"},
-      {{"INSTALLATION_HB"}, "Lancement impossible : Paramètre incorrect"},
+      {{}, garde},
+      {{"-donnees", (FHome.Chemin() / "donnees").string()}, garde},
+      {{"INSTALLATION_HB"}, {"Lancement impossible : Paramètre incorrect"}},
   };
   for (const TCas& c : cas) {
     const auto castellan = Lancer(FCastellan, c.Arguments);
-    EXPECT_EQ(castellan->LireLigne(), c.Ligne);
-    EXPECT_NE(castellan->Attendre(), 0);
+    std::vector<std::string> lignes;
+    while (const std::optional<std::string> ligne = castellan->LireLigne()) lignes.push_back(*ligne);
+    EXPECT_EQ(lignes, c.Lignes);
+    EXPECT_EQ(castellan->Attendre(), kCodeSortieEchecInitialisation);
   }
+  EXPECT_FALSE(DossierDonneesCree());
 }
 
 // The start-up checks of the cryptography run before the controller starts:

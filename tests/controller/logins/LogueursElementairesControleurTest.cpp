@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/logins/MemorisationLoginsServices.h"
