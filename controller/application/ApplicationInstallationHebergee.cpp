@@ -17,13 +17,80 @@ namespace ql {
 
 namespace {
 
-// What was done, then, when the service manager does not run, that it takes
-// the change in only when it starts.
-void SignalerCompteRenduServiceHeberge(const String& ALigne, const TCompteRenduServiceNT& ACompteRendu) {
-  EcrireLigneSortieStandard(ALigne);
+// When the service manager does not run, that it takes the change in only
+// when it starts.
+void SignalerPriseEnCompteDifferee(const TCompteRenduServiceNT& ACompteRendu) {
   if (ACompteRendu.PriseEnCompteDifferee) {
     EcrireLigneSortieStandard(ChargerChaineRessource(ApplicationInstallationHebergee_RS_PriseEnCompteDifferee));
   }
+}
+
+// How the installation found the service's account; nothing when unknown.
+void SignalerUtilisateurService(const TCompteRenduServiceNT& ACompteRendu) {
+  switch (ACompteRendu.EtatCompte) {
+    case platform::TEtatCompteService::Cree:
+      EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_UtilisateurCree_S, ACompteRendu.Compte));
+      break;
+    case platform::TEtatCompteService::Existant:
+      EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_UtilisateurExistant_S, ACompteRendu.Compte));
+      break;
+    case platform::TEtatCompteService::Absent:
+      EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_UtilisateurAbsent_S, ACompteRendu.Compte));
+      break;
+    case platform::TEtatCompteService::Inconnu:
+      break;
+  }
+}
+
+// How the installation found the product's group; nothing when unknown.
+void SignalerGroupeService(const TCompteRenduServiceNT& ACompteRendu) {
+  const String groupe = Utf8VersString(platform::kGroupeServiceProduit);
+  switch (ACompteRendu.EtatGroupe) {
+    case platform::TEtatCompteService::Cree:
+      EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_GroupeCree_S, groupe));
+      break;
+    case platform::TEtatCompteService::Existant:
+      EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_GroupeExistant_S, groupe));
+      break;
+    case platform::TEtatCompteService::Absent:
+    case platform::TEtatCompteService::Inconnu:
+      break;
+  }
+}
+
+// What the installation made, one line each.
+void SignalerInstallationServiceHeberge(const String& AIdentifiant, const TCompteRenduServiceNT& ACompteRendu) {
+  EcrireLigneSortieStandard(
+      Format(ApplicationInstallationHebergee_RS_ServiceInstalle_SS, AIdentifiant, ACompteRendu.Emplacement));
+  if (!ACompteRendu.EmplacementMinuterie.empty()) {
+    EcrireLigneSortieStandard(
+        Format(ApplicationInstallationHebergee_RS_MinuterieInstallee_S, ACompteRendu.EmplacementMinuterie));
+  }
+  SignalerUtilisateurService(ACompteRendu);
+  SignalerGroupeService(ACompteRendu);
+  EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_RacineDonnees_S,
+                                   Utf8VersString(platform::kDossierDonneesServiceProduit)));
+  SignalerPriseEnCompteDifferee(ACompteRendu);
+}
+
+// What the removal removed, what it keeps, and a service still running.
+void SignalerDesinstallationServiceHeberge(const String& AIdentifiant, const TCompteRenduServiceNT& ACompteRendu,
+                                           bool AEncoreActif) {
+  EcrireLigneSortieStandard(
+      Format(ApplicationInstallationHebergee_RS_ServiceDesinstalle_SS, AIdentifiant, ACompteRendu.Emplacement));
+  if (!ACompteRendu.EmplacementMinuterie.empty()) {
+    EcrireLigneSortieStandard(
+        Format(ApplicationInstallationHebergee_RS_MinuterieDesinstallee_S, ACompteRendu.EmplacementMinuterie));
+  }
+  EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_ComptesConserves_SSS,
+                                   Utf8VersString(platform::kCompteServiceProduit),
+                                   Utf8VersString(platform::kGroupeServiceProduit),
+                                   Utf8VersString(platform::kDossierDonneesServiceProduit)));
+  if (AEncoreActif) {
+    EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_ServiceEncoreActif_SS, AIdentifiant,
+                                     AIdentifiant));
+  }
+  SignalerPriseEnCompteDifferee(ACompteRendu);
 }
 
 // The switch that gives the service its data root (systemd's state folder).
@@ -60,6 +127,10 @@ TApplicationInstallationHebergee::TApplicationInstallationHebergee(
 void TApplicationInstallationHebergee::Initialiser() {
   TApplicationQuorlaneConsole::Initialiser();
   AjouterExtension(IParametresServicesNT::IID, FParametresServicesNT);
+  // Before the settings are opened, which makes the data root: a refused
+  // installation leaves everything as it was.
+  FRefusInstallation = RefusInstallation();
+  if (!FRefusInstallation.empty()) return;
   IPtr<IInformationApplication> information;
   TryGetInformationApplication(information);
   IPtr<IDossierSpecial> dossiers;
@@ -75,6 +146,7 @@ void TApplicationInstallationHebergee::Executer() {
   if (!EstAdministrateurLocal()) {
     throw Exception(ChargerChaineRessource(ApplicationInstallationHebergee_RS_DoitEtreAdministrateur));
   }
+  if (!FRefusInstallation.empty()) throw Exception(FRefusInstallation);
   const TypeConfigAdministrationDistance& administration = FParam.ConfigAdministrationDistance;
   if (administration.PortEcoute != 0) {
     const IPtr<IGestionParametresServiceWebAdmin> webAdmin = GetGestionParametresServiceWebAdmin();
@@ -107,6 +179,20 @@ void TApplicationInstallationHebergee::SignalerPresenceAppAdmin() {
       information, dossiers, FIDComposant, Utf8VersString(platform::CheminExecutable()), VersionExecutable());
 }
 
+String TApplicationInstallationHebergee::RefusInstallation() {
+  // Without the rights the run is refused for that (Executer), and the check
+  // would see the folders as this user sees them.
+  if (FParam.ConfigInstallationServiceNT.Action != GAIH_Installation || !EstAdministrateurLocal()) return {};
+  IParametresServicesNT& parametres = *FParametresServicesNT;
+  const String identifiant = parametres.GetIdentifiant();
+  // An installed service keeps its unit: it is only started.
+  if (TServiceControlManager::ServiceNTEstInstalle(identifiant)) return {};
+  const String refus =
+      TServiceControlManager::RefusExecutableServiceNT(parametres.GetExecutable(), parametres.GetLogin().GetValeur());
+  if (refus.empty()) return {};
+  return Format(ApplicationInstallationHebergee_RS_EchecInstallation_SS, identifiant, refus);
+}
+
 void TApplicationInstallationHebergee::InstallerService() {
   IParametresServicesNT& parametres = *FParametresServicesNT;
   const String identifiant = parametres.GetIdentifiant();
@@ -122,23 +208,41 @@ void TApplicationInstallationHebergee::InstallerService() {
     if (!installe) {
       throw Exception(Format(ApplicationInstallationHebergee_RS_EchecInstallation_SS, identifiant, compteRendu.Erreur));
     }
-    SignalerCompteRenduServiceHeberge(
-        Format(ApplicationInstallationHebergee_RS_ServiceInstalle_SS, identifiant, compteRendu.Emplacement),
-        compteRendu);
+    SignalerInstallationServiceHeberge(identifiant, compteRendu);
+    // A manager that does not run starts nothing: its line above says so.
+    if (compteRendu.PriseEnCompteDifferee) return;
   }
-  if (!FActions.Contient(AIH_DemarrerServiceWindowsSiCreation)) return;
+  if (FActions.Contient(AIH_DemarrerServiceWindowsSiCreation)) DemarrerService(identifiant);
+}
+
+void TApplicationInstallationHebergee::DemarrerService(const String& AIdentifiant) {
+  // The service is installed whatever its start gives: a failed start is
+  // said, and the run succeeds.
+  String cause;
   try {
     uint32_t etat = 0;
     uint32_t code = 0;
-    TServiceControlManager::ChangerEtatServiceNT(identifiant, platform::SERVICE_RUNNING, GetAttente(), etat, code);
-  } catch (...) {
-    // The service is installed; its start is the service manager's business.
+    if (TServiceControlManager::ChangerEtatServiceNT(AIdentifiant, platform::SERVICE_RUNNING, GetAttente(), etat,
+                                                     code)) {
+      EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_ServiceDemarre_S, AIdentifiant));
+      return;
+    }
+    TypeInfosServiceNT infos;
+    infos.Etat = etat;
+    const String libelle = infos.LibelleEtatServiceNT();
+    cause = libelle.empty() ? ChargerChaineRessource(ApplicationInstallationHebergee_RS_EtatServiceIllisible)
+                            : Format(ApplicationInstallationHebergee_RS_EtatService_S, libelle);
+  } catch (const std::exception& erreur) {
+    cause = MessageException(erreur);
   }
+  EcrireLigneSortieStandard(
+      Format(ApplicationInstallationHebergee_RS_ServiceNonDemarre_SSS, AIdentifiant, cause, AIdentifiant));
 }
 
 void TApplicationInstallationHebergee::DesinstallerService() {
   const String identifiant = FParametresServicesNT->GetIdentifiant();
-  if (!TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
+  const uint32_t etat = TServiceControlManager::EtatDuServiceNT(identifiant);
+  if (etat == 0) {
     EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_ServiceAbsent_S, identifiant));
     return;
   }
@@ -146,9 +250,8 @@ void TApplicationInstallationHebergee::DesinstallerService() {
   if (!TServiceControlManager::DesinstallerServiceNT(identifiant, &compteRendu)) {
     throw Exception(Format(ApplicationInstallationHebergee_RS_EchecDesinstallation_SS, identifiant, compteRendu.Erreur));
   }
-  SignalerCompteRenduServiceHeberge(
-      Format(ApplicationInstallationHebergee_RS_ServiceDesinstalle_SS, identifiant, compteRendu.Emplacement),
-      compteRendu);
+  // Removing the unit does not stop the service: it runs until it stops.
+  SignalerDesinstallationServiceHeberge(identifiant, compteRendu, etat != platform::SERVICE_STOPPED);
 }
 
 void TApplicationInstallationHebergee::Finaliser() {

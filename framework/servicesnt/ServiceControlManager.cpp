@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "framework/application/VersionFichier.h"
 #include "framework/base/ExceptionSysteme.h"
@@ -65,7 +67,57 @@ THandleService OuvrirGestionnaireOuZero(TGestionnaireServicesSysteme& AGestion, 
 // A report's place and manner from what the platform answered.
 void RemplirCompteRendu(TCompteRenduServiceNT& ACompteRendu, const platform::TPriseEnCompteService& APriseEnCompte) {
   ACompteRendu.Emplacement = Utf8VersString(APriseEnCompte.Emplacement);
+  ACompteRendu.EmplacementMinuterie = Utf8VersString(APriseEnCompte.EmplacementMinuterie);
+  ACompteRendu.Compte = Utf8VersString(APriseEnCompte.Compte);
+  ACompteRendu.EtatCompte = APriseEnCompte.EtatCompte;
+  ACompteRendu.EtatGroupe = APriseEnCompte.EtatGroupe;
   ACompteRendu.PriseEnCompteDifferee = APriseEnCompte.Differee;
+}
+
+// What keeps the account from running the executable, as the end of the
+// refusal's sentence.
+String CauseRefusExecution(const platform::TRefusExecution& ARefus) {
+  switch (ARefus.Cause) {
+    case platform::TCauseRefusExecution::DossierInaccessible:
+      return Format(ServiceControlManager_RS_DossierInaccessible_S, Utf8VersString(ARefus.Chemin));
+    case platform::TCauseRefusExecution::NonExecutable:
+      return ChargerChaineRessource(ServiceControlManager_RS_ExecutionNonPermise);
+    case platform::TCauseRefusExecution::MontageNoexec:
+      return ChargerChaineRessource(ServiceControlManager_RS_MontageNoexec);
+    case platform::TCauseRefusExecution::Introuvable:
+      break;
+  }
+  return ChargerChaineRessource(ServiceControlManager_RS_ExecutableIntrouvable);
+}
+
+// The service's definition as InstallerServiceNT registers it.
+platform::TDefinitionService DefinitionServiceNT(const String& AIdentifiant, const String& ATitre,
+                                                 const String& ADescription, const String& AExecutable,
+                                                 const String& AParametresLigneDeCommande, const String& ANomCompte,
+                                                 const std::vector<String>& ADependances, bool ADebutDiffere) {
+  platform::TDefinitionService definition;
+  definition.Identifiant = StringVersUtf8(AIdentifiant);
+  definition.Titre = StringVersUtf8(ATitre);
+  definition.Description = StringVersUtf8(ADescription);
+  definition.LigneDeCommande =
+      StringVersUtf8(u"\"" + AExecutable + u"\" " + AParametresLigneDeCommande + u" -" + kParametreServiceSysteme);
+  for (const String& dependance : ADependances) definition.Dependances.push_back(StringVersUtf8(dependance));
+  // The password is not kept: the system starts a service as its account
+  // without one.
+  definition.Compte = StringVersUtf8(ANomCompte);
+  definition.DebutDiffere = ADebutDiffere;
+  definition.RedemarrerSurEchec = true;
+  return definition;
+}
+
+// RefusExecutableServiceNT for ADefinition.
+String RefusExecutionDefinitionNT(TGestionnaireServicesSysteme& AGestion,
+                                  const platform::TDefinitionService& ADefinition) {
+  const std::optional<platform::TRefusExecution> refus = AGestion.RefusExecutionService(ADefinition);
+  if (!refus) return {};
+  return Format(ServiceControlManager_RS_ExecutableRefuse_SSS,
+                Utf8VersString(platform::ExecutableDuService(ADefinition)),
+                Utf8VersString(platform::CompteDuService(ADefinition)), CauseRefusExecution(*refus));
 }
 
 bool EstEtatTransitoire(uint32_t AEtat) {
@@ -187,20 +239,13 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
       gestion, OuvrirGestionnaireOuZero(*gestion, TAccesServices::Total, &compteRendu.Erreur));
   if (!gestionnaire.Handle()) return false;
 
-  platform::TDefinitionService definition;
-  definition.Identifiant = StringVersUtf8(AIdentifiant);
   const String titre =
       AAjouterPrefixeQuorlane ? ChargerChaineRessource(ServiceControlManager_RS_PrefixeTitreQuorlane) + ATitre : ATitre;
-  definition.Titre = StringVersUtf8(titre);
-  definition.Description = StringVersUtf8(ADescription);
-  definition.LigneDeCommande =
-      StringVersUtf8(u"\"" + AExecutable + u"\" " + AParametresLigneDeCommande + u" -" + kParametreServiceSysteme);
-  for (const String& dependance : ADependances) definition.Dependances.push_back(StringVersUtf8(dependance));
-  // The password is not kept: the system starts a service as its account
-  // without one.
-  definition.Compte = StringVersUtf8(ANomCompte);
-  definition.DebutDiffere = ADebutDiffere;
-  definition.RedemarrerSurEchec = true;
+  const platform::TDefinitionService definition =
+      DefinitionServiceNT(AIdentifiant, titre, ADescription, AExecutable, AParametresLigneDeCommande, ANomCompte,
+                          ADependances, ADebutDiffere);
+  compteRendu.Erreur = RefusExecutionDefinitionNT(*gestion, definition);
+  if (!compteRendu.Erreur.empty()) return false;
   try {
     platform::TPriseEnCompteService priseEnCompte;
     const THandleServiceAFermer service(gestion,
@@ -211,6 +256,11 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
     compteRendu.Erreur = MessageEchecService(erreur);
     return false;
   }
+}
+
+String TServiceControlManager::RefusExecutableServiceNT(const String& AExecutable, const String& ANomCompte) {
+  return RefusExecutionDefinitionNT(*platform::GestionnaireServicesSysteme(),
+                                    DefinitionServiceNT({}, {}, {}, AExecutable, {}, ANomCompte, {}, false));
 }
 
 bool TServiceControlManager::DesinstallerServiceNT(const String& AIdentService, TCompteRenduServiceNT* ACompteRendu) {

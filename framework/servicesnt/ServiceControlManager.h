@@ -41,6 +41,16 @@ QL_RESOURCESTRING(ServiceControlManager_RS_Lance_S, u"Le service %s est lancé .
 QL_RESOURCESTRING(ServiceControlManager_RS_RedemarrageEnCours_S, u"Le service %s est en cours de redémarrage ...")
 QL_RESOURCESTRING(ServiceControlManager_RS_VaEtreSuspendu_S, u"Le service %s va être suspendu ...")
 QL_RESOURCESTRING(ServiceControlManager_RS_Suspendu_S, u"Le service %s est suspendu ...")
+QL_RESOURCESTRING(ServiceControlManager_RS_ExecutableRefuse_SSS,
+                  u"Le programme %s n'est pas exécutable par le compte de service %s : %s Copiez le programme, avec "
+                  u"les fichiers qui l'accompagnent, dans un dossier accessible (par exemple /usr/local/lib/castellan) "
+                  u"ou installez-le (cmake --install).")
+QL_RESOURCESTRING(ServiceControlManager_RS_ExecutableIntrouvable, u"il n'existe pas ou n'est pas un fichier.")
+QL_RESOURCESTRING(ServiceControlManager_RS_DossierInaccessible_S, u"le dossier %s n'est pas accessible à ce compte.")
+QL_RESOURCESTRING(ServiceControlManager_RS_ExecutionNonPermise,
+                  u"les droits du fichier ne permettent pas à ce compte de l'exécuter.")
+QL_RESOURCESTRING(ServiceControlManager_RS_MontageNoexec,
+                  u"le système de fichiers qui le porte est monté sans droit d'exécution (noexec).")
 
 // A handle on the service manager (0: none).
 using THandleGestionnaireServices = platform::THandleService;
@@ -88,6 +98,15 @@ struct TCompteRenduServiceNT {
   String Erreur;
   // Where the service is registered (its unit file); empty when unknown.
   String Emplacement;
+  // Where its delayed start is registered (its timer's unit file), installed
+  // or removed with it; empty when it has none.
+  String EmplacementMinuterie;
+  // An installation's account (the one the service runs as) and the
+  // product's group: made now, there already, missing; unknown when the
+  // manager does not tell.
+  String Compte;
+  platform::TEtatCompteService EtatCompte = platform::TEtatCompteService::Inconnu;
+  platform::TEtatCompteService EtatGroupe = platform::TEtatCompteService::Inconnu;
   // The change stands, but the service manager, not running now, takes it
   // in only when it starts.
   bool PriseEnCompteDifferee = false;
@@ -105,13 +124,20 @@ class TServiceControlManager {
  public:
   TServiceControlManager() = delete;
 
+  // Why the service's account (ANomCompte; empty: the product's own service
+  // user) could not run AExecutable once the service starts, as one French
+  // sentence that says what to do; empty when it can.
+  [[nodiscard]]
+  static String RefusExecutableServiceNT(const String& AExecutable, const String& ANomCompte);
   // Registers the service (command line: AExecutable in double quotes, a
   // space, AParametresLigneDeCommande, then " -svc", kParametreServiceSysteme;
   // title prefixed with "Quorlane - " when asked), started automatically
   // (after the boot when ADebutDiffere) and restarted after a failure. An
   // empty ANomCompte runs it as the product's own service user; AMotDePasse
-  // is written nowhere. True when the service was created; ACompteRendu, when
-  // given, says why not, or where and how it was.
+  // is written nowhere. An
+  // executable the account could not run (RefusExecutableServiceNT) is
+  // refused before anything is made. True when the service was created;
+  // ACompteRendu, when given, says why not, or where and how it was.
   [[nodiscard]]
   static bool InstallerServiceNT(const String& AIdentifiant, const String& ATitre, const String& ADescription,
                                  const String& AExecutable, const String& AParametresLigneDeCommande,

@@ -26,12 +26,14 @@ int32_t ReserverAuProprietaire(const std::string& AChemin, bool AForcer) {
   return ERROR_SUCCESS;
 }
 
-std::optional<uint32_t> GroupeProduit() {
+std::optional<uint32_t> GroupeProduit() { return GroupeSysteme(kGroupeProduit); }
+
+std::optional<uint32_t> GroupeSysteme(const std::string& ANom) {
   std::vector<char> tampon(4096);
   for (;;) {
     struct group groupe {};
     struct group* trouve = nullptr;
-    const int erreur = ::getgrnam_r(kGroupeProduit, &groupe, tampon.data(), tampon.size(), &trouve);
+    const int erreur = ::getgrnam_r(ANom.c_str(), &groupe, tampon.data(), tampon.size(), &trouve);
     if (erreur == ERANGE && tampon.size() < 1024 * 1024) {
       tampon.resize(tampon.size() * 2);
       continue;

@@ -24,6 +24,9 @@ int32_t ReserverAuProprietaire(const std::string& AChemin, bool AForcer);
 inline constexpr char kGroupeProduit[] = "castellan";
 // Its number; nothing when the machine has no such group.
 std::optional<uint32_t> GroupeProduit();
+// The number of the machine's group ANom (its user database, NSS included);
+// nothing when there is no such group.
+std::optional<uint32_t> GroupeSysteme(const std::string& ANom);
 
 // Makes the folder AChemin and its missing parents: each folder made here is
 // 02770 with the product's group (this user's group when there is none, or

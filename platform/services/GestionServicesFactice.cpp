@@ -34,6 +34,16 @@ void TGestionnaireServicesFactice::DiffererPriseEnCompte(bool ADifferee) {
   FPriseEnCompteDifferee = ADifferee;
 }
 
+void TGestionnaireServicesFactice::RefuserExecution(std::optional<TRefusExecution> ARefus) {
+  const std::lock_guard verrou(FVerrouFactice);
+  FRefusExecution = std::move(ARefus);
+}
+
+void TGestionnaireServicesFactice::AjouterCompte(const std::string& ANom) {
+  const std::lock_guard verrou(FVerrouFactice);
+  FComptes.insert(ANom);
+}
+
 TDefinitionService TGestionnaireServicesFactice::Definition(const std::string& AIdentifiant) const {
   const std::lock_guard verrou(FVerrouFactice);
   const auto trouve = FServices.find(AIdentifiant);
@@ -76,14 +86,32 @@ bool TGestionnaireServicesFactice::ServiceExiste(const std::string& AIdentifiant
 }
 
 TPriseEnCompteService TGestionnaireServicesFactice::CreerServiceNomme(const TDefinitionService& ADefinition) {
-  bool differee = false;
+  TPriseEnCompteService priseEnCompte;
+  priseEnCompte.Emplacement = Emplacement(ADefinition.Identifiant);
+  if (ADefinition.DebutDiffere) priseEnCompte.EmplacementMinuterie = EmplacementMinuterie(ADefinition.Identifiant);
+  priseEnCompte.Compte = CompteDuService(ADefinition);
   {
     const std::lock_guard verrou(FVerrouFactice);
     Operation("CreateService", ADefinition.Identifiant);
-    differee = FPriseEnCompteDifferee;
+    priseEnCompte.Differee = FPriseEnCompteDifferee;
+    priseEnCompte.EtatGroupe = FGroupeProduit ? TEtatCompteService::Existant : TEtatCompteService::Cree;
+    FGroupeProduit = true;
+    if (FComptes.count(priseEnCompte.Compte) != 0) {
+      priseEnCompte.EtatCompte = TEtatCompteService::Existant;
+    } else if (ADefinition.Compte.empty()) {
+      priseEnCompte.EtatCompte = TEtatCompteService::Cree;
+      FComptes.insert(priseEnCompte.Compte);
+    } else {
+      priseEnCompte.EtatCompte = TEtatCompteService::Absent;
+    }
   }
   AjouterService(ADefinition, SERVICE_STOPPED);
-  return {Emplacement(ADefinition.Identifiant), differee};
+  return priseEnCompte;
+}
+
+std::optional<TRefusExecution> TGestionnaireServicesFactice::RefusExecutionDefinition(const TDefinitionService&) {
+  const std::lock_guard verrou(FVerrouFactice);
+  return FRefusExecution;
 }
 
 TPriseEnCompteService TGestionnaireServicesFactice::SupprimerServiceNomme(const std::string& AIdentifiant) {
@@ -91,13 +119,17 @@ TPriseEnCompteService TGestionnaireServicesFactice::SupprimerServiceNomme(const 
   Operation("DeleteService", AIdentifiant);
   TServiceFactice& service = Service("DeleteService", AIdentifiant);
   if (service.MarquePourSuppression) throw ErreurPlateforme("DeleteService", ERROR_SERVICE_MARKED_FOR_DELETE);
+  TPriseEnCompteService priseEnCompte;
+  priseEnCompte.Emplacement = Emplacement(AIdentifiant);
+  if (service.Definition.DebutDiffere) priseEnCompte.EmplacementMinuterie = EmplacementMinuterie(AIdentifiant);
+  priseEnCompte.Differee = FPriseEnCompteDifferee;
   if (service.Statut.Etat == SERVICE_STOPPED) {
     FServices.erase(AIdentifiant);
     FOrdre.erase(std::find(FOrdre.begin(), FOrdre.end(), AIdentifiant));
   } else {
     service.MarquePourSuppression = true;
   }
-  return {Emplacement(AIdentifiant), FPriseEnCompteDifferee};
+  return priseEnCompte;
 }
 
 TConfigurationService TGestionnaireServicesFactice::LireConfigurationNommee(const std::string& AIdentifiant) {

@@ -2,13 +2,19 @@
 // statuses, transitions and refusals the test decides.
 //
 // Without a script a start makes the service running and a stop makes it
-// stopped at once. A script gives the statuses that the next status queries
+// stopped at once. A creation makes the service's account and the product's
+// group the first time (an account the definition names is never made: it is
+// there when AjouterCompte said so, else missing), and a delayed start's timer
+// is registered beside the service. Every executable can be run unless the
+// test says otherwise. A script gives the statuses that the next status queries
 // answer, one per query, the last one staying. Deleting a running service
 // keeps it (running, still listed) until a stop, as the system does.
 #pragma once
 
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,8 +34,16 @@ class TGestionnaireServicesFactice : public TGestionnaireServicesSysteme {
   // From now on creations and deletions answer that the manager, not
   // running, takes them in at its next start (ADifferee), or at once.
   void DiffererPriseEnCompte(bool ADifferee);
-  // Where a creation says AIdentifiant is registered.
+  // From now on RefusExecutionService answers ARefus for every definition
+  // (nothing: every executable can be run).
+  void RefuserExecution(std::optional<TRefusExecution> ARefus);
+  // The account ANom exists from now on.
+  void AjouterCompte(const std::string& ANom);
+  // Where a creation says AIdentifiant is registered, and its delayed start.
   static std::string Emplacement(const std::string& AIdentifiant) { return "services-factices/" + AIdentifiant; }
+  static std::string EmplacementMinuterie(const std::string& AIdentifiant) {
+    return Emplacement(AIdentifiant) + ".timer";
+  }
 
   // What was registered for AIdentifiant (empty when unknown).
   TDefinitionService Definition(const std::string& AIdentifiant) const;
@@ -57,6 +71,9 @@ class TGestionnaireServicesFactice : public TGestionnaireServicesSysteme {
   std::map<std::string, int32_t> FRefus;
   std::vector<std::string> FJournal;
   bool FPriseEnCompteDifferee = false;
+  std::optional<TRefusExecution> FRefusExecution;
+  std::set<std::string> FComptes;
+  bool FGroupeProduit = false;
 };
 
 }  // namespace ql::platform

@@ -14,6 +14,7 @@
 #include "platform/fichiers/Fichier.h"
 #include "platform/fichiers/OperationsDossiers.h"
 #include "platform/services/NotificationServiceSysteme.h"
+#include "platform/systeme/ComptesSysteme.h"
 #include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::platform {
@@ -212,7 +213,7 @@ std::string TGestionnaireServicesSystemd::TexteUniteService(const TDefinitionSer
   if (!fermee || mots.empty() || mots.front().empty() || mots.front().front() != '/') {
     throw ErreurPlateforme("CreateService", ERROR_INVALID_PARAMETER);
   }
-  const std::string compte = ADefinition.Compte.empty() ? kCompteServiceProduit : ADefinition.Compte;
+  const std::string compte = CompteDuService(ADefinition);
   if (!EstCompteValide(compte)) throw ErreurPlateforme("CreateService", ERROR_INVALID_NAME);
 
   std::string dependances;
@@ -302,8 +303,12 @@ std::string TGestionnaireServicesSystemd::Executer(const std::string& AProgramme
   return reponse;
 }
 
-void TGestionnaireServicesSystemd::CreerCompteService(const TDefinitionService& ADefinition) {
+void TGestionnaireServicesSystemd::CreerCompteService(const TDefinitionService& ADefinition,
+                                                      TPriseEnCompteService& APriseEnCompte) {
+  APriseEnCompte.Compte = CompteDuService(ADefinition);
   if (!FEnvironnement.VerifierSysteme) return;
+  const bool groupeExistant = GroupeSystemeExiste(kGroupeServiceProduit, FEnvironnement.Racine);
+  const bool compteExistant = CompteSystemeExiste(APriseEnCompte.Compte, FEnvironnement.Racine);
   std::vector<std::string> arguments = {"systemd-sysusers"};
   if (!FEnvironnement.Racine.empty()) arguments.push_back("--root=" + FEnvironnement.Racine);
   arguments.push_back("--inline");
@@ -316,6 +321,12 @@ void TGestionnaireServicesSystemd::CreerCompteService(const TDefinitionService& 
                         kDossierDonneesServiceProduit + " /usr/sbin/nologin");
   }
   Executer(FEnvironnement.Sysusers, "CreateService", arguments);
+  APriseEnCompte.EtatGroupe = groupeExistant ? TEtatCompteService::Existant : TEtatCompteService::Cree;
+  if (compteExistant) {
+    APriseEnCompte.EtatCompte = TEtatCompteService::Existant;
+  } else {
+    APriseEnCompte.EtatCompte = ADefinition.Compte.empty() ? TEtatCompteService::Cree : TEtatCompteService::Absent;
+  }
 }
 
 TGestionnaireServicesSystemd::TProprietes TGestionnaireServicesSystemd::Proprietes(const char* AOperation,
@@ -373,15 +384,20 @@ TPriseEnCompteService TGestionnaireServicesSystemd::CreerServiceNomme(const TDef
   const std::string texteService = TexteUniteService(ADefinition);
   const std::string service = CheminUnite(ADefinition.Identifiant, ".service");
   const std::string minuterie = CheminUnite(ADefinition.Identifiant, ".timer");
-  CreerCompteService(ADefinition);
+  TPriseEnCompteService priseEnCompte;
+  CreerCompteService(ADefinition, priseEnCompte);
   try {
-    if (ADefinition.DebutDiffere) EcrireFichierUnite(minuterie, TexteUniteMinuterie(ADefinition), "CreateService");
+    if (ADefinition.DebutDiffere) {
+      EcrireFichierUnite(minuterie, TexteUniteMinuterie(ADefinition), "CreateService");
+      priseEnCompte.EmplacementMinuterie = minuterie;
+    }
     EcrireFichierUnite(service, texteService, "CreateService");
-    const bool recharge = Recharger("CreateService");
+    priseEnCompte.Emplacement = service;
+    priseEnCompte.Differee = !Recharger("CreateService");
     // Enabling only links files: it works whether systemd runs or not.
     Systemctl("CreateService",
               {"enable", "--", ADefinition.Identifiant + (ADefinition.DebutDiffere ? ".timer" : ".service")});
-    return {service, !recharge};
+    return priseEnCompte;
   } catch (...) {
     // A service that could not be registered whole leaves nothing behind.
     ::unlink(service.c_str());
@@ -407,15 +423,25 @@ TPriseEnCompteService TGestionnaireServicesSystemd::SupprimerServiceNomme(const 
     }
     throw ErreurPlateforme("DeleteService", ERROR_SERVICE_MARKED_FOR_DELETE);
   }
+  TPriseEnCompteService priseEnCompte;
   if (EstFichierRegulier(minuterie)) {
     Systemctl("DeleteService", {"disable", "--no-reload", "--", AIdentifiant + ".timer"});
     // Where systemd does not run, no timer runs either.
     if (SystemdActif()) Systemctl("DeleteService", {"stop", "--no-block", "--", AIdentifiant + ".timer"});
     SupprimerFichier(minuterie);
+    priseEnCompte.EmplacementMinuterie = minuterie;
   }
   Systemctl("DeleteService", {"disable", "--no-reload", "--", AIdentifiant + ".service"});
   SupprimerFichier(service);
-  return {service, !Recharger("DeleteService")};
+  priseEnCompte.Emplacement = service;
+  priseEnCompte.Differee = !Recharger("DeleteService");
+  return priseEnCompte;
+}
+
+std::optional<TRefusExecution> TGestionnaireServicesSystemd::RefusExecutionDefinition(
+    const TDefinitionService& ADefinition) {
+  return RefusExecution(ExecutableDuService(ADefinition),
+                        IdentiteCompteService(CompteDuService(ADefinition), kGroupeServiceProduit));
 }
 
 TConfigurationService TGestionnaireServicesSystemd::LireConfigurationNommee(const std::string& AIdentifiant) {

@@ -2,6 +2,10 @@
 // "<identifier>.service" in the units folder, driven by systemctl (run
 // directly, never through a shell, never asking for a password).
 //
+// Before creating, an installer asks whether the unit's account can run its
+// executable (platform/systeme/ComptesSysteme.h: the account as it is, or as
+// systemd-sysusers will make it).
+//
 // Creating makes the product's group and, for a unit that runs as the
 // product's own account, that account (a system account without login whose
 // home is the state folder) when they are missing, writes the unit
@@ -11,10 +15,12 @@
 // product's own service user, LimitNOFILE= room for the TCP server's
 // clients), has systemd reload its configuration and enables the unit; a
 // delayed start is a companion "<identifier>.timer" (OnBootSec=2min) enabled
-// instead of the service. The restart after a failure is Restart=on-failure,
-// RestartSec=60s, at most 3 starts in 1800 s. Deleting disables the unit,
-// removes its files and has systemd reload: a running service goes on until
-// it stops.
+// instead of the service. The creation tells where both files are and whether
+// the account and the group were made or were there before (the machine's
+// user database, or the root's files). The restart after a failure is
+// Restart=on-failure, RestartSec=60s, at most 3 starts in 1800 s. Deleting
+// disables the unit, removes its files (and tells which) and has systemd
+// reload: a running service goes on until it stops.
 //
 // Where systemd does not run the machine (it is not process 1, or the units
 // go under another root), the unit files are still written, enabled and
@@ -109,7 +115,8 @@ class TGestionnaireServicesSystemd : public TGestionnaireServicesSysteme {
                               const std::vector<std::string>& AArguments);
   // Makes the product's group, and its account when ADefinition runs as it,
   // where they are missing: a unit whose user does not exist cannot start.
-  void CreerCompteService(const TDefinitionService& ADefinition);
+  // Tells APriseEnCompte the account and whether each was made or there.
+  void CreerCompteService(const TDefinitionService& ADefinition, TPriseEnCompteService& APriseEnCompte);
   TProprietes Proprietes(const char* AOperation, const std::string& AUnite);
   // systemctl daemon-reload: whether the change of AOperation was taken in
   // at once. A failure raises where systemd runs; elsewhere it answers false.

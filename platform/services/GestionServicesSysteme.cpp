@@ -5,6 +5,15 @@
 
 namespace ql::platform {
 
+std::string CompteDuService(const TDefinitionService& ADefinition) {
+  return ADefinition.Compte.empty() ? kCompteServiceProduit : ADefinition.Compte;
+}
+
+std::string ExecutableDuService(const TDefinitionService& ADefinition) {
+  const std::vector<std::string> mots = MotsLigneDeCommande(ADefinition.LigneDeCommande);
+  return mots.empty() ? std::string() : mots.front();
+}
+
 THandleService TGestionnaireServicesSysteme::NouveauHandle(std::string AIdentifiant, TAccesServices AAcces) {
   const std::lock_guard verrou(FVerrou);
   const THandleService handle = ++FDernierHandle;
@@ -59,6 +68,11 @@ THandleService TGestionnaireServicesSysteme::CreerService(THandleService AGestio
   TPriseEnCompteService priseEnCompte = CreerServiceNomme(ADefinition);
   if (APriseEnCompte) *APriseEnCompte = std::move(priseEnCompte);
   return NouveauHandle(ADefinition.Identifiant, TAccesServices::Total);
+}
+
+std::optional<TRefusExecution> TGestionnaireServicesSysteme::RefusExecutionService(
+    const TDefinitionService& ADefinition) {
+  return RefusExecutionDefinition(ADefinition);
 }
 
 void TGestionnaireServicesSysteme::FermerHandle(THandleService AHandle) noexcept {

@@ -15,9 +15,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/systeme/ComptesSysteme.h"
 
 namespace ql::platform {
 
@@ -64,6 +67,12 @@ struct TDefinitionService {
   bool RedemarrerSurEchec = false;   // restart after a failure
 };
 
+// The account a service of ADefinition runs as: its own, else the product's
+// service user.
+std::string CompteDuService(const TDefinitionService& ADefinition);
+// The executable of its command line (its first word); empty when it has none.
+std::string ExecutableDuService(const TDefinitionService& ADefinition);
+
 // What a service's configuration query answers.
 struct TConfigurationService {
   uint32_t ModeDemarrage = kModeDemarrageIllisible;
@@ -72,11 +81,28 @@ struct TConfigurationService {
   std::string Description;
 };
 
+// Whether a creation found the account or the group a service runs as, or
+// made it.
+enum class TEtatCompteService : uint8_t {
+  Inconnu,   // the manager does not tell
+  Cree,      // made by this creation
+  Existant,  // there already
+  Absent,    // missing, and not the manager's to make (an account of the orders)
+};
+
 // What a creation or a deletion tells besides its success.
 struct TPriseEnCompteService {
   // Where the service is registered (systemd: its unit file); empty where
   // the manager keeps no file.
   std::string Emplacement;
+  // Where its delayed start is registered (systemd: the timer's unit file),
+  // written or removed with it; empty when it has none.
+  std::string EmplacementMinuterie;
+  // A creation's account (the one the service runs as) and the product's
+  // group, as the creation found them.
+  std::string Compte;
+  TEtatCompteService EtatCompte = TEtatCompteService::Inconnu;
+  TEtatCompteService EtatGroupe = TEtatCompteService::Inconnu;
   // True when the manager does not run now (systemd not running the machine)
   // and so could not take the change in: the change stands on disk, and the
   // manager reads it when it starts.
@@ -137,6 +163,13 @@ class TGestionnaireServicesSysteme {
   // How many handles are open (tests check that every one is closed).
   size_t NombreHandlesOuverts() const;
 
+  // Why the account ADefinition runs as could not run its executable (the
+  // first word of its command line) once started: a folder of its path it
+  // cannot search, a file it cannot execute, a file system mounted noexec;
+  // nothing when it can. CreerService does not check it: an installer asks
+  // first, before it writes anything.
+  [[nodiscard]] std::optional<TRefusExecution> RefusExecutionService(const TDefinitionService& ADefinition);
+
   // "DeleteService": the service is unregistered; when it runs it goes on
   // running until it stops. APriseEnCompte as for CreerService.
   void SupprimerService(THandleService AService, TPriseEnCompteService* APriseEnCompte = nullptr);
@@ -160,6 +193,8 @@ class TGestionnaireServicesSysteme {
   virtual void VerifierGestionnaire(TAccesServices AAcces) = 0;
   virtual bool ServiceExiste(const std::string& AIdentifiant) = 0;
   virtual TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) = 0;
+  [[nodiscard]] virtual std::optional<TRefusExecution> RefusExecutionDefinition(
+      const TDefinitionService& ADefinition) = 0;
   virtual TPriseEnCompteService SupprimerServiceNomme(const std::string& AIdentifiant) = 0;
   virtual TConfigurationService LireConfigurationNommee(const std::string& AIdentifiant) = 0;
   virtual TStatutService LireStatutNomme(const std::string& AIdentifiant) = 0;
@@ -188,6 +223,8 @@ class TGestionnaireServicesSysteme {
   void VerifierGestionnaire(TAccesServices AAcces) override;                                              \
   bool ServiceExiste(const std::string& AIdentifiant) override;                                           \
   TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) override;                \
+  [[nodiscard]] std::optional<TRefusExecution> RefusExecutionDefinition(                                  \
+      const TDefinitionService& ADefinition) override;                                                    \
   TPriseEnCompteService SupprimerServiceNomme(const std::string& AIdentifiant) override;                  \
   TConfigurationService LireConfigurationNommee(const std::string& AIdentifiant) override;                \
   TStatutService LireStatutNomme(const std::string& AIdentifiant) override;                               \

@@ -51,6 +51,33 @@ std::string TexteDesFichiers(const std::filesystem::path& ADossier) {
   return texte;
 }
 
+constexpr char kLigneRacineDonnees[] =
+    "La racine des données du service est /var/lib/castellan (systemd la crée au démarrage du service).\n";
+constexpr char kLigneComptesConserves[] =
+    "L'utilisateur système castellan, le groupe système castellan et la racine des données /var/lib/castellan "
+    "sont conservés.\n";
+constexpr char kLignePriseEnCompteDifferee[] =
+    "Le gestionnaire de services systemd ne fonctionne pas sur cette machine : il n'a pas pu recharger sa "
+    "configuration (systemctl daemon-reload) et prendra la modification en compte à son prochain démarrage.\n";
+
+// The lines of an installation of AIdentifiant whose unit and timer are
+// AUnite and AMinuterie, the account and group made now or there already.
+std::string LignesInstallation(const std::string& AIdentifiant, const std::string& AUnite,
+                               const std::string& AMinuterie, bool AComptesCrees) {
+  const std::string etat = AComptesCrees ? " est créé.\n" : " existe déjà.\n";
+  return "Le service " + AIdentifiant + " est installé (" + AUnite + ").\n" +
+         "La minuterie de son démarrage différé (deux minutes après celui de la machine) est installée (" +
+         AMinuterie + ").\n" + "L'utilisateur système castellan" + etat + "Le groupe système castellan" + etat +
+         kLigneRacineDonnees;
+}
+
+// The lines of the removal of AIdentifiant's unit and timer.
+std::string LignesDesinstallation(const std::string& AIdentifiant, const std::string& AUnite,
+                                  const std::string& AMinuterie) {
+  return "Le service " + AIdentifiant + " est désinstallé (" + AUnite + ").\n" +
+         "La minuterie de son démarrage différé est désinstallée (" + AMinuterie + ").\n" + kLigneComptesConserves;
+}
+
 // In the role: a fresh home folder, the scripted service manager and
 // administrative rights.
 class RoleInstallationHebergee : public ::testing::Test {
@@ -102,11 +129,18 @@ class RoleInstallationHebergee : public ::testing::Test {
 };
 
 TEST_F(RoleInstallationHebergee, DISABLED_Installation) {
-  ASSERT_EQ(Executer({u"INSTALLATION_HB", kOrdresInstallation}), 0);
+  std::string sortie;
+  ASSERT_EQ(Executer({u"INSTALLATION_HB", kOrdresInstallation}, &sortie), 0);
   const std::string identifiant = IdentifiantCree();
   ASSERT_FALSE(identifiant.empty());
   const platform::TDefinitionService definition = FFactice->Definition(identifiant);
   EXPECT_EQ(definition.Compte, "compte");
+  // The orders' account is never made: said when it is missing.
+  EXPECT_NE(sortie.find("\nL'utilisateur système compte n'existe pas : le service ne démarrera qu'une fois ce compte "
+                        "créé.\nLe groupe système castellan est créé.\n"),
+            std::string::npos)
+      << sortie;
+  EXPECT_EQ(sortie.find(" est démarré."), std::string::npos) << sortie;
   EXPECT_TRUE(definition.DebutDiffere);
   EXPECT_EQ(definition.Titre.rfind("Quorlane - Ctrl KX", 0), 0u) << definition.Titre;
   EXPECT_EQ(definition.LigneDeCommande, "\"/opt/velmora/castellan\" -donnees /var/lib/castellan -svc");
@@ -141,7 +175,8 @@ TEST_F(RoleInstallationHebergee, DISABLED_Desinstallation) {
                         " a échoué : Erreur interne (DeleteService, 0x00000005) : Accès refusé\n");
   FFactice->Refuser("DeleteService", 0);
   ASSERT_EQ(Executer({u"INSTALLATION_HB", kDesinstallation}, &sortie), 0);
-  EXPECT_EQ(sortie, "Le service " + identifiant + " est désinstallé (services-factices/" + identifiant + ").\n");
+  EXPECT_EQ(sortie, LignesDesinstallation(identifiant, TGestionnaireServicesFactice::Emplacement(identifiant),
+                                          TGestionnaireServicesFactice::EmplacementMinuterie(identifiant)));
   EXPECT_EQ(Compter("DeleteService " + identifiant), 2u);
   EXPECT_EQ(TexteDesFichiers(FHome.Chemin()).find("PARAMETRESSERVICEWEBADMIN"), std::string::npos);
   // Nothing left to remove: said, and no failure.
@@ -154,21 +189,94 @@ TEST_F(RoleInstallationHebergee, DISABLED_InstallationServiceWindows) {
   std::string sortie;
   ASSERT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}, &sortie), 0);
   const std::string identifiant = IdentifiantCree();
-  EXPECT_EQ(sortie, "Le service " + identifiant + " est installé (services-factices/" + identifiant + ").\n");
+  // What was made, one line each, then the start.
+  EXPECT_EQ(sortie, LignesInstallation(identifiant, TGestionnaireServicesFactice::Emplacement(identifiant),
+                                       TGestionnaireServicesFactice::EmplacementMinuterie(identifiant), true) +
+                        "Le service " + identifiant + " est démarré.\n");
   EXPECT_EQ(Compter("CreateService"), 1u);
   EXPECT_EQ(Compter("StartService " + identifiant), 1u);
   EXPECT_EQ(FFactice->Definition(identifiant).Compte, "");
-  // Installed already (and stopped): only started, and a refused start is
-  // ignored.
+  // Installed already (and stopped): only started; a refused start is said,
+  // and the run succeeds.
   Arreter(identifiant);
   ASSERT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}, &sortie), 0);
-  EXPECT_EQ(sortie, "Le service " + identifiant + " est déjà installé.\n");
+  EXPECT_EQ(sortie, "Le service " + identifiant + " est déjà installé.\nLe service " + identifiant +
+                        " est démarré.\n");
   EXPECT_EQ(Compter("CreateService"), 1u);
   EXPECT_EQ(Compter("StartService " + identifiant), 2u);
   Arreter(identifiant);
   FFactice->Refuser("StartService", 5);
-  EXPECT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}), 0);
+  EXPECT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}, &sortie), 0);
+  EXPECT_EQ(sortie, "Le service " + identifiant + " est déjà installé.\nLe service " + identifiant +
+                        " n'a pas démarré : Erreur interne (StartService, 0x00000005) : Accès refusé (voir journalctl "
+                        "-u " + identifiant + ").\n");
   EXPECT_EQ(Compter("CreateService"), 1u);
+  // Removed and installed again: the account and the group are there now.
+  FFactice->Refuser("StartService", 0);
+  ASSERT_EQ(Executer({u"INSTALLATION_HB", u"CIHB3;GAIH_Desinstallation;;;;;False;;0;;;"}), 0);
+  ASSERT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}, &sortie), 0);
+  EXPECT_EQ(sortie, LignesInstallation(identifiant, TGestionnaireServicesFactice::Emplacement(identifiant),
+                                       TGestionnaireServicesFactice::EmplacementMinuterie(identifiant), false) +
+                        "Le service " + identifiant + " est démarré.\n");
+}
+
+// A service whose account could not run the program is refused before
+// anything is written: no settings, no service, the cause and what to do on
+// one line.
+TEST_F(RoleInstallationHebergee, DISABLED_RefusExecutable) {
+  FFactice->RefuserExecution(platform::TRefusExecution{platform::TCauseRefusExecution::DossierInaccessible, "/opt"});
+  std::string sortie;
+  EXPECT_EQ(Executer({u"INSTALLATION_HB", kOrdresInstallation}, &sortie), 2);
+  EXPECT_EQ(sortie.rfind("Échec - [Exception] L'installation du service CTRLKX", 0), 0u) << sortie;
+  EXPECT_NE(sortie.find(" a échoué : Le programme /opt/velmora/castellan n'est pas exécutable par le compte de "
+                        "service compte : le dossier /opt n'est pas accessible à ce compte. Copiez le programme, avec "
+                        "les fichiers qui l'accompagnent, dans un dossier accessible (par exemple "
+                        "/usr/local/lib/castellan) ou installez-le (cmake --install).\n"),
+            std::string::npos)
+      << sortie;
+  EXPECT_EQ(std::count(sortie.begin(), sortie.end(), '\n'), 1) << sortie;
+  EXPECT_EQ(Compter("CreateService"), 0u);
+  // Not even the data root was made.
+  EXPECT_TRUE(std::filesystem::is_empty(FHome.Chemin()));
+  // Each cause, for the product's own account.
+  using platform::TCauseRefusExecution;
+  const std::pair<TCauseRefusExecution, const char*> causes[] = {
+      {TCauseRefusExecution::NonExecutable, "les droits du fichier ne permettent pas à ce compte de l'exécuter."},
+      {TCauseRefusExecution::MontageNoexec,
+       "le système de fichiers qui le porte est monté sans droit d'exécution (noexec)."},
+      {TCauseRefusExecution::Introuvable, "il n'existe pas ou n'est pas un fichier."},
+  };
+  for (const auto& [cause, texte] : causes) {
+    FFactice->RefuserExecution(platform::TRefusExecution{cause, "/opt/velmora/castellan"});
+    EXPECT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}, &sortie), 2);
+    EXPECT_NE(sortie.find(std::string(" a échoué : Le programme /opt/velmora/castellan n'est pas exécutable par le "
+                                      "compte de service castellan : ") + texte + " Copiez le programme,"),
+              std::string::npos)
+        << sortie;
+  }
+  EXPECT_EQ(Compter("CreateService"), 0u);
+  EXPECT_EQ(Compter("StartService"), 0u);
+  // Installed already: its unit stands, the program is not checked again.
+  FFactice->RefuserExecution(std::nullopt);
+  ASSERT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}), 0);
+  const std::string identifiant = IdentifiantCree();
+  FFactice->RefuserExecution(platform::TRefusExecution{TCauseRefusExecution::NonExecutable, "/opt/velmora/castellan"});
+  EXPECT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}, &sortie), 0);
+  EXPECT_EQ(sortie, "Le service " + identifiant + " est déjà installé.\nLe service " + identifiant +
+                        " est démarré.\n");
+}
+
+// A removal does not stop a running service: said so.
+TEST_F(RoleInstallationHebergee, DISABLED_DesinstallationServiceActif) {
+  ASSERT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}), 0);
+  const std::string identifiant = IdentifiantCree();
+  std::string sortie;
+  ASSERT_EQ(Executer({u"INSTALLATION_HB", u"CIHB3;GAIH_Desinstallation;;;;;False;;0;;;"}, &sortie), 0);
+  EXPECT_EQ(sortie, LignesDesinstallation(identifiant, TGestionnaireServicesFactice::Emplacement(identifiant),
+                                          TGestionnaireServicesFactice::EmplacementMinuterie(identifiant)) +
+                        "Le service " + identifiant + " fonctionne encore jusqu'à son arrêt (systemctl stop " +
+                        identifiant + ") : la désinstallation ne l'arrête pas.\n");
+  EXPECT_TRUE(FFactice->EstMarquePourSuppression(identifiant));
 }
 
 // A service that cannot be installed fails the run with the cause, on the
@@ -196,16 +304,17 @@ TEST_F(RoleInstallationHebergee, DISABLED_EchecInstallation) {
   }
 }
 
-// A service manager that does not run: installed all the same, and said so.
+// A service manager that does not run: installed all the same, not started,
+// and said so.
 TEST_F(RoleInstallationHebergee, DISABLED_PriseEnCompteDifferee) {
   FFactice->DiffererPriseEnCompte(true);
   std::string sortie;
   ASSERT_EQ(Executer({u"INSTALLATION_SERVICEWINDOWS"}, &sortie), 0);
   const std::string identifiant = IdentifiantCree();
-  EXPECT_EQ(sortie, "Le service " + identifiant + " est installé (services-factices/" + identifiant +
-                        ").\nLe gestionnaire de services systemd ne fonctionne pas sur cette machine : il n'a pas pu "
-                        "recharger sa configuration (systemctl daemon-reload) et prendra la modification en compte à "
-                        "son prochain démarrage.\n");
+  EXPECT_EQ(sortie, LignesInstallation(identifiant, TGestionnaireServicesFactice::Emplacement(identifiant),
+                                       TGestionnaireServicesFactice::EmplacementMinuterie(identifiant), true) +
+                        kLignePriseEnCompteDifferee);
+  EXPECT_EQ(Compter("StartService"), 0u);
 }
 
 // Run by a name without folder (found on the PATH), the program installs the
@@ -247,9 +356,9 @@ TEST_F(RoleInstallationHebergee, DISABLED_SansDroitsAdministratifs) {
 // In the parent: each role passes, and the password appears in nothing it
 // wrote.
 TEST(ApplicationInstallationHebergee, LesModesSurLeGestionnaireDeServicesScripte) {
-  for (const char* cas : {"Installation", "Desinstallation", "InstallationServiceWindows", "EchecInstallation",
-                          "PriseEnCompteDifferee", "ProgrammeSansChemin", "SignalementAppAdmin",
-                          "SansDroitsAdministratifs"}) {
+  for (const char* cas : {"Installation", "Desinstallation", "InstallationServiceWindows", "RefusExecutable",
+                          "DesinstallationServiceActif", "EchecInstallation", "PriseEnCompteDifferee",
+                          "ProgrammeSansChemin", "SignalementAppAdmin", "SansDroitsAdministratifs"}) {
     const auto enfant = test::LancerRoleEnfant(std::string("RoleInstallationHebergee.DISABLED_") + cas);
     std::string sortie;
     while (std::optional<std::string> ligne = enfant->LireLigne()) sortie += *ligne + "\n";
@@ -280,7 +389,17 @@ class InstallationServiceProgramme : public ::testing::Test {
     while (std::optional<std::string> ligne = enfant.LireLigne()) ASortie += *ligne + "\n";
     return enfant.Attendre();
   }
+  // Lets the service's account reach the copy, which lies in a folder of
+  // the test's own (0700).
+  void OuvrirCopie() { std::filesystem::permissions(FCopie.Dossier().parent_path(), std::filesystem::perms(0755)); }
   std::filesystem::path Unites() const { return FRacine.Chemin() / "etc" / "systemd" / "system"; }
+  // Every path under ADossier, sorted.
+  static std::vector<std::filesystem::path> FichiersSous(const std::filesystem::path& ADossier) {
+    std::vector<std::filesystem::path> chemins;
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(ADossier)) chemins.push_back(entree.path());
+    std::sort(chemins.begin(), chemins.end());
+    return chemins;
+  }
   // The product's unit files under the root.
   std::vector<std::filesystem::path> UnitesProduit() const {
     std::vector<std::filesystem::path> unites;
@@ -297,11 +416,8 @@ class InstallationServiceProgramme : public ::testing::Test {
   test::TCopieCastellan FCopie;
 };
 
-constexpr char kLignePriseEnCompteDifferee[] =
-    "Le gestionnaire de services systemd ne fonctionne pas sur cette machine : il n'a pas pu recharger sa "
-    "configuration (systemctl daemon-reload) et prendra la modification en compte à son prochain démarrage.\n";
-
 TEST_F(InstallationServiceProgramme, InstallsAUnitSystemdAcceptsThenRemovesIt) {
+  OuvrirCopie();
   std::string sortie;
   ASSERT_EQ(Executer({"INSTALLATION_SERVICEWINDOWS"}, sortie), 0) << sortie;
   const std::vector<std::filesystem::path> unites = UnitesProduit();
@@ -312,7 +428,8 @@ TEST_F(InstallationServiceProgramme, InstallsAUnitSystemdAcceptsThenRemovesIt) {
   ASSERT_EQ(minuterie.extension(), ".timer");
   EXPECT_TRUE(std::filesystem::is_symlink(Unites() / "timers.target.wants" / minuterie.filename()));
   const std::string identifiant = service.stem().string();
-  EXPECT_EQ(sortie, "Le service " + identifiant + " est installé (" + service.string() + ").\n" +
+  // What was made, one line each; nothing started where systemd does not run.
+  EXPECT_EQ(sortie, LignesInstallation(identifiant, service.string(), minuterie.string(), true) +
                         kLignePriseEnCompteDifferee);
 
   std::ifstream fichier(service, std::ios::binary);
@@ -339,12 +456,37 @@ TEST_F(InstallationServiceProgramme, InstallsAUnitSystemdAcceptsThenRemovesIt) {
   EXPECT_EQ(avis, "");
 
   ASSERT_EQ(Executer({"INSTALLATION_HB", "CIHB3;GAIH_Desinstallation;;;;;False;;0;;;"}, sortie), 0) << sortie;
-  EXPECT_EQ(sortie, "Le service " + identifiant + " est désinstallé (" + service.string() + ").\n" +
+  EXPECT_EQ(sortie, LignesDesinstallation(identifiant, service.string(), minuterie.string()) +
                         kLignePriseEnCompteDifferee);
   EXPECT_TRUE(UnitesProduit().empty());
 }
 
+// A program in a folder the service's account cannot enter (the test's
+// temporary folder, 0700 root's): refused before anything is written, no
+// unit, no account, the isolated home as it was.
+TEST_F(InstallationServiceProgramme, AProgramTheServiceAccountCannotReachIsRefused) {
+  const std::vector<std::filesystem::path> avant = FichiersSous(FIsole.Home.Chemin());
+  std::string sortie;
+  EXPECT_EQ(Executer({"INSTALLATION_SERVICEWINDOWS"}, sortie), 2) << sortie;
+  const std::string debut = "Échec - [Exception] L'installation du service CTRLKX";
+  EXPECT_EQ(sortie.rfind(debut, 0), 0u) << sortie;
+  const std::string fin = " a échoué : Le programme " + FCopie.Chemin() +
+                          " n'est pas exécutable par le compte de service castellan : le dossier " +
+                          FCopie.Dossier().parent_path().string() +
+                          " n'est pas accessible à ce compte. Copiez le programme, avec les fichiers qui "
+                          "l'accompagnent, dans un dossier accessible (par exemple /usr/local/lib/castellan) ou "
+                          "installez-le (cmake --install).\n";
+  ASSERT_GE(sortie.size(), fin.size()) << sortie;
+  EXPECT_EQ(sortie.substr(sortie.size() - fin.size()), fin) << sortie;
+  EXPECT_EQ(std::count(sortie.begin(), sortie.end(), '\n'), 1) << sortie;
+  EXPECT_TRUE(UnitesProduit().empty());
+  EXPECT_FALSE(std::filesystem::exists(FRacine.Chemin() / "etc" / "passwd"));
+  EXPECT_FALSE(std::filesystem::exists(FRacine.Chemin() / "etc" / "group"));
+  EXPECT_EQ(FichiersSous(FIsole.Home.Chemin()), avant);
+}
+
 TEST_F(InstallationServiceProgramme, AUnitThatCannotBeWrittenFailsTheRun) {
+  OuvrirCopie();
   std::filesystem::remove_all(FRacine.Chemin() / "etc");
   std::string sortie;
   EXPECT_EQ(Executer({"INSTALLATION_SERVICEWINDOWS"}, sortie), 2);

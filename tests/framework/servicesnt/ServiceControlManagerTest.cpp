@@ -113,6 +113,10 @@ TEST_F(ServiceControlManager, InstallationAndRemovalReportWhyTheyFailedOrWhereAn
   ASSERT_TRUE(installer(compteRendu));
   EXPECT_EQ(compteRendu.Erreur, u"");
   EXPECT_EQ(compteRendu.Emplacement, u"services-factices/svc");
+  EXPECT_EQ(compteRendu.EmplacementMinuterie, u"");
+  EXPECT_EQ(compteRendu.Compte, u"castellan");
+  EXPECT_EQ(compteRendu.EtatCompte, platform::TEtatCompteService::Cree);
+  EXPECT_EQ(compteRendu.EtatGroupe, platform::TEtatCompteService::Cree);
   EXPECT_FALSE(compteRendu.PriseEnCompteDifferee);
 
   // Each failure gives the French message of the refused operation, and a
@@ -137,6 +141,36 @@ TEST_F(ServiceControlManager, InstallationAndRemovalReportWhyTheyFailedOrWhereAn
   EXPECT_TRUE(compteRendu.PriseEnCompteDifferee);
   ASSERT_TRUE(installer(compteRendu));
   EXPECT_TRUE(compteRendu.PriseEnCompteDifferee);
+  EXPECT_EQ(compteRendu.EtatCompte, platform::TEtatCompteService::Existant);
+  EXPECT_EQ(compteRendu.EtatGroupe, platform::TEtatCompteService::Existant);
+  // A delayed start's timer is reported with its service, made and removed.
+  ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(u"differe", u"D", u"", u"/opt/a", u"", u"", u"", {}, true,
+                                                         true, &compteRendu));
+  EXPECT_EQ(compteRendu.EmplacementMinuterie, u"services-factices/differe.timer");
+  ASSERT_TRUE(TServiceControlManager::DesinstallerServiceNT(u"differe", &compteRendu));
+  EXPECT_EQ(compteRendu.EmplacementMinuterie, u"services-factices/differe.timer");
+}
+
+// An executable the service's account could not run: refused before the
+// manager makes anything, with the cause and what to do.
+TEST_F(ServiceControlManager, AnExecutableTheServiceAccountCannotRunIsRefusedBeforeTheCreation) {
+  FFactice->RefuserExecution(platform::TRefusExecution{platform::TCauseRefusExecution::DossierInaccessible, "/opt"});
+  const String refus =
+      u"Le programme /opt/a n'est pas exécutable par le compte de service quorlane : le dossier /opt n'est pas "
+      u"accessible à ce compte. Copiez le programme, avec les fichiers qui l'accompagnent, dans un dossier accessible "
+      u"(par exemple /usr/local/lib/castellan) ou installez-le (cmake --install).";
+  EXPECT_EQ(TServiceControlManager::RefusExecutableServiceNT(u"/opt/a", u"quorlane"), refus);
+  TCompteRenduServiceNT compteRendu;
+  EXPECT_FALSE(TServiceControlManager::InstallerServiceNT(u"svc", u"S", u"", u"/opt/a", u"-port 1", u"quorlane", u"",
+                                                          {}, true, false, &compteRendu));
+  EXPECT_EQ(compteRendu.Erreur, refus);
+  for (const std::string& operation : FFactice->Journal()) EXPECT_NE(operation, "CreateService svc");
+  EXPECT_FALSE(TServiceControlManager::ServiceNTEstInstalle(u"svc"));
+  // The product's own account when none is named; nothing once it can.
+  EXPECT_NE(TServiceControlManager::RefusExecutableServiceNT(u"/opt/a", u"").find(u"compte de service castellan :"),
+            String::npos);
+  FFactice->RefuserExecution(std::nullopt);
+  EXPECT_EQ(TServiceControlManager::RefusExecutableServiceNT(u"/opt/a", u""), u"");
 }
 
 TEST_F(ServiceControlManager, ReadsInformationAndLabels) {

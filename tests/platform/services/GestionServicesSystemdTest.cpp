@@ -315,8 +315,14 @@ TEST_F(GestionServicesSystemdScripte, WithoutARunningSystemdTheUnitsAreWrittenAn
   TPriseEnCompteService priseEnCompte;
   const THandleService service = FGestion->CreerService(gestionnaire, DefinitionEssai(), &priseEnCompte);
   const fs::path unite = Unites() / "quorlane-essai.service";
+  const fs::path minuterie = Unites() / "quorlane-essai.timer";
   EXPECT_EQ(priseEnCompte.Emplacement, unite.string());
+  EXPECT_EQ(priseEnCompte.EmplacementMinuterie, minuterie.string());
   EXPECT_TRUE(priseEnCompte.Differee);
+  // A scripted systemctl makes no account: how they stand is not known.
+  EXPECT_EQ(priseEnCompte.Compte, "quorlane");
+  EXPECT_EQ(priseEnCompte.EtatCompte, TEtatCompteService::Inconnu);
+  EXPECT_EQ(priseEnCompte.EtatGroupe, TEtatCompteService::Inconnu);
   EXPECT_TRUE(fs::exists(unite));
   EXPECT_TRUE(fs::exists(Unites() / "quorlane-essai.timer"));
   EXPECT_EQ(Appels(), avecRacine + "daemon-reload\n" + avecRacine + "enable -- quorlane-essai.timer\n");
@@ -346,6 +352,7 @@ TEST_F(GestionServicesSystemdScripte, WithoutARunningSystemdTheUnitsAreWrittenAn
   // Removed without stopping the timer that cannot run.
   FGestion->SupprimerService(service, &priseEnCompte);
   EXPECT_EQ(priseEnCompte.Emplacement, unite.string());
+  EXPECT_EQ(priseEnCompte.EmplacementMinuterie, minuterie.string());
   EXPECT_TRUE(priseEnCompte.Differee);
   EXPECT_TRUE(fs::is_empty(Unites()));
   EXPECT_EQ(Appels(), avecRacine + "disable --no-reload -- quorlane-essai.timer\n" + avecRacine +
@@ -353,6 +360,29 @@ TEST_F(GestionServicesSystemdScripte, WithoutARunningSystemdTheUnitsAreWrittenAn
   FGestion->FermerHandle(service);
   EXPECT_THROW(FGestion->OuvrirService(gestionnaire, "quorlane-essai", TAccesServices::Lecture), ErreurPlateforme);
   FGestion->FermerHandle(gestionnaire);
+}
+
+// The executable of the command line (quoted, with a blank) checked for the
+// unit's account: one not made yet passes no closed folder, root passes all.
+TEST_F(GestionServicesSystemdScripte, TheUnitsAccountMustBeAbleToRunItsExecutable) {
+  const fs::path dossier = FDossier.Chemin() / "q r";
+  fs::create_directory(dossier);
+  fs::permissions(dossier, fs::perms(0755));
+  const fs::path programme = dossier / "castellan";
+  EcrireFichierTexte(programme, "#!/bin/sh\n");
+  fs::permissions(programme, fs::perms(0755));
+  fs::permissions(FDossier.Chemin(), fs::perms(0700));
+  TDefinitionService definition = DefinitionEssai();
+  definition.Compte = "ql-compte-absent-4190";
+  definition.LigneDeCommande = "\"" + programme.string() + "\" --port 21200 -svc";
+  EXPECT_EQ(FGestion->RefusExecutionService(definition),
+            (TRefusExecution{TCauseRefusExecution::DossierInaccessible, FDossier.Chemin().string()}));
+  definition.Compte = "root";
+  EXPECT_EQ(FGestion->RefusExecutionService(definition), std::nullopt);
+  definition.Compte = "ql-compte-absent-4190";
+  definition.LigneDeCommande = "\"/usr/bin/true\" -svc";
+  EXPECT_EQ(FGestion->RefusExecutionService(definition), std::nullopt);
+  EXPECT_FALSE(fs::exists(FDossier.Chemin() / "appels"));
 }
 
 // The process's setting: the root that QL_RACINE_SYSTEMD names, with the real
@@ -386,7 +416,13 @@ TEST(GestionServicesSystemd, TheRootOfTheEnvironmentTakesTheUnitsWithTheRealSyst
   TPriseEnCompteService priseEnCompte;
   const THandleService service = gestion.CreerService(gestionnaire, definition, &priseEnCompte);
   EXPECT_EQ(priseEnCompte.Emplacement, (unites / "quorlane-essai.service").string());
+  EXPECT_EQ(priseEnCompte.EmplacementMinuterie, "");
   EXPECT_TRUE(priseEnCompte.Differee);
+  // systemd-sysusers made the product's group under the root; an account the
+  // definition names is never made.
+  EXPECT_EQ(priseEnCompte.EtatGroupe, TEtatCompteService::Cree);
+  EXPECT_EQ(priseEnCompte.Compte, "quorlane");
+  EXPECT_EQ(priseEnCompte.EtatCompte, TEtatCompteService::Absent);
   EXPECT_TRUE(fs::is_symlink(unites / "multi-user.target.wants" / "quorlane-essai.service"));
   if (fs::exists("/usr/bin/systemd-analyze")) {
     std::string message;
