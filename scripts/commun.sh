@@ -21,8 +21,8 @@ ql_nombre_coeurs() {
 
 # The memory one compile job may take at its peak, in MiB: a unity source of
 # the larger libraries takes about 1.5 GB in g++ and in clang with the
-# sanitizers.
-QL_MEMOIRE_PAR_TRAVAIL_MIO="${QL_MEMOIRE_PAR_TRAVAIL_MIO:-1700}"
+# sanitizers; a little more at its peak.
+QL_MEMOIRE_PAR_TRAVAIL_MIO="${QL_MEMOIRE_PAR_TRAVAIL_MIO:-2048}"
 
 # ql_nombre_travaux: the compile jobs run at once. QL_TRAVAUX in the
 # environment decides; otherwise as many as the cores, but no more than the
