@@ -20,8 +20,8 @@ ql_nombre_coeurs() {
 }
 
 # The memory one compile job may take at its peak, in MiB: a unity source of
-# the larger libraries takes about 1.5 GB in g++ and in clang with the
-# sanitizers; a little more at its peak.
+# the larger libraries reaches about 1.9 GB in g++ (measured on a cold
+# Release build), about as much in clang with the sanitizers.
 QL_MEMOIRE_PAR_TRAVAIL_MIO="${QL_MEMOIRE_PAR_TRAVAIL_MIO:-2048}"
 
 # ql_nombre_travaux: the compile jobs run at once. QL_TRAVAUX in the
