@@ -10,7 +10,8 @@
 # cmake/QlLibrary.cmake). Arguments are passed to both ctest runs (-R
 # <filter>, matching the names of shards and of tests run alone). The exit
 # status is 0 when both runs pass; finding no test is an error, and an entry
-# that hangs fails after five minutes instead of holding the whole run.
+# that hangs fails after its time limit (ql_delai_test) instead of holding
+# the whole run.
 #
 # QL_TESTS_RELEASE=0 in the environment leaves the test programs out of the
 # Release build (its libraries and benchmarks are still built): the lever
@@ -34,12 +35,13 @@ ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 ||
 export ASAN_SYMBOLIZER_PATH
 
 # The time one test entry may take before it is stopped and failed, in
-# seconds: QL_DELAI_TEST, else 300, multiplied by how many times over the
-# machine's cores are already busy (its load over the last minute, rounded
-# up) when the run starts, so that a run on a shared machine is not failed
-# for its neighbours.
+# seconds: QL_DELAI_TEST, else 600 (a hang still fails; a shard slowed by the
+# shards beside it does not), multiplied by how many times over the machine's
+# cores are already busy (its load over the last minute, rounded up) when the
+# run starts, so that a run on a shared machine is not failed for its
+# neighbours.
 ql_delai_test() {
-  local delai="${QL_DELAI_TEST:-300}" charge coeurs facteur
+  local delai="${QL_DELAI_TEST:-600}" charge coeurs facteur
   read -r charge _ </proc/loadavg 2>/dev/null || charge=0
   coeurs="$(ql_nombre_coeurs)"
   facteur=$(((${charge%.*} + coeurs) / coeurs))
