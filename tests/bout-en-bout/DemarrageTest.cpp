@@ -164,7 +164,9 @@ TEST_F(Demarrage, AStartThatCannotServeSaysWhyOnOneLine) {
     EXPECT_NE(fin.Statut, 0);
     EXPECT_FALSE(fin.DitPret()) << ::testing::PrintToString(fin.Lignes);
     EXPECT_NE(fin.LigneAvec(c.Fragments), "") << ::testing::PrintToString(fin.Lignes);
-    if (c.Refuse) EXPECT_EQ(LireFichier(fichier), c.Parametres);
+    if (c.Refuse) {
+      EXPECT_EQ(LireFichier(fichier), c.Parametres);
+    }
     EXPECT_FALSE(std::filesystem::exists(dossier / "castellan.corrompu.xcfg"));
   }
 }
