@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,19 +29,46 @@ int32_t ReserverAuProprietaire(const std::string& AChemin, bool AForcer) {
 
 std::optional<uint32_t> GroupeProduit() { return GroupeSysteme(kGroupeProduit); }
 
-std::optional<uint32_t> GroupeSysteme(const std::string& ANom) {
+namespace {
+
+// Runs a lookup of the user database ("getgrnam_r"-like: AAppel(entry,
+// buffer, size, found) answers an error number), growing its buffer while it
+// is too small, up to 1 MiB; AExtraire's value of the entry found (read
+// while its buffer lives), nothing when none or on an error.
+template <class TEntree, class TAppel, class TExtraire>
+auto ChercherBaseComptes(TAppel AAppel, TExtraire AExtraire) -> std::optional<decltype(AExtraire(TEntree{}))> {
   std::vector<char> tampon(4096);
   for (;;) {
-    struct group groupe {};
-    struct group* trouve = nullptr;
-    const int erreur = ::getgrnam_r(ANom.c_str(), &groupe, tampon.data(), tampon.size(), &trouve);
+    TEntree entree{};
+    TEntree* trouve = nullptr;
+    const int erreur = AAppel(entree, tampon.data(), tampon.size(), trouve);
     if (erreur == ERANGE && tampon.size() < 1024 * 1024) {
       tampon.resize(tampon.size() * 2);
       continue;
     }
     if (erreur != 0 || trouve == nullptr) return std::nullopt;
-    return groupe.gr_gid;
+    return AExtraire(entree);
   }
+}
+
+}  // namespace
+
+std::optional<uint32_t> GroupeSysteme(const std::string& ANom) {
+  return ChercherBaseComptes<struct group>(
+      [&](struct group& AEntree, char* ATampon, size_t ATaille, struct group*& ATrouve) {
+        return ::getgrnam_r(ANom.c_str(), &AEntree, ATampon, ATaille, &ATrouve);
+      },
+      [](const struct group& AGroupe) { return static_cast<uint32_t>(AGroupe.gr_gid); });
+}
+
+std::optional<std::pair<uint32_t, uint32_t>> CompteSysteme(const std::string& ANom) {
+  return ChercherBaseComptes<struct passwd>(
+      [&](struct passwd& AEntree, char* ATampon, size_t ATaille, struct passwd*& ATrouve) {
+        return ::getpwnam_r(ANom.c_str(), &AEntree, ATampon, ATaille, &ATrouve);
+      },
+      [](const struct passwd& ACompte) {
+        return std::pair<uint32_t, uint32_t>(ACompte.pw_uid, ACompte.pw_gid);
+      });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace ql::platform {
 
@@ -27,6 +28,9 @@ std::optional<uint32_t> GroupeProduit();
 // The number of the machine's group ANom (its user database, NSS included);
 // nothing when there is no such group.
 std::optional<uint32_t> GroupeSysteme(const std::string& ANom);
+// The user and primary group numbers of the machine's account ANom (its user
+// database, NSS included); nothing when there is no such account.
+std::optional<std::pair<uint32_t, uint32_t>> CompteSysteme(const std::string& ANom);
 
 // Makes the folder AChemin and its missing parents: each folder made here is
 // 02770 with the product's group (this user's group when there is none, or

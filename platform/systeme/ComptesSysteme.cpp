@@ -154,27 +154,11 @@ bool NomDansFichierComptes(const std::string& AFichier, const std::string& ANom)
   return false;
 }
 
-// The account ANom of the machine's user database: its user and group.
-std::optional<std::pair<uint32_t, uint32_t>> CompteParNom(const std::string& ANom) {
-  std::vector<char> tampon(4096);
-  for (;;) {
-    struct passwd compte {};
-    struct passwd* trouve = nullptr;
-    const int erreur = ::getpwnam_r(ANom.c_str(), &compte, tampon.data(), tampon.size(), &trouve);
-    if (erreur == ERANGE && tampon.size() < 1024 * 1024) {
-      tampon.resize(tampon.size() * 2);
-      continue;
-    }
-    if (erreur != 0 || trouve == nullptr) return std::nullopt;
-    return std::pair<uint32_t, uint32_t>(compte.pw_uid, compte.pw_gid);
-  }
-}
-
 }  // namespace
 
 bool CompteSystemeExiste(const std::string& ANom, const std::string& ARacine) {
   if (!ARacine.empty()) return NomDansFichierComptes(ARacine + "/etc/passwd", ANom);
-  return CompteParNom(ANom).has_value();
+  return CompteSysteme(ANom).has_value();
 }
 
 bool GroupeSystemeExiste(const std::string& ANom, const std::string& ARacine) {
@@ -185,7 +169,7 @@ bool GroupeSystemeExiste(const std::string& ANom, const std::string& ARacine) {
 TIdentiteCompte IdentiteCompteService(const std::string& ACompte, const std::string& AGroupe) {
   TIdentiteCompte identite;
   const std::optional<uint32_t> groupe = GroupeSysteme(AGroupe);
-  const std::optional<std::pair<uint32_t, uint32_t>> compte = CompteParNom(ACompte);
+  const std::optional<std::pair<uint32_t, uint32_t>> compte = CompteSysteme(ACompte);
   if (!compte) {
     if (groupe) identite.Groupes.push_back(*groupe);
     return identite;
