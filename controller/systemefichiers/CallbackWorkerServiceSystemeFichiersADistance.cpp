@@ -16,11 +16,10 @@
 #include "framework/configuration/XMLUtils.h"
 #include "framework/invocation/services/ServiceQuorlaneGestionThreadSecondaire.h"
 #include "framework/reseau/UtilitairesWinsock.h"
-#include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/base/ErreurPlateforme.h"
-#include "platform/fichiers/Descripteur.h"
+#include "platform/fichiers/DossierSousRacine.h"
 #include "platform/fichiers/Fichier.h"
 #include "platform/fichiers/OperationsDossiers.h"
 #include "platform/fichiers/SystemeFichiers.h"
@@ -41,9 +40,28 @@ bool EntreeDistanteExclue(const platform::TEntreeDossier& AEntree, bool AFichier
   return !AFichiersCaches && !AEntree.Nom.empty() && AEntree.Nom.front() == '.';
 }
 
-// The entries of a folder, a failure raised as the system-error exception.
-std::vector<platform::TEntreeDossier> EntreesDossierDistant(const String& ADossier) {
-  return AppelerPlateforme([&] { return platform::ListerDossier(StringVersUtf8(ADossier)); });
+// Walks AChemin (normalised) from the allowed root that holds it into
+// ADossier, name by name, never through a link (platform::TDossierSousRacine).
+// AParent: only to the folder holding its last name, given in ANom (empty when
+// AChemin is that root itself). HorsRacine when no root holds it.
+platform::TIssueSousRacine AtteindreCheminDistant(const String& AChemin, const std::vector<String>& ARacines,
+                                                  bool AParent, bool ACreer, platform::TDossierSousRacine& ADossier,
+                                                  std::string& ANom) {
+  ANom.clear();
+  String racine;
+  String reste;
+  if (!RacineDuCheminDistant(AChemin, ARacines, racine, reste)) return platform::TIssueSousRacine::HorsRacine;
+  std::string relatif = StringVersUtf8(reste);
+  if (AParent && !relatif.empty()) {
+    const size_t barre = relatif.rfind('/');
+    ANom = barre == std::string::npos ? relatif : relatif.substr(barre + 1);
+    relatif.resize(barre == std::string::npos ? 0 : barre);
+  }
+  platform::TDossierSousRacine ouverte;
+  const platform::TIssueSousRacine issue =
+      platform::TDossierSousRacine::OuvrirRacine(StringVersUtf8(racine), ouverte);
+  if (issue != platform::TIssueSousRacine::Atteint) return issue;
+  return ouverte.Descendre(relatif, ACreer, ADossier);
 }
 
 // The threads of the requests that do file-system work. Each is created,
@@ -53,20 +71,39 @@ class TThreadSystemeFichiersDistant : public TQLThread {
  public:
   TThreadSystemeFichiersDistant() : TQLThread(nullptr, false) {}
 
-  // The allowed roots, normalised, resolved by the thread.
+  // The allowed roots, normalised.
   std::vector<String> FRacines;
   // Whether the path asked, FCheminHorsRacines, lies outside the roots.
   bool FHorsRacines = false;
   String FCheminHorsRacines;
 
  protected:
-  // The real path of AChemin in AReel when it lies within the roots; else
-  // false, the path kept for the answer.
-  bool Autoriser(const String& AChemin, String& AReel) {
-    if (CheminDansRacinesDistant(AChemin, FRacines, AReel)) return true;
+  // AtteindreCheminDistant over the roots; a path outside them (a link on
+  // the way included) is kept for the answer.
+  platform::TIssueSousRacine Atteindre(const String& AChemin, bool AParent, bool ACreer,
+                                       platform::TDossierSousRacine& ADossier, std::string& ANom) {
+    const platform::TIssueSousRacine issue = AtteindreCheminDistant(AChemin, FRacines, AParent, ACreer, ADossier, ANom);
+    if (issue == platform::TIssueSousRacine::HorsRacine) MarquerHorsRacines(AChemin);
+    return issue;
+  }
+  void MarquerHorsRacines(const String& AChemin) {
     FHorsRacines = true;
     FCheminHorsRacines = AChemin;
-    return false;
+  }
+  // The entries of the folder AChemin, a failure raised as the system-error
+  // exception (a missing folder, or a file, as not found); false when it
+  // lies outside the roots.
+  bool ListerDistant(const String& AChemin, std::vector<platform::TEntreeDossier>& AEntrees) {
+    return AppelerPlateforme([&] {
+      platform::TDossierSousRacine dossier;
+      std::string nom;
+      const platform::TIssueSousRacine issue = Atteindre(AChemin, false, false, dossier, nom);
+      if (issue == platform::TIssueSousRacine::HorsRacine) return false;
+      if (issue != platform::TIssueSousRacine::Atteint)
+        throw platform::ErreurPlateforme("FindFirstFile", platform::ERROR_PATH_NOT_FOUND);
+      AEntrees = dossier.Lister();
+      return true;
+    });
   }
 };
 
@@ -79,22 +116,28 @@ class TThreadVerificationAccessibiliteChemin : public TThreadSystemeFichiersDist
 
  protected:
   void Execute() override {
-    String reel;
-    FEstAccessible = !FChemin.empty() && Autoriser(FChemin, reel) && Accessible(reel);
+    try {
+      FEstAccessible = !FChemin.empty() && Accessible();
+    } catch (const platform::ErreurPlateforme&) {
+      FEstAccessible = false;
+    }
   }
 
  private:
-  bool Accessible(const String& AReel) const {
-    const std::string chemin = StringVersUtf8(AReel);
-    if (!FCheminEstUnFichier)
-      return platform::EstDossier(chemin) &&
-             (!FVerifierDroitEnEcriture || TFile::DroitReelDEcrireDansRepertoire(AReel));
-    // A regular file only: opening anything else for writing could block
-    // (a FIFO) or act on a device.
-    if (!platform::EstFichierOrdinaire(chemin)) return false;
+  bool Accessible() {
+    platform::TDossierSousRacine dossier;
+    std::string nom;
+    if (Atteindre(FChemin, FCheminEstUnFichier, false, dossier, nom) != platform::TIssueSousRacine::Atteint)
+      return false;
+    if (!FCheminEstUnFichier) return !FVerifierDroitEnEcriture || dossier.CreationPossible();
+    // A regular file only, its link not followed: opening anything else for
+    // writing could block (a FIFO) or act on a device.
+    const platform::TEtatEntreeSousRacine etat = dossier.Etat(nom);
+    if (nom.empty() || etat.Genre != platform::TGenreEntreeSousRacine::Fichier) return false;
     if (!FVerifierDroitEnEcriture) return true;
-    String erreur;
-    return !platform::EstEnLectureSeule(chemin) && TFile::PossibiliteReelleDEcrireLeFichier(AReel, erreur);
+    if (etat.EnLectureSeule) return false;
+    static_cast<void>(dossier.OuvrirFichierOrdinaire(nom, platform::TAccesFichier::Ecriture));
+    return true;
   }
 };
 
@@ -106,10 +149,10 @@ class TThreadRepertoiresFils : public TThreadSystemeFichiersDistant {
 
  protected:
   void Execute() override {
-    String reel;
-    if (!Autoriser(FRepertoirePere, reel)) return;
+    std::vector<platform::TEntreeDossier> entrees;
+    if (!ListerDistant(FRepertoirePere, entrees)) return;
     // The answer names the sub-folders under the folder asked.
-    for (const platform::TEntreeDossier& entree : EntreesDossierDistant(reel)) {
+    for (const platform::TEntreeDossier& entree : entrees) {
       if (!entree.EstDossier || EntreeDistanteExclue(entree, FFichiersCaches)) continue;
       FRepertoiresFils.push_back(TPath::Make(FRepertoirePere, Utf8VersString(entree.Nom)));
     }
@@ -125,13 +168,13 @@ class TThreadRepertoiresEtFichiers : public TThreadSystemeFichiersDistant {
 
  protected:
   void Execute() override {
-    String reel;
-    if (!Autoriser(FRepertoirePere, reel)) return;
+    std::vector<platform::TEntreeDossier> entrees;
+    if (!ListerDistant(FRepertoirePere, entrees)) return;
     // The masks, compared without regard to case as the system's searches do.
     std::vector<String> masques;
     masques.reserve(FFiltres.size());
     for (const String& filtre : FFiltres) masques.push_back(platform::MajusculesInvariantes(u"*" + filtre));
-    for (const platform::TEntreeDossier& entree : EntreesDossierDistant(reel)) {
+    for (const platform::TEntreeDossier& entree : entrees) {
       if (EntreeDistanteExclue(entree, FFichiersCaches)) continue;
       TypeFichierOuRepertoire element;
       element.EstUnFichier = !entree.EstDossier;
@@ -162,18 +205,22 @@ class TThreadLectureContenuFichier : public TThreadSystemeFichiersDistant {
 
  protected:
   void Execute() override {
-    String reel;
-    if (!Autoriser(FChemin, reel)) return;
-    const std::string chemin = StringVersUtf8(reel);
-    // A missing file reads as no bytes.
-    if (!TPath::Exists(reel)) return;
-    if (!platform::EstFichierOrdinaire(chemin)) {
-      FRefus = TypeRefusLecture::PasUnFichierOrdinaire;
-      return;
-    }
     try {
+      platform::TDossierSousRacine dossier;
+      std::string nom;
+      // A missing folder or file reads as no bytes, as does a file on the way.
+      const platform::TIssueSousRacine issue = Atteindre(FChemin, true, false, dossier, nom);
+      if (issue != platform::TIssueSousRacine::Atteint) return;
+      const platform::TGenreEntreeSousRacine genre =
+          nom.empty() ? platform::TGenreEntreeSousRacine::Dossier : dossier.Etat(nom).Genre;
+      if (genre == platform::TGenreEntreeSousRacine::Absent) return;
+      if (genre == platform::TGenreEntreeSousRacine::Lien) return MarquerHorsRacines(FChemin);
+      if (genre != platform::TGenreEntreeSousRacine::Fichier) {
+        FRefus = TypeRefusLecture::PasUnFichierOrdinaire;
+        return;
+      }
       // Refuses what took the name's place since, without waiting on it.
-      platform::TFichier fichier(platform::OuvrirFichierOrdinaireLecture(chemin));
+      platform::TFichier fichier = dossier.OuvrirFichierOrdinaire(nom, platform::TAccesFichier::Lecture);
       FTaille = fichier.Taille();
       if (FTaille > FTailleMax) {
         FRefus = TypeRefusLecture::TropGrand;
@@ -202,16 +249,18 @@ class TThreadEcritureContenuFichier : public TThreadSystemeFichiersDistant {
 
  protected:
   void Execute() override {
-    String reel;
-    if (!Autoriser(FChemin, reel)) return;
     try {
-      const std::string dossier = StringVersUtf8(TPath::DossierDe(reel));
-      const std::string chemin = StringVersUtf8(reel);
-      platform::CreerDossierEtParents(dossier);
-      if (!platform::EstDossier(dossier)) return;
-      // A folder, a FIFO or a device under the name is left as it is.
-      if (TPath::Exists(reel) && !platform::EstFichierOrdinaire(chemin)) return;
-      platform::RemplacerFichier(chemin, FContenu.data(), static_cast<int64_t>(FContenu.size()));
+      // The file's folder and its parents are made on the way.
+      platform::TDossierSousRacine dossier;
+      std::string nom;
+      if (Atteindre(FChemin, true, true, dossier, nom) != platform::TIssueSousRacine::Atteint || nom.empty()) return;
+      // A folder, a FIFO or a device under the name is left as it is; a link
+      // is refused as leading elsewhere.
+      const platform::TGenreEntreeSousRacine genre = dossier.Etat(nom).Genre;
+      if (genre == platform::TGenreEntreeSousRacine::Lien) return MarquerHorsRacines(FChemin);
+      if (genre != platform::TGenreEntreeSousRacine::Absent && genre != platform::TGenreEntreeSousRacine::Fichier)
+        return;
+      dossier.RemplacerFichier(nom, FContenu.data(), static_cast<int64_t>(FContenu.size()));
       FEstEnregistre = true;
     } catch (const platform::ErreurPlateforme&) {
       // Swallowed: unwritten.
@@ -349,27 +398,30 @@ void RefuserCheminHorsRacines(const IPtr<ICallbackStatutOperation>& ACallback, S
   ACallback->SignalerEchec(Format(CallbackWorkerServiceSystemeFichiersADistance_RS_HorsRacines_S, AChemin));
 }
 
-// Whether AChemin is ARacine or lies below it, name by name; both real
-// paths.
-bool CheminSousRacineDistant(std::string_view AChemin, std::string_view ARacine) {
-  if (ARacine == "/") return true;
+// Whether AChemin is ARacine or lies below it, name by name.
+bool CheminSousRacineDistant(StringView AChemin, StringView ARacine) {
+  if (ARacine == u"/") return true;
   return AChemin.substr(0, ARacine.size()) == ARacine &&
-         (AChemin.size() == ARacine.size() || AChemin[ARacine.size()] == '/');
+         (AChemin.size() == ARacine.size() || AChemin[ARacine.size()] == u'/');
 }
 
 }  // namespace
 
-bool CheminDansRacinesDistant(const String& ACheminNormalise, const std::vector<String>& ARacines, String& AReel) {
-  const std::optional<std::string> reel = platform::CheminReelPrefixeExistant(StringVersUtf8(ACheminNormalise));
-  if (!reel) return false;
+bool RacineDuCheminDistant(const String& ACheminNormalise, const std::vector<String>& ARacines, String& ARacine,
+                           String& AReste) {
+  bool trouvee = false;
   for (const String& racine : ARacines) {
-    const std::optional<std::string> racineReelle = platform::CheminReelPrefixeExistant(StringVersUtf8(racine));
-    if (racineReelle && CheminSousRacineDistant(*reel, *racineReelle)) {
-      AReel = Utf8VersString(*reel);
-      return true;
+    // The root as written, then its real path: a path may name it either way.
+    const std::optional<std::string> reelle = platform::CheminReelPrefixeExistant(StringVersUtf8(racine));
+    for (const String& forme : {racine, reelle ? Utf8VersString(*reelle) : racine}) {
+      if (!CheminSousRacineDistant(ACheminNormalise, forme) || (trouvee && forme.size() <= ARacine.size())) continue;
+      ARacine = forme;
+      const size_t debut = forme == u"/" ? 1 : forme.size() + 1;
+      AReste = debut < ACheminNormalise.size() ? ACheminNormalise.substr(debut) : String();
+      trouvee = true;
     }
   }
-  return false;
+  return trouvee;
 }
 
 bool NormaliserCheminDistant(StringView AChemin, String& ANormalise) {
@@ -524,11 +576,15 @@ void TCallbackWorkerServiceSystemeFichiersADistance::CreerDossier(const String& 
     return;
   }
   const String demande = TPath::Make(pere, ANouveauRepertoire);
-  String reel;
-  if (!CheminDansRacinesDistant(demande, RacinesAutorisees(), reel)) return RefuserCheminHorsRacines(ACallback, demande);
-  const std::string chemin = StringVersUtf8(reel);
   try {
-    AppelerPlateforme([&] { platform::CreerDossierEtParents(chemin); });
+    // The folder and its missing parents are made on the way.
+    platform::TDossierSousRacine dossier;
+    std::string nom;
+    const platform::TIssueSousRacine issue = AppelerPlateforme(
+        [&] { return AtteindreCheminDistant(demande, RacinesAutorisees(), false, true, dossier, nom); });
+    if (issue == platform::TIssueSousRacine::HorsRacine) return RefuserCheminHorsRacines(ACallback, demande);
+    if (issue != platform::TIssueSousRacine::Atteint)
+      AppelerPlateforme([] { throw platform::ErreurPlateforme("CreateDirectory", platform::ERROR_PATH_NOT_FOUND); });
   } catch (const Exception& e) {
     ACallback->SignalerEchec(e.Message());
     return;
@@ -550,20 +606,28 @@ void TCallbackWorkerServiceSystemeFichiersADistance::RenommerDossier(const Strin
       return;
     }
   }
-  // The names stay in the folder: the folder's real path is what is checked
-  // and acted on, a link of the old name is renamed itself.
-  String reel;
-  if (!CheminDansRacinesDistant(pere, RacinesAutorisees(), reel)) return RefuserCheminHorsRacines(ACallback, pere);
-  const String nouveau = TPath::Make(reel, ANouveauNom);
-  // Never over what has the new name already.
-  if (TPath::Exists(nouveau)) {
-    ACallback->SignalerEchec(
-        Format(CallbackWorkerServiceSystemeFichiersADistance_RS_NomExistant_S, TPath::Make(pere, ANouveauNom)));
-    return;
-  }
-  const std::string ancien = StringVersUtf8(TPath::Make(reel, AAncienNom));
+  // The names stay in the folder reached, and the renaming acts through it:
+  // a link of the old name is renamed itself, never over what has the new
+  // name already.
   try {
-    AppelerPlateforme([&] { platform::RenommerFichier(ancien, StringVersUtf8(nouveau)); });
+    platform::TDossierSousRacine dossier;
+    std::string nom;
+    const platform::TIssueSousRacine issue = AppelerPlateforme(
+        [&] { return AtteindreCheminDistant(pere, RacinesAutorisees(), false, false, dossier, nom); });
+    if (issue == platform::TIssueSousRacine::HorsRacine) return RefuserCheminHorsRacines(ACallback, pere);
+    if (issue != platform::TIssueSousRacine::Atteint)
+      AppelerPlateforme([] { throw platform::ErreurPlateforme("MoveFile", platform::ERROR_PATH_NOT_FOUND); });
+    try {
+      dossier.Renommer(StringVersUtf8(AAncienNom), StringVersUtf8(ANouveauNom));
+    } catch (const platform::ErreurPlateforme& e) {
+      if (e.Code() != platform::ERROR_ALREADY_EXISTS) throw;
+      ACallback->SignalerEchec(
+          Format(CallbackWorkerServiceSystemeFichiersADistance_RS_NomExistant_S, TPath::Make(pere, ANouveauNom)));
+      return;
+    }
+  } catch (const platform::ErreurPlateforme& e) {
+    ACallback->SignalerEchec(MessageException(e));
+    return;
   } catch (const Exception& e) {
     ACallback->SignalerEchec(e.Message());
     return;

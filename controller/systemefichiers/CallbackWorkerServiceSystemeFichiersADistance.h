@@ -24,13 +24,17 @@
 // administrator adds in the settings (RACINE elements under
 // "SYSTEMEFICHIERSADISTANCE/RACINES", absolute paths, at most
 // kNombreMaxRacinesAutorisees of all kinds), read at each request. A path
-// is checked once its links are resolved: the real path of its longest
-// existing prefix, its missing names appended as they stand, must be a root's
-// real path or lie below it, name by name ("/data2" is not below "/data").
-// The operation then acts on that real path, so a link inside a root that
-// leads out of it is refused. Outside, a request answers SignalerEchec
-// "Chemin non autorisé : %s", and a path test answers not accessible.
-// The local drives are still told, but browsing them is held to the roots.
+// belongs to the longest root that is it or lies above it, name by name
+// ("/data2" is not below "/data"), the root as written or its real path.
+// Every operation then opens that root and walks the rest of the path from
+// its descriptor, one name at a time, without following links, and acts
+// through the descriptor of the folder it reached
+// (platform::TDossierSousRacine): a symbolic link anywhere below the root,
+// even one that stays inside it, is refused, and a folder swapped for a link
+// while a request runs cannot lead it elsewhere. Outside, a request answers
+// SignalerEchec "Chemin non autorisé : %s", and a path test answers not
+// accessible. The local drives are still told, but browsing them is held to
+// the roots; a root that does not exist holds nothing yet.
 //
 // On this system: the local drives are the mount points of local disk file
 // systems; the user is the service account's login name, with an empty
@@ -147,11 +151,12 @@ IPtr<ICallbackWorkerServiceSystemeFichiersADistance> CreerWorkerSystemeFichiersA
 // Whether ANom is one name of a folder: not empty, not "." nor "..", without
 // '/' or a null character.
 [[nodiscard]] bool NomSimpleDistant(StringView ANom);
-// The real path of ACheminNormalise (see NormaliserCheminDistant) in AReel
-// when it lies within one of ARacines (normalised too), both resolved by
-// platform::CheminReelPrefixeExistant; false when it lies outside all of
-// them or cannot be resolved.
-[[nodiscard]] bool CheminDansRacinesDistant(const String& ACheminNormalise, const std::vector<String>& ARacines,
-                                            String& AReel);
+// The allowed root that holds ACheminNormalise (see NormaliserCheminDistant)
+// in ARacine, and the names below it in AReste ("a/b", empty for the root
+// itself): of ARacines (normalised too), the longest that is the path or lies
+// above it, name by name, written as it is or as its real path
+// (platform::CheminReelPrefixeExistant). False when none holds it.
+[[nodiscard]] bool RacineDuCheminDistant(const String& ACheminNormalise, const std::vector<String>& ARacines,
+                                         String& ARacine, String& AReste);
 
 }  // namespace ql

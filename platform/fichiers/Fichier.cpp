@@ -253,11 +253,16 @@ std::optional<TFauteFichier> TInjectionFautesFichiers::Consulter(const TFichier&
   return rencontree;
 }
 
-TRemplacementFichier::TRemplacementFichier(const std::string& AChemin) : FChemin(AChemin) {
+std::string NomTemporaireRemplacement(const std::string& AChemin) {
   uint8_t alea[kChiffresTemporaire];
   RemplirAleatoire(alea, sizeof alea);
-  FTemporaire = AChemin + kSuffixeTemporaire;
-  for (uint8_t o : alea) FTemporaire += kChiffresHexa[o & 0xF];
+  std::string temporaire = AChemin + kSuffixeTemporaire;
+  for (uint8_t o : alea) temporaire += kChiffresHexa[o & 0xF];
+  return temporaire;
+}
+
+TRemplacementFichier::TRemplacementFichier(const std::string& AChemin)
+    : FChemin(AChemin), FTemporaire(NomTemporaireRemplacement(AChemin)) {
   FFichier = std::make_unique<TFichier>(FTemporaire, TAccesFichier::Ecriture, TCreationFichier::CreerOuVider,
                                         TPartageFichier::Aucun);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/boucle/AnnotationsThreads.h"
@@ -37,9 +38,10 @@ class TFichier {
  public:
   TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFichier ACreation,
            TPartageFichier APartage);
-  // Takes over an open descriptor (OuvrirFichierOrdinaireLecture's); its
-  // path is unknown here.
-  explicit TFichier(int ADescripteur) noexcept : FDescripteur(ADescripteur) {}
+  // Takes over an open descriptor (OuvrirFichierOrdinaireLecture's). AChemin,
+  // when known, names it for the fault injection; it is never opened.
+  explicit TFichier(int ADescripteur, std::string AChemin = {}) noexcept
+      : FDescripteur(ADescripteur), FChemin(std::move(AChemin)) {}
   ~TFichier();
   TFichier(const TFichier&) = delete;
   TFichier& operator=(const TFichier&) = delete;
@@ -161,6 +163,11 @@ class TRemplacementFichier {
   std::string FTemporaire;
   std::unique_ptr<TFichier> FFichier;
 };
+
+// The name of a temporary file RemplacerFichier writes beside AChemin:
+// AChemin, ".tmp", then random lower-case hexadecimal digits, the form
+// SupprimerTemporairesAbandonnes removes.
+std::string NomTemporaireRemplacement(const std::string& AChemin);
 
 // Replaces the file's content with ADonnees so that a crash leaves either the
 // old or the new content (TRemplacementFichier).

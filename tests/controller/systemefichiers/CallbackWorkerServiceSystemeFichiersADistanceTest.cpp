@@ -4,13 +4,20 @@
 // names and share texts cannot do. The temporary folder is the worker's
 // data root, an allowed root.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stop_token>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "controller/systemefichiers/CallbackWorkerServiceSystemeFichiersADistance.h"
@@ -208,7 +215,7 @@ TEST_F(CallbackWorkerServiceSystemeFichiersADistance, PathTestsFollowTheKindAndT
       {S(R() / "a.xml"), true, true, true},
       {S(R() / "a.xml"), false, false, false},      // a file is no folder
       {S(R() / "visible"), true, false, false},     // nor a folder a file
-      {S(R() / "lienfichier"), true, false, true},  // links followed
+      {S(R() / "lienfichier"), true, false, false},  // a link is never followed
       {S(R() / "lecture-seule"), true, false, true},
       {S(R() / "lecture-seule"), true, true, false},
       {S(R() / "absent"), true, false, false},
@@ -429,7 +436,8 @@ TEST_F(CallbackWorkerServiceSystemeFichiersADistance, RenamingStaysInTheFolderAn
 
 // The allowed roots: R/donnees is the data root, R/donnees2 a sibling whose
 // name starts the same, and links inside the root lead elsewhere in it or
-// out of it, to a folder outside R.
+// out of it, to a folder outside R; no link is followed, even one staying
+// inside.
 class RacinesWorkerSystemeFichiersDistant : public CallbackWorkerServiceSystemeFichiersADistance {
  protected:
   void SetUp() override {
@@ -474,14 +482,15 @@ class RacinesWorkerSystemeFichiersDistant : public CallbackWorkerServiceSystemeF
   TDossierTemporaireTest FDehors;
 };
 
-TEST_F(RacinesWorkerSystemeFichiersDistant, PathsAreCheckedAgainstTheRootsOnceTheirLinksAreResolved) {
+TEST_F(RacinesWorkerSystemeFichiersDistant, PathsAreWalkedFromTheirRootWithoutFollowingAnyLink) {
   const struct {
     String Chemin;
     bool Fichier, Autorise;
   } cas[] = {
       {S(D()), false, true},
       {S(D() / "f.txt"), true, true},
-      {S(D() / "interne"), false, true},  // a link that stays inside
+      {S(D() / "interne"), false, false},  // a link, even one that stays inside
+      {S(D() / "interne" / "f.txt"), true, false},
       {S(D() / "interne" / ".." / "f.txt"), true, true},
       {u"/etc", false, false},
       {u"/etc/passwd", true, false},
@@ -521,7 +530,7 @@ TEST_F(RacinesWorkerSystemeFichiersDistant, NothingIsCreatedWrittenOrRenamedThro
   EXPECT_EQ(Ecrire(S(D() / "neuf" / "f.bin"), "ok")->Appels, kSucces);
   EXPECT_EQ(ContenuFichier(D() / "neuf" / "f.bin"), "ok");
   auto cree = Callback();
-  FWorker->CreerDossier(S(D() / "interne"), u"plus", IPtr<ICallbackStatutOperation>(cree));
+  FWorker->CreerDossier(S(D() / "sous"), u"plus", IPtr<ICallbackStatutOperation>(cree));
   EXPECT_EQ(cree->Appels, kSucces);
   EXPECT_TRUE(fs::is_directory(D() / "sous" / "plus"));
 
@@ -535,7 +544,8 @@ TEST_F(RacinesWorkerSystemeFichiersDistant, NothingIsCreatedWrittenOrRenamedThro
   const struct {
     fs::path Pere;
     String Nom;
-  } dossiers[] = {{D() / "evasion", u"neuf"}, {D(), u"evasion"}, {D(), u"pendant"}, {R() / "donnees2", u"neuf"}};
+  } dossiers[] = {{D() / "evasion", u"neuf"}, {D(), u"evasion"},           {D(), u"pendant"},
+                  {R() / "donnees2", u"neuf"},  {D() / "interne", u"plus"}};
   for (const auto& c : dossiers) {
     auto callback = Callback();
     FWorker->CreerDossier(S(c.Pere), c.Nom, IPtr<ICallbackStatutOperation>(callback));
@@ -590,6 +600,98 @@ TEST_F(RacinesWorkerSystemeFichiersDistant, RootsPastTheBoundAreIgnored) {
   TXMLUtils::SupprimerNoeud(TXMLUtils::SelectionnerNoeud(FPersistance->GetNodeRoot(),
                                                          u"SYSTEMEFICHIERSADISTANCE/RACINES/RACINE"));
   ExpectDossier(S(R() / "partage"), true);
+}
+
+// A root may be named as it is written or by its real path; below it, the
+// walk is the same.
+TEST_F(RacinesWorkerSystemeFichiersDistant, ARootReachedThroughALinkIsNamedEitherWay) {
+  fs::create_directory_symlink(R() / "ajoute", R() / "racinelien");
+  std::ofstream(R() / "ajoute" / "f.txt") << "ajoute";
+  AjouterRacine(S(R() / "racinelien"));
+  for (const fs::path& chemin : {R() / "racinelien" / "f.txt", R() / "ajoute" / "f.txt"}) {
+    const auto lu = Lire(S(chemin));
+    EXPECT_EQ(lu->Appels, (std::vector<std::string>{"SetContenu", "SignalerSucces"})) << chemin;
+    EXPECT_EQ(std::string(lu->Contenu.begin(), lu->Contenu.end()), "ajoute") << chemin;
+  }
+  EXPECT_EQ(Lire(S(R() / "racinelien" / ".." / "donnees2" / "g.txt"))->Appels, kEchec);
+}
+
+// A local user who may write inside the root swaps one of its folders for a
+// link to a canary folder outside, again and again, while the worker reads,
+// writes, lists, tests, creates and renames under it: nothing of the canary
+// is ever read, and nothing is written, made or renamed there.
+TEST_F(RacinesWorkerSystemeFichiersDistant, AFolderSwappedForALinkWhileTheWorkerActsNeverLeadsOutOfTheRoot) {
+  // D/bascule is the folder, D/autre the link; each swap exchanges the two
+  // names at once. The canary holds the same names as the folder, and one
+  // of its own.
+  const fs::path bascule = D() / "bascule";
+  const fs::path autre = D() / "autre";
+  fs::create_directories(bascule / "x");
+  std::ofstream(bascule / "secret") << "interne";
+  fs::create_directory(Dehors() / "x");
+  std::ofstream(Dehors() / "canari-seul") << "canari";
+  fs::create_directory_symlink(Dehors(), autre);
+  const auto etatCanari = [this] {
+    std::vector<std::string> etat;
+    for (const auto& entree : fs::recursive_directory_iterator(Dehors()))
+      etat.push_back(entree.path().string() + "=" + (entree.is_regular_file() ? ContenuFichier(entree.path()) : "/"));
+    std::sort(etat.begin(), etat.end());
+    struct stat dossier {};
+    EXPECT_EQ(::stat(Dehors().c_str(), &dossier), 0);
+    etat.push_back(std::to_string(dossier.st_mtim.tv_sec) + "." + std::to_string(dossier.st_mtim.tv_nsec));
+    return etat;
+  };
+  const std::vector<std::string> canariAvant = etatCanari();
+
+  std::atomic<int64_t> echanges{0};
+  // Stopped and joined however the test ends.
+  std::jthread basculeur([&](const std::stop_token& AArret) {
+    while (!AArret.stop_requested()) {
+      if (::renameat2(AT_FDCWD, bascule.c_str(), AT_FDCWD, autre.c_str(), RENAME_EXCHANGE) == 0) ++echanges;
+      // A pause shorter than a request keeps the swaps among its steps
+      // without spinning.
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+  constexpr int kTours = 1000;
+  int lectures = 0;
+  for (int tour = 0; tour < kTours; ++tour) {
+    // Each turn one threaded request in turn, the others meanwhile.
+    const auto callback = Callback();
+    switch (tour % 4) {
+      case 0:
+        FWorker->RecupererContenuFichier(S(bascule / "secret"), IPtr<ICallbackContenuFichier>(callback));
+        break;
+      case 1:
+        FWorker->EnregistrerContenuFichier(S(bascule / "ecrit.txt"), {'e'}, IPtr<ICallbackStatutOperation>(callback));
+        break;
+      case 2:
+        FWorker->GetRepertoiresEtFichiers(S(bascule), {u".*", u""}, true,
+                                          IPtr<ICallbackListeRepertoiresEtFichiers>(callback));
+        break;
+      default:
+        FWorker->TestAccesChemin(S(bascule), false, true, IPtr<ICallbackAccesChemin>(callback));
+        break;
+    }
+    const std::pair<const char16_t*, const char16_t*> noms =
+        tour % 2 == 0 ? std::pair(u"x", u"y") : std::pair(u"y", u"x");
+    auto renomme = Callback();
+    FWorker->RenommerDossier(S(bascule), noms.first, noms.second, IPtr<ICallbackStatutOperation>(renomme));
+    auto cree = Callback();
+    FWorker->CreerDossier(S(bascule), u"neuf", IPtr<ICallbackStatutOperation>(cree));
+    AttendreReponse(*callback);
+
+    const std::string lu(callback->Contenu.begin(), callback->Contenu.end());
+    ASSERT_NE(lu, "secret") << "tour " << tour;
+    if (lu == "interne") ++lectures;
+    for (const TypeFichierOuRepertoire& entree : callback->Entrees) ASSERT_NE(entree.Nom, u"canari-seul") << tour;
+  }
+  basculeur.request_stop();
+  basculeur.join();
+  EXPECT_GE(echanges.load(), kTours);
+  // The folder was reached now and then, in one place or the other.
+  EXPECT_GT(lectures, 0);
+  EXPECT_EQ(etatCanari(), canariAvant);
 }
 
 }  // namespace
