@@ -28,6 +28,11 @@ void AjouterEnteteTraceHttp(String& ATexte, StringView ANom, StringView AValeur)
   ATexte += u" : ";
   if (EstEnteteSecretHttp(ANom)) {
     ATexte += kValeurMasqueeHttp;
+  } else if (MemeNomEnteteHttp(ANom, u"Referer") && AValeur.find(u'?') != StringView::npos) {
+    // The page a request comes from may carry secrets in its query too.
+    const size_t requete = AValeur.find(u'?') + 1;
+    ATexte += SansControlesTraceHttp(AValeur.substr(0, requete));
+    ATexte += SansControlesTraceHttp(MasquerParametresSecretsHttp(AValeur.substr(requete)));
   } else {
     ATexte += SansControlesTraceHttp(AValeur);
   }
@@ -172,7 +177,9 @@ void TTraceHttpCommun::EnregistrerEvenement(TEvenementHttp& AEvenement) {
                         echange.GetNumero());
   texte += u"\r\n";
   texte += SansControlesTraceHttp(echange.Methode) + u' ' + SansControlesTraceHttp(echange.CheminRelatif);
-  if (!echange.Requete.empty()) texte += u'?' + SansControlesTraceHttp(echange.Requete);
+  // A query's secrets are masked as the credential headers are.
+  if (!echange.Requete.empty())
+    texte += u'?' + SansControlesTraceHttp(MasquerParametresSecretsHttp(echange.Requete));
   texte += Format(u" HTTP/%d.%d", echange.VersionMajeure, echange.VersionMineure);
   if (echange.Methode == u"POST") {
     texte += u"\r\n";

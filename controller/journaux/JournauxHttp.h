@@ -12,8 +12,9 @@
 //   statistics export;
 // - TTraceHttpCommun: a plain-text trace of the requests. Credentials never
 //   reach it: the values of the headers that carry them (the administration
-//   session's included) are masked as the web layer does (EstEnteteSecretHttp)
-//   and a body is replaced by its size.
+//   session's included) are masked as the web layer does (EstEnteteSecretHttp),
+//   so are the secret parameters of the query and of the Referer's
+//   (MasquerParametresSecretsHttp), and a body is replaced by its size.
 //
 // Writes never raise; lines from several threads stay whole (the base's
 // lock).
@@ -122,9 +123,9 @@ class TTraceHttpCommun : public TImplemente<TJournalHttpCommun, IJournalHttp> {
   [[nodiscard]] bool AccepteEvenement(const TEvenementHttp& AEvenement) override;
   // Nothing for a request whose parameter "n" is "Traces" (any case): the
   // trace's own page. A request gives a marker line with the time and the
-  // exchange's number, then its request line; a POST adds one write of its
-  // headers ("name : value" lines; credentials masked). A body part gives
-  // one line with its size.
+  // exchange's number, then its request line (secret query parameters
+  // masked); a POST adds one write of its headers ("name : value" lines;
+  // credentials masked). A body part gives one line with its size.
   void EnregistrerEvenement(TEvenementHttp& AEvenement) override;
 };
 

@@ -1,5 +1,6 @@
 #include "web/http/TraitementRequeteHttp.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -72,6 +73,68 @@ bool EstEnteteSecretHttp(StringView ANom) {
     if (MemeNomEnteteHttp(ANom, nom)) return true;
   }
   return false;
+}
+
+namespace {
+
+bool LettreOuChiffreAsciiHttp(char16_t AC) {
+  return (AC >= u'a' && AC <= u'z') || (AC >= u'A' && AC <= u'Z') || (AC >= u'0' && AC <= u'9');
+}
+
+char16_t MinusculeAsciiHttp(char16_t AC) { return AC >= u'A' && AC <= u'Z' ? static_cast<char16_t>(AC + 32) : AC; }
+
+}  // namespace
+
+bool EstParametreSecretHttp(StringView ANom) {
+  const String nom = DecoderParametreUrl(ANom);
+  String minuscules(nom);
+  for (char16_t& c : minuscules) c = MinusculeAsciiHttp(c);
+  for (const StringView partie :
+       {StringView(u"secret"), StringView(u"password"), StringView(u"passwd"), StringView(u"motdepasse"),
+        StringView(u"token"), StringView(u"jeton"), StringView(u"ticket"), StringView(u"credential"),
+        StringView(u"session"), StringView(u"apikey"), StringView(u"samlresponse"), StringView(u"samlart"),
+        StringView(u"wresult")}) {
+    if (minuscules.find(partie) != String::npos) return true;
+  }
+  // The words: runs of letters and digits, a capital after a small letter
+  // starting a new one.
+  for (size_t debut = 0; debut < nom.size();) {
+    if (!LettreOuChiffreAsciiHttp(nom[debut])) {
+      ++debut;
+      continue;
+    }
+    size_t fin = debut + 1;
+    while (fin < nom.size() && LettreOuChiffreAsciiHttp(nom[fin]) &&
+           !(nom[fin] >= u'A' && nom[fin] <= u'Z' && nom[fin - 1] >= u'a' && nom[fin - 1] <= u'z'))
+      ++fin;
+    const StringView mot = StringView(minuscules).substr(debut, fin - debut);
+    for (const StringView secret : {StringView(u"pin"), StringView(u"nip"), StringView(u"code"), StringView(u"key"),
+                                    StringView(u"cle"), StringView(u"pass"), StringView(u"passe"), StringView(u"pwd"),
+                                    StringView(u"mdp"), StringView(u"otp")}) {
+      if (mot == secret) return true;
+    }
+    debut = fin;
+  }
+  return false;
+}
+
+String MasquerParametresSecretsHttp(StringView ARequete) {
+  String resultat;
+  resultat.reserve(ARequete.size());
+  for (size_t debut = 0; debut <= ARequete.size();) {
+    const size_t fin = std::min(ARequete.find_first_of(u"&;", debut), ARequete.size());
+    const StringView paire = ARequete.substr(debut, fin - debut);
+    const size_t egal = paire.find(u'=');
+    if (egal != StringView::npos && EstParametreSecretHttp(paire.substr(0, egal))) {
+      resultat += paire.substr(0, egal + 1);
+      resultat += kValeurMasqueeHttp;
+    } else {
+      resultat += paire;
+    }
+    if (fin < ARequete.size()) resultat += ARequete[fin];
+    debut = fin + 1;
+  }
+  return resultat;
 }
 
 TTraitementRequeteHttp::TTraitementRequeteHttp(IPtr<IImpersonnalisationUtilisateur> AImpersonnalisation)

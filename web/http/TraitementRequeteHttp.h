@@ -43,6 +43,21 @@ inline constexpr char16_t kValeurMasqueeHttp[] = u"***";
 // Set-Cookie and the session header (names in any case).
 [[nodiscard]] bool EstEnteteSecretHttp(StringView ANom);
 
+// Whether a query parameter's value is a secret and must be written
+// kValeurMasqueeHttp, as the credential headers are: its name, decoded and in
+// any case, holds "secret", "password", "passwd", "motdepasse", "token",
+// "jeton", "ticket", "credential", "session", "apikey", "samlresponse",
+// "samlart" or "wresult", or one of its words (cut at what is no ASCII letter
+// or digit, and where a capital follows a small letter) is "pin", "nip",
+// "code", "key", "cle", "pass", "passe", "pwd", "mdp" or "otp"
+// ("CodePin", "client_secret", "refresh_token", "device_code", "ticket").
+[[nodiscard]] bool EstParametreSecretHttp(StringView ANom);
+// A query (without its "?") as a trace or a journal may show it: the value of
+// each secret parameter (EstParametreSecretHttp), up to the next "&" or ";",
+// written kValeurMasqueeHttp; names, separators and the other parameters as
+// they stand.
+[[nodiscard]] String MasquerParametresSecretsHttp(StringView ARequete);
+
 // The largest request body a handler accepts by default (10 MiB).
 inline constexpr int64_t kTailleMaxContentLengthHttp = 10485760;
 

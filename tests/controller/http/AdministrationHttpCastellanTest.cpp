@@ -287,6 +287,52 @@ TEST_F(AdministrationHttpCastellan, JournalsGoUnderTheServersFolderWithoutBodies
             std::string::npos);
 }
 
+// Secrets passed in a query, by the request itself or by the page it comes
+// from (Referer), reach neither journal, raw or URL-encoded; the trace keeps
+// the other parameters as they were written and shows the masked ones.
+TEST_F(AdministrationHttpCastellan, SecretQueryParametersReachNoJournalRawOrEncoded) {
+  TAdministrationHttpCastellan& serveur = CreerServeur();
+  for (const char16_t* nom : {u"Evenements", u"Traces"}) {
+    const IPtr<IAdministrationJournal> journal = serveur.GetListeJournaux()->GetJournal(nom);
+    ASSERT_TRUE(journal) << StringVersUtf8(nom);
+    journal->SetActif(true);
+  }
+  serveur.Demarrer();
+  ASSERT_TRUE(serveur.EstActif());
+  const std::string requete =
+      "j=1&password=Mot%21De%21Passe42&CodePin=918273&refresh_token=Jt-Rafraichi-77&TICKET=ST-5561-Cas"
+      "&client_secret=Cs%2BSecret%2F9&autre=valeur+claire";
+  EXPECT_NE(FBanc.Demander(Url("/Journaux/Page.html?" + requete)).Code, 0);
+  EXPECT_NE(FBanc.Demander(Url("/GestionUtilisateurs"),
+                           {"-X", "POST", "-H", "Content-Type: application/soap+xml; charset=utf-8", "-H",
+                            "Referer: http://127.0.0.1/page?mdp=Referent%2DSecret%2D31&vue=liste", "--data-binary",
+                            "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body/></e:Envelope>"})
+                .Code,
+            0);
+  serveur.Fermer();
+  FServeur = nullptr;
+
+  std::string traces;
+  size_t fichiers = 0;
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(DossierJournaux())) {
+    if (!entree.is_regular_file()) continue;
+    ++fichiers;
+    const std::string contenu = LireFichier(entree.path());
+    for (const char* secret : {"Mot!De!Passe42", "Mot%21De%21Passe42", "Passe42", "918273", "Jt-Rafraichi-77",
+                               "ST-5561-Cas", "Cs+Secret/9", "Cs%2BSecret%2F9", "Referent-Secret-31",
+                               "Referent%2DSecret%2D31"}) {
+      EXPECT_EQ(contenu.find(secret), std::string::npos) << secret << " in " << entree.path() << "\n" << contenu;
+    }
+    if (entree.path().parent_path().filename() == "Traces") traces += contenu;
+  }
+  EXPECT_GE(fichiers, 2u);
+  EXPECT_NE(traces.find("/Journaux/Page.html?j=1&password=***&CodePin=***&refresh_token=***&TICKET=***"
+                        "&client_secret=***&autre=valeur+claire HTTP/1.1"),
+            std::string::npos)
+      << traces;
+  EXPECT_NE(traces.find("http://127.0.0.1/page?mdp=***&vue=liste\r\n"), std::string::npos) << traces;
+}
+
 TEST_F(AdministrationHttpCastellan, TheTestHarnessPagesAreRoutedInDebugModeOnly) {
   // A test project of one unit-test space over the harness fixture's
   // sources.

@@ -33,6 +33,47 @@ class TFiltrePrefixe final : public TFiltreTraitementRequeteHttp {
   String FPrefixe;
 };
 
+// A parameter is secret by what its name says, decoded and in any case, a
+// short word only as a whole word of the name.
+TEST(TraitementRequeteHttp, QueryParametersAreSecretByWhatTheirNameSays) {
+  const struct {
+    const char16_t* Nom;
+    bool Secret;
+  } cas[] = {
+      {u"password", true},      {u"PassWord", true},       {u"pass%77ord", true},    {u"MotDePasse", true},
+      {u"mot_de_passe", true},  {u"pwd", true},            {u"mdp", true},           {u"client_secret", true},
+      {u"refresh_token", true}, {u"access_token", true},   {u"Jeton", true},         {u"ticket", true},
+      {u"code", true},          {u"device_code", true},    {u"CodePin", true},       {u"PIN", true},
+      {u"api_key", true},       {u"apiKey", true},         {u"ApiKey", true},        {u"cle", true},
+      {u"SAMLResponse", true},  {u"SAMLart", true},        {u"IdSession", true},     {u"otp", true},
+      {u"n", false},            {u"j", false},             {u"service", false},      {u"page", false},
+      {u"produit", false},      {u"SAMLRequest", false},   {u"RelayState", false},   {u"shipping", false},
+      {u"encode", false},       {u"monkey", false},        {u"passerelle", false},   {u"article", false},
+      {u"", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(EstParametreSecretHttp(c.Nom), c.Secret) << StringVersUtf8(c.Nom);
+}
+
+TEST(TraitementRequeteHttp, SecretQueryValuesAreMaskedAndTheRestKeptAsWritten) {
+  const struct {
+    const char16_t* Requete;
+    const char16_t* Masquee;
+  } cas[] = {
+      {u"n=Evenements&password=Mot%21Passe&x=a+b", u"n=Evenements&password=***&x=a+b"},
+      {u"ticket=ST-1-abc;page=2", u"ticket=***;page=2"},
+      {u"code=1234", u"code=***"},
+      {u"token=&a=1", u"token=***&a=1"},
+      {u"a=1&&b", u"a=1&&b"},
+      {u"token", u"token"},  // no value to mask
+      {u"a=token%3Dx", u"a=token%3Dx"},
+      {u"pass%77ord=x=y&z=1", u"pass%77ord=***&z=1"},
+      {u"", u""},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(MasquerParametresSecretsHttp(c.Requete), c.Masquee) << StringVersUtf8(c.Requete);
+  }
+}
+
 TEST(TraitementRequeteHttp, TheRelativeUrlIsAnchoredAtTheRoot) {
   const struct {
     const char16_t* Racine;
