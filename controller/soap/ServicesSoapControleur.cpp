@@ -159,6 +159,7 @@ const TInterfaceSoap& DeclarerPortSoap(const TInterfaceSoap& ADescription, Strin
     EnregistrerTypesAtteints(operation.Resultat, A.EspaceDeNoms, vus);
     for (const TTypeSoap* faute : operation.Fautes) EnregistrerTypesAtteints(faute, A.EspaceDeNoms, vus);
   }
+  for (const TTypeSoap* type : ADescription.TypesDeclares) EnregistrerTypesAtteints(type, A.EspaceDeNoms, vus);
   RegistreInvocationSoap().EnregistrerOptionsInvocation(ADescription.Guid, A.Options);
   RegistreInvocationSoap().EnregistrerActionSoapParDefaut(
       ADescription.Guid, String(A.PrefixeActionSoap) + u"-Port" + String(APort) + u"#" + kMarqueNomOperationSoap);

@@ -14,7 +14,8 @@
 //
 // Registering one service, with the namespace, the prefix, the invoke
 // options and the extension dictionary: its remotable classes and
-// enumerations (those its operations reach, each under its own name), its
+// enumerations (those its operations reach and those its port declares
+// alone, each under its own name), its
 // interface with the encoding "UTF-8", the invoke options, the default
 // SOAPAction prefix + "-Port" + port + "#%operationName%", its class as the
 // interface's invokable class, then the class's AffecterClassVar with the
@@ -60,13 +61,15 @@ struct TypeRecensementServiceSoap {
 
 // Declares the port I to the run time's registries: the interface, the
 // typed faults of its operations, the remotable types its operations reach
-// (faults included), the options and the default SOAPAction. APort: the
-// port's name. A port whose operations declare typed faults says so beside
-// its interface, in a function found by its argument:
+// (faults included) and those it declares alone, the options and the
+// default SOAPAction. APort: the port's name. A port whose operations
+// declare typed faults, or whose WSDL declares a type no operation carries,
+// says so beside its interface, in a function found by its argument:
 //
 //   inline void DeclarerFautesSoap(const ISWGestionUtilisateurs*) {
 //     RegistreInvocationSoap().EnregistrerFaute<REMotDePasseNonValide>(ISWGestionUtilisateurs::IID,
 //                                                                     "ModifierMotDePasse");
+//     RegistreInvocationSoap().EnregistrerTypeDeclare<TypeCritereMdp>(ISWGestionUtilisateurs::IID);
 //   }
 // Answers the interface's description in the invocation registry.
 const TInterfaceSoap& DeclarerPortSoap(const TInterfaceSoap& ADescription, StringView APort,

@@ -10,7 +10,9 @@
 // transaction around the call rolls back; outside one, the numbers already
 // done stay done); with the other options the loop goes on. The answer is
 // the result with OOT_ContinuerSiErreurRetourSucces or once a failure was
-// recorded; nil otherwise.
+// recorded; nil otherwise. A service calls its own
+// TServiceBaseTransactionnel::ExecuterOperationTableau (ServiceBase.h),
+// which opens that transaction itself.
 #pragma once
 
 #include <cstdint>

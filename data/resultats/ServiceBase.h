@@ -13,6 +13,7 @@
 
 #include "data/bases/BaseXiAvecSession.h"
 #include "data/bases/I_BaseTrans.h"
+#include "data/resultats/OperationTableau.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 
 namespace ql {
@@ -70,6 +71,21 @@ class TServiceBaseTransactionnel : public TServiceBase {
       transaction->Rollback();
       throw;
     }
+  }
+
+  // The array operation of the free ExecuterOperationTableau, run in a
+  // transaction of its own with OOT_AnnulerSiErreur: the first failure
+  // undoes the steps already done, so the call changes all or nothing. The
+  // other options keep what each step did. The services' array operations
+  // call this one (it hides the free function in their scope).
+  template <class FEtape>
+  [[nodiscard]] IPtr<IResultat> ExecuterOperationTableau(std::span<const uint32_t> ANumeros,
+                                                         TypeOptionOperationTableau AOption,
+                                                         TypeGenreResultatTableauPartiel AGenre,
+                                                         TXiClientServeur_* ATable, FEtape&& AEtape) {
+    const auto tableau = [&] { return ::ql::ExecuterOperationTableau(ANumeros, AOption, AGenre, ATable, AEtape); };
+    if (AOption == OOT_AnnulerSiErreur) return ExecuterEnTransaction(tableau);
+    return tableau();
   }
 };
 

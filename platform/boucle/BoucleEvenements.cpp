@@ -1,10 +1,12 @@
 #include "platform/boucle/BoucleEvenements.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -13,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "platform/boucle/BoucleEvenementsAsio.h"
+#include "platform/boucle/SignauxArretPrecoces.h"
 #include "platform/boucle/VerificateurSequence.h"
 
 namespace ql::platform {
@@ -29,6 +32,7 @@ struct TBoucleEvenements::TEtat {
   TIdMinuterie DernierIdMinuterie = 0;
 
   std::optional<asio::signal_set> Signaux;
+  std::vector<int> SignauxInstalles;
   TGestionSignal GestionSignal;
 
   // The loop's thread: bound by the first run or timer, not by the
@@ -52,6 +56,7 @@ struct TBoucleEvenements::TEtat {
     Signaux->clear(ignoree);
     Signaux->cancel(ignoree);
     Signaux.reset();
+    SignauxInstalles.clear();
     GestionSignal = nullptr;
   }
 };
@@ -125,11 +130,29 @@ size_t TBoucleEvenements::NombreMinuteriesEnCours() const {
 
 void TBoucleEvenements::InstallerGestionSignaux(TGestionSignal AGestion, std::initializer_list<int> ASignaux) {
   QL_VERIFIER_SEQUENCE(FEtat->Sequence);
-  FEtat->RetirerSignaux();
-  FEtat->GestionSignal = std::move(AGestion);
-  FEtat->Signaux.emplace(FEtat->Contexte);
-  for (int signal : ASignaux) FEtat->Signaux->add(signal);
-  FEtat->AttendreSignal();
+  TEtat& etat = *FEtat;
+  etat.GestionSignal = std::move(AGestion);
+  if (!etat.Signaux) {
+    etat.Signaux.emplace(etat.Contexte);
+    etat.AttendreSignal();
+  }
+  // A replacement keeps the registration of a signal both lists hold: it
+  // never has its default action back in between.
+  for (const int signal : ASignaux) etat.Signaux->add(signal);
+  for (const int signal : etat.SignauxInstalles) {
+    if (std::find(ASignaux.begin(), ASignaux.end(), signal) != ASignaux.end()) continue;
+    boost::system::error_code ignoree;
+    etat.Signaux->remove(signal, ignoree);
+  }
+  etat.SignauxInstalles.assign(ASignaux.begin(), ASignaux.end());
+  // A stop signal held since the program's start is delivered now.
+  for (const int signal : ASignaux) {
+    if (!PrendreSignalArretRetenu(signal)) continue;
+    asio::post(etat.Contexte, [&etat, signal] {
+      const TGestionSignal gestion = etat.GestionSignal;
+      if (gestion) gestion(signal);
+    });
+  }
 }
 
 void TBoucleEvenements::InstallerGestionSignaux(TGestionSignal AGestion) {

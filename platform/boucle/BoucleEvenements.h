@@ -73,7 +73,9 @@ class TBoucleEvenements {
 
   // On the loop's thread: delivers the signals listed (SIGINT and SIGTERM by
   // default) as AGestion run on the loop's thread, instead of the default
-  // action that ends the process. Replaces a previous installation.
+  // action that ends the process. Replaces a previous installation; a signal
+  // both hold keeps being caught meanwhile. A stop signal held since the
+  // program's start (SignauxArretPrecoces.h) is delivered at the first turn.
   void InstallerGestionSignaux(TGestionSignal AGestion, std::initializer_list<int> ASignaux);
   void InstallerGestionSignaux(TGestionSignal AGestion);
 

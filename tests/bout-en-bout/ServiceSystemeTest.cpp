@@ -4,16 +4,20 @@
 // READY=1 once, when its start is complete (every port of that start then
 // listens), STATUS= lines, STOPPING=1 on SIGTERM; it then closes its ports
 // and exits 0, and a restart on the same data root finds its super
-// administrator (the base goes into service at start) and its users.
+// administrator (the base goes into service at start) and its users. A
+// SIGTERM in the first moments of a start ends it the same way.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
@@ -66,6 +70,14 @@ class ServiceSysteme : public test::TProgrammeBoutEnBoutDeTest {
   static std::vector<std::string> Triees(std::vector<std::string> AEcoutes) {
     std::sort(AEcoutes.begin(), AEcoutes.end());
     return AEcoutes;
+  }
+
+  // The signals AIdentifiant catches ("SigCgt" of its status); 0 once gone.
+  static uint64_t SignauxCaptures(int AIdentifiant) {
+    std::ifstream statut("/proc/" + std::to_string(AIdentifiant) + "/status");
+    for (std::string ligne; std::getline(statut, ligne);)
+      if (ligne.starts_with("SigCgt:")) return std::stoull(ligne.substr(7), nullptr, 16);
+    return 0;
   }
 
   test::TEcouteNotificationsService FEcoute;
@@ -145,6 +157,60 @@ TEST_F(ServiceSysteme, ReadyOnceStartedStoppingOnSigtermAndARestartFindsItsUsers
   const std::vector<std::string> apres = MessagesJournalOperations();
   ASSERT_GT(apres.size(), avant.size());
   EXPECT_TRUE(std::equal(avant.begin(), avant.end(), apres.begin())) << ::testing::PrintToString(apres);
+}
+
+// A SIGTERM in the first moments of a start, counted from the moment the
+// process runs code of its own (it catches a first signal: the sanitizers'
+// runtime's or the program's; before that the loader maps it, and no
+// program can catch anything). The program catches SIGTERM at its first
+// instruction, so the signal goes once it does, yet no later than 50 ms
+// after the moment: before, SIGTERM was caught only once the application
+// had been made, 150 ms or more later. Each start ends with status 0; the
+// data root stays whole: no temporary file left, every XML file readable,
+// and a last start on it goes into service and stops as usual.
+TEST_F(ServiceSysteme, ASigtermInTheFirstMomentsEndsWithStatusZeroAndLeavesTheDataRootWhole) {
+  ASSERT_FALSE(HasFatalFailure());
+  constexpr uint64_t kSigterm = uint64_t{1} << (SIGTERM - 1);
+  for (const std::chrono::milliseconds delai : {0ms, 3ms, 50ms}) {
+    SCOPED_TRACE(testing::Message() << delai.count() << " ms");
+    const auto castellan = LancerService();
+    const test::TGardeDelai garde(castellan->Identifiant());
+    const int pid = castellan->Identifiant();
+    const auto limite = std::chrono::steady_clock::now() + 60s;
+    while (SignauxCaptures(pid) == 0 && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(20us);
+    const auto moment = std::chrono::steady_clock::now() + delai;
+    const auto auPlusTard = moment + 50ms;
+    while (std::chrono::steady_clock::now() < auPlusTard &&
+           (std::chrono::steady_clock::now() < moment || (SignauxCaptures(pid) & kSigterm) == 0))
+      std::this_thread::sleep_for(20us);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(castellan->Attendre(), 0);
+    EXPECT_FALSE(garde.Declenche());
+    // What this start told the listener is read before the next one.
+    while (FEcoute.Recevoir(10ms)) {
+    }
+  }
+  const std::regex temporaire(R"(\.tmp[0-9a-f]{8}$)");
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees)) {
+    const std::string nom = entree.path().filename().string();
+    EXPECT_FALSE(std::regex_search(nom, temporaire)) << entree.path();
+    if (entree.is_regular_file() && entree.path().extension() == ".xml")
+      EXPECT_EQ(test::Sortie("/usr/bin/xmllint", {"xmllint", "--noout", entree.path().string()}),
+                std::vector<std::string>{})
+          << entree.path();
+  }
+
+  const auto castellan = LancerService();
+  const test::TGardeDelai garde(castellan->Identifiant());
+  ASSERT_TRUE(RecevoirJusqua("READY=1")) << ::testing::PrintToString(FRecus);
+  {
+    test::TClientZeepControleurDeTest zeep(UrlWsdl("GestionUtilisateurs"));
+    EXPECT_EQ(zeep.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""), nlohmann::json({{"retour", true}}));
+  }
+  ASSERT_EQ(::kill(castellan->Identifiant(), SIGTERM), 0);
+  EXPECT_TRUE(RecevoirJusqua("STOPPING=1")) << ::testing::PrintToString(FRecus);
+  EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_FALSE(garde.Declenche());
 }
 
 }  // namespace

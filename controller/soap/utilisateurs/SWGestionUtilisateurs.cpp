@@ -83,8 +83,8 @@ void DeclarerFautesSoap(const ISWGestionUtilisateurs*) {
   RegistreInvocationSoap().EnregistrerFaute<REMotDePasseNonValide>(ISWGestionUtilisateurs::IID, "ModifierMotDePasse");
   RegistreInvocationSoap().EnregistrerFaute<REMotDePasseNonValide>(ISWGestionUtilisateurs::IID,
                                                                   "SetMotDePasseSuperAdministrateur");
-  RegistreTypesSoap().EnregistrerClasse<TypeCritereMdp>(kEspaceDeNomsServicesSoap);
-  RegistreTypesSoap().EnregistrerClasse<TypeOptionGenerationMotDePasse>(kEspaceDeNomsServicesSoap);
+  RegistreInvocationSoap().EnregistrerTypeDeclare<TypeCritereMdp>(ISWGestionUtilisateurs::IID);
+  RegistreInvocationSoap().EnregistrerTypeDeclare<TypeOptionGenerationMotDePasse>(ISWGestionUtilisateurs::IID);
 }
 
 void TSWGestionUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {

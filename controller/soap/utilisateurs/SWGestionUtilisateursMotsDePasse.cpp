@@ -39,6 +39,8 @@ QL_RESOURCESTRING(SWGestionUtilisateursMotsDePasse_RS_EchecAttribution_SSS,
 // "Le mot de passe doit" followed by the failed rules, joined.
 QL_RESOURCESTRING(SWGestionUtilisateursMotsDePasse_RS_ReglesNonRespectees_SS, u"%0:s %1:s.")
 QL_RESOURCESTRING(SWGestionUtilisateursMotsDePasse_RS_RegleSuivante_SS, u"%0:s, %1:s")
+QL_RESOURCESTRING(SWGestionUtilisateursMotsDePasse_RS_OptionsInconnues_D,
+                  u"%d n'est pas un ensemble de TypeOptionGenerationMotDePasse")
 
 namespace {
 
@@ -255,12 +257,16 @@ void TSWGestionUtilisateurs::SetOptionSaisieMotDePasse(const String& AGenreIndiv
   // The run time refuses a nil object before the call; a direct caller too.
   if (AOptionSaisieMotDePasse == nullptr)
     throw Exception(Format(RegistresSoap_RS_ParametreAbsent_S, String(u"AOptionSaisieMotDePasse")));
+  // Only the options the enumeration defines: an undefined bit would be
+  // stored here and dropped by every copy of the base, so a mask holding
+  // one is refused and changes nothing.
+  const int32_t masque = AOptionSaisieMotDePasse->Options;
+  if ((static_cast<uint32_t>(masque) & ~uint32_t{kMasqueOptionsMotDePasseSW}) != 0)
+    throw Exception(Format(SWGestionUtilisateursMotsDePasse_RS_OptionsInconnues_D, masque));
   TBaseXiUTI* base = Composants().GestionBaseUtilisateurs ? Composants().GestionBaseUtilisateurs->GetBase() : nullptr;
   if (base == nullptr) return;
-  // Only the options the enumeration defines: an undefined bit would be
-  // stored here and dropped by every copy of the base.
   TypeOptionsGenerationMotDePasse options;
-  options.Bits = static_cast<uint8_t>(AOptionSaisieMotDePasse->Options & kMasqueOptionsMotDePasseSW);
+  options.Bits = static_cast<uint8_t>(masque);
   const IPtr<IServicePolitiqueSecurite> service = GetServicePolitiqueSecurite(*base);
   // Two changes of the policy, each of its own.
   service->ModifierOptionsGenerationMotDePasse(genre, options);

@@ -10,6 +10,7 @@
 //   const nlohmann::json r = zeep.Appeler("GetListeServeurDonnees", {}, session);
 //   r["retour"] ...  or  r["faute"], r["detail"], r["code"], r["elements_detail"], r["textes_detail"]
 //   zeep.Decrire("GetListeServeurDonnees")  // {"entree": [...], "sortie": [...], "fautes": [...]}
+//   zeep.DecrireType("TypeCritereMdp")      // {"genre": "simple", "base": "string", "enumeration": [...]}
 //   zeep.AppelerSuite({{"GetListeServeurDonnees", {}}}, session)  // {R"({"retour":[...]})"}
 // Batches over several ports, each call under a named session:
 // AppelerParZeep with TAppelZeep and SessionsAdministrateursZeep.
@@ -80,12 +81,11 @@ class TClientZeepControleurDeTest {
   // AOperation as zeep read it from the WSDL, nothing called: {"entree":
   // [parameter names], "sortie": [result element names], "fautes": [fault
   // message names, sorted]}.
-  nlohmann::json Decrire(const std::string& AOperation) {
-    if (!FProcessus->EcrireEntree(nlohmann::json{{"decrire", AOperation}}.dump() + "\n")) return {};
-    const std::optional<std::string> ligne = LigneSuivante();
-    if (!ligne) return {};
-    return nlohmann::json::parse(*ligne, nullptr, false);
-  }
+  nlohmann::json Decrire(const std::string& AOperation) { return Demander({{"decrire", AOperation}}); }
+  // The named type AType of the schema as zeep read it: {"genre": "simple"
+  // or "complexe", "base": the XML Schema type it derives from,
+  // "enumeration": [values]}, or {"faute": ...} when there is none.
+  nlohmann::json DecrireType(const std::string& AType) { return Demander({{"decrire_type", AType}}); }
 
   // The calls of AAppels ([operation, {arguments}] pairs) made in order
   // under ASession (none when nil): each answer as EssentielZeep writes it.
@@ -110,6 +110,13 @@ class TClientZeepControleurDeTest {
   }
 
  private:
+  // One line that calls nothing, and its answer.
+  nlohmann::json Demander(const nlohmann::json& ADemande) {
+    if (!FProcessus->EcrireEntree(ADemande.dump() + "\n")) return {};
+    const std::optional<std::string> ligne = LigneSuivante();
+    if (!ligne) return {};
+    return nlohmann::json::parse(*ligne, nullptr, false);
+  }
   void Lancer(const std::string& AWsdl) {
     FProcessus = std::make_unique<platform::TProcessusEnfant>(
         "/usr/bin/python3",

@@ -158,7 +158,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, AResetPasswordFollowsThePolicyAndIsJour
 
 // The options answered are always the administrative staff's, as bits; a
 // kind name matches in any case, an unknown one is refused and changes
-// nothing, and only the options the enumeration defines are kept.
+// nothing.
 TEST_F(SWGestionUtilisateursMotsDePasse, PolicyOptionsCrossAsBitsByKindName) {
   Politique(GIAU_Administratif, 9, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecControleIdentifiantDifferent});
   Politique(GIAU_Professeur, 6, {});
@@ -175,7 +175,7 @@ TEST_F(SWGestionUtilisateursMotsDePasse, PolicyOptionsCrossAsBitsByKindName) {
   };
   EXPECT_EQ(definir("GIAU_Inconnu", 12, 1).Faute, "GIAU_Inconnu n'est pas un TypeGenreIndividuAuthentifiable");
   EXPECT_EQ(LirePolitique(GIAU_Professeur).TailleMinMotDePasse, 6);
-  const test::TReponseSoapControleur defini = definir("gIaU_pRoFeSsEuR", 12, 0x1FF);
+  const test::TReponseSoapControleur defini = definir("gIaU_pRoFeSsEuR", 12, 0x1F);
   ASSERT_FALSE(defini.EstFaute()) << defini.Faute;
   const TypePolitiqueSecurite professeur = LirePolitique(GIAU_Professeur);
   EXPECT_EQ(professeur.TailleMinMotDePasse, 12);
@@ -262,6 +262,50 @@ TEST_F(SWGestionUtilisateursMotsDePasse, ZeepReadsTheFaultsCriteria) {
   EXPECT_EQ(lues.value("TailleMinMotDePasse", nlohmann::json()), 8) << options.dump();
   EXPECT_EQ(lues.value("Options", nlohmann::json()), 18) << options.dump();
   EXPECT_TRUE(Article(Super).SecretAuthentification.VerifierMotDePasse(u"Secret2026"));
+}
+
+// The port's WSDL declares the two enumerations naming the bits of the
+// password masks, which zeep reads as restrictions of xsd:string with their
+// values in bit order; a mask with a bit outside its enumeration is refused
+// and changes nothing.
+TEST_F(SWGestionUtilisateursMotsDePasse, ZeepSeesTheMaskEnumerationsAndAMaskOutsideOneIsRefused) {
+  Politique(GIAU_Professeur, 6, {OGMDP_AvecAuMoinsUnChiffre});
+  test::TClientZeepControleurDeTest zeep(Url("GestionUtilisateurs.wsdl"));
+  using nlohmann::json;
+  EXPECT_EQ(zeep.DecrireType("TypeCritereMdp"),
+            (json{{"genre", "simple"},
+                  {"base", "string"},
+                  {"enumeration",
+                   {"CMDP_AuMoinsUneLettre", "CMDP_AuMoinsUnChiffre", "CMDP_AuMoinsUnCaractereSpecial",
+                    "CMDP_MelangeMinusculeMajuscule", "CMDP_IdentifiantDifferent", "CMDP_TailleMin"}}}));
+  EXPECT_EQ(zeep.DecrireType("TypeOptionGenerationMotDePasse"),
+            (json{{"genre", "simple"},
+                  {"base", "string"},
+                  {"enumeration",
+                   {"OGMDP_AvecAuMoinsUneLettre", "OGMDP_AvecAuMoinsUnChiffre", "OGMDP_AvecAuMoinsUnCaractereSpecial",
+                    "OGMDP_AvecMelangeMinusculeMajuscule", "OGMDP_AvecControleIdentifiantDifferent"}}}));
+
+  const auto definir = [&](int32_t AOptions) {
+    return test::TClientZeepControleurDeTest::EssentielZeep(zeep.Appeler(
+        "SetOptionSaisieMotDePasse",
+        {{"AGenreIndividuAuthentifiable", "GIAU_Professeur"},
+         {"AOptionSaisieMotDePasse", {{"TailleMinMotDePasse", 12}, {"Options", AOptions}}}},
+        SessionSuper));
+  };
+  // The first bit past the enumeration, the last of the byte, one beyond
+  // it, and every bit.
+  for (const int32_t options : {0x20, 0x80, 0x100, 0x3F, -1}) {
+    EXPECT_EQ(definir(options),
+              test::FauteZeep(std::to_string(options) + " n'est pas un ensemble de TypeOptionGenerationMotDePasse"));
+    const TypePolitiqueSecurite professeur = LirePolitique(GIAU_Professeur);
+    EXPECT_EQ(professeur.TailleMinMotDePasse, 6) << options;
+    EXPECT_EQ(professeur.OptionsGenerationMotDePasse, (TypeOptionsGenerationMotDePasse{OGMDP_AvecAuMoinsUnChiffre}))
+        << options;
+  }
+  // Every value of the enumeration at once is a set of it.
+  EXPECT_EQ(definir(0x1F), R"({"retour":null})");
+  EXPECT_EQ(LirePolitique(GIAU_Professeur).OptionsGenerationMotDePasse.Bits, 0x1F);
+  EXPECT_EQ(LirePolitique(GIAU_Professeur).TailleMinMotDePasse, 12);
 }
 
 // Without an open user base the policy reads as nothing and changes

@@ -1,14 +1,22 @@
 #include "platform/boucle/BoucleEvenements.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <stdexcept>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/boucle/SignauxArretPrecoces.h"
+#include "tests/commun/RoleEnfant.h"
 
 namespace ql::platform::test_BoucleEvenements {
 namespace {
@@ -187,6 +195,76 @@ TEST_P(BoucleEvenementsSignaux, SignalLivreALaBouclePuisDispositionParDefautRend
     boucle.InstallerGestionSignaux([](int) {});
   }
   EXPECT_EQ(std::signal(signal, SIG_DFL), SIG_DFL);
+}
+
+// A stop signal held since the start is delivered once, at the first turn
+// after the first installation listing it, to the handler installed then;
+// the loop's removal gives back the default action.
+TEST_P(BoucleEvenementsSignaux, SignalRetenuAvantLaGestionLivreALaPremiereInstallation) {
+  const int signal = GetParam();
+  RetenirSignauxArretPrecoces();
+  ASSERT_EQ(std::raise(signal), 0);  // held: the test goes on
+  {
+    TBoucleEvenements boucle;
+    std::vector<int> recus;
+    boucle.InstallerGestionSignaux([&](int ASignal) { recus.push_back(ASignal); });
+    EXPECT_TRUE(recus.empty());
+    EXPECT_TRUE(TournerJusqua(boucle, [&] { return !recus.empty(); }));
+    EXPECT_EQ(recus, std::vector<int>{signal});
+    // Delivered once: a later installation finds nothing held.
+    boucle.InstallerGestionSignaux([&](int ASignal) { recus.push_back(-ASignal); });
+    boucle.ExecuterPendant(20);
+    EXPECT_EQ(recus, std::vector<int>{signal});
+  }
+  EXPECT_EQ(std::signal(signal, SIG_DFL), SIG_DFL);
+  EXPECT_FALSE(PrendreSignalArretRetenu(signal));
+}
+
+// Replacing the handling keeps each signal both installations list caught
+// all along: under a flood of SIGTERM, thousands of replacements never let
+// one reach its default action (which would end the role with 128 + 15);
+// the last handler receives it.
+TEST(BoucleEvenementsRole, DISABLED_RemplacementsSousUnFluxDeSigterm) {
+  test::LimiterDureeRoleEnfant(60);
+  TBoucleEvenements boucle;
+  int recus = 0;
+  const auto gestion = [&](int) { ++recus; };
+  boucle.InstallerGestionSignaux(gestion, {SIGTERM});
+  std::atomic<bool> fin{false};
+  std::thread flux([&] {
+    // Sent to the process, received by the loop's thread only.
+    sigset_t terme;
+    sigemptyset(&terme);
+    sigaddset(&terme, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terme, nullptr);
+    while (!fin.load()) {
+      ::kill(::getpid(), SIGTERM);
+      std::this_thread::sleep_for(std::chrono::microseconds(5));
+    }
+  });
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 2 == 0)
+      boucle.InstallerGestionSignaux(gestion, {SIGINT, SIGTERM});
+    else
+      boucle.InstallerGestionSignaux(gestion, {SIGTERM});
+    if (i % 100 == 0) boucle.ExecuterPrets();
+  }
+  fin = true;
+  flux.join();
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_TRUE(TournerJusqua(boucle, [&] { return recus > 0; }));
+  // The left-out signal has its default action back.
+  EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
+  test::SignalerAuParent(recus > 0 ? "recu" : "rien");
+}
+
+TEST(BoucleEvenements, UnRemplacementGardeLesSignauxCapturesSansRetourAuDefaut) {
+  const auto role = test::LancerRoleEnfant("BoucleEvenementsRole.DISABLED_RemplacementsSousUnFluxDeSigterm");
+  std::vector<std::string> lignes;
+  while (const std::optional<std::string> ligne = role->LireLigne())
+    if (ligne->starts_with(test::kPrefixeRoleEnfant)) lignes.push_back(ligne->substr(2));
+  EXPECT_EQ(role->Attendre(), 0);
+  EXPECT_EQ(lignes, std::vector<std::string>{"recu"});
 }
 
 INSTANTIATE_TEST_SUITE_P(ArretProcessus, BoucleEvenementsSignaux, ::testing::Values(SIGINT, SIGTERM));

@@ -46,6 +46,7 @@ class TRedacteurWsdl {
       const String port = interface->NomPort();
       for (const TOperationSoap& operation : interface->Operations) DecrireOperation(operation);
       DecrirePortEtLiaison(*interface, port);
+      for (const TTypeSoap* type : interface->TypesDeclares) static_cast<void>(TypeXml(*type));
       String adresse;
       Ligne(adresse, 2, u"<wsdl:port" + AttributWsdl(u"name", u"Port" + port) +
                             AttributWsdl(u"binding", u"tns:Binding" + port) + u">");

@@ -10,7 +10,8 @@
 //     (prefix tns), with the prefixes wsdl, wsoap (SOAP 1.2 binding) and xsd;
 //   DÉFINITION DES TYPES: one schema, elementFormDefault "qualified": the
 //     complex types of the remotable classes, the simple types of the
-//     enumerations passed by name, an element per typed fault, then per
+//     enumerations passed by name (those the operations reach, then those
+//     an interface declares alone), an element per typed fault, then per
 //     operation the element of its name (its parameters, in order) and the
 //     element of its name + "Response" ("return", then the parameters it
 //     gives back);

@@ -6,12 +6,21 @@
 
 namespace ql {
 
-// ---- Remotable-type registry ----
+namespace {
 
-void TRegistreTypesSoap::Enregistrer(const TTypeSoap* AType, StringView AEspaceNoms, StringView ANomXml) {
+// A class or an enumeration passed by name; raises otherwise.
+void ExigerTypeRemotable(const TTypeSoap* AType) {
   if (AType->Genre != TypeGenreSoap::gsClasse &&
       !(AType->Genre == TypeGenreSoap::gsEnumeration && !AType->ParOrdinal))
     throw Exception(Format(RegistresSoap_RS_TypeNonRemotable_S, Latin1VersString(AType->Nom)));
+}
+
+}  // namespace
+
+// ---- Remotable-type registry ----
+
+void TRegistreTypesSoap::Enregistrer(const TTypeSoap* AType, StringView AEspaceNoms, StringView ANomXml) {
+  ExigerTypeRemotable(AType);
   TTypeRemotableSoap entree{AType, String(AEspaceNoms),
                             ANomXml.empty() ? Latin1VersString(AType->Nom) : String(ANomXml)};
   for (TTypeRemotableSoap& type : FTypes) {
@@ -82,6 +91,7 @@ TInterfaceSoap& TRegistreInvocationSoap::Enregistrer(TInterfaceSoap ADescription
     ADescription.Options = interface->Options;
     ADescription.ActionSoapParDefaut = std::move(interface->ActionSoapParDefaut);
     ADescription.Fabrique = std::move(interface->Fabrique);
+    ADescription.TypesDeclares = std::move(interface->TypesDeclares);
     for (TOperationSoap& operation : ADescription.Operations)
       if (const TOperationSoap* ancienne = interface->Operation(operation.Nom)) operation.Fautes = ancienne->Fautes;
     *interface = std::move(ADescription);
@@ -121,6 +131,12 @@ void TRegistreInvocationSoap::EnregistrerFaute(const TGUID& AInterface, std::str
   }
   throw Exception(Format(RegistresSoap_RS_OperationInconnue_SS, Latin1VersString(interface.Nom),
                          Latin1VersString(AOperation)));
+}
+
+void TRegistreInvocationSoap::EnregistrerTypeDeclare(const TGUID& AInterface, const TTypeSoap* AType) {
+  ExigerTypeRemotable(AType);
+  std::vector<const TTypeSoap*>& types = Exiger(AInterface).TypesDeclares;
+  if (std::find(types.begin(), types.end(), AType) == types.end()) types.push_back(AType);
 }
 
 const TInterfaceSoap* TRegistreInvocationSoap::Chercher(const TGUID& AInterface) const {

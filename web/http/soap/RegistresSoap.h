@@ -146,6 +146,9 @@ struct TInterfaceSoap {
   String ActionSoapParDefaut;  // "urn:Prefixe-PortFiches#%operationName%"
   TFabriqueInvocableSoap Fabrique;
   std::vector<TOperationSoap> Operations;  // in declaration order
+  // Types the port's WSDL declares though no operation carries them (the
+  // enumerations naming the bits of an integer mask), in registration order.
+  std::vector<const TTypeSoap*> TypesDeclares;
 
   // The port's name: what follows the last "-Port" of the default
   // SOAPAction up to "#"; without one, the interface name without its
@@ -260,7 +263,7 @@ class TRegistreInvocationSoap {
  public:
   // Registers the interface I (declared with QL_SERVICE_INVOCABLE) under
   // its namespace and encoding; a second registration replaces the first
-  // but keeps its options, action, faults and factory.
+  // but keeps its options, action, faults, declared types and factory.
   template <class I>
   TInterfaceSoap& EnregistrerInterface(StringView AEspaceNoms, StringView AEncodage = u"UTF-8") {
     TInterfaceSoap description;
@@ -295,6 +298,17 @@ class TRegistreInvocationSoap {
     EnregistrerFaute(AInterface, AOperation, TypeSoap<std::unique_ptr<E>>());
   }
   void EnregistrerFaute(const TGUID& AInterface, std::string_view AOperation, const TTypeSoap* AFaute);
+  // The class or enumeration T, declared by the interface's WSDL though no
+  // operation carries it (TInterfaceSoap::TypesDeclares); once. Raises
+  // Exception for any other type.
+  template <class T>
+  void EnregistrerTypeDeclare(const TGUID& AInterface) {
+    if constexpr (std::is_enum_v<T>)
+      EnregistrerTypeDeclare(AInterface, TypeSoap<T>());
+    else
+      EnregistrerTypeDeclare(AInterface, TypeSoap<std::unique_ptr<T>>());
+  }
+  void EnregistrerTypeDeclare(const TGUID& AInterface, const TTypeSoap* AType);
 
   [[nodiscard]] const TInterfaceSoap* Chercher(const TGUID& AInterface) const;
   // The interface and operation a SOAPAction names through a default

@@ -120,7 +120,9 @@ TEST_F(ServiceInformationsExpediteur, AnInformationWithoutAccountIsDeletedWithou
   EXPECT_EQ(Banc.Informations().size(), 1u);
 }
 
-TEST_F(ServiceInformationsExpediteur, TheArrayDeletionHasNoTransaction) {
+// All or nothing undoes the deletions made before the failure; otherwise
+// the failure is reported and the others are deleted.
+TEST_F(ServiceInformationsExpediteur, TheArrayDeletionChangesAllOrNothingOrGoesOn) {
   struct TCas {
     TypeOptionOperationTableau Option;
     bool Leve;
@@ -135,9 +137,9 @@ TEST_F(ServiceInformationsExpediteur, TheArrayDeletionHasNoTransaction) {
     if (cas.Leve) {
       EXPECT_THROW(static_cast<void>(banc.ServiceInformations->SupprimerTableau(numeros, cas.Option)),
                    EExceptionArticleInexistant);
-      // The first is gone with its account; the one after the failure stays.
-      EXPECT_EQ(banc.Informations(), (TLignesInformations{{2, 2, banc.Martin, GU_BaseUti, banc.Serveur}}));
-      EXPECT_EQ(banc.Comptes().size(), 1u);
+      // The first is back with its account, the one after the failure stays.
+      EXPECT_EQ(banc.Informations().size(), 2u);
+      EXPECT_EQ(banc.Comptes().size(), 2u);
     } else {
       const IPtr<IResultat> resultat = banc.ServiceInformations->SupprimerTableau(numeros, cas.Option);
       ASSERT_TRUE(resultat);
@@ -152,7 +154,7 @@ TEST_F(ServiceInformationsExpediteur, TheArrayDeletionHasNoTransaction) {
   EXPECT_THROW(Banc.ServiceInformationsAsync->SupprimerTableauAsync(std::vector<uint32_t>{1, 5},
                                                                      OOT_AnnulerSiErreur),
                EExceptionArticleInexistant);
-  EXPECT_TRUE(Banc.Informations().empty());
+  EXPECT_EQ(Banc.Informations().size(), 1u);
   Banc.ServiceInformationsAsync->SupprimerTableauAsync(std::vector<uint32_t>{5}, OOT_ContinuerSiErreur);
 }
 

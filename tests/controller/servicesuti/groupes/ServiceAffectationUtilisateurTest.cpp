@@ -185,24 +185,42 @@ TEST_F(ServiceAffectationUtilisateur, RemovingTakesTheUserOutOnlyOfTheGroupNamed
   EXPECT_EQ(Banc.Abonne->Appels, TAppelsBesoins(2, "SurBesoinSynchroUtilisateurs"));
 }
 
-TEST_F(ServiceAffectationUtilisateur, AnArrayDeletionFollowsTheCallersOption) {
-  const uint32_t premier = Affecter(Banc.CreerUtilisateur(u"Durand", kSimple), Modif);
-  const uint32_t second = Affecter(Banc.CreerUtilisateur(u"Petit", kSimple), Consult);
-  const uint32_t absent = second + 100;
+// A failure at the first, a middle or the last number of an array
+// deletion: with OOT_AnnulerSiErreur it raises and nothing is deleted (no
+// resynchronisation announced), the deletions made before it undone too;
+// with OOT_ContinuerSiErreur the other numbers are deleted and the failure
+// reported.
+TEST_F(ServiceAffectationUtilisateur, AnArrayDeletionUndoesEverythingOrGoesOnAsTheOptionSays) {
+  char16_t initiale = u'A';
+  for (const size_t echec : {0u, 1u, 2u})
+    for (const TypeOptionOperationTableau option : {OOT_AnnulerSiErreur, OOT_ContinuerSiErreur}) {
+      SCOPED_TRACE(testing::Message() << "failure at " << echec << ", option " << static_cast<int>(option));
+      std::vector<uint32_t> valides;
+      for (int i = 0; i < 2; ++i)
+        valides.push_back(Affecter(Banc.CreerUtilisateur(String(1, initiale++), kSimple), i == 0 ? Modif : Consult));
+      const uint32_t absent = valides.back() + 100;
+      std::vector<uint32_t> numeros = valides;
+      numeros.insert(numeros.begin() + static_cast<std::ptrdiff_t>(echec), absent);
+      Banc.Abonne->Appels.clear();
 
-  EXPECT_THROW(static_cast<void>(Banc.Affectations->SupprimerTableau(std::vector<uint32_t>{premier, absent, second},
-                                                                      OOT_AnnulerSiErreur)),
-               EExceptionArticleInexistant);
-  // Without a transaction around the call, what was done stays done.
-  EXPECT_FALSE(Banc.TableAffectations().ArticleExiste(premier));
-  EXPECT_TRUE(Banc.TableAffectations().ArticleExiste(second));
-
-  const IPtr<IResultat> resultat =
-      Banc.Affectations->SupprimerTableau(std::vector<uint32_t>{absent, second}, OOT_ContinuerSiErreur);
-  ASSERT_TRUE(resultat);
-  EXPECT_EQ(Interroger<IResultatOperationTableau>(resultat)->GetEchecs(), std::vector<uint32_t>{absent});
-  EXPECT_FALSE(Banc.TableAffectations().ArticleExiste(second));
-  EXPECT_EQ(Banc.Abonne->Appels, TAppelsBesoins(4, "SurBesoinSynchroUtilisateurs"));
+      if (option == OOT_AnnulerSiErreur) {
+        EXPECT_THROW(static_cast<void>(Banc.Affectations->SupprimerTableau(numeros, option)),
+                     EExceptionArticleInexistant);
+        for (const uint32_t numero : valides) EXPECT_TRUE(Banc.TableAffectations().ArticleExiste(numero)) << numero;
+        EXPECT_TRUE(Banc.Abonne->Appels.empty());
+        continue;
+      }
+      const IPtr<IResultat> resultat = Banc.Affectations->SupprimerTableau(numeros, option);
+      ASSERT_TRUE(resultat);
+      EXPECT_EQ(Interroger<IResultatOperationTableau>(resultat)->GetEchecs(), std::vector<uint32_t>{absent});
+      for (const uint32_t numero : valides) EXPECT_FALSE(Banc.TableAffectations().ArticleExiste(numero)) << numero;
+      EXPECT_EQ(Banc.Abonne->Appels, TAppelsBesoins(2, "SurBesoinSynchroUtilisateurs"));
+    }
+  // Without a failure, all or nothing deletes everything.
+  const std::vector<uint32_t> tous{Affecter(Banc.CreerUtilisateur(u"Durand", kSimple), Modif),
+                                   Affecter(Banc.CreerUtilisateur(u"Petit", kSimple), Consult)};
+  EXPECT_FALSE(Banc.Affectations->SupprimerTableau(tous, OOT_AnnulerSiErreur));
+  for (const uint32_t numero : tous) EXPECT_FALSE(Banc.TableAffectations().ArticleExiste(numero)) << numero;
 }
 
 TEST_F(ServiceAffectationUtilisateur, MissingRecordsRaiseArticleInexistant) {

@@ -37,6 +37,9 @@ struct ISWConflitDeTest : virtual IInterface {
 QL_SERVICE_INVOCABLE(ISWConflitDeTest, (EchoTexte, "ATexte"))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWConflitDeTest)
 
+// Names of the bits of a mask: no operation carries it.
+QL_ENUMERATION(TypeBitMasqueSoapDeTest, bmPremier, bmSecond)
+
 namespace {
 
 constexpr char kEspaceNoms[] = "http://castellan.invalid/soap/test";
@@ -227,6 +230,34 @@ TEST(GenerationWsdl, TheBytesDependOnlyOnTheDescriptionsAndNamesStayUnique) {
               u"Le nom EchoTexte est donné à deux définitions différentes du document WSDL (élément).");
   }
   EXPECT_THROW(static_cast<void>(GenererModeleWsdl({}, RegistreTypesSoap())), Exception);
+}
+
+// A type a port declares though none of its operations carries it is in its
+// schema, after those the operations reach, and stays declared when the
+// interface is registered again; only classes and enumerations by name can
+// be declared.
+TEST(GenerationWsdl, ATypeThePortDeclaresAloneIsInItsSchema) {
+  const auto port = [] {
+    return &Declarer(RegistreInvocationSoap().EnregistrerInterface<ISWConflitDeTest>(test::kEspaceNomsSoapDeTest),
+                     u"Conflit");
+  };
+  RegistreInvocationSoap().EnregistrerTypeDeclare<TypeBitMasqueSoapDeTest>(ISWConflitDeTest::IID);
+  RegistreInvocationSoap().EnregistrerTypeDeclare<TypeBitMasqueSoapDeTest>(ISWConflitDeTest::IID);
+  const std::string modele = Modele({port()});
+  EXPECT_EQ(tests::VerdictXmllint(Rempli(modele)), 0) << modele;
+  EXPECT_NE(modele.find("      <xsd:simpleType name=\"TypeBitMasqueSoapDeTest\">\n"
+                        "        <xsd:restriction base=\"xsd:string\">\n"
+                        "          <xsd:enumeration value=\"bmPremier\"/>\n"
+                        "          <xsd:enumeration value=\"bmSecond\"/>\n"
+                        "        </xsd:restriction>\n"
+                        "      </xsd:simpleType>\n"
+                        "      <xsd:element name=\"EchoTexte\">"),
+            std::string::npos)
+      << modele;
+  EXPECT_EQ(Trouver(modele, "(<xsd:simpleType name=\"TypeBitMasqueSoapDeTest\">)").size(), 1u);
+  EXPECT_THROW(RegistreInvocationSoap().EnregistrerTypeDeclare(ISWConflitDeTest::IID, TypeSoap<int32_t>()), Exception);
+  constexpr TGUID kInterfaceInconnue = QL_GUID("{5A0C7E21-93B4-4D6F-8E12-7C4B9D3A6F05}");
+  EXPECT_THROW(RegistreInvocationSoap().EnregistrerTypeDeclare<TypeBitMasqueSoapDeTest>(kInterfaceInconnue), Exception);
 }
 
 }  // namespace
