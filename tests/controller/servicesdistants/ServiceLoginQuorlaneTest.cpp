@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/logins/MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/invocation/services/SerialisateurFormeDistante.h"
 #include "framework/texte/ConversionChaine.h"
@@ -215,6 +217,8 @@ TEST_F(ServiceLoginQuorlane, AClientLogsInInFourCallsAndOut) {
     if (session->GetIdInterlocuteur() == client.Interlocuteur->GetIdentifiant())
       sessions.push_back(session->GetIdSession());
   ASSERT_EQ(sessions.size(), 1u);
+  // Named by the token the login obtained.
+  EXPECT_EQ(sessions[0], loguer.Jeton);
   const TGUID jeton = sessions[0];
   // A null session closes nothing; a logout closes the client's session;
   // both remove the channel's key.
@@ -223,6 +227,33 @@ TEST_F(ServiceLoginQuorlane, AClientLogsInInFourCallsAndOut) {
   EXPECT_EQ(client.Canal->CoteB->Cles.back(), std::vector<uint8_t>{});
   ASSERT_TRUE(Appeler(client, [&] { Service->SeDeloguer(jeton); }));
   EXPECT_FALSE(FSessions.Gestion->GetSession(jeton));
+}
+
+// A product client names its session in its calls by the token its login
+// obtained (the 16 bytes of the session's annex data): its calls run in that
+// session. A token no login gave names nothing and the call is refused
+// before it runs.
+TEST_F(ServiceLoginQuorlane, TheTokenNamesTheSessionOfTheClientsCalls) {
+  TClientDistant& client = NouveauClient();
+  const TGUID jeton = LoginComplet(client);
+  ASSERT_NE(jeton, TGUID{});
+  Controleur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(FSessions.Gestion, true));
+  // A request of the client naming ASession; the session current while it
+  // ran, or nothing when it did not run.
+  const auto appelerSous = [&](const TGUID& ASession) -> std::optional<TGUID> {
+    std::optional<TGUID> courante;
+    Action->Action = [&](const IPtr<IInterlocuteur>&) {
+      courante = FSessions.Gestion->GetContexteSessionCourante().IdSession;
+    };
+    const auto* octets = reinterpret_cast<const uint8_t*>(&ASession);
+    client.Interlocuteur->RouterRequete(client.Id(), Controleur->GetIdentifiant(), 0, 0, kGuidAction, 3, {},
+                                        std::vector<uint8_t>(octets, octets + sizeof(TGUID)));
+    return courante;
+  };
+  EXPECT_EQ(appelerSous(jeton), jeton);
+  EXPECT_EQ(appelerSous(CreerGUID()), std::nullopt);
+  EXPECT_EQ(appelerSous(jeton), jeton);
+  Controleur->SetGestionDonneesAnnexes(nullptr);
 }
 
 // The last call opens nothing for login data that did not go through a
