@@ -349,8 +349,7 @@ bool TDecodeurTramesOrdresTcp::LireTete(TBufferDynamique& ABuffer) {
     const auto deguisee = static_cast<int64_t>(LirePetitBoutiste64(octetsLongueur));
     const auto facteur = static_cast<int64_t>(kFacteurLongueurTrame);
     if (deguisee < 0 || deguisee % facteur != 0 || deguisee / facteur > INT32_MAX) {
-      LeverErreurTrame(ChargerChaineRessource(TramesOrdresTcp_RS_TailleOffusqueeIncorrecte) +
-                       Utf8VersString(std::to_string(deguisee)));
+      LeverErreurTrame(Format(TramesOrdresTcp_RS_TailleOffusqueeIncorrecte, deguisee));
     }
     if (FRefuserTramesCanal) LeverErreurTrame(ChargerChaineRessource(TramesOrdresTcp_RS_VersionPlusRecente));
     if (static_cast<uint64_t>(deguisee / facteur) > FLimiteTrame)

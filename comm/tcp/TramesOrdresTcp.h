@@ -34,7 +34,10 @@ QL_RESOURCESTRING(TramesOrdresTcp_RS_FormatIncorrect, u"Les données reçues ont
 QL_RESOURCESTRING(TramesOrdresTcp_RS_SignatureInconnue, u"Signature inconnue \"%x\"")
 QL_RESOURCESTRING(TramesOrdresTcp_RS_VersionNonSupportee, u"Version %d non supportée")
 QL_RESOURCESTRING(TramesOrdresTcp_RS_TailleErronee, u"Taille erronée !")
-QL_RESOURCESTRING(TramesOrdresTcp_RS_TailleOffusqueeIncorrecte, u"Taille offusquée incorrecte ")
+// The value sits in the pattern: the translation layer trims the ends of
+// every text it loads, so a text ending in the space before the value would
+// lose it.
+QL_RESOURCESTRING(TramesOrdresTcp_RS_TailleOffusqueeIncorrecte, u"Taille offusquée incorrecte %d")
 QL_RESOURCESTRING(TramesOrdresTcp_RS_VersionPlusRecente, u"Tentative de connexion depuis une version plus récente.")
 QL_RESOURCESTRING(TramesOrdresTcp_RS_HeartBitAvecParametres, u"Heart bit avec paramètres (taille paramètres = %d)")
 QL_RESOURCESTRING(TramesOrdresTcp_RS_TailleErroneeOrdreReseau, u"Taille erronée %d pour ordre CM_ENVOYER_OrdreReseau")

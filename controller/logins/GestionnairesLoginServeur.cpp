@@ -163,13 +163,17 @@ TypeStatutConnexion TGestionnaireLoginServeur::StatutObtenu(TypeDemandeJeton ADe
 }
 
 TGUID TGestionnaireLoginServeur::OuvrirSession(
-    const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurSource,
+    const TGUID& AJeton, const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurSource,
     const IPtr<IInterlocuteur>& AInterlocuteur, TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
     TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu, uint8_t AGenreUtilisateur,
     uint32_t AIdentUtilisateurBasePubliee, const String& ANomPoste, const TypeVersion& AVersion,
     const IPtr<ICallbackPasserelleLogin>& ACallback, const IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisation,
     TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) {
   TypeCreationSessionClientExecutable creation;
+  // The session takes the token's name. The sessions manager refuses a name
+  // that another connection's session holds, so a relogin token cannot take
+  // over someone else's session.
+  creation.IdSession = AJeton;
   creation.Produit = AProduit;
   creation.GenreApplication = AGenreClient;
   creation.NomPoste = ANomPoste;
@@ -242,8 +246,8 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Loguer(
       AJetonObtenu = AJetonRelogin.EstNul() ? CreerGUID() : AJetonRelogin;
       if (FSessions) {
         if (AInterlocuteur) PosteEtVersionVers(AInterlocuteur, AIdInterlocuteurSource, nomPoste, version);
-        idSession = OuvrirSession(ANomCanal, AIdPasserelle, AIdInterlocuteurSource, AInterlocuteur, AGenreClient,
-                                  AProduit, AStatutDemande, AStatutObtenu, AGenreUtilisateur,
+        idSession = OuvrirSession(AJetonObtenu, ANomCanal, AIdPasserelle, AIdInterlocuteurSource, AInterlocuteur,
+                                  AGenreClient, AProduit, AStatutDemande, AStatutObtenu, AGenreUtilisateur,
                                   AIdentUtilisateurBasePubliee, nomPoste, version, callback, securisation,
                                   AInfosIHMSecurisationCompte);
       }

@@ -124,10 +124,12 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
                                                  const TypeTableauGenresJetons& AGenresJetons,
                                                  TypeStatutConnexion AStatutDemande, uint8_t AGenreUtilisateur,
                                                  uint32_t AIdentUtilisateur, uint32_t AIdentServeurDonnees) const;
-  // Opens the client's session; registers the sequence's account-securing
-  // manager there and reads its screens' information as the session's user,
-  // validating the manager at once when they ask for no action.
-  [[nodiscard]] TGUID OuvrirSession(const String& ANomCanal, const TGUID& AIdPasserelle,
+  // Opens the client's session, named by the token AJeton its login
+  // obtained (the client names it so in its calls); registers the
+  // sequence's account-securing manager there and reads its screens'
+  // information as the session's user, validating the manager at once when
+  // they ask for no action.
+  [[nodiscard]] TGUID OuvrirSession(const TGUID& AJeton, const String& ANomCanal, const TGUID& AIdPasserelle,
                                     const TGUID& AIdInterlocuteurSource, const IPtr<IInterlocuteur>& AInterlocuteur,
                                     TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
                                     TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu,

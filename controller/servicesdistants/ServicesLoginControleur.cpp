@@ -17,6 +17,7 @@
 #include "framework/texte/ConversionChaine.h"
 #include "framework/traces/EchappementJournal.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/secrets/Type_SecretAuthentification.h"
 
 namespace ql {
 
@@ -197,14 +198,14 @@ TypeReponseIdentificationUtilisateurLoginQuorlane TServiceLoginQuorlane::Identif
           donnees.GenreBaseDemandee, donnees.IdentifiantBase, donnees.GenreUtilisateur, donnees.IdentUtilisateur,
           donnees.IdentUtilisateurAnneePublication, modeLogin, modeMotDePasse, alea, chiffreur);
     if (resultat == RRL_LoginOk && chiffreur) {
-      reponse.ModeComparaisonLogin = modeLogin;
-      reponse.ModeComparaisonMotDePasse = modeMotDePasse;
+      reponse.ModeComparaisonLogin = CodeProtocoleModeComparaison(modeLogin);
+      reponse.ModeComparaisonMotDePasse = CodeProtocoleModeComparaison(modeMotDePasse);
       reponse.AleaPourEmpreinteMotDePasse = alea.GetValeurHexa();
       donnees.IdChiffreurDefiAuth = FChiffreurs.Garder(std::move(chiffreur));
     } else {
       // Shaped like a known login's answer: a client cannot tell them apart.
-      reponse.ModeComparaisonLogin = TCompareOptions{coIgnoreCase};
-      reponse.ModeComparaisonMotDePasse = TCompareOptions{};
+      reponse.ModeComparaisonLogin = CodeProtocoleModeComparaison(TCompareOptions{coIgnoreCase});
+      reponse.ModeComparaisonMotDePasse = CodeProtocoleModeComparaison(TCompareOptions{});
       reponse.AleaPourEmpreinteMotDePasse = TypeMotDePasseOffusque(CreerGUID().EnTexte()).GetValeurHexa();
       donnees.GenreUtilisateur = 0;
       donnees.IdentUtilisateur = 0;

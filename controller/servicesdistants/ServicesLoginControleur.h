@@ -55,10 +55,13 @@ QL_RESOURCESTRING(ServicesLoginControleur_RS_AuthentificationInterdite,
 
 // What the identification answers the client: how to compare its login and
 // its password, and the salt of its password's fingerprint (hexadecimal
-// form of the obfuscated value).
+// form of the obfuscated value). The comparison options travel as their
+// 16-bit set, two bytes each, bit n for option n
+// (CodeProtocoleModeComparaison): 4 for a login, 20 for a projected
+// password, 0 for an exact comparison.
 struct TypeReponseIdentificationUtilisateurLoginQuorlane {
-  TCompareOptions ModeComparaisonLogin;
-  TCompareOptions ModeComparaisonMotDePasse;
+  uint16_t ModeComparaisonLogin = 0;
+  uint16_t ModeComparaisonMotDePasse = 0;
   String AleaPourEmpreinteMotDePasse;
 };
 QL_ARTICLE(TypeReponseIdentificationUtilisateurLoginQuorlane, ModeComparaisonLogin, ModeComparaisonMotDePasse,

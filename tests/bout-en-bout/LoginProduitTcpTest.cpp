@@ -34,10 +34,13 @@
 #include "comm/tcp/ServiceCommVclCS.h"
 #include "comm/tcp/VclClient.h"
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
+#include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/reseau/SignatureTrame.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/LigneDeCommande.h"
@@ -51,6 +54,7 @@
 #include "security/secrets/Type_SecretAuthentification.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
@@ -75,6 +79,58 @@ class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconn
   }
 };
 
+// What one call of the application answered: its result, or "refus" and
+// the message it raised.
+template <class TAppel>
+std::string ReponseAppel(TAppel AAppel) {
+  try {
+    return AAppel();
+  } catch (const std::exception& e) {
+    return std::string("refus ") + e.what();
+  }
+}
+
+// The application's calls once logged in, each naming its session in its
+// annex data as the application's session manager holds it: the session of
+// the token its login obtained current, the account-securing service asked
+// whether its password is the current one (a step of the securing the
+// login asked for, allowed before it ends), then for the preferences (not
+// allowed before); then a session the login did not give, current. Lines
+// "identique <0/1>" or "refus <message>", "preferences <known devices>" or
+// "refus <message>", "autre <...>" the same as the first.
+void AppelerSousJeton(IInterlocuteur& AImage, const TGUID& AJeton, StringView AMotDePasse) {
+  const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
+  TDictionnaireExtensions& dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  dictionnaire.AjouterExtension(IGestionSessionsUtilisateurs::IID, IPtr<IGestionSessionsUtilisateurs>(sessions));
+  struct TRetrait {
+    TDictionnaireExtensions& Dictionnaire;
+    IPtr<TGestionSessionsUtilisateurs> Sessions;
+    ~TRetrait() {
+      Dictionnaire.SupprimerExtension(IGestionSessionsUtilisateurs::IID);
+      Sessions->Vider();
+    }
+  } retrait{dictionnaire, sessions};
+  const IPtr<IServiceGestionSecurisationCompte> service =
+      AImage.GetServices()->GetService<IServiceGestionSecurisationCompte>();
+  if (!service) throw Exception(u"pas de service de sécurisation");
+  const auto identique = [&] {
+    return ReponseAppel([&] {
+      const TypeMotDePasseOffusque motDePasse(AMotDePasse);
+      return "identique " + std::to_string(service->NouveauMotDePasseIdentiqueALAncien(motDePasse));
+    });
+  };
+  static_cast<void>(sessions->CreerSessionApi(AJeton, 0, 1, {}));
+  sessions->ActiverSession(AJeton, true);
+  test::SignalerAuParent(identique());
+  test::SignalerAuParent(ReponseAppel([&] {
+    return "preferences " + std::to_string(service->GetInfosPourSaisiePreferences().SourcesConnexionsConnues.size());
+  }));
+  const TGUID autre = CreerGUID();
+  static_cast<void>(sessions->CreerSessionApi(autre, 0, 1, {}));
+  sessions->ActiverSession(autre, true);
+  test::SignalerAuParent("autre " + identique());
+}
+
 // The product application. Arguments: -Port (the controller's TCP port on
 // 127.0.0.1), -Version (the controller's, which a client must share),
 // -Poste (its workstation's name), -Login, -MotDePasse. Its lines:
@@ -87,7 +143,8 @@ class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconn
 // <message>" when a step raised, "deconnecte <reason>" when the controller
 // refused the application (the steps after either are skipped);
 // "blackliste <reason> <milliseconds before it may reconnect>" as soon as
-// the controller tells it so; with -AttendreFermeture 1, "ferme" once its
+// the controller tells it so; with -AppelsSession 1, the lines of
+// AppelerSousJeton after the login's; with -AttendreFermeture 1, "ferme" once its
 // connection is closed after the steps; "etapes" after all these; "fin"
 // once the parent wrote a line.
 TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
@@ -99,8 +156,9 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Poste", poste));
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Login", login));
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"MotDePasse", motDePasse));
-  String attendreFermeture;
+  String attendreFermeture, appelsSession;
   static_cast<void>(TLigneDeCommande::ValeurParam(u"AttendreFermeture", attendreFermeture));
+  static_cast<void>(TLigneDeCommande::ValeurParam(u"AppelsSession", appelsSession));
   {
     TypeVersion versionControleur;
     ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
@@ -161,6 +219,8 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
                                std::to_string(session.Jeton != TGUID{}) + " " +
                                test::ActionsSecurisationDemandees(infos) + " " + loginNomme);
         test::SignalerAuParent("message " + StringVersUtf8(StrResultatReponseLogin(session.Resultat)));
+        // With -AppelsSession 1, calls naming the session by the token.
+        if (appelsSession == u"1" && session.Jeton != TGUID{}) AppelerSousJeton(*image, session.Jeton, motDePasse);
         // A session opened is closed as the application quits.
         if (session.Jeton != TGUID{}) {
           service->SeDeloguer(session.Jeton);
@@ -284,14 +344,16 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   // A product application started from workstation APoste, logging in as
   // ALogin with AMotDePasse.
   // With AAttendreFermeture, it waits for the controller to close its
-  // connection after its steps.
+  // connection after its steps; with AAppelsSession, it calls under the
+  // session its token names once logged in.
   std::unique_ptr<platform::TProcessusEnfant> LancerApplication(const std::string& APoste, const std::string& ALogin,
                                                                 const std::string& AMotDePasse,
-                                                                bool AAttendreFermeture = false) {
+                                                                bool AAttendreFermeture = false,
+                                                                bool AAppelsSession = false) {
     return test::LancerRoleEnfant("LoginProduitTcpRole.DISABLED_ApplicationProduit",
                                   {"-Port", std::to_string(FPortProduits), "-Version", FVersion, "-Poste", APoste,
                                    "-Login", ALogin, "-MotDePasse", AMotDePasse, "-AttendreFermeture",
-                                   AAttendreFermeture ? "1" : "0"});
+                                   AAttendreFermeture ? "1" : "0", "-AppelsSession", AAppelsSession ? "1" : "0"});
   }
   // The application's lines up to the end of its steps.
   static std::vector<std::string> Lignes(platform::TProcessusEnfant& AApplication) {
@@ -370,6 +432,24 @@ TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCount
   FVersion = "2020.1.0.0";
   EXPECT_EQ(Connexion("poste-1", "camille.durand", "Cl3mentine-Au-Jardin!"),
             std::vector<std::string>{"deconnecte MDA_AdresseIpInterditeACeTypeDeClient"});
+}
+
+// The session a product application's login opens is named by the token
+// the login gave it: the application names it so in its calls. The step of
+// securing the account the login asked for runs under it (its operations
+// skip the authentication check); any other call is refused until that step
+// ends, and so is a call naming a session the login did not give.
+TEST_F(LoginProduitTcp, TheLoginTokenNamesTheSessionOfTheApplicationsCalls) {
+  const std::string motDePasse = "P0ire-Du-Verger!";
+  const uint32_t lou = DemarrerAvecUtilisateur("lou.bernard", "Bernard", motDePasse);
+  ASSERT_NE(lou, 0u);
+  const auto application = LancerApplication("poste-1", "lou.bernard", motDePasse, false, true);
+  std::vector<std::string> attendues = Reussite(lou, "lou.bernard");
+  const std::string refus = "refus " + StringVersUtf8(ChargerChaineRessource(
+                                           GestionDonneesAnnexesSession_RS_AccesInterditNonAuthentifies));
+  attendues.insert(attendues.end() - 1, {"identique 1", refus, "autre " + refus});
+  EXPECT_EQ(Lignes(*application), attendues);
+  EXPECT_EQ(Terminer(*application), 0);
 }
 
 // A deactivated user is refused with its message whatever her password; once

@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "framework/application/DictionnaireTraductions.h"
 #include "framework/base/AccesNonAligne.h"
 #include "framework/reseau/VCLBufferDynamique.h"
+#include "framework/texte/CatalogueMO.h"
+#include "framework/texte/ConversionChaine.h"
 #include "tests/comm/tcp/TramesOrdresTcpDeTest.h"
+#include "tests/commun/CatalogueMsgfmt.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_TramesOrdresTcpTest {
 namespace {
@@ -186,6 +193,47 @@ TEST(TramesOrdresTcp, BrokenFramesRaiseTheirReasonAndEmptyTheBuffer) {
     TDecodeurTramesOrdresTcp decodeur;
     EXPECT_EQ(RaisonRefus(decodeur, buffer), c.Raison) << c.Nom;
   }
+}
+
+// A channel frame whose disguised length is negative, not a multiple of the
+// factor or past 32 bits of frames is refused with "Taille offusquée
+// incorrecte " and the value read as a signed 64-bit number; the same with
+// the texts of the built-in declarations and through the translation layer
+// a program installs (which trims the ends of every text it loads). The
+// frames are laid byte by byte: the head word with the channel version byte
+// 0xA0, then the eight bytes of the length, least significant first.
+TEST(TramesOrdresTcp, AWrongDisguisedLengthIsNamedWithASpaceBeforeItsValue) {
+  const Octets tete{0xA0, 0x51, 0x75, 0x6F, 0x72, 0x6C, 0x61, 0x6E};
+  const struct {
+    const char* Nom;
+    Octets Longueur;
+    const char16_t* Raison;
+  } cas[] = {
+      {"minus one", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, u"Taille offusquée incorrecte -1"},
+      {"three frames and a byte", {0x8E, 0, 0, 0, 0, 0, 0, 0}, u"Taille offusquée incorrecte 142"},
+      {"the smallest number", {0, 0, 0, 0, 0, 0, 0, 0x80}, u"Taille offusquée incorrecte -9223372036854775808"},
+      {"2^31 frames", {0, 0, 0, 0x80, 0x17, 0, 0, 0}, u"Taille offusquée incorrecte 100931731456"},
+  };
+  const auto verifier = [&](const char* ALangue) {
+    for (const auto& c : cas) {
+      Octets trame = tete;
+      trame.insert(trame.end(), c.Longueur.begin(), c.Longueur.end());
+      TBufferTest buffer;
+      buffer.Ajouter(trame);
+      TDecodeurTramesOrdresTcp decodeur;
+      EXPECT_EQ(RaisonRefus(decodeur, buffer), c.Raison) << c.Nom << ", " << ALangue;
+    }
+  };
+  verifier("built-in texts");
+  TDossierTemporaireTest dossier;
+  const std::filesystem::path catalogue = CompilerCatalogueMsgfmt(dossier.Chemin(), "castellan", EnTetePo("castellan"));
+  ASSERT_FALSE(catalogue.empty()) << "msgfmt";
+  AttacherCatalogueTraductions(std::make_shared<const TCatalogueMO>(Utf8VersString(catalogue.string())));
+  struct TDetacher {
+    ~TDetacher() { DetacherCataloguesTraductions(); }
+  } detacher;
+  verifier("translation layer");
+  EXPECT_NE(TSingletonDictionnaireTraductions::GetDictionnaire(), nullptr);
 }
 
 TEST(TramesOrdresTcp, WrongVersionBytesInTheBlockAreABadPacket) {

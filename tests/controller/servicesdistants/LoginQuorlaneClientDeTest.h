@@ -31,16 +31,18 @@
 namespace ql::test {
 
 // The client's cipher of the authentication for the login and password
-// typed: the login under the comparison mode the identification told, the
-// fingerprint of the password with the salt it told.
+// typed: the login under the comparison options the identification told
+// (their 16-bit set), the fingerprint of the password with the salt it
+// told, projected when it told options for the password.
 inline IPtr<IChiffreur> ChiffreurAuthentificationQuorlane(
     StringView ALogin, StringView AMotDePasse, const TypeReponseIdentificationUtilisateurLoginQuorlane& AIdentification) {
   TypeLoginOffusque login(ALogin);
-  login.ModeComparaison = AIdentification.ModeComparaisonLogin;
+  login.ModeComparaison = ModeComparaisonDepuisCodeProtocole(AIdentification.ModeComparaisonLogin);
+  const bool projeter = !ModeComparaisonDepuisCodeProtocole(AIdentification.ModeComparaisonMotDePasse).EstVide();
   return ChiffreurDepuisLoginEtMotDePasse(
       login, CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(AMotDePasse),
                                          TypeMotDePasseOffusque::CreateHexa(AIdentification.AleaPourEmpreinteMotDePasse),
-                                         !AIdentification.ModeComparaisonMotDePasse.EstVide()));
+                                         projeter));
 }
 
 // What the client reads of its authentication: refused (an empty answer),

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,13 +21,16 @@
 #include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/logins/MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
+#include "framework/invocation/services/SerialisateurFormeDistante.h"
 #include "framework/texte/ConversionChaine.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/secrets/Type_SecretAuthentification.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
+#include "tests/commun/FixtureDoree.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/MessageLeve.h"
@@ -34,6 +38,7 @@
 #include "tests/controller/servicesdistants/ClientsControleurDeTest.h"
 #include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
+#include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
 namespace ql::test_ServiceLoginQuorlane {
 namespace {
@@ -212,6 +217,8 @@ TEST_F(ServiceLoginQuorlane, AClientLogsInInFourCallsAndOut) {
     if (session->GetIdInterlocuteur() == client.Interlocuteur->GetIdentifiant())
       sessions.push_back(session->GetIdSession());
   ASSERT_EQ(sessions.size(), 1u);
+  // Named by the token the login obtained.
+  EXPECT_EQ(sessions[0], loguer.Jeton);
   const TGUID jeton = sessions[0];
   // A null session closes nothing; a logout closes the client's session;
   // both remove the channel's key.
@@ -220,6 +227,33 @@ TEST_F(ServiceLoginQuorlane, AClientLogsInInFourCallsAndOut) {
   EXPECT_EQ(client.Canal->CoteB->Cles.back(), std::vector<uint8_t>{});
   ASSERT_TRUE(Appeler(client, [&] { Service->SeDeloguer(jeton); }));
   EXPECT_FALSE(FSessions.Gestion->GetSession(jeton));
+}
+
+// A product client names its session in its calls by the token its login
+// obtained (the 16 bytes of the session's annex data): its calls run in that
+// session. A token no login gave names nothing and the call is refused
+// before it runs.
+TEST_F(ServiceLoginQuorlane, TheTokenNamesTheSessionOfTheClientsCalls) {
+  TClientDistant& client = NouveauClient();
+  const TGUID jeton = LoginComplet(client);
+  ASSERT_NE(jeton, TGUID{});
+  Controleur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(FSessions.Gestion, true));
+  // A request of the client naming ASession; the session current while it
+  // ran, or nothing when it did not run.
+  const auto appelerSous = [&](const TGUID& ASession) -> std::optional<TGUID> {
+    std::optional<TGUID> courante;
+    Action->Action = [&](const IPtr<IInterlocuteur>&) {
+      courante = FSessions.Gestion->GetContexteSessionCourante().IdSession;
+    };
+    const auto* octets = reinterpret_cast<const uint8_t*>(&ASession);
+    client.Interlocuteur->RouterRequete(client.Id(), Controleur->GetIdentifiant(), 0, 0, kGuidAction, 3, {},
+                                        std::vector<uint8_t>(octets, octets + sizeof(TGUID)));
+    return courante;
+  };
+  EXPECT_EQ(appelerSous(jeton), jeton);
+  EXPECT_EQ(appelerSous(CreerGUID()), std::nullopt);
+  EXPECT_EQ(appelerSous(jeton), jeton);
+  Controleur->SetGestionDonneesAnnexes(nullptr);
 }
 
 // The last call opens nothing for login data that did not go through a
@@ -334,7 +368,7 @@ TEST_F(ServiceLoginQuorlane, IdentificationIsOnceAndAnUnknownLoginLooksKnown) {
   EXPECT_EQ(aleaInconnu.size(), aleaConnu.size());
   EXPECT_EQ(aleaInconnu.substr(aleaInconnu.size() - 8), aleaConnu.substr(aleaConnu.size() - 8));
   EXPECT_NO_THROW((void)TypeMotDePasseOffusque::CreateHexa(aleaInconnu).GetValeur());
-  EXPECT_EQ(inconnu.Identification.ModeComparaisonLogin, TCompareOptions{coIgnoreCase});
+  EXPECT_EQ(inconnu.Identification.ModeComparaisonLogin, 4u);
   EXPECT_NE(aleaInconnu, aleaConnu);
   // The unknown login's data can still be identified, then authenticated.
   inconnu.Login = kLogin;
@@ -492,7 +526,7 @@ TEST_F(ServiceLoginQuorlane, APlainUsersServerSessionCannotOpenTheAutomaticLogin
   TClientDistant& client = NouveauClient();
   TLogin login = Initialiser(client, u"Intrus", ML_ServiceAuto, u"SD-1");
   ASSERT_TRUE(Identifier(client, login));
-  EXPECT_EQ(login.Identification.ModeComparaisonLogin, TCompareOptions{coIgnoreCase});
+  EXPECT_EQ(login.Identification.ModeComparaisonLogin, 4u);
   EXPECT_TRUE(Authentifier(client, login, u"E").empty());
   EXPECT_EQ(SeLoguer(client, login.Donnees).Resultat, RRL_LoginInconnu);
 }
@@ -565,6 +599,30 @@ TEST_F(ServiceLoginQuorlane, TheRemoteDescriptionCarriesEachOperationsOptions) {
     EXPECT_EQ(methode.AutorisationsSpeciales, attendues[i].second) << StringVersUtf8(methode.Nom);
   }
   test::VerifierDescriptionContrat(client.Services, IServiceLoginQuorlane::IID, "contrats/IServiceLoginQuorlane.bin");
+}
+
+// The identification's answer as a product client reads it: each set of
+// comparison options in two bytes (bit n for option n, little-endian), then
+// the salt as a 32-bit byte count and its UTF-8 bytes; the two sets a login
+// and a projected password are told, 4 and 20.
+TEST(ReponseIdentificationLoginQuorlane, TheComparisonOptionsTravelAsTwoBytesEach) {
+  const TypeReponseIdentificationUtilisateurLoginQuorlane reponse{
+      CodeProtocoleModeComparaison(TCompareOptions{coIgnoreCase}),
+      CodeProtocoleModeComparaison(kModeComparaisonMotDePasseProjete), u"A\u00C9"};
+  EXPECT_EQ(reponse.ModeComparaisonLogin, 4u);
+  EXPECT_EQ(reponse.ModeComparaisonMotDePasse, 20u);
+  const IPtr<ISerialisateurParametre> serialisateur =
+      SerialisateurFormeDistante(TypeInfo<TypeReponseIdentificationUtilisateurLoginQuorlane>());
+  const std::vector<uint8_t> octets = test::OctetsEcrits(serialisateur, &reponse);
+  EXPECT_EQ(octets, (std::vector<uint8_t>{0x04, 0x00, 0x14, 0x00, 0x03, 0x00, 0x00, 0x00, 'A', 0xC3, 0x89}));
+  test::ComparerFixtureDoree("login/reponse_identification_quorlane.bin", octets);
+  // Read back as the client reads it.
+  test::TConteneurTenu conteneur(serialisateur, true);
+  test::LireOctets(serialisateur, conteneur.Get(), octets);
+  const auto& lue = conteneur.Comme<TypeReponseIdentificationUtilisateurLoginQuorlane>();
+  EXPECT_EQ(ModeComparaisonDepuisCodeProtocole(lue.ModeComparaisonLogin), TCompareOptions{coIgnoreCase});
+  EXPECT_EQ(ModeComparaisonDepuisCodeProtocole(lue.ModeComparaisonMotDePasse), kModeComparaisonMotDePasseProjete);
+  EXPECT_EQ(lue.AleaPourEmpreinteMotDePasse, u"A\u00C9");
 }
 
 }  // namespace
