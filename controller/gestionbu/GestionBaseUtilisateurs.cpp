@@ -13,6 +13,7 @@
 #include "data/fichiers/FichierNetBase.h"
 #include "data/format/FichierReseau.h"
 #include "data/netdonnees/NetException.h"
+#include "data/transactions/NetBaseTrans.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
@@ -36,6 +37,11 @@ const std::vector<TypeModeOuvertureFichier> kModesOuvertureFichierUTI = {GOF_Lec
 constexpr TypeModeOuvertureFichier kModeCreationFichierUTI = GOF_LectureEcritureExclusive;
 // The write mode of the user base's full writes.
 constexpr uint8_t kModeEcritureFichierUTI = 2;
+// The file's journal is compacted once it passes the base written whole, and
+// 1 MiB: at most about twice the base's size on disk, and at most that many
+// commands replayed at an open, while a small base is not rewritten every
+// few commits.
+constexpr TypeCompactageJournalNetBase kCompactageJournalFichierUTI{kModeEcritureFichierUTI, 100, 1024 * 1024};
 // Room made for the servers' states after a kept block, so that writing
 // them does not grow the stream again.
 constexpr int64_t kReserveEtatsServeursFlux = 64 * 1024;
@@ -78,6 +84,8 @@ IPtr<TNetBase> TGestionBaseUtilisateurs::InstancierBase(int32_t AGenre) {
   FInstanciateur->InstancierBase(AGenre, base, netBase);
   if (AGenre == 0) {
     FNetBase = netBase;
+    if (auto* transactionnelle = dynamic_cast<TNetBaseTrans*>(FNetBase.Get()))
+      transactionnelle->SetCompactageJournal(kCompactageJournalFichierUTI);
     FCacheFlux.Attacher(*FNetBase);
     FBaseAnnexeInstanciee = false;
     FNetBase->SetGestionResultatVerrouillage(Creer<TGestionnaireResultatVerrouillageFichierUTI>());

@@ -8,6 +8,12 @@
 // (EvenementsBaseUtilisateurs.h). The console makes one too, without a file,
 // for the base it copies from a controller. Main thread only.
 //
+// Every committed change reaches the disk before it is answered (the
+// journal's flush, data/transactions/NetBaseTrans.h), and the file's journal
+// is compacted, the base written whole again, once it is longer than the
+// base written whole (and than 1 MiB): the file and the time an open takes
+// stay bounded however many changes are made.
+//
 // A file that exists but cannot be read is never replaced: it stays as it
 // is, no base is loaded, and the open answers 3 with the read message.
 #pragma once
