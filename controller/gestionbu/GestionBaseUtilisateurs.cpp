@@ -37,11 +37,7 @@ const std::vector<TypeModeOuvertureFichier> kModesOuvertureFichierUTI = {GOF_Lec
 constexpr TypeModeOuvertureFichier kModeCreationFichierUTI = GOF_LectureEcritureExclusive;
 // The write mode of the user base's full writes.
 constexpr uint8_t kModeEcritureFichierUTI = 2;
-// The file's journal is compacted once it passes the base written whole, and
-// 1 MiB: at most about twice the base's size on disk, and at most that many
-// commands replayed at an open, while a small base is not rewritten every
-// few commits.
-constexpr TypeCompactageJournalNetBase kCompactageJournalFichierUTI{kModeEcritureFichierUTI, 100, 1024 * 1024};
+static_assert(TGestionBaseUtilisateurs::kCompactageJournal.ModeEcriture == kModeEcritureFichierUTI);
 // Room made for the servers' states after a kept block, so that writing
 // them does not grow the stream again.
 constexpr int64_t kReserveEtatsServeursFlux = 64 * 1024;
@@ -85,7 +81,7 @@ IPtr<TNetBase> TGestionBaseUtilisateurs::InstancierBase(int32_t AGenre) {
   if (AGenre == 0) {
     FNetBase = netBase;
     if (auto* transactionnelle = dynamic_cast<TNetBaseTrans*>(FNetBase.Get()))
-      transactionnelle->SetCompactageJournal(kCompactageJournalFichierUTI);
+      transactionnelle->SetCompactageJournal(kCompactageJournal);
     FCacheFlux.Attacher(*FNetBase);
     FBaseAnnexeInstanciee = false;
     FNetBase->SetGestionResultatVerrouillage(Creer<TGestionnaireResultatVerrouillageFichierUTI>());

@@ -26,6 +26,7 @@
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "data/fichiers/OuvertureNetBase.h"
 #include "data/netbase/NetBase.h"
+#include "data/transactions/NetBaseTrans.h"
 #include "data/sessions/I_NotifSession.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
@@ -63,6 +64,11 @@ class TGestionBaseUtilisateurs
   static constexpr int32_t kOuvertureCreee = 4;
   static constexpr int32_t kOuvertureCreationImpossible = 5;
   static constexpr int32_t kOuvertureSauvegardeImpossible = 6;
+  // The file's journal is compacted, in the write mode of the base's full
+  // writes (2), once it passes the base written whole and 1 MiB: the file
+  // stays under about twice the base's size, an open replays at most that
+  // much, and a small base is not rewritten every few commits.
+  static constexpr TypeCompactageJournalNetBase kCompactageJournal{2, 100, 1024 * 1024};
 
   // The console's: no file, no events.
   TGestionBaseUtilisateurs(IPtr<IInstanciateurBase> AInstanciateur, uint32_t AOptionCreation);
