@@ -148,13 +148,19 @@ int64_t BorneJournal(const TypeCompactageJournalNetBase& ACompactage, int64_t AC
   return std::max(ACompactage.Plancher, ACorps / 100 * ACompactage.PourcentageCorps);
 }
 
+// The journal passes its bound (the base's share, or the floor when larger)
+// and is compacted there, not before; the file read back is the same base.
 TEST(NetBaseTransDurabilite, TheJournalIsCompactedOnceItPassesTheFloorAndTheBase) {
-  for (const int64_t pourcentage : {int64_t{100}, int64_t{400}}) {
-    SCOPED_TRACE(pourcentage);
-    const TypeCompactageJournalNetBase compactage{0, pourcentage, 2048};
+  struct TCas {
+    int64_t PourcentageCorps;
+    int64_t Plancher;
+  };
+  for (const TCas c : {TCas{100, 64}, TCas{300, 64}, TCas{100, 4096}}) {
+    SCOPED_TRACE(std::to_string(c.PourcentageCorps) + "% " + std::to_string(c.Plancher));
+    const TypeCompactageJournalNetBase compactage{0, c.PourcentageCorps, c.Plancher};
     TBaseDurable b(compactage);
     const int64_t corps = b.Base.Fichier->GetTailleCorps();
-    ASSERT_GT(corps, 0);
+    ASSERT_GT(corps, 2 * 64);
     const int64_t borne = BorneJournal(compactage, corps);
     int32_t compactages = 0;
     int64_t precedente = b.TailleSurDisque();
@@ -172,8 +178,9 @@ TEST(NetBaseTransDurabilite, TheJournalIsCompactedOnceItPassesTheFloorAndTheBase
     }
     EXPECT_GE(compactages, 2);
     // Never more than the base, its bounded journal and the commit that
-    // passed the bound.
+    // passed the bound; and the bound was reached.
     EXPECT_LE(plusGrande, corps + borne + 200);
+    EXPECT_GT(plusGrande, corps + borne);
     EXPECT_EQ(b.NomsRelus(), (std::vector<String>{u"Nom 398", u"Nom 399"}));
     EXPECT_EQ(b.Fichiers(), kFichiersBase);
   }
