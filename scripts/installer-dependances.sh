@@ -81,6 +81,8 @@ PAQUETS=(
   # check reads that font with fontTools.
   fonts-font-awesome
   python3-fonttools
+  # the user-base tests trace a commit's system calls from outside the process
+  strace
   # xdg-open: the desktop's opener of documents and links
   xdg-utils
   # clang 16 compiles the sanitized test build and the fuzz targets (clang 14

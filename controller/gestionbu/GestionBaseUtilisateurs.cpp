@@ -13,6 +13,7 @@
 #include "data/fichiers/FichierNetBase.h"
 #include "data/format/FichierReseau.h"
 #include "data/netdonnees/NetException.h"
+#include "data/transactions/NetBaseTrans.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
@@ -36,6 +37,7 @@ const std::vector<TypeModeOuvertureFichier> kModesOuvertureFichierUTI = {GOF_Lec
 constexpr TypeModeOuvertureFichier kModeCreationFichierUTI = GOF_LectureEcritureExclusive;
 // The write mode of the user base's full writes.
 constexpr uint8_t kModeEcritureFichierUTI = 2;
+static_assert(TGestionBaseUtilisateurs::kCompactageJournal.ModeEcriture == kModeEcritureFichierUTI);
 // Room made for the servers' states after a kept block, so that writing
 // them does not grow the stream again.
 constexpr int64_t kReserveEtatsServeursFlux = 64 * 1024;
@@ -78,6 +80,8 @@ IPtr<TNetBase> TGestionBaseUtilisateurs::InstancierBase(int32_t AGenre) {
   FInstanciateur->InstancierBase(AGenre, base, netBase);
   if (AGenre == 0) {
     FNetBase = netBase;
+    if (auto* transactionnelle = dynamic_cast<TNetBaseTrans*>(FNetBase.Get()))
+      transactionnelle->SetCompactageJournal(kCompactageJournal);
     FCacheFlux.Attacher(*FNetBase);
     FBaseAnnexeInstanciee = false;
     FNetBase->SetGestionResultatVerrouillage(Creer<TGestionnaireResultatVerrouillageFichierUTI>());

@@ -8,6 +8,12 @@
 // (EvenementsBaseUtilisateurs.h). The console makes one too, without a file,
 // for the base it copies from a controller. Main thread only.
 //
+// Every committed change reaches the disk before it is answered (the
+// journal's flush, data/transactions/NetBaseTrans.h), and the file's journal
+// is compacted, the base written whole again, once it is longer than the
+// base written whole (and than 1 MiB): the file and the time an open takes
+// stay bounded however many changes are made.
+//
 // A file that exists but cannot be read is never replaced: it stays as it
 // is, no base is loaded, and the open answers 3 with the read message.
 #pragma once
@@ -20,6 +26,7 @@
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "data/fichiers/OuvertureNetBase.h"
 #include "data/netbase/NetBase.h"
+#include "data/transactions/NetBaseTrans.h"
 #include "data/sessions/I_NotifSession.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
@@ -57,6 +64,11 @@ class TGestionBaseUtilisateurs
   static constexpr int32_t kOuvertureCreee = 4;
   static constexpr int32_t kOuvertureCreationImpossible = 5;
   static constexpr int32_t kOuvertureSauvegardeImpossible = 6;
+  // The file's journal is compacted, in the write mode of the base's full
+  // writes (2), once it passes the base written whole and 1 MiB: the file
+  // stays under about twice the base's size, an open replays at most that
+  // much, and a small base is not rewritten every few commits.
+  static constexpr TypeCompactageJournalNetBase kCompactageJournal{2, 100, 1024 * 1024};
 
   // The console's: no file, no events.
   TGestionBaseUtilisateurs(IPtr<IInstanciateurBase> AInstanciateur, uint32_t AOptionCreation);

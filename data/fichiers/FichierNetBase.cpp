@@ -130,6 +130,8 @@ IPtr<IResultat> TFichierNetBase::OuvrirFichier(TypeModeOuvertureFichier AMode, b
     if (FFichier) return nullptr;
     FFichier = std::move(fichier);
     FModeOuverture = AMode;
+    FTailleCorps = -1;
+    FTailleAvantAjouts = -1;
     return nullptr;
   } catch (const std::exception&) {
     return ErreurFichierNetBase(Format(FichierNetBase_RS_OuvertureImpossible, FNomFichier));
@@ -144,13 +146,20 @@ IPtr<IResultat> TFichierNetBase::CreerFichier(TypeModeOuvertureFichier AMode) {
     fichier->ValiderRecreation();
     FFichier = std::move(fichier);
     FModeOuverture = AMode;
+    FTailleCorps = -1;
+    FTailleAvantAjouts = -1;
+    FJournalRefuse = false;
     return nullptr;
   } catch (const std::exception&) {
     return ErreurFichierNetBase(Format(FichierReseau_RS_CreationFichierImpossible, FNomFichier));
   }
 }
 
-void TFichierNetBase::FermerFichier() { FFichier = nullptr; }
+void TFichierNetBase::FermerFichier() {
+  FFichier = nullptr;
+  FTailleCorps = -1;
+  FTailleAvantAjouts = -1;
+}
 
 IPtr<TFichierReseau> TFichierNetBase::EchangerFichierReseau(IPtr<TFichierReseau> ANouveau) {
   std::swap(FFichier, ANouveau);
@@ -182,12 +191,28 @@ bool TFichierNetBase::VerifierValiditeFichiersOuverts(IFormatter* AFormateur, Ty
 
 void TFichierNetBase::Flush() {
   FCommandesAjoutees = false;
-  if (!FFichier) return;
+  const int64_t avantAjouts = std::exchange(FTailleAvantAjouts, -1);
+  if (!FFichier || !FSynchroniser) return;
   try {
     FFichier->SynchroniserDonnees();
   } catch (const std::exception&) {
+    // What the disk may not hold is taken back: the caller is told it was
+    // not written. A file that cannot even be cut back takes no more.
+    if (avantAjouts >= 0) {
+      try {
+        FFichier->Couper(avantAjouts);
+        FFichier->SynchroniserDonnees();
+      } catch (const std::exception&) {
+        FJournalRefuse = true;
+      }
+    }
     throw EExceptionEcritureFichierPhysique(ErreurFichierNetBase(ChargerChaineRessource(FichierNetBase_RS_ErreurFlush)));
   }
+}
+
+int64_t TFichierNetBase::GetLongueurJournal() {
+  if (FTailleCorps < 0 || !FFichier || FFichier->GetFlux() == nullptr) return -1;
+  return FFichier->GetFlux()->GetSize() - FTailleCorps;
 }
 
 int64_t TFichierNetBase::Taille() {
@@ -300,7 +325,7 @@ TCustomNetDonnee* TFichierNetBase::EchangerNetDonnees(StringView ANom1, StringVi
 // ---- Commands
 
 void TFichierNetBase::EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) {
-  if (!FFichier)
+  if (!FFichier || FJournalRefuse)
     throw EExceptionEcritureFichier(ErreurFichierNetBase(Format(FichierNetBase_RS_ErreurEcritureCommandes, FNomFichier)));
   std::vector<uint8_t> blocs;
   for (const TypeCommandeSerialisee& commande : ACommandes)
@@ -308,7 +333,10 @@ void TFichierNetBase::EcrireCommandes(const std::vector<TypeCommandeSerialisee>&
       blocs.insert(blocs.end(), commande.Flux.begin(), commande.Flux.end());
   FCommandesAjoutees = true;
   try {
-    if (!blocs.empty()) FFichier->AjouterEnFin(blocs.data(), static_cast<int64_t>(blocs.size()));
+    if (!blocs.empty()) {
+      if (FTailleAvantAjouts < 0 && FFichier->GetFlux() != nullptr) FTailleAvantAjouts = FFichier->GetFlux()->GetSize();
+      FFichier->AjouterEnFin(blocs.data(), static_cast<int64_t>(blocs.size()));
+    }
   } catch (const EExceptionEcritureFichier&) {
     throw;
   } catch (const std::exception& e) {
@@ -338,6 +366,7 @@ void TFichierNetBase::CouperQueueJournalLu() {
 IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes) {
   FFinJournalLu = {};
   FQueueACouper = false;
+  FDebutJournalLu = -1;
   FNetDonneesLues.clear();
   const String message = Format(FichierNetBase_RS_ErreurLecture, FNomFichier);
   IPtr<IResultat> resultat;
@@ -363,6 +392,7 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLec
       AjouterErreur(formateur->LireBlocDonnees(item), resultat, ChargerChaineRessource(FichierNetBase_RS_ErreurLectureDonnees));
       if (item != nullptr) FNetDonneesLues.push_back(item);
     }
+    if (FFichier->GetFlux() != nullptr) FDebutJournalLu = FFichier->GetFlux()->GetPosition();
     FNombreCommandesLues = 0;
     bool premiereCommande = true;
     const String messageCommandes = Format(FichierNetBase_RS_ErreurLectureCommandes, FNomFichier);
@@ -451,6 +481,11 @@ IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t A
       } catch (const std::exception& e) {
         throw EExceptionEcritureFichierPhysique(ErreurFichierNetBase(MessageException(e)));
       }
+      // The file holds the base whole, without journal.
+      FTailleCorps = memoire.GetSize();
+      FTailleAvantAjouts = -1;
+      FCommandesAjoutees = false;
+      FJournalRefuse = false;
       if (FObservateur && (AOptions & kEcritureObserverNouveauContenu) != 0) {
         memoire.SetPosition(0);
         FObservateur->Contenu(memoire);

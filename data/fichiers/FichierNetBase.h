@@ -12,7 +12,16 @@
 // - an append that fails part-way cuts the file back to its size before;
 //   a read that finds a torn tail after the last complete block cuts it off
 //   when the file is open for writing, before anything is appended; a flush
-//   is an fdatasync.
+//   is an fdatasync;
+// - a flush that fails cuts the commands appended since the last flush off
+//   again (they were not written, and their caller is told so); when even
+//   that fails, the file refuses every append until it is written whole
+//   again or reopened, so that nothing is appended after bytes whose fate is
+//   unknown.
+//
+// It also knows how long the journal is: the bytes after the base written
+// whole (its last full write of the own file, or the read of it), which the
+// transactional base compares with the base to decide when to compact it.
 //
 // The network file underneath is data/FichierReseau.h (its sharing lock on
 // "<file>.verrou", RemplacerContenu, AjouterEnFin). The steps built on this
@@ -115,8 +124,14 @@ class TFichierNetBase
   // open mode ("RéOuverture fichier impossible" when that fails).
   void VerifierFichierOuvert(bool ARouvrir);
   // Clears the commands-appended flag; flushes the file's data to the disk
-  // (EExceptionEcritureFichierPhysique "Erreur Flush").
+  // (EExceptionEcritureFichierPhysique "Erreur Flush", the commands appended
+  // since the last flush cut off again).
   void Flush() override;
+  // false: Flush writes nothing to the disk (benchmarks and tests that count
+  // sizes over many commits; never in the program).
+  void SetSynchronisation(bool ASynchroniser) { FSynchroniser = ASynchroniser; }
+  // Appends are refused after a flush that failed and could not be undone.
+  bool GetJournalRefuse() const { return FJournalRefuse; }
   // The open file's size, else the size on disk (0 when missing).
   int64_t Taille();
 
@@ -191,6 +206,18 @@ class TFichierNetBase
   // open for writing, cut off.
   [[nodiscard]] IPtr<IResultat> LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes = {});
   const TypeFinJournalNetBase& GetFinJournalLu() const { return FFinJournalLu; }
+  // The file read by the last LireBase is the own file (its bytes at their
+  // offsets): its journal starts after the data blocks read, and the base
+  // holds what it holds (appends are taken again).
+  void RetenirCorpsLu() {
+    FTailleCorps = FDebutJournalLu;
+    FJournalRefuse = false;
+  }
+  // The base written whole: the own file's bytes before its journal; -1 when
+  // unknown (no full write or read of the open file yet).
+  int64_t GetTailleCorps() const { return FTailleCorps; }
+  // The bytes of the journal after it; -1 when unknown.
+  int64_t GetLongueurJournal();
   // Cuts the torn tail the last read reported off the own file, when it is
   // open on disk for writing; LireBase does it when it read the own file.
   void CouperQueueJournalLu();
@@ -231,6 +258,13 @@ class TFichierNetBase
   std::vector<TCustomNetDonnee*> FNetDonnees;
   TypeFinJournalNetBase FFinJournalLu;
   bool FQueueACouper = false;
+  int64_t FDebutJournalLu = -1;
+  int64_t FTailleCorps = -1;
+  // The open file's size before the first append since the last flush; -1
+  // when nothing was appended since.
+  int64_t FTailleAvantAjouts = -1;
+  bool FSynchroniser = true;
+  bool FJournalRefuse = false;
   int32_t FNombreCommandesLues = 0;
   std::vector<TCustomNetDonnee*> FNetDonneesLues;
 };

@@ -60,8 +60,9 @@ void TFournisseurFluxLectureFichiersVerrouilles::Remplir(TStream& AFlux, TFichie
 
 void TFournisseurFluxLectureFichiersVerrouilles::ApresRestauration(TFichierNetBase& AFichier) {
   // The copy read holds the file's bytes at their offsets: a torn tail it
-  // showed is the file's own.
+  // showed is the file's own, and so is where its journal starts.
   AFichier.CouperQueueJournalLu();
+  AFichier.RetenirCorpsLu();
 }
 
 TFournisseurFluxLectureFluxAgglomere::TFournisseurFluxLectureFluxAgglomere(IPtr<IFormatter> ASource)

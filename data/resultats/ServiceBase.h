@@ -54,21 +54,26 @@ class TServiceBaseTransactionnel : public TServiceBase {
 
   // Runs AEtapes in a transaction of its own: committed when they return,
   // rolled back when they raise, the exception going on unchanged. Answers
-  // what AEtapes answer.
+  // what AEtapes answer. A commit that fails has ended the transaction
+  // itself (its changes rolled back when their journal failed): its
+  // exception goes on as it is.
   template <class F>
   decltype(auto) ExecuterEnTransaction(F&& AEtapes) {
     const IPtr<ITransactionBase> transaction = DemarrerTransaction(false);
+    bool commitEngage = false;
     try {
       if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
         AEtapes();
+        commitEngage = true;
         transaction->Commit();
       } else {
         decltype(auto) resultat = AEtapes();
+        commitEngage = true;
         transaction->Commit();
         return resultat;
       }
     } catch (...) {
-      transaction->Rollback();
+      if (!commitEngage) transaction->Rollback();
       throw;
     }
   }

@@ -1,11 +1,15 @@
 #include "data/transactions/NetBaseTrans.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "data/fichiers/EcritureNetBase.h"
 #include "data/fichiers/FichierNetBase.h"
 #include "data/netbase/LectureEcritureCommandesModifications.h"
+#include "data/format/I_OperationsFichierNetBase.h"
 #include "framework/base/Exception.h"
+#include "framework/traces/TraceSimple.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 
 namespace ql {
@@ -142,19 +146,48 @@ void TNetBaseTrans::JournaliserCommande(TCommandeModification& ACommande, bool A
 
 void TNetBaseTrans::JournaliserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer) {
   if (ACommandes.empty()) return;
-  const bool actif = EcritureCommandesActive();
-  if (actif || AForcer) {
-    if (const IPtr<IEcrivainDirectCommandesModifications>& ecrivain = GetControle().GetEcrivain())
-      ecrivain->EcrireCommandes(ACommandes);
+  EcrireCommandes(ACommandes, AForcer);
+  DiffuserCommandes(ACommandes);
+}
+
+void TNetBaseTrans::EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer) {
+  if (!EcritureCommandesActive() && !AForcer) return;
+  if (const IPtr<IEcrivainDirectCommandesModifications>& ecrivain = GetControle().GetEcrivain())
+    ecrivain->EcrireCommandes(ACommandes);
+}
+
+void TNetBaseTrans::DiffuserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) {
+  if (!EcritureCommandesActive()) return;
+  if (const IPtr<INotifiantCommandesModifications>& notifiant = GetControle().GetNotifiant()) {
+    // The broadcaster releases the bytes it sent: it works on a copy. The
+    // source is the peer whose request made the commands.
+    std::vector<TypeCommandeSerialisee> aDiffuser(ACommandes);
+    const IPtr<IInterlocuteur>& interlocuteur = GetInterlocuteur();
+    notifiant->NotifierCommandes(aDiffuser, interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
   }
-  if (actif) {
-    if (const IPtr<INotifiantCommandesModifications>& notifiant = GetControle().GetNotifiant()) {
-      // The broadcaster releases the bytes it sent: it works on a copy. The
-      // source is the peer whose request made the commands.
-      std::vector<TypeCommandeSerialisee> aDiffuser(ACommandes);
-      const IPtr<IInterlocuteur>& interlocuteur = GetInterlocuteur();
-      notifiant->NotifierCommandes(aDiffuser, interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
-    }
+}
+
+void TNetBaseTrans::EcrireCommandesDurables(const std::vector<TypeCommandeSerialisee>& ACommandes) {
+  EcrireCommandes(ACommandes, false);
+  IPtr<IOperationsFichierNetBase> fichier;
+  if (Supports<IOperationsFichierNetBase>(GetFichier(), fichier) && fichier->GetCommandesAjoutees()) fichier->Flush();
+}
+
+void TNetBaseTrans::CompacterJournalSiDu() {
+  if (!FCompactage || AUneTransactionEnCours()) return;
+  auto* fichier = dynamic_cast<TFichierNetBase*>(GetFichier().Get());
+  if (fichier == nullptr) return;
+  const int64_t corps = fichier->GetTailleCorps();
+  const int64_t journal = fichier->GetLongueurJournal();
+  if (corps < 0 || journal < 0) return;
+  const int64_t seuil = std::max({FCompactage->Plancher, corps / 100 * FCompactage->PourcentageCorps, FJournalAvantEssai});
+  if (journal <= seuil) return;
+  try {
+    EcrireNetBase(*this, *fichier, nullptr, 0, FCompactage->ModeEcriture, 0, nullptr);
+    FJournalAvantEssai = 0;
+  } catch (const std::exception& e) {
+    FJournalAvantEssai = journal + FCompactage->Plancher;
+    TracerDebug(NetBaseTrans_RS_CompactageImpossible, MessageException(e));
   }
 }
 
@@ -243,15 +276,33 @@ void TNetTransaction::AjouterCommandes(const std::vector<TypeCommandeSerialisee>
 }
 
 void TNetTransaction::ExecuterCommit() {
-  TTransactionBaseMemoire::ExecuterCommit();
   std::vector<TypeCommandeSerialisee> commandes = std::move(FCommandes);
   FCommandes.clear();
-  if (commandes.empty()) return;
   IPtr<ITransactionNetBase> parente;
-  if (GetTransactionParente() && Supports<ITransactionNetBase>(GetTransactionParente(), parente))
+  const bool imbriquee =
+      GetTransactionParente() && Supports<ITransactionNetBase>(GetTransactionParente(), parente);
+  TNetBaseTrans* base = FRenvoi->Base();
+  if (!imbriquee && base != nullptr && !commandes.empty()) {
+    try {
+      base->EcrireCommandesDurables(commandes);
+    } catch (...) {
+      // Changes the disk may not hold are not kept: the caller hears of the
+      // failure, and the base holds what its file holds.
+      try {
+        ExecuterRollback();
+      } catch (...) {
+      }
+      throw;
+    }
+  }
+  TTransactionBaseMemoire::ExecuterCommit();
+  if (commandes.empty()) return;
+  if (imbriquee) {
     parente->AjouterCommandes(commandes);
-  else if (FRenvoi->Base() != nullptr)
-    FRenvoi->Base()->JournaliserCommandes(commandes, false);
+  } else if (base != nullptr) {
+    base->DiffuserCommandes(commandes);
+    FCompactageAVerifier = true;
+  }
 }
 
 void TNetTransaction::ExecuterRollback() {
@@ -285,6 +336,7 @@ void TNetTransaction::Terminer() {
     if (!echec) echec = std::current_exception();
   }
   if (echec) std::rethrow_exception(echec);
+  if (std::exchange(FCompactageAVerifier, false) && FRenvoi->Base() != nullptr) FRenvoi->Base()->CompacterJournalSiDu();
 }
 
 }  // namespace ql

@@ -6,6 +6,15 @@
 // received while a transaction is open is held back and played when the
 // outermost transaction ends.
 //
+// The outermost commit keeps its changes only once their journal is on the
+// disk: the commands are written, the file object flushed (fdatasync), then
+// the tables' savepoints dropped and the commands broadcast. A write or a
+// flush that fails rolls the changes back and the commit raises, so that a
+// caller is never told of a change the disk may not hold. With a compaction
+// set (SetCompactageJournal), a commit that leaves the own file's journal too
+// long is followed by a full write of the base, which leaves the file without
+// journal.
+//
 //   IPtr<TNetBaseTrans> base = CreerNetBase<TNetBaseTrans>(0, std::move(baseXi), false, perso, information);
 //   base->SetEcrivainDirect(base->CreerEcrivainCommandesFichier(), notifiant);
 //   base->SetEcritureCommandesActive(true);
@@ -24,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/bases/I_BaseTrans.h"
@@ -38,6 +48,21 @@ namespace ql {
 
 QL_RESOURCESTRING(NetBaseTrans_RS_TransactionBaseDistante,
                   u"Il est impossible de démarrer une transaction sur une base distante.")
+
+QL_RESOURCESTRING(NetBaseTrans_RS_CompactageImpossible, u"Compactage du journal impossible : %s")
+
+// When the journal of a base's own file is compacted: once an outermost
+// commit leaves it longer than both Plancher bytes and PourcentageCorps
+// percent of the base written whole, the base is written whole again in
+// ModeEcriture (EcrireNetBase, data/fichiers/EcritureNetBase.h). The new
+// content replaces the file through a temporary file beside it (fsync,
+// rename, fsync of the folder): a crash at any point leaves the old file or
+// the new one, each whole, and each holding every committed change.
+struct TypeCompactageJournalNetBase {
+  uint8_t ModeEcriture = 0;
+  int64_t PourcentageCorps = 100;
+  int64_t Plancher = 1024 * 1024;
+};
 
 // The name under which a base registers the data item of its parameter sets.
 inline constexpr char16_t kNomNetDonneeParametresBase[] = u"PARAMBASE";
@@ -125,6 +150,26 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, INetBaseTrans, IJ
   // file, in one write, through the file object; nothing without one.
   // EExceptionEcritureFichier when the file refuses.
   void AjouterCommandesAuFichier(const std::vector<TypeCommandeSerialisee>& ACommandes);
+  // The two halves of JournaliserCommandes: written (when writing is active
+  // or AForcer), then broadcast (when writing is active).
+  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer);
+  void DiffuserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);
+  // What the outermost commit writes: ACommandes written, then what the file
+  // object appended flushed to the disk. Raises what the writer or the flush
+  // raise (EExceptionEcritureFichierPhysique "Erreur Flush").
+  void EcrireCommandesDurables(const std::vector<TypeCommandeSerialisee>& ACommandes);
+
+  // ---- Compaction of the own file's journal (none: never)
+  void SetCompactageJournal(std::optional<TypeCompactageJournalNetBase> ACompactage) {
+    FCompactage = ACompactage;
+    FJournalAvantEssai = 0;
+  }
+  const std::optional<TypeCompactageJournalNetBase>& GetCompactageJournal() const { return FCompactage; }
+  // Outside any transaction, writes the base whole when the journal has
+  // grown past the compaction's bounds. Never raises: a failed write leaves
+  // the file as it was (its journal holds every change) and is tried again
+  // once the journal has grown by the floor once more.
+  void CompacterJournalSiDu();
   // Rolls every open transaction back, innermost first (what they gathered
   // is lost), then flushes as the base does.
   void Flush() override;
@@ -160,6 +205,9 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, INetBaseTrans, IJ
   // is never kept alive by what it owns. Cut when the base goes.
   IPtr<TRenvoiNetBaseTrans> FRenvoi;
   IPtr<ITransactionBase> FTransactionCourante;
+  std::optional<TypeCompactageJournalNetBase> FCompactage;
+  // After a failed compaction, the journal's length the next try waits for.
+  int64_t FJournalAvantEssai = 0;
 };
 
 // A transaction of a TNetBaseTrans: the in-memory transaction of its Xi base
@@ -180,13 +228,15 @@ class TNetTransaction : public TImplemente<TTransactionBaseMemoire, ITransaction
   const std::vector<TypeCommandeSerialisee>& GetCommandes() const { return FCommandes; }
 
  protected:
-  // After the in-memory commit, the commands go to the parent, or to the
-  // journal from the outermost transaction.
+  // The outermost transaction's commands are written and flushed first (a
+  // failure rolls the changes back and raises); then the in-memory commit;
+  // then the commands go to the parent, or are broadcast.
   void ExecuterCommit() override;
   // The commands are dropped.
   void ExecuterRollback() override;
   // The parent becomes current; the interlocutor is released and the
-  // held-back commands are played, also when one of these raised.
+  // held-back commands are played, also when one of these raised; after an
+  // outermost commit that journalled, the journal is compacted when due.
   void Terminer() override;
 
  private:
@@ -196,6 +246,7 @@ class TNetTransaction : public TImplemente<TTransactionBaseMemoire, ITransaction
   IPtr<TRenvoiNetBaseTrans> FRenvoi;
   bool FExecutionDifferee = false;
   bool FInterlocuteurForce = false;
+  bool FCompactageAVerifier = false;
   std::vector<TypeCommandeSerialisee> FCommandes;
 };
 

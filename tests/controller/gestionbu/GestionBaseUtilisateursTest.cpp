@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,16 +14,22 @@
 
 #include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
 #include "controller/gestionbu/EvenementsBaseUtilisateurs.h"
+#include "data/fichiers/FichierNetBase.h"
 #include "data/format/FichierReseau.h"
 #include "data/format/NetDatabaseFormatter.h"
+#include "data/netdonnees/NetException.h"
+#include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "platform/fichiers/Fichier.h"
+#include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -81,6 +88,17 @@ class TInstanciateurGestionDeTest : public tests::TInstanciateurBaseUTIFichierDe
   }
 };
 
+// The same, each base journalling its commands to its file as the
+// controller's do (its file command writer, journalling on).
+class TInstanciateurJournaliseDeTest : public TInstanciateurGestionDeTest {
+ public:
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
+    TInstanciateurGestionDeTest::InstancierBase(AGenre, ABase, ANetBase);
+    auto& netBase = dynamic_cast<TNetBaseUTI&>(*ANetBase);
+    InstallerJournalisationCommandes(netBase, netBase.CreerEcrivainCommandesFichier(), nullptr);
+  }
+};
+
 // The simple-message facility of the process while it lives: what it is
 // asked to show.
 class TMessagesAffiches : public TImplemente<TObjetInterfacable, IPileGestionMessageSimple> {
@@ -132,6 +150,15 @@ class GestionBaseUtilisateursFichier : public ::testing::Test {
     const IPtr<TGestionBaseUtilisateurs> gestion = Creer<TGestionBaseUtilisateurs>(
         nullptr, Creer<TInstanciateurGestionDeTest>(), Evenements, Notifieur, nullptr, u"", false);
     gestion->SetCheminFichier(Utf8VersString(AChemin.string()));
+    return gestion;
+  }
+  // One whose bases journal their commits to the file, loaded from AChemin.
+  IPtr<TGestionBaseUtilisateurs> OuverteJournalisee(const fs::path& AChemin) {
+    const IPtr<TGestionBaseUtilisateurs> gestion = Creer<TGestionBaseUtilisateurs>(
+        nullptr, Creer<TInstanciateurJournaliseDeTest>(), Evenements, Notifieur, nullptr, u"", false);
+    gestion->SetCheminFichier(Utf8VersString(AChemin.string()));
+    gestion->InstancierBase();
+    EXPECT_EQ(gestion->OuvrirFichier(true, false, false), 1) << StringVersUtf8(gestion->GetMessageOuverture());
     return gestion;
   }
   // A file holding the users ANoms at AChemin, made through a manager.
@@ -543,7 +570,166 @@ TEST_F(GestionBaseUtilisateursFichier, AFileLargerThanTheBoundIsRefusedBeforeItI
   EXPECT_EQ(LireOctets(Chemin), ancien);
 }
 
+// ---- Committed changes on disk, and the journal compacted
+
+// The user named ANom renamed ANouveau in one transaction, committed.
+void RenommerUtilisateur(TBaseXiUTI& ABase, const String& ANom, const String& ANouveau) {
+  TXiUtilisateur& utilisateurs = *ABase.GetTable<TXiUtilisateur>();
+  for (const uint32_t numero : utilisateurs.GetNumerosArticles()) {
+    if (utilisateurs.GetArticle(numero).Nom != ANom) continue;
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    utilisateur.Nom = ANouveau;
+    const IPtr<ITransactionBase> transaction = ABase.DemarrerTransaction(false);
+    try {
+      ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
+    } catch (...) {
+      transaction->Rollback();
+      throw;
+    }
+    transaction->Commit();
+    return;
+  }
+  FAIL() << "no user " << StringVersUtf8(ANom);
+}
+
+TFichierNetBase& FichierDe(TGestionBaseUtilisateurs& AGestion) {
+  return dynamic_cast<TFichierNetBase&>(*AGestion.GetNetBase()->GetFichier());
+}
+
+// A commit of one changed user makes one write and one sync of the file
+// before it returns; when the disk refuses the sync, the commit raises, the
+// user keeps its name in memory and in the file, and the next commit goes
+// through.
+TEST_F(GestionBaseUtilisateursFichier, ACommittedUserChangeIsSyncedBeforeTheCommitReturns) {
+  CreerFichier(Chemin, {u"Alice", u"Bruno"});
+  const IPtr<TGestionBaseUtilisateurs> gestion = OuverteJournalisee(Chemin);
+  {
+    platform::TInjectionFautesFichiers comptage(Chemin.string());
+    RenommerUtilisateur(*gestion->GetBase(), u"Alice", u"Alix");
+    EXPECT_EQ(comptage.NombreOperations(platform::TOperationFichier::Ecriture), 1);
+    EXPECT_EQ(comptage.NombreOperations(platform::TOperationFichier::Synchronisation), 1);
+  }
+  const TOctets avant = LireOctets(Chemin);
+  {
+    platform::TInjectionFautesFichiers injection(Chemin.string());
+    injection.Ajouter({platform::TOperationFichier::Synchronisation, 1, 1});
+    EXPECT_THROW(RenommerUtilisateur(*gestion->GetBase(), u"Bruno", u"Bernard"), EExceptionEcritureFichier);
+    EXPECT_EQ(injection.NombreFautes(), 1);
+  }
+  EXPECT_EQ(NomsUtilisateurs(gestion->GetBase()), (std::vector<String>{u"Alix", u"Bruno"}));
+  EXPECT_EQ(LireOctets(Chemin), avant);
+  RenommerUtilisateur(*gestion->GetBase(), u"Bruno", u"Benoît");
+  gestion->LibererBase();
+  EXPECT_EQ(NomsUtilisateurs(OuverteJournalisee(Chemin)->GetBase()), (std::vector<String>{u"Alix", u"Benoît"}));
+}
+
+// The system calls a commit makes, traced from outside the process (strace)
+// in a role that changes one user of its file: the file's write, then its
+// fdatasync, both before the commit returns.
+TEST_F(GestionBaseUtilisateursFichier, TheSystemCallsOfACommitWriteThenSyncTheFile) {
+  const fs::path trace = Dossier.Chemin() / "appels.txt";
+  // The leak checker cannot run under a tracer.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string optionsEnfant = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+  platform::TProcessusEnfant strace(
+      "/usr/bin/strace",
+      {"strace", "-f", "--seccomp-bpf", "-y", "-qq", "-e", "trace=write,pwrite64,fsync,fdatasync", "-o",
+       trace.string(), "-E", "ASAN_OPTIONS=" + optionsEnfant, platform::CheminExecutable(),
+       "--gtest_filter=GestionBaseUtilisateursRole.DISABLED_ChangerUtilisateur", "--gtest_also_run_disabled_tests",
+       "-Fichier", Chemin.string()},
+      true);
+  std::string sortie;
+  while (std::optional<std::string> ligne = strace.LireLigne()) sortie += *ligne + "\n";
+  const int statut = strace.Attendre();
+  if (sortie.find("Operation not permitted") != std::string::npos) GTEST_SKIP() << "ptrace refused here: " << sortie;
+  ASSERT_EQ(statut, 0) << sortie;
+  // The calls on the user-base file between the role's two marks.
+  std::ifstream lignes(trace);
+  std::vector<std::string> appels;
+  bool dedans = false;
+  for (std::string ligne; std::getline(lignes, ligne);) {
+    if (ligne.find("@@avant commit") != std::string::npos) {
+      dedans = true;
+    } else if (ligne.find("@@apres commit") != std::string::npos) {
+      dedans = false;
+    } else if (dedans && ligne.find("Planning.profils>") != std::string::npos) {
+      const size_t debut = ligne.find_first_not_of("0123456789 ");
+      appels.push_back(ligne.substr(debut, ligne.find('(') - debut));
+    }
+  }
+  EXPECT_EQ(appels, (std::vector<std::string>{"write", "fdatasync"})) << sortie;
+}
+
+// The manager compacts its base's journal, in the user base's write mode,
+// once it passes the base written whole and 1 MiB. With a smaller floor, so
+// that a few hundred commits pass it several times: the file stays bounded,
+// what an open replays too, and a new manager reads every change back.
+TEST_F(GestionBaseUtilisateursFichier, TheFileIsCompactedSoThatItsSizeAndItsOpenStayBounded) {
+  CreerFichier(Chemin, {u"Alice", u"Bruno"});
+  const IPtr<TGestionBaseUtilisateurs> gestion = OuverteJournalisee(Chemin);
+  auto& netBase = dynamic_cast<TNetBaseTrans&>(*gestion->GetNetBase());
+  ASSERT_TRUE(netBase.GetCompactageJournal().has_value());
+  TypeCompactageJournalNetBase compactage = *netBase.GetCompactageJournal();
+  EXPECT_EQ(compactage.ModeEcriture, 2);
+  EXPECT_EQ(compactage.PourcentageCorps, 100);
+  EXPECT_EQ(compactage.Plancher, 1024 * 1024);
+  TFichierNetBase& fichier = FichierDe(*gestion);
+  const int64_t corps = fichier.GetTailleCorps();
+  ASSERT_GT(corps, 0);
+  compactage.Plancher = corps / 2;
+  netBase.SetCompactageJournal(compactage);
+  String nom = u"Alice";
+  RenommerUtilisateur(*gestion->GetBase(), nom, u"n0");
+  nom = u"n0";
+  const int64_t parCommit = fichier.GetLongueurJournal();
+  ASSERT_GT(parCommit, 0);
+  int32_t compactages = 0;
+  int64_t plusGrande = 0;
+  const int32_t commits = static_cast<int32_t>(3 * corps / parCommit + 10);
+  for (int32_t i = 1; i <= commits; ++i) {
+    const String nouveau = Format(u"n%d", i);
+    RenommerUtilisateur(*gestion->GetBase(), nom, nouveau);
+    nom = nouveau;
+    if (fichier.GetLongueurJournal() == 0) ++compactages;
+    plusGrande = std::max(plusGrande, fichier.Taille());
+  }
+  EXPECT_GE(compactages, 2);
+  EXPECT_LE(plusGrande, 2 * corps + parCommit);
+  EXPECT_EQ(static_cast<int64_t>(fs::file_size(Chemin)), fichier.Taille());
+  gestion->LibererBase();
+  const IPtr<TGestionBaseUtilisateurs> relue = OuverteJournalisee(Chemin);
+  EXPECT_EQ(NomsUtilisateurs(relue->GetBase()), (std::vector<String>{u"Bruno", nom}));
+  EXPECT_LE(FichierDe(*relue).GetNombreCommandesLues(), corps / parCommit + 1);
+}
+
 }  // namespace
+
+// The role that makes the file "-Fichier" with the user "Alice", then
+// opens it as the controller does and renames her in one committed
+// transaction, between two lines its tracer finds.
+TEST(GestionBaseUtilisateursRole, DISABLED_ChangerUtilisateur) {
+  test::LimiterDureeRoleEnfant(120);
+  String chemin;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Fichier", chemin));
+  {
+    const IPtr<TGestionBaseUtilisateurs> creation =
+        Creer<TGestionBaseUtilisateurs>(nullptr, Creer<TInstanciateurGestionDeTest>(), nullptr, nullptr, nullptr, u"", false);
+    creation->SetCheminFichier(chemin);
+    creation->InstancierBase();
+    ASSERT_EQ(creation->OuvrirFichier(false, false, false), 4);
+    (void)creation->GetBase()->GetTable<TXiUtilisateur>()->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"Alice"));
+    ASSERT_TRUE(creation->Enregistrer());
+  }
+  const IPtr<TGestionBaseUtilisateurs> gestion = Creer<TGestionBaseUtilisateurs>(
+      nullptr, Creer<TInstanciateurJournaliseDeTest>(), nullptr, nullptr, nullptr, u"", false);
+  gestion->SetCheminFichier(chemin);
+  gestion->InstancierBase();
+  ASSERT_EQ(gestion->OuvrirFichier(false, false, false), 1) << StringVersUtf8(gestion->GetMessageOuverture());
+  test::SignalerAuParent("avant commit");
+  RenommerUtilisateur(*gestion->GetBase(), u"Alice", u"Alix");
+  test::SignalerAuParent("apres commit");
+  gestion->LibererBase();
+}
 
 // The role of another process holding the user-base file alone.
 TEST(GestionBaseUtilisateursRole, DISABLED_TenirFichier) {
