@@ -280,6 +280,9 @@ TEST(SWGestionUtilisateursSansBase, ThePolicyOperationsCheckTheKindAndDoNothingE
   extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions.Gestion);
   extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID,
                               Creer<TListePersistanceParametresApplicatif>());
+  extensions.AjouterExtension(IBlacklistageParLogin::IID,
+                              Creer<TBlacklistageParLogin>(nullptr, kEchecsAvantBlocageLogin, kDelaiAmnistieLoginMs,
+                                                           kDureeBlocageLoginMs));
   TSWGestionUtilisateurs::AffecterClassVar(extensions);
   const IPtr<TSWGestionUtilisateurs> service = Creer<TSWGestionUtilisateurs>();
   TSWGestionUtilisateurs::LibererClassVar();
