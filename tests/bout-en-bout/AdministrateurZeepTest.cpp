@@ -317,8 +317,8 @@ TEST_F(AdministrateurZeep, ARestartAfterSigtermFindsTheRunsChangesWithSessionsCl
   EXPECT_TRUE(std::equal(operationsAvant.begin(), operationsAvant.end(), operations.begin()));
 }
 
-// The supervisor "SPR" the base makes for itself is in the user list and
-// has no password. Over SOAP an empty or blank password admits nobody, in
+// The supervisor "SPR" the base makes for itself is in the user list, has
+// no password and cannot be given one. Over SOAP an empty or blank password admits nobody, in
 // clear or obfuscated, whoever the login (the supervisor, the administrator,
 // one nobody has): each gets a wrong password's fault and counts as one for
 // the lock-out, whose third failure suspends the login.
@@ -331,12 +331,19 @@ TEST_F(AdministrateurZeep, NoEmptyPasswordLogsAnyoneInOverSoap) {
   TClientZeepControleurDeTest utilisateurs(UrlWsdl("GestionUtilisateurs"));
   const json idents = utilisateurs.Appeler("GetListeUtilisateurs", {}, admin.IdSession);
   ASSERT_TRUE(idents.contains("retour")) << idents.dump();
-  bool superviseur = false;
+  json superviseur;
   for (const json& ident : idents["retour"]) {
     const json infos = utilisateurs.Appeler("GetInfosUtilisateur", {{"AIdentUtilisateur", ident}}, admin.IdSession);
-    if (infos.value("retour", json::object()).value("IDConnexion", "") == "SPR") superviseur = true;
+    if (infos.value("retour", json::object()).value("IDConnexion", "") == "SPR") superviseur = ident;
   }
-  EXPECT_TRUE(superviseur) << idents.dump();
+  ASSERT_FALSE(superviseur.is_null()) << idents.dump();
+  // The base protects it: no password can be given to it.
+  const std::string motDePasse = "Un-Mot-De-Passe-Valide-2026";
+  for (const char* operation : {"ModifierMotDePasse", "SetMotDePasseSuperAdministrateur"}) {
+    const json donne = utilisateurs.Appeler(operation, {{"AIdentUtilisateur", superviseur}, {"AMotDePasse", motDePasse}},
+                                            admin.IdSession);
+    EXPECT_EQ(Faute(donne), "Modification impossible") << operation;
+  }
 
   const std::string identification = "Les données renseignées n'ont pas permis de vous identifier.";
   const auto hexa = [](const std::string& ATexte, bool ALogin) {
