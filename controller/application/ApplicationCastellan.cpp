@@ -335,7 +335,8 @@ void TApplicationCastellan::DemarrerAdministrationHttp() {
   composants.Publication = GetExtension<IAdministrationGestionPublication>(true);
   composants.ParametresConnexionClientRiche = GetExtension<IParametresConnexionClientRiche>(true);
   composants.EnvoiMail = GetExtension<IGestionEnvoiMail>(true);
-  composants.BlacklistageParLogin = GetExtension<IBlacklistageParLogin>(true);
+  // The login lock-out is never optional: without it the start fails.
+  composants.BlacklistageParLogin = GetExtension<IBlacklistageParLogin>(false);
   // A user base replacing the current one is taken from the data root's
   // import folder only.
   TSWGestionUtilisateurs::SetDossierImport(TPath::Combine({dossierDonnees, kNomDossierImportProfils}));

@@ -397,31 +397,47 @@ std::vector<uint32_t> TXiUtilisateur_Base::GetNumerosParVille(uint32_t ANumeroVi
 }
 
 uint32_t TXiUtilisateur_Base::ChercherNumeroParLogin(const TypeLoginOffusque& ALogin) const {
+  return ChercherNumeroParLoginIndexToujours(ALogin, false);
+}
+
+uint32_t TXiUtilisateur_Base::ChercherNumeroPourAuthentification(const TypeLoginOffusque& ALogin) const {
+  return ChercherNumeroParLoginIndexToujours(ALogin, true);
+}
+
+uint32_t TXiUtilisateur_Base::ChercherNumeroParLoginIndexToujours(const TypeLoginOffusque& ALogin,
+                                                                 bool AIndexToujours) const {
   const auto garderSiMemeValeur = [&](uint32_t ANumero) -> uint32_t {
     if (ANumero == 0 || ALogin.ModeComparaison == kModeLoginSansCasseNiAccents) return ANumero;
     return ALogin.MemeValeurQue(Contenu(ANumero)->SecretAuthentification.Login) ? ANumero : 0;
   };
   // The folded logins answer the searches with a value; a folded login
   // shared by several users is settled by the index's own comparison.
+  uint32_t trouve = 0;
   if (ALogin.EstDefinie()) {
     const String login = ALogin.GetValeur();
     if (!login.empty()) {
       const std::span<const uint32_t> numeros = FLoginsNormalises->Chercher(PlierLogin(login));
-      if (numeros.size() == 1) return garderSiMemeValeur(numeros.front());
-      for (const uint32_t numero : numeros) {
-        if (TypeLoginOffusque::ComparerPourIndex(ALogin, Contenu(numero)->SecretAuthentification.Login,
-                                                 kModeLoginSansCasseNiAccents) == 0) {
-          return garderSiMemeValeur(numero);
+      if (numeros.size() == 1) {
+        trouve = numeros.front();
+      } else {
+        for (const uint32_t numero : numeros) {
+          if (TypeLoginOffusque::ComparerPourIndex(ALogin, Contenu(numero)->SecretAuthentification.Login,
+                                                   kModeLoginSansCasseNiAccents) == 0) {
+            trouve = numero;
+            break;
+          }
         }
       }
     }
   }
+  if (trouve != 0 && !AIndexToujours) return garderSiMemeValeur(trouve);
   // Not found folded (or no value to fold): the index, which also matches
   // logins the locale takes as equal but the folding does not (comparing its
   // entries' sort keys).
   TypeUtilisateur cle;
   cle.SecretAuthentification.Login = ALogin.Dupliquer();
-  return garderSiMemeValeur(FIndexLogin.ChercherNumero(cle, 0));
+  const uint32_t indexe = FIndexLogin.ChercherNumero(cle, 0);
+  return garderSiMemeValeur(trouve != 0 ? trouve : indexe);
 }
 
 uint32_t TXiUtilisateur_Base::ChercherNumeroParLoginTexte(StringView ALogin) const {

@@ -141,6 +141,10 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   // ALogin's own mode is not exactly both, only if the logins are also the
   // same value under it. 0 when none.
   [[nodiscard]] uint32_t ChercherNumeroParLogin(const TypeLoginOffusque& ALogin) const;
+  // The same answer for a login's check of a password: the index is
+  // searched whatever the folded logins found, so that the lookup of an
+  // unknown login takes the time of a known one's.
+  [[nodiscard]] uint32_t ChercherNumeroPourAuthentification(const TypeLoginOffusque& ALogin) const;
   [[nodiscard]] uint32_t ChercherNumeroParLoginTexte(StringView ALogin) const;
   // 0 when none.
   [[nodiscard]] uint32_t ChercherNumeroParNomPrenom(StringView ANom, StringView APrenom) const;
@@ -201,6 +205,10 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
  private:
   // The indexed logins folded once (hook owned by the table).
   class TLoginsNormalises;
+
+  // ChercherNumeroParLogin, the index searched too when AIndexToujours.
+  [[nodiscard]] uint32_t ChercherNumeroParLoginIndexToujours(const TypeLoginOffusque& ALogin,
+                                                             bool AIndexToujours) const;
 
   // The login index, compared without regard to case or accents.
   TIndexComparaison<TypeUtilisateur> CreerIndexLogin();

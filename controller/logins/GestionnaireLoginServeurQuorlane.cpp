@@ -63,10 +63,18 @@ TypeResultatReponseLogin TGestionnaireLoginServeurQuorlane::IdentifierUtilisateu
                                                AModeLogin, AMethodeLogin, AGUIDService, AGenreBaseDemandee,
                                                AIdentifiantBase, AGenreUtilisateur, AIdentUtilisateurBaseDemandee,
                                                AIdentUtilisateurBasePubliee, identite, secret, resultat) != 0;
+    // The automatic method proves a memorised service login, whose secret
+    // holds a fingerprint and no password of its own.
+    const bool sansMotDePasse = secret.EstUnMotDePasseVide() && AMethodeLogin != ML_ServiceAuto;
+    if (!identifie || resultat != RRL_LoginOk || sansMotDePasse) {
+      // An unknown login, or an account without a password, gets the
+      // authentication cipher of the dummy secret, which no answer
+      // verifies: its refusal costs the same work as a wrong password.
+      const TypeSecretAuthentification& fictif = SecretAuthentificationFictif();
+      AChiffreurAuthentification = ChiffreurDepuisLoginEtMotDePasse(fictif.Login, fictif.EmpreinteNumerique_);
+    }
     if (identifie && resultat == RRL_LoginOk) {
-      // The automatic method proves a memorised service login, whose secret
-      // holds a fingerprint and no password of its own.
-      if (secret.EstUnMotDePasseVide() && AMethodeLogin != ML_ServiceAuto) return RRL_MotDePasseIncorrect;
+      if (sansMotDePasse) return RRL_MotDePasseIncorrect;
       AAlea = secret.GetAlea();
       AModeComparaisonLogin = secret.Login.ModeComparaison;
       AModeComparaisonMotDePasse = secret.GetModeComparaisonMotDePasse();

@@ -172,8 +172,9 @@ TypeReponseIdentificationUtilisateurLoginQuorlane TServiceLoginQuorlane::Identif
   const TGUID appelant = IdAppelant();
   TypeDonneesClientLogin donnees;
   if (!LireDonneesDeLAppelant(ADonneesOpaquesLogin, appelant, donnees)) return reponse;
-  // A second identification on the same login data is refused.
-  if (donnees.IdentUtilisateur != 0 || donnees.Authentifie) {
+  // A second identification on the same login data is refused, after an
+  // unknown login's as after a known one's.
+  if (donnees.IdentUtilisateur != 0 || donnees.IdChiffreurDefiAuth != 0 || donnees.Authentifie) {
     BloquerAppelant(appelant);
     return reponse;
   }
@@ -210,7 +211,9 @@ TypeReponseIdentificationUtilisateurLoginQuorlane TServiceLoginQuorlane::Identif
       donnees.GenreUtilisateur = 0;
       donnees.IdentUtilisateur = 0;
       donnees.IdentUtilisateurAnneePublication = 0;
-      donnees.IdChiffreurDefiAuth = 0;
+      // The dummy cipher the manager gives a refused identification is kept
+      // as a known login's is, and checked at authentication all the same.
+      donnees.IdChiffreurDefiAuth = chiffreur ? FChiffreurs.Garder(std::move(chiffreur)) : 0;
     }
     ADonneesOpaquesLogin = FDonneesLogin->CreerDonneesOpaques(donnees);
   }
@@ -228,7 +231,7 @@ std::vector<uint8_t> TServiceLoginQuorlane::AuthentifierUtilisateur(
   TypeDonneesClientLogin donnees;
   if (!LireDonneesDeLAppelant(ADonneesOpaquesLogin, appelant, donnees)) return {};
   const IPtr<IChiffreur> chiffreur =
-      donnees.IdentUtilisateur != 0 ? FChiffreurs.Prendre(donnees.IdChiffreurDefiAuth) : IPtr<IChiffreur>();
+      donnees.IdChiffreurDefiAuth != 0 ? FChiffreurs.Prendre(donnees.IdChiffreurDefiAuth) : IPtr<IChiffreur>();
   if (FJournal)
     FJournal->Ecrire(
         Format(u"TServiceLoginQuorlane.DemanderAuthentification (IdInterlocuteur %s)", appelant.EnTexte()));
@@ -240,6 +243,8 @@ std::vector<uint8_t> TServiceLoginQuorlane::AuthentifierUtilisateur(
       reponseLogin =
           FGestionnaireQuorlane->AuthentifierUtilisateur(appelant, donnees.NomCanal, donnees.IdPasserelle,
                                                          ADonneesOpaquesLogin, AReponseDefiAuthentification, chiffreur);
+    // No user identified: refused, whatever the dummy cipher answered.
+    if (donnees.IdentUtilisateur == 0) reponseLogin = RRL_MotDePasseIncorrect;
     if (reponseLogin == RRL_LoginOk && chiffreur) {
       TypeReponseAuthentificationUtilisateur reponse;
       reponse.SecretChiffrement = EmettreCleCanalAppelant(FInterlocuteur);

@@ -170,6 +170,21 @@ TypeMotDePasseOffusque GenererAlea() {
   return alea;
 }
 
+const TypeSecretAuthentification& SecretAuthentificationFictif() {
+  static const TypeSecretAuthentification fictif = [] {
+    std::array<uint8_t, 16> octets{};
+    GenererAleatoire(octets.data(), octets.size());
+    String clair = TGUID::DepuisOctets(octets).EnTexte();
+    EffacerOctets(octets);
+    TypeSecretAuthentification secret;
+    secret.SurNouvelUtilisateur(TypeLoginOffusque(u"$"));
+    secret.AffecterMotDePassePersonnalise(MotDePasseSecret(clair));
+    EffacerTamponSecret(clair);
+    return secret;
+  }();
+  return fictif;
+}
+
 // ---- Construction and assignment ----
 
 void TypeSecretAuthentification::Initialiser() {
@@ -291,31 +306,30 @@ bool TypeSecretAuthentification::EstUnMotDePasseNonVide() const {
   return StatutMDP_ != SMDP_Initial || !ValeurSecretVide(MotDePasseInitial_);
 }
 
-bool TypeSecretAuthentification::VerifierMotDePasse(StringView AMotDePasse) const {
-  if (StatutMDP_ == SMDP_Initial) {
-    // A value never set (a record not yet initialised) is the empty password.
-    if (!MotDePasseInitial_.EstDefinie()) return Rogner(AMotDePasse).empty();
-    return MotDePasseInitial_.MemeValeurQue(AMotDePasse);
-  }
+namespace {
+
+// Whether AMotDePasse's fingerprint with ASecret's alea (projected when
+// asked) is the fingerprint ASecret keeps.
+bool EmpreinteVerifiee(const TypeSecretAuthentification& ASecret, StringView AMotDePasse, bool AProjeter) {
   // One buffer, given its room first: the clear alea followed by the
   // password, then the stored fingerprint's digits. The alea and the
   // fingerprint are restored together (a value never set restores nothing).
   String projete;
-  const StringView motDePasse = MotDePasseAHacher(AMotDePasse, StatutMDP_ == SMDP_PersonnaliseProjete, projete);
-  const size_t placeAlea = Alea_.ValeurOffusquee.size();
-  const size_t placeEmpreinte = EmpreinteNumerique_.ValeurOffusquee.size();
+  const StringView motDePasse = MotDePasseAHacher(AMotDePasse, AProjeter, projete);
+  const size_t placeAlea = ASecret.Alea_.ValeurOffusquee.size();
+  const size_t placeEmpreinte = ASecret.EmpreinteNumerique_.ValeurOffusquee.size();
   const size_t place = placeAlea + OctetsUtf8AuPlus(motDePasse) + placeEmpreinte;
   // On the stack for the usual sizes (a GUID alea, 64 digits, a password).
   std::array<uint8_t, kTailleTamponVerificationLocal> local;
   std::vector<uint8_t> tas;
   if (place > local.size()) tas.resize(place);
   const std::span<uint8_t> tampon = place > local.size() ? std::span(tas) : std::span(local).first(place);
-  TRestaurationOffusquee restaurations[] = {{Alea_.ValeurOffusquee, std::span(tampon).first(placeAlea)},
-                                            {EmpreinteNumerique_.ValeurOffusquee,
+  TRestaurationOffusquee restaurations[] = {{ASecret.Alea_.ValeurOffusquee, std::span(tampon).first(placeAlea)},
+                                            {ASecret.EmpreinteNumerique_.ValeurOffusquee,
                                              std::span(tampon).last(placeEmpreinte)}};
   RestaurerBlocsOffusques(restaurations);
-  if ((Alea_.EstDefinie() && !restaurations[0].Restauree) ||
-      (EmpreinteNumerique_.EstDefinie() && !restaurations[1].Restauree)) {
+  if ((ASecret.Alea_.EstDefinie() && !restaurations[0].Restauree) ||
+      (ASecret.EmpreinteNumerique_.EstDefinie() && !restaurations[1].Restauree)) {
     EffacerTamponSecret(tampon.data(), tampon.size());
     EffacerTamponSecret(projete);
     throw Exception(ChargerChaineRessource(ValeursOffusquees_RS_ErreurDesoffuscation));
@@ -325,11 +339,26 @@ bool TypeSecretAuthentification::VerifierMotDePasse(StringView AMotDePasse) cons
       longueurAlea + EcrireUtf8(reinterpret_cast<char*>(tampon.data() + longueurAlea), motDePasse);
   EffacerTamponSecret(projete);
   std::vector<uint8_t> digest = HacherTampon(kAlgorithmeEmpreinteSHA256, tampon.data(), longueurTexte);
-  const bool verifie = EmpreinteNumerique_.EstDefinie() &&
+  const bool verifie = ASecret.EmpreinteNumerique_.EstDefinie() &&
                        DigestEgalHexa(digest, restaurations[1].Cible.first(restaurations[1].Longueur));
   EffacerTamponSecret(digest);
   EffacerTamponSecret(tampon.data(), tampon.size());
   return verifie;
+}
+
+}  // namespace
+
+bool TypeSecretAuthentification::VerifierMotDePasse(StringView AMotDePasse) const {
+  // An empty password admits nobody, whatever the account keeps: an account
+  // without a password cannot be entered by giving none.
+  if (Rogner(AMotDePasse).empty()) return false;
+  // Every check works a fingerprint out, an initial password's too (its
+  // fingerprint is kept beside it), so that the kind of password an account
+  // has cannot be timed; an initial password is then compared by value.
+  const bool empreinte = EmpreinteVerifiee(*this, AMotDePasse, StatutMDP_ == SMDP_PersonnaliseProjete);
+  if (StatutMDP_ == SMDP_Initial)
+    return MotDePasseInitial_.EstDefinie() && MotDePasseInitial_.MemeValeurQue(AMotDePasse);
+  return empreinte;
 }
 
 bool TypeSecretAuthentification::VerifierMotDePasse(const TypeMotDePasseOffusque& AMotDePasse) const {

@@ -160,7 +160,8 @@ struct TypeSecretAuthentification {
 
   // Personalised: the password's fingerprint with this alea (projected for
   // status 3) against the stored one. Initial: the password against the
-  // initial one, under its mode (an initial password never set is empty).
+  // initial one, under its mode. An empty (or blank) password is refused
+  // whatever is kept, so that no account is entered without one.
   [[nodiscard]] bool VerifierMotDePasse(StringView AMotDePasse) const;
   [[nodiscard]] bool VerifierMotDePasse(const TypeMotDePasseOffusque& AMotDePasse) const;
   // The fingerprint against the stored one, exactly.
@@ -196,5 +197,12 @@ struct TypeSecretAuthentification {
   // from AHorloge (the system's clock when nil).
   [[nodiscard]] String StrHintMotDePasse(bool ASecuritePlus, const IPtr<IHorlogeTicks>& AHorloge = nullptr) const;
 };
+
+// The secret of a personalised password nobody knows, drawn once a process
+// from the cryptographic generator. A login that finds no account, or one
+// without a password, checks the password given against it and refuses: the
+// refusal costs the same work and time as a wrong password for an account
+// that has one. Read-only, so shared between threads.
+[[nodiscard]] const TypeSecretAuthentification& SecretAuthentificationFictif();
 
 }  // namespace ql

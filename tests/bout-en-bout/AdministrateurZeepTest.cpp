@@ -317,6 +317,53 @@ TEST_F(AdministrateurZeep, ARestartAfterSigtermFindsTheRunsChangesWithSessionsCl
   EXPECT_TRUE(std::equal(operationsAvant.begin(), operationsAvant.end(), operations.begin()));
 }
 
+// The supervisor "SPR" the base makes for itself is in the user list, has
+// no password and cannot be given one. Over SOAP an empty or blank password admits nobody, in
+// clear or obfuscated, whoever the login (the supervisor, the administrator,
+// one nobody has): each gets a wrong password's fault and counts as one for
+// the lock-out, whose third failure suspends the login.
+TEST_F(AdministrateurZeep, NoEmptyPasswordLogsAnyoneInOverSoap) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  TAdministrateurBoutEnBout admin;
+  ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+  TClientZeepControleurDeTest utilisateurs(UrlWsdl("GestionUtilisateurs"));
+  const json idents = utilisateurs.Appeler("GetListeUtilisateurs", {}, admin.IdSession);
+  ASSERT_TRUE(idents.contains("retour")) << idents.dump();
+  json superviseur;
+  for (const json& ident : idents["retour"]) {
+    const json infos = utilisateurs.Appeler("GetInfosUtilisateur", {{"AIdentUtilisateur", ident}}, admin.IdSession);
+    if (infos.value("retour", json::object()).value("IDConnexion", "") == "SPR") superviseur = ident;
+  }
+  ASSERT_FALSE(superviseur.is_null()) << idents.dump();
+  // The base protects it: no password can be given to it.
+  const std::string motDePasse = "Un-Mot-De-Passe-Valide-2026";
+  for (const char* operation : {"ModifierMotDePasse", "SetMotDePasseSuperAdministrateur"}) {
+    const json donne = utilisateurs.Appeler(operation, {{"AIdentUtilisateur", superviseur}, {"AMotDePasse", motDePasse}},
+                                            admin.IdSession);
+    EXPECT_EQ(Faute(donne), "Modification impossible") << operation;
+  }
+
+  const std::string identification = "Les données renseignées n'ont pas permis de vous identifier.";
+  const auto hexa = [](const std::string& ATexte, bool ALogin) {
+    return StringVersUtf8(ALogin ? TypeLoginOffusque(Utf8VersString(ATexte)).GetValeurHexa()
+                                 : TypeMotDePasseOffusque(Utf8VersString(ATexte)).GetValeurHexa());
+  };
+  for (const std::string& login : {std::string("SPR"), admin.Login, std::string("personne")}) {
+    SCOPED_TRACE(login);
+    const json clair = utilisateurs.Appeler("GetConnexionExterneAutorisee", {{"ALogin", login}, {"AMotDePasse", ""}}, "");
+    EXPECT_TRUE(Faute(clair).starts_with(identification)) << clair.dump();
+    const json session =
+        utilisateurs.Appeler("VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur",
+                             {{"ALoginChiffre", hexa(login, true)}, {"AMotDePasseChiffre", hexa("  ", false)}}, "");
+    EXPECT_TRUE(Faute(session).starts_with(identification)) << session.dump();
+    EXPECT_EQ(Faute(utilisateurs.Appeler("GetConnexionExterneAutorisee", {{"ALogin", login}, {"AMotDePasse", " "}}, "")),
+              "Suite à de trop nombreux échec d'authentifications, votre compte est suspendu pour 15 minutes.");
+  }
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
 // The README's snippet of a new administration session, run as an
 // administrator copies it after a restart: the first super administrator,
 // given the hosting console's access before the stop, gets a session with

@@ -156,5 +156,41 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   }
 }
 
+// The supervisor "SPR" the base makes for itself has no password: the web
+// console's form sent with it and an empty password shows the wrong
+// password's alert, and the page gets no session and no list.
+TEST_F(ConsoleWeb, TheSupervisorIsRefusedWithAnEmptyPassword) {
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(std::filesystem::exists(DossierFixtures().parent_path().parent_path() / "node_modules" /
+                                      "playwright-core"))
+      << "playwright-core is missing: run \"npm ci\" at the source root";
+  uint16_t portProduits = test::PortLibreDeTest();
+  while (portProduits == FPort) portProduits = test::PortLibreDeTest();
+  EcrireParametresServeurTcp(portProduits);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  ASSERT_EQ(pret, LignePretAttendue());
+  TAdministrateurBoutEnBout admin;
+  ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+
+  TConsoleChromium console(Url("/"));
+  console.Envoyer({{"login", "SPR"}, {"motDePasse", ""}});
+  const json page = console.Etape();
+  ASSERT_EQ(page.value("etape", ""), "page") << page.dump();
+  const json liste = console.Etape();
+  ASSERT_EQ(liste.value("etape", ""), "liste") << liste.dump();
+  EXPECT_TRUE(liste.value("alerte", "").starts_with("Les données renseignées n'ont pas permis de vous identifier."))
+      << liste.dump();
+  EXPECT_EQ(liste["lignes"], json::array());
+  EXPECT_EQ(liste["session"], "");
+  console.Envoyer({{"fermer", true}});
+  const json fin = console.Etape();
+  ASSERT_EQ(fin.value("etape", ""), "fin") << fin.dump();
+  EXPECT_EQ(fin["erreurs"], json::array());
+  EXPECT_EQ(console.Attendre(), 0);
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
 }  // namespace
 }  // namespace ql::test_ConsoleWeb

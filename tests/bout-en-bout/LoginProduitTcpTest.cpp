@@ -133,7 +133,8 @@ void AppelerSousJeton(IInterlocuteur& AImage, const TGUID& AJeton, StringView AM
 
 // The product application. Arguments: -Port (the controller's TCP port on
 // 127.0.0.1), -Version (the controller's, which a client must share),
-// -Poste (its workstation's name), -Login, -MotDePasse. Its lines:
+// -Poste (its workstation's name), -Login, -MotDePasse (none: an empty
+// password). Its lines:
 // "ferme" when its connection closes before it sees the controller;
 // "authentifie <user kind> <user>" with the channel's key set, or
 // "authentification refusee"; "login <result> <status> <token given: 0/1>
@@ -155,7 +156,8 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Version", version));
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Poste", poste));
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Login", login));
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"MotDePasse", motDePasse));
+  // Without -MotDePasse: an empty password.
+  static_cast<void>(TLigneDeCommande::ValeurParam(u"MotDePasse", motDePasse));
   String attendreFermeture, appelsSession;
   static_cast<void>(TLigneDeCommande::ValeurParam(u"AttendreFermeture", attendreFermeture));
   static_cast<void>(TLigneDeCommande::ValeurParam(u"AppelsSession", appelsSession));
@@ -350,10 +352,12 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
                                                                 const std::string& AMotDePasse,
                                                                 bool AAttendreFermeture = false,
                                                                 bool AAppelsSession = false) {
-    return test::LancerRoleEnfant("LoginProduitTcpRole.DISABLED_ApplicationProduit",
-                                  {"-Port", std::to_string(FPortProduits), "-Version", FVersion, "-Poste", APoste,
-                                   "-Login", ALogin, "-MotDePasse", AMotDePasse, "-AttendreFermeture",
-                                   AAttendreFermeture ? "1" : "0", "-AppelsSession", AAppelsSession ? "1" : "0"});
+    std::vector<std::string> arguments{"-Port",  std::to_string(FPortProduits), "-Version", FVersion,
+                                       "-Poste", APoste,  "-Login",   ALogin,
+                                       "-AttendreFermeture", AAttendreFermeture ? "1" : "0",
+                                       "-AppelsSession", AAppelsSession ? "1" : "0"};
+    if (!AMotDePasse.empty()) arguments.insert(arguments.end(), {"-MotDePasse", AMotDePasse});
+    return test::LancerRoleEnfant("LoginProduitTcpRole.DISABLED_ApplicationProduit", arguments);
   }
   // The application's lines up to the end of its steps.
   static std::vector<std::string> Lignes(platform::TProcessusEnfant& AApplication) {
@@ -450,6 +454,22 @@ TEST_F(LoginProduitTcp, TheLoginTokenNamesTheSessionOfTheApplicationsCalls) {
   attendues.insert(attendues.end() - 1, {"identique 1", refus, "autre " + refus});
   EXPECT_EQ(Lignes(*application), attendues);
   EXPECT_EQ(Terminer(*application), 0);
+}
+
+// The supervisor "SPR" the base makes for itself has no password: an
+// application logging in as it with none is refused as a wrong password is,
+// and so is any login with an empty one; each failure counts against the
+// workstation.
+TEST_F(LoginProduitTcp, NoEmptyPasswordLogsAnApplicationIn) {
+  const uint32_t sacha = DemarrerAvecUtilisateur("sacha.petit", "Petit", "Cl3mentine-Au-Jardin!");
+  ASSERT_NE(sacha, 0u);
+  EXPECT_EQ(Connexion("poste-1", "SPR", ""), MauvaisMotDePasse());
+  EXPECT_EQ(PostesComptes(), std::vector<std::string>{"poste-1 / planification 100 0 0"});
+  EXPECT_EQ(Connexion("poste-1", "sacha.petit", ""), MauvaisMotDePasse());
+  EXPECT_EQ(Connexion("poste-2", "personne", ""), MauvaisMotDePasse());
+  std::vector<std::string> postes = PostesComptes();
+  std::sort(postes.begin(), postes.end());
+  EXPECT_EQ(postes, (std::vector<std::string>{"poste-1 / planification 200 0 0", "poste-2 / planification 100 0 0"}));
 }
 
 // A deactivated user is refused with its message whatever her password; once

@@ -95,7 +95,7 @@ void TSWGestionUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AEx
                    ComposantRequis<IGestionSessionsUtilisateurs>(AExtensions),
                    ComposantRequis<IListePersistanceParametresApplicatif>(AExtensions),
                    ComposantOptionnel<IGestionSynchroUtilisateursBaseHebergement>(AExtensions),
-                   ComposantOptionnel<IBlacklistageParLogin>(AExtensions)});
+                   ComposantRequis<IBlacklistageParLogin>(AExtensions)});
 }
 
 void TSWGestionUtilisateurs::SetDossierImport(StringView ADossier) { FDossierImport = String(ADossier); }

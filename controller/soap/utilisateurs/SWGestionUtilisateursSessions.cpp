@@ -81,22 +81,27 @@ void TSWGestionUtilisateurs::SetHorlogeUtc(THorlogeUtc AHorloge) { FHorlogeUtc =
 
 std::unique_ptr<TInfosPourConnexionExterne> TSWGestionUtilisateurs::AuthentifierPourConsoleHebergement(
     const TypeLoginOffusque& ALogin, const TypeMotDePasseOffusque& AMotDePasse, const String& ALoginSaisi) const {
-  IBlacklistageParLogin* const blacklistage = Composants().BlacklistageParLogin.Get();
-  if (blacklistage != nullptr && !blacklistage->LoginAutorise(ALogin))
+  // Present in every controller: its absence stops the registration.
+  IBlacklistageParLogin& blacklistage = *Composants().BlacklistageParLogin;
+  if (!blacklistage.LoginAutorise(ALogin))
     throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_CompteSuspendu));
   const TXiUtilisateur& utilisateurs = Utilisateurs();
-  // An empty login or password names no one.
-  const uint32_t numero =
-      ALogin.EstDefinie() && AMotDePasse.EstDefinie() ? utilisateurs.ChercherNumeroParLogin(ALogin) : 0;
+  const uint32_t numero = utilisateurs.ChercherNumeroPourAuthentification(ALogin);
   const TypeUtilisateur* utilisateur = numero != 0 ? utilisateurs.Contenu(numero) : nullptr;
-  if (utilisateur == nullptr || !utilisateur->SecretAuthentification.VerifierMotDePasse(AMotDePasse)) {
+  // An unknown login, or an account without a password, is checked against
+  // the dummy secret: the same work, time and answer as a wrong password.
+  const bool avecMotDePasse = utilisateur != nullptr && utilisateur->SecretAuthentification.EstUnMotDePasseNonVide();
+  const TypeSecretAuthentification& secret =
+      avecMotDePasse ? utilisateur->SecretAuthentification : SecretAuthentificationFictif();
+  const bool verifie = secret.VerifierMotDePasse(AMotDePasse) && avecMotDePasse;
+  if (!verifie) {
     uint32_t dureeMs = 0;
-    if (blacklistage != nullptr) blacklistage->SignalerEchec(ALogin, dureeMs);
+    blacklistage.SignalerEchec(ALogin, dureeMs);
     if (dureeMs > 0)
       throw Exception(Format(SWGestionUtilisateurs_RS_SuspenduPour_D, static_cast<int32_t>(dureeMs / 60000)));
     throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_IdentificationImpossible));
   }
-  if (blacklistage != nullptr) blacklistage->SignalerSucces(ALogin);
+  blacklistage.SignalerSucces(ALogin);
   if (TXiUtilisateur::EstConnexionInterdite(*utilisateur))
     throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_CompteDesactive));
   auto infos = std::make_unique<TInfosPourConnexionExterne>();

@@ -21,6 +21,7 @@
 #include "controller/administration/NotifieurMessagesServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "controller/application/InfosSurveillanceCastellan.h"
+#include "controller/application/socle/InstallateurBlacklistageParLogin.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "comm/blacklistage/BlackListageServeurTCP.h"
@@ -29,6 +30,7 @@
 #include "controller/soap/SWActivationFonctionnalite.h"
 #include "controller/soap/SWSurveillanceCastellan.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "security/blacklistage/BlacklistageParLogin.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/DossierFixtures.h"
@@ -97,6 +99,8 @@ class AdministrationHttpCastellan : public ::testing::Test {
     TParametresBlackListageServeurTCP blacklistage;
     blacklistage.GestionEvenementsLogin = Creer<TGestionEvenementsLogin>();
     composants.BlackListageServeurTCP = Creer<TBlackListageServeurTCP>(std::move(blacklistage));
+    composants.BlacklistageParLogin =
+        Creer<TBlacklistageParLogin>(nullptr, kEchecsAvantBlocageLogin, kDelaiAmnistieLoginMs, kDureeBlocageLoginMs);
     FServeur = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
         std::move(extensions), Utf8VersString(DossierJournaux().string()) + u"/", FNotifieur,
         std::move(AFichierProjetTests), nullptr, std::move(composants), FParametresServeur);

@@ -313,8 +313,10 @@ TEST_F(GestionnaireLoginServeurQuorlane, APersonIsIdentifiedThenAuthenticatedAnd
 }
 
 // An identification that fails tells nobody and gives the default modes
-// and no cipher; a user whose password is empty is refused at once, without
-// the closing journal line.
+// and the dummy secret's cipher, which no client's answer verifies, so that
+// its refusal at authentication costs what a wrong password's does; a user
+// whose password is empty is refused at once, without the closing journal
+// line.
 TEST_F(GestionnaireLoginServeurQuorlane, AFailedIdentificationTellsNobody) {
   struct TCas {
     const char16_t* Saisi;
@@ -338,7 +340,11 @@ TEST_F(GestionnaireLoginServeurQuorlane, AFailedIdentificationTellsNobody) {
     EXPECT_EQ(identification.ModeLogin, TCompareOptions{coIgnoreCase});
     EXPECT_EQ(identification.ModeMotDePasse, TCompareOptions{});
     EXPECT_FALSE(identification.Alea.EstDefinie());
-    EXPECT_FALSE(identification.Chiffreur);
+    ASSERT_TRUE(identification.Chiffreur);
+    const TClient client(c.Saisi);
+    for (const char16_t* motDePasse : {u"", u"un", u"deux"})
+      EXPECT_FALSE(identification.Chiffreur->EstChiffrementDe(client.DefiAuthentification,
+                                                             client.Reponse(identification, motDePasse)));
     EXPECT_EQ(FJournal->Lignes.size(), c.LignesJournal);
     EXPECT_EQ(FJournal->Niveau, 0);
   }

@@ -354,9 +354,10 @@ TEST_F(ServiceLoginQuorlane, LoginDataOfAnotherClientBlocksAtEveryStep) {
   }
 }
 
-// A second identification with the data a successful one returned blocks
-// the caller; an unknown login is answered with a salt of a known login's
-// shape and leaves the data unidentified.
+// A second identification with the data a first one returned blocks the
+// caller, after an unknown login as after a known one; an unknown login is
+// answered with a salt of a known login's shape, leaves the data
+// unidentified and authenticates nobody.
 TEST_F(ServiceLoginQuorlane, IdentificationIsOnceAndAnUnknownLoginLooksKnown) {
   TClientDistant& client = NouveauClient();
   TLogin connu = Initialiser(client, kLogin);
@@ -370,17 +371,23 @@ TEST_F(ServiceLoginQuorlane, IdentificationIsOnceAndAnUnknownLoginLooksKnown) {
   EXPECT_NO_THROW((void)TypeMotDePasseOffusque::CreateHexa(aleaInconnu).GetValeur());
   EXPECT_EQ(inconnu.Identification.ModeComparaisonLogin, 4u);
   EXPECT_NE(aleaInconnu, aleaConnu);
-  // The unknown login's data can still be identified, then authenticated.
-  inconnu.Login = kLogin;
-  ASSERT_TRUE(Identifier(client, inconnu));
-  EXPECT_FALSE(Authentifier(client, inconnu, kMotDePasse).empty());
+  // The unknown login's data authenticates nobody.
+  EXPECT_TRUE(Authentifier(client, inconnu, kMotDePasse).empty());
+  EXPECT_FALSE(EstBloque(client));
 
-  // Once identified, the data is not identified again.
-  const std::vector<uint8_t> avant = connu.Donnees;
-  (void)Identifier(client, connu);
-  EXPECT_TRUE(EstBloque(client));
-  EXPECT_EQ(connu.Identification.AleaPourEmpreinteMotDePasse, u"");
-  EXPECT_EQ(connu.Donnees, avant);
+  // Once identified, known or not, the data is not identified again.
+  for (const String& login : {String(kLogin), String(u"personne")}) {
+    SCOPED_TRACE(StringVersUtf8(login));
+    TClientDistant& autreClient = NouveauClient();
+    TLogin essai = Initialiser(autreClient, login);
+    ASSERT_TRUE(Identifier(autreClient, essai));
+    const std::vector<uint8_t> avant = essai.Donnees;
+    essai.Login = kLogin;
+    (void)Identifier(autreClient, essai);
+    EXPECT_TRUE(EstBloque(autreClient));
+    EXPECT_EQ(essai.Identification.AleaPourEmpreinteMotDePasse, u"");
+    EXPECT_EQ(essai.Donnees, avant);
+  }
 }
 
 // The identification's cipher is good for one authentication within 30 s.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/application/socle/InstallateurBlacklistageParLogin.h"
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
@@ -24,6 +25,7 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/texte/Chaine.h"
+#include "security/blacklistage/BlacklistageParLogin.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -74,7 +76,8 @@ inline void EcrirePolitiqueDeTest(TBaseXiUTI& ABase, TypeGenreIndividuAuthentifi
 
 // The components the port GestionUtilisateurs reads at registration, put in
 // AExtensions: ASessions' base and session managers, ABaseFichiers (the base
-// manager its file operations work on), AJournal, AMail and AParametres.
+// manager its file operations work on), AJournal, AMail, AParametres and a
+// login lock-out.
 inline void AjouterComposantsGestionUtilisateurs(TDictionnaireExtensions& AExtensions,
                                                  TSessionsControleurDeTest& ASessions,
                                                  const IPtr<IInterface>& ABaseFichiers,
@@ -86,6 +89,16 @@ inline void AjouterComposantsGestionUtilisateurs(TDictionnaireExtensions& AExten
   AExtensions.AjouterExtension(IGestionEnvoiMail::IID, AMail);
   AExtensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, ASessions.Gestion);
   AExtensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, AParametres);
+  // The login lock-out the port requires, the controller's own unless the
+  // test put one in first.
+  IPtr<IInterface> blacklistage;
+  if (!AExtensions.TryGetNonType(IBlacklistageParLogin::IID, blacklistage)) {
+    IPtr<IAdminJournalEvenement> journal;
+    static_cast<void>(Supports<IAdminJournalEvenement>(AJournal, journal));
+    AExtensions.AjouterExtension(IBlacklistageParLogin::IID,
+                                 Creer<TBlacklistageParLogin>(journal, kEchecsAvantBlocageLogin, kDelaiAmnistieLoginMs,
+                                                              kDureeBlocageLoginMs));
+  }
 }
 
 // The port GestionUtilisateurs, already registered, served on ABanc under

@@ -324,6 +324,13 @@ TEST(SWGestionUtilisateursSansBase, ThePolicyOperationsCheckTheKindAndDoNothingE
   extensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions.Gestion);
   extensions.AjouterExtension(IListePersistanceParametresApplicatif::IID,
                               Creer<TListePersistanceParametresApplicatif>());
+  // Without the login lock-out the port does not register (the controller's
+  // start fails with it) rather than allow every guess.
+  EXPECT_ANY_THROW(TSWGestionUtilisateurs::AffecterClassVar(extensions));
+  EXPECT_FALSE(TSWGestionUtilisateurs::ClassVarAffectees());
+  extensions.AjouterExtension(IBlacklistageParLogin::IID,
+                              Creer<TBlacklistageParLogin>(nullptr, kEchecsAvantBlocageLogin, kDelaiAmnistieLoginMs,
+                                                           kDureeBlocageLoginMs));
   TSWGestionUtilisateurs::AffecterClassVar(extensions);
   const IPtr<TSWGestionUtilisateurs> service = Creer<TSWGestionUtilisateurs>();
   TSWGestionUtilisateurs::LibererClassVar();

@@ -8,6 +8,9 @@
 // by curl; answers are read back with XPath.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -114,8 +117,8 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
 
     Parametres->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
         Utf8VersString(FBanc.Chemin("castellan.xcfg")), nullptr, u"1.0", NDS_Application));
-    test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Fichier, Journal, Mail, Parametres);
     Extensions.AjouterExtension(IBlacklistageParLogin::IID, Blacklistage);
+    test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Fichier, Journal, Mail, Parametres);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
                          Extensions);
@@ -292,6 +295,87 @@ TEST_F(SWGestionUtilisateursSessions, RepeatedFailuresSuspendTheLoginAndNothingJ
   EXPECT_NE(traces.find("Blacklistage de l'identifiant"), std::string::npos) << traces;
   for (const std::string& secret : {std::string(kMotDePasse), mauvais, hexaBon, hexaMauvais})
     EXPECT_EQ(traces.find(secret), std::string::npos) << secret;
+}
+
+// An unknown login and an account without a password (the supervisor "SPR"
+// the base makes for itself has none) get a wrong password's answer: the
+// same fault, and the same lock-out accounting, the third failure
+// suspending the login. An empty or blank password admits nobody, in clear
+// or in hexadecimal, and opens no session.
+TEST_F(SWGestionUtilisateursSessions, UnknownLoginsAndAccountsWithoutAPasswordAreRefusedAsAWrongPasswordIs) {
+  static_cast<void>(Utilisateur(u"admin", {FU_UtilisateurBase, FU_AdminBasePotentiel}));
+  TypeUtilisateur superviseur = TBaseUtilisateursDeTest::UtilisateurNomme(
+      u"SPR", {FU_UtilisateurBase, FU_AdministrateurReseau, FU_AdminBasePotentiel, FU_SuperAdministrateur,
+               FU_SPRHistorique});
+  superviseur.AutorisationAccesConsoleHebergement = true;
+  ASSERT_TRUE(superviseur.SecretAuthentification.EstUnMotDePasseVide());
+  static_cast<void>(Utilisateurs().CreerArticle(superviseur));
+  const size_t sessionsAvant = NombreSessions();
+
+  struct TCas {
+    const char* Nom;
+    std::string Login;
+    std::string MotDePasse;
+  };
+  for (const TCas& c : {TCas{"wrong password", "admin", "Mauvais-mdp-1"}, TCas{"unknown login", "personne", kMotDePasse},
+                        TCas{"supervisor, empty password", "SPR", ""},
+                        TCas{"supervisor, blank password", "spr", "   "},
+                        TCas{"supervisor, some password", "SPR", kMotDePasse}}) {
+    SCOPED_TRACE(c.Nom);
+    Ticks->Maintenant += 600001;
+    const std::string clair = Element("ALogin", c.Login) + Element("AMotDePasse", c.MotDePasse);
+    const std::string hexa = Identifiants(Utf8VersString(c.Login), Utf8VersString(c.MotDePasse));
+    EXPECT_EQ(Appeler("GetConnexionExterneAutorisee", clair).Faute, kIdentificationImpossible);
+    EXPECT_EQ(Appeler("VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur", hexa).Faute,
+              kIdentificationImpossible);
+    EXPECT_EQ(Appeler("GetConnexionAdministrateurServeurAutorisee", hexa).Faute,
+              "Suite à de trop nombreux échec d'authentifications, votre compte est suspendu pour 5 minutes.");
+    EXPECT_EQ(Appeler("GetConnexionExterneAutorisee", clair).Faute,
+              "Votre compte est temporairement suspendu suite à de nombreux échecs d'authentification.");
+  }
+  EXPECT_EQ(NombreSessions(), sessionsAvant);
+}
+
+// An unknown login costs what a wrong password for a known one costs: it
+// works a fingerprint out against the dummy secret. 1,000 interleaved tries
+// of each (and of the account without a password) through the port's
+// object; their medians stay within 10 % of the wrong password's, a bound
+// that holds on a loaded machine since the tries alternate. Before the
+// dummy secret, an unknown login skipped the fingerprint.
+TEST_F(SWGestionUtilisateursSessions, AnUnknownLoginTakesTheTimeOfAWrongPassword) {
+  static_cast<void>(Utilisateur(u"admin", {FU_UtilisateurBase, FU_AdminBasePotentiel}));
+  static_cast<void>(Utilisateurs().CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"SPR", {FU_UtilisateurBase})));
+  const IPtr<TSWGestionUtilisateurs> service = Creer<TSWGestionUtilisateurs>();
+  const String mauvais = u"Mauvais-mdp-1";
+  const auto duree = [&](StringView ALogin, const String& AMotDePasse) {
+    // Failures forgotten, so that no try meets the suspension.
+    Ticks->Maintenant += 600001;
+    const auto debut = std::chrono::steady_clock::now();
+    try {
+      const std::unique_ptr<TInfosPourConnexionExterne> admis(
+          service->GetConnexionExterneAutorisee(String(ALogin), AMotDePasse));
+      ADD_FAILURE() << "admitted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(StringVersUtf8(e.Message()), kIdentificationImpossible);
+    }
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut).count();
+  };
+  constexpr int kEssais = 1000;
+  std::vector<double> connu, inconnu, sansMotDePasse;
+  for (int i = 0; i < kEssais; ++i) {
+    connu.push_back(duree(u"admin", mauvais));
+    inconnu.push_back(duree(u"personne", mauvais));
+    sansMotDePasse.push_back(duree(u"SPR", mauvais));
+  }
+  const auto mediane = [](std::vector<double> A) {
+    std::nth_element(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(A.size() / 2), A.end());
+    return A[A.size() / 2];
+  };
+  const double reference = mediane(connu);
+  EXPECT_LT(std::abs(mediane(inconnu) - reference), 0.10 * reference)
+      << "unknown " << mediane(inconnu) << " us, known " << reference << " us";
+  EXPECT_LT(std::abs(mediane(sansMotDePasse) - reference), 0.10 * reference)
+      << "without a password " << mediane(sansMotDePasse) << " us, known " << reference << " us";
 }
 
 // Credentials in hexadecimal: a malformed form is refused before anything

@@ -175,9 +175,11 @@ TEST(SecretAuthentification, PasswordChecksFollowTheStatus) {
   const auto personnalise = [] { return Personnalise(u"Secret1"); };
   const auto projete = [] { return ProjeteDepuisAncien(u"Été2024"); };
   const TCas cas[] = {
-      {"new user, empty", nouvel, u"", true},
+      // An empty or blank password admits nobody, not even an account that
+      // has none.
+      {"new user, empty", nouvel, u"", false},
       {"new user, not empty", nouvel, u"x", false},
-      {"never initialised, empty", [] { return TypeSecretAuthentification(); }, u" ", true},
+      {"never initialised, empty", [] { return TypeSecretAuthentification(); }, u" ", false},
       {"never initialised, not empty", [] { return TypeSecretAuthentification(); }, u"x", false},
       {"initial", initial, u"Abc123", true},
       {"initial, other case", initial, u"abc123", false},
@@ -203,6 +205,18 @@ TEST(SecretAuthentification, PasswordChecksFollowTheStatus) {
       EXPECT_EQ(secret.VerifierAvecEmpreinte(empreinte), c.Accepte) << c.Nom;
     }
   }
+}
+
+// The dummy secret a login checks when it found no account: one object for
+// the process, a personalised password that no text verifies, and a check
+// that works its fingerprint out as a real account's does.
+TEST(SecretAuthentification, TheDummySecretRefusesEveryPassword) {
+  const TypeSecretAuthentification& fictif = SecretAuthentificationFictif();
+  EXPECT_EQ(&fictif, &SecretAuthentificationFictif());
+  EXPECT_TRUE(fictif.EstUnMotDePassePersonnalise());
+  EXPECT_TRUE(fictif.EstUnMotDePasseNonVide());
+  for (const char16_t* essai : {u"", u" ", u"x", u"Secret1", u"{00000000-0000-0000-0000-000000000000}"})
+    EXPECT_FALSE(fictif.VerifierMotDePasse(essai)) << StringVersUtf8(essai);
 }
 
 TEST(SecretAuthentification, ChecksRestoreTheAleaAndFingerprintTogetherAndRefuseDamagedBlocks) {

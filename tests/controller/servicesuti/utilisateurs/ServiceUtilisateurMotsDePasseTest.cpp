@@ -339,7 +339,8 @@ TEST(ServiceUtilisateurMotsDePasse, EffacerAndDefinitionSetTheStoredPassword) {
   const TypeSecretAuthentification efface = m.Secret(m.Dupont);
   EXPECT_TRUE(efface.EstUnMotDePasseInitial());
   EXPECT_TRUE(efface.EstUnMotDePasseVide());
-  EXPECT_TRUE(efface.VerifierMotDePasse(u""));
+  // An empty password admits nobody, not even an account that has none.
+  EXPECT_FALSE(efface.VerifierMotDePasse(u""));
   EXPECT_EQ(m.Banc.Abonne->Appels, TQuestions(4, "SurBesoinSynchroUtilisateurs"));
 }
 
