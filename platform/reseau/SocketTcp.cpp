@@ -15,10 +15,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// io_context first: asio's reactor header, included on its own, reaches its
+// scheduler before the reactor type is declared.
+#include <boost/asio/io_context.hpp>
+
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/detail/reactor.hpp>
 #include <boost/asio/detail/reactor_op.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
