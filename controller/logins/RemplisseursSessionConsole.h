@@ -86,12 +86,24 @@ class TRemplisseurSessionAdminServeurAnonyme : public TRemplisseurSessionAdminSe
       : TRemplisseurSessionAdminServeurReserve(kIdentAdminServeurAnonyme, kDroitAdminServeurAnonyme) {}
 };
 
+// AClientsHttpSeuls: only HTTP client sessions (the controller's own, whose
+// first connection is made on its administration HTTP server alone), never
+// an executable's session, whatever its login.
 class TInstanciateurQuiAdminServeurPremiereConnexion : public TInstanciateurQuiAdminServeurReserve {
   QL_CLASSE(TInstanciateurQuiAdminServeurPremiereConnexion, TInstanciateurQuiAdminServeurReserve)
 
  public:
-  TInstanciateurQuiAdminServeurPremiereConnexion()
-      : TInstanciateurQuiAdminServeurReserve(kIdentAdminServeurPremiereConnexion) {}
+  explicit TInstanciateurQuiAdminServeurPremiereConnexion(bool AClientsHttpSeuls = false)
+      : TInstanciateurQuiAdminServeurReserve(kIdentAdminServeurPremiereConnexion), FClientsHttpSeuls(AClientsHttpSeuls) {}
+  bool AccepteSession(TypeGenreSession AGenre, const TGUID& AIdSession, uint8_t AGenreUtilisateur,
+                      int32_t AIdentUtilisateur) override {
+    return (!FClientsHttpSeuls || AGenre == gsClientHttp) &&
+           TInstanciateurQuiAdminServeurReserve::AccepteSession(AGenre, AIdSession, AGenreUtilisateur,
+                                                                AIdentUtilisateur);
+  }
+
+ private:
+  bool FClientsHttpSeuls;
 };
 
 class TRemplisseurSessionAdminServeurPremiereConnexion : public TRemplisseurSessionAdminServeurReserve {

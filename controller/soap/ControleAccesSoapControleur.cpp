@@ -11,6 +11,7 @@
 #include "framework/invocation/sessions/I_QuiUtilisateurUTI.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/invocation/sessions/Qui.h"
+#include "web/http/EchangeConnexionHttp.h"
 
 namespace ql {
 
@@ -142,7 +143,8 @@ TControleAccesSoapControleur::TypeAppelant TControleAccesSoapControleur::Appelan
   return TypeAppelant::Utilisateur;
 }
 
-bool TControleAccesSoapControleur::AutoriserAction(TEchangeConnexionHttp&, const String& AAction, String& AMessage) {
+bool TControleAccesSoapControleur::AutoriserAction(TEchangeConnexionHttp& AEchange, const String& AAction,
+                                                   String& AMessage) {
   QL_VERIFIER_SEQUENCE(FSequence);
   const TypeNiveauAccesSoap niveau = NiveauAction(AAction);
   bool autorise = false;
@@ -151,14 +153,16 @@ bool TControleAccesSoapControleur::AutoriserAction(TEchangeConnexionHttp&, const
     case nasSansSession:
       return true;
     case nasCreationPremierSuperAdministrateur:
-      autorise = SansSuperAdministrateurValide();
+      autorise = AEchange.EstAppelantSurAdresseLocale() && SansSuperAdministrateurValide();
       // The refusal is no matter of authentication: the first super
-      // administrator exists.
+      // administrator exists, or the caller is not on the server's machine.
       appelant = TypeAppelant::Utilisateur;
       break;
     case nasSessionPremiereConnexion:
+      // Whether a super administrator exists is the operation's own
+      // check, with its own message.
       appelant = AppelantCourant();
-      autorise = appelant == TypeAppelant::PremiereConnexion && SansSuperAdministrateurValide();
+      autorise = appelant == TypeAppelant::PremiereConnexion && AEchange.EstAppelantSurAdresseLocale();
       break;
     case nasAdministrateur:
       appelant = AppelantCourant();

@@ -7,11 +7,14 @@
 // Levels, from the most open:
 // - nasSansSession: anyone, with or without a session (the login operations
 //   carry their own credentials);
-// - nasCreationPremierSuperAdministrateur: anyone, but only while the user
-//   base has no super administrator able to log in (FU_SuperAdministrateur,
-//   connection allowed, a password);
-// - nasSessionPremiereConnexion: the same, and only under the session of
-//   the first connection's administrator (user 4294967295);
+// - nasCreationPremierSuperAdministrateur: a caller on the server's own
+//   machine (its address, trusted proxies aside, is the one the connection
+//   arrived at: an address the administration server listens on), and only
+//   while the user base has no super administrator able to log in
+//   (FU_SuperAdministrateur, connection allowed, a password);
+// - nasSessionPremiereConnexion: such a caller, under the session of the
+//   first connection's administrator (user 4294967295); the operation
+//   itself refuses once a super administrator exists;
 // - nasAdministrateur: a user holding FU_SuperAdministrateur or
 //   FU_AdminBasePotentiel;
 // - nasSuperAdministrateur: a user holding FU_SuperAdministrateur.

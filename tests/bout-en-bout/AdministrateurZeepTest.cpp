@@ -125,14 +125,14 @@ TEST_F(AdministrateurZeep, OnlyTheFirstSuperAdministratorCanBeCreatedFirstAndOnl
             superAdministrateurs["retour"].end())
       << superAdministrateurs.dump();
 
-  // A second creation: under the former first-connection session, and no
-  // new such session is handed out; the super administrators stay as they
-  // were.
+  // A second creation: under the former first-connection session the
+  // operation's own refusal, and no new such session is handed out; the
+  // super administrators stay as they were.
   const json seconde = utilisateurs.Appeler(
       "CreerPremierSuperAdministrateur",
       {{"ANom", "Autre"}, {"APrenom", "Camille"}, {"ALogin", "camille"}, {"AMotDePasse", "Second-Super-Admin-2026"}},
       sessionPremiere);
-  EXPECT_EQ(Faute(seconde), kDroitsInsuffisants);
+  EXPECT_EQ(Faute(seconde), "Contexte inattendu");
   const json nouvellePremiere = utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
   EXPECT_EQ(Faute(nouvellePremiere), kDroitsInsuffisants);
   EXPECT_EQ(utilisateurs.Appeler("GetListeSuperAdministrateurs", {}, admin.IdSession), superAdministrateurs);

@@ -292,6 +292,7 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     CreerPremierSuperAdministrateurEtMettreEnService(administrateur);
     ASSERT_FALSE(HasFatalFailure());
     FSession = administrateur.IdSession;
+    FIdentSuper = administrateur.Ident;
     FUtilisateurs.emplace(UrlWsdl("GestionUtilisateurs"));
     FSecurite.emplace(UrlWsdl("ParametresSecurite"));
   }
@@ -408,12 +409,58 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   }
 
   uint16_t FPortProduits = 0;
+  uint32_t FIdentSuper = 0;
   std::string FVersion;
   std::unique_ptr<platform::TProcessusEnfant> FProgramme;
   std::string FSession;
   std::optional<test::TClientZeepControleurDeTest> FUtilisateurs;
   std::optional<test::TClientZeepControleurDeTest> FSecurite;
 };
+
+// With the base in service and the products' port open, its only super
+// administrator deletes his own account: nobody can log in as one, which is
+// when a first super administrator may be made again. A SOAP client calling
+// from another address than the one the administration server listens on
+// (127.0.0.2 to 127.0.0.1) cannot make one, even with a first connection's
+// session handed out to the server's own machine. From the server's own
+// address it is made; once made, a second creation is the operation's own
+// refusal.
+TEST_F(LoginProduitTcp, TheFirstSuperAdministratorIsMadeOnlyOnTheAdministrationServersAddress) {
+  DemarrerEnService();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(FUtilisateurs->Appeler("SupprimerUtilisateur", {{"AIdentUtilisateur", FIdentSuper}}, FSession),
+            json({{"retour", nullptr}}));
+  const json aFaire = json({{"retour", true}});
+  ASSERT_EQ(FUtilisateurs->Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""), aFaire);
+  ASSERT_TRUE(PortRepond(FPortProduits));
+
+  const json intrus = {{"ANom", "Intrus"}, {"APrenom", "Ivan"}, {"ALogin", "intrus"},
+                       {"AMotDePasse", "Intrus-Soap-2026"}};
+  test::TClientZeepControleurDeTest ailleurs(UrlWsdl("GestionUtilisateurs"), "127.0.0.2");
+  EXPECT_EQ(ailleurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "").value("faute", ""),
+            "Droits insuffisants");
+  const json premiere = FUtilisateurs->Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
+  ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
+  const std::string sessionPremiere = premiere["retour"]["IdSession"].get<std::string>();
+  EXPECT_EQ(ailleurs.Appeler("CreerPremierSuperAdministrateur", intrus, sessionPremiere).value("faute", ""),
+            "Droits insuffisants");
+  EXPECT_EQ(FUtilisateurs->Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""), aFaire);
+
+  const json cree = FUtilisateurs->Appeler(
+      "CreerPremierSuperAdministrateur",
+      {{"ANom", "Martin"}, {"APrenom", "Claire"}, {"ALogin", "cmartin"}, {"AMotDePasse", "Second-Super-Admin-2026"}},
+      sessionPremiere);
+  ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+  EXPECT_EQ(FUtilisateurs->Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""), json({{"retour", false}}));
+  EXPECT_EQ(FUtilisateurs->Appeler("CreerPremierSuperAdministrateur", intrus, sessionPremiere).value("faute", ""),
+            "Contexte inattendu");
+  FSession = cree["retour"]["IdSession"].get<std::string>();
+  const json supers = FUtilisateurs->Appeler("GetListeSuperAdministrateurs", {}, FSession);
+  ASSERT_TRUE(supers.contains("retour")) << supers.dump();
+  EXPECT_NE(std::find(supers["retour"].begin(), supers["retour"].end(), cree["retour"]["IdentUtilisateur"]),
+            supers["retour"].end())
+      << supers.dump();
+}
 
 TEST_F(LoginProduitTcp, ARightPasswordOpensASessionAndAWrongOneIsRefusedAndCounted) {
   const uint32_t camille = DemarrerAvecUtilisateur("camille.durand", "Durand", "Cl3mentine-Au-Jardin!");

@@ -282,6 +282,15 @@ bool TEchangeConnexionHttp::EstAdresseAutorisee(std::span<const TypeBlocIp> ABlo
   return DansBlocs(ABlocs, AdresseIpSansCorrespondanceIPv4(ChaineEnAdresseIp(AdresseClient)));
 }
 
+bool TEchangeConnexionHttp::EstAppelantSurAdresseLocale() const {
+  TAdresseIp appelant;
+  TAdresseIp locale;
+  if (!TryChaineEnAdresseIp(AdresseClient, appelant) || !TryChaineEnAdresseIp(FAdresseLocale.IP, locale) ||
+      appelant.empty() || locale.empty())
+    return false;
+  return AdresseIpSansCorrespondanceIPv4(appelant) == AdresseIpSansCorrespondanceIPv4(locale);
+}
+
 String TEchangeConnexionHttp::GetDonneesPosteesTexte() const {
   const std::vector<uint8_t>& octets = GetDonneesPostees();
   return Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));

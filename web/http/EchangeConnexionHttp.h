@@ -225,6 +225,11 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   // is not itself a trusted proxy (an entry that is no address: none, and
   // the answer is false).
   [[nodiscard]] bool EstAdresseAutorisee(std::span<const TypeBlocIp> ABlocs) const;
+  // Whether the caller, as EstAdresseAutorisee judges it, is the very
+  // address the connection arrived at: a call from the server's own
+  // machine, on an address the server listens on (IPv4-mapped forms count
+  // as IPv4). False when either address is missing or does not read.
+  [[nodiscard]] bool EstAppelantSurAdresseLocale() const;
 
   // ---- Response ----
   void SetCodeStatut(uint16_t ACode) { SetStatut(ACode, u""); }

@@ -55,10 +55,15 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
                                  TGestionAdministrationADistance& AGestion) {
     static_cast<void>(CreerService<TServiceASAdministrationDistance>(&AServices, courante, AGestion.GetRenvoi()));
   };
+  // No first-connection administrator here: the console login is reached
+  // through the products' TCP port and the console's TCP listener as well
+  // as the pipe. The first super administrator is made on the administration
+  // HTTP server alone, from the server's machine; a console admitted
+  // without a password is refused at SeLoguer.
   e.Authentification = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
     static_cast<void>(CreerService<TServiceASAuthentification>(
         &AServices, courante, AGestion.GetInterlocuteurTubeNomme(), IPtr<IBlacklistageAdminServeur>(AGestion.GetBlacklistage()),
-        nullptr, information, sessions, nullptr, base, nullptr, kModeConsoleAdministrateursBase, true));
+        nullptr, information, sessions, nullptr, base, nullptr, kModeConsoleAdministrateursBase, false));
   };
   e.AuthentificationAsync = [=](TListeProxiesServicesInvocables& AServices,
                                 TGestionAdministrationADistance& AGestion) {

@@ -20,7 +20,9 @@ TPorteeEnregistrements InstallerSessions(TContexteInstallationControleur& AConte
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(AContexte.BaseUtilisateurs));
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(AContexte.Information));
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
-  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
+  // The first connection's administrator is a session of the administration
+  // HTTP server only: no executable's login over TCP or the pipe becomes it.
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>(true));
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
   // Registered once its makers and fillers are all there.
   portee.Enregistrer(IGestionSessionsUtilisateurs::IID, sessions);

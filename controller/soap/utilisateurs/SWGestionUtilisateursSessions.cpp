@@ -321,6 +321,9 @@ void TSWGestionUtilisateurs::VerifierAutorisationTelechargementCertificatAdminis
   if (!cle.EstDefinie() || !utilisateur.MotDePasseTelechargementCertificat.EstDefinie() ||
       !cle.MemeValeurQue(utilisateur.MotDePasseTelechargementCertificat))
     throw Exception(ChargerChaineRessource(SWGestionUtilisateurs_RS_CleAutorisationIncorrecte));
+  // A one-time key: spent by the call that presents it, whatever follows,
+  // so that it cannot be replayed within its validity.
+  GetServiceUtilisateur(Base())->EffacerMotDePasseTelechargementCertificat(numero);
   const int64_t maintenant = FHorlogeUtc ? FHorlogeUtc() : GetHorodatageUtcMs();
   const int64_t generation =
       DateTimeEnHorodatageUtcMs(utilisateur.DateGenerationMotDePasseTelechargementCertificat, false);

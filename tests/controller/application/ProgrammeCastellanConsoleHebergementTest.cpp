@@ -82,7 +82,7 @@ TEST_F(ProgrammeCastellanConsoleHebergement, TheFirstSuperAdministratorIsCreated
       "CreerPremierSuperAdministrateur",
       {{"ANom", "Autre"}, {"APrenom", "Camille"}, {"ALogin", "camille"}, {"AMotDePasse", "Second-Super-Admin-2026"}},
       sessionPremiere);
-  EXPECT_TRUE(refusCreation.contains("faute")) << refusCreation.dump();
+  EXPECT_EQ(refusCreation.value("faute", ""), "Contexte inattendu") << refusCreation.dump();
   const nlohmann::json refusResponsable = utilisateurs.Appeler("CreerSessionPourResponsableHebergement", {}, aucune);
   EXPECT_EQ(refusResponsable.value("faute", ""), "L'accès est interdit aux utilisateurs non authentifiés.")
       << refusResponsable.dump();

@@ -38,6 +38,7 @@
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
 #include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
 namespace ql::test_ProgrammeCastellanConsole {
 namespace {
@@ -46,9 +47,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using TOctets = std::vector<uint8_t>;
 
-// The super administrator the first connection creates.
+// The super administrator the administration HTTP server creates.
 constexpr char16_t kLogin[] = u"cmartin";
 constexpr char16_t kMotDePasse[] = u"Console-2026-Ok";
+// What a console's call without a session gets.
+const std::string kSansSession = "L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.";
 
 // The console of an administrator in this process, on the controller's pipe
 // (-Tube name) or its TCP listener (-Tcp address): an administration client
@@ -175,8 +178,8 @@ std::string Resultat(FAppel&& AAppel) {
 
 // An administrator's console in another process: -Tube <name> or -Tcp
 // <address>, and -Etape:
-// - "premiere": on a base without super administrator, enters as the first
-//   connection's administrator, tries StopperApplication, creates the super
+// - "premiere": asks to enter without a password as the first connection's
+//   administrator, tries StopperApplication and the creation of the super
 //   administrator, logs out, logs in with the password, allows 127.0.0.1/32
 //   and switches TCP on at 127.0.0.1 and the port -Port;
 // - "arret": logs in with the password, reads the settings, then stops the
@@ -307,6 +310,19 @@ class ProgrammeCastellanConsole : public test::TProgrammeCastellanDeTest {
     EXPECT_EQ(ss.Attendre(), 0);
     return lignes;
   }
+  // TCP switched on in the settings at 127.0.0.1:APort for 127.0.0.1
+  // alone, as the console's call would leave them.
+  void ActiverTcpDansParametres(uint16_t APort) {
+    const fs::path parametres = Trouver("castellan.xcfg", "<PARAMETRESADMINISTRATIONADISTANCE");
+    ASSERT_FALSE(parametres.empty());
+    std::string contenu = test::ContenuFichier(parametres);
+    const std::string fin = "</PARAMETRESADMINISTRATIONADISTANCE>";
+    ASSERT_NE(contenu.find(fin), std::string::npos) << contenu;
+    contenu.insert(contenu.find(fin), "<TCPACTIF>true</TCPACTIF><ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE><PORTTCP>" +
+                                          std::to_string(APort) +
+                                          "</PORTTCP><ADRESSESAUTORISEES>127.0.0.1/32</ADRESSESAUTORISEES>");
+    std::ofstream(parametres, std::ios::binary | std::ios::trunc) << contenu;
+  }
   // Stops the controller as Ctrl+C does; its status.
   static int Arreter(platform::TProcessusEnfant& AControleur) {
     EXPECT_EQ(kill(AControleur.Identifiant(), SIGINT), 0);
@@ -334,17 +350,9 @@ TEST_F(ProgrammeCastellanConsole, AConsoleReachesTheControllerByItsPipeThenByTcp
     EXPECT_EQ(Arreter(*castellan), 0);
   }
 
-  // TCP switched on in the settings, as the console's call would leave them.
-  const fs::path parametres = Trouver("castellan.xcfg", "<PARAMETRESADMINISTRATIONADISTANCE");
-  ASSERT_FALSE(parametres.empty());
   const uint16_t port = test::PortLibreDeTest();
-  std::string contenu = test::ContenuFichier(parametres);
-  const std::string fin = "</PARAMETRESADMINISTRATIONADISTANCE>";
-  ASSERT_NE(contenu.find(fin), std::string::npos) << contenu;
-  contenu.insert(contenu.find(fin), "<TCPACTIF>true</TCPACTIF><ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE><PORTTCP>" +
-                                        std::to_string(port) +
-                                        "</PORTTCP><ADRESSESAUTORISEES>127.0.0.1/32</ADRESSESAUTORISEES>");
-  std::ofstream(parametres, std::ios::binary | std::ios::trunc) << contenu;
+  ActiverTcpDansParametres(port);
+  ASSERT_FALSE(HasFatalFailure());
 
   const auto castellan = LancerControleur();
   const std::string adresse = "127.0.0.1:" + std::to_string(port);
@@ -354,31 +362,63 @@ TEST_F(ProgrammeCastellanConsole, AConsoleReachesTheControllerByItsPipeThenByTcp
   EXPECT_EQ(Arreter(*castellan), 0);
 }
 
-// As a new user would: the first console on the pipe enters without password
-// and creates the super administrator; logged in with that password, it
-// switches TCP on at 127.0.0.1 for 127.0.0.1 alone. A console then logs in
-// over TCP and stops the controller: its answer arrives, then the program
-// ends with 0. The first connection's administrator may not stop it: the
+// As a new user would: while the base has no super administrator, a console
+// is not let in without a password, neither on the pipe nor on the TCP
+// listener, and can make none; the first super administrator is made on the
+// administration HTTP server. Logged in with that password, the console on
+// the pipe switches TCP on at 127.0.0.1 for 127.0.0.1 alone. A console then
+// logs in over TCP and stops the controller: its answer arrives, then the
+// program ends with 0. The consoles without a session may not stop it: the
 // program runs on.
 TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSwitchesTcpOnThenStopsTheControllerOverTcp) {
+  const uint16_t portHttp = test::PortLibreDeTest();
+  const std::string racineHttp = "http://127.0.0.1:" + std::to_string(portHttp) + "/kx/administration/controleur";
+  fs::path dossierDonnees;
+  PreparerAdministrationHttp(Racine(), portHttp, racineHttp + "/", dossierDonnees);
+  ASSERT_FALSE(HasFatalFailure());
+  uint16_t port = test::PortLibreDeTest();
+  while (port == portHttp) port = test::PortLibreDeTest();
+  ActiverTcpDansParametres(port);
+  ASSERT_FALSE(HasFatalFailure());
   const auto castellan = LancerControleur();
   const std::string tube = TubeListe();
   ASSERT_FALSE(tube.empty());
-  const uint16_t port = test::PortLibreDeTest();
   const std::string texteport = std::to_string(port);
   const std::string adresse = "127.0.0.1:" + texteport;
   const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+  const std::string parametres = "1 127.0.0.1 " + texteport + " 127.0.0.1/32 []";
 
+  for (const std::vector<std::string>& point :
+       {std::vector<std::string>{"-Tube", tube}, std::vector<std::string>{"-Tcp", adresse}}) {
+    std::vector<std::string> arguments = point;
+    arguments.insert(arguments.end(), {"-Etape", "premiere", "-Port", texteport});
+    EXPECT_EQ(LignesRole(role, arguments),
+              (std::vector<std::string>{"admission refusee", "arret " + kSansSession, "creation " + kSansSession,
+                                        "login refuse", "blocs " + kSansSession, "tcp " + kSansSession,
+                                        parametres, "statut 0"}))
+        << point.front();
+  }
+  {
+    test::TClientZeepControleurDeTest utilisateurs(racineHttp + "/GestionUtilisateurs.wsdl");
+    EXPECT_EQ(utilisateurs.Appeler("NecessiteCreationPremierSuperAdministrateur", {}, ""),
+              nlohmann::json({{"retour", true}}));
+    const nlohmann::json premiere = utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
+    ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
+    const nlohmann::json cree = utilisateurs.Appeler(
+        "CreerPremierSuperAdministrateur",
+        {{"ANom", "Martin"}, {"APrenom", "Claire"}, {"ALogin", StringVersUtf8(kLogin)},
+         {"AMotDePasse", StringVersUtf8(kMotDePasse)}},
+        premiere["retour"]["IdSession"].get<std::string>());
+    ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+  }
   EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "premiere", "-Port", texteport}),
-            (std::vector<std::string>{"admis, creation", "arret Droits insuffisants", "creation ok", "logue",
-                                      "blocs ok", "tcp ok", "1 127.0.0.1 " + texteport + " 127.0.0.1/32 []",
-                                      "statut 0"}));
+            (std::vector<std::string>{"admission refusee", "arret " + kSansSession, "creation " + kSansSession,
+                                      "logue", "blocs ok", "tcp ok", parametres, "statut 0"}));
   EXPECT_EQ(kill(castellan->Identifiant(), 0), 0);
   EXPECT_EQ(EcoutesTcp(port), std::vector<std::string>{adresse});
 
   EXPECT_EQ(LignesRole(role, {"-Tcp", adresse, "-Etape", "arret"}, 1),
-            (std::vector<std::string>{"logue", "1 127.0.0.1 " + texteport + " 127.0.0.1/32 []", "arret ok",
-                                      "statut 0"}));
+            (std::vector<std::string>{"logue", parametres, "arret ok", "statut 0"}));
   EXPECT_EQ(castellan->Attendre(), 0);
 }
 

@@ -38,6 +38,20 @@ TEST(InstanciateurQuiAdministratif, AccepteLesSessionsClientsDesUtilisateursDeLa
   EXPECT_EQ(qui->GetIdentUtilisateur(), 12u);
 }
 
+// The controller's maker of the first connection's administrator answers
+// HTTP client sessions alone; the console's, executables' too.
+TEST(InstanciateurQuiAdministratif, TheControllersFirstConnectionIsAnHttpSessionOnly) {
+  const auto controleur = Creer<TInstanciateurQuiAdminServeurPremiereConnexion>(true);
+  const auto console = Creer<TInstanciateurQuiAdminServeurPremiereConnexion>();
+  const int32_t premiere = kIdentAdminServeurPremiereConnexion;
+  EXPECT_TRUE(controleur->AccepteSession(gsClientHttp, TGUID{}, 0, premiere));
+  EXPECT_FALSE(controleur->AccepteSession(gsClientExecutable, TGUID{}, 0, premiere));
+  EXPECT_FALSE(controleur->AccepteSession(gsClientHttp, TGUID{}, 0, 12));
+  EXPECT_FALSE(controleur->AccepteSession(gsClientHttp, TGUID{}, 1, premiere));
+  EXPECT_TRUE(console->AccepteSession(gsClientExecutable, TGUID{}, 0, premiere));
+  EXPECT_TRUE(console->AccepteSession(gsClientHttp, TGUID{}, 0, premiere));
+}
+
 
 using test::Ajout;
 using test::TypeAjoutExtension;

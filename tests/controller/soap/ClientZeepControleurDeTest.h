@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
@@ -52,8 +53,10 @@ class TClientZeepControleurDeTest {
     Lancer(AFichierWsdl.string());
   }
   // The client of the WSDL AWsdl (a URL or a file), as a server publishes
-  // it.
-  explicit TClientZeepControleurDeTest(const std::string& AWsdl) { Lancer(AWsdl); }
+  // it; with AAdresseSource, its connections leave from that local address.
+  explicit TClientZeepControleurDeTest(const std::string& AWsdl, const std::string& AAdresseSource = {}) {
+    Lancer(AWsdl, AAdresseSource);
+  }
   ~TClientZeepControleurDeTest() {
     FProcessus->FermerEntree();
     FLecteur.join();
@@ -117,12 +120,11 @@ class TClientZeepControleurDeTest {
     if (!ligne) return {};
     return nlohmann::json::parse(*ligne, nullptr, false);
   }
-  void Lancer(const std::string& AWsdl) {
-    FProcessus = std::make_unique<platform::TProcessusEnfant>(
-        "/usr/bin/python3",
-        std::vector<std::string>{"python3", (DossierFixtures() / "web" / "soap" / "appels_zeep_controleur.py").string(),
-                                 AWsdl},
-        true);
+  void Lancer(const std::string& AWsdl, const std::string& AAdresseSource = {}) {
+    std::vector<std::string> arguments{
+        "python3", (DossierFixtures() / "web" / "soap" / "appels_zeep_controleur.py").string(), AWsdl};
+    if (!AAdresseSource.empty()) arguments.push_back(AAdresseSource);
+    FProcessus = std::make_unique<platform::TProcessusEnfant>("/usr/bin/python3", std::move(arguments), true);
     FLecteur = std::thread([this] {
       while (const std::optional<std::string> ligne = FProcessus->LireLigne()) {
         const std::lock_guard verrou(FMutex);

@@ -108,20 +108,24 @@ class ControleAccesSoapControleurSessions : public ::testing::Test {
   void Courante(const IPtr<ISessionUtilisateur>& ASession) {
     Sessions.Gestion->GetAccesseurSessionCourante()->SetSessionCourante(ASession);
   }
-  // "" when allowed, else the refusal's message.
-  std::string Decision(StringView AOperation) {
+  // "" when allowed, else the refusal's message: a request that arrived at
+  // 127.0.0.1 from AAppelant.
+  std::string Decision(StringView AOperation, const std::string& AAppelant = "127.0.0.1") {
     String message;
-    const IPtr<TEchangeConnexionHttp> echange = test::EchangeDeTest({});
+    test::TRequeteDeTest requete;
+    requete.AdresseLocale = platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:8080").value();
+    requete.AdresseDistante = platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAppelant + ":40000").value();
+    const IPtr<TEchangeConnexionHttp> echange = test::EchangeDeTest(requete);
     if (Controle->AutoriserAction(*echange, Action(u"Essai", AOperation), message)) return "";
     EXPECT_FALSE(message.empty());
     return StringVersUtf8(message);
   }
   // The decisions of kOperationsEssai, in order, "ok", "N" (unauthenticated)
   // or "D" (insufficient rights).
-  std::vector<std::string> Decisions() {
+  std::vector<std::string> Decisions(const std::string& AAppelant = "127.0.0.1") {
     std::vector<std::string> decisions;
     for (const String& operation : kOperationsEssai) {
-      const std::string decision = Decision(operation);
+      const std::string decision = Decision(operation, AAppelant);
       decisions.push_back(decision.empty()                                                          ? "ok"
                           : decision == "L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s." ? "N"
                           : decision == "Droits insuffisants"                                       ? "D"
@@ -176,6 +180,16 @@ TEST_F(ControleAccesSoapControleurSessions, EachCallerGetsTheLevelsOfItsUserAsTh
     Courante(c.Session);
     EXPECT_EQ(Decisions(), c.Attendu) << c.Appelant;
   }
+  // From another address than the one the request arrived at (another
+  // machine, or another address of this one that the server does not
+  // listen on), the first super administrator is no one's to create; the
+  // other levels do not look at the address.
+  for (const char* appelant : {"127.0.0.2", "192.0.2.7"}) {
+    Courante(Sessions.Session(gsClientHttp, kIdentAdminServeurPremiereConnexion));
+    EXPECT_EQ(Decisions(appelant), (TDecisions{"ok", "D", "D", "D", "D", "D"})) << appelant;
+    Courante(Sessions.Session(gsClientHttp, super));
+    EXPECT_EQ(Decisions(appelant), (TDecisions{"ok", "D", "D", "ok", "ok", "ok"})) << appelant;
+  }
 
   // A change of the user's functions counts at the next call.
   const IPtr<ISessionUtilisateur> session = Sessions.Session(gsClientHttp, admin);
@@ -188,9 +202,10 @@ TEST_F(ControleAccesSoapControleurSessions, EachCallerGetsTheLevelsOfItsUserAsTh
   EXPECT_EQ(Decision(u"Super"), "");
 }
 
-// Once a super administrator can log in, neither the creation of the first
-// one nor its session are allowed, to anyone; a super administrator whose
-// connection is forbidden does not count.
+// Once a super administrator can log in, the first connection's session is
+// no longer handed out, to anyone; an operation under a session already
+// handed out passes to the operation, which gives its own refusal. A super
+// administrator whose connection is forbidden does not count.
 TEST_F(ControleAccesSoapControleurSessions, TheFirstSuperAdministratorIsCreatedOnlyWhileNoneCanLogIn) {
   static_cast<void>(Utilisateur(u"Interdit", {FU_SuperAdministrateur}, /*AConnexionInterdite=*/true,
                                 /*AMotDePasse=*/true));
@@ -200,7 +215,7 @@ TEST_F(ControleAccesSoapControleurSessions, TheFirstSuperAdministratorIsCreatedO
   EXPECT_EQ(Decision(u"Premiere"), "");
 
   static_cast<void>(Utilisateur(u"Valide", {FU_SuperAdministrateur}, false, /*AMotDePasse=*/true));
-  EXPECT_EQ(Decisions(), (TDecisions{"ok", "D", "D", "D", "D", "D"}));
+  EXPECT_EQ(Decisions(), (TDecisions{"ok", "D", "ok", "D", "D", "D"}));
   Courante(nullptr);
   EXPECT_EQ(Decisions(), (TDecisions{"ok", "D", "N", "N", "N", "N"}));
 }

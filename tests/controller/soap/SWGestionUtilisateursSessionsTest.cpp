@@ -612,10 +612,11 @@ TEST_F(SWGestionUtilisateursSessions, AServerAdministratorsLoginListsItsServersA
 }
 
 // The certificate download: the one-time password goes by mail; it is
-// accepted for 15 whole minutes after its generation, then obsolete; a
-// wrong one is refused; an empty new password changes nothing; the new
-// password is set as the user, in a session that ends even when the change
-// fails.
+// accepted once, for 15 whole minutes after its generation, then obsolete;
+// a wrong one is refused; a used one is erased and refused when replayed,
+// even when the change it carried failed; an empty new password changes
+// nothing; the new password is set as the user, in a session that ends even
+// when the change fails.
 TEST_F(SWGestionUtilisateursSessions, TheCertificateKeyIsMailedAndAcceptedFifteenMinutes) {
   const uint32_t admin = Utilisateur(u"admin", {FU_UtilisateurBase, FU_AdminBasePotentiel});
   Modifier(admin, [&](TypeUtilisateur& A) {
@@ -640,49 +641,72 @@ TEST_F(SWGestionUtilisateursSessions, TheCertificateKeyIsMailedAndAcceptedFiftee
   EXPECT_NE(courrier.GetContenuHtml().find(cle), String::npos) << StringVersUtf8(courrier.GetContenuHtml());
   EXPECT_EQ(JournauxEtTraces().find(StringVersUtf8(cle)), std::string::npos);
 
-  const int64_t generation = DateTimeEnHorodatageUtcMs(article.DateGenerationMotDePasseTelechargementCertificat, false);
+  int64_t generation = DateTimeEnHorodatageUtcMs(article.DateGenerationMotDePasseTelechargementCertificat, false);
   int64_t maintenant = generation;
   TSWGestionUtilisateurs::SetHorlogeUtc([&] { return maintenant; });
+  String motDePasse = Utf8VersString(kMotDePasse);
   const auto verifier = [&](StringView ACle, const std::string& ANouveau) {
     return Appeler("VerifierAutorisationTelechargementCertificatAdministrateur",
-                   Identifiants(u"admin", Utf8VersString(kMotDePasse)) +
+                   Identifiants(u"admin", motDePasse) +
                        Element("AMotDePasseTelechargementCertificatChiffre", HexaMotDePasse(ACle)) +
                        Element("ANouveauMotDePasseChiffre", ANouveau));
   };
+  // Another key asked for, the clock at its generation: its clear text.
+  const auto nouvelleCle = [&] {
+    const TReponse autre = Appeler("DemandeGenerationMotDePasseTelechargementCertificat", Identifiants(u"admin", motDePasse));
+    EXPECT_FALSE(autre.EstFaute()) << autre.Faute;
+    const TypeUtilisateur lu = Article(admin);
+    generation = DateTimeEnHorodatageUtcMs(lu.DateGenerationMotDePasseTelechargementCertificat, false);
+    maintenant = generation;
+    return lu.MotDePasseTelechargementCertificat.GetValeur();
+  };
+  const std::string kCleIncorrecte = "Clé d'autorisation incorrecte";
   const size_t sessions = NombreSessions();
   IPtr<ISessionUtilisateur> application;
   Sessions.Gestion->GetAccesseurSessionCourante()->GetSessionCourante(application);
 
-  EXPECT_EQ(verifier(u"autre-cle", "").Faute, "Clé d'autorisation incorrecte");
+  // A wrong key spends nothing; the right one, at the last millisecond of
+  // its 15 minutes, is accepted once, then erased: replayed, it is refused.
+  EXPECT_EQ(verifier(u"autre-cle", "").Faute, kCleIncorrecte);
   maintenant = generation + 15 * 60000 + 59999;
-  // An empty text and the form of an empty password change nothing.
-  for (const std::string& vide : {std::string(), HexaMotDePasse(u"")}) {
-    const TReponse reponse = verifier(cle, vide);
-    EXPECT_FALSE(reponse.EstFaute()) << reponse.Faute;
-    EXPECT_TRUE(Article(admin).SecretAuthentification.VerifierMotDePasse(Utf8VersString(kMotDePasse)));
-  }
-  // A change the user service refuses (the login inside the password).
-  const size_t recus = Abonne->Recus.size();
-  EXPECT_TRUE(verifier(cle, HexaMotDePasse(u"admin")).EstFaute());
-  EXPECT_EQ(Abonne->Recus.size(), recus + 1);
-  EXPECT_TRUE(Article(admin).SecretAuthentification.VerifierMotDePasse(Utf8VersString(kMotDePasse)));
-  EXPECT_EQ(NombreSessions(), sessions);
+  const TReponse premiere = verifier(cle, "");
+  EXPECT_FALSE(premiere.EstFaute()) << premiere.Faute;
+  EXPECT_TRUE(Article(admin).MotDePasseTelechargementCertificat.MemeValeurQue(StringView()));
+  EXPECT_EQ(verifier(cle, "").Faute, kCleIncorrecte);
+  EXPECT_EQ(verifier(cle, HexaMotDePasse(u"Rejoue-mdp-42")).Faute, kCleIncorrecte);
+  EXPECT_TRUE(Article(admin).SecretAuthentification.VerifierMotDePasse(motDePasse));
 
-  const TReponse change = verifier(cle, HexaMotDePasse(u"Nouveau-mdp-42"));
+  // An empty text, like the form of an empty password, changes nothing.
+  for (const std::string& vide : {std::string(), HexaMotDePasse(u"")}) {
+    const TReponse reponse = verifier(nouvelleCle(), vide);
+    EXPECT_FALSE(reponse.EstFaute()) << reponse.Faute;
+    EXPECT_TRUE(Article(admin).SecretAuthentification.VerifierMotDePasse(motDePasse));
+  }
+  // A change the user service refuses (the login inside the password):
+  // the key is spent all the same.
+  const String refusee = nouvelleCle();
+  const size_t recus = Abonne->Recus.size();
+  EXPECT_TRUE(verifier(refusee, HexaMotDePasse(u"admin")).EstFaute());
+  EXPECT_EQ(Abonne->Recus.size(), recus + 1);
+  EXPECT_TRUE(Article(admin).SecretAuthentification.VerifierMotDePasse(motDePasse));
+  EXPECT_EQ(NombreSessions(), sessions);
+  EXPECT_EQ(verifier(refusee, HexaMotDePasse(u"Nouveau-mdp-42")).Faute, kCleIncorrecte);
+
+  const String changement = nouvelleCle();
+  const TReponse change = verifier(changement, HexaMotDePasse(u"Nouveau-mdp-42"));
   EXPECT_FALSE(change.EstFaute()) << change.Faute;
   EXPECT_TRUE(Article(admin).SecretAuthentification.VerifierMotDePasse(u"Nouveau-mdp-42"));
   EXPECT_EQ(NombreSessions(), sessions);
   IPtr<ISessionUtilisateur> courante;
   Sessions.Gestion->GetAccesseurSessionCourante()->GetSessionCourante(courante);
   EXPECT_EQ(courante, application);
+  motDePasse = u"Nouveau-mdp-42";
+  EXPECT_EQ(verifier(changement, HexaMotDePasse(u"Encore-mdp-43")).Faute, kCleIncorrecte);
+  EXPECT_TRUE(Article(admin).SecretAuthentification.VerifierMotDePasse(motDePasse));
 
+  const String tardive = nouvelleCle();
   maintenant = generation + 16 * 60000;
-  EXPECT_EQ(Appeler("VerifierAutorisationTelechargementCertificatAdministrateur",
-                    Identifiants(u"admin", u"Nouveau-mdp-42") +
-                        Element("AMotDePasseTelechargementCertificatChiffre", HexaMotDePasse(cle)) +
-                        Element("ANouveauMotDePasseChiffre", ""))
-                .Faute,
-            "Clé d'autorisation obsolète");
+  EXPECT_EQ(verifier(tardive, "").Faute, "Clé d'autorisation obsolète");
 }
 
 // ---- The notifications in another process
