@@ -184,18 +184,7 @@ TFichier TDossierSousRacine::OuvrirFichierOrdinaire(const std::string& ANom, TAc
     throw ErreurPlateforme("CreateFile",
                            erreur == ELOOP || erreur == ENXIO ? ERROR_ACCESS_DENIED : CodeDepuisErrno(erreur));
   }
-  struct stat etat {};
-  int32_t code = ERROR_SUCCESS;
-  if (::fstat(descripteur, &etat) != 0)
-    code = CodeDerniereErreur();
-  else if (!S_ISREG(etat.st_mode))
-    code = ERROR_ACCESS_DENIED;
-  else if (::fcntl(descripteur, F_SETFL, 0) != 0)  // a regular file never waits: an ordinary descriptor
-    code = CodeDerniereErreur();
-  if (code != ERROR_SUCCESS) {
-    FermerDescripteur(descripteur);
-    throw ErreurPlateforme("CreateFile", code);
-  }
+  ExigerFichierOrdinaire(descripteur);
   return TFichier(descripteur, CheminDe(ANom));
 }
 
