@@ -29,19 +29,23 @@ int OuvrirFichierOrdinaireLecture(const std::string& AChemin) {
   // O_NONBLOCK: opening a FIFO waits for a writer otherwise, and a device may
   // wait for its carrier. O_NOCTTY: a terminal never becomes ours.
   const int descripteur = OuvrirDescripteurAvec(AChemin, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  ExigerFichierOrdinaire(descripteur);
+  return descripteur;
+}
+
+void ExigerFichierOrdinaire(int ADescripteur) {
   struct stat etat {};
   int32_t code = ERROR_SUCCESS;
-  if (::fstat(descripteur, &etat) != 0)
+  if (::fstat(ADescripteur, &etat) != 0)
     code = CodeDerniereErreur();
   else if (!S_ISREG(etat.st_mode))
     code = ERROR_ACCESS_DENIED;
-  else if (::fcntl(descripteur, F_SETFL, 0) != 0)  // a regular file's reads never wait: an ordinary descriptor
+  else if (::fcntl(ADescripteur, F_SETFL, 0) != 0)  // a regular file never waits: an ordinary descriptor
     code = CodeDerniereErreur();
   if (code != ERROR_SUCCESS) {
-    FermerDescripteur(descripteur);
+    FermerDescripteur(ADescripteur);
     throw ErreurPlateforme("CreateFile", code);
   }
-  return descripteur;
 }
 
 bool DescripteurOuvert(int ADescripteur) noexcept {

@@ -19,6 +19,12 @@ int OuvrirDescripteurLecture(const std::string& AChemin);
 // reader of a whole settings or store file opens it this way.
 int OuvrirFichierOrdinaireLecture(const std::string& AChemin);
 
+// Makes ADescripteur, just opened without waiting (O_NONBLOCK), an ordinary
+// descriptor of a regular file, which never waits. Anything else is refused
+// with ERROR_ACCESS_DENIED: the descriptor is then closed and
+// ErreurPlateforme("CreateFile") raised, as for any other failure.
+void ExigerFichierOrdinaire(int ADescripteur);
+
 // True when ADescripteur is an open descriptor of the process.
 bool DescripteurOuvert(int ADescripteur) noexcept;
 

@@ -13,6 +13,7 @@
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/fichiers/Descripteur.h"
+#include "platform/fichiers/OperationsDossiersInterne.h"
 #include "platform/fichiers/TempsFichier.h"
 
 namespace ql::platform {
@@ -141,27 +142,18 @@ std::vector<TEntreeDossier> TDossierSousRacine::Lister() const {
   if (!dossier) LeverDerniereErreur("FindFirstFile");
   static_cast<void>(lisible.Ceder());
   std::vector<TEntreeDossier> entrees;
-  for (;;) {
-    errno = 0;
-    const struct dirent* entree = ::readdir(dossier.get());
-    if (entree == nullptr) {
-      if (errno != 0) LeverDerniereErreur("FindNextFile");
-      break;
-    }
-    std::string nom = entree->d_name;
-    if (nom == "." || nom == "..") continue;
-    struct stat etat {};
-    if (::fstatat(FDescripteur, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+  const auto ajouter = [&](std::string ANom, const struct stat& AEtat) {
     TEntreeDossier resultat;
-    resultat.Nom = std::move(nom);
-    const TGenreEntreeSousRacine genre = GenreSousRacine(etat);
+    resultat.Nom = std::move(ANom);
+    const TGenreEntreeSousRacine genre = GenreSousRacine(AEtat);
     resultat.EstLien = genre == TGenreEntreeSousRacine::Lien;
     resultat.EstDossier = genre == TGenreEntreeSousRacine::Dossier;
     resultat.EstSpecial = genre == TGenreEntreeSousRacine::Special;
-    resultat.Taille = genre == TGenreEntreeSousRacine::Fichier ? static_cast<int64_t>(etat.st_size) : 0;
-    resultat.DerniereEcriture = FileTimeDe(etat.st_mtim);
+    resultat.Taille = genre == TGenreEntreeSousRacine::Fichier ? static_cast<int64_t>(AEtat.st_size) : 0;
+    resultat.DerniereEcriture = FileTimeDe(AEtat.st_mtim);
     entrees.push_back(std::move(resultat));
-  }
+  };
+  ParcourirFluxDossier(dossier.get(), FDescripteur, AT_SYMLINK_NOFOLLOW, ajouter);
   return entrees;
 }
 
@@ -184,18 +176,7 @@ TFichier TDossierSousRacine::OuvrirFichierOrdinaire(const std::string& ANom, TAc
     throw ErreurPlateforme("CreateFile",
                            erreur == ELOOP || erreur == ENXIO ? ERROR_ACCESS_DENIED : CodeDepuisErrno(erreur));
   }
-  struct stat etat {};
-  int32_t code = ERROR_SUCCESS;
-  if (::fstat(descripteur, &etat) != 0)
-    code = CodeDerniereErreur();
-  else if (!S_ISREG(etat.st_mode))
-    code = ERROR_ACCESS_DENIED;
-  else if (::fcntl(descripteur, F_SETFL, 0) != 0)  // a regular file never waits: an ordinary descriptor
-    code = CodeDerniereErreur();
-  if (code != ERROR_SUCCESS) {
-    FermerDescripteur(descripteur);
-    throw ErreurPlateforme("CreateFile", code);
-  }
+  ExigerFichierOrdinaire(descripteur);
   return TFichier(descripteur, CheminDe(ANom));
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/OperationsDossiersInterne.h"
 #include "platform/fichiers/TempsFichier.h"
 
 namespace ql::platform {
@@ -68,29 +69,36 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
   if (!dossier) LeverDerniereErreur("FindFirstFile");
   std::vector<TEntreeDossier> entrees;
   const int descripteur = ::dirfd(dossier.get());
-  for (;;) {
-    errno = 0;
-    const struct dirent* entree = ::readdir(dossier.get());
-    if (entree == nullptr) {
-      if (errno != 0) LeverDerniereErreur("FindNextFile");
-      break;
-    }
-    std::string nom = entree->d_name;
-    if (nom == "." || nom == "..") continue;
-    struct stat etat;
-    if (::fstatat(descripteur, nom.c_str(), &etat, 0) != 0) continue;  // gone meanwhile, or a dangling link
+  ParcourirFluxDossier(dossier.get(), descripteur, 0, [&](std::string ANom, const struct stat& AEtat) {
     TEntreeDossier resultat;
-    resultat.Nom = std::move(nom);
-    resultat.EstDossier = S_ISDIR(etat.st_mode);
-    resultat.EstSpecial = !resultat.EstDossier && !S_ISREG(etat.st_mode);
+    resultat.Nom = std::move(ANom);
+    resultat.EstDossier = S_ISDIR(AEtat.st_mode);
+    resultat.EstSpecial = !resultat.EstDossier && !S_ISREG(AEtat.st_mode);
     struct stat lien;
     resultat.EstLien = ::fstatat(descripteur, resultat.Nom.c_str(), &lien, AT_SYMLINK_NOFOLLOW) == 0 &&
                        S_ISLNK(lien.st_mode);
-    resultat.Taille = resultat.EstDossier ? 0 : static_cast<int64_t>(etat.st_size);
-    resultat.DerniereEcriture = FileTimeDe(etat.st_mtim);
+    resultat.Taille = resultat.EstDossier ? 0 : static_cast<int64_t>(AEtat.st_size);
+    resultat.DerniereEcriture = FileTimeDe(AEtat.st_mtim);
     entrees.push_back(std::move(resultat));
-  }
+  });
   return entrees;
+}
+
+void ParcourirFluxDossier(DIR* ADossier, int ADescripteur, int AOptionsEtat,
+                          const std::function<void(std::string ANom, const struct stat& AEtat)>& AEntree) {
+  for (;;) {
+    errno = 0;
+    const struct dirent* entree = ::readdir(ADossier);
+    if (entree == nullptr) {
+      if (errno != 0) LeverDerniereErreur("FindNextFile");
+      return;
+    }
+    std::string nom = entree->d_name;
+    if (nom == "." || nom == "..") continue;
+    struct stat etat {};
+    if (::fstatat(ADescripteur, nom.c_str(), &etat, AOptionsEtat) != 0) continue;  // gone meanwhile
+    AEntree(std::move(nom), etat);
+  }
 }
 
 void SupprimerFichier(const std::string& AChemin) {

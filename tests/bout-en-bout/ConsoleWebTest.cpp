@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -56,33 +57,42 @@ class TConsoleChromium {
   std::string FAutres;
 };
 
-class ConsoleWeb : public test::TProgrammeBoutEnBoutDeTest {};
+class ConsoleWeb : public test::TProgrammeBoutEnBoutDeTest {
+ protected:
+  // Starts the controller (FProgramme), its products' port on the
+  // loopback announcing nothing, and puts it into service under its first
+  // super administrator FAdmin. Each failed step is fatal; playwright-core
+  // missing is one.
+  void DemarrerEnService() {
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(std::filesystem::exists(DossierFixtures().parent_path().parent_path() / "node_modules" /
+                                        "playwright-core"))
+        << "playwright-core is missing: run \"npm ci\" at the source root";
+    uint16_t portProduits = test::PortLibreDeTest();
+    while (portProduits == FPort) portProduits = test::PortLibreDeTest();
+    EcrireParametresServeurTcp(portProduits);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string pret;
+    FProgramme = Demarrer(pret);
+    ASSERT_EQ(pret, LignePretAttendue());
+    ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(FAdmin));
+  }
+
+  std::unique_ptr<platform::TProcessusEnfant> FProgramme;
+  TAdministrateurBoutEnBout FAdmin;
+};
 
 TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSession) {
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(std::filesystem::exists(DossierFixtures().parent_path().parent_path() / "node_modules" /
-                                      "playwright-core"))
-      << "playwright-core is missing: run \"npm ci\" at the source root";
-  // The products' port on the loopback, announcing nothing, for the putting
-  // into service.
-  uint16_t portProduits = test::PortLibreDeTest();
-  while (portProduits == FPort) portProduits = test::PortLibreDeTest();
-  EcrireParametresServeurTcp(portProduits);
-  ASSERT_FALSE(HasFatalFailure());
-  std::string pret;
-  const auto castellan = Demarrer(pret);
-  ASSERT_EQ(pret, LignePretAttendue());
+  ASSERT_NO_FATAL_FAILURE(DemarrerEnService());
 
-  // The first super administrator, its access to the web console, then the
-  // users, under its session.
-  TAdministrateurBoutEnBout admin;
-  ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+  // The administrator's access to the web console, then the users, under
+  // its session.
   test::TClientZeepControleurDeTest zeep(UrlWsdl("GestionUtilisateurs"));
-  ASSERT_NO_FATAL_FAILURE(AutoriserConsoleParZeep(zeep, admin.IdSession, admin.Ident));
-  ASSERT_NO_FATAL_FAILURE(CreerUtilisateursParZeep(zeep, admin.IdSession, kUtilisateurs));
+  ASSERT_NO_FATAL_FAILURE(AutoriserConsoleParZeep(zeep, FAdmin.IdSession, FAdmin.Ident));
+  ASSERT_NO_FATAL_FAILURE(CreerUtilisateursParZeep(zeep, FAdmin.IdSession, kUtilisateurs));
 
   TConsoleChromium console(Url("/"));
-  console.Envoyer({{"login", admin.Login}, {"motDePasse", admin.MotDePasse}});
+  console.Envoyer({{"login", FAdmin.Login}, {"motDePasse", FAdmin.MotDePasse}});
   const json page = console.Etape();
   ASSERT_EQ(page.value("etape", ""), "page") << page.dump();
   EXPECT_EQ(page["statut"], 200);
@@ -98,7 +108,7 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
     lus.push_back({ligne[0].get<std::string>(), ligne[1].get<std::string>(), ligne[2].get<std::string>()});
   }
   std::vector<TUtilisateur> attendus = {kUtilisateurs[2], kUtilisateurs[1], kUtilisateurs[0]};
-  attendus.insert(attendus.begin(), {admin.Login, admin.Nom, admin.Prenom});
+  attendus.insert(attendus.begin(), {FAdmin.Login, FAdmin.Nom, FAdmin.Prenom});
   std::vector<TUtilisateur> crees;
   std::copy_if(lus.begin(), lus.end(), std::back_inserter(crees), [&](const TUtilisateur& lu) {
     return std::find(attendus.begin(), attendus.end(), lu) != attendus.end();
@@ -114,7 +124,7 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   const std::string session = liste.value("session", "");
   ASSERT_FALSE(session.empty()) << liste.dump();
   EXPECT_EQ(session.find(' '), std::string::npos) << "more than one session: " << session;
-  EXPECT_NE(session, admin.IdSession);
+  EXPECT_NE(session, FAdmin.IdSession);
   const json avant = zeep.Appeler("GetListeUtilisateurs", {}, session);
   EXPECT_TRUE(avant.contains("retour")) << avant.dump();
 
@@ -126,14 +136,14 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   const json apres = zeep.Appeler("GetListeUtilisateurs", {}, session);
   EXPECT_EQ(apres.value("faute", ""), kNonAuthentifie) << apres.dump();
   // The administrator's own session is untouched by the console's logout.
-  const json autre = zeep.Appeler("GetListeUtilisateurs", {}, admin.IdSession);
+  const json autre = zeep.Appeler("GetListeUtilisateurs", {}, FAdmin.IdSession);
   EXPECT_TRUE(autre.contains("retour")) << autre.dump();
 
   // SIGTERM while the page is still open in the browser, its connections
   // kept: the program stops all the same, and the page has seen no error.
   {
-    const test::TGardeDelai garde(castellan->Identifiant());
-    EXPECT_EQ(Arreter(*castellan), 0);
+    const test::TGardeDelai garde(FProgramme->Identifiant());
+    EXPECT_EQ(Arreter(*FProgramme), 0);
     EXPECT_FALSE(garde.Declenche());
   }
   console.Envoyer({{"fermer", true}});
@@ -146,7 +156,7 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   // No file under its data root (journals, traces, settings) holds the
   // password, clear or in the reversible form the page sent, nor the
   // session the page held.
-  std::vector<std::string> secrets = {admin.MotDePasse, session};
+  std::vector<std::string> secrets = {FAdmin.MotDePasse, session};
   secrets.insert(secrets.end(), envoyes.begin(), envoyes.end());
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees)) {
     if (!entree.is_regular_file()) continue;
@@ -160,19 +170,7 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
 // console's form sent with it and an empty password shows the wrong
 // password's alert, and the page gets no session and no list.
 TEST_F(ConsoleWeb, TheSupervisorIsRefusedWithAnEmptyPassword) {
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(std::filesystem::exists(DossierFixtures().parent_path().parent_path() / "node_modules" /
-                                      "playwright-core"))
-      << "playwright-core is missing: run \"npm ci\" at the source root";
-  uint16_t portProduits = test::PortLibreDeTest();
-  while (portProduits == FPort) portProduits = test::PortLibreDeTest();
-  EcrireParametresServeurTcp(portProduits);
-  ASSERT_FALSE(HasFatalFailure());
-  std::string pret;
-  const auto castellan = Demarrer(pret);
-  ASSERT_EQ(pret, LignePretAttendue());
-  TAdministrateurBoutEnBout admin;
-  ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+  ASSERT_NO_FATAL_FAILURE(DemarrerEnService());
 
   TConsoleChromium console(Url("/"));
   console.Envoyer({{"login", "SPR"}, {"motDePasse", ""}});
@@ -189,7 +187,7 @@ TEST_F(ConsoleWeb, TheSupervisorIsRefusedWithAnEmptyPassword) {
   ASSERT_EQ(fin.value("etape", ""), "fin") << fin.dump();
   EXPECT_EQ(fin["erreurs"], json::array());
   EXPECT_EQ(console.Attendre(), 0);
-  EXPECT_EQ(Arreter(*castellan), 0);
+  EXPECT_EQ(Arreter(*FProgramme), 0);
 }
 
 }  // namespace

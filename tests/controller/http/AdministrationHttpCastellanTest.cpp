@@ -107,6 +107,19 @@ class AdministrationHttpCastellan : public ::testing::Test {
     return *FServeur;
   }
 
+  // Makes the server with both its journals (events and traces) on, and
+  // starts it. Each failed step is fatal.
+  void DemarrerServeurJournauxActifs() {
+    TAdministrationHttpCastellan& serveur = CreerServeur();
+    for (const char16_t* nom : {u"Evenements", u"Traces"}) {
+      const IPtr<IAdministrationJournal> journal = serveur.GetListeJournaux()->GetJournal(nom);
+      ASSERT_TRUE(journal) << StringVersUtf8(nom);
+      journal->SetActif(true);
+    }
+    serveur.Demarrer();
+    ASSERT_TRUE(serveur.EstActif());
+  }
+
   test::TSessionsControleurDeTest FSessions;
   IPtr<test::TGestionEnvoiMailDeTest> FMail = Creer<test::TGestionEnvoiMailDeTest>();
   const IPtr<TListePersistanceParametresApplicatif> FPersistances = Creer<TListePersistanceParametresApplicatif>();
@@ -250,15 +263,8 @@ TEST_F(AdministrationHttpCastellan, AFailureOfTheServersThreadReachesSignalerThr
 }
 
 TEST_F(AdministrationHttpCastellan, JournalsGoUnderTheServersFolderWithoutBodiesNorTheSessionHeader) {
-  TAdministrationHttpCastellan& serveur = CreerServeur();
+  ASSERT_NO_FATAL_FAILURE(DemarrerServeurJournauxActifs());
   EXPECT_EQ(FFournisseursLog->GetNombre(), 1);
-  for (const char16_t* nom : {u"Evenements", u"Traces"}) {
-    const IPtr<IAdministrationJournal> journal = serveur.GetListeJournaux()->GetJournal(nom);
-    ASSERT_TRUE(journal) << StringVersUtf8(nom);
-    journal->SetActif(true);
-  }
-  serveur.Demarrer();
-  ASSERT_TRUE(serveur.EstActif());
   const std::string secret = "Mot-De-Passe-Tres-Secret-42";
   const std::string session = "{0C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D5E}";
   const test::TReponseCurl reponse = FBanc.Demander(
@@ -268,7 +274,7 @@ TEST_F(AdministrationHttpCastellan, JournalsGoUnderTheServersFolderWithoutBodies
        "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><Login><MotDePasse>" + secret +
            "</MotDePasse></Login></e:Body></e:Envelope>"});
   EXPECT_EQ(reponse.Code, 200);
-  serveur.Fermer();
+  FServeur->Fermer();
   FServeur = nullptr;
   EXPECT_EQ(FFournisseursLog->GetNombre(), 0);
 
@@ -295,14 +301,7 @@ TEST_F(AdministrationHttpCastellan, JournalsGoUnderTheServersFolderWithoutBodies
 // from (Referer), reach neither journal, raw or URL-encoded; the trace keeps
 // the other parameters as they were written and shows the masked ones.
 TEST_F(AdministrationHttpCastellan, SecretQueryParametersReachNoJournalRawOrEncoded) {
-  TAdministrationHttpCastellan& serveur = CreerServeur();
-  for (const char16_t* nom : {u"Evenements", u"Traces"}) {
-    const IPtr<IAdministrationJournal> journal = serveur.GetListeJournaux()->GetJournal(nom);
-    ASSERT_TRUE(journal) << StringVersUtf8(nom);
-    journal->SetActif(true);
-  }
-  serveur.Demarrer();
-  ASSERT_TRUE(serveur.EstActif());
+  ASSERT_NO_FATAL_FAILURE(DemarrerServeurJournauxActifs());
   const std::string requete =
       "j=1&password=Mot%21De%21Passe42&CodePin=918273&refresh_token=Jt-Rafraichi-77&TICKET=ST-5561-Cas"
       "&client_secret=Cs%2BSecret%2F9&autre=valeur+claire";
@@ -313,7 +312,7 @@ TEST_F(AdministrationHttpCastellan, SecretQueryParametersReachNoJournalRawOrEnco
                             "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body/></e:Envelope>"})
                 .Code,
             0);
-  serveur.Fermer();
+  FServeur->Fermer();
   FServeur = nullptr;
 
   std::string traces;
