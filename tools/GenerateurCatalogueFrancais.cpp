@@ -10,13 +10,16 @@
 //     and the ".lng" description naming the module file <module>.
 //   generateur_catalogue_francais verifier <mo>
 //     Checks that the catalogue msgfmt compiled holds every declared key
-//     (msgfmt leaves out, for one, a message whose text is empty).
+//     (msgfmt leaves out, for one, a message whose text is empty), and that
+//     each key's text read from it through the translation dictionary is its
+//     built-in text (the dictionary trims the ends of every text it loads).
 //
 // Exits 0 when the step succeeds, 1 naming what is missing or what failed,
 // 2 on a wrong command line. Never installed.
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -94,11 +97,17 @@ int Ecrire(std::span<char* const> AArguments) {
 
 int Verifier(std::span<char* const> AArguments) {
   if (AArguments.size() != 1) return ErreurUsage("verifier takes <mo>");
-  const std::vector<std::string> absentes = ClesAbsentesDuCatalogue(TCatalogueMO(Utf8VersString(AArguments[0])));
+  const auto catalogue = std::make_shared<const TCatalogueMO>(Utf8VersString(AArguments[0]));
+  const std::vector<std::string> absentes = ClesAbsentesDuCatalogue(*catalogue);
   for (const std::string& cle : absentes)
     std::cerr << kNomOutil << ": " << AArguments[0] << " lacks the declared string " << cle
               << " (an empty text has no entry in a catalogue)\n";
-  return absentes.empty() ? 0 : kSortieManque;
+  const std::vector<std::string> alterees = ClesAltereesParLeDictionnaire(catalogue);
+  for (const std::string& cle : alterees)
+    std::cerr << kNomOutil << ": the declared string " << cle
+              << " reads otherwise through the translation dictionary, which trims the ends of every text"
+                 " and makes its line breaks CR LF: take the value into the pattern\n";
+  return absentes.empty() && alterees.empty() ? 0 : kSortieManque;
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ struct TArbreDependencesJS::TConstructionArbreJS {
     if (!ASilencieux) {
       String message = Format(ArbreDependencesJS_RS_FichierNonTrouve, ARequire.NomRacine, AIdentifiantDemandeur);
       if (Declaration.ListeDoublons().Contains(ARequire.NomRacine))
-        message += ChargerChaineRessource(ArbreDependencesJS_RS_Doublon);
+        message = Format(ArbreDependencesJS_RS_Doublon, message);
       Racine.FErreurs.Add(message);
     }
     return nullptr;

@@ -59,7 +59,7 @@ class TDeclarationProjetHttp;
 class TArbreDependencesJS;
 
 QL_RESOURCESTRING(ArbreDependencesJS_RS_FichierNonTrouve, u"Fichier non trouvé : %s [%s]")
-QL_RESOURCESTRING(ArbreDependencesJS_RS_Doublon, u" DOUBLON! : il faut preciser le chemin")
+QL_RESOURCESTRING(ArbreDependencesJS_RS_Doublon, u"%s DOUBLON! : il faut preciser le chemin")
 QL_RESOURCESTRING(ArbreDependencesJS_RS_MauvaisNiveau, u"%s a un require de mauvais niveau : %s")
 QL_RESOURCESTRING(ArbreDependencesJS_RS_SourceTSNonTrouvee, u"%s => .ts, .tsx, ou .d.ts source non trouvé")
 QL_RESOURCESTRING(ArbreDependencesJS_RS_RessourceDupliquee, u"[%s] ressource dupliquée : %s")

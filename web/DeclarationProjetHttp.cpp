@@ -87,9 +87,7 @@ void TDescriptionFichierEtRequire::Charger() {
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
-    if (FErreurs)
-      FErreurs->Add(
-          Format(u"%s%s", ChargerChaineRessource(DeclarationProjetHttp_RS_ErreurLectureFichier), CheminComplet));
+    if (FErreurs) FErreurs->Add(Format(DeclarationProjetHttp_RS_ErreurLectureFichier, CheminComplet));
   }
   FListeRequire = extraction.ListeRequire();
   FListeRessources = extraction.ListeRessources();
@@ -128,8 +126,7 @@ bool TDeclarationProjetHttp::Charger(TContenuDeclaration& AContenu) {
   std::vector<uint8_t> octets;
   try {
     if (!LireFichierProjetHttp(FFichierXml, FTailleMax, octets)) {
-      FErreurs.Add(Format(u"%s%s", ChargerChaineRessource(ExtraireInfosFichier_RS_EchecLecture),
-                          TPath::NomDe(CheminNatifProjetHttp(FFichierXml))));
+      FErreurs.Add(Format(ExtraireInfosFichier_RS_EchecLecture, TPath::NomDe(CheminNatifProjetHttp(FFichierXml))));
       return false;
     }
   } catch (const Exception&) {
@@ -216,7 +213,8 @@ bool TDeclarationProjetHttp::Start() {
     if (TPath::Exists(CheminNatifProjetHttp(tsconfig)))
       FTSConfigsXml.Ajouter(u"\"" + tsconfig + u"\"");
     else
-      FErreurs.Add(Format(DeclarationProjetHttp_RS_TsconfigIntrouvable, FIdentifiant, tsconfig));
+      // The message ends with a blank, which a translated text cannot keep.
+      FErreurs.Add(Format(u"%s ", Format(DeclarationProjetHttp_RS_TsconfigIntrouvable, FIdentifiant, tsconfig)));
   }
   for (const String& chemin : contenu.Chemins) {
     // Written with "\" whatever the declaration used, so that the rules on
@@ -234,8 +232,7 @@ bool TDeclarationProjetHttp::Start() {
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {
-      FErreurs.Add(Format(u"%s%s", ChargerChaineRessource(DeclarationProjetHttp_RS_TraductionGenerer),
-                          MessageException(e)));
+      FErreurs.Add(Format(DeclarationProjetHttp_RS_TraductionGenerer, MessageException(e)));
     }
   }
   FListeEspaces = std::move(contenu.Espaces);

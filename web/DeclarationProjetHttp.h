@@ -58,9 +58,9 @@ QL_RESOURCESTRING(DeclarationProjetHttp_RS_ModuleJs,
                   u"QL.fModule({f:function(exports,require,module,global){%0:s},fn:'%1:s'%2:s});")
 QL_RESOURCESTRING(DeclarationProjetHttp_RS_CheminCssProfondeur,
                   u"Le chemin css doit avoir la même profondeur que C_RepertoireOutCSS")
-QL_RESOURCESTRING(DeclarationProjetHttp_RS_TsconfigIntrouvable, u"projet \"%s\" avec tsconfig introuvable - \"%s\" ")
-QL_RESOURCESTRING(DeclarationProjetHttp_RS_TraductionGenerer, u"Traduction.Generer : ")
-QL_RESOURCESTRING(DeclarationProjetHttp_RS_ErreurLectureFichier, u"Erreur lecture fichier : ")
+QL_RESOURCESTRING(DeclarationProjetHttp_RS_TsconfigIntrouvable, u"projet \"%s\" avec tsconfig introuvable - \"%s\"")
+QL_RESOURCESTRING(DeclarationProjetHttp_RS_TraductionGenerer, u"Traduction.Generer : %s")
+QL_RESOURCESTRING(DeclarationProjetHttp_RS_ErreurLectureFichier, u"Erreur lecture fichier : %s")
 QL_RESOURCESTRING(DeclarationProjetHttp_RS_DeclarationNonChargee, u"Déclaration de projet %s non chargée : %s")
 QL_RESOURCESTRING(DeclarationProjetHttp_RS_ElementSansTexte, u"Déclaration de projet %s : élément \"%s\" sans texte")
 QL_RESOURCESTRING(DeclarationProjetHttp_RS_EspaceSansNom, u"Déclaration de projet %s : espace sans attribut \"nom\"")

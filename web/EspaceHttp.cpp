@@ -470,8 +470,7 @@ bool TEspaceHttpDebug::LireSource(const TypeDecriptionFichier& ADescription, std
 String TEspaceHttpDebug::LireContenuFichier(const TypeDecriptionFichier& ADescription) const {
   std::vector<uint8_t> octets;
   if (!LireSource(ADescription, octets))
-    throw Exception(Format(u"%s%s", ChargerChaineRessource(DeclarationProjetHttp_RS_ErreurLectureFichier),
-                           ADescription.CheminCompletCasse));
+    throw Exception(Format(DeclarationProjetHttp_RS_ErreurLectureFichier, ADescription.CheminCompletCasse));
   TFluxLectureOctets flux(octets);
   String texte = LireTexteFichier(&flux, ADescription.Identifiant);
   if (ADescription.NoMinification) return texte;

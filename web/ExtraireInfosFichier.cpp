@@ -22,9 +22,9 @@ String NomFichierExtraction(const String& ANomComplet) {
 
 bool EstGuillemetRequire(char16_t C) { return C == u'\'' || C == u'`' || C == u'"'; }
 
-void AjouterMessageExtraction(TStringList& AErreurs, const TResourceString& APrefixe, const String& AMatch,
+void AjouterMessageExtraction(TStringList& AErreurs, TPatternVerifie<String, String> AMessage, const String& AMatch,
                               const String& ANomComplet) {
-  AErreurs.Add(Format(u"%s%s : %s", ChargerChaineRessource(APrefixe), AMatch, ANomComplet));
+  AErreurs.Add(Format(AMessage, AMatch, ANomComplet));
 }
 
 }  // namespace
@@ -47,15 +47,13 @@ bool TExtraireInfosFichier::Extraire(const String& ANomComplet, TStringList& AEr
     }
   }
   if (!lu) {
-    AErreurs.Add(Format(u"%s%s", ChargerChaineRessource(ExtraireInfosFichier_RS_EchecLecture),
-                        NomFichierExtraction(ANomComplet)));
+    AErreurs.Add(Format(ExtraireInfosFichier_RS_EchecLecture, NomFichierExtraction(ANomComplet)));
     return false;
   }
   if (OptionsLibrairies().debug) {
     const String sansCrLf = RemplacerTout(texte, u"\r\n", u"");
     if (sansCrLf.find_first_of(u"\r\n") != String::npos)
-      AErreurs.Add(Format(u"%s%s", ChargerChaineRessource(ExtraireInfosFichier_RS_RetourChariotIncorrect),
-                          NomFichierExtraction(ANomComplet)));
+      AErreurs.Add(Format(ExtraireInfosFichier_RS_RetourChariotIncorrect, NomFichierExtraction(ANomComplet)));
   }
   Analyser(texte, ANomComplet, AErreurs);
   return true;

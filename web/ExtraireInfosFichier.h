@@ -26,11 +26,12 @@ namespace ql {
 
 class TStringList;
 
-QL_RESOURCESTRING(ExtraireInfosFichier_RS_EchecLecture, u"Echec lecture fichier ")
-QL_RESOURCESTRING(ExtraireInfosFichier_RS_RetourChariotIncorrect, u"Retour chariot incorrect dans ")
+QL_RESOURCESTRING(ExtraireInfosFichier_RS_EchecLecture, u"Echec lecture fichier %s")
+QL_RESOURCESTRING(ExtraireInfosFichier_RS_RetourChariotIncorrect, u"Retour chariot incorrect dans %s")
 QL_RESOURCESTRING(ExtraireInfosFichier_RS_AncienTypeComm, u"Erreur require avec ancien type de comm obsolète %s - %s")
-QL_RESOURCESTRING(ExtraireInfosFichier_RS_InfoSuppInconnue, u"Erreur infos supp require non connue ")
-QL_RESOURCESTRING(ExtraireInfosFichier_RS_DeferSansGroupe, u"Erreur infos supp require, defer marqué sans groupe ")
+QL_RESOURCESTRING(ExtraireInfosFichier_RS_InfoSuppInconnue, u"Erreur infos supp require non connue %s : %s")
+QL_RESOURCESTRING(ExtraireInfosFichier_RS_DeferSansGroupe,
+                  u"Erreur infos supp require, defer marqué sans groupe %s : %s")
 
 // The text that keeps a script from being wrapped as a module.
 inline constexpr StringView kMarqueurSansModuleJs = u"/*[NO_MODULE]*/";

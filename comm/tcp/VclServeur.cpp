@@ -154,7 +154,7 @@ void TQLServeur::GestionExceptionArretServeur(const std::exception& AException, 
     SetActif(false);
     if (FJournalEvenements)
       FJournalEvenements->AjouterEvenement(
-          {u"BASE"}, 2, ChargerChaineRessource(VclServeur_RS_GestionExceptionArretServeur) + String(AContexte));
+          {u"BASE"}, 2, Format(VclServeur_RS_GestionExceptionArretServeur, AContexte));
   } catch (...) {
     // The stop itself raises nothing further.
   }

@@ -15,7 +15,7 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(VclServeur_RS_GestionExceptionArretServeur, u"GestionExceptionArretServeur : ")
+QL_RESOURCESTRING(VclServeur_RS_GestionExceptionArretServeur, u"GestionExceptionArretServeur : %s")
 
 class TQLClient;
 

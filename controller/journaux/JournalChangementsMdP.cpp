@@ -72,21 +72,19 @@ std::vector<String> TJournalChangementsMdP::GetFichiersDuJour(int32_t ANbJours) 
   return {TPath::Combine({DossierJournal(), FormatDateTime(kFormatJourJournalChangementsMdP, jour) + u".log"})};
 }
 
-void TJournalChangementsMdP::EcrireLigne(const TGUID& ASession, const TypeInfosUtilisateur& AUtilisateur,
-                                         StringView ASuite) {
-  String ligne = Format(JournalChangementsMdP_RS_Debut_DDSSS, AUtilisateur.Genre, AUtilisateur.Ident,
-                        AUtilisateur.StrGenre, AUtilisateur.Nom, ASession.EnTexte());
-  ligne += ASuite;
-  FJournal->Ecrire(ligne);
+String TJournalChangementsMdP::Debut(const TGUID& ASession, const TypeInfosUtilisateur& AUtilisateur) {
+  return Format(JournalChangementsMdP_RS_Debut_DDSSS, AUtilisateur.Genre, AUtilisateur.Ident, AUtilisateur.StrGenre,
+                AUtilisateur.Nom, ASession.EnTexte());
 }
+
+void TJournalChangementsMdP::EcrireLigne(const String& ALigne) { FJournal->Ecrire(ALigne); }
 
 void TJournalChangementsMdP::JournaliserCreationUtilisateur(const TGUID& ASession,
                                                             const TypeInfosUtilisateur& AUtilisateur,
                                                             const TypeInfosUtilisateur& AUtilisateurCree,
                                                             const TypeSecretAuthentification& ASecret) {
-  EcrireLigne(ASession, AUtilisateur,
-              Format(JournalChangementsMdP_RS_CreationUtilisateur_SSS, AUtilisateurCree.StrGenre, AUtilisateurCree.Nom,
-                     ASecret.Login.GetValeur()));
+  EcrireLigne(Format(JournalChangementsMdP_RS_CreationUtilisateur_SSSS, Debut(ASession, AUtilisateur),
+                     AUtilisateurCree.StrGenre, AUtilisateurCree.Nom, ASecret.Login.GetValeur()));
 }
 
 void TJournalChangementsMdP::JournaliserChangementLogin(const TGUID& ASession, const TypeInfosUtilisateur& AUtilisateur,
@@ -95,11 +93,10 @@ void TJournalChangementsMdP::JournaliserChangementLogin(const TGUID& ASession, c
                                                         const TypeSecretAuthentification& AApres) {
   const String avant = AAvant.Login.GetValeur();
   const String apres = AApres.Login.GetValeur();
-  EcrireLigne(ASession, AUtilisateur,
-              EstSoiMeme(AUtilisateur, ACible)
-                  ? Format(JournalChangementsMdP_RS_ChangementSonLogin_SS, avant, apres)
-                  : Format(JournalChangementsMdP_RS_ChangementLogin_SSDDSS, avant, apres, ACible.Genre, ACible.Ident,
-                           ACible.StrGenre, ACible.Nom));
+  EcrireLigne(EstSoiMeme(AUtilisateur, ACible)
+                  ? Format(JournalChangementsMdP_RS_ChangementSonLogin_SSS, Debut(ASession, AUtilisateur), avant, apres)
+                  : Format(JournalChangementsMdP_RS_ChangementLogin_SSSDDSS, Debut(ASession, AUtilisateur), avant,
+                           apres, ACible.Genre, ACible.Ident, ACible.StrGenre, ACible.Nom));
 }
 
 void TJournalChangementsMdP::JournaliserChangementMotDePasse(const TGUID& ASession,
@@ -110,46 +107,43 @@ void TJournalChangementsMdP::JournaliserChangementMotDePasse(const TGUID& ASessi
   // The differences name the state and which of the secret's parts changed,
   // never their values.
   const String differences = AAvant.GetStrDifferencesMotDePasse(AApres);
-  EcrireLigne(ASession, AUtilisateur,
-              EstSoiMeme(AUtilisateur, ACible)
-                  ? Format(JournalChangementsMdP_RS_ChangementSonMotDePasse_SS, ACible.StrGenreMdp, differences)
-                  : Format(JournalChangementsMdP_RS_ModificationMotDePasse_SDDSSS, ACible.StrGenreMdp, ACible.Genre,
-                           ACible.Ident, ACible.StrGenre, ACible.Nom, differences));
+  EcrireLigne(EstSoiMeme(AUtilisateur, ACible)
+                  ? Format(JournalChangementsMdP_RS_ChangementSonMotDePasse_SSS, Debut(ASession, AUtilisateur),
+                           ACible.StrGenreMdp, differences)
+                  : Format(JournalChangementsMdP_RS_ModificationMotDePasse_SSDDSSS, Debut(ASession, AUtilisateur),
+                           ACible.StrGenreMdp, ACible.Genre, ACible.Ident, ACible.StrGenre, ACible.Nom, differences));
 }
 
 void TJournalChangementsMdP::JournaliserActivationUtilisateur(const TGUID& ASession,
                                                               const TypeInfosUtilisateur& AUtilisateur,
                                                               const TypeInfosUtilisateur& ACible, bool AReactive) {
-  EcrireLigne(ASession, AUtilisateur,
-              Format(JournalChangementsMdP_RS_ActivationUtilisateur_SDDSS,
-                     ChargerChaineRessource(AReactive ? JournalChangementsMdP_RS_Reactive
-                                                      : JournalChangementsMdP_RS_Desactive),
-                     ACible.Genre, ACible.Ident, ACible.StrGenre, ACible.Nom));
+  EcrireLigne(
+      Format(JournalChangementsMdP_RS_ActivationUtilisateur_SSDDSS, Debut(ASession, AUtilisateur),
+             ChargerChaineRessource(AReactive ? JournalChangementsMdP_RS_Reactive : JournalChangementsMdP_RS_Desactive),
+             ACible.Genre, ACible.Ident, ACible.StrGenre, ACible.Nom));
 }
 
 void TJournalChangementsMdP::JournaliserRoleSuperAdministrateur(const TGUID& ASession,
                                                                 const TypeInfosUtilisateur& AUtilisateur,
                                                                 const TypeInfosUtilisateur& ACible, bool ASupprime) {
-  EcrireLigne(ASession, AUtilisateur,
-              Format(JournalChangementsMdP_RS_RoleSuperAdministrateur_SDDSS,
-                     ChargerChaineRessource(ASupprime ? JournalChangementsMdP_RS_Supprime
-                                                      : JournalChangementsMdP_RS_Ajoute),
-                     ACible.Genre, ACible.Ident, ACible.StrGenre, ACible.Nom));
+  EcrireLigne(
+      Format(JournalChangementsMdP_RS_RoleSuperAdministrateur_SSDDSS, Debut(ASession, AUtilisateur),
+             ChargerChaineRessource(ASupprime ? JournalChangementsMdP_RS_Supprime : JournalChangementsMdP_RS_Ajoute),
+             ACible.Genre, ACible.Ident, ACible.StrGenre, ACible.Nom));
 }
 
 void TJournalChangementsMdP::JournaliserAjoutSuppressionSourceConnexion(const TGUID& ASession,
                                                                         const TypeInfosUtilisateur& AUtilisateur,
-                                                                        const TypeInfosUtilisateur& ACible,
-                                                                        bool AAjout,
+                                                                        const TypeInfosUtilisateur& ACible, bool AAjout,
                                                                         const TypeAffSourceConnexionConnue& ASource) {
   if (!EstSoiMeme(AUtilisateur, ACible)) return;
   const String genre = NomValeurEnumeration(ASource.Genre);
   const String libelleSysteme = ASource.LibelleSysteme.GetValeur();
   const String libelleSaisi = ASource.LibelleSaisi.GetValeur();
-  EcrireLigne(ASession, AUtilisateur,
-              AAjout ? Format(JournalChangementsMdP_RS_AjoutSourceConnexion_SSS, genre, libelleSysteme, libelleSaisi)
-                     : Format(JournalChangementsMdP_RS_SuppressionSourceConnexion_SSS, genre, libelleSysteme,
-                              libelleSaisi));
+  EcrireLigne(AAjout ? Format(JournalChangementsMdP_RS_AjoutSourceConnexion_SSSS, Debut(ASession, AUtilisateur), genre,
+                              libelleSysteme, libelleSaisi)
+                     : Format(JournalChangementsMdP_RS_SuppressionSourceConnexion_SSSS, Debut(ASession, AUtilisateur),
+                              genre, libelleSysteme, libelleSaisi));
 }
 
 void TJournalChangementsMdP::JournaliserModificationSourceConnexion(const TGUID& ASession,
@@ -162,22 +156,21 @@ void TJournalChangementsMdP::JournaliserModificationSourceConnexion(const TGUID&
   const String libelleSysteme = AApres.LibelleSysteme.GetValeur();
   const String libelleSaisi = AApres.LibelleSaisi.GetValeur();
   if (AApres.LibelleSaisi.MemeValeurQue(AAvant.LibelleSaisi)) {
-    EcrireLigne(ASession, AUtilisateur,
-                Format(JournalChangementsMdP_RS_ModificationIdentifiantSource_SSS, genre, libelleSysteme,
-                       libelleSaisi));
+    EcrireLigne(Format(JournalChangementsMdP_RS_ModificationIdentifiantSource_SSSS, Debut(ASession, AUtilisateur),
+                       genre, libelleSysteme, libelleSaisi));
   } else {
-    EcrireLigne(ASession, AUtilisateur,
-                Format(JournalChangementsMdP_RS_ModificationLibelleSource_SSSS, genre, libelleSysteme,
-                       AAvant.LibelleSaisi.GetValeur(), libelleSaisi));
+    EcrireLigne(Format(JournalChangementsMdP_RS_ModificationLibelleSource_SSSSS, Debut(ASession, AUtilisateur), genre,
+                       libelleSysteme, AAvant.LibelleSaisi.GetValeur(), libelleSaisi));
   }
 }
 
-void TJournalChangementsMdP::JournaliserChoixDoubleAuthentification(
-    const TGUID& ASession, const TypeInfosUtilisateur& AUtilisateur, const TypeInfosUtilisateur& ACible,
-    const TypeGestionDoubleAuthentification& AGestion) {
+void TJournalChangementsMdP::JournaliserChoixDoubleAuthentification(const TGUID& ASession,
+                                                                    const TypeInfosUtilisateur& AUtilisateur,
+                                                                    const TypeInfosUtilisateur& ACible,
+                                                                    const TypeGestionDoubleAuthentification& AGestion) {
   if (!EstSoiMeme(AUtilisateur, ACible)) return;
-  EcrireLigne(ASession, AUtilisateur,
-              Format(JournalChangementsMdP_RS_ChoixDoubleAuthentification_S, NomValeurEnumeration(AGestion.Mode)));
+  EcrireLigne(Format(JournalChangementsMdP_RS_ChoixDoubleAuthentification_SS, Debut(ASession, AUtilisateur),
+                     NomValeurEnumeration(AGestion.Mode)));
 }
 
 void TJournalChangementsMdP::JournaliserModificationDoubleAuthentification(
@@ -187,16 +180,15 @@ void TJournalChangementsMdP::JournaliserModificationDoubleAuthentification(
   if (AAvant.Mode != AApres.Mode) {
     const String avant = NomValeurEnumeration(AAvant.Mode);
     const String apres = NomValeurEnumeration(AApres.Mode);
-    EcrireLigne(ASession, AUtilisateur,
-                soiMeme ? Format(JournalChangementsMdP_RS_ModificationSaStrategie_SS, avant, apres)
-                        : Format(JournalChangementsMdP_RS_ChangementStrategie_DDSSSS, ACible.Genre, ACible.Ident,
-                                 ACible.StrGenre, ACible.Nom, avant, apres));
+    EcrireLigne(soiMeme ? Format(JournalChangementsMdP_RS_ModificationSaStrategie_SSS, Debut(ASession, AUtilisateur),
+                                 avant, apres)
+                        : Format(JournalChangementsMdP_RS_ChangementStrategie_SDDSSSS, Debut(ASession, AUtilisateur),
+                                 ACible.Genre, ACible.Ident, ACible.StrGenre, ACible.Nom, avant, apres));
   } else if (!AApres.EmpreinteCodePIN.IsEmpty()) {
     // A new PIN is said, never its fingerprint.
-    EcrireLigne(ASession, AUtilisateur,
-                soiMeme ? ChargerChaineRessource(JournalChangementsMdP_RS_ModificationSonCodePIN)
-                        : Format(JournalChangementsMdP_RS_ReinitialisationCodePIN_DDSS, ACible.Genre, ACible.Ident,
-                                 ACible.StrGenre, ACible.Nom));
+    EcrireLigne(soiMeme ? Format(JournalChangementsMdP_RS_ModificationSonCodePIN_S, Debut(ASession, AUtilisateur))
+                        : Format(JournalChangementsMdP_RS_ReinitialisationCodePIN_SDDSS, Debut(ASession, AUtilisateur),
+                                 ACible.Genre, ACible.Ident, ACible.StrGenre, ACible.Nom));
   }
 }
 
@@ -210,47 +202,46 @@ void TJournalChangementsMdP::JournaliserExceptionEvenement(const TGUID& /*ASessi
 void TJournalChangementsMdP::JournaliserTailleMinMotsDePasse(const TGUID& ASession,
                                                              const TypeInfosUtilisateur& AUtilisateur,
                                                              int32_t ATailleMin) {
-  EcrireLigne(ASession, AUtilisateur, Format(JournalChangementsMdP_RS_TailleMinMotsDePasse_D, ATailleMin));
+  EcrireLigne(Format(JournalChangementsMdP_RS_TailleMinMotsDePasse_SD, Debut(ASession, AUtilisateur), ATailleMin));
 }
 
 void TJournalChangementsMdP::JournaliserOptionsMotsDePasse(const TGUID& ASession,
                                                            const TypeInfosUtilisateur& AUtilisateur,
                                                            TypeOptionsGenerationMotDePasse AOptions) {
-  EcrireLigne(ASession, AUtilisateur,
-              Format(JournalChangementsMdP_RS_OptionsMotsDePasse_S, NomsMembresEnsemble(AOptions)));
+  EcrireLigne(Format(JournalChangementsMdP_RS_OptionsMotsDePasse_SS, Debut(ASession, AUtilisateur),
+                     NomsMembresEnsemble(AOptions)));
 }
 
 void TJournalChangementsMdP::JournaliserPolitiqueMotsDePassePerimes(
     const TGUID& ASession, const TypeInfosUtilisateur& AUtilisateur,
     TypePolitiqueChangementMotDePassePerime APolitique) {
-  EcrireLigne(ASession, AUtilisateur,
-              Format(JournalChangementsMdP_RS_PolitiqueMotsDePassePerimes_S, NomValeurEnumeration(APolitique)));
+  EcrireLigne(Format(JournalChangementsMdP_RS_PolitiqueMotsDePassePerimes_SS, Debut(ASession, AUtilisateur),
+                     NomValeurEnumeration(APolitique)));
 }
 
 void TJournalChangementsMdP::JournaliserModesDoubleAuthentification(const TGUID& ASession,
                                                                     const TypeInfosUtilisateur& AUtilisateur,
                                                                     TypeModesGestionDoubleAuthentification AModes) {
-  EcrireLigne(ASession, AUtilisateur,
-              Format(JournalChangementsMdP_RS_ModesDoubleAuthentification_S, NomsMembresEnsemble(AModes)));
+  EcrireLigne(Format(JournalChangementsMdP_RS_ModesDoubleAuthentification_SS, Debut(ASession, AUtilisateur),
+                     NomsMembresEnsemble(AModes)));
 }
 
 void TJournalChangementsMdP::JournaliserAutorisationReinitialisationPIN(const TGUID& ASession,
                                                                         const TypeInfosUtilisateur& AUtilisateur,
                                                                         bool AAutorise) {
-  EcrireLigne(ASession, AUtilisateur,
-              Format(JournalChangementsMdP_RS_AutorisationReinitialisationPIN_S,
+  EcrireLigne(Format(JournalChangementsMdP_RS_AutorisationReinitialisationPIN_SS, Debut(ASession, AUtilisateur),
                      AAutorise ? kAutorisationAccordee : kAutorisationRefusee));
 }
 
 void TJournalChangementsMdP::JournaliserDureeVieMotsDePasse(const TGUID& ASession,
                                                             const TypeInfosUtilisateur& AUtilisateur,
                                                             int32_t ADureeVie) {
-  EcrireLigne(ASession, AUtilisateur, Format(JournalChangementsMdP_RS_DureeVieMotsDePasse_D, ADureeVie));
+  EcrireLigne(Format(JournalChangementsMdP_RS_DureeVieMotsDePasse_SD, Debut(ASession, AUtilisateur), ADureeVie));
 }
 
 void TJournalChangementsMdP::JournaliserDemandeReinitialisationPIN(const TGUID& ASession,
                                                                    const TypeInfosUtilisateur& AUtilisateur) {
-  EcrireLigne(ASession, AUtilisateur, ChargerChaineRessource(JournalChangementsMdP_RS_DemandeReinitialisationPIN));
+  EcrireLigne(Format(JournalChangementsMdP_RS_DemandeReinitialisationPIN_S, Debut(ASession, AUtilisateur)));
 }
 
 }  // namespace ql

@@ -22,52 +22,54 @@
 namespace ql {
 
 QL_RESOURCESTRING(JournalChangementsMdP_RS_Debut_DDSSS, u"L'utilisateur #%d-%d (%s) %s (sur la session #%s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_CreationUtilisateur_SSS,
-                  u" a créé un nouvel utilisateur (%s) %s (login : %s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementSonLogin_SS, u" a changé son login (%s -> %s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementLogin_SSDDSS,
-                  u" a changé le login (%s -> %s) de l'utilisateur #%d-%d (%s) %s")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementSonMotDePasse_SS, u" a changé son mot de passe (%s). %s")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationMotDePasse_SDDSSS,
-                  u" a fait une modification sur le mot de passe (%s) de l'utilisateur #%d-%d (%s) %s. %s")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ActivationUtilisateur_SDDSS, u" a %s l'utilisateur #%d-%d (%s) %s.")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_CreationUtilisateur_SSSS,
+                  u"%s a créé un nouvel utilisateur (%s) %s (login : %s)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementSonLogin_SSS, u"%s a changé son login (%s -> %s)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementLogin_SSSDDSS,
+                  u"%s a changé le login (%s -> %s) de l'utilisateur #%d-%d (%s) %s")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementSonMotDePasse_SSS, u"%s a changé son mot de passe (%s). %s")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationMotDePasse_SSDDSSS,
+                  u"%s a fait une modification sur le mot de passe (%s) de l'utilisateur #%d-%d (%s) %s. %s")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ActivationUtilisateur_SSDDSS, u"%s a %s l'utilisateur #%d-%d (%s) %s.")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_Reactive, u"réactivé")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_Desactive, u"désactivé")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_RoleSuperAdministrateur_SDDSS,
-                  u" a %s le rôle SuperAdministrateur à l'utilisateur #%d-%d (%s) %s.")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_RoleSuperAdministrateur_SSDDSS,
+                  u"%s a %s le rôle SuperAdministrateur à l'utilisateur #%d-%d (%s) %s.")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_Supprime, u"supprimé")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_Ajoute, u"ajouté")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_AjoutSourceConnexion_SSS,
-                  u" a ajouté une source de connexion de type %s (%s|%s).")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_SuppressionSourceConnexion_SSS,
-                  u" a supprimé une source de connexion de type %s (%s|%s).")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationIdentifiantSource_SSS,
-                  u" a modifié l'identifiant systeme de la source de connexion de type %s (%s|%s).")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationLibelleSource_SSSS,
-                  u" a modifié le libellé de la source de connexion de type %s (%s|%s -> %s).")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ChoixDoubleAuthentification_S,
-                  u" a choisi sa gestion de double auth (Mode : %s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationSaStrategie_SS,
-                  u" a modifié sa stratégie double authentification (Mode : %s -> %s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationSonCodePIN, u" a modifié son code PIN")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementStrategie_DDSSSS,
-                  u" a changé la stratégie de double authentification de l'utilisateur #%d-%d (%s) %s "
+QL_RESOURCESTRING(JournalChangementsMdP_RS_AjoutSourceConnexion_SSSS,
+                  u"%s a ajouté une source de connexion de type %s (%s|%s).")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_SuppressionSourceConnexion_SSSS,
+                  u"%s a supprimé une source de connexion de type %s (%s|%s).")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationIdentifiantSource_SSSS,
+                  u"%s a modifié l'identifiant systeme de la source de connexion de type %s (%s|%s).")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationLibelleSource_SSSSS,
+                  u"%s a modifié le libellé de la source de connexion de type %s (%s|%s -> %s).")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ChoixDoubleAuthentification_SS,
+                  u"%s a choisi sa gestion de double auth (Mode : %s)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationSaStrategie_SSS,
+                  u"%s a modifié sa stratégie double authentification (Mode : %s -> %s)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationSonCodePIN_S, u"%s a modifié son code PIN")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementStrategie_SDDSSSS,
+                  u"%s a changé la stratégie de double authentification de l'utilisateur #%d-%d (%s) %s "
                   u"(Mode : %s -> %s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ReinitialisationCodePIN_DDSS,
-                  u" a réinitialisé le code PIN de l'utilisateur #%d-%d (%s) %s")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ReinitialisationCodePIN_SDDSS,
+                  u"%s a réinitialisé le code PIN de l'utilisateur #%d-%d (%s) %s")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_ExceptionEvenement_SSS,
                   u"Exception %s (\"%s\") lors du traitement de l'évènement %s")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_TailleMinMotsDePasse_D, u" a modifié la taille min des mots de passe (%d)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_OptionsMotsDePasse_S, u" a modifié les options des mots de passe (%s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_PolitiqueMotsDePassePerimes_S,
-                  u" a modifié la politique de changement de mots de passe expirés (%s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_ModesDoubleAuthentification_S,
-                  u" a modifié les modes de double auth autorisés (%s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_AutorisationReinitialisationPIN_S,
-                  u" a modifié l'autorisation réinitialisation code pin (%s)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_DureeVieMotsDePasse_D, u" a modifié la durée de vie des mots de passe (%d)")
-QL_RESOURCESTRING(JournalChangementsMdP_RS_DemandeReinitialisationPIN,
-                  u" a demandé la réinitialisation de son code PIN")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_TailleMinMotsDePasse_SD,
+                  u"%s a modifié la taille min des mots de passe (%d)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_OptionsMotsDePasse_SS, u"%s a modifié les options des mots de passe (%s)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_PolitiqueMotsDePassePerimes_SS,
+                  u"%s a modifié la politique de changement de mots de passe expirés (%s)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_ModesDoubleAuthentification_SS,
+                  u"%s a modifié les modes de double auth autorisés (%s)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_AutorisationReinitialisationPIN_SS,
+                  u"%s a modifié l'autorisation réinitialisation code pin (%s)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_DureeVieMotsDePasse_SD,
+                  u"%s a modifié la durée de vie des mots de passe (%d)")
+QL_RESOURCESTRING(JournalChangementsMdP_RS_DemandeReinitialisationPIN_S,
+                  u"%s a demandé la réinitialisation de son code PIN")
 
 inline constexpr char16_t kNomJournalChangementsMdP[] = u"JournalChangementsMdP";
 inline constexpr char16_t kDossierJournalChangementsMdP[] = u"Securite";
@@ -133,8 +135,11 @@ class TJournalChangementsMdP
 
  private:
   String DossierJournal() const;
-  // The common beginning (acting user and session) followed by ASuite.
-  void EcrireLigne(const TGUID& ASession, const TypeInfosUtilisateur& AUtilisateur, StringView ASuite);
+  // The common beginning of a line (acting user and session): the first value
+  // of each message's pattern, which holds the space after it (the translation
+  // layer trims the ends of every text it loads).
+  static String Debut(const TGUID& ASession, const TypeInfosUtilisateur& AUtilisateur);
+  void EcrireLigne(const String& ALigne);
 
   IPtr<IDossierSpecial> FDossiers;
   const THorlogeUtc FHorloge;

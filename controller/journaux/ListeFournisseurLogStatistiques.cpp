@@ -122,7 +122,7 @@ void TListeFournisseurLogStatistiques::TransfererLogHier(StringView ADossierExpo
     if (erreur.empty() || !FJournal) continue;
     try {
       FJournal->AjouterEvenement({String(kCategorieErreurTransfertLog)}, kNiveauErreurTransfertLog,
-                                 ChargerChaineRessource(ListeFournisseurLogStatistiques_RS_PrefixeErreur) + erreur);
+                                 Format(ListeFournisseurLogStatistiques_RS_PrefixeErreur, erreur));
     } catch (...) {
       // The next provider follows in every case.
     }

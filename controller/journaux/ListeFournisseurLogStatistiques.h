@@ -28,7 +28,7 @@ QL_RESOURCESTRING(ListeFournisseurLogStatistiques_RS_CreationRepertoireImpossibl
                   u"Impossible de créer le répertoire %s")
 QL_RESOURCESTRING(ListeFournisseurLogStatistiques_RS_CopieTemporaireImpossible,
                   u"Impossible de copier le fichier dans un fichier temporaire (%s)")
-QL_RESOURCESTRING(ListeFournisseurLogStatistiques_RS_PrefixeErreur, u"TransfererLogHier : ")
+QL_RESOURCESTRING(ListeFournisseurLogStatistiques_RS_PrefixeErreur, u"TransfererLogHier : %s")
 
 // The category and the level of the transfer's errors in the operations
 // journal.

@@ -336,13 +336,13 @@ IPtr<IResultat> TNetXi::EcrireArticleCorps(IFormatter& AFormateur, uint32_t ANum
   try {
     if (TXiClientServeur_::EstIdentLocal(ident)) {
       throw EExceptionSerialisationArticle(
-          ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ArticleLocalPour) + FTable->ClassName()));
+          ErreurTexteNetXi(Format(NetXi_RS_ArticleLocalPour, FTable->ClassName())));
     }
     erreur = SerialiserArticle(contenu, GetBuffer(), 0, ANumero);
   } catch (const EExceptionSerialisationArticle& e) {
     erreur = ErreurTexteNetXi(e.Message());
   } catch (const Exception& e) {
-    erreur = ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ExceptionEgal) + e.Message());
+    erreur = ErreurTexteNetXi(Format(NetXi_RS_ExceptionEgal, e.Message()));
   }
   ConvertirEchecNetXi<EExceptionEcritureFichier>(
       [&] { AFormateur.EcrireInteger(erreur ? kMarqueArticleNonEcrit : kMarqueArticleEcrit); });

@@ -47,8 +47,8 @@ namespace ql {
 
 QL_RESOURCESTRING(NetXi_RS_ErreurEcritureDonnees, u"Erreur écriture données de la table %s")
 QL_RESOURCESTRING(NetXi_RS_ErreurNombreArticlesEcrits, u"Erreur nombre articles écrits")
-QL_RESOURCESTRING(NetXi_RS_ArticleLocalPour, u"Article local pour ")
-QL_RESOURCESTRING(NetXi_RS_ExceptionEgal, u"Exception = ")
+QL_RESOURCESTRING(NetXi_RS_ArticleLocalPour, u"Article local pour %s")
+QL_RESOURCESTRING(NetXi_RS_ExceptionEgal, u"Exception = %s")
 QL_RESOURCESTRING(NetXi_RS_ArticleInexistantAEcrire, u"Demande écriture article inexistant")
 QL_RESOURCESTRING(NetXi_RS_LectureTableNonVide, u"Lecture table contenant des articles %s")
 QL_RESOURCESTRING(NetXi_RS_ErreurChargement, u"LireDonnee %s : Erreur chargement")

@@ -70,10 +70,11 @@ void EExceptionAbandonLectureVersionUlterieure::DeterminerMessageEtTitreSelonCau
                       : Format(NetException_RS_TitreMiseAJour, FNomProduit));
   String message = ChargerChaineRessource(NetException_RS_MessageVersionUlterieure) + u" " + FVersionLue;
   if (FCommandeMAJ)
-    message += Format(NetException_RS_CheminCommandeMiseAJour, ChargerChaineRessource(NetException_RS_MenuAssistance),
-                      ChargerChaineRessource(NetException_RS_CommandeMiseAJour));
+    message =
+        Format(NetException_RS_CheminCommandeMiseAJour, message, ChargerChaineRessource(NetException_RS_MenuAssistance),
+               ChargerChaineRessource(NetException_RS_CommandeMiseAJour));
   else
-    message += Format(NetException_RS_LienSiteWeb, FURLSiteWeb);
+    message = Format(NetException_RS_LienSiteWeb, message, FURLSiteWeb);
   SetMessage(std::move(message));
 }
 

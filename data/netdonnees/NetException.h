@@ -23,10 +23,10 @@ QL_RESOURCESTRING(NetException_RS_TitreMiseAJourConsultation, u"Mettez à jour v
 QL_RESOURCESTRING(NetException_RS_TitreMiseAJour, u"Mettez à jour %s !")
 QL_RESOURCESTRING(NetException_RS_MessageVersionUlterieure,
                   u"Pour pouvoir ouvrir cette base, vous devez installer la dernière version de")
-QL_RESOURCESTRING(NetException_RS_CheminCommandeMiseAJour, u" (%s > %s)")
+QL_RESOURCESTRING(NetException_RS_CheminCommandeMiseAJour, u"%s (%s > %s)")
 QL_RESOURCESTRING(NetException_RS_MenuAssistance, u"Assistance")
 QL_RESOURCESTRING(NetException_RS_CommandeMiseAJour, u"Mise à jour...")
-QL_RESOURCESTRING(NetException_RS_LienSiteWeb, u" (<a href=\"%0:s\">%0:s</a>)")
+QL_RESOURCESTRING(NetException_RS_LienSiteWeb, u"%0:s (<a href=\"%1:s\">%1:s</a>)")
 
 QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionNet, EResultat)
 QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionAbandonUtilisateur, EExceptionNet)

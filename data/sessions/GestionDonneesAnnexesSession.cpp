@@ -2,6 +2,7 @@
 
 #include "data/sessions/ContexteSerialisationSessionUtilisateur.h"
 #include "framework/base/Exception.h"
+#include "framework/base/Format.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
@@ -48,8 +49,7 @@ class TTransactionBackendServicesIdSession : public TImplemente<TObjetInterfacab
       RefuserAccesNonAuthentifie();
     }
     if (AJournal)
-      AJournal->TracerInformation(ChargerChaineRessource(GestionDonneesAnnexesSession_RS_InvocationPourSession) +
-                                  FIdSession.EnTexte());
+      AJournal->TracerInformation(Format(GestionDonneesAnnexesSession_RS_InvocationPourSession, FIdSession.EnTexte()));
     return 0;
   }
 

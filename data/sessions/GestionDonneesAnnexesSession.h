@@ -16,7 +16,7 @@ namespace ql {
 
 QL_RESOURCESTRING(GestionDonneesAnnexesSession_RS_AccesInterditNonAuthentifies,
                   u"L'accès est interdit aux utilisateurs non authentifiés.")
-QL_RESOURCESTRING(GestionDonneesAnnexesSession_RS_InvocationPourSession, u"Invocation de service pour la session ")
+QL_RESOURCESTRING(GestionDonneesAnnexesSession_RS_InvocationPourSession, u"Invocation de service pour la session %s")
 
 // Options of an invoked operation that the annex data of a base reads.
 inline constexpr uint32_t kOptionSansDonneesAnnexes = 0x10;               // no manager does anything

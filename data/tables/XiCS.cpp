@@ -199,7 +199,7 @@ bool TReferencementParGenre::CleSuivante(const TXiClientServeur_* ATableDest, ui
 }
 
 String TReferencementParGenre::DescriptionDest() const {
-  return ChargerChaineRessource(XiCS_RS_TableDuGenre) + FChampGenre->NomChamp();
+  return Format(XiCS_RS_TableDuGenre, FChampGenre->NomChamp());
 }
 
 void TAssocParGenreValeurEtTable::Associer(const TTypeInfo* ATypeInfoGenre, int64_t AValeur,

@@ -49,7 +49,7 @@ QL_RESOURCESTRING(XiCS_RS_SuppressionArticleReference, u"Tentative de suppressio
 QL_RESOURCESTRING(XiCS_RS_ModificationChampProtege, u"Tentative de modification d'un champ protégé")
 QL_RESOURCESTRING(XiCS_RS_ModificationImpossible, u"Erreur : modification de l'article impossible")
 QL_RESOURCESTRING(XiCS_RS_CreationImpossible, u"Erreur : création de l'article impossible")
-QL_RESOURCESTRING(XiCS_RS_TableDuGenre, u"Table du genre ")
+QL_RESOURCESTRING(XiCS_RS_TableDuGenre, u"Table du genre %s")
 QL_RESOURCESTRING(XiCS_RS_ReferenceIdent, u"%s - IDENT = %d")
 QL_RESOURCESTRING(XiCS_RS_ReferenceNumero, u"%s - Numero = %d")
 QL_RESOURCESTRING(XiCS_RS_ArticleInexistant, u"Article inexistant %s")

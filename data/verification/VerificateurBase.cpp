@@ -2,6 +2,7 @@
 
 #include "data/bases/BaseXi.h"
 #include "data/bases/PublisherBaseXi.h"
+#include "framework/base/Format.h"
 #include "framework/base/GUID.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/serialisation/resultats/Resultat.h"
@@ -237,7 +238,10 @@ void TVerificateurBase::TracerDureesVerificateurs(int64_t ADuree) {
       }
     }
     if (plusCouteuse == nullptr) break;
-    TracerDebug(VerificateurBase_RS_LigneTop10, rang, cout, position + 1, plusCouteuse->GetXiObj()->ClassName());
+    // The indentation stays out of the text: a translated text loses its
+    // leading blanks.
+    TracerDebug(u"  %s", Format(VerificateurBase_RS_LigneTop10, rang, cout, position + 1,
+                                plusCouteuse->GetXiObj()->ClassName()));
     plusCouteuse->FTickCount = 0;
   }
 }

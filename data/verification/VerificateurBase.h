@@ -39,7 +39,7 @@ QL_RESOURCESTRING(VerificateurBase_RS_ErreursFinLecture,
                   u"---------------------------------------\r\nERREURS VERIFICATIONS FIN LECTURE")
 QL_RESOURCESTRING(VerificateurBase_RS_ErreurBaseDeDonnees, u"Erreur Base de données")
 QL_RESOURCESTRING(VerificateurBase_RS_Top10, u"TOP 10 des durées de vérificateurs (total = %d ms) :")
-QL_RESOURCESTRING(VerificateurBase_RS_LigneTop10, u"  %2d : %d ms pour le vérificateur n°%d de la table %s")
+QL_RESOURCESTRING(VerificateurBase_RS_LigneTop10, u"%2d : %d ms pour le vérificateur n°%d de la table %s")
 
 struct TypeOperationXi;
 class TPublisher;

@@ -21,8 +21,8 @@ namespace {
 
 // Appends to ARapport the error of a table unit's exception: AEnTete then
 // its message.
-void AjouterExceptionVerificateurTable(String& ARapport, const TResourceString& AEnTete, const Exception& E) {
-  IPtr<IResultat> erreur = Creer<TErreur>(ChargerChaineRessource(AEnTete) + E.Message());
+void AjouterExceptionVerificateurTable(String& ARapport, TPatternVerifie<String> AEnTete, const Exception& E) {
+  IPtr<IResultat> erreur = Creer<TErreur>(Format(AEnTete, E.Message()));
   TVerificationUnitaire::ChainerErreurEtDetruireErreurFille(ARapport, erreur);
 }
 
@@ -110,10 +110,9 @@ IPtr<IResultat> TVerificateurTable::VerifierReferencements(IOptionsVerification*
     if (invalides.empty()) continue;
     if (AArticlesEnErreur != nullptr) enErreur.push_back(numero);
     if (rapport.empty())
-      rapport = ChargerChaineRessource(VerificateurTable_RS_EnTeteTable) + GetClassXi() +
-                u"\r\n---------------------------\r\n";
-    AjouterLigneVerificateurTable(rapport, Format(VerificateurTable_RS_ArticleNumero, numero) +
-                                               TXiClientServeur_::TexteReferencements(invalides, false));
+      rapport = Format(VerificateurTable_RS_EnTeteTable, GetClassXi()) + u"\r\n---------------------------\r\n";
+    AjouterLigneVerificateurTable(rapport, Format(VerificateurTable_RS_ArticleNumero, numero,
+                                                  TXiClientServeur_::TexteReferencements(invalides, false)));
     if (AvecOptionVerification(*AOptions, kOptionVerificationArretPremiereErreur)) {
       SetVerificationAbandonnee(*AOptions, true);
       break;
@@ -128,7 +127,8 @@ IPtr<IResultat> TVerificateurTable::VerifierReferencements(IOptionsVerification*
             rapport, Format(u"   %s - %s", referencement->ToString(), resultat ? resultat->GetTexte() : String()));
       } catch (const Exception& E) {
         AjouterLigneVerificateurTable(
-            rapport, Format(VerificateurTable_RS_ExceptionSurCorrection, referencement->ToString(), E.Message()));
+            rapport, Format(u"   %s", Format(VerificateurTable_RS_ExceptionSurCorrection, referencement->ToString(),
+                                              E.Message())));
       }
       if (!FXiObj->ArticleExiste(numero)) break;
     }

@@ -28,13 +28,13 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(VerificateurTable_RS_EnTeteTable, u"---------------------------\r\nTABLE ")
-QL_RESOURCESTRING(VerificateurTable_RS_ArticleNumero, u"Article numéro %d : ")
-QL_RESOURCESTRING(VerificateurTable_RS_ExceptionSurCorrection, u"   %s - Exception sur correction = %s")
+QL_RESOURCESTRING(VerificateurTable_RS_EnTeteTable, u"---------------------------\r\nTABLE %s")
+QL_RESOURCESTRING(VerificateurTable_RS_ArticleNumero, u"Article numéro %d : %s")
+QL_RESOURCESTRING(VerificateurTable_RS_ExceptionSurCorrection, u"%s - Exception sur correction = %s")
 QL_RESOURCESTRING(VerificateurTable_RS_NonVerifie,
                   u"%s - Article n°%d non vérifié à cause d'erreurs de référencements")
-QL_RESOURCESTRING(VerificateurTable_RS_ErreurVerificationBase, u"Erreur sur vérification de base : ")
-QL_RESOURCESTRING(VerificateurTable_RS_ErreurCorrectionBase, u"Erreur sur correction de base : ")
+QL_RESOURCESTRING(VerificateurTable_RS_ErreurVerificationBase, u"Erreur sur vérification de base : %s")
+QL_RESOURCESTRING(VerificateurTable_RS_ErreurCorrectionBase, u"Erreur sur correction de base : %s")
 QL_RESOURCESTRING(VerificateurTable_RS_UniteSansListe, u"Unité de vérification sans liste : %s")
 
 struct ICorrecteurArticle;

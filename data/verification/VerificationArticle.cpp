@@ -64,7 +64,7 @@ void TVerificationArticles::VerifierLArticleNumero(TVerificationArticle* AUnite,
     try {
       erreur = AUnite->Verifier(ANumero, options);
     } catch (const Exception& E) {
-      erreur = Creer<TErreur>(ChargerChaineRessource(VerificationArticle_RS_ExceptionTest) + E.Message());
+      erreur = Creer<TErreur>(Format(VerificationArticle_RS_ExceptionTest, E.Message()));
       exceptionSurTest = true;
     }
     if (!erreur) break;
@@ -82,7 +82,7 @@ void TVerificationArticles::VerifierLArticleNumero(TVerificationArticle* AUnite,
     try {
       erreur = AUnite->Corriger(ANumero, options);
     } catch (const Exception& E) {
-      erreur = Creer<TErreur>(ChargerChaineRessource(VerificationArticle_RS_ExceptionCorrection) + E.Message());
+      erreur = Creer<TErreur>(Format(VerificationArticle_RS_ExceptionCorrection, E.Message()));
       options.Continuer = false;
     }
     TVerificationUnitaire::ChainerErreurEtDetruireErreurFille(texteArticle, erreur);

@@ -24,8 +24,8 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(VerificationArticle_RS_ExceptionTest, u"EXCEPTION SUR TEST VÉRIFICATEUR : ")
-QL_RESOURCESTRING(VerificationArticle_RS_ExceptionCorrection, u"EXCEPTION SUR CORRECTION VÉRIFICATEUR : ")
+QL_RESOURCESTRING(VerificationArticle_RS_ExceptionTest, u"EXCEPTION SUR TEST VÉRIFICATEUR : %s")
+QL_RESOURCESTRING(VerificationArticle_RS_ExceptionCorrection, u"EXCEPTION SUR CORRECTION VÉRIFICATEUR : %s")
 
 class TBaseXi;
 class TXiClientServeur_;

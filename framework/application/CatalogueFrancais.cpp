@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/application/DictionnaireTraductions.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Format.h"
 #include "framework/texte/CatalogueMO.h"
@@ -55,6 +56,20 @@ std::vector<std::string> ClesAbsentesDuCatalogue(const TCatalogueMO& ACatalogue)
   for (const TChaineRessourceDeclaree& declaree : ChainesRessourceDeclarees())
     if (!std::binary_search(cles.begin(), cles.end(), std::string(declaree.Cle))) absentes.emplace_back(declaree.Cle);
   return absentes;
+}
+
+std::vector<std::string> ClesAltereesParLeDictionnaire(const std::shared_ptr<const TCatalogueMO>& ACatalogue) {
+  return ClesAltereesParLeDictionnaire(ACatalogue, ChainesRessourceDeclarees());
+}
+
+std::vector<std::string> ClesAltereesParLeDictionnaire(const std::shared_ptr<const TCatalogueMO>& ACatalogue,
+                                                       const std::vector<TChaineRessourceDeclaree>& ADeclarees) {
+  const IPtr<IDictionnaireTraductions> dictionnaire =
+      Creer<TDictionnaireTraductions>(TCataloguesTraductions{ACatalogue}, String());
+  std::vector<std::string> alterees;
+  for (const TChaineRessourceDeclaree& declaree : ADeclarees)
+    if (dictionnaire->TraductionParCle(declaree.Cle) != declaree.Texte) alterees.emplace_back(declaree.Cle);
+  return alterees;
 }
 
 }  // namespace ql

@@ -17,8 +17,10 @@ bool EstChampTexte(const TInfoChamp& AChamp) {
   return AChamp.TypeKind() == TTypeKind::tkUString || AChamp.TypeKind() == TTypeKind::tkString;
 }
 
-[[noreturn]] void LeverErreurIndex(TPatternVerifie<StringView> AMessage, StringView ANom) {
-  throw EExceptionErreurCreationIndex(Format(AMessage, ANom));
+// AFin: what follows the message (a final blank, which a translated text
+// cannot keep).
+[[noreturn]] void LeverErreurIndex(TPatternVerifie<StringView> AMessage, StringView ANom, StringView AFin = {}) {
+  throw EExceptionErreurCreationIndex(Format(AMessage, ANom).append(AFin));
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ std::unique_ptr<TComparateurChamps> TComparateurChamps::CreerDepuisChamps(std::s
     if (sansCasseNiAccents) nom.remove_suffix(1);
 
     etape.FField = AInfosChamps.GetInfoChamp(nom);
-    if (etape.FField == nullptr) LeverErreurIndex(ComparateurChamps_RS_ChampInexistant_S, nom);
+    if (etape.FField == nullptr) LeverErreurIndex(ComparateurChamps_RS_ChampInexistant_S, nom, u" ");
     etape.FOffset = etape.FField->Offset();
     etape.FComparateur = sansCasseNiAccents && EstChampTexte(*etape.FField)
                              ? IPtr<IComparateurNonType>(Creer<TComparateurNonTypeFoncComparaison>(

@@ -25,7 +25,7 @@ namespace ql {
 
 QL_RESOURCESTRING(
     ComparateurChamps_RS_ChampInexistant_S,
-    u"Erreur lors de la création de l'index : Champ \"%s\" inexistant ou infos RTTI non renseignées ! : ")
+    u"Erreur lors de la création de l'index : Champ \"%s\" inexistant ou infos RTTI non renseignées ! :")
 QL_RESOURCESTRING(ComparateurChamps_RS_PasDeComparateur_S,
                   u"Erreur lors de la création de l'index : pas de comparateur pour le champ \"%s\"")
 

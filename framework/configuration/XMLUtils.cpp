@@ -327,7 +327,7 @@ TDocumentDOM TXMLUtils::ChargerDocument(StringView AFichier) {
   document->SetPreserverEspaces(true);
   if (!document->ChargerFichier(StringVersUtf8(AFichier)))
     throw EExceptionXMLUtils(
-        Format(u"%s%s", ChargerChaineRessource(XMLUtils_RS_ErreurChargement), TPath::NomDe(AFichier)));
+        Format(XMLUtils_RS_ErreurChargement, TPath::NomDe(AFichier)));
   RetirerBlancsEntreElements(document->ElementRacine());
   return document;
 }

@@ -41,7 +41,7 @@ namespace ql {
 class TStream;
 
 QL_RESOURCESTRING(XMLUtils_RS_ValeurXsdBooleanIncorrecte, u"%s n'est pas une valeur correcte pour un type xsd:boolean.")
-QL_RESOURCESTRING(XMLUtils_RS_ErreurChargement, u"Erreur de chargement de ")
+QL_RESOURCESTRING(XMLUtils_RS_ErreurChargement, u"Erreur de chargement de %s")
 QL_RESOURCESTRING(XMLUtils_RS_BaliseNonFermee, u"Balise non fermée")
 QL_RESOURCESTRING(XMLUtils_RS_CommentaireNonFerme, u"Commentaire non fermé")
 QL_RESOURCESTRING(XMLUtils_RS_TropDeBalisesFermantes, u"Trop de balises fermantes")

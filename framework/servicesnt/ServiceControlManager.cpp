@@ -240,7 +240,7 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
   if (!gestionnaire.Handle()) return false;
 
   const String titre =
-      AAjouterPrefixeQuorlane ? ChargerChaineRessource(ServiceControlManager_RS_PrefixeTitreQuorlane) + ATitre : ATitre;
+      AAjouterPrefixeQuorlane ? Format(ServiceControlManager_RS_PrefixeTitreQuorlane, ATitre) : String(ATitre);
   const platform::TDefinitionService definition =
       DefinitionServiceNT(AIdentifiant, titre, ADescription, AExecutable, AParametresLigneDeCommande, ANomCompte,
                           ADependances, ADebutDiffere);
@@ -349,7 +349,8 @@ std::vector<TypeInfosServiceNT> TServiceControlManager::ListerServicesQuorlane(c
   TListeServices liste;
   if (!liste.Charger(gestionnaire.Handle(), 0)) return services;
 
-  const String prefixe = ChargerChaineRessource(ServiceControlManager_RS_PrefixeTitreQuorlane);
+  // The titles' common beginning: the prefix formatted with no title.
+  const String prefixe = Format(ServiceControlManager_RS_PrefixeTitreQuorlane, String());
   const String fichier = EnMinuscules(AFichierExe);
   for (uint32_t indice = 1; indice <= liste.Nombre(); ++indice) {
     const TypeEntreeServiceNT& entree = *liste.GetService(indice);

@@ -29,7 +29,7 @@ QL_RESOURCESTRING(ServiceControlManager_RS_EtatSuspendu, u"Suspendu")
 QL_RESOURCESTRING(ServiceControlManager_RS_ModeAutomatique, u"Automatique")
 QL_RESOURCESTRING(ServiceControlManager_RS_ModeManuel, u"Manuel")
 QL_RESOURCESTRING(ServiceControlManager_RS_ModeDesactive, u"Désactivé")
-QL_RESOURCESTRING(ServiceControlManager_RS_PrefixeTitreQuorlane, u"Quorlane - ")
+QL_RESOURCESTRING(ServiceControlManager_RS_PrefixeTitreQuorlane, u"Quorlane - %s")
 QL_RESOURCESTRING(ServiceControlManager_RS_Supprime_S,
                   u"Le service %s a été supprimé, il n'est plus enregistré comme service Windows.")
 QL_RESOURCESTRING(ServiceControlManager_RS_Arrete_S,

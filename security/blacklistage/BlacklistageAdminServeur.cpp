@@ -54,8 +54,8 @@ bool TBlacklistageAdminServeur::DemandeAutorisee(const TGUID& AIdBlacklistage,
     infos.SeuilBlacklistage = kSeuilBlacklistagePoste;
     infos.TickDernierLogin = maintenant;
     infos.DureeBlacklistage = kDureeBlacklistagePosteMs;
-    FJournalPostes->Ecrire(ChargerChaineRessource(BlacklistageAdminServeur_RS_NouveauPoste) + infos.StrIdBlacklistage +
-                           u"\r\n" + infos.StrInfoItineraire);
+    FJournalPostes->Ecrire(Format(BlacklistageAdminServeur_RS_NouveauPoste, infos.StrIdBlacklistage) + u"\r\n" +
+                           infos.StrInfoItineraire);
     if (LibererPlace()) FPostes.emplace(AIdBlacklistage, std::move(infos));
     return true;
   }

@@ -40,7 +40,7 @@ QL_RESOURCESTRING(BlacklistageAdminServeur_RS_PosteBlackliste,
                   u"Poste blacklisté %0:d minutes (%1:s). Informations sur le poste :")
 QL_RESOURCESTRING(BlacklistageAdminServeur_RS_OubliPoste, u"On oublie les méfaits du poste %s.")
 QL_RESOURCESTRING(BlacklistageAdminServeur_RS_SortieBlackliste, u"Sortie de la blackliste (%d/%d) du poste %s.")
-QL_RESOURCESTRING(BlacklistageAdminServeur_RS_NouveauPoste, u"Nouveau poste ")
+QL_RESOURCESTRING(BlacklistageAdminServeur_RS_NouveauPoste, u"Nouveau poste %s")
 QL_RESOURCESTRING(BlacklistageAdminServeur_RS_RefusPoste, u"Refus (%d/%d) pour le poste %s.")
 QL_RESOURCESTRING(BlacklistageAdminServeur_RS_ReussiteLogin, u"Réussite login (%d/%d) sur le poste %s.")
 QL_RESOURCESTRING(BlacklistageAdminServeur_RS_EchecLogin, u"Échec login (%d/%d) sur le poste %s.")

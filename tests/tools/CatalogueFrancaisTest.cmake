@@ -8,7 +8,8 @@
 #                 the check; without the catalogue the check stops the start.
 #   CleSansTexte  the build step (GENERATEUR, MSGFMT) fails naming the key
 #                 when a declared string has no entry in the compiled
-#                 catalogue, and when a library's witness string is missing.
+#                 catalogue or reads otherwise through the translation
+#                 dictionary, and when a library's witness string is missing.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${TRAVAIL})
@@ -35,6 +36,20 @@ function(attendre prefixe statut motif quoi)
     message(FATAL_ERROR "${quoi}: status ${${prefixe}_STATUT} (expected ${statut}), "
                         "output not matching \"${motif}\":\n${sorties}")
   endif()
+endfunction()
+
+# verifier_texte(<text> <output regex> <what>): the catalogue ${texte} with the
+# text of ChangementDeLangue_RS_ModuleIntrouvable replaced by <text>, written
+# to ${po}, compiled to ${mo} and checked: the check fails with an output
+# matching the regex (its error output is left in verification_ERREUR).
+function(verifier_texte remplacant motif quoi)
+  string(REPLACE "msgstr \"Module de ressource introuvable\"" "msgstr \"${remplacant}\"" modifie "${texte}")
+  file(WRITE ${po} "${modifie}")
+  executer(compilation ${MSGFMT} -o ${mo} ${po})
+  attendre(compilation 0 "" "msgfmt")
+  executer(verification ${GENERATEUR} verifier ${mo})
+  attendre(verification 1 "${motif}" "${quoi}")
+  set(verification_ERREUR "${verification_ERREUR}" PARENT_SCOPE)
 endfunction()
 
 if(CAS STREQUAL "Demarrage")
@@ -71,16 +86,19 @@ elseif(CAS STREQUAL "CleSansTexte")
 
   # A declared string whose text is empty: msgfmt leaves its message out.
   file(READ ${po} texte)
-  string(REPLACE "msgstr \"Module de ressource introuvable\"" "msgstr \"\"" vide "${texte}")
-  if(vide STREQUAL texte)
+  if(NOT texte MATCHES "msgstr \"Module de ressource introuvable\"")
     message(FATAL_ERROR "the catalogue lacks ChangementDeLangue_RS_ModuleIntrouvable's text")
   endif()
-  file(WRITE ${po} "${vide}")
-  executer(compilation ${MSGFMT} -o ${mo} ${po})
-  attendre(compilation 0 "" "msgfmt")
-  executer(verification ${GENERATEUR} verifier ${mo})
-  attendre(verification 1 "lacks the declared string ChangementDeLangue_RS_ModuleIntrouvable "
-           "the catalogue without a declared string")
+  verifier_texte("" "lacks the declared string ChangementDeLangue_RS_ModuleIntrouvable "
+                 "the catalogue without a declared string")
+
+  # A declared string the translation dictionary reads otherwise than built in
+  # (a text beginning or ending with a blank loses it there).
+  verifier_texte("Module introuvable" "the declared string ChangementDeLangue_RS_ModuleIntrouvable reads otherwise"
+                 "the catalogue with a text read otherwise")
+  if(verification_ERREUR MATCHES "lacks the declared string")
+    message(FATAL_ERROR "a present string reported missing:\n${verification_ERREUR}")
+  endif()
 
   # A library none of whose strings registered.
   executer(ecriture ${GENERATEUR} ecrire ${po} ${TRAVAIL}/essai.lng essai.mo 7.512.3.41

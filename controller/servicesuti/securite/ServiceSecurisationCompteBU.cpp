@@ -227,8 +227,10 @@ void TServiceSecurisationCompteBU::ModificationMotDePassePINSurDemandeSAV(
       ExecuterEnTransaction([&] {
         String compteRendu = ChargerChaineRessource(ServiceSecurisationCompteBU_RS_EnteteSAV);
         const auto ajouterLigne = [&](const TResourceString& ALibelle) {
-          compteRendu +=
-              u"\r\n" + Format(ServiceSecurisationCompteBU_RS_LigneOperation_S, ChargerChaineRessource(ALibelle));
+          // The indentation stays out of the text: a translated text loses
+          // its leading blanks.
+          compteRendu += Format(
+              u"\r\n  %s", Format(ServiceSecurisationCompteBU_RS_LigneOperation_S, ChargerChaineRessource(ALibelle)));
         };
         const uint32_t appelant = NumeroAppelant();
         const TypeMotDePasseOffusque motDePasse = GenererMotDePasseSelonPolitique(GetBaseUTI(), GIAU_Administratif);

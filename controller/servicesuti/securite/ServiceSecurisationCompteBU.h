@@ -45,7 +45,7 @@ QL_RESOURCESTRING(ServiceSecurisationCompteBU_RS_ErreurInattendue, u"Erreur inat
 QL_RESOURCESTRING(ServiceSecurisationCompteBU_RS_EnteteSAV,
                   u"Suite à une demande au service d'assistance, les opérations suivantes ont été effectuées sur "
                   u"votre compte :")
-QL_RESOURCESTRING(ServiceSecurisationCompteBU_RS_LigneOperation_S, u"  - %s")
+QL_RESOURCESTRING(ServiceSecurisationCompteBU_RS_LigneOperation_S, u"- %s")
 QL_RESOURCESTRING(ServiceSecurisationCompteBU_RS_MotDePasseTemporaire, u"Affectation d'un mot de passe temporaire")
 QL_RESOURCESTRING(ServiceSecurisationCompteBU_RS_ReinitialisationCodePIN, u"Réinitialisation du code PIN")
 QL_RESOURCESTRING(ServiceSecurisationCompteBU_RS_SuppressionAppareils, u"Suppression de tous les appareils connus")

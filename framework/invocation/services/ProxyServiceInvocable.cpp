@@ -87,9 +87,7 @@ void TJournalInvocationsServices::Tracer(StringView ALigne) {
 
 void TJournalInvocationsServices::TracerInvocation(StringView ANomService, StringView ANomMethode) {
   if (!FTraceur) return;
-  String ligne = ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceInvoque);
-  ligne.append(ANomService).append(u".").append(ANomMethode);
-  Tracer(ligne);
+  Tracer(Format(ProxyServiceInvocable_RS_ServiceInvoque, ANomService, ANomMethode));
 }
 
 void TJournalInvocationsServices::TracerException(const std::exception& AException, const TGUID& AGuidService,
@@ -101,9 +99,7 @@ void TJournalInvocationsServices::TracerException(const std::exception& AExcepti
 
 void TJournalInvocationsServices::TracerInformation(StringView AInformation) {
   if (!FTraceur) return;
-  String ligne = ChargerChaineRessource(ProxyServiceInvocable_RS_InformationComplementaire);
-  ligne.append(AInformation);
-  Tracer(ligne);
+  Tracer(Format(ProxyServiceInvocable_RS_InformationComplementaire, AInformation));
 }
 
 String DossierJournalInvocationsServices(StringView ADossierDonnees, StringView ANomJournal) {

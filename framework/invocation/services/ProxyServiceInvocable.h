@@ -32,9 +32,9 @@ namespace ql {
 QL_RESOURCESTRING(ProxyServiceInvocable_RS_ServiceNonRecense_S, u"Service non recensé %s")
 QL_RESOURCESTRING(ProxyServiceInvocable_RS_InvocationADistanceInterdite,
                   u"L'invocation à distance n'est pas autorisée pour ce type de service")
-QL_RESOURCESTRING(ProxyServiceInvocable_RS_ServiceInvoque, u"Service invoqué : ")
+QL_RESOURCESTRING(ProxyServiceInvocable_RS_ServiceInvoque, u"Service invoqué : %s.%s")
 QL_RESOURCESTRING(ProxyServiceInvocable_RS_FormatException, u"[%0:s - %2:s, %3:d - %4:.8x] %1:s")
-QL_RESOURCESTRING(ProxyServiceInvocable_RS_InformationComplementaire, u"Information complémentaire : ")
+QL_RESOURCESTRING(ProxyServiceInvocable_RS_InformationComplementaire, u"Information complémentaire : %s")
 
 // No proxy is registered for a service GUID. Callers must not swallow it.
 QL_DECLARER_EXCEPTION(EProxyNonRecense_GraveNePasIgnorer, Exception)

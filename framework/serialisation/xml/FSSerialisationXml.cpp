@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "framework/base/Exception.h"
+#include "framework/base/Format.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/MetaInfo.h"
@@ -49,7 +50,7 @@ IPtr<IInterface> TFSSerialisationXml::DeserialiserDepuisXml(platform::TNoeudXml 
   {
     TSectionMetaInfo section;
     IPtr<IMetaInfo> metaInfo = TSingletonMetaInfo::GetMetaInfoParNom(nom);
-    if (!metaInfo) throw Exception(ChargerChaineRessource(FSSerialisationXml_RS_MetaInfoInconnue) + nom);
+    if (!metaInfo) throw Exception(Format(FSSerialisationXml_RS_MetaInfoInconnue, nom));
     objet = Instancier(metaInfo);
   }
   IPtr<IFSSerialisableXml> serialisable = InterfaceExigee<IFSSerialisableXml>(objet);

@@ -18,7 +18,7 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(FSSerialisationXml_RS_MetaInfoInconnue, u"Meta info inconnue ")
+QL_RESOURCESTRING(FSSerialisationXml_RS_MetaInfoInconnue, u"Meta info inconnue %s")
 
 // An object that writes its data into an XML element and reads them back.
 struct IFSSerialisableXml : virtual IAvecMetaInfoClasse {

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/application/ChangementDeLangue.h"
 #include "framework/application/DictionnaireTraductions.h"
@@ -69,6 +72,49 @@ TEST_F(CatalogueFrancais, CatalogueGenereCompletEtInstallable) {
   ASSERT_TRUE(changement.ChargerModuleDeRessources(&traceur)) << lignes;
   EXPECT_NO_THROW(VerifierModuleDeRessources());
   EXPECT_EQ(ChargerChaineRessource(CatalogueFrancaisTest_RS_Echappements), CatalogueFrancaisTest_RS_Echappements.Texte);
+  // Every declared string reads through the translation layer as built in:
+  // the layer trims the ends of every text it loads, so none may begin or end
+  // with a blank (the build checks each program's catalogue the same way).
+  std::string alterees;
+  for (const TChaineRessourceDeclaree& declaree : ChainesRessourceDeclarees())
+    if (ChargerChaineRessource({declaree.Cle, declaree.Texte}) != declaree.Texte)
+      alterees += declaree.Cle + std::string(" ");
+  EXPECT_EQ(alterees, "");
+  EXPECT_EQ(ClesAltereesParLeDictionnaire(std::make_shared<const TCatalogueMO>(Utf8VersString(mo.string()))),
+            std::vector<std::string>());
+}
+
+// The build's check names each declared text that the translation layer reads
+// otherwise than built in: outer blanks and tabulations trimmed, a bare line
+// feed made CR LF; a text whose value sits in its pattern passes.
+TEST_F(CatalogueFrancais, TexteAltereParLeDictionnaireSignale) {
+  const struct {
+    const char* Cle;
+    const char16_t* Texte;
+    const char* Po;
+    bool Altere;
+  } cas[] = {
+      {"CatalogueFrancaisTest_RS_BlancFinal", u"Nouveau poste ", "Nouveau poste ", true},
+      {"CatalogueFrancaisTest_RS_BlancInitial", u" (non sauvegardé)", " (non sauvegardé)", true},
+      {"CatalogueFrancaisTest_RS_Indentation", u"  - %s", "  - %s", true},
+      {"CatalogueFrancaisTest_RS_TabulationFinale", u"TABLE\t", "TABLE\\t", true},
+      {"CatalogueFrancaisTest_RS_SautNu", u"a\nb", "a\\nb", true},
+      {"CatalogueFrancaisTest_RS_ValeurDansLeMotif", u"Nouveau poste %s", "Nouveau poste %s", false},
+      {"CatalogueFrancaisTest_RS_SautComplet", u"a\r\nb", "a\\r\\nb", false},
+  };
+  std::string po = EnTetePo("1");
+  std::vector<TChaineRessourceDeclaree> declarees;
+  std::vector<std::string> attendues;
+  uint32_t id = kIdRessourceMin;
+  for (const auto& c : cas) {
+    po += std::string("msgid \"") + c.Cle + "\"\nmsgstr \"" + c.Po + "\"\n\n";
+    declarees.push_back({c.Cle, id++, c.Texte});
+    if (c.Altere) attendues.emplace_back(c.Cle);
+  }
+  const fs::path mo = Installer(po);
+  ASSERT_FALSE(mo.empty());
+  EXPECT_EQ(ClesAltereesParLeDictionnaire(std::make_shared<const TCatalogueMO>(Utf8VersString(mo.string())), declarees),
+            attendues);
 }
 
 TEST_F(CatalogueFrancais, CleDeclareeAbsenteSignalee) {

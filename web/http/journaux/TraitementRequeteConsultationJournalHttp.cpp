@@ -174,10 +174,11 @@ String TTraitementRequeteConsultationJournalHttp::PageJournaux(const String& ACh
       page += u"<td> ";
       page += actif ? Format(ConsultationJournalHttp_RS_LienDesactiver_SSS, AChemin, id, nomLien)
                     : Format(ConsultationJournalHttp_RS_LienActiver_SSS, AChemin, id, nomLien);
-      page += u"<span style=\"font-size:0.7em\">";
-      if (serveur.ListeJournaux->GetNomNoeudSauvegarde(nom).empty()) {
-        page += ChargerChaineRessource(ConsultationJournalHttp_RS_NonSauvegarde);
-      }
+      const StringView ouverture = u"<span style=\"font-size:0.7em\">";
+      if (serveur.ListeJournaux->GetNomNoeudSauvegarde(nom).empty())
+        page += Format(ConsultationJournalHttp_RS_NonSauvegarde, ouverture);
+      else
+        page += ouverture;
       page += u"</span></td></tr>";
     }
     page += u"</table><BR>";

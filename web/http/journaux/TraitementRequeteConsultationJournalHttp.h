@@ -47,7 +47,7 @@ QL_RESOURCESTRING(ConsultationJournalHttp_RS_JournalDesactive, u"Le journal est 
 QL_RESOURCESTRING(ConsultationJournalHttp_RS_LienDesactiver_SSS,
                   u"<a href=%0:s?j=%1:s&n=%2:s&a=desactiver>Désactiver</a>")
 QL_RESOURCESTRING(ConsultationJournalHttp_RS_LienActiver_SSS, u"<a href=%0:s?j=%1:s&n=%2:s&a=activer>Activer</a>")
-QL_RESOURCESTRING(ConsultationJournalHttp_RS_NonSauvegarde, u" (non sauvegardé)")
+QL_RESOURCESTRING(ConsultationJournalHttp_RS_NonSauvegarde, u"%s (non sauvegardé)")
 QL_RESOURCESTRING(ConsultationJournalHttp_RS_PagesDisponibles, u"<B>Pages disponibles : </B><BR>")
 QL_RESOURCESTRING(ConsultationJournalHttp_RS_ConnexionsEnCours, u"Connexions en cours")
 QL_RESOURCESTRING(ConsultationJournalHttp_RS_BlacklistEnCours, u"Blacklist en cours")
