@@ -20,8 +20,6 @@
 #include <boost/asio/io_context.hpp>
 
 #include <boost/asio/any_io_executor.hpp>
-// io_context first: the reactor's header needs the scheduler it declares.
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/detail/reactor.hpp>
 #include <boost/asio/detail/reactor_op.hpp>
 #include <boost/asio/ip/address.hpp>
