@@ -7,7 +7,7 @@
 # a batch parses the shared headers once for all its files. What a file keeps
 # to itself therefore reaches the next files of its batch; the CTest
 # UnitesGroupees (scripts/verifier-unites-groupees.py) keeps that harmless
-# (see "Libraries" in HACKING.md).
+# (see "Where a new file goes" in HACKING.md).
 set(QL_SOURCES_PAR_UNITE 32 CACHE STRING "Library sources compiled together in one unit (0: each alone)")
 function(ql_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLURE" ${ARGN})
