@@ -76,12 +76,15 @@ inline std::optional<std::filesystem::path> TemporaireDesComptes(const std::vect
   return std::nullopt;
 }
 
+// Why a test skips when TemporaireDesComptes finds nothing.
+inline constexpr char kSansTemporaireDesComptes[] =
+    "the other accounts can cross neither the temporary folder nor /tmp, /var/tmp or /dev/shm";
+
 // Why this test cannot act as AComptes here, or nothing when it can: it
 // needs root, and a folder of TemporaireDesComptes.
 inline std::optional<std::string> RaisonSansAutresComptes(const std::vector<TCompteDeTest>& AComptes) {
   if (::geteuid() != 0) return "a second account needs root";
-  if (!TemporaireDesComptes(AComptes))
-    return "the other accounts can cross neither the temporary folder nor /tmp, /var/tmp or /dev/shm";
+  if (!TemporaireDesComptes(AComptes)) return kSansTemporaireDesComptes;
   return std::nullopt;
 }
 
