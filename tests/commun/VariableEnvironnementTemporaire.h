@@ -36,13 +36,14 @@ class TVariableEnvironnementTemporaire {
   std::optional<std::string> FAvant;
 };
 
-// A new empty folder (mode 0700) under the system's temporary folder,
-// removed with everything in it when the object goes.
+// A new empty folder (mode 0700) under the system's temporary folder, or
+// under ABase, removed with everything in it when the object goes.
 class TDossierTemporaireTest {
  public:
-  TDossierTemporaireTest() {
+  TDossierTemporaireTest() : TDossierTemporaireTest(std::filesystem::temp_directory_path()) {}
+  explicit TDossierTemporaireTest(const std::filesystem::path& ABase) {
     std::random_device alea;
-    FChemin = std::filesystem::temp_directory_path() / ("ql-test-" + std::to_string(alea()) + std::to_string(alea()));
+    FChemin = ABase / ("ql-test-" + std::to_string(alea()) + std::to_string(alea()));
     std::filesystem::create_directory(FChemin);
     std::filesystem::permissions(FChemin, std::filesystem::perms::owner_all);
   }

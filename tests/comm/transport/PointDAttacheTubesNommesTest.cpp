@@ -167,9 +167,13 @@ TEST(PointDAttacheTubesNommesEnfant, DISABLED_Etranger) {
 
 // An account outside the group that reaches the socket (its modes opened to
 // everyone by hand) is refused and journalled as an error of the attach
-// point; the server serves on.
+// point; the server serves on. The runtime folder lies where that account
+// can reach it.
 TEST_F(PointDAttacheTubesNommes, UnClientRefuseEstJournaliseEtLeServeurServiraLeSuivant) {
-  if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+  if (const std::optional<std::string> raison = test::RaisonSansAutresComptes(test::kComptesDeTest))
+    GTEST_SKIP() << *raison;
+  const TDossierTemporaireTest dossier(*test::TemporaireDesComptes(test::kComptesDeTest));
+  const TVariableEnvironnementTemporaire variableExecution("QL_EXECUTION", dossier.Chemin().c_str());
   TBancSequenceur serveur(ServeurTube(FNom));
   ASSERT_TRUE(serveur.Abonne->Attendre(GenreNotification::Activation));
   const std::string execution = *platform::DossierExecutionProduit(false);

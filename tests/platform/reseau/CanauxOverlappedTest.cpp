@@ -211,11 +211,13 @@ TEST(CanauxOverlappedRole, DISABLED_Etranger) {
 
 // A runtime folder of root's, shared with the tests' group and made as the
 // service unit made it before it asked for the sticky bit (02770): the
-// folder's owner adds the bit when it opens it.
+// folder's owner adds the bit when it opens it. It lies where the roles'
+// accounts can reach it.
 class CanauxOverlappedAutresComptes : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+    if (const std::optional<std::string> raison = test::RaisonSansAutresComptes(test::kComptesDeTest))
+      GTEST_SKIP() << *raison;
     ASSERT_EQ(::chmod(FDossier.Chemin().c_str(), 0711), 0);  // the roles cross it
     ASSERT_EQ(::mkdir(FExecution.c_str(), 0700), 0);
     ASSERT_EQ(::chown(FExecution.c_str(), 0, test::kGroupeProduitDeTest), 0);
@@ -229,7 +231,8 @@ class CanauxOverlappedAutresComptes : public ::testing::Test {
     return test::LancerRoleEnfant("CanauxOverlappedRole.DISABLED_MembreDuGroupe");
   }
 
-  TDossierTemporaireTest FDossier;
+  TDossierTemporaireTest FDossier{
+      test::TemporaireDesComptes(test::kComptesDeTest).value_or(std::filesystem::temp_directory_path())};
   const std::string FExecution = (FDossier.Chemin() / "execution").string();
   const TVariableEnvironnementTemporaire FVariableExecution{"QL_EXECUTION", FExecution.c_str()};
   const std::string FNom = "\\\\.\\pipe\\Comptes\\" + std::to_string(::getpid());

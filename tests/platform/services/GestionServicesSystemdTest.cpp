@@ -16,6 +16,7 @@
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/systeme/Processus.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/CompteDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -364,19 +365,23 @@ TEST_F(GestionServicesSystemdScripte, WithoutARunningSystemdTheUnitsAreWrittenAn
 
 // The executable of the command line (quoted, with a blank) checked for the
 // unit's account: one not made yet passes no closed folder, root passes all.
+// The closed folder lies where such an account could reach it.
 TEST_F(GestionServicesSystemdScripte, TheUnitsAccountMustBeAbleToRunItsExecutable) {
-  const fs::path dossier = FDossier.Chemin() / "q r";
+  const std::optional<fs::path> base = test::TemporaireDesComptes({{test::kCompteEtrangerDeTest, {}}});
+  if (!base) GTEST_SKIP() << test::kSansTemporaireDesComptes;
+  const TDossierTemporaireTest ferme(*base);
+  const fs::path dossier = ferme.Chemin() / "q r";
   fs::create_directory(dossier);
   fs::permissions(dossier, fs::perms(0755));
   const fs::path programme = dossier / "castellan";
   EcrireFichierTexte(programme, "#!/bin/sh\n");
   fs::permissions(programme, fs::perms(0755));
-  fs::permissions(FDossier.Chemin(), fs::perms(0700));
+  fs::permissions(ferme.Chemin(), fs::perms(0700));
   TDefinitionService definition = DefinitionEssai();
   definition.Compte = "ql-compte-absent-4190";
   definition.LigneDeCommande = "\"" + programme.string() + "\" --port 21200 -svc";
   EXPECT_EQ(FGestion->RefusExecutionService(definition),
-            (TRefusExecution{TCauseRefusExecution::DossierInaccessible, FDossier.Chemin().string()}));
+            (TRefusExecution{TCauseRefusExecution::DossierInaccessible, ferme.Chemin().string()}));
   definition.Compte = "root";
   EXPECT_EQ(FGestion->RefusExecutionService(definition), std::nullopt);
   definition.Compte = "ql-compte-absent-4190";

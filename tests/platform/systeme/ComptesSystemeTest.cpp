@@ -17,6 +17,7 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/commun/CompteDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::platform::test_ComptesSysteme {
@@ -33,10 +34,13 @@ constexpr uint32_t kGidAutre = 4190004;
 
 enum class TQui { Proprietaire, Groupe, Autre, Nouveau, Root };
 
-// A folder D holding a/b/prog, each path's mode set by the case.
+// A folder D holding a/b/prog, each path's mode set by the case; D lies
+// where an account that owns nothing can reach it, so that only the case's
+// modes decide.
 class ComptesSysteme : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!FBase) GTEST_SKIP() << test::kSansTemporaireDesComptes;
     fs::create_directories(FDossier.Chemin() / "a" / "b");
     std::ofstream(Programme()) << "#!/bin/sh\n";
     Donner(FDossier.Chemin(), 0755);
@@ -72,7 +76,8 @@ class ComptesSysteme : public ::testing::Test {
   fs::path B() const { return A() / "b"; }
   fs::path Programme() const { return B() / "prog"; }
 
-  TDossierTemporaireTest FDossier;
+  const std::optional<fs::path> FBase = test::TemporaireDesComptes({{kUidAutre, {kGidAutre}}});
+  TDossierTemporaireTest FDossier{FBase.value_or(fs::temp_directory_path())};
 };
 
 TEST_F(ComptesSysteme, ModesOfTheFoldersAndTheFileDecideWhoRunsIt) {

@@ -16,6 +16,7 @@
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/systeme/Processus.h"
+#include "tests/commun/CompteDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -253,13 +254,17 @@ void EnvoyerDirectement(const std::string& AChemin, const TMessageFenetre& AMess
 // A real second account: root runs the role as nobody, member of the
 // folder's group. Without root the injected senders above stand for it.
 TEST_F(MessagesFenetre, UnAutreCompteNePasseQueSiSonMessageEstAutorise) {
-  if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
-  // nobody crosses the test's folder and is a member of the runtime
-  // folder's group, which its receivers' sockets take.
-  ASSERT_EQ(::chmod(FDossier.Chemin().c_str(), 0711), 0);
-  ASSERT_EQ(::mkdir(DossierExecution().c_str(), 0770), 0);
-  ASSERT_EQ(::chown(DossierExecution().c_str(), 0, kGroupeAutre), 0);
-  ASSERT_EQ(::chmod(DossierExecution().c_str(), 02770), 0);
+  const std::vector<test::TCompteDeTest> autre = {{kUtilisateurAutre, {kGroupeAutre}}};
+  if (const std::optional<std::string> raison = test::RaisonSansAutresComptes(autre)) GTEST_SKIP() << *raison;
+  // nobody crosses the test's folder, made where it can reach it, and is a
+  // member of the runtime folder's group, which its receivers' sockets take.
+  const TDossierTemporaireTest dossier(*test::TemporaireDesComptes(autre));
+  const std::string execution = (dossier.Chemin() / "execution").string();
+  const TVariableEnvironnementTemporaire variableExecution(kVariableDossierExecutionProduit, execution.c_str());
+  ASSERT_EQ(::chmod(dossier.Chemin().c_str(), 0711), 0);
+  ASSERT_EQ(::mkdir(execution.c_str(), 0770), 0);
+  ASSERT_EQ(::chown(execution.c_str(), 0, kGroupeAutre), 0);
+  ASSERT_EQ(::chmod(execution.c_str(), 02770), 0);
 
   const std::u16string nom = u"arret#autrecompte";
   const std::u16string fin = u"fin#autrecompte";
