@@ -1,10 +1,13 @@
-// Test helpers for threads: an action run on a thread of its own, actions run
-// by several threads released together, and the check that a call from the
+// Test helpers for threads: an action run on a thread of its own (of a
+// given stack size if need be), actions run by several threads released
+// together, and the check that a call from the
 // wrong thread stops the process (platform/boucle/VerificateurSequence.h).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <cstddef>
 #include <latch>
 #include <thread>
 #include <utility>
@@ -16,6 +19,28 @@ namespace ql::test {
 template <class F>
 void SurUnAutreThread(F&& AAction) {
   std::thread(std::forward<F>(AAction)).join();
+}
+
+// Runs AAction on a new thread whose stack is AOctets long and waits for its
+// end: a walk that recursed once per element of a long chain overflows such a
+// stack (and the test stops on the sanitizer's report) at a depth far below
+// what the process's main stack holds, so the chain can stay short.
+template <class F>
+void SurUnThreadAPile(std::size_t AOctets, F AAction) {
+  pthread_attr_t attributs;
+  ASSERT_EQ(pthread_attr_init(&attributs), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributs, AOctets), 0);
+  pthread_t thread;
+  const int cree = pthread_create(
+      &thread, &attributs,
+      [](void* AArgument) -> void* {
+        (*static_cast<F*>(AArgument))();
+        return nullptr;
+      },
+      &AAction);
+  pthread_attr_destroy(&attributs);
+  ASSERT_EQ(cree, 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
 }
 
 // Runs AAction(i) for i in [0, ANombre) on ANombre threads that all start

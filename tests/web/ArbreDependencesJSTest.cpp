@@ -9,6 +9,7 @@
 
 #include "framework/base/ListeChaines.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "web/ArbreDependencesJS.h"
 #include "web/DeclarationProjetHttp.h"
@@ -194,44 +195,51 @@ TEST(ArbreDependencesJS, MappingAddsTheSourceMapsAndTypeScriptSourcesOfCompiledS
 
 // Each of the scripts requires the next, the last the first: the building,
 // the cycle search, the resource walk, the distribution into groups and the
-// freeing go through it without a recursion as deep as the chain.
-TEST(ArbreDependencesJS, AChainOfAHundredThousandScriptsIsPlacedAndItsCycleReported) {
-  constexpr int kNombre = 100000;
-  TDossierTemporaireTest dossier;
-  const fs::path source = dossier.Chemin() / "src1";
-  fs::create_directory(source);
-  // Names in the order of their numbers, as the scan lists them.
-  const auto nom = [](int ANumero) {
-    const std::string chiffres = std::to_string(ANumero);
-    return "f" + std::string(6 - chiffres.size(), '0') + chiffres;
-  };
-  for (int i = 0; i < kNombre; ++i)
-    std::ofstream(source / (nom(i) + ".js"), std::ios::binary) << "require('" << nom((i + 1) % kNombre) << "');\r\n";
+// freeing go through it without a recursion as deep as the chain. They run
+// on a thread of a 256 KiB stack: a walk recursing once per script would
+// need at least 32 bytes of it per level (a return address, a saved frame
+// pointer and one spilled argument, 16-byte aligned), 320,000 bytes for the
+// chain, and stop on the sanitizer's stack-overflow report.
+TEST(ArbreDependencesJS, AChainOfTenThousandScriptsIsPlacedOnASmallStackAndItsCycleReported) {
+  constexpr int kNombre = 10000;
+  constexpr std::size_t kPile = 256 * 1024;
+  test::SurUnThreadAPile(kPile, [&] {
+    TDossierTemporaireTest dossier;
+    const fs::path source = dossier.Chemin() / "src1";
+    fs::create_directory(source);
+    // Names in the order of their numbers, as the scan lists them.
+    const auto nom = [](int ANumero) {
+      const std::string chiffres = std::to_string(ANumero);
+      return "f" + std::string(6 - chiffres.size(), '0') + chiffres;
+    };
+    for (int i = 0; i < kNombre; ++i)
+      std::ofstream(source / (nom(i) + ".js"), std::ios::binary) << "require('" << nom((i + 1) % kNombre) << "');\r\n";
 
-  TArbreDeTest arbre({source}, "<espace nom=\"e\"><require>f000000.js</require></espace>");
-  const TArbreDependencesJS& racine = arbre.Construire(u"e", false);
+    TArbreDeTest arbre({source}, "<espace nom=\"e\"><require>f000000.js</require></espace>");
+    const TArbreDependencesJS& racine = arbre.Construire(u"e", false);
 
-  ASSERT_EQ(arbre.Messages.Count(), 1);
-  const std::string cycle = StringVersUtf8(arbre.Messages[0]);
-  EXPECT_TRUE(cycle.starts_with("Cycles > f000000.js - f000001.js - f000002.js - "));
-  EXPECT_TRUE(cycle.ends_with(" - f099998.js - f099999.js - f000000.js"));
+    ASSERT_EQ(arbre.Messages.Count(), 1);
+    const std::string cycle = StringVersUtf8(arbre.Messages[0]);
+    EXPECT_TRUE(cycle.starts_with("Cycles > f000000.js - f000001.js - f000002.js - "));
+    EXPECT_TRUE(cycle.ends_with(" - f009998.js - f009999.js - f000000.js"));
 
-  const TOrdreDescriptionsFichier& groupe = arbre.Js.at(u"default");
-  ASSERT_EQ(groupe.Liste.size(), static_cast<std::size_t>(kNombre));
-  EXPECT_EQ(groupe.Liste.front().Identifiant, u"f099999.js");
-  EXPECT_EQ(groupe.Liste.back().Identifiant, u"f000000.js");
+    const TOrdreDescriptionsFichier& groupe = arbre.Js.at(u"default");
+    ASSERT_EQ(groupe.Liste.size(), static_cast<std::size_t>(kNombre));
+    EXPECT_EQ(groupe.Liste.front().Identifiant, u"f009999.js");
+    EXPECT_EQ(groupe.Liste.back().Identifiant, u"f000000.js");
 
-  const TArbreDependencesJS* premier = racine.Fils().at(0).Arbre;
-  const TArbreDependencesJS* noeud = premier;
-  for (int i = 0; i < kNombre; ++i) {
-    ASSERT_EQ(noeud->Fils().size(), 1u);
-    noeud = noeud->Fils()[0].Arbre;
-  }
-  EXPECT_EQ(noeud, premier);
+    const TArbreDependencesJS* premier = racine.Fils().at(0).Arbre;
+    const TArbreDependencesJS* noeud = premier;
+    for (int i = 0; i < kNombre; ++i) {
+      ASSERT_EQ(noeud->Fils().size(), 1u);
+      noeud = noeud->Fils()[0].Arbre;
+    }
+    EXPECT_EQ(noeud, premier);
 
-  TDictionnaireRessourcesHttp ressources;
-  racine.RemplirRessources(&ressources);
-  EXPECT_TRUE(ressources.empty());
+    TDictionnaireRessourcesHttp ressources;
+    racine.RemplirRessources(&ressources);
+    EXPECT_TRUE(ressources.empty());
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +38,12 @@ namespace fs = std::filesystem;
 constexpr char16_t kComposant[] = u"ADMINCONTROLEUR";
 // The prefix of the identifiers a role registers.
 constexpr char kVariablePrefixeRole[] = "QL_TEST_PREFIXE_SERVEURS";
-constexpr int kServeursParRole = 200;
+// Each registration reads and rewrites the whole list, so a role's cost grows
+// with the square of this count; the two roles start together (see
+// TwoProcessesRegisteringAtOnceLoseNothing), so that a few dozen overlapping
+// read-modify-write sequences each are enough to lose entries without the
+// lock.
+constexpr int kServeursParRole = 60;
 
 IPtr<IInformationApplication> InformationDeTest(TypePaysDistribution APays = FRANCE) {
   return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64,
@@ -356,10 +362,13 @@ TEST_F(PersistanceInfosServeursAdministres, ACallFromAnotherThreadStops) {
                            "thread [0-9]+\\.");
 }
 
-// In the role: registers kServeursParRole servers named after the prefix
-// the parent gives, each under its own identifier.
+// In the role: once its input is closed (so that both roles start
+// together), registers kServeursParRole servers named after the prefix the
+// parent gives, each under its own identifier.
 TEST(RolePersistanceInfosServeursAdministres, DISABLED_Inscrire) {
   test::LimiterDureeRoleEnfant(300);
+  for (std::string ligne; std::getline(std::cin, ligne);) {
+  }
   const std::optional<std::string> prefixe = platform::VariableEnvironnement(kVariablePrefixeRole);
   ASSERT_TRUE(prefixe);
   const IPtr<IInformationApplication> information = InformationDeTest();
@@ -383,6 +392,7 @@ TEST_F(PersistanceInfosServeursAdministres, TwoProcessesRegisteringAtOnceLoseNot
     const TVariableEnvironnementTemporaire variable(kVariablePrefixeRole, prefixe);
     roles.push_back(test::LancerRoleEnfant("RolePersistanceInfosServeursAdministres.DISABLED_Inscrire"));
   }
+  for (const auto& role : roles) role->FermerEntree();
   for (const auto& role : roles) {
     EXPECT_EQ(test::LigneRoleEnfant(*role), "fini");
     EXPECT_EQ(role->Attendre(), 0);

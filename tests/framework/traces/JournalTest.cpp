@@ -186,7 +186,9 @@ TEST_F(Journal, IndentationStepsByTwoAndNeverBelowZero) {
 
 TEST_F(Journal, EightThreadsWriteWholeLines) {
   constexpr int kThreads = 8;
-  constexpr int kLignes = 10000;
+  // Thousands of writes overlap across the threads, enough for a line torn
+  // by a missing lock to show; each line read back costs a parse.
+  constexpr int kLignes = 2000;
   {
     TOptionsJournal options = Options(true, true, true);
     options.Entete = u"{\"Entete\":\"essai\"}";

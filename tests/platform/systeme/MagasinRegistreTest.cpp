@@ -163,13 +163,15 @@ TEST_F(MagasinRegistre, MagasinEndommageRefuseSansEtreRemplace) {
   }
 }
 
-// A store near its size bound: kClefsVolumineux keys under "Logiciel", one
-// value each, then the key "Nombreuses" with kValeursVolumineux values.
-constexpr int kClefsVolumineux = 56000;
-constexpr int kValeursVolumineux = 20000;
+// A store of many names: kClefsVolumineux keys under "Logiciel", one value
+// each, then the key "Nombreuses" with kValeursVolumineux values; with
+// ABlancs, that many blanks between the two, as an indented file carries
+// them.
+constexpr int kClefsVolumineux = 10000;
+constexpr int kValeursVolumineux = 10000;
 const std::vector<uint8_t> kDonneesVolumineux(96, 0x5A);
 
-std::string MagasinVolumineux() {
+std::string MagasinVolumineux(std::size_t ABlancs = 0) {
   std::string donnees;
   for (std::size_t i = 0; i < kDonneesVolumineux.size(); ++i) donnees += "5a";
   std::string texte = R"({"Format":1,"Clefs":[{"Chemin":"Logiciel","Valeurs":[]})";
@@ -177,6 +179,7 @@ std::string MagasinVolumineux() {
     texte += R"(,{"Chemin":"Logiciel\\Clef)" + std::to_string(i) +
              R"(","Valeurs":[{"Nom":"Donnee","Type":3,"Donnees":")" + donnees + R"("}]})";
   }
+  texte.append(ABlancs, ' ');
   texte += R"(,{"Chemin":"Nombreuses","Valeurs":[)";
   for (int i = 0; i < kValeursVolumineux; ++i) {
     texte += (i ? "," : "") + std::string(R"({"Nom":"Valeur)") + std::to_string(i) +
@@ -186,19 +189,23 @@ std::string MagasinVolumineux() {
 }
 
 // Each name is looked up once, whatever the store holds: a store near its
-// bound loads, and a key whose twin is the first one read is still refused
-// at the end of the list (the load's speed is measured by
-// bench/MagasinRegistreBench).
+// size bound loads, and a key whose twin is the first one read is still
+// refused at the end of the list (the load's speed against the key count is
+// measured by bench/MagasinRegistreBench). Blanks make up most of the bytes
+// near the bound: the parser reads them as it reads any other byte, at a
+// fraction of a name's cost under the sanitizers.
 TEST_F(MagasinRegistre, MagasinVolumineuxChargeEtDoublonRefuse) {
   std::filesystem::create_directories(std::filesystem::path(FMagasin.CheminFichier()).parent_path());
-  std::string texte = MagasinVolumineux();
+  const std::size_t noms = MagasinVolumineux().size();
+  const std::string texte = MagasinVolumineux(15u * 1024 * 1024 + 512 * 1024 - noms);
   ASSERT_GT(texte.size(), 15u * 1024 * 1024);
   ASSERT_LT(texte.size(), static_cast<std::size_t>(kTailleMaxMagasinRegistre));
   std::ofstream(FMagasin.CheminFichier(), std::ios::binary) << texte;
   EXPECT_EQ(FMagasin.LireValeur("logiciel\\CLEF" + std::to_string(kClefsVolumineux - 1), "DONNEE").Donnees,
             kDonneesVolumineux);
-  texte.insert(texte.size() - 2, R"(,{"Chemin":"LOGICIEL","Valeurs":[]})");
-  std::ofstream(FMagasin.CheminFichier(), std::ios::binary | std::ios::trunc) << texte;
+  std::string doublon = MagasinVolumineux();
+  doublon.insert(doublon.size() - 2, R"(,{"Chemin":"LOGICIEL","Valeurs":[]})");
+  std::ofstream(FMagasin.CheminFichier(), std::ios::binary | std::ios::trunc) << doublon;
   EXPECT_EQ(CodeLeve([&] { FMagasin.ClefExiste("Nombreuses"); }), ERROR_BADDB);
 }
 
