@@ -1,5 +1,6 @@
 #include "comm/transport/InterlocuteurServiceCommunication.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ql {
@@ -76,6 +77,7 @@ TInterlocuteurServiceCommunication::TInterlocuteurServiceCommunication(
   FAbonne = Creer<TDelegueAbonneCommunicationPourInterlocuteur>(FReference);
   if (FConnecteurService && FConnecteurService->GetAbonnes())
     FConnecteurService->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(FAbonne));
+  FRepartiteur = Creer<TRepartiteurCanauxIntermediaires>(FConnecteurService);
 }
 
 TInterlocuteurServiceCommunication::~TInterlocuteurServiceCommunication() { Fermer(); }
@@ -87,6 +89,9 @@ void TInterlocuteurServiceCommunication::Fermer() {
     if (auto abonnes = FConnecteurService->GetAbonnes()) abonnes->RetirerAbonne(IPtr<IInterface>(FAbonne));
   }
   FAbonne = nullptr;
+  // The intermediaries still open keep hearing of their channels through
+  // it until they close.
+  FRepartiteur = nullptr;
   if (FNonConfirmes) FNonConfirmes->clear();
   FIntermediaires.clear();
   FConnecteurService = nullptr;
@@ -98,12 +103,17 @@ std::vector<IPtr<TIntermediaireServiceCommunication>> TInterlocuteurServiceCommu
 }
 
 void TInterlocuteurServiceCommunication::OuvrirCanal(uint64_t ACanal, const String& ADescription) {
-  if (!EstActif() || !FConnecteurService) return;
-  std::erase_if(FIntermediaires, [](const auto& AIntermediaire) { return AIntermediaire->EstFerme(); });
+  if (!EstActif() || !FConnecteurService || !FRepartiteur) return;
+  // The closed ones go once the list has doubled since the last sweep: a
+  // sweep at each opening would make a crowd of clients cost its square.
+  if (FIntermediaires.size() >= 2 * FTailleApresNettoyage) {
+    std::erase_if(FIntermediaires, [](const auto& AIntermediaire) { return AIntermediaire->EstFerme(); });
+    FTailleApresNettoyage = std::max<std::size_t>(FIntermediaires.size(), 16);
+  }
   IPtr<TIntermediaireServiceCommunication> intermediaire;
   try {
     intermediaire = Creer<TIntermediaireServiceCommunication>(IPtr<IInterlocuteur>(this), FNonConfirmes,
-                                                              FConnecteurService, ACanal, ADescription);
+                                                              FConnecteurService, FRepartiteur, ACanal, ADescription);
     FIntermediaires.push_back(intermediaire);
     AnnoncerInterlocuteursConnectes(intermediaire);
   } catch (const std::exception& e) {

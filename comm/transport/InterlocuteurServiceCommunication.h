@@ -12,6 +12,7 @@
 //   interlocuteur->ActiverConnecteur(true);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,7 +59,9 @@ class TInterlocuteurServiceCommunication : public TInterlocuteur {
   IPtr<IConnecteurServiceCommunication> FConnecteurService;
   std::shared_ptr<TListeIntermediairesNonConfirmes> FNonConfirmes;
   std::vector<IPtr<TIntermediaireServiceCommunication>> FIntermediaires;
+  std::size_t FTailleApresNettoyage = 16;
   IPtr<IAbonneCommunication> FAbonne;
+  IPtr<TRepartiteurCanauxIntermediaires> FRepartiteur;
   std::shared_ptr<TReference> FReference;
 };
 

@@ -45,53 +45,16 @@ TypeParametresIntermediaires& ParametresIntermediaires() {
   return parametres;
 }
 
-// Each subscriber reaches the intermediary only through the shared indirect
-// reference, cleared when the channel closes.
-class TIntermediaireServiceCommunication::TAbonneCanal : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
- public:
-  explicit TAbonneCanal(std::shared_ptr<TReference> AReference) : TImplemente(true), FReference(std::move(AReference)) {}
-
-  void TraiterActivation() override {}
-  void TraiterDesactivation() override {}
-  void TraiterOuvertureCanal(uint64_t, const String&) override {}
-  void TraiterFermetureCanal(uint64_t ACanal) override {
-    if (auto intermediaire = FReference->Get()) intermediaire->TraiterFermetureCanal(ACanal);
-  }
-  void TraiterEnvoiDonnees(uint64_t ACanal, int32_t AIdEchange) override {
-    if (auto intermediaire = FReference->Get()) intermediaire->TraiterEnvoiDonnees(ACanal, AIdEchange);
-  }
-  void TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees) override {
-    if (auto intermediaire = FReference->Get()) intermediaire->TraiterReceptionDonnees(ACanal, ADonnees);
-  }
-  void TraiterErreur(uint64_t, const String&, int32_t) override {}
-  void TraiterTrace(const String&) override {}
-
- private:
-  std::shared_ptr<TReference> FReference;
-};
-
-class TIntermediaireServiceCommunication::TAbonneDemandes
-    : public TImplemente<TObjetInterfacable, IAbonneServiceAvecDemandesDifferees> {
- public:
-  explicit TAbonneDemandes(std::shared_ptr<TReference> AReference)
-      : TImplemente(true), FReference(std::move(AReference)) {}
-
-  void TraiterDemandeDifferee(uint8_t AGenre) override {
-    if (auto intermediaire = FReference->Get()) intermediaire->TraiterDemandeDifferee(AGenre);
-  }
-
- private:
-  std::shared_ptr<TReference> FReference;
-};
-
 TIntermediaireServiceCommunication::TIntermediaireServiceCommunication(
     IPtr<IInterlocuteur> AInterlocuteur, std::shared_ptr<TListeIntermediairesNonConfirmes> ANonConfirmes,
-    IPtr<IConnecteurServiceCommunication> AConnecteur, uint64_t ACanal, const String& ADescription)
+    IPtr<IConnecteurServiceCommunication> AConnecteur, IPtr<TRepartiteurCanauxIntermediaires> ARepartiteur,
+    uint64_t ACanal, const String& ADescription)
     : TImplemente(true),
       FVersion(AConnecteur->GetVersion()),
       FInterlocuteur(std::move(AInterlocuteur)),
       FNonConfirmes(std::move(ANonConfirmes)),
       FConnecteur(std::move(AConnecteur)),
+      FRepartiteur(std::move(ARepartiteur)),
       FCanal(ACanal),
       FLimiteDecompression(ParametresIntermediaires().LimiteDecompression),
       FLimiteRetenue(ParametresIntermediaires().LimiteRetenueSansCle) {
@@ -103,10 +66,7 @@ TIntermediaireServiceCommunication::TIntermediaireServiceCommunication(
     FIdPair = CreerGUID();
   }
   FReference = std::make_shared<TReference>(IPtr<TIntermediaireServiceCommunication>(this));
-  FAbonneCanal = Creer<TAbonneCanal>(FReference);
-  FAbonneDemandes = Creer<TAbonneDemandes>(FReference);
-  FConnecteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(FAbonneCanal));
-  FConnecteur->GetAbonnesDemandesDifferees()->AjouterAbonne(IPtr<IInterface>(FAbonneDemandes));
+  FRepartiteur->Inscrire(FCanal, FReference);
   if (FNonConfirmes) FNonConfirmes->push_back(IPtr<IIntermediaire>(this));
 }
 
@@ -124,14 +84,9 @@ TIntermediaireServiceCommunication::~TIntermediaireServiceCommunication() {
 }
 
 void TIntermediaireServiceCommunication::DesabonnerDuConnecteur() {
-  if (FConnecteur) {
-    if (auto abonnes = FConnecteur->GetAbonnes()) abonnes->RetirerAbonne(IPtr<IInterface>(FAbonneCanal));
-    if (auto abonnes = FConnecteur->GetAbonnesDemandesDifferees())
-      abonnes->RetirerAbonne(IPtr<IInterface>(FAbonneDemandes));
-  }
+  if (const IPtr<TRepartiteurCanauxIntermediaires> repartiteur = std::exchange(FRepartiteur, nullptr))
+    repartiteur->Retirer(FCanalInscrit, FReference);
   if (FReference) FReference->Set(nullptr);
-  FAbonneCanal = nullptr;
-  FAbonneDemandes = nullptr;
   FConnecteur = nullptr;
 }
 
@@ -151,7 +106,7 @@ void TIntermediaireServiceCommunication::Transmettre(const IPtr<IIntermediaire>&
     return;
   if ((AFlags & kMessageReponseRenvoyee) != 0) {
     FARenvoyer.push_back({ASource, ACible, ANumero, AFlags, ADonnees});
-    FConnecteur->SignalerDemandeDifferee(1);
+    DemanderPassageDiffere(1);
     return;
   }
   if (FVersion == kVersionEchangeV3)
@@ -165,7 +120,7 @@ void TIntermediaireServiceCommunication::EnvoyerV17(const TGUID& ASource, const 
   std::vector<uint8_t> item = EcrireItemEchange({ASource, ACible, ANumero, AFlags, ADonnees}, Protection());
   if ((AFlags & kEchangeEnLot) != 0) {
     FLot.push_back(std::move(item));
-    FConnecteur->SignalerDemandeDifferee(0);
+    DemanderPassageDiffere(0);
     return;
   }
   std::vector<std::vector<uint8_t>> items = std::exchange(FLot, {});
@@ -213,7 +168,12 @@ void TIntermediaireServiceCommunication::DefinirCleChiffrement(const std::vector
   FChiffreurCanal = ACle.empty() ? nullptr : ChiffreurAESDepuisSecret(ACle);
   // The items that waited for it are read at the next pass, before what
   // arrives then: the caller may be in the middle of an exchange.
-  if (FChiffreurCanal && !FRetenus.empty() && FConnecteur) FConnecteur->SignalerDemandeDifferee(0);
+  if (FChiffreurCanal && !FRetenus.empty() && FConnecteur) DemanderPassageDiffere(0);
+}
+
+void TIntermediaireServiceCommunication::DemanderPassageDiffere(uint8_t AGenre) {
+  if (FRepartiteur) FRepartiteur->SignalerAttente(FCanalInscrit, AGenre);
+  FConnecteur->SignalerDemandeDifferee(AGenre);
 }
 
 void TIntermediaireServiceCommunication::FermerCanal() {

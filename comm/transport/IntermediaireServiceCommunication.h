@@ -27,6 +27,7 @@
 
 #include "comm/transport/ConnecteurServiceCommunication.h"
 #include "comm/transport/FormatEchangeIntermediaire.h"
+#include "comm/transport/RepartiteurCanauxIntermediaires.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -79,11 +80,13 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   QL_CLASSE(TIntermediaireServiceCommunication, TObjetInterfacable)
 
  public:
-  // Parses ADescription (the channel's JSON description), subscribes to the
-  // connector's two invokers and puts itself in ANonConfirmes.
+  // Parses ADescription (the channel's JSON description), joins the
+  // connector's notifications of ACanal through ARepartiteur and puts itself
+  // in ANonConfirmes.
   TIntermediaireServiceCommunication(IPtr<IInterlocuteur> AInterlocuteur,
                                      std::shared_ptr<TListeIntermediairesNonConfirmes> ANonConfirmes,
-                                     IPtr<IConnecteurServiceCommunication> AConnecteur, uint64_t ACanal,
+                                     IPtr<IConnecteurServiceCommunication> AConnecteur,
+                                     IPtr<TRepartiteurCanauxIntermediaires> ARepartiteur, uint64_t ACanal,
                                      const String& ADescription);
   // With its channel still open: asks the connector to close it.
   ~TIntermediaireServiceCommunication() override;
@@ -108,7 +111,7 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   bool AttendSaCle() const { return !FRetenus.empty(); }
   int32_t GetVersion() const { return FVersion; }
 
-  // ---- What the connector's notifications do (through its subscribers)
+  // ---- What the connector's notifications do (through the dispatcher)
   void TraiterFermetureCanal(uint64_t ACanal);
   void TraiterEnvoiDonnees(uint64_t ACanal, int32_t AIdEchange);
   void TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees);
@@ -117,9 +120,7 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   static constexpr uint64_t kCanalFermeIntermediaire = ~uint64_t{0};
 
  private:
-  class TAbonneCanal;
-  class TAbonneDemandes;
-  using TReference = TReferenceIndirecte<TIntermediaireServiceCommunication>;
+  using TReference = TRepartiteurCanauxIntermediaires::TReference;
 
   TProtectionEchanges Protection() const;
   void EnvoyerV17(const TGUID& ASource, const TGUID& ACible, int32_t ANumero, uint32_t AFlags,
@@ -142,7 +143,10 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   // closes with gravity 2.
   void FermerSurErreurLecture(const std::exception& AErreur);
   void SortirDesNonConfirmes();
-  // Leaves the connector's invokers and lets go of the connector.
+  // Asks the connector for a deferred request of AGenre and tells the
+  // dispatcher that this channel waits for it.
+  void DemanderPassageDiffere(uint8_t AGenre);
+  // Leaves the dispatcher and lets go of the connector.
   void DesabonnerDuConnecteur();
   // Marks the channel closed, lets go of the connector and withdraws the
   // routes through it; reports a channel that never delivered data.
@@ -153,11 +157,12 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   std::shared_ptr<TListeIntermediairesNonConfirmes> FNonConfirmes;
   bool FNonConfirme = true;
   IPtr<IConnecteurServiceCommunication> FConnecteur;
+  IPtr<TRepartiteurCanauxIntermediaires> FRepartiteur;
   uint64_t FCanal;
+  // The channel it joined the dispatcher under (FCanal changes on close).
+  uint64_t FCanalInscrit = FCanal;
   IPtr<IRefJsonObject> FInfoProtection;
   std::shared_ptr<TReference> FReference;
-  IPtr<IAbonneCommunication> FAbonneCanal;
-  IPtr<IAbonneServiceAvecDemandesDifferees> FAbonneDemandes;
   IPtr<IChiffreur> FChiffreurCanal;
   IPtr<IChiffreur> FChiffreurFixe;
   uint64_t FLimiteDecompression;
