@@ -412,8 +412,8 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
                                       ",\"delai\":60,\"attendues\":1,\"montrer\":true}";
     int statut = -1;
     std::vector<std::string> lignes =
-        Sortie("/usr/bin/env",
-               {"env", "python3", (DossierFixtures() / "client_signalement_udp.py").string(), configuration}, &statut);
+        Sortie("/usr/bin/python3",
+               {"python3", (DossierFixtures() / "client_signalement_udp.py").string(), configuration}, &statut);
     EXPECT_EQ(statut, 0) << ::testing::PrintToString(lignes);
     // The line of counts goes; each answer's JSON string is read back.
     if (!lignes.empty()) lignes.erase(lignes.begin());

@@ -17,7 +17,7 @@ namespace ql::test {
 
 inline std::vector<std::string> LectureHtml(const std::string& AHtmlUtf8) {
   const std::string script = (DossierFixtures() / "elements_html.py").string();
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script});
+  platform::TProcessusEnfant python("/usr/bin/python3", {"python3", script});
   python.EcrireEntree(AHtmlUtf8);
   python.FermerEntree();
   std::vector<std::string> lignes;

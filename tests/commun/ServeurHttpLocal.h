@@ -20,8 +20,8 @@ namespace ql {
 class TServeurHttpLocal {
  public:
   TServeurHttpLocal()
-      : FServeur("/usr/bin/env",
-                 {"env", "python3", "-c",
+      : FServeur("/usr/bin/python3",
+                 {"python3", "-c",
                   "import functools, http.server, sys\n"
                   "class Muet(http.server.SimpleHTTPRequestHandler):\n"
                   "    def log_message(self, *args): pass\n"

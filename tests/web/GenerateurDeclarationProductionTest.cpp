@@ -122,7 +122,7 @@ class GenerateurDeclarationProduction : public ::testing::Test {
 
 TEST_F(GenerateurDeclarationProduction, WritesTheGoldenDeclarationThatPythonParses) {
   test::ComparerFixtureDoree(fs::path("web") / "production" / kNomDeclaration, Octets(Declaration()));
-  const TExecution json = Executer("/usr/bin/env", {"env", "python3", "-m", "json.tool", Declaration().string()});
+  const TExecution json = Executer("/usr/bin/python3", {"python3", "-m", "json.tool", Declaration().string()});
   EXPECT_EQ(json.Statut, 0) << json.Sortie;
   // The trees' faults are warnings: in the declaration and printed, the step
   // still succeeding.
@@ -135,7 +135,7 @@ TEST_F(GenerateurDeclarationProduction, WritesTheGoldenDeclarationThatPythonPars
 TEST_F(GenerateurDeclarationProduction, EveryFileIsEmbeddedUnderItsResourceNameWithZlibsChecksum) {
   // Python's zlib.crc32 of each file the manifest names, by resource name.
   const TExecution python =
-      Executer("/usr/bin/env", {"env", "python3", (DossierFixtures() / "crc_manifeste_ressources.py").string(),
+      Executer("/usr/bin/python3", {"python3", (DossierFixtures() / "crc_manifeste_ressources.py").string(),
                                 (Sortie() / (std::string("ressources_") + kInstance + ".tsv")).string()});
   ASSERT_EQ(python.Statut, 0) << python.Sortie;
   std::map<std::string, uint32_t> crcs;

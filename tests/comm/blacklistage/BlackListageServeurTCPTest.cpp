@@ -759,8 +759,8 @@ TEST_F(BlackListageServeurTCPReseau, Level1StillAppliesTheAddressLists) {
   {
     // The python3 peer, the client endpoint and a raw socket, in this order:
     // once the raw socket is closed, the server has handled the two others.
-    platform::TProcessusEnfant python("/usr/bin/env",
-                                      {"env", "python3", (DossierFixtures() / "pair_ordres_tcp.py").string()});
+    platform::TProcessusEnfant python("/usr/bin/python3",
+                                      {"python3", (DossierFixtures() / "pair_ordres_tcp.py").string()});
     python.EcrireEntree("connect " + std::to_string(Serveur->GetPort()) + "\n");
     ASSERT_EQ(python.LireLigne().value_or(""), "ok");
     TCommunicationTcpClient client;

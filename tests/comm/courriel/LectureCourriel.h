@@ -65,7 +65,7 @@ inline std::vector<uint8_t> DepuisHexa(const std::string& AHexa) {
 inline TCourrielLu LectureCourriel(const std::string& AMessage) {
   using namespace detail_LectureCourriel;
   const std::string script = (DossierFixtures() / "lecture_courriel.py").string();
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script});
+  platform::TProcessusEnfant python("/usr/bin/python3", {"python3", script});
   python.EcrireEntree(AMessage);
   python.FermerEntree();
   TCourrielLu lu;

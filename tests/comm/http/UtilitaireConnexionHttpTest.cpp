@@ -64,9 +64,9 @@ TEST(UtilitaireConnexionHttpEnfant, DISABLED_EcritLesDates) {
 
 TEST(UtilitaireConnexionHttp, Rfc1123DatesAgreeWithPythonInEveryZone) {
   const std::vector<int64_t> instants = InstantsRfc1123();
-  std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "dates-rfc1123.py").string()};
+  std::vector<std::string> arguments = {"python3", (DossierFixtures() / "dates-rfc1123.py").string()};
   for (const int64_t t : instants) arguments.push_back(std::to_string(t));
-  platform::TProcessusEnfant python("/usr/bin/env", arguments);
+  platform::TProcessusEnfant python("/usr/bin/python3", arguments);
   std::vector<std::string> attendues;
   while (auto ligne = python.LireLigne()) attendues.push_back(*ligne);
   ASSERT_EQ(python.Attendre(), 0);
@@ -223,7 +223,7 @@ std::pair<std::vector<uint8_t>, String> CorpsEnvoyeParCurl(const std::filesystem
                                                            const std::vector<std::string>& AChamps) {
   const std::filesystem::path sortie = ADossier / "corps";
   platform::TProcessusEnfant python(
-      "/usr/bin/env", {"env", "python3", (DossierFixtures() / "capture-multipart.py").string(), sortie.string()});
+      "/usr/bin/python3", {"python3", (DossierFixtures() / "capture-multipart.py").string(), sortie.string()});
   const std::optional<std::string> port = python.LireLigne();
   if (!port) return {};
   std::vector<std::string> arguments = {"env", "curl", "-s", "--noproxy", "*", "-H", "Expect:", "-o", "/dev/null"};

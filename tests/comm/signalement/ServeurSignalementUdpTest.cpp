@@ -123,7 +123,7 @@ TResultatClient LancerClientUdp(const std::string& AHote, uint16_t APort, int AN
   if (AGrace > 0) config << ",\"grace\":" << AGrace;
   config << "}";
   const std::string script = (DossierFixtures() / "client_signalement_udp.py").string();
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script, config.str()});
+  platform::TProcessusEnfant python("/usr/bin/python3", {"python3", script, config.str()});
   TResultatClient resultat;
   const std::optional<std::string> ligne = python.LireLigne();
   EXPECT_EQ(python.Attendre(), 0);
@@ -254,7 +254,7 @@ void VerifierPortTenuParPython(bool AIPv6, TLimitationDemandeDePresence& ALimita
                                     : "u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); u.bind(('0.0.0.0', 0))\n") +
                              "print(u.getsockname()[1], flush=True)\n"
                              "sys.stdin.read()\n";
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", "-c", script});
+  platform::TProcessusEnfant python("/usr/bin/python3", {"python3", "-c", script});
   const std::optional<std::string> ligne = python.LireLigne();
   ASSERT_TRUE(ligne);
   const auto port = static_cast<uint16_t>(std::stoi(*ligne));
@@ -418,7 +418,7 @@ bool MulticastIPv6BoucleLocale() {
       "s = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM); s.sendto(b'?', ('ff88::31', r.getsockname()[1]))\n"
       "r.settimeout(0.5)\n"
       "try:\n  r.recv(1); print(1)\nexcept OSError:\n  print(0)\n";
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", "-c", script});
+  platform::TProcessusEnfant python("/usr/bin/python3", {"python3", "-c", script});
   const std::optional<std::string> ligne = python.LireLigne();
   python.Attendre();
   return ligne == "1";

@@ -128,7 +128,7 @@ class TPairOrdresTcp {
 class TPairPython {
  public:
   TPairPython()
-      : FProcessus("/usr/bin/env", {"env", "python3", (DossierFixtures() / "pair_ordres_tcp.py").string()}) {}
+      : FProcessus("/usr/bin/python3", {"python3", (DossierFixtures() / "pair_ordres_tcp.py").string()}) {}
   ~TPairPython() { FProcessus.FermerEntree(); }
   void Commande(const std::string& ALigne) { FProcessus.EcrireEntree(ALigne + "\n"); }
   // A line of its answer; the server's loop runs while python works.

@@ -313,7 +313,7 @@ TEST_F(VclCommTcp, ActivationAndAddressGuards) {
 
 TEST_F(VclCommTcp, ActivationOnAPortPython3HoldsNamesIt) {
   platform::TProcessusEnfant python(
-      "/usr/bin/env", {"env", "python3", "-c",
+      "/usr/bin/python3", {"python3", "-c",
                        "import socket,sys\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen()\n"
                        "print(s.getsockname()[1],flush=True)\nsys.stdin.read()"});
   const std::optional<std::string> ligne = python.LireLigne();

@@ -570,7 +570,7 @@ TEST_P(IntermediaireServiceCommunication, PaquetCaptureLuParDesOutilsExterieurs)
     return chemin;
   };
   const std::string script = (DossierFixtures() / "decodeur_paquet_intermediaire.py").string();
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script,
+  platform::TProcessusEnfant python("/usr/bin/python3", {"python3", script,
                                                      ecrire("paquet", Serveur->Espion->Receptions.back()),
                                                      ecrire("cle", kCleCanal),
                                                      Hexa(ParametresIntermediaires().CleFixe)});
@@ -614,7 +614,7 @@ TEST(IntermediaireServiceCommunicationV3, RequeteEtReponseAvecUnPairPython) {
   TServicesApplication::Finaliser();
   TTubeDeTest tube;
   const std::string script = (DossierFixtures() / "pair_echange_v3.py").string();
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script, platform::CheminSocketTube(tube.Nom),
+  platform::TProcessusEnfant python("/usr/bin/python3", {"python3", script, platform::CheminSocketTube(tube.Nom),
                                                      Hexa(ParametresIntermediaires().CleFixe)});
   ASSERT_EQ(python.LireLigne(), "pret");
 

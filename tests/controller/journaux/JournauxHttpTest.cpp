@@ -54,7 +54,7 @@ TSortieOutil Executer(const std::string& AProgramme, const std::vector<std::stri
 // its name ("#") then its attributes, in order.
 std::vector<Paires> ElementsRelus(const std::filesystem::path& AFichier) {
   const std::string script = (DossierFixtures() / "attributs_journal_http.py").string();
-  const TSortieOutil sortie = Executer("/usr/bin/env", {"env", "python3", script, AFichier.string()});
+  const TSortieOutil sortie = Executer("/usr/bin/python3", {"python3", script, AFichier.string()});
   EXPECT_EQ(sortie.Statut, 0);
   std::vector<Paires> elements;
   for (const std::string& ligne : sortie.Lignes) {

@@ -98,7 +98,7 @@ void EcrireOctets(const fs::path& AChemin, size_t ATaille, char AOctet = 'a') {
 // What the independent reader says of an archive, by name.
 std::map<std::string, std::string> LireArchive(const fs::path& AArchive, const fs::path& AClair) {
   platform::TProcessusEnfant lecteur(
-      "/usr/bin/env", {"env", "python3", (DossierFixtures() / "archive_chiffree.py").string(), "lire",
+      "/usr/bin/python3", {"python3", (DossierFixtures() / "archive_chiffree.py").string(), "lire",
                        AArchive.string(), (DossierPkiTLS() / "rsa-chiffrement.key").string(), AClair.string()});
   std::map<std::string, std::string> valeurs;
   while (std::optional<std::string> ligne = lecteur.LireLigne()) {

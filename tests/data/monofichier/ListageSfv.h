@@ -56,9 +56,9 @@ inline void ListerSfv(TSystemeFichiersVirtuel& ASfv, const String& AChemin, std:
 }
 
 inline std::vector<std::string> ListerParLecteurPython(const std::vector<std::string>& AFichiers) {
-  std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "lecteur_monofichier.py").string()};
+  std::vector<std::string> arguments = {"python3", (DossierFixtures() / "lecteur_monofichier.py").string()};
   arguments.insert(arguments.end(), AFichiers.begin(), AFichiers.end());
-  platform::TProcessusEnfant processus("/usr/bin/env", arguments);
+  platform::TProcessusEnfant processus("/usr/bin/python3", arguments);
   std::vector<std::string> lignes;
   while (std::optional<std::string> ligne = processus.LireLigne()) lignes.push_back(*ligne);
   EXPECT_EQ(processus.Attendre(), 0);

@@ -155,7 +155,7 @@ const std::vector<String> kTextesComposants = {
 // hexadecimal of their UTF-8 bytes, whatever the child's locale.
 std::vector<String> QuotePlusDePython(const std::vector<String>& ATextes) {
   std::vector<std::string> arguments = {
-      "env", "python3", "-c",
+      "python3", "-c",
       "import sys, urllib.parse\n"
       "for a in sys.argv[1:]:\n"
       "    print('=' + urllib.parse.quote_plus(bytes.fromhex(a).decode('utf-8'), safe=''))\n"};
@@ -163,7 +163,7 @@ std::vector<String> QuotePlusDePython(const std::vector<String>& ATextes) {
     const std::string utf8 = StringVersUtf8(texte);
     arguments.push_back(StringVersUtf8(OctetsEnHexa(utf8.data(), utf8.size(), false)));
   }
-  platform::TProcessusEnfant python("/usr/bin/env", arguments);
+  platform::TProcessusEnfant python("/usr/bin/python3", arguments);
   std::vector<String> resultats;
   while (std::optional<std::string> ligne = python.LireLigne()) resultats.push_back(Utf8VersString(ligne->substr(1)));
   EXPECT_EQ(python.Attendre(), 0);

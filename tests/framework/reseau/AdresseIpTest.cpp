@@ -310,7 +310,7 @@ TEST(AdresseIp, PlagesEtBlocs) {
 // embedded IPv4 parts, zone suffixes and "::" for one group refused here).
 TEST(AdresseIp, AccordAvecLeModuleIpaddress) {
   const std::string script = (DossierFixtures() / "adresses_ip_ipaddress.py").string();
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script, "20261215", "2500"});
+  platform::TProcessusEnfant python("/usr/bin/python3", {"python3", script, "20261215", "2500"});
   std::map<std::string, int> differences;
   int adresses = 0;
   int plages = 0;

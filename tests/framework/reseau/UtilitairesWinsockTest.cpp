@@ -228,7 +228,7 @@ TEST(UtilitairesWinsock, ProgrammesQuiTiennentUnPort) {
       "sys.stdin.read()\n";
   uint16_t tcp = 0, udp = 0, udp6 = 0;
   {
-    platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", "-c", script});
+    platform::TProcessusEnfant python("/usr/bin/python3", {"python3", "-c", script});
     const std::optional<std::string> ligne = python.LireLigne();
     ASSERT_TRUE(ligne);
     std::istringstream(*ligne) >> tcp >> udp >> udp6;

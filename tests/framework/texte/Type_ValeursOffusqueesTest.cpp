@@ -233,9 +233,9 @@ TEST(ValeursOffusquees, TheIndependentReaderAgreesAndAChangedConstantDoesNot) {
   };
   const TCas cas[] = {{{}, true}, {{"A=0x4B62"}, false}, {{"N=63"}, false}};
   for (const TCas& c : cas) {
-    std::vector<std::string> arguments = {"env", "python3", script, "verifier", CheminVecteurs().string()};
+    std::vector<std::string> arguments = {"python3", script, "verifier", CheminVecteurs().string()};
     arguments.insert(arguments.end(), c.Constantes.begin(), c.Constantes.end());
-    platform::TProcessusEnfant python("/usr/bin/env", arguments);
+    platform::TProcessusEnfant python("/usr/bin/python3", arguments);
     int accords = 0;
     int desaccords = 0;
     std::string fin;

@@ -42,7 +42,7 @@ using test::PortLibreDeTest;
 using TClientDeTest = test::TProgrammeEnFond;
 
 std::vector<std::string> ClientPython(uint16_t APort, const std::string& AAction, const std::string& AArgument = "") {
-  std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
+  std::vector<std::string> arguments = {"python3", (DossierFixtures() / "client_serveur_http.py").string(),
                                         std::to_string(APort), AAction};
   if (!AArgument.empty()) arguments.push_back(AArgument);
   return arguments;
@@ -251,8 +251,10 @@ class ApiServeurHttp : public ::testing::Test {
 
   // Runs a client to its end while the loop serves; its output.
   std::string Executer(std::vector<std::string> AArguments) {
-    if (AArguments[0] != "env") AArguments.insert(AArguments.begin(), "env");
-    TClientDeTest client("/usr/bin/env", AArguments);
+    // Debian's python3 for the python clients; the other tools from PATH.
+    const bool python = AArguments[0] == "python3";
+    if (!python) AArguments.insert(AArguments.begin(), "env");
+    TClientDeTest client(python ? "/usr/bin/python3" : "/usr/bin/env", AArguments);
     EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
     EXPECT_EQ(client.Statut(), 0) << client.Sortie();
     return client.Sortie();
@@ -376,8 +378,8 @@ TEST_F(ApiServeurHttp, AddingAPrefixAnswersWhatStandsInTheWay) {
   premier.Arreter();
 
   // The port held by another process.
-  TProcessusEnfant tenant("/usr/bin/env",
-                          {"env", "python3", "-c",
+  TProcessusEnfant tenant("/usr/bin/python3",
+                          {"python3", "-c",
                            "import socket,sys\ns=socket.socket()\ns.bind(('127.0.0.1'," + std::to_string(FPort) +
                                "))\ns.listen()\nprint('pret',flush=True)\nsys.stdin.read()"});
   ASSERT_EQ(tenant.LireLigne(), "pret");
@@ -461,7 +463,7 @@ TEST_F(ApiServeurHttp, StalledAndIdleConnectionsTimeOutWhileOthersAreServed) {
   FParametres.DelaiEntetesMs = 1000;
   FParametres.DelaiInactiviteMs = 1000;
   Demarrer();
-  TClientDeTest lents("/usr/bin/env", ClientPython(FPort, "lents", "20"), "ouvertes");
+  TClientDeTest lents("/usr/bin/python3", ClientPython(FPort, "lents", "20"), "ouvertes");
   ASSERT_TRUE(Tourner([&] { return lents.Marque() || lents.Fini(); }));
   EXPECT_EQ(Executer({"curl", "-s", Url("/a/pendant")}), "ok /a/pendant\n");
   ASSERT_TRUE(Tourner([&] { return lents.Fini(); }));
@@ -477,7 +479,7 @@ TEST_F(ApiServeurHttp, PipelinedHeadersThatStallTimeOut) {
 
 TEST_F(ApiServeurHttp, ClosingTheSessionClosesItsIdleConnections) {
   TServeurDeTest& serveur = Demarrer();
-  TClientDeTest client("/usr/bin/env", ClientPython(FPort, "inactive"), "reponse");
+  TClientDeTest client("/usr/bin/python3", ClientPython(FPort, "inactive"), "reponse");
   ASSERT_TRUE(Tourner([&] { return client.Marque() || client.Fini(); }));
   serveur.Arreter();
   ASSERT_TRUE(Tourner([&] { return client.Fini(); }));

@@ -50,8 +50,8 @@ TEST(TypeDataLoginCas, CreateRefusesShortDataAndAnOversizedTicket) {
 
 // The cases the independent writer prints, by name.
 std::map<std::string, std::vector<uint8_t>> CasEcritsParPython() {
-  platform::TProcessusEnfant python("/usr/bin/env",
-                                    {"env", "python3", (DossierFixtures() / "data_login_saml.py").string()});
+  platform::TProcessusEnfant python("/usr/bin/python3",
+                                    {"python3", (DossierFixtures() / "data_login_saml.py").string()});
   std::map<std::string, std::vector<uint8_t>> cas;
   while (const auto ligne = python.LireLigne()) {
     const size_t espace = ligne->find(' ');

@@ -26,9 +26,9 @@ TypeMotDePasseOffusque Pin(StringView AClair) { return TypeMotDePasseOffusque(AC
 
 // The line python3 prints for the arguments of the fixture.
 std::string SortiePython(const std::vector<std::string>& AArguments) {
-  std::vector<std::string> arguments{"env", "python3", (DossierFixtures() / "double_authentification.py").string()};
+  std::vector<std::string> arguments{"python3", (DossierFixtures() / "double_authentification.py").string()};
   arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-  platform::TProcessusEnfant python("/usr/bin/env", arguments);
+  platform::TProcessusEnfant python("/usr/bin/python3", arguments);
   std::string sortie;
   while (const std::optional<std::string> ligne = python.LireLigne()) sortie += *ligne;
   EXPECT_EQ(python.Attendre(), 0);

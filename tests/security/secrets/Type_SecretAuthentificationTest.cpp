@@ -443,7 +443,7 @@ std::vector<uint8_t> DefinitionEcriteParPython() {
   TDossierTemporaireTest dossier;
   const std::string fichier = (dossier.Chemin() / "definition.bin").string();
   platform::TProcessusEnfant python(
-      "/usr/bin/env", {"env", "python3", (DossierFixtures() / "definition_mot_de_passe.py").string(), fichier});
+      "/usr/bin/python3", {"python3", (DossierFixtures() / "definition_mot_de_passe.py").string(), fichier});
   while (python.LireLigne()) {
   }
   EXPECT_EQ(python.Attendre(), 0);

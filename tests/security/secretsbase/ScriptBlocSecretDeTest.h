@@ -20,10 +20,10 @@ namespace ql::test {
 
 // The lines the script prints, by name; the script must end with 0.
 inline std::map<std::string, std::string> LignesScriptBlocSecret(const std::vector<std::string>& AArguments) {
-  std::vector<std::string> arguments = {"env", "python3",
+  std::vector<std::string> arguments = {"python3",
                                         (DossierFixtures() / "bloc_secret_chiffrement.py").string()};
   arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-  platform::TProcessusEnfant processus("/usr/bin/env", arguments);
+  platform::TProcessusEnfant processus("/usr/bin/python3", arguments);
   std::map<std::string, std::string> valeurs;
   while (std::optional<std::string> ligne = processus.LireLigne()) {
     const size_t espace = ligne->find(' ');

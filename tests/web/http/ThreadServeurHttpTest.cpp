@@ -157,8 +157,10 @@ class ThreadServeurHttp : public ::testing::Test {
   }
 
   std::string Executer(std::vector<std::string> AArguments) {
-    if (AArguments[0] != "env") AArguments.insert(AArguments.begin(), "env");
-    test::TProgrammeEnFond client("/usr/bin/env", std::move(AArguments));
+    // Debian's python3 for the python clients; the other tools from PATH.
+    const bool python = AArguments[0] == "python3";
+    if (!python) AArguments.insert(AArguments.begin(), "env");
+    test::TProgrammeEnFond client(python ? "/usr/bin/python3" : "/usr/bin/env", std::move(AArguments));
     EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
     EXPECT_EQ(client.Statut(), 0) << client.Sortie();
     return client.Sortie();
@@ -167,7 +169,7 @@ class ThreadServeurHttp : public ::testing::Test {
   std::string Url(const std::string& AChemin) const { return "http://127.0.0.1:" + std::to_string(FPort) + AChemin; }
 
   std::vector<std::string> ClientPython(const std::string& AAction, const std::string& AArgument = "") const {
-    std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
+    std::vector<std::string> arguments = {"python3", (DossierFixtures() / "client_serveur_http.py").string(),
                                           std::to_string(FPort), AAction};
     if (!AArgument.empty()) arguments.push_back(AArgument);
     return arguments;
@@ -253,8 +255,8 @@ TEST_F(ThreadServeurHttp, APrefixNotReservedIsReportedWithItsReasons) {
 }
 
 TEST_F(ThreadServeurHttp, APortHeldByAnotherProcessIsReported) {
-  platform::TProcessusEnfant tenant("/usr/bin/env",
-                                    {"env", "python3", "-c",
+  platform::TProcessusEnfant tenant("/usr/bin/python3",
+                                    {"python3", "-c",
                                      "import socket,sys\ns=socket.socket()\ns.bind(('127.0.0.1'," +
                                          std::to_string(FPort) + "))\ns.listen()\nprint('pret',flush=True)\n"
                                                                  "sys.stdin.read()"});

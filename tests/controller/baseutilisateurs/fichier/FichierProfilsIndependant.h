@@ -66,9 +66,9 @@ struct TSortieFichierProfils {
 };
 
 inline TSortieFichierProfils LancerFichierProfilsIndependant(const std::vector<std::string>& AArguments) {
-  std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "base_utilisateurs.py").string()};
+  std::vector<std::string> arguments = {"python3", (DossierFixtures() / "base_utilisateurs.py").string()};
   arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-  platform::TProcessusEnfant processus("/usr/bin/env", arguments);
+  platform::TProcessusEnfant processus("/usr/bin/python3", arguments);
   TSortieFichierProfils sortie;
   while (std::optional<std::string> ligne = processus.LireLigne()) sortie.Sortie += *ligne + "\n";
   sortie.Statut = processus.Attendre();
