@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/http/AdministrationHttpCastellan.h"
+#include "controller/application/acces/InstallateurAdministrationHttp.h"
 #include "controller/application/ApplicationCommuneQuorlane.h"
 #include "controller/application/ComposantsControleur.h"
 #include "framework/application/I_GestionInstancesApplication.h"
@@ -49,15 +49,6 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLance_DS,
 QL_RESOURCESTRING(ApplicationCastellan_RS_ValeurParametreIncorrecte_SS,
                   u"Le fichier de paramètres %s est incorrect, %s. Corrigez la valeur, ou retirez l'élément pour "
                   u"sa valeur par défaut, puis relancez.")
-QL_RESOURCESTRING(ApplicationCastellan_RS_PortAdministrationIncorrect_S,
-                  u"Option -administration : « %s » n'est pas un port TCP (un nombre de 1 à 65535).")
-QL_RESOURCESTRING(ApplicationCastellan_RS_ReservationImpossible_SS,
-                  u"L'adresse %s du serveur d'administration ne peut pas être réservée pour ce compte : %s.")
-QL_RESOURCESTRING(ApplicationCastellan_RS_AdministrationImpossible_SSS,
-                  u"Le serveur d'administration ne démarre pas sur %s : %s. Choisissez un port libre (option "
-                  u"-administration <port>, ou PORTTCP sous PARAMETRESSERVICEWEBADMIN dans %s) ; si l'adresse est "
-                  u"réservée pour un autre compte, lancez le contrôleur sous ce compte ou retirez cette réservation "
-                  u"(Quorlane/ConfigurationServeurHttp.json sous le dossier de données).")
 QL_RESOURCESTRING(ApplicationCastellan_RS_MiseEnServiceEchouee_SS,
                   u"La base n'a pas été mise en service : %s. Corrigez la cause (un port déjà utilisé : PortTCP sous "
                   u"ParametresConnexionServeur dans %s), puis remettez-la en service par l'administration "
@@ -68,10 +59,6 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLanceInconnu_S,
 
 // A controller refused because another holds the instance place.
 QL_DECLARER_EXCEPTION(EControleurDejaLance, Exception)
-// A start refused because the administration server, switched on, cannot
-// listen while the user base is not in service either: the controller
-// could neither serve nor be administered.
-QL_DECLARER_EXCEPTION(EAdministrationHttpImpossible, Exception)
 
 // The exit status of a controller refused because another one holds the
 // instance place: the status of the stop reason RA_TropInstancesLancees
@@ -153,27 +140,23 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
 
   // Runs one subsystem's installer and keeps its scope.
   virtual void Installer(const TypeSousSystemeControleur& ASousSysteme, TContexteInstallationControleur& AContexte);
+  // Ends the scope of the subsystem AInstaller installed, ahead of the
+  // others, at the place of the stop that needs it; nothing when it is not
+  // installed.
+  void RetirerSousSysteme(TInstallateurControleur AInstaller);
 
   // Each installed subsystem's installer and scope; Finaliser ends the last
   // one first.
   std::vector<std::pair<TInstallateurControleur, TPorteeEnregistrements>> FPortees;
-  // The HTTP administration: absent unless the web administration is
-  // enabled.
-  IPtr<TAdministrationHttpCastellan> FAdministrationADistance;
 
  private:
+  // A context of the installers with the common layer's services and the
+  // journals folder filled in.
+  void RemplirContexteCommun(TContexteInstallationControleur& AContexte);
   // Instantiates the user base and binds it to its file; an answer other
   // than opened, repaired (journalled) or created raises "problème fichier
   // profils".
   void OuvrirBaseUtilisateurs();
-  // With the switch kParametreAdministration, switches the web
-  // administration on, on the port given, in the settings file. When the web
-  // administration is enabled, creates the HTTP administration and starts
-  // it, its URL first reserved for the account the controller runs as when
-  // nobody reserved it. A server that does not start leaves its line in
-  // FEchecAdministrationHttp, naming its URL, the cause and the settings to
-  // change.
-  void DemarrerAdministrationHttp();
   // Once the user base's putting into service was tried: an administration
   // server that did not start is written on the standard error when the
   // base is in service (the run goes on), else it stops the start
@@ -198,8 +181,6 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
 
   IPtr<IGestionInstancesApplication> FGestionInstancesApplication;
   bool FPlaceRefusee = false;
-  // The line of an administration server that did not start, empty else.
-  String FEchecAdministrationHttp;
 };
 
 }  // namespace ql

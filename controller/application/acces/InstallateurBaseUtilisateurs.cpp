@@ -39,6 +39,7 @@ TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   composants.FJournalGestionJetons =
       CreerJournalPeriodique(AContexte, kJournalGestionJetons, kJournalGestionJetons, kOptionsJournalGestionJetons);
+  portee.AuRetrait([&composants] { composants.FJournalGestionJetons = nullptr; });
   AContexte.SessionCourante = Creer<TGestionSessionCourante>();
   const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
   AContexte.NotifieurEvents = Creer<TNotifieurEventImpactantSession>();
@@ -62,6 +63,12 @@ TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur
   abonneCaches->SetGestionCachesSessionsUtilisateurs(AContexte.Sessions);
   abonneCaches->GererAbonnement(true);
   composants.FAbonnesGestionCachesSessions.push_back(std::move(abonneCaches));
+  // Before the user base goes.
+  portee.AuRetrait([&composants] {
+    for (const std::unique_ptr<TAbonneGestionCachesSessions>& abonne : composants.FAbonnesGestionCachesSessions)
+      abonne->GererAbonnement(false);
+    composants.FAbonnesGestionCachesSessions.clear();
+  });
   return portee;
 }
 

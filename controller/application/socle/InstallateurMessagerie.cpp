@@ -18,6 +18,7 @@ TPorteeEnregistrements InstallerMessagerie(TContexteInstallationControleur& ACon
   portee.Enregistrer(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(AContexte.Persistance));
   TComposantsControleur& composants = AContexte.Composants;
   composants.FJournalEmail = CreerJournalPeriodique(AContexte, kJournalEmail, kJournalEmail, kOptionsJournalEmail);
+  portee.AuRetrait([&composants] { composants.FJournalEmail = nullptr; });
   const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
       kOptionStockageParametresInternet, kGenreStockageParametresInternet, AContexte.Information, AContexte.Dossiers,
       AContexte.SessionsHttp, AContexte.Attente,

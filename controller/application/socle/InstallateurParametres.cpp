@@ -24,8 +24,10 @@ TPorteeEnregistrements InstallerParametres(TContexteInstallationControleur& ACon
   const IPtr<IPersistanceEmpreinteCertificats> empreintes =
       Creer<TPersistanceEmpreinteCertificats>(AContexte.Persistance);
   portee.Enregistrer(IPersistanceEmpreinteCertificats::IID, empreintes);
-  AContexte.Composants.FGestionChiffrementAsymLocal =
+  TComposantsControleur& composants = AContexte.Composants;
+  composants.FGestionChiffrementAsymLocal =
       Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(empreintes, kOptionMagasinsCertificatsControleur);
+  portee.AuRetrait([&composants] { composants.FGestionChiffrementAsymLocal = nullptr; });
   AContexte.Repertoires = Creer<TGestionnaireRepertoire>(AContexte.Persistance);
   portee.Enregistrer(IGestionnaireRepertoire::IID, AContexte.Repertoires);
   AContexte.JournalAdmin->SetOffuscateur(Creer<TOffuscateur>(AContexte.Repertoires));

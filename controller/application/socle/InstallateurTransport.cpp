@@ -17,6 +17,7 @@ TPorteeEnregistrements InstallerTransport(TContexteInstallationControleur& ACont
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   composants.FJournalDeconnexionClientsMorts = CreerJournalPeriodique(
       AContexte, kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts, kOptionsJournalClientsMorts);
+  portee.AuRetrait([&composants] { composants.FJournalDeconnexionClientsMorts = nullptr; });
   composants.FRefFiltreSockets = std::make_shared<TRefFiltreSocketsTcp>();
   composants.FServeur = Creer<TQLServeurLicences>(AContexte.Information, kPortServeurControleur,
                                                   composants.FJournalDeconnexionClientsMorts, AContexte.JournalAdmin,
