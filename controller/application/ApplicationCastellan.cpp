@@ -89,29 +89,31 @@ namespace {
 // (acces/). Finaliser ends their scopes in the reverse order, but for the
 // lines that name a subsystem they outlive.
 constexpr TypeSousSystemeControleur kSousSystemesControleur[] = {
-    {InstallerCadreApplication},
-    {InstallerParametres},
-    {InstallerTransport},
-    {InstallerFabriqueDelegation},
-    {InstallerMessagerie},
-    {InstallerServicesApplication},
-    {InstallerDeconnexions},
-    {InstallerBlacklistageParLogin},
-    {InstallerHebergement, InstallerBlacklistageParLogin},
-    {InstallerStatistiques},
-    {InstallerBaseUtilisateurs},
-    {InstallerDelegation},
-    {InstallerSessions, InstallerBaseUtilisateurs},
-    {InstallerPublication},
-    {InstallerLogins},
-    {InstallerServicesDistants},
-    {InstallerBaseBBEE},
-    {InstallerAdministrationADistance},
-    {InstallerJournauxExploitation},
-    {InstallerInfosServeur},
-    {InstallerVerificateurMetadata},
-    {InstallerDiffuseurMajProgrammee},
+    {kInstallateurCadreApplication},
+    {kInstallateurParametres},
+    {kInstallateurTransport},
+    {kInstallateurFabriqueDelegation},
+    {kInstallateurMessagerie},
+    {kInstallateurServicesApplication},
+    {kInstallateurDeconnexions},
+    {kInstallateurBlacklistageParLogin},
+    {kInstallateurHebergement, InstallerBlacklistageParLogin},
+    {kInstallateurStatistiques},
+    {kInstallateurBaseUtilisateurs},
+    {kInstallateurDelegation},
+    {kInstallateurSessions, InstallerBaseUtilisateurs},
+    {kInstallateurPublication},
+    {kInstallateurLogins},
+    {kInstallateurServicesDistants},
+    {kInstallateurBaseBBEE},
+    {kInstallateurAdministrationADistance},
+    {kInstallateurJournauxExploitation},
+    {kInstallateurInfosServeur},
+    {kInstallateurVerificateurMetadata},
+    {kInstallateurDiffuseurMajProgrammee},
 };
+static_assert(SortiesInstallationOrdonnees(kSousSystemesControleur),
+              "an installer reads an output no earlier line makes, or two lines make the same one");
 
 // The start-up checks, which the application object's initialisation runs
 // in this order once its own registrations are made; one that raises stops
@@ -124,9 +126,9 @@ void (*const kVerificationsDemarrage[])() = {
 // The subsystems the run installs: the SOAP services' auxiliaries once the
 // user base is open, then the HTTP administration; the mail sending method
 // once the start is complete.
-constexpr TypeSousSystemeControleur kAuxiliairesSoap{InstallerAuxiliairesSoap, InstallerVerificateurMetadata};
-constexpr TypeSousSystemeControleur kAdministrationHttp{InstallerAdministrationHttp};
-constexpr TypeSousSystemeControleur kMethodeEnvoiMail{InstallerMethodeEnvoiMail};
+constexpr TypeSousSystemeControleur kAuxiliairesSoap{kInstallateurAuxiliairesSoap, InstallerVerificateurMetadata};
+constexpr TypeSousSystemeControleur kAdministrationHttp{kInstallateurAdministrationHttp};
+constexpr TypeSousSystemeControleur kMethodeEnvoiMail{kInstallateurMethodeEnvoiMail};
 
 }  // namespace
 
@@ -168,9 +170,10 @@ void TApplicationCastellan::Initialiser() {
   } catch (const EValeurParametreIncorrecte& e) {
     // The readers name the element and its line; the file is the settings
     // file the installers share.
-    throw EFichierParametresIllisible(Format(ApplicationCastellan_RS_ValeurParametreIncorrecte_SS,
-                                             contexte.Persistance ? contexte.Persistance->GetNomFichier() : String(),
-                                             e.Message()));
+    throw EFichierParametresIllisible(
+        Format(ApplicationCastellan_RS_ValeurParametreIncorrecte_SS,
+               contexte.Consulter<siPersistance>() ? contexte.Consulter<siPersistance>()->GetNomFichier() : String(),
+               e.Message()));
   }
 }
 
@@ -181,7 +184,9 @@ void TApplicationCastellan::SurErreurInitialisation(const String& AClasse, const
 
 void TApplicationCastellan::Installer(const TypeSousSystemeControleur& ASousSysteme,
                                       TContexteInstallationControleur& AContexte) {
+  AContexte.EnCours = ASousSysteme.Declaration;
   TPorteeEnregistrements portee = ASousSysteme.Installer(AContexte);
+  AContexte.EnCours = nullptr;
   // Kept before the scope it outlives, which thus ends first.
   auto place = FPortees.end();
   if (ASousSysteme.Survit != nullptr)

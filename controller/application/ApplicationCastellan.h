@@ -16,20 +16,19 @@
 #include <utility>
 #include <vector>
 
-#include "controller/application/acces/InstallateurAdministrationHttp.h"
 #include "controller/application/ApplicationCommuneQuorlane.h"
 #include "controller/application/ComposantsControleur.h"
+#include "controller/application/ContexteInstallationControleur.h"
+#include "controller/application/acces/InstallateurAdministrationHttp.h"
 #include "framework/application/I_GestionInstancesApplication.h"
-#include "framework/base/ChaineRessource.h"
 #include "framework/application/I_InformationApplication.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/boucle/GestionArretApp.h"
+#include "framework/objets/PorteeEnregistrements.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
-#include "framework/objets/PorteeEnregistrements.h"
 
 namespace ql {
-
-struct TContexteInstallationControleur;
 
 QL_RESOURCESTRING(ApplicationCastellan_RS_TitreApplication, u"Contrôleur VELMORA")
 QL_RESOURCESTRING(ApplicationCastellan_RS_DescriptionService,
@@ -86,16 +85,18 @@ IPtr<IParametresServicesNT> CreerParametresServiceControleur(IInformationApplica
                                                              TypeLoginOffusque ALogin,
                                                              TypeMotDePasseOffusque AMotDePasse);
 
-// An installer: creates one subsystem's components in their order and
-// registers them in the scope it returns, with the steps its stop needs.
-using TInstallateurControleur = TPorteeEnregistrements (*)(TContexteInstallationControleur& AContexte);
-
-// One subsystem in the composition root's table: its installer and, when
-// its registrations must outlive those of a subsystem installed before it,
-// that subsystem's installer (its scope then ends just after the other's).
+// One subsystem in the composition root's table: its installer's
+// declaration and, when its registrations must outlive those of a
+// subsystem installed before it, that subsystem's installer (its scope then
+// ends just after the other's).
 struct TypeSousSystemeControleur {
+  constexpr TypeSousSystemeControleur(const TypeDeclarationInstallateur& ADeclaration,
+                                      TInstallateurControleur ASurvit = nullptr)
+      : Declaration(&ADeclaration), Installer(ADeclaration.Installer), Survit(ASurvit) {}
+
+  const TypeDeclarationInstallateur* Declaration;
   TInstallateurControleur Installer;
-  TInstallateurControleur Survit = nullptr;
+  TInstallateurControleur Survit;
 };
 
 class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TComposantsControleur {
@@ -117,18 +118,17 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
   // The common report; a refused instance place then exits with
   // kCodeSortieControleurDejaLance.
   void SurErreurInitialisation(const String& AClasse, const String& AMessage) override;
-  // Releases what the root holds for the components that write to or
-  // subscribe with it, ends the subsystems' scopes (the last installed
-  // first, unless one outlives an earlier one), then the rest of the
-  // components, the instance place, the common layer's steps and the stop
-  // signals.
+  // Ends the subsystems' scopes (the last installed first, unless one
+  // outlives an earlier one; each releases what its installer made for the
+  // root's fields), then the rest of the components, the instance place,
+  // the common layer's steps and the stop signals.
   void Finaliser() override;
   // Starts the update client; unless it is applying an update, creates the
   // application's session, binds the user base to its file (see
-  // OuvrirBaseUtilisateurs), installs the SOAP services' auxiliaries, starts
-  // the HTTP administration when enabled, marks the certificate settings'
-  // start-up complete, reports the service running and journals
-  // "Redémarrage du contrôleur".
+  // OuvrirBaseUtilisateurs), installs the SOAP services' auxiliaries and the
+  // HTTP administration (started when enabled), marks the certificate
+  // settings' start-up complete, reports the service running, journals
+  // "Redémarrage du contrôleur" and installs the mail sending method.
   void AvantBouclePrincipale() override;
   // Stops the update client and every disconnection watch, unsubscribes the
   // initialisation notifiers, reports stop pending (30000 ms), closes every

@@ -36,5 +36,8 @@ QL_DECLARER_EXCEPTION(EAdministrationHttpImpossible, Exception)
 String SansPointFinal(String AMessage);
 
 TPorteeEnregistrements InstallerAdministrationHttp(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurAdministrationHttp{
+    u"InstallerAdministrationHttp", InstallerAdministrationHttp, {}, {}};
 
 }  // namespace ql

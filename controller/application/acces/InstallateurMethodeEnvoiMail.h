@@ -9,5 +9,8 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerMethodeEnvoiMail(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurMethodeEnvoiMail{
+    u"InstallerMethodeEnvoiMail", InstallerMethodeEnvoiMail, {}, {}};
 
 }  // namespace ql
