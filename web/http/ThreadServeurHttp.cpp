@@ -143,8 +143,9 @@ class TThreadServeurHttp::TParamCommandeDemanderArret final : public TParamOpera
 
 TThreadServeurHttp::TThreadServeurHttp(IPtr<IReveilThread> AReveilService, String APrefixeUrl,
                                        platform::TParametresServeurHttp AParametres,
-                                       IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges)
-    : TQLThread(std::move(AReveilService), false) {
+                                       IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges,
+                                       uint32_t ADelaiArretMs)
+    : TQLThread(std::move(AReveilService), false), FDelaiArretMs(ADelaiArretMs) {
   FSequenceur = std::make_unique<TSequenceurServeurHttp>(std::move(APrefixeUrl), std::move(AParametres),
                                                          std::move(AFabriqueEchanges), Creer<TProxyAbonne>(*this),
                                                          Creer<TProxyGestion>(*this));
@@ -158,19 +159,19 @@ TThreadServeurHttp::~TThreadServeurHttp() {
   // queues and when its loop ends. Past the bound the wait goes on (the
   // thread still uses the sequencer), said once on the debug output: a
   // request the main thread holds and never hands back keeps the thread.
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDelaiArretThreadServeurHttpMs);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(FDelaiArretMs);
   bool signale = false;
   while (FEnExecution.load() && !FBoucleFinie.load()) {
     TPileObjetsEmpilables abonne;
     TPileObjetsEmpilables gestion;
     RecupererParamPourService(abonne, gestion);
     while (auto param = DepilerParamGestionServeurHttp(gestion)) param->NotifierAnnulation();
-    if (FReveilArret.Attendre(kDelaiArretThreadServeurHttpMs) || signale ||
+    if (FReveilArret.Attendre(FDelaiArretMs) || signale ||
         std::chrono::steady_clock::now() < limite)
       continue;
     signale = true;
     TracerDebug(u"TThreadServeurHttp : le thread d'entrées-sorties ne s'est pas arrêté en %d ms, l'attente continue",
-                static_cast<int32_t>(kDelaiArretThreadServeurHttpMs));
+                static_cast<int32_t>(FDelaiArretMs));
   }
   ArreterEtAttendre();
   {
