@@ -170,8 +170,12 @@ TThreadServeurHttp::~TThreadServeurHttp() {
         std::chrono::steady_clock::now() < limite)
       continue;
     signale = true;
-    TracerDebug(u"TThreadServeurHttp : le thread d'entrées-sorties ne s'est pas arrêté en %d ms, l'attente continue",
-                static_cast<int32_t>(FDelaiArretMs));
+    try {
+      TracerDebug(u"TThreadServeurHttp : le thread d'entrées-sorties ne s'est pas arrêté en %d ms, l'attente continue",
+                  static_cast<int32_t>(FDelaiArretMs));
+    } catch (...) {
+      // A line that cannot be written changes nothing to the wait.
+    }
   }
   ArreterEtAttendre();
   {
