@@ -4,16 +4,13 @@
 
 #include "comm/administration/ErreursActivationDesactivationServeur.h"
 #include "comm/administration/I_GestionAdministrationADistance.h"
-#include "comm/administration/I_InfosSurveillanceServeur.h"
-#include "comm/administration/I_MessagesServeur.h"
-#include "comm/http/I_SessionsClientsHttp.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
-#include "controller/administration/I_GestionParametresServiceWebAdmin.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/application/ContexteInstallationControleur.h"
 #include "controller/application/ServiceNTQuorlane.h"
 #include "controller/application/acces/InstallateurAdministrationADistance.h"
+#include "controller/application/acces/InstallateurAdministrationHttp.h"
 #include "controller/application/acces/InstallateurAuxiliairesSoap.h"
 #include "controller/application/acces/InstallateurBaseBBEE.h"
 #include "controller/application/acces/InstallateurBaseUtilisateurs.h"
@@ -22,6 +19,7 @@
 #include "controller/application/acces/InstallateurInfosServeur.h"
 #include "controller/application/acces/InstallateurJournauxExploitation.h"
 #include "controller/application/acces/InstallateurLogins.h"
+#include "controller/application/acces/InstallateurMethodeEnvoiMail.h"
 #include "controller/application/acces/InstallateurPublication.h"
 #include "controller/application/acces/InstallateurServicesDistants.h"
 #include "controller/application/acces/InstallateurSessions.h"
@@ -40,17 +38,14 @@
 #include "controller/delegation/FabriqueDelegationAuthentification.h"
 #include "controller/application/InstancierApplication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
-#include "controller/messagerie/GestionnaireMethodeEnvoiEMail.h"
-#include "controller/messagerie/I_GestionEnvoiMail.h"
-#include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
 #include "controller/web/TraitementRequeteAdministrationADistance.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/LigneDeCommande.h"
+#include "framework/configuration/LecturePortParametre.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
-#include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/boucle/GestionArretApp.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
@@ -58,13 +53,8 @@
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/FichierIni.h"
-#include "framework/configuration/AdminConfigHttp.h"
-#include "framework/configuration/LecturePortParametre.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
-#include "platform/reseau/Sddl.h"
-#include "web/http/gestion/GestionServeurHttp.h"
 #include "security/I_PersistanceEmpreinteCertificats.h"
-#include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "security/chiffrement/AutoTestsChiffrement.h"
 
 namespace ql {
@@ -87,29 +77,31 @@ namespace {
 // (acces/). Finaliser ends their scopes in the reverse order, but for the
 // lines that name a subsystem they outlive.
 constexpr TypeSousSystemeControleur kSousSystemesControleur[] = {
-    {InstallerCadreApplication},
-    {InstallerParametres},
-    {InstallerTransport},
-    {InstallerFabriqueDelegation},
-    {InstallerMessagerie},
-    {InstallerServicesApplication},
-    {InstallerDeconnexions},
-    {InstallerBlacklistageParLogin},
-    {InstallerHebergement, InstallerBlacklistageParLogin},
-    {InstallerStatistiques},
-    {InstallerBaseUtilisateurs},
-    {InstallerDelegation},
-    {InstallerSessions, InstallerBaseUtilisateurs},
-    {InstallerPublication},
-    {InstallerLogins},
-    {InstallerServicesDistants},
-    {InstallerBaseBBEE},
-    {InstallerAdministrationADistance},
-    {InstallerJournauxExploitation},
-    {InstallerInfosServeur},
-    {InstallerVerificateurMetadata},
-    {InstallerDiffuseurMajProgrammee},
+    {kInstallateurCadreApplication},
+    {kInstallateurParametres},
+    {kInstallateurTransport},
+    {kInstallateurFabriqueDelegation},
+    {kInstallateurMessagerie},
+    {kInstallateurServicesApplication},
+    {kInstallateurDeconnexions},
+    {kInstallateurBlacklistageParLogin},
+    {kInstallateurHebergement, InstallerBlacklistageParLogin},
+    {kInstallateurStatistiques},
+    {kInstallateurBaseUtilisateurs},
+    {kInstallateurDelegation},
+    {kInstallateurSessions, InstallerBaseUtilisateurs},
+    {kInstallateurPublication},
+    {kInstallateurLogins},
+    {kInstallateurServicesDistants},
+    {kInstallateurBaseBBEE},
+    {kInstallateurAdministrationADistance},
+    {kInstallateurJournauxExploitation},
+    {kInstallateurInfosServeur},
+    {kInstallateurVerificateurMetadata},
+    {kInstallateurDiffuseurMajProgrammee},
 };
+static_assert(SortiesInstallationOrdonnees(kSousSystemesControleur),
+              "an installer reads an output no earlier line makes, or two lines make the same one");
 
 // The start-up checks, which the application object's initialisation runs
 // in this order once its own registrations are made; one that raises stops
@@ -119,9 +111,12 @@ void (*const kVerificationsDemarrage[])() = {
     AutoTestChiffrementCertificat,
 };
 
-// The SOAP services' auxiliaries, installed by the run once the user base
-// is open.
-constexpr TypeSousSystemeControleur kAuxiliairesSoap{InstallerAuxiliairesSoap, InstallerVerificateurMetadata};
+// The subsystems the run installs: the SOAP services' auxiliaries once the
+// user base is open, then the HTTP administration; the mail sending method
+// once the start is complete.
+constexpr TypeSousSystemeControleur kAuxiliairesSoap{kInstallateurAuxiliairesSoap, InstallerVerificateurMetadata};
+constexpr TypeSousSystemeControleur kAdministrationHttp{kInstallateurAdministrationHttp};
+constexpr TypeSousSystemeControleur kMethodeEnvoiMail{kInstallateurMethodeEnvoiMail};
 
 }  // namespace
 
@@ -157,19 +152,16 @@ void TApplicationCastellan::Initialiser() {
   }
   instances->InscrireDetenteur(dossiers->GetDossierDonnees());
   TContexteInstallationControleur contexte(DictionnaireExtensions(), *this);
-  contexte.Information = GetInformationApplication();
-  contexte.Dossiers = dossiers;
-  contexte.JournalAdmin = GetExtension<IAdminJournalEvenement>(false);
-  contexte.Attente = GetExtension<IAttente>(false);
-  contexte.DossierJournaux = TPath::Make(contexte.Dossiers->GetDossierDonnees(), kDossierJournaux);
+  RemplirContexteCommun(contexte);
   try {
     for (const TypeSousSystemeControleur& sousSysteme : kSousSystemesControleur) Installer(sousSysteme, contexte);
   } catch (const EValeurParametreIncorrecte& e) {
     // The readers name the element and its line; the file is the settings
     // file the installers share.
-    throw EFichierParametresIllisible(Format(ApplicationCastellan_RS_ValeurParametreIncorrecte_SS,
-                                             contexte.Persistance ? contexte.Persistance->GetNomFichier() : String(),
-                                             e.Message()));
+    throw EFichierParametresIllisible(
+        Format(ApplicationCastellan_RS_ValeurParametreIncorrecte_SS,
+               contexte.Consulter<siPersistance>() ? contexte.Consulter<siPersistance>()->GetNomFichier() : String(),
+               e.Message()));
   }
 }
 
@@ -180,7 +172,9 @@ void TApplicationCastellan::SurErreurInitialisation(const String& AClasse, const
 
 void TApplicationCastellan::Installer(const TypeSousSystemeControleur& ASousSysteme,
                                       TContexteInstallationControleur& AContexte) {
+  AContexte.EnCours = ASousSysteme.Declaration;
   TPorteeEnregistrements portee = ASousSysteme.Installer(AContexte);
+  AContexte.EnCours = nullptr;
   // Kept before the scope it outlives, which thus ends first.
   auto place = FPortees.end();
   if (ASousSysteme.Survit != nullptr)
@@ -189,22 +183,25 @@ void TApplicationCastellan::Installer(const TypeSousSystemeControleur& ASousSyst
   FPortees.emplace(place, ASousSysteme.Installer, std::move(portee));
 }
 
+void TApplicationCastellan::RemplirContexteCommun(TContexteInstallationControleur& AContexte) {
+  AContexte.Information = GetInformationApplication();
+  AContexte.Dossiers = GetDossierSpecial();
+  AContexte.JournalAdmin = GetExtension<IAdminJournalEvenement>(false);
+  AContexte.Attente = GetExtension<IAttente>(false);
+  AContexte.DossierJournaux = TPath::Make(AContexte.Dossiers->GetDossierDonnees(), kDossierJournaux);
+}
+
+void TApplicationCastellan::RetirerSousSysteme(TInstallateurControleur AInstaller) {
+  const auto portee = std::find_if(FPortees.begin(), FPortees.end(),
+                                   [&](const auto& AEntree) { return AEntree.first == AInstaller; });
+  if (portee == FPortees.end()) return;
+  portee->second.Retirer();
+  FPortees.erase(portee);
+}
+
 void TApplicationCastellan::Finaliser() {
-  // First what the root holds for the components: the journals, the
-  // machine's certificate keys, the sessions' caches' subscribers, the
-  // broadcaster of scheduled updates and the HTTP administration.
-  FJournalGestionJetons = nullptr;
-  FJournalEmail = nullptr;
-  FJournalDelegationAuthentification = nullptr;
-  FJournalDeconnexionClientsMorts = nullptr;
-  FGestionChiffrementAsymLocal = nullptr;
-  for (const std::unique_ptr<TAbonneGestionCachesSessions>& abonne : FAbonnesGestionCachesSessions)
-    abonne->GererAbonnement(false);
-  FAbonnesGestionCachesSessions.clear();
-  FDiffuseurMajProgrammee = nullptr;
-  if (FAdministrationADistance) FAdministrationADistance->Fermer();
-  FAdministrationADistance = nullptr;
-  // Then each subsystem's registrations and the steps of its stop.
+  // Each subsystem's registrations and the steps of its stop, among them
+  // the release of what it made for the root's fields.
   while (!FPortees.empty()) {
     FPortees.back().second.Retirer();
     FPortees.pop_back();
@@ -230,11 +227,10 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->CreerSessionApplicative();
   OuvrirBaseUtilisateurs();
-  {
-    TContexteInstallationControleur contexte(DictionnaireExtensions(), *this);
-    Installer(kAuxiliairesSoap, contexte);
-  }
-  DemarrerAdministrationHttp();
+  TContexteInstallationControleur contexte(DictionnaireExtensions(), *this);
+  RemplirContexteCommun(contexte);
+  Installer(kAuxiliairesSoap, contexte);
+  Installer(kAdministrationHttp, contexte);
   if (administration) administration->Activer(kActivationAdministrationHttp);
   MettreEnServiceBaseUtilisateurs();
   SignalerEchecAdministrationHttp();
@@ -255,111 +251,12 @@ void TApplicationCastellan::AvantBouclePrincipale() {
                                                TTraitementRequeteAdministrationADistance::kUrl)
                                   : ChargerChaineRessource(ApplicationCastellan_RS_PretSansAdministration));
   }
-  if (const IPtr<IStockageParametresInternet> parametresInternet = GetExtension<IStockageParametresInternet>(true)) {
-    const IPtr<TGestionnaireMethodeEnvoiEMail> methode = Creer<TGestionnaireMethodeEnvoiEMail>(
-        Creer<TInstanciateurConvertisseurStandard>(), Creer<TInstanciateurProtectionEnvoi>());
-    methode->SetConstructeurMethode(Creer<TConstructeurMethodeSmtpSync>());
-    parametresInternet->SetGestionnaireMethodeEnvoi(methode);
-  }
+  Installer(kMethodeEnvoiMail, contexte);
   if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) {
     baseBBEE->Ouvrir();
     baseBBEE->DemarrerEnvoi();
   }
   TUtilitaireCP_EMailUtilisateurs::Initialiser(GetInformationApplication(), GetExtension<IAdminJournalEvenement>(true));
-}
-
-namespace {
-
-// AMessage without its final full stops: it is quoted inside a sentence.
-String SansPointFinal(String AMessage) {
-  while (!AMessage.empty() && (AMessage.back() == u'.' || AMessage.back() <= u' ')) AMessage.pop_back();
-  return AMessage;
-}
-
-// The switch kParametreAdministration: the web administration on, on the
-// port that follows, written in the settings file for the next starts too.
-void AppliquerOptionAdministration(IGestionParametresServiceWebAdmin& AParametres) {
-  String texte;
-  if (!TLigneDeCommande::ValeurParam(kParametreAdministration, texte)) return;
-  int32_t port = 0;
-  if (!TryChaineEnEntier(texte, port) || port < 1 || port > 0xFFFF)
-    throw EAdministrationHttpImpossible(Format(ApplicationCastellan_RS_PortAdministrationIncorrect_S, texte));
-  AParametres.SetPortTcp(static_cast<uint16_t>(port));
-  AParametres.SetAdministrable(1);
-}
-
-// The URL of the administration server is reserved for the account the
-// controller runs as (the user in the console, the service's account under
-// the service manager) when nobody reserved it: the reservations are kept
-// in the data root, which is that account's own.
-void ReserverUrlAdministration(const String& APrefixe) {
-  TAdminConfigHttp configuration;
-  if (configuration.PrefixeUrlDejaReserve(APrefixe)) return;
-  TypeReservationUrl reservation;
-  reservation.PrefixeUrl = APrefixe;
-  reservation.Sddl = Utf8VersString(platform::SddlEcouteUtilisateurCourant());
-  try {
-    configuration.CreerReservation(reservation);
-  } catch (const Exception& e) {
-    throw EAdministrationHttpImpossible(Format(ApplicationCastellan_RS_ReservationImpossible_SS, APrefixe, e.Message()));
-  }
-}
-
-}  // namespace
-
-void TApplicationCastellan::DemarrerAdministrationHttp() {
-  const IPtr<IGestionParametresServiceWebAdmin> parametres = GetExtension<IGestionParametresServiceWebAdmin>(true);
-  if (!parametres) return;
-  AppliquerOptionAdministration(*parametres);
-  if (parametres->GetAdministrable() == 0) return;
-  const String dossierDonnees = GetDossierSpecial()->GetDossierDonnees();
-  const IPtr<IListePersistanceParametresApplicatif> persistances =
-      GetExtension<IListePersistanceParametresApplicatif>(true);
-  TypeExtensionsAdministrationADistanceHttp extensions;
-  extensions.FInformationApplication = GetInformationApplication();
-  extensions.FPersistanceParametresApplicatif = persistances ? persistances->GetPersistance(NDS_Application) : nullptr;
-  extensions.FGestionSessionsUtilisateurs = GetExtension<IGestionSessionsUtilisateurs>(true);
-  extensions.FInfosSurveillanceApplicatif = GetExtension<IInfosSurveillanceServeur>(true);
-  extensions.FClientSvcMaj = GetExtension<IClientSvcMaj>(true);
-  extensions.FGestionAdministrationADistance = GetExtension<IGestionAdministrationADistance>(true);
-  extensions.FListePersistanceParametresApplicatif = persistances;
-  extensions.FGestionNetBaseUtilisateurs = GetExtension<IGestionNetBaseUtilisateurs>(true);
-  extensions.FPersistanceEmpreinteCertificats = GetExtension<IPersistanceEmpreinteCertificats>(true);
-  extensions.FSessionsClientsHttp = GetExtension<ISessionsClientsHttp>(true);
-  extensions.FJournalAdmin = GetExtension<IAdminJournalEvenement>(true);
-  extensions.FGestionParametresServiceWebAdmin = parametres;
-  extensions.FListeFournisseursLog = GetExtension<IListeFournisseurLogStatistiques>(true);
-  extensions.FDossierSpecial = GetDossierSpecial();
-  TypeComposantsAdministrationHttpCastellan composants;
-  composants.GestionDelegation = GetExtension<IGestionDelegationDAuthentification>(true);
-  composants.Publication = GetExtension<IAdministrationGestionPublication>(true);
-  composants.ParametresConnexionClientRiche = GetExtension<IParametresConnexionClientRiche>(true);
-  composants.EnvoiMail = GetExtension<IGestionEnvoiMail>(true);
-  // The login lock-out is never optional: without it the start fails.
-  composants.BlacklistageParLogin = GetExtension<IBlacklistageParLogin>(false);
-  // A user base replacing the current one is taken from the data root's
-  // import folder only.
-  TSWGestionUtilisateurs::SetDossierImport(TPath::Combine({dossierDonnees, kNomDossierImportProfils}));
-  composants.ActivationFonctionnalite = GetExtension<IActivationFonctionnalite>(true);
-  composants.MemorisationLoginsServices = GetExtension<IMemorisationLoginsServices>(true);
-  composants.BlackListageServeurTCP = GetExtension<IBlackListageServeurTCP>(true);
-  FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
-      std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
-      GetExtension<INotifieurMessagesServeur>(true),
-      TPath::Combine({DossierBinaire(true), u"wwwroot", u"AdministrationControleur", u"Declaration",
-                      u"testsMochaControleur.xml"}),
-      FJournalEmail, std::move(composants));
-  const String prefixe = TGestionServeurHttp::UrlEcoute(parametres->GetSecurise(), parametres->GetAdresseEcoute(),
-                                                       parametres->GetPortTcp(), parametres->GetRacineUrl());
-  // A port chosen by the system at each start (0) has no URL to reserve.
-  if (parametres->GetPortTcp() != 0) ReserverUrlAdministration(prefixe);
-  FAdministrationADistance->Demarrer();
-  if (!FAdministrationADistance->EstActif()) {
-    const IPtr<IPersistanceParametresApplicatif> fichier = GetPersistanceParametres();
-    FEchecAdministrationHttp = Format(ApplicationCastellan_RS_AdministrationImpossible_SSS, prefixe,
-                                      SansPointFinal(FAdministrationADistance->GetErreurDemarrage()),
-                                      fichier ? fichier->GetNomFichier() : String());
-  }
 }
 
 void TApplicationCastellan::SignalerEchecAdministrationHttp() {
@@ -453,8 +350,7 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     FAbonneurPourNotifieurInitialisation->Desabonner();
     FAbonneurPourNotifieurInitialisation = nullptr;
   }
-  if (const IPtr<IStockageParametresInternet> parametresInternet = GetExtension<IStockageParametresInternet>(true))
-    parametresInternet->SetGestionnaireMethodeEnvoi(nullptr);
+  RetirerSousSysteme(InstallerMethodeEnvoiMail);
   if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) baseBBEE->Fermer();
   TSingletonServiceNTQuorlane::SetStatutArretEnCours(kEstimationTempsArretControleur);
   // No interlocutor outlives the run: each one is closed and the registry

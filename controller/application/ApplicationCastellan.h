@@ -16,20 +16,19 @@
 #include <utility>
 #include <vector>
 
-#include "controller/http/AdministrationHttpCastellan.h"
 #include "controller/application/ApplicationCommuneQuorlane.h"
 #include "controller/application/ComposantsControleur.h"
+#include "controller/application/ContexteInstallationControleur.h"
+#include "controller/application/acces/InstallateurAdministrationHttp.h"
 #include "framework/application/I_GestionInstancesApplication.h"
-#include "framework/base/ChaineRessource.h"
 #include "framework/application/I_InformationApplication.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/boucle/GestionArretApp.h"
+#include "framework/objets/PorteeEnregistrements.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
-#include "framework/objets/PorteeEnregistrements.h"
 
 namespace ql {
-
-struct TContexteInstallationControleur;
 
 QL_RESOURCESTRING(ApplicationCastellan_RS_TitreApplication, u"Contrôleur VELMORA")
 QL_RESOURCESTRING(ApplicationCastellan_RS_DescriptionService,
@@ -49,15 +48,6 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLance_DS,
 QL_RESOURCESTRING(ApplicationCastellan_RS_ValeurParametreIncorrecte_SS,
                   u"Le fichier de paramètres %s est incorrect, %s. Corrigez la valeur, ou retirez l'élément pour "
                   u"sa valeur par défaut, puis relancez.")
-QL_RESOURCESTRING(ApplicationCastellan_RS_PortAdministrationIncorrect_S,
-                  u"Option -administration : « %s » n'est pas un port TCP (un nombre de 1 à 65535).")
-QL_RESOURCESTRING(ApplicationCastellan_RS_ReservationImpossible_SS,
-                  u"L'adresse %s du serveur d'administration ne peut pas être réservée pour ce compte : %s.")
-QL_RESOURCESTRING(ApplicationCastellan_RS_AdministrationImpossible_SSS,
-                  u"Le serveur d'administration ne démarre pas sur %s : %s. Choisissez un port libre (option "
-                  u"-administration <port>, ou PORTTCP sous PARAMETRESSERVICEWEBADMIN dans %s) ; si l'adresse est "
-                  u"réservée pour un autre compte, lancez le contrôleur sous ce compte ou retirez cette réservation "
-                  u"(Quorlane/ConfigurationServeurHttp.json sous le dossier de données).")
 QL_RESOURCESTRING(ApplicationCastellan_RS_MiseEnServiceEchouee_SS,
                   u"La base n'a pas été mise en service : %s. Corrigez la cause (un port déjà utilisé : PortTCP sous "
                   u"ParametresConnexionServeur dans %s), puis remettez-la en service par l'administration "
@@ -68,10 +58,6 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLanceInconnu_S,
 
 // A controller refused because another holds the instance place.
 QL_DECLARER_EXCEPTION(EControleurDejaLance, Exception)
-// A start refused because the administration server, switched on, cannot
-// listen while the user base is not in service either: the controller
-// could neither serve nor be administered.
-QL_DECLARER_EXCEPTION(EAdministrationHttpImpossible, Exception)
 
 // The exit status of a controller refused because another one holds the
 // instance place: the status of the stop reason RA_TropInstancesLancees
@@ -99,16 +85,18 @@ IPtr<IParametresServicesNT> CreerParametresServiceControleur(IInformationApplica
                                                              TypeLoginOffusque ALogin,
                                                              TypeMotDePasseOffusque AMotDePasse);
 
-// An installer: creates one subsystem's components in their order and
-// registers them in the scope it returns, with the steps its stop needs.
-using TInstallateurControleur = TPorteeEnregistrements (*)(TContexteInstallationControleur& AContexte);
-
-// One subsystem in the composition root's table: its installer and, when
-// its registrations must outlive those of a subsystem installed before it,
-// that subsystem's installer (its scope then ends just after the other's).
+// One subsystem in the composition root's table: its installer's
+// declaration and, when its registrations must outlive those of a
+// subsystem installed before it, that subsystem's installer (its scope then
+// ends just after the other's).
 struct TypeSousSystemeControleur {
+  constexpr TypeSousSystemeControleur(const TypeDeclarationInstallateur& ADeclaration,
+                                      TInstallateurControleur ASurvit = nullptr)
+      : Declaration(&ADeclaration), Installer(ADeclaration.Installer), Survit(ASurvit) {}
+
+  const TypeDeclarationInstallateur* Declaration;
   TInstallateurControleur Installer;
-  TInstallateurControleur Survit = nullptr;
+  TInstallateurControleur Survit;
 };
 
 class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TComposantsControleur {
@@ -130,18 +118,17 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
   // The common report; a refused instance place then exits with
   // kCodeSortieControleurDejaLance.
   void SurErreurInitialisation(const String& AClasse, const String& AMessage) override;
-  // Releases what the root holds for the components that write to or
-  // subscribe with it, ends the subsystems' scopes (the last installed
-  // first, unless one outlives an earlier one), then the rest of the
-  // components, the instance place, the common layer's steps and the stop
-  // signals.
+  // Ends the subsystems' scopes (the last installed first, unless one
+  // outlives an earlier one; each releases what its installer made for the
+  // root's fields), then the rest of the components, the instance place,
+  // the common layer's steps and the stop signals.
   void Finaliser() override;
   // Starts the update client; unless it is applying an update, creates the
   // application's session, binds the user base to its file (see
-  // OuvrirBaseUtilisateurs), installs the SOAP services' auxiliaries, starts
-  // the HTTP administration when enabled, marks the certificate settings'
-  // start-up complete, reports the service running and journals
-  // "Redémarrage du contrôleur".
+  // OuvrirBaseUtilisateurs), installs the SOAP services' auxiliaries and the
+  // HTTP administration (started when enabled), marks the certificate
+  // settings' start-up complete, reports the service running, journals
+  // "Redémarrage du contrôleur" and installs the mail sending method.
   void AvantBouclePrincipale() override;
   // Stops the update client and every disconnection watch, unsubscribes the
   // initialisation notifiers, reports stop pending (30000 ms), closes every
@@ -153,27 +140,23 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
 
   // Runs one subsystem's installer and keeps its scope.
   virtual void Installer(const TypeSousSystemeControleur& ASousSysteme, TContexteInstallationControleur& AContexte);
+  // Ends the scope of the subsystem AInstaller installed, ahead of the
+  // others, at the place of the stop that needs it; nothing when it is not
+  // installed.
+  void RetirerSousSysteme(TInstallateurControleur AInstaller);
 
   // Each installed subsystem's installer and scope; Finaliser ends the last
   // one first.
   std::vector<std::pair<TInstallateurControleur, TPorteeEnregistrements>> FPortees;
-  // The HTTP administration: absent unless the web administration is
-  // enabled.
-  IPtr<TAdministrationHttpCastellan> FAdministrationADistance;
 
  private:
+  // A context of the installers with the common layer's services and the
+  // journals folder filled in.
+  void RemplirContexteCommun(TContexteInstallationControleur& AContexte);
   // Instantiates the user base and binds it to its file; an answer other
   // than opened, repaired (journalled) or created raises "problème fichier
   // profils".
   void OuvrirBaseUtilisateurs();
-  // With the switch kParametreAdministration, switches the web
-  // administration on, on the port given, in the settings file. When the web
-  // administration is enabled, creates the HTTP administration and starts
-  // it, its URL first reserved for the account the controller runs as when
-  // nobody reserved it. A server that does not start leaves its line in
-  // FEchecAdministrationHttp, naming its URL, the cause and the settings to
-  // change.
-  void DemarrerAdministrationHttp();
   // Once the user base's putting into service was tried: an administration
   // server that did not start is written on the standard error when the
   // base is in service (the run goes on), else it stops the start
@@ -198,8 +181,6 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
 
   IPtr<IGestionInstancesApplication> FGestionInstancesApplication;
   bool FPlaceRefusee = false;
-  // The line of an administration server that did not start, empty else.
-  String FEchecAdministrationHttp;
 };
 
 }  // namespace ql

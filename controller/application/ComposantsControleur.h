@@ -13,6 +13,7 @@
 #include "comm/transport/InterlocuteurServiceCommunication.h"
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/tcp/VclServeur.h"
+#include "controller/http/AdministrationHttpCastellan.h"
 #include "controller/logins/AbonneGestionCachesSessions.h"
 #include "controller/miseajour/DiffuseurMajProgrammee.h"
 #include "controller/miseajour/ImplClientSvcMajNonGraphique.h"
@@ -60,6 +61,11 @@ struct TComposantsControleur {
   std::vector<std::unique_ptr<TAbonneGestionCachesSessions>> FAbonnesGestionCachesSessions;
   // The broadcaster of scheduled updates.
   std::unique_ptr<TDiffuseurMajProgrammee> FDiffuseurMajProgrammee;
+  // The HTTP administration: absent unless the web administration is
+  // enabled; the run stops it, its installer's scope closes it. The line of
+  // an administration server that did not start, empty else.
+  IPtr<TAdministrationHttpCastellan> FAdministrationADistance;
+  String FEchecAdministrationHttp;
 };
 
 }  // namespace ql

@@ -27,11 +27,31 @@ TGestionRapportErreur::TGestionRapportErreur(IPtr<ISessionsClientsHttp> ASession
       FSessionsHttp(std::move(ASessionsHttp)),
       FInformation(std::move(AInformation)),
       FDependances(std::move(ADependances)) {
-  FGestionnairePrecedent =
-      SetGestionnaireExceptionBoucle([this](std::exception_ptr AException) { GererExceptionBoucle(AException); });
+  TPileGestionnaires& pile = Pile();
+  if (pile.Vivants.empty()) pile.Precedent = SetGestionnaireExceptionBoucle(&GererExceptionBoucleCourante);
+  pile.Vivants.push_back(this);
 }
 
-TGestionRapportErreur::~TGestionRapportErreur() { SetGestionnaireExceptionBoucle(std::move(FGestionnairePrecedent)); }
+TGestionRapportErreur::~TGestionRapportErreur() {
+  TPileGestionnaires& pile = Pile();
+  std::erase(pile.Vivants, this);
+  if (pile.Vivants.empty()) SetGestionnaireExceptionBoucle(std::exchange(pile.Precedent, {}));
+}
+
+TGestionRapportErreur::TPileGestionnaires& TGestionRapportErreur::Pile() {
+  static TPileGestionnaires pile;
+  return pile;
+}
+
+void TGestionRapportErreur::GererExceptionBoucleCourante(std::exception_ptr AException) {
+  const TPileGestionnaires& pile = Pile();
+  if (!pile.Vivants.empty()) {
+    pile.Vivants.back()->GererExceptionBoucle(AException);
+  } else {
+    // Not installed without a handler alive; kept for a copy the loop made.
+    std::rethrow_exception(AException);
+  }
+}
 
 void TGestionRapportErreur::GererExceptionBoucle(std::exception_ptr AException) noexcept {
   QL_VERIFIER_SEQUENCE(FSequence);

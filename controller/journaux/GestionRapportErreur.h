@@ -49,8 +49,10 @@ class TGestionRapportErreur : public TImplemente<TObjetInterfacable, IGestionRap
   QL_CLASSE(TGestionRapportErreur, TObjetInterfacable)
 
  public:
-  // Installs itself as the main loop's exception handler (in place of any
-  // other); destruction puts the previous handler back.
+  // Becomes the main loop's exception handler: the handlers alive form a
+  // stack, the last made handles, and each one leaves it when destroyed, in
+  // whatever order. The loop's handler in place before the first is put
+  // back once the last is gone.
   TGestionRapportErreur(IPtr<ISessionsClientsHttp> ASessionsHttp, IPtr<IInformationApplication> AInformation,
                         TDependancesRapportErreur ADependances = {});
 
@@ -93,8 +95,18 @@ class TGestionRapportErreur : public TImplemente<TObjetInterfacable, IGestionRap
   std::vector<IPtr<IFournisseurInformationsRapportErreur>> FFournisseurs;
   std::vector<TClasse> FClassesIgnorees;
   std::vector<TClasse> FClassesJournaliseesSeulement;
+  // The handlers alive, the last made last, and the loop's handler in
+  // place before the first (main thread only, as the loop's handler).
+  struct TPileGestionnaires {
+    std::vector<TGestionRapportErreur*> Vivants;
+    TGestionnaireExceptionBoucle Precedent;
+  };
+  static TPileGestionnaires& Pile();
+  // The loop's handler while one handler lives: hands the exception to the
+  // last made.
+  static void GererExceptionBoucleCourante(std::exception_ptr AException);
+
   TDependancesRapportErreur FDependances;
-  TGestionnaireExceptionBoucle FGestionnairePrecedent;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

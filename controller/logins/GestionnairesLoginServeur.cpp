@@ -8,6 +8,7 @@
 #include "data/sessions/InformationsSession.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/sessions/Qui.h"
+#include "framework/traces/TraceSimple.h"
 #include "security/blacklistage/GestionBlacklistageDoubleAuthentificationClientLourd.h"
 
 namespace ql {
@@ -27,17 +28,43 @@ String NomValeur(TEnum AValeur) {
 }
 
 // Restores the calling thread's current session saved at construction, on
-// every way out.
+// every way out. The destructor may run while an exception leaves the block:
+// a restore that fails is written to the login journal (or the debug output
+// without one) and goes no further, so that it neither ends the process nor
+// hides the exception in flight.
 class TRestaurationSessionCourante {
  public:
-  explicit TRestaurationSessionCourante(const IPtr<IGestionSessionsUtilisateurs>& ASessions)
-      : FSessions(ASessions), FContexte(ASessions->GetContexteSessionCourante()) {}
-  ~TRestaurationSessionCourante() noexcept(false) { FSessions->RestaurerContexteSessionCourante(FContexte); }
+  TRestaurationSessionCourante(const IPtr<IGestionSessionsUtilisateurs>& ASessions, const IPtr<ICustomJournal>& AJournal)
+      : FSessions(ASessions), FJournal(AJournal), FContexte(ASessions->GetContexteSessionCourante()) {}
+  ~TRestaurationSessionCourante() {
+    try {
+      FSessions->RestaurerContexteSessionCourante(FContexte);
+    } catch (const std::exception& e) {
+      Tracer(MessageException(e));
+    } catch (...) {
+      Tracer(u"?");
+    }
+  }
   TRestaurationSessionCourante(const TRestaurationSessionCourante&) = delete;
   TRestaurationSessionCourante& operator=(const TRestaurationSessionCourante&) = delete;
 
  private:
+  static constexpr char16_t kRestaurationSessionEchouee[] =
+      u"TGestionnaireLoginServeur : la session courante %s n'a pas été rétablie (%s)";
+
+  void Tracer(const String& AMessage) noexcept {
+    try {
+      if (FJournal)
+        FJournal->Ecrire(Format(kRestaurationSessionEchouee, FContexte.IdSession.EnTexte(), AMessage));
+      else
+        TracerDebug(kRestaurationSessionEchouee, FContexte.IdSession.EnTexte(), AMessage);
+    } catch (...) {
+      // Nowhere left to write it.
+    }
+  }
+
   const IPtr<IGestionSessionsUtilisateurs>& FSessions;
+  const IPtr<ICustomJournal>& FJournal;
   TypeContexteSessionCourante FContexte;
 };
 
@@ -191,7 +218,7 @@ TGUID TGestionnaireLoginServeur::OuvrirSession(
   if (AGestionSecurisation) {
     session->AjouterExtension(IGestionSecurisationCompteServeur::IID, AGestionSecurisation);
     {
-      const TRestaurationSessionCourante restauration(FSessions);
+      const TRestaurationSessionCourante restauration(FSessions, FJournal);
       FSessions->ChangerSessionCourante(session, -1);
       TQui* qui = session->GetQui();
       AInfosIHMSecurisationCompte =

@@ -100,7 +100,9 @@ TServeurHttp::TServeurHttp(String APrefixeUrl, String ATexteServeur, platform::T
 
 TServeurHttp::~TServeurHttp() {
   // Reached once Fermer has run (the registry held a reference until then);
-  // a thread still there is stopped by its own destruction.
+  // a thread still there is stopped by its own destruction, once the
+  // requests taken from it are handed back.
+  if (FThread) AnnulerTraitementsEnCours();
   FThread.reset();
 }
 
@@ -165,8 +167,10 @@ void TServeurHttp::SetActif(bool AActif) {
 void TServeurHttp::ArreterThread() {
   if (!FThread) return;
   FThread->DemanderArret();
-  FThread.reset();
+  // The requests taken from the thread but not yet handled go back first:
+  // the thread ends only once each is, and they point into it.
   AnnulerTraitementsEnCours();
+  FThread.reset();
   Creer<TAbonnes>(FAbonnes)->TraiterArret(FCompteurReentrance);
 }
 

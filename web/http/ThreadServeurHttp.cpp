@@ -1,11 +1,11 @@
 #include "web/http/ThreadServeurHttp.h"
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/traces/TraceSimple.h"
 
 namespace ql {
 
@@ -143,8 +143,9 @@ class TThreadServeurHttp::TParamCommandeDemanderArret final : public TParamOpera
 
 TThreadServeurHttp::TThreadServeurHttp(IPtr<IReveilThread> AReveilService, String APrefixeUrl,
                                        platform::TParametresServeurHttp AParametres,
-                                       IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges)
-    : TQLThread(std::move(AReveilService), false) {
+                                       IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges,
+                                       uint32_t ADelaiArretMs)
+    : TQLThread(std::move(AReveilService), false), FDelaiArretMs(ADelaiArretMs) {
   FSequenceur = std::make_unique<TSequenceurServeurHttp>(std::move(APrefixeUrl), std::move(AParametres),
                                                          std::move(AFabriqueEchanges), Creer<TProxyAbonne>(*this),
                                                          Creer<TProxyGestion>(*this));
@@ -154,13 +155,27 @@ TThreadServeurHttp::TThreadServeurHttp(IPtr<IReveilThread> AReveilService, Strin
 TThreadServeurHttp::~TThreadServeurHttp() {
   Terminate();
   // The requests queued for the main thread go back unhandled, so that the
-  // I/O thread's loop can end.
-  while (FEnExecution.load() && !EstTermine()) {
+  // I/O thread's loop can end; the thread wakes this wait at each request it
+  // queues and when its loop ends. Past the bound the wait goes on (the
+  // thread still uses the sequencer), said once on the debug output: a
+  // request the main thread holds and never hands back keeps the thread.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(FDelaiArretMs);
+  bool signale = false;
+  while (FEnExecution.load() && !FBoucleFinie.load()) {
     TPileObjetsEmpilables abonne;
     TPileObjetsEmpilables gestion;
     RecupererParamPourService(abonne, gestion);
     while (auto param = DepilerParamGestionServeurHttp(gestion)) param->NotifierAnnulation();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (FReveilArret.Attendre(FDelaiArretMs) || signale ||
+        std::chrono::steady_clock::now() < limite)
+      continue;
+    signale = true;
+    try {
+      TracerDebug(u"TThreadServeurHttp : le thread d'entrées-sorties ne s'est pas arrêté en %d ms, l'attente continue",
+                  static_cast<int32_t>(FDelaiArretMs));
+    } catch (...) {
+      // A line that cannot be written changes nothing to the wait.
+    }
   }
   ArreterEtAttendre();
   {
@@ -176,6 +191,14 @@ void TThreadServeurHttp::Execute() {
   // Against the destructor's Terminate: one of the two sees the other.
   FEnExecution.store(true);
   if (Terminated()) return;
+  // Wakes the destructor's wait on every way out.
+  struct TFinBoucle {
+    TThreadServeurHttp& Thread;
+    ~TFinBoucle() {
+      Thread.FBoucleFinie.store(true);
+      Thread.FReveilArret.Signaler();
+    }
+  } fin{*this};
   try {
     FSequenceur->Initialiser();
     FSequenceur->Boucler();
@@ -218,6 +241,8 @@ void TThreadServeurHttp::AjouterGestion(std::unique_ptr<TParamGestionServeurHttp
     etaitVide = FPileParamGestion.EstVide();
     Ajouter(FPileParamGestion, std::move(AParam));
   }
+  // A destructor waiting for the stop hands it back.
+  FReveilArret.Signaler();
   if (etaitVide) ReveillerThreadPrincipal();
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/boucle/EvenementThread.h"
 #include "framework/boucle/QLThread.h"
 #include "framework/containers/ObjetEmpilable.h"
 #include "platform/boucle/AnnotationsThreads.h"
@@ -49,13 +50,20 @@ class TParamAnnulerTraitementsEnCours final : public TParamGestionServeurHttp {
   void NotifierAnnulation() override {}
 };
 
+// How long the destructor waits for the I/O thread's end before it says so
+// (it waits on: the thread uses the sequencer until it ends).
+inline constexpr uint32_t kDelaiArretThreadServeurHttpMs = 10000;
+
 class TThreadServeurHttp final : public TQLThread {
  public:
-  // Created suspended; AReveilService wakes the main thread.
+  // Created suspended; AReveilService wakes the main thread. ADelaiArretMs:
+  // the destructor's bound before it says the stop is late.
   TThreadServeurHttp(IPtr<IReveilThread> AReveilService, String APrefixeUrl,
-                     platform::TParametresServeurHttp AParametres, IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges);
+                     platform::TParametresServeurHttp AParametres, IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges,
+                     uint32_t ADelaiArretMs = kDelaiArretThreadServeurHttpMs);
   // Stops the thread, handing back meanwhile what it queued for the main
-  // thread, then frees what is left.
+  // thread, then frees what is left. Waits on an event, not a poll; past its
+  // bound it writes so on the debug output once and waits on.
   ~TThreadServeurHttp() override;
 
   // From the main thread: asks the I/O thread to stop.
@@ -86,6 +94,11 @@ class TThreadServeurHttp final : public TQLThread {
 
   std::unique_ptr<TSequenceurServeurHttp> FSequenceur;
   std::atomic<bool> FEnExecution{false};
+  // Set and signalled when Execute ends; signalled too at each request
+  // queued, which the destructor's wait hands back.
+  std::atomic<bool> FBoucleFinie{false};
+  const uint32_t FDelaiArretMs;
+  TEvenementThread FReveilArret{false};
   platform::TMutex FSectionCritique;
   TPileObjetsEmpilables FPileParamAbonneSequenceur QL_GARDE_PAR(FSectionCritique);
   TPileObjetsEmpilables FPileParamGestion QL_GARDE_PAR(FSectionCritique);

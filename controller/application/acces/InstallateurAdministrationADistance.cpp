@@ -27,15 +27,15 @@ namespace {
 // The console services of the controller's subsystems, each in its slot of
 // the manager's order.
 TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContexteInstallationControleur& AContexte) {
-  const IPtr<IAccesseurLectureSessionCourante> courante(AContexte.SessionCourante);
-  const IPtr<IGestionBaseUtilisateurs> base(AContexte.BaseUtilisateurs);
-  const IPtr<IGestionNetBaseUtilisateurs> netBase(AContexte.BaseUtilisateurs);
-  const IPtr<IAdministrationGestionPublication> publication(AContexte.Publication);
+  const IPtr<IAccesseurLectureSessionCourante> courante(AContexte.Prendre<siSessionCourante>());
+  const IPtr<IGestionBaseUtilisateurs> base(AContexte.Prendre<siBaseUtilisateurs>());
+  const IPtr<IGestionNetBaseUtilisateurs> netBase(AContexte.Prendre<siBaseUtilisateurs>());
+  const IPtr<IAdministrationGestionPublication> publication(AContexte.Prendre<siPublication>());
   const IPtr<IAdminJournalEvenement> journal = AContexte.JournalAdmin;
   const IPtr<IInformationApplication> information = AContexte.Information;
-  const IPtr<IGestionSessionsUtilisateurs> sessions = AContexte.Sessions;
-  const IPtr<IPersistanceParametresApplicatif> persistance = AContexte.Persistance;
-  const IPtr<IStockagePolitiqueRapportErreur> politique = AContexte.PolitiqueRapportErreur;
+  const IPtr<IGestionSessionsUtilisateurs> sessions = AContexte.Prendre<siSessions>();
+  const IPtr<IPersistanceParametresApplicatif> persistance = AContexte.Prendre<siPersistance>();
+  const IPtr<IStockagePolitiqueRapportErreur> politique = AContexte.Prendre<siPolitiqueRapportErreur>();
   const IPtr<IGestionTraitementDiffere> traitementDiffere =
       AContexte.Dictionnaire.Get<IGestionTraitementDiffere>(false);
   TEmplacementsAdministrationADistance e;
@@ -93,26 +93,38 @@ TPorteeEnregistrements InstallerAdministrationADistance(TContexteInstallationCon
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   const TDictionnaireExtensions& dictionnaire = AContexte.Dictionnaire;
   const IPtr<IGestionAdministrationADistance> administration = Creer<TGestionAdministrationADistanceCastellan>(
-      AContexte.Information, AContexte.Attente, AContexte.Dossiers, AContexte.Persistance, AContexte.ParametresServices,
-      String(kIdentifiantComposantAdministration), AContexte.SessionsHttp, AContexte.Identification,
+      AContexte.Information, AContexte.Attente, AContexte.Dossiers, AContexte.Prendre<siPersistance>(),
+      AContexte.Prendre<siParametresServices>(), String(kIdentifiantComposantAdministration),
+      AContexte.Prendre<siSessionsHttp>(), AContexte.Prendre<siIdentification>(),
       TypeCollaborateursAdministrationADistanceCastellan{
           AContexte.JournalAdmin,
           dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Societe),
-          IPtr<IClientSvcMaj>(composants.FClientSvcMaj), AContexte.Publication,
-          dictionnaire.Get<IGestionProfilsMessagerie>(false), AContexte.NotifieurMessages,
-          AContexte.PolitiqueRapportErreur, dictionnaire.Get<IGestionTraitementDiffere>(false),
-          AContexte.BaseUtilisateurs, AContexte.BaseUtilisateurs,
-          dictionnaire.Get<IGestionParametresServiceWebAdmin>(false), AContexte.BaseBBEE, AContexte.ConfigurationBBEE,
-          AContexte.Delegation, AContexte.SessionCourante, AContexte.Sessions,
-          dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false), EmplacementsAdministrationADistance(AContexte),
-          nullptr, dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Trouver(TGestionAdministrationADistanceCastellan::kRolesInterlocuteurPrincipal)});
+          IPtr<IClientSvcMaj>(composants.FClientSvcMaj),
+          AContexte.Prendre<siPublication>(),
+          dictionnaire.Get<IGestionProfilsMessagerie>(false),
+          AContexte.Prendre<siNotifieurMessages>(),
+          AContexte.Prendre<siPolitiqueRapportErreur>(),
+          dictionnaire.Get<IGestionTraitementDiffere>(false),
+          AContexte.Prendre<siBaseUtilisateurs>(),
+          AContexte.Prendre<siBaseUtilisateurs>(),
+          dictionnaire.Get<IGestionParametresServiceWebAdmin>(false),
+          AContexte.Prendre<siBaseBBEE>(),
+          AContexte.Prendre<siConfigurationBBEE>(),
+          AContexte.Prendre<siDelegation>(),
+          AContexte.Prendre<siSessionCourante>(),
+          AContexte.Prendre<siSessions>(),
+          dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false),
+          EmplacementsAdministrationADistance(AContexte),
+          nullptr,
+          dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Trouver(
+              TGestionAdministrationADistanceCastellan::kRolesInterlocuteurPrincipal)});
   administration->SetPortTcpParDefaut(kPortAdministrationADistance);
   portee.Enregistrer(IGestionAdministrationADistance::IID, administration);
   // The console services on the pipe's list go with the manager, whether or
   // not the run released it.
   portee.AuRetrait([administration] { administration->Liberer(); });
   portee.Enregistrer(IGestionDroitsFonctionnelsAdmin::IID,
-                     Creer<TGestionDroitsFonctionnelsAdmin>(AContexte.BaseUtilisateurs));
+                     Creer<TGestionDroitsFonctionnelsAdmin>(AContexte.Prendre<siBaseUtilisateurs>()));
   return portee;
 }
 

@@ -16,5 +16,13 @@ inline constexpr char16_t kIdentifiantComposantAdministration[] = u"ADMINCONTROL
 inline constexpr uint16_t kPortAdministrationADistance = 8295;
 
 TPorteeEnregistrements InstallerAdministrationADistance(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurAdministrationADistance{
+    u"InstallerAdministrationADistance",
+    InstallerAdministrationADistance,
+    {},
+    {siSessionsHttp, siParametresServices, siPersistance, siIdentification, siPolitiqueRapportErreur, siSessionCourante,
+     siSessions, siBaseUtilisateurs, siDelegation, siPublication, siNotifieurMessages, siConfigurationBBEE,
+     siBaseBBEE}};
 
 }  // namespace ql

@@ -10,5 +10,8 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerAuxiliairesSoap(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurAuxiliairesSoap{
+    u"InstallerAuxiliairesSoap", InstallerAuxiliairesSoap, {}, {}};
 
 }  // namespace ql

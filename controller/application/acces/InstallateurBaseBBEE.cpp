@@ -9,16 +9,16 @@ namespace ql {
 
 TPorteeEnregistrements InstallerBaseBBEE(TContexteInstallationControleur& AContexte) {
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
-  AContexte.NotifieurMessages = Creer<TNotifieurMessagesServeur>();
-  portee.Enregistrer(INotifieurMessagesServeur::IID, AContexte.NotifieurMessages);
-  AContexte.ConfigurationBBEE =
-      Creer<TConfigurationGestionBaseBBEE>(AContexte.Repertoires, AContexte.Dossiers, AContexte.Persistance);
-  portee.Enregistrer(IConfigurationGestionBaseBBEE::IID, AContexte.ConfigurationBBEE);
-  AContexte.BaseBBEE =
-      Creer<TGestionBaseBBEE>(AContexte.Information, AContexte.JournalAdmin, AContexte.JournalException,
-                              AContexte.Deconnexions, AContexte.ConfigurationBBEE, AContexte.Dossiers,
-                              kTypeClientControleur);
-  portee.Enregistrer(IGestionBaseBBEE::IID, AContexte.BaseBBEE);
+  AContexte.Donner<siNotifieurMessages>(Creer<TNotifieurMessagesServeur>());
+  portee.Enregistrer(INotifieurMessagesServeur::IID, AContexte.Prendre<siNotifieurMessages>());
+  AContexte.Donner<siConfigurationBBEE>(Creer<TConfigurationGestionBaseBBEE>(
+      AContexte.Prendre<siRepertoires>(), AContexte.Dossiers, AContexte.Prendre<siPersistance>()));
+  portee.Enregistrer(IConfigurationGestionBaseBBEE::IID, AContexte.Prendre<siConfigurationBBEE>());
+  AContexte.Donner<siBaseBBEE>(
+      Creer<TGestionBaseBBEE>(AContexte.Information, AContexte.JournalAdmin, AContexte.Prendre<siJournalException>(),
+                              AContexte.Prendre<siDeconnexions>(), AContexte.Prendre<siConfigurationBBEE>(),
+                              AContexte.Dossiers, kTypeClientControleur));
+  portee.Enregistrer(IGestionBaseBBEE::IID, AContexte.Prendre<siBaseBBEE>());
   return portee;
 }
 

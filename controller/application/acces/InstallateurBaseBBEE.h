@@ -8,5 +8,11 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerBaseBBEE(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurBaseBBEE{
+    u"InstallerBaseBBEE",
+    InstallerBaseBBEE,
+    {siNotifieurMessages, siConfigurationBBEE, siBaseBBEE},
+    {siJournalException, siPersistance, siRepertoires, siDeconnexions}};
 
 }  // namespace ql

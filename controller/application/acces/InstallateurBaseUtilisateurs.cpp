@@ -39,29 +39,40 @@ TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   composants.FJournalGestionJetons =
       CreerJournalPeriodique(AContexte, kJournalGestionJetons, kJournalGestionJetons, kOptionsJournalGestionJetons);
-  AContexte.SessionCourante = Creer<TGestionSessionCourante>();
+  portee.AuRetrait([&composants] { composants.FJournalGestionJetons = nullptr; });
+  AContexte.Donner<siSessionCourante>(Creer<TGestionSessionCourante>());
   const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
-  AContexte.NotifieurEvents = Creer<TNotifieurEventImpactantSession>();
-  AContexte.ChiffrementSecrets =
-      Creer<TGestionChiffrementAsymSecretChiffrementSymetriqueServeur>(CertificatsClesBases(AContexte));
-  AContexte.Sessions = Creer<TGestionSessionsUtilisateurs>(AContexte.Information, AContexte.SessionCourante,
-                                                           notifieurChangement, AContexte.NotifieurEvents,
-                                                           AContexte.Deconnexions, nullptr);
+  AContexte.Donner<siNotifieurEvents>(Creer<TNotifieurEventImpactantSession>());
+  AContexte.Donner<siChiffrementSecrets>(
+      Creer<TGestionChiffrementAsymSecretChiffrementSymetriqueServeur>(CertificatsClesBases(AContexte)));
+  AContexte.Donner<siSessions>(Creer<TGestionSessionsUtilisateurs>(
+      AContexte.Information, AContexte.Prendre<siSessionCourante>(), notifieurChangement,
+      AContexte.Prendre<siNotifieurEvents>(), AContexte.Prendre<siDeconnexions>(), nullptr));
   const IPtr<TInstanciateurBaseUTIKXControleur> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
-      AContexte.Information, AContexte.Sessions, AContexte.NotifieurEvents,
+      AContexte.Information, AContexte.Prendre<siSessions>(), AContexte.Prendre<siNotifieurEvents>(),
       TypeCollaborateursBaseUTIControleur{
-          AContexte.ChiffrementSecrets, AContexte.Deconnexions, AContexte.Hebergement, AContexte.JournalChangementsMdP,
-          composants.FJournalGestionJetons, AContexte.Dossiers, AContexte.EnvoiMail, AContexte.JournalException,
+          AContexte.Prendre<siChiffrementSecrets>(), AContexte.Prendre<siDeconnexions>(),
+          AContexte.Prendre<siHebergement>(), AContexte.Prendre<siJournalChangementsMdP>(),
+          composants.FJournalGestionJetons, AContexte.Dossiers, AContexte.Prendre<siEnvoiMail>(),
+          AContexte.Prendre<siJournalException>(),
           IPtr<IListeFournisseurLogStatistiques>(composants.FListeFournisseursLogStatistiques),
-          AContexte.SessionsHttp, &AContexte.Dictionnaire});
-  AContexte.BaseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
+          AContexte.Prendre<siSessionsHttp>(), &AContexte.Dictionnaire});
+  AContexte.Donner<siBaseUtilisateurs>(Creer<TGestionBaseUtilisateurs>(
       AContexte.Information, instanciateurBase, AContexte.Dictionnaire.Get<IGestionGlobaleEvenements>(false),
-      AContexte.NotifieurEvents, AContexte.Dossiers, String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
-  portee.Enregistrer({IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID}, AContexte.BaseUtilisateurs);
-  auto abonneCaches = std::make_unique<TAbonneGestionCachesSessionsBaseUTI>(AContexte.BaseUtilisateurs);
-  abonneCaches->SetGestionCachesSessionsUtilisateurs(AContexte.Sessions);
+      AContexte.Prendre<siNotifieurEvents>(), AContexte.Dossiers,
+      String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false));
+  portee.Enregistrer({IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID},
+                     AContexte.Prendre<siBaseUtilisateurs>());
+  auto abonneCaches = std::make_unique<TAbonneGestionCachesSessionsBaseUTI>(AContexte.Prendre<siBaseUtilisateurs>());
+  abonneCaches->SetGestionCachesSessionsUtilisateurs(AContexte.Prendre<siSessions>());
   abonneCaches->GererAbonnement(true);
   composants.FAbonnesGestionCachesSessions.push_back(std::move(abonneCaches));
+  // Before the user base goes.
+  portee.AuRetrait([&composants] {
+    for (const std::unique_ptr<TAbonneGestionCachesSessions>& abonne : composants.FAbonnesGestionCachesSessions)
+      abonne->GererAbonnement(false);
+    composants.FAbonnesGestionCachesSessions.clear();
+  });
   return portee;
 }
 

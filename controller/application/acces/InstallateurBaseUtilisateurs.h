@@ -21,5 +21,11 @@ inline constexpr char16_t kNomBaseUtilisateurs[] = u"Planning";
 inline constexpr char16_t kExtensionBaseUtilisateurs[] = u".profils";
 
 TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurBaseUtilisateurs{
+    u"InstallerBaseUtilisateurs",
+    InstallerBaseUtilisateurs,
+    {siSessionCourante, siNotifieurEvents, siChiffrementSecrets, siSessions, siBaseUtilisateurs},
+    {siJournalException, siSessionsHttp, siEnvoiMail, siDeconnexions, siHebergement, siJournalChangementsMdP}};
 
 }  // namespace ql

@@ -9,7 +9,7 @@ namespace ql {
 
 TPorteeEnregistrements InstallerDelegation(TContexteInstallationControleur& AContexte) {
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
-  const IPtr<TGestionBaseUtilisateurs>& base = AContexte.BaseUtilisateurs;
+  const IPtr<TGestionBaseUtilisateurs>& base = AContexte.Prendre<siBaseUtilisateurs>();
   TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
       daWsFed, Creer<TInstanciateurParametresDelegationWsFedControleur>(base));
   TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
@@ -22,13 +22,14 @@ TPorteeEnregistrements InstallerDelegation(TContexteInstallationControleur& ACon
       daWsFed, dcLourd, Creer<TInstanciateurClientWsFedCastellan>(base));
   TFabriqueDelegationAuthentification::AjouterInstanciateurClient(
       daCAS, dcLourd,
-      Creer<TInstanciateurClientCasCastellan>(AContexte.SessionsHttp, AContexte.Attente, base,
+      Creer<TInstanciateurClientCasCastellan>(AContexte.Prendre<siSessionsHttp>(), AContexte.Attente, base,
                                               AContexte.Dictionnaire.Get<IGestionGlobaleEvenements>(false)));
   const IPtr<IGestionSourcesIdentifiantsDelegation> sourcesIdentifiants =
       Creer<TGestionSourcesIdentifiantsDelegation>(base);
-  AContexte.Delegation = Creer<TGestionDelegationDAuthentificationMaitre>(
-      AContexte.Persistance, AContexte.Composants.FJournalDelegationAuthentification, sourcesIdentifiants);
-  portee.Enregistrer(IGestionDelegationDAuthentification::IID, AContexte.Delegation);
+  AContexte.Donner<siDelegation>(Creer<TGestionDelegationDAuthentificationMaitre>(
+      AContexte.Prendre<siPersistance>(), AContexte.Composants.FJournalDelegationAuthentification,
+      sourcesIdentifiants));
+  portee.Enregistrer(IGestionDelegationDAuthentification::IID, AContexte.Prendre<siDelegation>());
   return portee;
 }
 

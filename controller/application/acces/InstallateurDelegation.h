@@ -9,5 +9,8 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerDelegation(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurDelegation{
+    u"InstallerDelegation", InstallerDelegation, {siDelegation}, {siSessionsHttp, siPersistance, siBaseUtilisateurs}};
 
 }  // namespace ql

@@ -7,9 +7,11 @@ namespace ql {
 
 TPorteeEnregistrements InstallerDiffuseurMajProgrammee(TContexteInstallationControleur& AContexte) {
   TComposantsControleur& composants = AContexte.Composants;
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
   composants.FDiffuseurMajProgrammee = std::make_unique<TDiffuseurMajProgrammee>(
       IPtr<IClientSvcMaj>(composants.FClientSvcMaj), IPtr<IInterlocuteur>(composants.FInterlocuteur));
-  return TPorteeEnregistrements(AContexte.Dictionnaire);
+  portee.AuRetrait([&composants] { composants.FDiffuseurMajProgrammee = nullptr; });
+  return portee;
 }
 
 }  // namespace ql

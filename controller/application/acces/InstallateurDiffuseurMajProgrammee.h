@@ -8,5 +8,8 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerDiffuseurMajProgrammee(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurDiffuseurMajProgrammee{
+    u"InstallerDiffuseurMajProgrammee", InstallerDiffuseurMajProgrammee, {}, {}};
 
 }  // namespace ql

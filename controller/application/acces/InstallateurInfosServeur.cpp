@@ -12,11 +12,11 @@ namespace ql {
 TPorteeEnregistrements InstallerInfosServeur(TContexteInstallationControleur& AContexte) {
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   portee.Enregistrer(IInfosSurveillanceServeur::IID,
-                     Creer<TInfosSurveillanceCastellan>(AContexte.Information, AContexte.BaseBBEE,
-                                                        AContexte.BaseUtilisateurs,
+                     Creer<TInfosSurveillanceCastellan>(AContexte.Information, AContexte.Prendre<siBaseBBEE>(),
+                                                        AContexte.Prendre<siBaseUtilisateurs>(),
                                                         AContexte.Composants.FGestionChiffrementAsymLocal));
   portee.Enregistrer(IParametresConnexionClientRiche::IID,
-                     Creer<TParametresConnexionClientRiche>(AContexte.Persistance));
+                     Creer<TParametresConnexionClientRiche>(AContexte.Prendre<siPersistance>()));
   portee.Enregistrer(IAuxSWUrlTelechargement::IID, Creer<TAuxSWUrlTelechargement>());
   return portee;
 }

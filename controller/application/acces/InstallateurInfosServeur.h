@@ -9,5 +9,8 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerInfosServeur(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurInfosServeur{
+    u"InstallerInfosServeur", InstallerInfosServeur, {}, {siPersistance, siBaseUtilisateurs, siBaseBBEE}};
 
 }  // namespace ql

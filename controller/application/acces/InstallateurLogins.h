@@ -18,5 +18,12 @@ namespace ql {
 inline constexpr char16_t kSousRepertoireRapportConnexions[] = u"connexions_controleur";
 
 TPorteeEnregistrements InstallerLogins(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurLogins{
+    u"InstallerLogins",
+    InstallerLogins,
+    {siEvenementsLogin},
+    {siPersistance, siConnecteur, siEnvoiMail, siHebergement, siSessions, siBaseUtilisateurs, siDelegation,
+     siPublication}};
 
 }  // namespace ql

@@ -12,12 +12,13 @@ TPorteeEnregistrements InstallerPublication(TContexteInstallationControleur& ACo
   TComposantsControleur& composants = AContexte.Composants;
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   portee.AuRetrait([] { TSingletonServiceNTQuorlane::ResetParametresServiceNT(); });
-  AContexte.Publication = Creer<TAdminControleurPublication>(
-      AContexte.Information, IPtr<IInterlocuteur>(composants.FInterlocuteur), AContexte.Sessions,
+  AContexte.Donner<siPublication>(Creer<TAdminControleurPublication>(
+      AContexte.Information, IPtr<IInterlocuteur>(composants.FInterlocuteur), AContexte.Prendre<siSessions>(),
       IPtr<IServeur>(composants.FServeur), kPortSignalementUdpStd,
       AContexte.Dictionnaire.Get<IStockageParametresConnexionServeur>(false), AContexte.JournalAdmin,
-      std::vector<IPtr<IInterface>>{Creer<TControleurUtilisateursAvantMiseEnService>(AContexte.BaseUtilisateurs)});
-  portee.Enregistrer(IAdministrationGestionPublication::IID, AContexte.Publication);
+      std::vector<IPtr<IInterface>>{
+          Creer<TControleurUtilisateursAvantMiseEnService>(AContexte.Prendre<siBaseUtilisateurs>())}));
+  portee.Enregistrer(IAdministrationGestionPublication::IID, AContexte.Prendre<siPublication>());
   return portee;
 }
 

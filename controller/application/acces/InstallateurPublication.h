@@ -10,5 +10,8 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerPublication(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurPublication{
+    u"InstallerPublication", InstallerPublication, {siPublication}, {siSessions, siBaseUtilisateurs}};
 
 }  // namespace ql

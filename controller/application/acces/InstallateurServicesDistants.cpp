@@ -28,12 +28,12 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
   TListeProxiesServicesInvocables* const services = composants.FInterlocuteur->GetServices();
   TGestionnaireInvocateursMultiplesCS& notificationsCS = *composants.FInterlocuteur->GetNotificationsCS();
   const IPtr<IInterlocuteur> interlocuteur(composants.FInterlocuteur);
-  const IPtr<IAccesseurLectureSessionCourante> session(AContexte.SessionCourante);
-  const IPtr<IFabriqueInvocateursInterlocuteurs>& fabrique = AContexte.FabriqueInvocateurs;
-  const IPtr<IGestionDelegationDAuthentification>& delegation = AContexte.Delegation;
+  const IPtr<IAccesseurLectureSessionCourante> session(AContexte.Prendre<siSessionCourante>());
+  const IPtr<IFabriqueInvocateursInterlocuteurs>& fabrique = AContexte.Prendre<siFabriqueInvocateurs>();
+  const IPtr<IGestionDelegationDAuthentification>& delegation = AContexte.Prendre<siDelegation>();
   const IPtr<ICustomJournal>& jetons = composants.FJournalGestionJetons;
   const IPtr<IGestionEnvoiMail> envoiMail = dictionnaire.Get<IGestionEnvoiMail>(false);
-  CreerService<TServiceRecupBaseUtilisateurs>(services, session, AContexte.BaseUtilisateurs, fabrique);
+  CreerService<TServiceRecupBaseUtilisateurs>(services, session, AContexte.Prendre<siBaseUtilisateurs>(), fabrique);
   const IPtr<TManagerServiceLogin> managerLogin = CreerService<TManagerServiceLogin>(services);
   const IPtr<TServiceLoginQuorlane> loginQuorlane = CreerService<TServiceLoginQuorlane>(
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurQuorlane>(false), jetons,
@@ -46,7 +46,8 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurWsFed>(false), jetons, delegation)));
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginSaml>(
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurSaml>(false), delegation, jetons)));
-  CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(services, session, AContexte.ChiffrementSecrets);
+  CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(services, session,
+                                                                   AContexte.Prendre<siChiffrementSecrets>());
   // The login data of the login by token reads in its two services only.
   const IPtr<IGestionDonneesLogin> donneesParToken = Creer<TGestionDonneesLogin>();
   CreerService<TServiceLoginParTokenCastellan>(services, session, interlocuteur,

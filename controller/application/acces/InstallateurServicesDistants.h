@@ -11,5 +11,11 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurServicesDistants{
+    u"InstallerServicesDistants",
+    InstallerServicesDistants,
+    {},
+    {siFabriqueInvocateurs, siSessionCourante, siChiffrementSecrets, siBaseUtilisateurs, siDelegation}};
 
 }  // namespace ql

@@ -10,14 +10,15 @@ namespace ql {
 
 TPorteeEnregistrements InstallerSessions(TContexteInstallationControleur& AContexte) {
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
-  const IPtr<IGestionSessionsUtilisateurs>& sessions = AContexte.Sessions;
+  const IPtr<IGestionSessionsUtilisateurs>& sessions = AContexte.Prendre<siSessions>();
   // Last of this scope's undoing: the sessions and the instantiators and
   // fillers added below hold the user base, which holds the sessions. The
   // run's stop closes them already; a start that fails after this point
   // never reaches it, and the cycle would outlive the application.
   portee.AuRetrait([sessions] { sessions->FermerToutesSessions(); });
-  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(AContexte.BaseUtilisateurs));
-  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(AContexte.BaseUtilisateurs));
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(AContexte.Prendre<siBaseUtilisateurs>()));
+  sessions->AjouterRemplisseurSession(
+      Creer<TRemplisseurSessionAdministratifBaseUTIKX>(AContexte.Prendre<siBaseUtilisateurs>()));
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(AContexte.Information));
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
   // The first connection's administrator is a session of the administration

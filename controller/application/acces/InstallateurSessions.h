@@ -10,5 +10,8 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerSessions(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurSessions{
+    u"InstallerSessions", InstallerSessions, {}, {siSessions, siBaseUtilisateurs}};
 
 }  // namespace ql

@@ -8,5 +8,8 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerVerificateurMetadata(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurVerificateurMetadata{
+    u"InstallerVerificateurMetadata", InstallerVerificateurMetadata, {}, {}};
 
 }  // namespace ql

@@ -14,5 +14,8 @@ inline constexpr uint32_t kDelaiAmnistieLoginMs = 900000;
 inline constexpr uint32_t kDureeBlocageLoginMs = 900000;
 
 TPorteeEnregistrements InstallerBlacklistageParLogin(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurBlacklistageParLogin{
+    u"InstallerBlacklistageParLogin", InstallerBlacklistageParLogin, {}, {}};
 
 }  // namespace ql

@@ -20,24 +20,25 @@ TPorteeEnregistrements InstallerCadreApplication(TContexteInstallationControleur
   // The process's folder of temporary files goes with its provider, once
   // everything else is gone.
   portee.AuRetrait([&composants] { composants.FFournisseurFichierTemporaire = nullptr; });
-  AContexte.JournalException = Creer<TJournalException>(AContexte.DossierJournaux + u"/");
-  portee.Enregistrer(IJournalException::IID, AContexte.JournalException);
+  AContexte.Donner<siJournalException>(Creer<TJournalException>(AContexte.DossierJournaux + u"/"));
+  portee.Enregistrer(IJournalException::IID, AContexte.Prendre<siJournalException>());
   composants.FFournisseurFichierTemporaire =
       Creer<TFournisseurFichierTemporaireApplicatif>(AContexte.Dossiers, kPeriodePurgeFichiersTemporaires, true);
   // The process's per-user registry store, under the product's main version.
   InitialiserRegistreProcessus(*AContexte.Information);
-  AContexte.SessionsHttp = Creer<TSessionsClientsHttp>(AContexte.Information, AContexte.Dossiers, true);
-  portee.Enregistrer(ISessionsClientsHttp::IID, AContexte.SessionsHttp);
-  portee.Enregistrer(IGestionnaireMiseAjourFichiers::IID,
-                     Creer<TGestionnaireMiseAJourFichiers>(AContexte.SessionsHttp, AContexte.JournalAdmin));
+  AContexte.Donner<siSessionsHttp>(Creer<TSessionsClientsHttp>(AContexte.Information, AContexte.Dossiers, true));
+  portee.Enregistrer(ISessionsClientsHttp::IID, AContexte.Prendre<siSessionsHttp>());
+  portee.Enregistrer(
+      IGestionnaireMiseAjourFichiers::IID,
+      Creer<TGestionnaireMiseAJourFichiers>(AContexte.Prendre<siSessionsHttp>(), AContexte.JournalAdmin));
   // Dates follow the interface language the program chooses.
   TQLFormatSettings::ParametresDeduitsDeListeLangues();
   // The service manager's stop request ends the main loop.
-  AContexte.ParametresServices =
+  AContexte.Donner<siParametresServices>(
       CreerParametresServiceControleur(*AContexte.Information, Creer<TGestionArretAppGraphique>(),
-                                       TLigneDeCommande::ParamStr(0), TypeLoginOffusque(), TypeMotDePasseOffusque());
-  portee.Enregistrer(IParametresServicesNT::IID, AContexte.ParametresServices);
-  TSingletonServiceNTQuorlane::Demarrer(AContexte.ParametresServices, kEstimationTempsArretControleur);
+                                       TLigneDeCommande::ParamStr(0), TypeLoginOffusque(), TypeMotDePasseOffusque()));
+  portee.Enregistrer(IParametresServicesNT::IID, AContexte.Prendre<siParametresServices>());
+  TSingletonServiceNTQuorlane::Demarrer(AContexte.Prendre<siParametresServices>(), kEstimationTempsArretControleur);
   return portee;
 }
 

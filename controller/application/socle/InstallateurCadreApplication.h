@@ -17,5 +17,11 @@ namespace ql {
 inline constexpr int32_t kPeriodePurgeFichiersTemporaires = 60;
 
 TPorteeEnregistrements InstallerCadreApplication(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurCadreApplication{
+    u"InstallerCadreApplication",
+    InstallerCadreApplication,
+    {siJournalException, siSessionsHttp, siParametresServices},
+    {}};
 
 }  // namespace ql

@@ -12,8 +12,8 @@ TPorteeEnregistrements InstallerDeconnexions(TContexteInstallationControleur& AC
   const IPtr<IJournalGestionDeconnexions> journal = Creer<TJournalGestionDeconnexions>(
       TPath::Combine({AContexte.DossierJournaux, kDossierJournalGestionDeconnexions, kExtensionJournaux}));
   portee.Enregistrer(IJournalGestionDeconnexions::IID, journal);
-  AContexte.Deconnexions = Creer<TGestionDeconnexions>(journal);
-  portee.Enregistrer(IGestionDeconnexions::IID, AContexte.Deconnexions);
+  AContexte.Donner<siDeconnexions>(Creer<TGestionDeconnexions>(journal));
+  portee.Enregistrer(IGestionDeconnexions::IID, AContexte.Prendre<siDeconnexions>());
   return portee;
 }
 

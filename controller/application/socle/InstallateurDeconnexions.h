@@ -12,5 +12,8 @@ namespace ql {
 inline constexpr char16_t kDossierJournalGestionDeconnexions[] = u"GestionDeconnexions";
 
 TPorteeEnregistrements InstallerDeconnexions(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurDeconnexions{
+    u"InstallerDeconnexions", InstallerDeconnexions, {siDeconnexions}, {}};
 
 }  // namespace ql

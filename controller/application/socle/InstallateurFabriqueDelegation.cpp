@@ -28,6 +28,7 @@ TPorteeEnregistrements InstallerFabriqueDelegation(TContexteInstallationControle
   composants.FJournalDelegationAuthentification = CreerJournalPeriodique(
       AContexte, u"", kDossierJournalDelegationAuthentification, kOptionsJournalDelegationAuthentification);
   composants.FJournalDelegationAuthentification->SetActif(true);
+  portee.AuRetrait([&composants] { composants.FJournalDelegationAuthentification = nullptr; });
   return portee;
 }
 

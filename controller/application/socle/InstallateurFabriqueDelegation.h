@@ -17,5 +17,8 @@ inline constexpr char16_t kDossierJournalDelegationAuthentification[] = u"SSO";
 inline constexpr TypeOptionsJournalPeriodique kOptionsJournalDelegationAuthentification{1, true, 1, false, 5, 1};
 
 TPorteeEnregistrements InstallerFabriqueDelegation(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurFabriqueDelegation{
+    u"InstallerFabriqueDelegation", InstallerFabriqueDelegation, {}, {}};
 
 }  // namespace ql

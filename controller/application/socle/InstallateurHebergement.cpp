@@ -9,12 +9,13 @@ TPorteeEnregistrements InstallerHebergement(TContexteInstallationControleur& ACo
   TComposantsControleur& composants = AContexte.Composants;
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   const IPtr<TInfosHebergementServeur> hebergement = Creer<TInfosHebergementServeur>(
-      AContexte.Persistance, composants.FInterlocuteur->GetNotificationsCS(), kSeuilHebergement, kSeuilHebergement);
+      AContexte.Prendre<siPersistance>(), composants.FInterlocuteur->GetNotificationsCS(), kSeuilHebergement,
+      kSeuilHebergement);
   composants.FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
   portee.Enregistrer(IInfosHebergement::IID, hebergement);
   DeclarerProxiesNotification<TNotifInfosHebergement>(
       *composants.FInterlocuteur->GetNotificationsCS(), IPtr<IInvocateurService>(composants.FInvocateurNotification));
-  AContexte.Hebergement = hebergement;
+  AContexte.Donner<siHebergement>(hebergement);
   return portee;
 }
 

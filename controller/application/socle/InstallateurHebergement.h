@@ -14,5 +14,8 @@ namespace ql {
 inline constexpr int32_t kSeuilHebergement = 30;
 
 TPorteeEnregistrements InstallerHebergement(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurHebergement{
+    u"InstallerHebergement", InstallerHebergement, {siHebergement}, {siPersistance}};
 
 }  // namespace ql

@@ -14,20 +14,23 @@ namespace ql {
 
 TPorteeEnregistrements InstallerMessagerie(TContexteInstallationControleur& AContexte) {
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
-  portee.Enregistrer(IGestionProfilsMessagerie::IID, Creer<TGestionProfilsMessagerie>(AContexte.Persistance));
-  portee.Enregistrer(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(AContexte.Persistance));
+  portee.Enregistrer(IGestionProfilsMessagerie::IID,
+                     Creer<TGestionProfilsMessagerie>(AContexte.Prendre<siPersistance>()));
+  portee.Enregistrer(IGestionParametresServiceWebAdmin::IID,
+                     Creer<TParametresServiceWebAdmin>(AContexte.Prendre<siPersistance>()));
   TComposantsControleur& composants = AContexte.Composants;
   composants.FJournalEmail = CreerJournalPeriodique(AContexte, kJournalEmail, kJournalEmail, kOptionsJournalEmail);
+  portee.AuRetrait([&composants] { composants.FJournalEmail = nullptr; });
   const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
       kOptionStockageParametresInternet, kGenreStockageParametresInternet, AContexte.Information, AContexte.Dossiers,
-      AContexte.SessionsHttp, AContexte.Attente,
+      AContexte.Prendre<siSessionsHttp>(), AContexte.Attente,
       AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false));
   portee.Enregistrer(IStockageParametresInternet::IID, parametresInternet);
   const IPtr<IGestionnaireEnvoiCourriersHtmlAsync> envoiAsync =
       Creer<TGestionnaireEnvoiCourriersHtmlAsync>(composants.FJournalEmail);
   portee.Enregistrer(IGestionnaireEnvoiCourriersHtmlAsync::IID, envoiAsync);
-  AContexte.EnvoiMail = Creer<TGestionEnvoiMailControleur>(envoiAsync, parametresInternet);
-  portee.Enregistrer(IGestionEnvoiMail::IID, AContexte.EnvoiMail);
+  AContexte.Donner<siEnvoiMail>(Creer<TGestionEnvoiMailControleur>(envoiAsync, parametresInternet));
+  portee.Enregistrer(IGestionEnvoiMail::IID, AContexte.Prendre<siEnvoiMail>());
   return portee;
 }
 

@@ -19,5 +19,8 @@ inline constexpr int32_t kOptionStockageParametresInternet = 0;
 inline constexpr int32_t kGenreStockageParametresInternet = 4;
 
 TPorteeEnregistrements InstallerMessagerie(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurMessagerie{
+    u"InstallerMessagerie", InstallerMessagerie, {siEnvoiMail}, {siSessionsHttp, siPersistance}};
 
 }  // namespace ql

@@ -18,19 +18,22 @@ TPorteeEnregistrements InstallerParametres(TContexteInstallationControleur& ACon
       Creer<TRecuperateurConfiguration>(AContexte.Information, AContexte.Dossiers);
   // The settings decide what the controller opens to the network: a damaged
   // file stops the start rather than being replaced by defaults.
-  AContexte.Persistance = TPersistanceParametresApplicatif::CreateConfigApplication(
-      AContexte.Information, AContexte.Dossiers, recuperateurConfiguration, lfRefuserEndommage);
-  AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(AContexte.Persistance);
+  AContexte.Donner<siPersistance>(TPersistanceParametresApplicatif::CreateConfigApplication(
+      AContexte.Information, AContexte.Dossiers, recuperateurConfiguration, lfRefuserEndommage));
+  AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(
+      AContexte.Prendre<siPersistance>());
   const IPtr<IPersistanceEmpreinteCertificats> empreintes =
-      Creer<TPersistanceEmpreinteCertificats>(AContexte.Persistance);
+      Creer<TPersistanceEmpreinteCertificats>(AContexte.Prendre<siPersistance>());
   portee.Enregistrer(IPersistanceEmpreinteCertificats::IID, empreintes);
-  AContexte.Composants.FGestionChiffrementAsymLocal =
+  TComposantsControleur& composants = AContexte.Composants;
+  composants.FGestionChiffrementAsymLocal =
       Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(empreintes, kOptionMagasinsCertificatsControleur);
-  AContexte.Repertoires = Creer<TGestionnaireRepertoire>(AContexte.Persistance);
-  portee.Enregistrer(IGestionnaireRepertoire::IID, AContexte.Repertoires);
-  AContexte.JournalAdmin->SetOffuscateur(Creer<TOffuscateur>(AContexte.Repertoires));
+  portee.AuRetrait([&composants] { composants.FGestionChiffrementAsymLocal = nullptr; });
+  AContexte.Donner<siRepertoires>(Creer<TGestionnaireRepertoire>(AContexte.Prendre<siPersistance>()));
+  portee.Enregistrer(IGestionnaireRepertoire::IID, AContexte.Prendre<siRepertoires>());
+  AContexte.JournalAdmin->SetOffuscateur(Creer<TOffuscateur>(AContexte.Prendre<siRepertoires>()));
   portee.Enregistrer(IStockageParametresConnexionServeur::IID,
-                     Creer<TStockageParametresConnexionServeur>(AContexte.Persistance));
+                     Creer<TStockageParametresConnexionServeur>(AContexte.Prendre<siPersistance>()));
   return portee;
 }
 

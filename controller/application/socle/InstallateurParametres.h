@@ -16,5 +16,8 @@ namespace ql {
 inline constexpr uint8_t kOptionMagasinsCertificatsControleur = 2;
 
 TPorteeEnregistrements InstallerParametres(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurParametres{
+    u"InstallerParametres", InstallerParametres, {siPersistance, siRepertoires}, {}};
 
 }  // namespace ql

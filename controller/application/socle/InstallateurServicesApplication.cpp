@@ -18,8 +18,8 @@ TPorteeEnregistrements InstallerServicesApplication(TContexteInstallationControl
   TComposantsControleur& composants = AContexte.Composants;
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   portee.Enregistrer(IGestionTraitementDiffere::IID, Creer<TGestionTraitementDiffere>());
-  const IPtr<TActivationFonctionnaliteServeur> activation =
-      Creer<TActivationFonctionnaliteServeur>(AContexte.Persistance, composants.FInterlocuteur->GetNotificationsCS());
+  const IPtr<TActivationFonctionnaliteServeur> activation = Creer<TActivationFonctionnaliteServeur>(
+      AContexte.Prendre<siPersistance>(), composants.FInterlocuteur->GetNotificationsCS());
   composants.FAbonneurPourNotifieurInitialisation->AjouterNotifieur(activation);
   portee.Enregistrer(IActivationFonctionnalite::IID, activation);
   DeclarerProxiesNotification<TNotifActivationFonctionnalite>(
@@ -30,8 +30,8 @@ TPorteeEnregistrements InstallerServicesApplication(TContexteInstallationControl
       AContexte.Information, AContexte.Dossiers, NDS_AppliVersionnee, u"", nullptr);
   persistances->AjouterPersistance(persistanceVersionnee);
   const IPtr<TClientBasNiveauSvcMajNonGraphique> clientSvcMajBasNiveau = Creer<TClientBasNiveauSvcMajNonGraphique>(
-      AContexte.Information, AContexte.Attente, persistanceVersionnee, AContexte.SessionsHttp, TypeParamClientSvcMaj(),
-      AContexte.ParametresServices);
+      AContexte.Information, AContexte.Attente, persistanceVersionnee, AContexte.Prendre<siSessionsHttp>(),
+      TypeParamClientSvcMaj(), AContexte.Prendre<siParametresServices>());
   composants.FClientSvcMaj = Creer<TClientSvcMajNonGraphiquePrincipal>(clientSvcMajBasNiveau);
   portee.Enregistrer(IClientSvcMaj::IID, composants.FClientSvcMaj);
   // No removal names the principal client's entry: it goes with the
@@ -42,12 +42,12 @@ TPorteeEnregistrements InstallerServicesApplication(TContexteInstallationControl
   persistances->AjouterPersistance(persistanceProduit);
   persistances->AjouterPersistance(TPersistanceParametresApplicatif::CreateConfig(
       AContexte.Information, AContexte.Dossiers, NDS_Societe, u"", nullptr));
-  AContexte.PolitiqueRapportErreur = Creer<TStockagePolitiqueRapportErreur>(persistanceProduit);
-  portee.Enregistrer(IStockagePolitiqueRapportErreur::IID, AContexte.PolitiqueRapportErreur);
-  portee.Enregistrer(IGestionRapportErreur::IID,
-                     Creer<TGestionRapportErreurService>(AContexte.SessionsHttp, AContexte.Information,
-                                                         AContexte.JournalException, AContexte.JournalAdmin,
-                                                         AContexte.PolitiqueRapportErreur));
+  AContexte.Donner<siPolitiqueRapportErreur>(Creer<TStockagePolitiqueRapportErreur>(persistanceProduit));
+  portee.Enregistrer(IStockagePolitiqueRapportErreur::IID, AContexte.Prendre<siPolitiqueRapportErreur>());
+  portee.Enregistrer(IGestionRapportErreur::IID, Creer<TGestionRapportErreurService>(
+                                                     AContexte.Prendre<siSessionsHttp>(), AContexte.Information,
+                                                     AContexte.Prendre<siJournalException>(), AContexte.JournalAdmin,
+                                                     AContexte.Prendre<siPolitiqueRapportErreur>()));
   return portee;
 }
 

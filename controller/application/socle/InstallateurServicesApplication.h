@@ -13,5 +13,11 @@
 namespace ql {
 
 TPorteeEnregistrements InstallerServicesApplication(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurServicesApplication{
+    u"InstallerServicesApplication",
+    InstallerServicesApplication,
+    {siPolitiqueRapportErreur},
+    {siJournalException, siSessionsHttp, siParametresServices, siPersistance}};
 
 }  // namespace ql

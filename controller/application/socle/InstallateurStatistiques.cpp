@@ -15,7 +15,7 @@ TPorteeEnregistrements InstallerStatistiques(TContexteInstallationControleur& AC
   const IPtr<TJournalChangementsMdP> journalChangementsMdP = Creer<TJournalChangementsMdP>(AContexte.Dossiers);
   portee.Enregistrer(IJournalChangementsMdP::IID, journalChangementsMdP);
   composants.FListeFournisseursLogStatistiques->Ajouter(journalChangementsMdP);
-  AContexte.JournalChangementsMdP = journalChangementsMdP;
+  AContexte.Donner<siJournalChangementsMdP>(journalChangementsMdP);
   portee.AuRetrait([&composants] {
     if (composants.FListeFournisseursLogStatistiques) {
       composants.FListeFournisseursLogStatistiques->Fermer();

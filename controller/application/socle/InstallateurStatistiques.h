@@ -15,5 +15,8 @@ inline constexpr char16_t kSousDossierExportStatistiques[] = u"Controller";
 inline constexpr uint8_t kProduitExportStatistiques = 4;
 
 TPorteeEnregistrements InstallerStatistiques(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurStatistiques{
+    u"InstallerStatistiques", InstallerStatistiques, {siJournalChangementsMdP}, {}};
 
 }  // namespace ql

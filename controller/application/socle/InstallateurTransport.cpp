@@ -17,6 +17,7 @@ TPorteeEnregistrements InstallerTransport(TContexteInstallationControleur& ACont
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
   composants.FJournalDeconnexionClientsMorts = CreerJournalPeriodique(
       AContexte, kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts, kOptionsJournalClientsMorts);
+  portee.AuRetrait([&composants] { composants.FJournalDeconnexionClientsMorts = nullptr; });
   composants.FRefFiltreSockets = std::make_shared<TRefFiltreSocketsTcp>();
   composants.FServeur = Creer<TQLServeurLicences>(AContexte.Information, kPortServeurControleur,
                                                   composants.FJournalDeconnexionClientsMorts, AContexte.JournalAdmin,
@@ -35,15 +36,18 @@ TPorteeEnregistrements InstallerTransport(TContexteInstallationControleur& ACont
   portee.AuRetrait([&composants] {
     if (composants.FServeur) composants.FServeur->SetTraceFormatEchanges(nullptr);
   });
-  portee.Enregistrer(IControleurEtatApplication::IID, Creer<TControleurEtatApplication>(AContexte.Persistance));
+  portee.Enregistrer(IControleurEtatApplication::IID,
+                     Creer<TControleurEtatApplication>(AContexte.Prendre<siPersistance>()));
   // The interlocutor manager keeps the interlocutor, and with it its
   // connector and invokers.
-  AContexte.FabriqueInvocateurs = Creer<TFabriqueInvocateursInterlocuteurs>(
-      kTypeClientControleur, AContexte.Attente, Creer<TTimeoutInterlocuteur>());
-  AContexte.Connecteur = Creer<TConnecteurVclCS>(composants.FServeur, AContexte.Attente, AContexte.FabriqueInvocateurs);
-  AContexte.Identification = TUtilitaireInfoProtection::ConstruireInfoStd(AContexte.Information.Get());
-  composants.FInterlocuteur = Creer<TInterlocuteurServiceCommunication>(
-      kRolesInterlocuteurControleur, AContexte.Connecteur, AContexte.Identification, true, std::nullopt, nullptr);
+  AContexte.Donner<siFabriqueInvocateurs>(Creer<TFabriqueInvocateursInterlocuteurs>(
+      kTypeClientControleur, AContexte.Attente, Creer<TTimeoutInterlocuteur>()));
+  AContexte.Donner<siConnecteur>(
+      Creer<TConnecteurVclCS>(composants.FServeur, AContexte.Attente, AContexte.Prendre<siFabriqueInvocateurs>()));
+  AContexte.Donner<siIdentification>(TUtilitaireInfoProtection::ConstruireInfoStd(AContexte.Information.Get()));
+  composants.FInterlocuteur =
+      Creer<TInterlocuteurServiceCommunication>(kRolesInterlocuteurControleur, AContexte.Prendre<siConnecteur>(),
+                                                AContexte.Prendre<siIdentification>(), true, std::nullopt, nullptr);
   composants.FInterlocuteur->SetTypeClientCanaux(kTypesClientsProduits);
   composants.FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(
       IPtr<IInterlocuteur>(composants.FInterlocuteur), kTypeClientControleur);

@@ -40,5 +40,11 @@ inline constexpr uint32_t kRolesInterlocuteurControleur = 0xa000a8;
 inline constexpr uint32_t kTypesClientsProduits = ~(kTypesClientsAdministration | kTypesClientsServiceGestionProxies);
 
 TPorteeEnregistrements InstallerTransport(TContexteInstallationControleur& AContexte);
+// What it makes for the installers after it, and what it reads of theirs.
+inline constexpr TypeDeclarationInstallateur kInstallateurTransport{
+    u"InstallerTransport",
+    InstallerTransport,
+    {siFabriqueInvocateurs, siConnecteur, siIdentification},
+    {siPersistance}};
 
 }  // namespace ql

@@ -30,6 +30,9 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/application/ApplicationCastellan.h"
 #include "controller/application/ContexteInstallationControleur.h"
+#include "controller/application/acces/InstallateurAdministrationHttp.h"
+#include "controller/application/acces/InstallateurAuxiliairesSoap.h"
+#include "controller/application/acces/InstallateurMethodeEnvoiMail.h"
 #include "controller/application/ServiceNTQuorlane.h"
 #include "controller/application/acces/InstallateurDiffuseurMajProgrammee.h"
 #include "controller/application/acces/InstallateurLogins.h"
@@ -1545,6 +1548,12 @@ TEST_F(ApplicationCastellan, ChaquePorteeDeSousSystemeDefaitSesEnregistrementsEn
   application.Execute();
   ASSERT_EQ(application.MessageErreur, u"");
   ASSERT_FALSE(application.SousSystemes.empty());
+  // The subsystems the run installs are among them.
+  for (const TInstallateurControleur installateur :
+       {InstallerAuxiliairesSoap, InstallerAdministrationHttp, InstallerMethodeEnvoiMail}) {
+    EXPECT_TRUE(std::any_of(application.SousSystemes.begin(), application.SousSystemes.end(),
+                            [&](const auto& AVu) { return AVu.Installer == installateur; }));
+  }
   for (size_t i = 0; i < application.SousSystemes.size(); ++i) {
     const TControleurInstallateurs::TypeSousSystemeVu& vu = application.SousSystemes[i];
     SCOPED_TRACE(i);

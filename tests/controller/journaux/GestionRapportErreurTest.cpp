@@ -300,5 +300,37 @@ TEST_F(GestionRapportErreur, LeGestionnaireRecoitLesExceptionsDeLaBoucleEtRendLa
   EXPECT_TRUE(precedentAppele);
 }
 
+// Two handlers alive at once, the first destroyed first: the second keeps
+// handling the loop's exceptions, and once it goes the handler set before
+// both is back (none points at a handler gone).
+TEST_F(GestionRapportErreur, DeuxGestionnairesDetruitsDansLeDesordreNeLaissentAucunGestionnairePerime) {
+  bool precedentAppele = false;
+  const TGestionnaireExceptionBoucle avant =
+      SetGestionnaireExceptionBoucle([&precedentAppele](std::exception_ptr) { precedentAppele = true; });
+  const IPtr<TJournalExceptionTest> journalSecond = Creer<TJournalExceptionTest>();
+  IPtr<TGestionRapportErreurService> premier = Gestion(Creer<TPolitiqueTest>(false));
+  IPtr<TGestionRapportErreurService> second = Creer<TGestionRapportErreurService>(
+      nullptr, Information, journalSecond, Journal, Creer<TPolitiqueTest>(false), Dependances());
+  const auto leverDansLaBoucle = [](String AMessage) {
+    TBouclePrincipale::ProgrammerMinuterie(1, [AMessage] { throw EConvertError(AMessage); });
+    TBouclePrincipale::ProgrammerMinuterie(5, [] { DemanderFinBoucleApplication(); });
+    ExecuterBoucleApplication();
+    TServicesApplication::Finaliser();
+  };
+  leverDansLaBoucle(u"deux vivants");
+  premier = nullptr;
+  leverDansLaBoucle(u"le second seul");
+  EXPECT_TRUE(JournalException->Entrees.empty());
+  EXPECT_EQ(journalSecond->Entrees,
+            (std::vector<String>{u"deux vivants @ OnGestionExceptionApplication",
+                                 u"le second seul @ OnGestionExceptionApplication"}));
+  second = nullptr;
+  EXPECT_FALSE(precedentAppele);
+  const TGestionnaireExceptionBoucle remis = SetGestionnaireExceptionBoucle(avant);
+  ASSERT_TRUE(remis);
+  remis(std::make_exception_ptr(Exception(u"x")));
+  EXPECT_TRUE(precedentAppele);
+}
+
 }  // namespace
 }  // namespace ql::test_GestionRapportErreurTest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -480,6 +481,65 @@ TEST_F(GestionnairesLoginServeur, AnAccountSecuringManagerThatAsksForNothingIsVa
     EXPECT_EQ(reponse.InfosIHM.Infos.AuMoinsUneActionEstNecessaire(), actionNecessaire);
     EXPECT_EQ(securisation->Valide, !actionNecessaire);
   }
+}
+
+// A subscriber to the sessions made current that refuses, once armed, a
+// change back to the session Cible (the restore after a login).
+class TRestaurationRefusee : public TImplemente<TObjetInterfacable, INotifSession> {
+ public:
+  TRestaurationRefusee() : TImplemente(true) {}
+  void NouvelleSession(const IPtr<ISessionUtilisateur>&) override {}
+  void ChangementSessionCourante(const IPtr<ISessionUtilisateur>& ASession, int32_t) override {
+    if (Arme && (ASession ? ASession->GetIdSession() : TGUID{}) == Cible) {
+      ++Refus;
+      throw std::runtime_error("restauration refusée");
+    }
+  }
+  void FermetureSession(const IPtr<ISessionUtilisateur>&) override {}
+
+  bool Arme = false;
+  TGUID Cible;
+  int Refus = 0;
+};
+
+// Putting the current session back after a login's account-securing step
+// never raises out of its guard: a restore that fails is written to the
+// login journal, the login answers as it would, and an exception of the
+// step itself reaches the caller instead of ending the process.
+TEST_F(GestionnairesLoginServeur, ARestoreOfTheCurrentSessionThatFailsIsJournalledAndRaisesNothing) {
+  const IPtr<TGestionnaireLoginServeur> gestionnaire = Gestionnaire(true);
+  const IPtr<TSecurisationEssai> securisation = Creer<TSecurisationEssai>();
+  (void)Ajouter(*gestionnaire, KAP_Client, true, RRL_LoginOk, securisation);
+  const IPtr<TRestaurationRefusee> refus = Creer<TRestaurationRefusee>();
+  ASSERT_TRUE(FSessions.NotifieurChangement->GetInvocateur()->AjouterAbonne(IPtr<INotifSession>(refus)));
+  TDemande demande;
+  demande.Passerelle = kPasserelle;
+  demande.IdentUtilisateur = static_cast<uint32_t>(FSessions.Utilisateur(u"Aurélie", {}));
+  refus->Cible = FSessions.Gestion->GetContexteSessionCourante().IdSession;
+  refus->Arme = true;
+  for (const bool etapeEchoue : {false, true}) {
+    SCOPED_TRACE(etapeEchoue);
+    securisation->Lever = etapeEchoue;
+    FJournal->Lignes.clear();
+    const int refusAvant = refus->Refus;
+    if (etapeEchoue) {
+      TReponse echec;
+      bool retrograde = false;
+      EXPECT_THROW((void)gestionnaire->Loguer(u"canal", kPasserelle, kInterlocuteur, nullptr, KAP_Client, PQL_KX,
+                                              GCM_ZTB, ML_ModeAdministratif, ML_Standard, GU_BaseUti,
+                                              demande.IdentUtilisateur, demande.IdentUtilisateur, 0, DemandeModif,
+                                              DJ_Oui, TGUID{}, {}, {}, {}, echec.Statut, retrograde, echec.Jeton,
+                                              echec.InfosIHM),
+                   std::runtime_error);
+    } else {
+      EXPECT_EQ(Loguer(*gestionnaire, demande).Resultat, RRL_LoginOk);
+    }
+    EXPECT_EQ(refus->Refus, refusAvant + 1);
+    const String attendu = u"TGestionnaireLoginServeur : la session courante " + refus->Cible.EnTexte() +
+                           u" n'a pas été rétablie (restauration refusée)";
+    EXPECT_NE(std::find(FJournal->Lignes.begin(), FJournal->Lignes.end(), attendu), FJournal->Lignes.end());
+  }
+  refus->Arme = false;
 }
 
 // Each delegated manager stands for its own protocol and tells its login

@@ -107,9 +107,10 @@ class TSessionsControleurDeTest {
   const IPtr<IInformationApplication> Information = InformationControleurDeTest();
   const IPtr<TNotifieurEventImpactantSession> Notifieur = Creer<TNotifieurEventImpactantSession>();
   const IPtr<TGestionGlobaleEvenements> Evenements = Creer<TGestionGlobaleEvenements>();
-  const IPtr<IGestionSessionsUtilisateurs> Gestion =
-      Creer<TGestionSessionsUtilisateurs>(Information, Creer<TGestionSessionCourante>(),
-                                          Creer<TNotifieurChangementSession>(), Notifieur, nullptr, nullptr);
+  // Where a test subscribes to the sessions made, made current and closed.
+  const IPtr<TNotifieurChangementSession> NotifieurChangement = Creer<TNotifieurChangementSession>();
+  const IPtr<IGestionSessionsUtilisateurs> Gestion = Creer<TGestionSessionsUtilisateurs>(
+      Information, Creer<TGestionSessionCourante>(), NotifieurChangement, Notifieur, nullptr, nullptr);
   const IPtr<TGestionBaseUtilisateurs> GestionBase = Creer<TGestionBaseUtilisateurs>(
       Information, Creer<TInstanciateurBaseUTIDeTest>(Gestion, Notifieur), Evenements, Notifieur, nullptr, u"", false);
 };

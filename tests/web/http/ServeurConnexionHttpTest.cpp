@@ -857,5 +857,29 @@ TEST_F(ServeurConnexionHttp, RequestsArriveOneAtATimeEvenWhenAHandlerWaits) {
   EXPECT_TRUE(abonne->Erreurs.empty());
 }
 
+// The application's stop reaching the server while it runs inside a
+// nested wait (entered once more, as a wait inside other work enters it),
+// where the requests taken from the I/O thread wait unhandled: they go back
+// to the thread before it is freed, so its stop ends, and the client is
+// closed without an answer.
+TEST_F(ServeurConnexionHttp, AStopInsideANestedWaitHandsBackTheQueuedRequestsAndEnds) {
+  Demarrer();
+  ASSERT_TRUE(FServeur->Entrer());
+  test::TProgrammeEnFond client("/usr/bin/curl", std::vector<std::string>{"curl", "-s", "-o", "/dev/null", "-w",
+                                                                        "%{http_code}", UrlRacine("/public")});
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < fin) {
+    static_cast<void>(TServicesApplication::Invoquer(dsiIdle));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(client.Fini()) << "the request was answered inside the nested wait";
+  TServicesApplication::Arreter(dsiIdle);
+  FServeur->Sortir();
+  EXPECT_FALSE(FServeur->EstActif());
+  while (!client.Fini()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(client.Sortie(), "000\n");
+  TServicesApplication::Finaliser();
+}
+
 }  // namespace
 }  // namespace ql::test_ServeurConnexionHttp

@@ -1,6 +1,7 @@
 #include "web/http/ThreadServeurHttp.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,9 +129,10 @@ class ThreadServeurHttp : public ::testing::Test {
 
   void TearDown() override { Arreter(); }
 
-  void Demarrer(const std::string& APrefixe, uint32_t AEchecs = 0) {
+  void Demarrer(const std::string& APrefixe, uint32_t AEchecs = 0,
+                uint32_t ADelaiArretMs = kDelaiArretThreadServeurHttpMs) {
     FPrincipal = Creer<TPrincipalDeTest>();
-    FThread.reset(new TThreadServeurHttp(FReveil, Utf8VersString(APrefixe), FParametres, FFabrique));
+    FThread.reset(new TThreadServeurHttp(FReveil, Utf8VersString(APrefixe), FParametres, FFabrique, ADelaiArretMs));
     FThread->InjecterEchecsReception(AEchecs);
     FThread->Start();
   }
@@ -344,6 +346,54 @@ TEST_F(ThreadServeurHttp, StoppingHandsBackTheRequestsWaitingForTheMainThread) {
   Demarrer(FPrefixe);
   ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
   EXPECT_EQ(Executer({"curl", "-s", Url("/a/encore")}), "ok /a/encore\n");
+}
+
+// The destructor waits for the I/O thread's end on an event, not by
+// polling: while a request the main side holds keeps the thread 300 ms, the
+// destroying thread sleeps through instead of waking every millisecond
+// (its voluntary context switches are counted), and it ends once the request
+// is handed back. Past its bound it says once on the debug output that the
+// stop is late, and still waits for the request.
+TEST_F(ThreadServeurHttp, TheDestructorWaitsForTheThreadsEndWithoutPollingAndSaysWhenItIsLate) {
+  const struct {
+    uint32_t DelaiArretMs;
+    bool Annonce;
+  } cas[] = {{kDelaiArretThreadServeurHttpMs, false}, {100, true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.DelaiArretMs);
+    Demarrer(FPrefixe, 0, c.DelaiArretMs);
+    ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+    FPrincipal->Retenir = true;
+    test::TProgrammeEnFond client("/usr/bin/curl", std::vector<std::string>{"curl", "-s", "-o", "/dev/null", "-w",
+                                                                          "%{http_code}", Url("/a/retenu")});
+    ASSERT_TRUE(Tourner([&] { return FPrincipal->Retenus.size() == 1; }));
+    TParamGestionServeurHttp* const retenu = FPrincipal->Retenus.front().get();
+    std::thread rendre([retenu] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      retenu->NotifierAnnulation();
+    });
+    const auto commutations = [] {
+      rusage usage{};
+      ::getrusage(RUSAGE_THREAD, &usage);
+      return usage.ru_nvcsw;
+    };
+    testing::internal::CaptureStderr();
+    const auto avant = commutations();
+    const auto debut = std::chrono::steady_clock::now();
+    FThread.reset();
+    const auto duree = std::chrono::steady_clock::now() - debut;
+    const auto reveils = commutations() - avant;
+    const std::string sortie = testing::internal::GetCapturedStderr();
+    rendre.join();
+    FPrincipal->Retenus.clear();
+    EXPECT_GE(duree, std::chrono::milliseconds(250));
+    EXPECT_LT(reveils, 30) << "the destructor polled";
+    EXPECT_EQ(sortie.find("ne s'est pas arrêté en 100 ms, l'attente continue") != std::string::npos, c.Annonce)
+        << sortie;
+    EXPECT_EQ(FFabrique->Vivants.load(), 0);
+    while (!client.Fini()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(client.Sortie(), "000\n");
+  }
 }
 
 TEST_F(ThreadServeurHttp, EightThreadsOfClientsAreAllAnswered) {

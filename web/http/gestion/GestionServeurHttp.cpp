@@ -81,10 +81,13 @@ TGestionServeurHttp::TGestionServeurHttp(String AIdentifiant, uint32_t AVerbes,
   FCompresseurs.SetActif(true);
   FConteneurProjets = std::make_unique<TConteneurProjetsHttp>();
   FConteneurProjets->SetCallbackMessage(
-      [this](const String& ATitre, const String& AMessage) { AfficherMessage(ATitre, AMessage); });
+      FJeton.Lier([this](const String& ATitre, const String& AMessage) { AfficherMessage(ATitre, AMessage); }));
 }
 
 TGestionServeurHttp::~TGestionServeurHttp() {
+  // The shown messages are the derived class's, gone by now; the server's
+  // release below may run the loop.
+  FJeton.Revoquer();
   FGestionnaireJournaux.Vider();
   FConteneurProjets.reset();
   // The derived class is gone: only the base's release runs here; the

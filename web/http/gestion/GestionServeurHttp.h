@@ -41,6 +41,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/boucle/JetonVie.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/reseau/AdresseIp.h"
@@ -244,6 +245,9 @@ class TGestionServeurHttp : public TImplemente<TObjetInterfacable, IServeurHttpC
   IPtr<TServeurConnexionHttp> FServeur;
   // Subscribed through AjouterAbonne, given again to a server made again.
   std::vector<IPtr<IAbonneServeurHttp>> FAbonnes;
+  // Cuts the projects container's message callback: the derived class that
+  // shows the messages is gone when this class's destructor runs.
+  TJetonVie FJeton;
 };
 
 // Creates a server of a class derived from TGestionServeurHttp and runs its

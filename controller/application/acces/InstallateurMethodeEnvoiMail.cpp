@@ -1,0 +1,21 @@
+#include "controller/application/acces/InstallateurMethodeEnvoiMail.h"
+
+#include "controller/messagerie/GestionnaireMethodeEnvoiEMail.h"
+#include "controller/messagerie/I_StockageParametresInternet.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerMethodeEnvoiMail(TContexteInstallationControleur& AContexte) {
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  const IPtr<IStockageParametresInternet> parametresInternet =
+      AContexte.Dictionnaire.Get<IStockageParametresInternet>(true);
+  if (!parametresInternet) return portee;
+  const IPtr<TGestionnaireMethodeEnvoiEMail> methode = Creer<TGestionnaireMethodeEnvoiEMail>(
+      Creer<TInstanciateurConvertisseurStandard>(), Creer<TInstanciateurProtectionEnvoi>());
+  methode->SetConstructeurMethode(Creer<TConstructeurMethodeSmtpSync>());
+  parametresInternet->SetGestionnaireMethodeEnvoi(methode);
+  portee.AuRetrait([parametresInternet] { parametresInternet->SetGestionnaireMethodeEnvoi(nullptr); });
+  return portee;
+}
+
+}  // namespace ql
