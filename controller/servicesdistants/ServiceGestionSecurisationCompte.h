@@ -11,10 +11,13 @@
 // (IGestionSecurisationCompteServeur, a permanent extension of the session
 // put there at login); a session without one is refused with the extension
 // dictionary's "Extension non recensée %s". An operation that changes
-// something hands the manager a waiting callback and waits on it (50000 ms
-// on the application's wait): a failure reported by the user base's service
-// is raised to the caller with its message, no answer in time raises "Délai
-// d'attente dépassé".
+// something hands the manager a callback and answers its caller from the
+// callback's end (a deferred answer, framework/invocation/services/
+// ReponseDifferee.h), so that other calls are served meanwhile: a failure
+// reported by the user base's service is raised to the caller with its
+// message, no answer within 50000 ms raises "Délai d'attente dépassé".
+// Called in-process (no deferred answer), it waits on the callback on the
+// application's wait, with the same outcomes.
 //
 // Until the session's account securing is complete, the session's annex
 // data refuse every operation but the seven that carry
@@ -25,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -201,9 +205,17 @@ class TServiceGestionSecurisationCompte
   // The calling session's manager; raises "Extension non recensée %s"
   // without one (and "Droits insuffisants" without a session).
   [[nodiscard]] IPtr<IGestionSecurisationCompteServeur> Gestion() const;
-  // Hands AOperation a new waiting callback, then waits on it.
+  // Runs AOperation, which hands ACallback on, then answers AReponse(its
+  // callback) once the callback reports success, Exception(its message) on
+  // failure, "Délai d'attente dépassé" after kDelaiAttente: later, when the
+  // call's answer can be deferred (the R returned now is not sent), else
+  // after a wait.
+  template <class R, class C, class FOperation, class FReponse>
+  R RepondreApresCallback(const IPtr<C>& ACallback, FOperation&& AOperation, FReponse AReponse);
+  // The same with a new status callback handed to AOperation; AApres runs
+  // on success, before the answer.
   template <class F>
-  void AppelerEtAttendre(F&& AOperation);
+  void AppelerEtAttendre(F&& AOperation, std::function<void()> AApres = nullptr);
   void Attendre(ICallbackStatutOperationResult& ACallback) const;
 
   IPtr<IAttente> FAttente;
