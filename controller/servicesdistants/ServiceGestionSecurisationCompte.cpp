@@ -100,10 +100,11 @@ String TableReinitialisationSAV(TCallbackReinitialisationMdpPin& ACallback, bool
 
 TServiceGestionSecurisationCompte::TServiceGestionSecurisationCompte(
     TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-    IPtr<IAttente> AAttente, IPtr<IHorlogeTicks> AHorloge)
+    IPtr<IAttente> AAttente, IPtr<IHorlogeTicks> AHorloge, int32_t ADelaiAttente)
     : TImplemente(AListeProxies, std::move(AFournisseurSession)),
       FAttente(std::move(AAttente)),
-      FHorloge(std::move(AHorloge)) {}
+      FHorloge(std::move(AHorloge)),
+      FDelaiAttente(ADelaiAttente) {}
 
 void TServiceGestionSecurisationCompte::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceGestionSecurisationCompte(),
@@ -119,7 +120,7 @@ IPtr<IGestionSecurisationCompteServeur> TServiceGestionSecurisationCompte::Gesti
 }
 
 void TServiceGestionSecurisationCompte::Attendre(ICallbackStatutOperationResult& ACallback) const {
-  ACallback.Attendre(FAttente, nullptr, kDelaiAttente);
+  ACallback.Attendre(FAttente, nullptr, FDelaiAttente);
 }
 
 template <class R, class C, class FOperation, class FReponse>
@@ -132,7 +133,7 @@ R TServiceGestionSecurisationCompte::RepondreApresCallback(const IPtr<C>& ACallb
     Attendre(*ACallback);
     return AReponse(*ACallback);
   }
-  reponse.DefinirDelai(kDelaiAttente, CallbackAvecAttente_RS_DelaiAttenteDepasse);
+  reponse.DefinirDelai(FDelaiAttente, CallbackAvecAttente_RS_DelaiAttenteDepasse);
   // Run by the callback itself (it is alive then), on the main thread.
   C* const callback = ACallback.Get();
   auto terminer = [reponse, AReponse](C& ACallbackFini) mutable {

@@ -166,12 +166,14 @@ class TServiceGestionSecurisationCompte
   // How long (ms) an operation waits for the user base's service.
   static constexpr int32_t kDelaiAttente = 50000;
 
-  // AAttente: the application's wait, on which every callback is waited
-  // for. AHorloge: the tick count the waits' deadlines are measured with
-  // (nil: the system's).
+  // AAttente: the application's wait, on which an in-process call waits
+  // for its callback. AHorloge: the tick count the waits' deadlines are
+  // measured with (nil: the system's). ADelaiAttente: the delay (ms) after
+  // which a change not answered fails (tests shorten it).
   TServiceGestionSecurisationCompte(TListeProxiesServicesInvocables* AListeProxies,
                                     IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                    IPtr<IAttente> AAttente, IPtr<IHorlogeTicks> AHorloge = nullptr);
+                                    IPtr<IAttente> AAttente, IPtr<IHorlogeTicks> AHorloge = nullptr,
+                                    int32_t ADelaiAttente = kDelaiAttente);
 
   void DemanderReinitialisationCodePIN() override;
   bool VerifierCodeReinitialisationPIN(const TypeMotDePasseOffusque& ACodeReinitPIN) override;
@@ -207,7 +209,7 @@ class TServiceGestionSecurisationCompte
   [[nodiscard]] IPtr<IGestionSecurisationCompteServeur> Gestion() const;
   // Runs AOperation, which hands ACallback on, then answers AReponse(its
   // callback) once the callback reports success, Exception(its message) on
-  // failure, "Délai d'attente dépassé" after kDelaiAttente: later, when the
+  // failure, "Délai d'attente dépassé" after the delay: later, when the
   // call's answer can be deferred (the R returned now is not sent), else
   // after a wait.
   template <class R, class C, class FOperation, class FReponse>
@@ -220,6 +222,7 @@ class TServiceGestionSecurisationCompte
 
   IPtr<IAttente> FAttente;
   IPtr<IHorlogeTicks> FHorloge;
+  int32_t FDelaiAttente;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
