@@ -48,7 +48,16 @@ struct TReponseDifferee::TEtat {
   ~TEtat() {
     if (Terminee) return;
     try {
-      Livrer(1, Destination.SerialiserException(Exception(ChargerChaineRessource(ReponseDifferee_RS_AppelAbandonne))));
+      std::vector<uint8_t> octets =
+          Destination.SerialiserException(Exception(ChargerChaineRessource(ReponseDifferee_RS_AppelAbandonne)));
+      if (TBouclePrincipale::EstThreadPrincipal()) {
+        Livrer(1, std::move(octets));
+      } else if (Destination.Envoyer) {
+        // The sender belongs to the main thread.
+        TBouclePrincipale::Poster([envoyer = Destination.Envoyer, octets = std::move(octets)]() mutable {
+          envoyer(1, std::move(octets));
+        });
+      }
     } catch (...) {
       // Nothing is left to tell it to.
     }
