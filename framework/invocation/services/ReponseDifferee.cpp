@@ -30,6 +30,7 @@ struct TReponseDifferee::TEtat {
   int32_t IndiceMethode = 0;
   TypeClasseFormatSerialisation Format = nullptr;
   IPtr<IContexteSerialisation> Contexte;
+  TEcritureReponseDifferee Ecrire;
   bool AvecResultat = false;
   // The method has not returned yet: an answer completed meanwhile is kept
   // for the transport to send as a direct one.
@@ -46,7 +47,7 @@ struct TReponseDifferee::TEtat {
   TEtat& operator=(const TEtat&) = delete;
   // The last handle went without a completion: the caller is told so.
   ~TEtat() {
-    if (Terminee) return;
+    if (Terminee || !Destination.SerialiserException) return;
     try {
       std::vector<uint8_t> octets =
           Destination.SerialiserException(Exception(ChargerChaineRessource(ReponseDifferee_RS_AppelAbandonne)));
@@ -70,19 +71,22 @@ struct TReponseDifferee::TEtat {
       AvecMinuterie = false;
       static_cast<void>(TBouclePrincipale::AnnulerMinuterie(Minuterie));  // done already when it ran
     }
+    // What the sender holds (the connection, the exchange) goes with it.
+    const TDestinationReponseDifferee destination = std::exchange(Destination, {});
     if (EnCours) {
       Gardee = true;
       Statut = AStatut;
       Octets = std::move(AOctets);
       return;
     }
-    if (Destination.Envoyer) Destination.Envoyer(AStatut, std::move(AOctets));
+    if (destination.Envoyer) destination.Envoyer(AStatut, std::move(AOctets));
   }
 
   // Nothing is answered through the handle any more.
   void Couper() {
     Terminee = true;
     Gardee = false;
+    Destination = {};
     if (AvecMinuterie) {
       AvecMinuterie = false;
       static_cast<void>(TBouclePrincipale::AnnulerMinuterie(Minuterie));
@@ -90,13 +94,18 @@ struct TReponseDifferee::TEtat {
   }
 
   void LivrerException(const std::exception& AException) {
-    if (Terminee) return;
+    if (Terminee || !Destination.SerialiserException) return;
     Livrer(1, Destination.SerialiserException(AException));
   }
 
   // The method's answer with its result at AValeur (nil: without one),
   // written as the generic proxy writes a direct answer.
   std::vector<uint8_t> EcrireReponse(const void* AValeur, size_t ATaille) const {
+    if (Ecrire) {
+      if ((AValeur != nullptr) != AvecResultat)
+        throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+      return Ecrire(AValeur, ATaille);
+    }
     TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(IndiceMethode);
     std::unique_ptr<TPlanAppel> planProvisoire;
     const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
@@ -152,22 +161,34 @@ void TReponseDifferee::TerminerAvecValeur(const void* AValeur, size_t ATaille) {
 }
 
 void TReponseDifferee::TerminerEnEchec(const std::exception& AException) {
-  if (!FEtat || (TBouclePrincipale::EstThreadPrincipal() && FEtat->Terminee)) return;
-  std::vector<uint8_t> octets = FEtat->Destination.SerialiserException(AException);
-  if (TBouclePrincipale::EstThreadPrincipal()) {
-    FEtat->Livrer(1, std::move(octets));
+  if (!FEtat) return;
+  if (!TBouclePrincipale::EstThreadPrincipal()) {
+    // The sender belongs to the main thread: the failure goes there by its
+    // message.
+    TBouclePrincipale::Poster([etat = FEtat, message = MessageException(AException)] {
+      etat->LivrerException(Exception(message));
+    });
     return;
   }
-  TBouclePrincipale::Poster([etat = FEtat, octets = std::move(octets)]() mutable { etat->Livrer(1, std::move(octets)); });
+  FEtat->LivrerException(AException);
 }
 
 bool TReponseDifferee::EstTerminee() const { return FEtat && FEtat->Terminee; }
 
 TReponseDifferee PrendreReponseDifferee() {
   TPorteeMethodeServie* methode = PorteeMethodeCourante;
-  if (methode == nullptr || methode->FAppel == nullptr || methode->FFermee || !methode->FInfoService) return {};
+  if (methode == nullptr || methode->FAppel == nullptr || methode->FFermee) return {};
   TPorteeAppelServi& appel = *methode->FAppel;
   if (appel.FEtat) return TReponseDifferee(appel.FEtat);
+  if (methode->FEcrire) {
+    auto etat = std::make_shared<TReponseDifferee::TEtat>();
+    etat->Destination = appel.FDestination;
+    etat->Ecrire = methode->FEcrire;
+    etat->AvecResultat = methode->FAvecResultat;
+    appel.FEtat = etat;
+    return TReponseDifferee(std::move(etat));
+  }
+  if (!methode->FInfoService) return {};
   TInfoMethodeServiceInvocable& info = *methode->FInfoService->GetMethode(methode->FIndiceMethode);
   std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = info.PlanAppel(planProvisoire);
@@ -232,6 +253,15 @@ TPorteeMethodeServie::TPorteeMethodeServie(TPorteeAppelServi* AAppel, IPtr<IInfo
       FIndiceMethode(AIndiceMethode),
       FFormat(AFormat),
       FContexte(std::move(AContexte)) {
+  PorteeMethodeCourante = this;
+}
+
+TPorteeMethodeServie::TPorteeMethodeServie(TPorteeAppelServi* AAppel, bool AAvecResultat,
+                                           TEcritureReponseDifferee AEcrire)
+    : FAppel(AAppel),
+      FPrecedente(PorteeMethodeCourante),
+      FAvecResultat(AAvecResultat),
+      FEcrire(std::move(AEcrire)) {
   PorteeMethodeCourante = this;
 }
 

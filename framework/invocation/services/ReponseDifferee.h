@@ -13,11 +13,15 @@
 // The answer's bytes are those of a direct answer: the method's result
 // written by its own serializer, or the exception raised.
 //
+// The SOAP dispatcher does the same for an operation, writing its envelope
+// (web/http/soap/RegistresSoap.h).
+//
 // Only a method whose one output is its result (or that has none) can defer;
 // PrendreReponseDifferee answers an empty handle for the others, and for a
 // call no transport serves (an in-process call): the method then does its
 // work as before. The first completion counts, the others do nothing; a
-// completion from another thread is posted to the main loop. With
+// completion from another thread is posted to the main loop (a failure then
+// goes as Exception with its message). With
 // DefinirDelai, the call is answered with Exception(the resource text) once
 // the delay passes on the main loop; when the last handle goes without a completion
 // the call is answered "Appel abandonné sans réponse". An exception the
@@ -129,10 +133,17 @@ class TPorteeAppelServi {
 // write the method's result, for PrendreReponseDifferee. Closed normally
 // (Fermer) once the method returned; otherwise (the method raised) the
 // taken answer is cut.
+// Another dispatcher (SOAP) writes the answer itself: AEcrire gets the
+// result's address (nil without result, AAvecResultat false) and its size,
+// and answers the answer's bytes; it opens the scope only for a method that
+// may defer (nil AAppel otherwise, still reserved).
+using TEcritureReponseDifferee = std::function<std::vector<uint8_t>(const void* AValeur, size_t ATaille)>;
+
 class TPorteeMethodeServie {
  public:
   TPorteeMethodeServie(TPorteeAppelServi* AAppel, IPtr<IInfoServiceInvocable> AInfoService, int32_t AIndiceMethode,
                        TypeClasseFormatSerialisation AFormat, IPtr<IContexteSerialisation> AContexte);
+  TPorteeMethodeServie(TPorteeAppelServi* AAppel, bool AAvecResultat, TEcritureReponseDifferee AEcrire);
   ~TPorteeMethodeServie();
   TPorteeMethodeServie(const TPorteeMethodeServie&) = delete;
   TPorteeMethodeServie& operator=(const TPorteeMethodeServie&) = delete;
@@ -147,9 +158,11 @@ class TPorteeMethodeServie {
   TPorteeAppelServi* FAppel;
   TPorteeMethodeServie* FPrecedente;
   IPtr<IInfoServiceInvocable> FInfoService;
-  int32_t FIndiceMethode;
-  TypeClasseFormatSerialisation FFormat;
+  int32_t FIndiceMethode = 0;
+  TypeClasseFormatSerialisation FFormat = nullptr;
   IPtr<IContexteSerialisation> FContexte;
+  bool FAvecResultat = false;
+  TEcritureReponseDifferee FEcrire;
   bool FFermee = false;
 };
 
