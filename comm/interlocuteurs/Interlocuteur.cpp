@@ -133,7 +133,10 @@ TInterlocuteur::TInterlocuteur(const TypeCreationInterlocuteur& ACreation)
   Activer(true);
 }
 
-TInterlocuteur::~TInterlocuteur() { Fermer(); }
+TInterlocuteur::~TInterlocuteur() {
+  FJeton.Revoquer();
+  Fermer();
+}
 
 void TInterlocuteur::Fermer() {
   QL_VERIFIER_SEQUENCE(FSequence);
@@ -446,7 +449,14 @@ void TInterlocuteur::RouterRequete(const TGUID& ASource, const TGUID& ACible, in
     }
     if (ACible != FIdentifiant) LeverRoutageImpossible(false, Interlocuteur_RS_RoutageImpossibleVers_S, ACible);
     VerifierBlocages(ASource);
+    if (!reponseAttendue) {
+      resultat = ExecuterRequete(ASource, ANumero, AFlags, AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes);
+      return;
+    }
+    // The method may answer later: then it is routed when completed.
+    TPorteeAppelServi appel(DestinationReponseDifferee(ASource, ACible, ANumero, AFlags));
     resultat = ExecuterRequete(ASource, ANumero, AFlags, AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes);
+    if (appel.Differee() && !appel.PrendreReponseTerminee(statut, resultat)) return;
   } catch (const std::exception& e) {
     if (!reponseAttendue) return;
     resultat = SerialiserException(e);
@@ -489,6 +499,25 @@ std::vector<uint8_t> TInterlocuteur::ExecuterRequete(const TGUID& ASource, int32
   }
   return FServices->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
                                     FGestionDonneesAnnexes, ContexteSerialisationEffectif(), AFlags);
+}
+
+TDestinationReponseDifferee TInterlocuteur::DestinationReponseDifferee(const TGUID& ASource, const TGUID& ACible,
+                                                                       int32_t ANumero, uint32_t AFlags) {
+  TDestinationReponseDifferee destination;
+  destination.Envoyer =
+      FJeton.Lier([this, ASource, ACible, ANumero, AFlags](uint8_t AStatut, std::vector<uint8_t> AOctets) {
+        // A closed interlocutor answers nothing: its caller was released.
+        if (!EstActif()) return;
+        try {
+          RouterReponse(ACible, ASource, ANumero, AFlags, AStatut, AOctets);
+        } catch (const std::exception&) {
+          // Lost on the way, as a direct answer would be.
+        }
+      });
+  destination.SerialiserException = [contexte = FContexteDonne](const std::exception& AException) {
+    return ExceptionEnOctets(AException, contexte);
+  };
+  return destination;
 }
 
 void TInterlocuteur::VerifierBlocages(const TGUID& ASource) {

@@ -25,9 +25,11 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Format.h"
 #include "framework/base/HachageGUID.h"
+#include "framework/boucle/JetonVie.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/Serialisation.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
@@ -399,6 +401,10 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   void RecevoirReponse(const TGUID& ASource, const TGUID& ACible, int32_t ANumero, uint32_t AFlags,
                        const std::vector<uint8_t>& ADonnees);
   void VerifierBlocages(const TGUID& ASource);
+  // How a call served here answers later (a deferred answer): routed back
+  // as RouterRequete answers, unless this interlocutor is gone or closed.
+  TDestinationReponseDifferee DestinationReponseDifferee(const TGUID& ASource, const TGUID& ACible, int32_t ANumero,
+                                                         uint32_t AFlags);
   std::vector<uint8_t> ExecuterRequete(const TGUID& ASource, int32_t ANumero, uint32_t AFlags,
                                        const TGUID& AGuidService, int32_t AIndiceMethode,
                                        const std::vector<uint8_t>& AParametres,
@@ -435,6 +441,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   uint32_t FTypeClientCanaux = 0;
   // Bound to the thread that first calls it: the main thread.
   QL_VERIFICATEUR_SEQUENCE(FSequence);
+  // Cuts the deferred answers still pending when this interlocutor goes.
+  TJetonVie FJeton;
 };
 
 // The routing interlocutor behind AInterlocuteur, for the invokers and

@@ -1,13 +1,16 @@
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "controller/securisationcompte/GestionSecurisationCompteServeur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/base/Format.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/texte/FluxTexte.h"
 
 namespace ql {
@@ -71,14 +74,37 @@ String LigneReinitialisationSAV(StringView ALibelle, const TypeMotDePasseOffusqu
   return ligne;
 }
 
+// The table shown to the staff once a support reset is done.
+String TableReinitialisationSAV(TCallbackReinitialisationMdpPin& ACallback, bool AChangementMotDePasse,
+                                bool AChangementCodePIN, bool ASuppressionSourcesConnexion) {
+  String table = u"<table>";
+  if (AChangementMotDePasse) {
+    const TypeMotDePasseOffusque motDePasse = ACallback.GetMotDePasseInitial();
+    table += LigneReinitialisationSAV(ChargerChaineRessource(ServiceGestionSecurisationCompte_RS_NouveauMotDePasse),
+                                      &motDePasse);
+  }
+  if (AChangementCodePIN) {
+    const TypeMotDePasseOffusque codePIN = ACallback.GetCodePINInitial();
+    table += LigneReinitialisationSAV(ChargerChaineRessource(ServiceGestionSecurisationCompte_RS_NouveauCodePIN),
+                                      &codePIN);
+  }
+  if (ASuppressionSourcesConnexion) {
+    table += LigneReinitialisationSAV(
+        ChargerChaineRessource(ServiceGestionSecurisationCompte_RS_SuppressionSourcesConnexion), nullptr);
+  }
+  table += u"</table>";
+  return table;
+}
+
 }  // namespace
 
 TServiceGestionSecurisationCompte::TServiceGestionSecurisationCompte(
     TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-    IPtr<IAttente> AAttente, IPtr<IHorlogeTicks> AHorloge)
+    IPtr<IAttente> AAttente, IPtr<IHorlogeTicks> AHorloge, int32_t ADelaiAttente)
     : TImplemente(AListeProxies, std::move(AFournisseurSession)),
       FAttente(std::move(AAttente)),
-      FHorloge(std::move(AHorloge)) {}
+      FHorloge(std::move(AHorloge)),
+      FDelaiAttente(ADelaiAttente) {}
 
 void TServiceGestionSecurisationCompte::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceGestionSecurisationCompte(),
@@ -94,14 +120,56 @@ IPtr<IGestionSecurisationCompteServeur> TServiceGestionSecurisationCompte::Gesti
 }
 
 void TServiceGestionSecurisationCompte::Attendre(ICallbackStatutOperationResult& ACallback) const {
-  ACallback.Attendre(FAttente, nullptr, kDelaiAttente);
+  ACallback.Attendre(FAttente, nullptr, FDelaiAttente);
+}
+
+template <class R, class C, class FOperation, class FReponse>
+R TServiceGestionSecurisationCompte::RepondreApresCallback(const IPtr<C>& ACallback, FOperation&& AOperation,
+                                                           FReponse AReponse) {
+  TReponseDifferee reponse = PrendreReponseDifferee();
+  std::forward<FOperation>(AOperation)();
+  if (!reponse) {
+    // Called in-process: nothing serves other calls meanwhile anyway.
+    Attendre(*ACallback);
+    return AReponse(*ACallback);
+  }
+  reponse.DefinirDelai(FDelaiAttente, CallbackAvecAttente_RS_DelaiAttenteDepasse);
+  // Run by the callback itself (it is alive then), on the main thread.
+  C* const callback = ACallback.Get();
+  auto terminer = [reponse, AReponse](C& ACallbackFini) mutable {
+    if (ACallbackFini.GetEchec()) {
+      reponse.TerminerEnEchec(Exception(ACallbackFini.GetMessageErreur()));
+      return;
+    }
+    try {
+      if constexpr (std::is_void_v<R>) {
+        AReponse(ACallbackFini);
+        reponse.Terminer();
+      } else {
+        reponse.Terminer(AReponse(ACallbackFini));
+      }
+    } catch (const std::exception& e) {
+      reponse.TerminerEnEchec(e);
+    }
+  };
+  ACallback->ApresFin([callback, terminer]() mutable {
+    if (TBouclePrincipale::EstThreadPrincipal()) {
+      terminer(*callback);
+      return;
+    }
+    TBouclePrincipale::Poster([garde = IPtr<C>(callback), terminer]() mutable { terminer(*garde); });
+  });
+  return R();
 }
 
 template <class F>
-void TServiceGestionSecurisationCompte::AppelerEtAttendre(F&& AOperation) {
+void TServiceGestionSecurisationCompte::AppelerEtAttendre(F&& AOperation, std::function<void()> AApres) {
   const IPtr<TCallbackAvecAttente> callback = Creer<TCallbackAvecAttente>(FHorloge);
-  std::forward<F>(AOperation)(IPtr<ICallbackStatutOperation>(callback));
-  Attendre(*callback);
+  RepondreApresCallback<void>(
+      callback, [&] { std::forward<F>(AOperation)(IPtr<ICallbackStatutOperation>(callback)); },
+      [apres = std::move(AApres)](TCallbackAvecAttente&) {
+        if (apres) apres();
+      });
 }
 
 void TServiceGestionSecurisationCompte::DemanderReinitialisationCodePIN() {
@@ -138,12 +206,13 @@ void TServiceGestionSecurisationCompte::EnregistrerChoixUtilisateur(
     const TypeInfosSecurisationCompte& AInfosSecurisationCompte) {
   QL_VERIFIER_SEQUENCE(FSequence);
   const IPtr<IGestionSecurisationCompteServeur> gestion = Gestion();
-  AppelerEtAttendre([&](const IPtr<ICallbackStatutOperation>& ACallback) {
-    gestion->AppliquerSecurisation(ACallback, AInfosSecurisationCompte);
-  });
   // Only once the answers are recorded: a failure leaves the session limited
   // to the account-securing step.
-  gestion->AffecterValide(true);
+  AppelerEtAttendre(
+      [&](const IPtr<ICallbackStatutOperation>& ACallback) {
+        gestion->AppliquerSecurisation(ACallback, AInfosSecurisationCompte);
+      },
+      [gestion] { gestion->AffecterValide(true); });
 }
 
 void TServiceGestionSecurisationCompte::IgnorerActionsDoubleAuthentificationPosteEmploye(
@@ -235,28 +304,17 @@ String TServiceGestionSecurisationCompte::ModificationMotDePassePINSurDemandeSAV
   // the account securing stays as it is.
   gestion->VerifierSignatureDefi(ADefiSigne);
   const IPtr<TCallbackReinitialisationMdpPin> callback = Creer<TCallbackReinitialisationMdpPin>(FHorloge);
-  gestion->ModificationMotDePassePINSurDemandeSAV(IPtr<ICallbackReinitialisationMdpPin>(callback),
-                                                  AChangementMotDePasse, AChangementCodePIN,
-                                                  ASuppressionSourcesConnexion);
-  Attendre(*callback);
-
-  String table = u"<table>";
-  if (AChangementMotDePasse) {
-    const TypeMotDePasseOffusque motDePasse = callback->GetMotDePasseInitial();
-    table += LigneReinitialisationSAV(ChargerChaineRessource(ServiceGestionSecurisationCompte_RS_NouveauMotDePasse),
-                                      &motDePasse);
-  }
-  if (AChangementCodePIN) {
-    const TypeMotDePasseOffusque codePIN = callback->GetCodePINInitial();
-    table += LigneReinitialisationSAV(ChargerChaineRessource(ServiceGestionSecurisationCompte_RS_NouveauCodePIN),
-                                      &codePIN);
-  }
-  if (ASuppressionSourcesConnexion) {
-    table += LigneReinitialisationSAV(
-        ChargerChaineRessource(ServiceGestionSecurisationCompte_RS_SuppressionSourcesConnexion), nullptr);
-  }
-  table += u"</table>";
-  return table;
+  return RepondreApresCallback<String>(
+      callback,
+      [&] {
+        gestion->ModificationMotDePassePINSurDemandeSAV(IPtr<ICallbackReinitialisationMdpPin>(callback),
+                                                        AChangementMotDePasse, AChangementCodePIN,
+                                                        ASuppressionSourcesConnexion);
+      },
+      [AChangementMotDePasse, AChangementCodePIN, ASuppressionSourcesConnexion](TCallbackReinitialisationMdpPin& AFini) {
+        return TableReinitialisationSAV(AFini, AChangementMotDePasse, AChangementCodePIN,
+                                        ASuppressionSourcesConnexion);
+      });
 }
 
 }  // namespace ql

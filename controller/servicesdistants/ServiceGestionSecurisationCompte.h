@@ -11,10 +11,13 @@
 // (IGestionSecurisationCompteServeur, a permanent extension of the session
 // put there at login); a session without one is refused with the extension
 // dictionary's "Extension non recensée %s". An operation that changes
-// something hands the manager a waiting callback and waits on it (50000 ms
-// on the application's wait): a failure reported by the user base's service
-// is raised to the caller with its message, no answer in time raises "Délai
-// d'attente dépassé".
+// something hands the manager a callback and answers its caller from the
+// callback's end (a deferred answer, framework/invocation/services/
+// ReponseDifferee.h), so that other calls are served meanwhile: a failure
+// reported by the user base's service is raised to the caller with its
+// message, no answer within 50000 ms raises "Délai d'attente dépassé".
+// Called in-process (no deferred answer), it waits on the callback on the
+// application's wait, with the same outcomes.
 //
 // Until the session's account securing is complete, the session's annex
 // data refuse every operation but the seven that carry
@@ -25,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -162,12 +166,14 @@ class TServiceGestionSecurisationCompte
   // How long (ms) an operation waits for the user base's service.
   static constexpr int32_t kDelaiAttente = 50000;
 
-  // AAttente: the application's wait, on which every callback is waited
-  // for. AHorloge: the tick count the waits' deadlines are measured with
-  // (nil: the system's).
+  // AAttente: the application's wait, on which an in-process call waits
+  // for its callback. AHorloge: the tick count the waits' deadlines are
+  // measured with (nil: the system's). ADelaiAttente: the delay (ms) after
+  // which a change not answered fails (tests shorten it).
   TServiceGestionSecurisationCompte(TListeProxiesServicesInvocables* AListeProxies,
                                     IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                    IPtr<IAttente> AAttente, IPtr<IHorlogeTicks> AHorloge = nullptr);
+                                    IPtr<IAttente> AAttente, IPtr<IHorlogeTicks> AHorloge = nullptr,
+                                    int32_t ADelaiAttente = kDelaiAttente);
 
   void DemanderReinitialisationCodePIN() override;
   bool VerifierCodeReinitialisationPIN(const TypeMotDePasseOffusque& ACodeReinitPIN) override;
@@ -201,13 +207,22 @@ class TServiceGestionSecurisationCompte
   // The calling session's manager; raises "Extension non recensée %s"
   // without one (and "Droits insuffisants" without a session).
   [[nodiscard]] IPtr<IGestionSecurisationCompteServeur> Gestion() const;
-  // Hands AOperation a new waiting callback, then waits on it.
+  // Runs AOperation, which hands ACallback on, then answers AReponse(its
+  // callback) once the callback reports success, Exception(its message) on
+  // failure, "Délai d'attente dépassé" after the delay: later, when the
+  // call's answer can be deferred (the R returned now is not sent), else
+  // after a wait.
+  template <class R, class C, class FOperation, class FReponse>
+  R RepondreApresCallback(const IPtr<C>& ACallback, FOperation&& AOperation, FReponse AReponse);
+  // The same with a new status callback handed to AOperation; AApres runs
+  // on success, before the answer.
   template <class F>
-  void AppelerEtAttendre(F&& AOperation);
+  void AppelerEtAttendre(F&& AOperation, std::function<void()> AApres = nullptr);
   void Attendre(ICallbackStatutOperationResult& ACallback) const;
 
   IPtr<IAttente> FAttente;
   IPtr<IHorlogeTicks> FHorloge;
+  int32_t FDelaiAttente;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

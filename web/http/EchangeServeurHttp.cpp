@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "comm/http/UtilitaireConnexionHttp.h"
 #include "framework/base/Encodage.h"
@@ -154,6 +155,44 @@ const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {
   FReponse.Corps = FCorpsReponse.empty() ? nullptr : FCorpsReponse.data();
   FReponse.TailleCorps = FCorpsReponse.size();
   return FReponse;
+}
+
+void TEchangeServeurHttp::TerminerReponseDifferee() {
+  if (!FReponseDifferee) return;
+  if (!FEnvoiReponseDifferee) {
+    // Still inside its handler: the server finishes and sends it as usual.
+    FReponseDifferee = false;
+    FEtapesReponseDifferee.clear();
+    return;
+  }
+  FReponseDifferee = false;
+  const std::vector<std::function<void(TEchangeServeurHttp&)>> etapes = std::exchange(FEtapesReponseDifferee, {});
+  const std::function<void()> envoi = std::exchange(FEnvoiReponseDifferee, nullptr);
+  try {
+    for (const auto& etape : etapes) etape(*this);
+  } catch (const Exception& e) {
+    RepondreErreur(e.Message());
+  }
+  envoi();
+}
+
+void TEchangeServeurHttp::AjouterEtapeReponseDifferee(std::function<void(TEchangeServeurHttp&)> AEtape) {
+  FEtapesReponseDifferee.push_back(std::move(AEtape));
+}
+
+void TEchangeServeurHttp::ArmerEnvoiReponseDifferee(std::function<void()> AEnvoi) {
+  FEnvoiReponseDifferee = std::move(AEnvoi);
+}
+
+void TEchangeServeurHttp::AbandonnerReponseDifferee() {
+  if (!FReponseDifferee || !FEnvoiReponseDifferee) return;
+  FReponseDifferee = false;
+  FEtapesReponseDifferee.clear();
+  const std::function<void()> envoi = std::exchange(FEnvoiReponseDifferee, nullptr);
+  SetStatut(503, ChargerChaineRessource(EchangeServeurHttp_RS_ServiceUnavailable));
+  const std::string texte = StringVersUtf8(ChargerChaineRessource(EchangeServeurHttp_RS_ServiceUnavailable));
+  SetCorpsReponse(std::vector<uint8_t>(texte.begin(), texte.end()), u"text/plain; charset=utf-8");
+  envoi();
 }
 
 void TEchangeServeurHttp::RepondreErreur(const String& AMessage) {

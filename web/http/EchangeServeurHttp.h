@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
@@ -23,6 +24,7 @@
 namespace ql {
 
 QL_RESOURCESTRING(EchangeServeurHttp_RS_InternalServerError, u"Internal Server Error")
+QL_RESOURCESTRING(EchangeServeurHttp_RS_ServiceUnavailable, u"Service Unavailable")
 
 // The further response headers, sent under their fixed names
 // (NomAutreEnteteReponseHttp).
@@ -121,6 +123,24 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // or its release.
   const platform::TReponseHttpEnvoyee& ConstruireReponse();
 
+  // A reply sent later, so that the server serves its other requests
+  // meanwhile: a handler calls DiffererReponse, keeps the exchange and
+  // returns; it then composes the response on the main thread and calls
+  // TerminerReponseDifferee, which runs the server's finishing steps
+  // (AjouterEtapeReponseDifferee, in their order) and sends it. Called
+  // before the handler returned, the reply goes as a direct one; once the
+  // server stopped (AbandonnerReponseDifferee answered 503) or a second
+  // time, it does nothing. Main thread.
+  void DiffererReponse() { FReponseDifferee = true; }
+  bool EstReponseDifferee() const { return FReponseDifferee; }
+  void TerminerReponseDifferee();
+  // For the server's layers: a step finishing the deferred response, and
+  // the send, set once the handling returned.
+  void AjouterEtapeReponseDifferee(std::function<void(TEchangeServeurHttp&)> AEtape);
+  void ArmerEnvoiReponseDifferee(std::function<void()> AEnvoi);
+  // For the server when it stops: answers 503 and sends, without the steps.
+  void AbandonnerReponseDifferee();
+
   // Clears what a derived exchange keeps for one request.
   virtual void ViderContexte() {}
   // Answers 500 with an XHTML page holding AMessage.
@@ -139,6 +159,9 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   int64_t FTailleMaxCorps = -1;
   int64_t FHeureReception = 0;
   platform::TReponseHttpEnvoyee FReponse;
+  bool FReponseDifferee = false;
+  std::vector<std::function<void(TEchangeServeurHttp&)>> FEtapesReponseDifferee;
+  std::function<void()> FEnvoiReponseDifferee;
 };
 
 }  // namespace ql

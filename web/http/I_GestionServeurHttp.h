@@ -4,6 +4,9 @@
 // under way when the server stops.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "framework/objets/Interface.h"
 #include "web/http/EchangeServeurHttp.h"
 
@@ -15,6 +18,14 @@ struct IGestionServeurHttp : virtual IInterface {
   virtual void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) = 0;
   virtual void TraiterCorpsRequete(TEchangeServeurHttp* AEchange) = 0;
   virtual void AnnulerTraitementsEnCours() = 0;
+  // The handling of AEchange returned with its reply deferred: AEnvoyer
+  // sends it. A handling that keeps the deferred replies abandons them when
+  // it stops (TEchangeServeurHttp::AbandonnerReponseDifferee); this one
+  // sends what was composed at once.
+  virtual void ArmerReponseDifferee(TEchangeServeurHttp* AEchange, std::function<void()> AEnvoyer) {
+    AEchange->ArmerEnvoiReponseDifferee(std::move(AEnvoyer));
+    AEchange->AbandonnerReponseDifferee();
+  }
 };
 
 }  // namespace ql

@@ -103,7 +103,7 @@ void TServeurConnexionHttp::TraiterEntetesRequete(TEchangeServeurHttp* AEchange)
   } catch (const std::exception& e) {
     TraiterException(echange, "TraiterEntetesRequete", e);
   }
-  if (enregistrer) EnregistrerReponse(echange);
+  if (enregistrer && !echange.EstReponseDifferee()) EnregistrerReponse(echange);
 }
 
 void TServeurConnexionHttp::TraiterCorpsRequete(TEchangeServeurHttp* AEchange) {
@@ -114,7 +114,7 @@ void TServeurConnexionHttp::TraiterCorpsRequete(TEchangeServeurHttp* AEchange) {
   } catch (const std::exception& e) {
     TraiterException(echange, "TraiterCorpsRequete", e);
   }
-  EnregistrerReponse(echange);
+  if (!echange.EstReponseDifferee()) EnregistrerReponse(echange);
 }
 
 bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
@@ -172,8 +172,10 @@ bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
   }
   // The body goes with GET, POST, PUT and DELETE; any other verb (HEAD)
   // gets its length alone.
-  FinaliserReponse(AEchange, verbe == kVerbeHttpGet || verbe == kVerbeHttpPost || verbe == kVerbeHttpPut ||
-                                 verbe == kVerbeHttpDelete);
+  const bool avecCorps =
+      verbe == kVerbeHttpGet || verbe == kVerbeHttpPost || verbe == kVerbeHttpPut || verbe == kVerbeHttpDelete;
+  if (DiffererFinalisation(AEchange, avecCorps)) return true;
+  FinaliserReponse(AEchange, avecCorps);
   return true;
 }
 
@@ -203,7 +205,20 @@ void TServeurConnexionHttp::PasseCorps(TEchangeConnexionHttp& AEchange) {
   } else {
     AEchange.RepondreNonTrouve();
   }
+  if (DiffererFinalisation(AEchange, true)) return;
   FinaliserReponse(AEchange, true);
+}
+
+bool TServeurConnexionHttp::DiffererFinalisation(TEchangeConnexionHttp& AEchange, bool AAvecCorps) {
+  if (!AEchange.EstReponseDifferee()) return false;
+  // The server is held until the reply goes or is abandoned at its stop.
+  AEchange.AjouterEtapeReponseDifferee(
+      [garde = IPtr<TServeurConnexionHttp>(this), AAvecCorps](TEchangeServeurHttp& AFini) {
+        TEchangeConnexionHttp& echange = static_cast<TEchangeConnexionHttp&>(AFini);
+        garde->FinaliserReponse(echange, AAvecCorps);
+        garde->EnregistrerReponse(echange);
+      });
+  return true;
 }
 
 void TServeurConnexionHttp::ExecuterTraitement(TEchangeConnexionHttp& AEchange, TTraitementRequeteHttp& ATraitement) {

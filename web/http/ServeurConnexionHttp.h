@@ -89,6 +89,9 @@ class TServeurConnexionHttp : public TServeurHttp {
  private:
   bool VerbeAccepte(int32_t AVerbe) const { return AVerbe >= 0 && AVerbe < 32 && (FVerbes >> AVerbe) & 1u; }
   void ExecuterTraitement(TEchangeConnexionHttp& AEchange, TTraitementRequeteHttp& ATraitement);
+  // A handler deferred its reply: the response is finished (and journalled)
+  // when it completes it. False when it did not.
+  bool DiffererFinalisation(TEchangeConnexionHttp& AEchange, bool AAvecCorps);
   // False when the response is sent without response event (the redirect
   // of the root).
   bool PasseEntetes(TEchangeConnexionHttp& AEchange);

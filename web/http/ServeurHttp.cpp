@@ -100,8 +100,9 @@ TServeurHttp::TServeurHttp(String APrefixeUrl, String ATexteServeur, platform::T
 
 TServeurHttp::~TServeurHttp() {
   // Reached once Fermer has run (the registry held a reference until then);
-  // a thread still there is stopped by its own destruction, once the
-  // requests taken from it are handed back.
+  // a thread still there is stopped by its own destruction, once no reply
+  // holds it and the requests taken from it are handed back.
+  AbandonnerReponsesDifferees();
   if (FThread) AnnulerTraitementsEnCours();
   FThread.reset();
 }
@@ -154,6 +155,8 @@ void TServeurHttp::SetActif(bool AActif) {
     FAttente->Attendre(IPtr<IConditionFinDAttente>(condition), kDelaiReveilActivationServeurHttp);
     condition->VerifierEchec();
   } else {
+    // The replies still deferred are answered before the queue closes.
+    AbandonnerReponsesDifferees();
     FThread->DemanderArret();
     try {
       FAttente->Attendre(IPtr<IConditionFinDAttente>(condition), kDelaiReveilActivationServeurHttp);
@@ -166,6 +169,7 @@ void TServeurHttp::SetActif(bool AActif) {
 
 void TServeurHttp::ArreterThread() {
   if (!FThread) return;
+  AbandonnerReponsesDifferees();
   FThread->DemanderArret();
   // The requests taken from the thread but not yet handled go back first:
   // the thread ends only once each is, and they point into it.
@@ -236,7 +240,29 @@ void TServeurHttp::LibererEchange(TEchangeServeurHttp*) {
 
 void TServeurHttp::TraiterEntetesRequete(TEchangeServeurHttp*) {}
 
+void TServeurHttp::ArmerReponseDifferee(TEchangeServeurHttp* AEchange, std::function<void()> AEnvoyer) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  const IPtr<TEchangeServeurHttp> echange(AEchange);
+  FReponsesDifferees.push_back(echange);
+  // Once sent, the server forgets it; the send needs the I/O thread, which
+  // cannot end before it (its operation is pending): abandoned at the stop.
+  AEchange->ArmerEnvoiReponseDifferee([this, echange, envoyer = std::move(AEnvoyer)] {
+    std::erase(FReponsesDifferees, echange);
+    envoyer();
+  });
+}
+
+void TServeurHttp::AbandonnerReponsesDifferees() {
+  // Each abandonment removes its exchange from the list.
+  while (!FReponsesDifferees.empty()) {
+    const IPtr<TEchangeServeurHttp> echange = FReponsesDifferees.back();
+    echange->AbandonnerReponseDifferee();
+    std::erase(FReponsesDifferees, echange);
+  }
+}
+
 void TServeurHttp::AnnulerTraitementsEnCours() {
+  AbandonnerReponsesDifferees();
   while (std::unique_ptr<TParamGestionServeurHttp> param = DepilerParamGestionServeurHttp(FGestions)) {
     param->NotifierAnnulation();
   }

@@ -118,6 +118,10 @@ class TServeurHttp
   void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override;
   void TraiterCorpsRequete(TEchangeServeurHttp* AEchange) override = 0;
   void AnnulerTraitementsEnCours() override;
+  // Keeps the exchange until its deferred reply goes; the replies still
+  // deferred when the server stops are abandoned (503).
+  void ArmerReponseDifferee(TEchangeServeurHttp* AEchange, std::function<void()> AEnvoyer) override;
+  std::size_t NombreReponsesDifferees() const { return FReponsesDifferees.size(); }
 
   const String& GetPrefixeUrl() const { return FPrefixeUrl; }
   const String& GetCheminUrl() const { return FCheminUrl; }
@@ -136,6 +140,7 @@ class TServeurHttp
   class TAbonnes;
 
   void ArreterThread();
+  void AbandonnerReponsesDifferees();
 
   IPtr<IAttente> FAttente;
   const String FPrefixeUrl;
@@ -148,6 +153,7 @@ class TServeurHttp
   std::vector<IPtr<IAbonneServeurHttp>> FAbonnes;
   int32_t FCompteurReentrance = 0;
   bool FInscrit = false;
+  std::vector<IPtr<TEchangeServeurHttp>> FReponsesDifferees;
 };
 
 }  // namespace ql

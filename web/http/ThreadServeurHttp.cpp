@@ -54,6 +54,13 @@ class TParamTraiterRequeteServeurHttp : public TParamGestionServeurHttp {
       NotifierAnnulation();
       throw;
     }
+    if (FEchange->EstReponseDifferee()) {
+      // Signalled back once the reply is completed, or abandoned.
+      AGestion.ArmerReponseDifferee(FEchange, [sequenceur = &FSequenceur, overlapped = FOverlapped] {
+        sequenceur->SignalerPtrOverlapped(overlapped);
+      });
+      return true;
+    }
     NotifierAnnulation();
     return true;
   }

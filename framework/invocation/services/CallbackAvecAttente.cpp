@@ -48,13 +48,27 @@ String TCallbackAvecAttente::GetMessageErreur() {
   return FMessageErreur;
 }
 
-void TCallbackAvecAttente::ReveillerAttente() {
-  IPtr<IAttente> attente;
+void TCallbackAvecAttente::ApresFin(std::function<void()> ASuite) {
   {
     std::lock_guard verrou(FVerrou);
+    if (!FTermine.load()) {
+      FSuite = std::move(ASuite);
+      return;
+    }
+  }
+  if (ASuite) ASuite();
+}
+
+void TCallbackAvecAttente::ReveillerAttente() {
+  IPtr<IAttente> attente;
+  std::function<void()> suite;
+  {
+    std::lock_guard verrou(FVerrou);
+    suite = std::exchange(FSuite, nullptr);
     attente = FAttente;
   }
   if (attente) attente->Reveiller(nullptr);
+  if (suite) suite();
 }
 
 void TCallbackAvecAttente::Attendre(const IPtr<IAttente>& AAttente, const IPtr<IFenetreAttente>& AFenetreAttente,

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "framework/base/ChaineRessource.h"
@@ -82,6 +83,11 @@ class TCallbackAvecAttente : public TImplemente<TObjetInterfacable, IConditionFi
   int32_t GetCodeErreur() override { return FCodeErreur.load(); }
 
   void Attendre(const IPtr<IAttente>& AAttente, const IPtr<IFenetreAttente>& AFenetreAttente, int32_t ADelai) override;
+  // For a caller answered from the end instead of waiting for it: ASuite
+  // runs once, on the thread of the first report of the end (at once when
+  // the operation has ended), after the outcome is in place. It must not
+  // hold this callback (it is kept by it until it runs).
+  void ApresFin(std::function<void()> ASuite);
 
   // Run by the wait on the waiting thread: whether the operation has ended,
   // after ending it with the wait's own failures (stop, cancellation,
@@ -105,8 +111,9 @@ class TCallbackAvecAttente : public TImplemente<TObjetInterfacable, IConditionFi
   std::atomic<bool> FEchec{false};
   std::atomic<bool> FTermine{false};
   std::atomic<int32_t> FCodeErreur{0};
-  std::mutex FVerrou;  // guards FMessageErreur and FAttente
+  std::mutex FVerrou;  // guards FMessageErreur, FAttente and FSuite
   String FMessageErreur;
+  std::function<void()> FSuite;
   IPtr<IAttente> FAttente;  // the wait in progress, to wake on a report
 };
 

@@ -12,6 +12,7 @@
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/services/TamponsMessage.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
@@ -419,6 +420,10 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
   // takes the next ones).
   TTamponsMessage tampons;
   TMemoryStream& flux = tampons.Flux();
+  // The method may take its answer to complete it later: nothing is
+  // written then.
+  TPorteeMethodeServie porteeMethode(TPorteeAppelServi::Reserver(), InfoService, AIndiceMethode, Format,
+                                     AContexteSerialisation);
   if (plan.Direct && methode.InfoCouplages.empty()) {
     // An input by value is read into its slot; the others into their
     // places, whose addresses the block holds.
@@ -443,6 +448,10 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
 
     if (objet == nullptr) LeverErreurInterfaceNonSupportee();
     const int64_t registre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, appel.Donnees());
+    if (porteeMethode.Fermer()) {
+      AReponse.clear();
+      return;
+    }
 
     TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
     for (int32_t i = nombre - 1; i >= 0; --i) {
@@ -473,6 +482,10 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
     const int64_t registre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, appel.Donnees());
     if (resultatDansRegistre)
       std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(plan[0].Parametre->Taille()));
+    if (porteeMethode.Fermer()) {
+      AReponse.clear();
+      return;
+    }
 
     TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
     for (int32_t i = nombre - 1; i >= 0; --i) {

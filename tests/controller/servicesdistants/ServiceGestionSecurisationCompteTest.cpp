@@ -14,17 +14,25 @@
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/chiffrement/ExceptionChiffrement.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/SessionUtilisateurSimple.h"
+#include "tests/comm/interlocuteurs/BancInvocateurs.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/securisationcompte/SecurisationCompteDeTest.h"
 #include "tests/security/securisationcompte/GestionSecurisationCompteServeurDeTest.h"
 #include "tests/security/securisationcompte/PkiEmployeDeTest.h"
+
+namespace ql::test {
+// The bench's own service, which this program serves nowhere else.
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDistant)
+}  // namespace ql::test
 
 namespace ql::test_ServiceGestionSecurisationCompte {
 namespace {
@@ -50,8 +58,9 @@ class TAttenteHorloge : public TImplemente<TObjetInterfacable, IAttente> {
   test::THorlogeManuelle& FHorloge;
 };
 
-// How the modifier answers the operations that report through a callback.
-enum class TReponse { Succes, Echec, Aucune };
+// How the modifier answers the operations that report through a callback
+// (Retenue: not now, the callback kept in Retenu).
+enum class TReponse { Succes, Echec, Aucune, Retenue };
 
 // The recording modifier of the engine's tests, answering as told. The
 // support reset hands out the password MotDePasseSAV and the PIN "246824".
@@ -92,10 +101,12 @@ class TModificateurEssai : public test::TModificateurDeTest {
 
   TReponse Reponse = TReponse::Succes;
   String MotDePasseSAV = u"Mdp&<\"42>";
+  IPtr<ICallbackStatutOperation> Retenu;
 
  private:
-  void Repondre(const IPtr<ICallbackStatutOperation>& ACallback) const {
+  void Repondre(const IPtr<ICallbackStatutOperation>& ACallback) {
     ASSERT_TRUE(ACallback);
+    if (Reponse == TReponse::Retenue) Retenu = ACallback;
     if (Reponse == TReponse::Succes) ACallback->SignalerSucces();
     if (Reponse == TReponse::Echec) ACallback->SignalerEchec(u"Refus de la base");
   }
@@ -444,6 +455,116 @@ TEST_F(ServiceGestionSecurisationCompte, SupportResetAnswersTheTableOfItsFlags) 
             }),
             u"Refus de la base");
   EXPECT_FALSE(Gestion->EstValide());
+}
+
+// The service served by an interlocutor (B of an in-memory channel), its
+// client calling from A with a wait that runs the test's step; the calling
+// session is current throughout. Its delay is 30 ms.
+class ServiceGestionSecurisationCompteServi : public ServiceGestionSecurisationCompte {
+ protected:
+  void SetUp() override {
+    ServiceGestionSecurisationCompte::SetUp();
+    Courante->SetSessionCourante(Session);
+    Gestion->AffecterValide(true);
+    CreerService<TServiceGestionSecurisationCompte>(Banc.B->GetServices(),
+                                                    IPtr<IAccesseurLectureSessionCourante>(Courante),
+                                                    IPtr<IAttente>(Attente), IPtr<IHorlogeTicks>(Horloge), 30);
+    ProxyServi = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceGestionSecurisationCompte(),
+                                                                          kTousTypesClients, false);
+    ProxyServi->SetInvocateur(Banc.Fabrique()->CreerInvocateur(Banc.A, Banc.B->GetIdentifiant(), 0, 0));
+    Servi = Interroger<IServiceGestionSecurisationCompte>(IPtr<IInterface>(ProxyServi));
+    ASSERT_TRUE(Servi);
+  }
+  void TearDown() override {
+    Servi = nullptr;
+    ProxyServi = nullptr;
+    Modificateur->Retenu = nullptr;
+    Courante->SetSessionCourante(nullptr);
+    ServiceGestionSecurisationCompte::TearDown();
+  }
+  // Answers B sent over the channel.
+  size_t ReponsesDeB() const {
+    size_t nombre = 0;
+    for (const auto& message : Banc.Canal.CoteB->Transmis)
+      if ((message.Flags & kMessageReponse) != 0) ++nombre;
+    return nombre;
+  }
+
+  test::TBancInvocateurs Banc;
+  IPtr<TProxyGeneriqueServiceInvocable> ProxyServi;
+  IPtr<IServiceGestionSecurisationCompte> Servi;
+};
+
+// While the user base has not answered a change, the method has returned
+// without an answer and the other calls are answered; the change is then
+// answered from the callback's report: success, its failure's message, or
+// the time-out once the delay passed (on the main loop), as the direct
+// service answers them.
+TEST_F(ServiceGestionSecurisationCompteServi, AChangeIsAnsweredFromItsCallbackWhileOtherCallsAreServed) {
+  Modificateur->Reponse = TReponse::Retenue;
+  const struct {
+    const char* Cas;
+    std::function<void()> Repondre;
+    std::u16string Attendu;  // empty: success
+  } cas[] = {
+      {"success", [&] { Modificateur->Retenu->SignalerSucces(); }, u""},
+      {"failure", [&] { Modificateur->Retenu->SignalerEchec(u"Refus de la base"); }, u"Refus de la base"},
+      {"no answer", [&] { TBouclePrincipale::ExecuterTour(10); }, u"Délai d'attente dépassé"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    Modificateur->Retenu = nullptr;
+    int pas = 0;
+    size_t reponsesAvant = 0;
+    bool autreRepondu = false;
+    Banc.Attente->Pas = [&] {
+      if (pas++ == 0) {
+        // The change is pending at B: nothing answered, yet another call is.
+        ASSERT_TRUE(Modificateur->Retenu);
+        reponsesAvant = ReponsesDeB();
+        autreRepondu = Servi->VerifierCodePIN(TypeMotDePasseOffusque(u"4321"));
+        EXPECT_EQ(ReponsesDeB(), reponsesAvant + 1);
+        return;
+      }
+      c.Repondre();
+    };
+    String leve;
+    try {
+      Servi->AffecterCodePIN(TypeMotDePasseOffusque(u"8642"));
+    } catch (const Exception& e) {
+      leve = e.Message();
+    }
+    EXPECT_TRUE(autreRepondu);
+    EXPECT_EQ(leve, c.Attendu);
+    // One answer for the change, once.
+    EXPECT_EQ(ReponsesDeB(), reponsesAvant + 2);
+    if (Modificateur->Retenu) Modificateur->Retenu->SignalerSucces();
+    EXPECT_EQ(ReponsesDeB(), reponsesAvant + 2);
+  }
+  Banc.Attente->Pas = nullptr;
+}
+
+// Recording the choices completes the account securing once the user base
+// has answered, before the caller hears of it; the support reset answers its
+// table then.
+TEST_F(ServiceGestionSecurisationCompteServi, CompletionsRunTheirFollowUpBeforeTheAnswer) {
+  Gestion->AffecterValide(false);
+  Modificateur->Reponse = TReponse::Retenue;
+  Banc.Attente->Pas = [&] {
+    EXPECT_FALSE(Gestion->EstValide());
+    Modificateur->Retenu->SignalerSucces();
+  };
+  TypeInfosSecurisationCompte infos = TypeInfosSecurisationCompte::Create(TypeMotDePasseOffusque(u"POSTE-2"));
+  infos.AffecterStrategieChoisie(MGDA_SaisieCodePIN);
+  Servi->EnregistrerChoixUtilisateur(infos);
+  EXPECT_TRUE(Gestion->EstValide());
+
+  const tests::TCertificatEmployeDeTest certificat;
+  const std::vector<uint8_t> signature = tests::SignerDefiEmploye(Servi->RecupererDefiEmployeASigner());
+  Modificateur->Reponse = TReponse::Succes;
+  EXPECT_EQ(StringVersUtf8(Servi->ModificationMotDePassePINSurDemandeSAV(false, false, true, signature)),
+            "<table><tr><td>Suppression sources de connexion ok :</td><td></td></tr></table>");
+  Banc.Attente->Pas = nullptr;
 }
 
 }  // namespace

@@ -881,5 +881,57 @@ TEST_F(ServeurConnexionHttp, AStopInsideANestedWaitHandsBackTheQueuedRequestsAnd
   TServicesApplication::Finaliser();
 }
 
+// A handler that defers its reply returns at once: while the reply is
+// pending the server answers other requests; completed, the reply is
+// finished as a direct one (its media type, its compression, its journal
+// line) and sent; a completion inside the handler is a direct reply; one
+// pending when the server stops is answered 503 and the stop ends.
+TEST_F(ServeurConnexionHttp, ADeferredReplyHoldsUpNoOtherRequestAndGoesOnceCompleted) {
+  std::vector<IPtr<TEchangeConnexionHttp>> differes;
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/lent", std::make_unique<TTraitementFonction>([&](TEchangeConnexionHttp& AEchange) {
+    AEchange.DiffererReponse();
+    differes.push_back(IPtr<TEchangeConnexionHttp>(&AEchange));
+  }));
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/aussitot", std::make_unique<TTraitementFonction>([](TEchangeConnexionHttp& AEchange) {
+    AEchange.DiffererReponse();
+    AEchange.SetReponse(u"aussitôt");
+    AEchange.TerminerReponseDifferee();
+  }));
+  Demarrer();
+  const auto lancer = [&](const std::string& AChemin) {
+    return std::make_unique<test::TProgrammeEnFond>(
+        "/usr/bin/curl",
+        std::vector<std::string>{"curl", "-s", "--compressed", "-w", " %{http_code} %{content_type}", UrlRacine(AChemin)});
+  };
+  const std::unique_ptr<test::TProgrammeEnFond> lent = lancer("/lent");
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return differes.size() == 1; }));
+  EXPECT_EQ(FServeur->NombreReponsesDifferees(), 1u);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Demander({}, UrlRacine("/public")).Corps, "<p>public</p>");
+  }
+  EXPECT_EQ(Demander({}, UrlRacine("/aussitot")).Corps, "aussitôt");
+  EXPECT_FALSE(lent->Fini());
+  const std::size_t reponses = FJournalHttp->Reponses.size();
+  differes[0]->SetTypeContenu(u"text/plain");
+  differes[0]->SetReponse(Utf8VersString(Page()));
+  differes[0]->TerminerReponseDifferee();
+  differes[0]->TerminerReponseDifferee();
+  EXPECT_EQ(FServeur->NombreReponsesDifferees(), 0u);
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return lent->Fini(); }));
+  EXPECT_TRUE(lent->Sortie() == Page() + " 200 text/plain; charset=UTF-8\n") << lent->Sortie().substr(Page().size());
+  EXPECT_EQ(FJournalHttp->Reponses.size(), reponses + 1);
+
+  const std::unique_ptr<test::TProgrammeEnFond> arrete = lancer("/lent");
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return differes.size() == 2; }));
+  FServeur->SetActif(false);
+  EXPECT_FALSE(FServeur->EstActif());
+  EXPECT_TRUE(test::TournerServicesJusqua([&] { return arrete->Fini(); }));
+  EXPECT_EQ(arrete->Sortie(), "Service Unavailable 503 text/plain; charset=utf-8\n");
+  // Completed after the stop: nothing.
+  differes[1]->TerminerReponseDifferee();
+  EXPECT_EQ(FServeur->NombreReponsesDifferees(), 0u);
+}
+
 }  // namespace
 }  // namespace ql::test_ServeurConnexionHttp

@@ -10,11 +10,15 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <string>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/EnsembleEnumere.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Exception.h"
 #include "framework/objets/Interface.h"
+#include "web/http/soap/FauteSoap.h"
 
 namespace ql {
 
@@ -40,6 +44,12 @@ struct IInvocateurSoap : virtual IInterface {
   // AReponse: AChemin is the request's path below the publication root
   // ("/APropos"), AAction its SOAP action as the request gave it.
   virtual void Dispatcher(const String& AChemin, const String& AAction, TStream& ARequete, TStream& AReponse) = 0;
+
+  // The fault envelope (UTF-8) answering AException, as Dispatcher would
+  // answer it: what a deferred answer that failed sends.
+  [[nodiscard]] virtual std::string EnveloppeFaute(const std::exception& AException) const {
+    return StringVersUtf8(EnveloppeFauteSoap12(MessageException(AException), TypeCodeFauteSoap::cfRecepteur));
+  }
 };
 
 }  // namespace ql

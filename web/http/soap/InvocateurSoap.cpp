@@ -27,6 +27,18 @@ class TAppelInvocateurSoap final : public TAppelOperationSoap {
   void EcrireValeur(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) override {
     FEncodeur.Ecrire(ANom, AType, AValeur);
   }
+  // The envelope written whole, as Invoquer writes it around the result.
+  TEcritureReponseDifferee EcritureReponseDifferee(const TTypeSoap* AResultat) const override {
+    return [debut = FDebutReponse, fin = FFinReponse, AResultat](const void* AValeur, size_t) {
+      std::string reponse = debut;
+      if (AValeur != nullptr) TEncodeurSoap(reponse).Ecrire("return", AResultat, AValeur);
+      reponse += fin;
+      return std::vector<uint8_t>(reponse.begin(), reponse.end());
+    };
+  }
+
+  std::string FDebutReponse;
+  std::string FFinReponse;
 
  private:
   const platform::TNoeudXml& FParametres;
@@ -88,8 +100,10 @@ std::string TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete) 
       "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>";
   OuvrirElementSoap(reponse, nom + "Response", espaceNoms);
   TAppelInvocateurSoap appel(parametres, octets.size(), reponse);
+  appel.FDebutReponse = reponse;
+  appel.FFinReponse = "</tns:" + nom + "Response></env:Body></env:Envelope>";
   operation->Appeler(interface->Fabrique, *operation, appel);
-  reponse += "</tns:" + nom + "Response></env:Body></env:Envelope>";
+  reponse += appel.FFinReponse;
   return reponse;
 }
 
@@ -109,21 +123,27 @@ std::string TInvocateurSoap::DetailFaute(const ERemotableException& AException) 
 }
 
 std::string TInvocateurSoap::Repondre(const String& AAction, TStream& ARequete) const {
-  String faute;
   try {
     return Invoquer(AAction, ARequete);
-  } catch (const EDecodageSoap& e) {
-    faute = EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfEmetteur);
-  } catch (const ERemotableException& e) {
+  } catch (const Exception& e) {
+    return EnveloppeFaute(e);
+  }
+}
+
+std::string TInvocateurSoap::EnveloppeFaute(const std::exception& AException) const {
+  String faute;
+  if (const auto* decodage = dynamic_cast<const EDecodageSoap*>(&AException)) {
+    faute = EnveloppeFauteSoap12(decodage->Message(), TypeCodeFauteSoap::cfEmetteur);
+  } else if (const auto* remotable = dynamic_cast<const ERemotableException*>(&AException)) {
     std::string detail;
     try {
-      detail = DetailFaute(e);
+      detail = DetailFaute(*remotable);
     } catch (const Exception&) {
       detail.clear();  // a detail that cannot be written: the message alone
     }
-    faute = EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfRecepteur, detail);
-  } catch (const Exception& e) {
-    faute = EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfRecepteur);
+    faute = EnveloppeFauteSoap12(remotable->Message(), TypeCodeFauteSoap::cfRecepteur, detail);
+  } else {
+    faute = EnveloppeFauteSoap12(MessageException(AException), TypeCodeFauteSoap::cfRecepteur);
   }
   return StringVersUtf8(faute);
 }

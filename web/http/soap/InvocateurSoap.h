@@ -50,6 +50,8 @@ class TInvocateurSoap final : public TImplemente<TObjetInterfacable, IInvocateur
 
   // The answer envelope (UTF-8) of one call, faults included.
   [[nodiscard]] std::string Repondre(const String& AAction, TStream& ARequete) const;
+  // The fault envelope of AException, a typed fault with its detail.
+  [[nodiscard]] std::string EnveloppeFaute(const std::exception& AException) const override;
 
  private:
   std::string Invoquer(const String& AAction, TStream& ARequete) const;

@@ -7,6 +7,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Format.h"
+#include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/texte/Chaine.h"
 #include "web/http/soap/EnveloppeSoap.h"
 #include "web/http/soap/FauteSoap.h"
@@ -50,6 +51,9 @@ std::string TInvocateurSoapSimple::Repondre(const String& AAction, TStream& AReq
 
 void TInvocateurSoapSimple::Dispatcher(const String&, const String& AAction, TStream& ARequete, TStream& AReponse) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  // Its operations answer at once: no call they make may take the
+  // request's deferred answer.
+  static_cast<void>(TPorteeAppelServi::Reserver());
   std::string texte;
   try {
     texte = Repondre(AAction, ARequete);

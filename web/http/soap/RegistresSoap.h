@@ -37,6 +37,7 @@
 #include "framework/base/Format.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/objets/Interface.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "web/http/soap/TypesSoap.h"
@@ -171,6 +172,13 @@ class TAppelOperationSoap {
   virtual void LireParametre(const TParametreSoap& AParametre, void* AValeur) = 0;
   // Encodes AValeur into the answer's wrapper, as the element ANom.
   virtual void EcrireValeur(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) = 0;
+  // How a deferred answer (framework/invocation/services/ReponseDifferee.h)
+  // writes its whole envelope with the result of type AResultat (nil: a
+  // procedure); nil when the call cannot defer.
+  virtual TEcritureReponseDifferee EcritureReponseDifferee(const TTypeSoap* AResultat) const {
+    static_cast<void>(AResultat);
+    return nullptr;
+  }
 };
 
 namespace detail {
@@ -215,12 +223,25 @@ void AppelerSoap(const TFabriqueInvocableSoap& AFabrique, const TOperationSoap& 
   const IPtr<IInterface> objet = AFabrique();
   I* service = dynamic_cast<I*>(objet.Get());
   if (!service) LeverErreurInterfaceNonSupportee();
+  // The operation may take its answer to complete it later when its one
+  // output is a result held as it is returned (no object, no T&).
+  constexpr bool differable = (!ParametreRetourSoap<std::tuple_element_t<K, P>>() && ...) &&
+                              (std::is_void_v<typename S::Resultat> ||
+                               std::is_same_v<StockageSoap<typename S::Resultat>,
+                                              std::remove_cvref_t<typename S::Resultat>>);
+  TPorteeAppelServi* const appelServi = TPorteeAppelServi::Reserver();
+  TEcritureReponseDifferee ecriture;
+  if constexpr (differable) ecriture = AAppel.EcritureReponseDifferee(AOperation.Resultat);
+  TPorteeMethodeServie porteeMethode(ecriture ? appelServi : nullptr, !std::is_void_v<typename S::Resultat>,
+                                     std::move(ecriture));
   if constexpr (std::is_void_v<typename S::Resultat>) {
     (service->*M::Pointeur)(PasserSoap<std::tuple_element_t<K, P>>(std::get<K>(valeurs), AOperation.Parametres[K])...);
+    if (porteeMethode.Fermer()) return;
   } else {
     using R = typename S::Resultat;
     StockageSoap<R> resultat(
         (service->*M::Pointeur)(PasserSoap<std::tuple_element_t<K, P>>(std::get<K>(valeurs), AOperation.Parametres[K])...));
+    if (porteeMethode.Fermer()) return;
     AAppel.EcrireValeur("return", AOperation.Resultat, &resultat);
   }
   ((ParametreRetourSoap<std::tuple_element_t<K, P>>()

@@ -100,6 +100,22 @@ void TTraitementRequeteSoap::ValiderSchema(TMemoryStream& AFlux) const {
   }
 }
 
+TDestinationReponseDifferee TTraitementRequeteSoap::DestinationReponseDifferee(TEchangeConnexionHttp& AEchange) const {
+  TDestinationReponseDifferee destination;
+  // The exchange is held until the answer goes; once its server stopped,
+  // completing it does nothing.
+  destination.Envoyer = [echange = IPtr<TEchangeConnexionHttp>(&AEchange)](uint8_t, std::vector<uint8_t> AOctets) {
+    echange->SetReponse(
+        Utf8VersString(std::string_view(reinterpret_cast<const char*>(AOctets.data()), AOctets.size())));
+    echange->TerminerReponseDifferee();
+  };
+  destination.SerialiserException = [invocateur = FInvocateurSoap](const std::exception& AException) {
+    const std::string faute = invocateur->EnveloppeFaute(AException);
+    return std::vector<uint8_t>(faute.begin(), faute.end());
+  };
+  return destination;
+}
+
 void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
   QL_VERIFIER_SEQUENCE(FSequence);
   try {
@@ -122,7 +138,23 @@ void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
       }
     }
     TMemoryStream reponse;
+    // An operation may answer later: the envelope then goes once completed
+    // (its answer not validated), and the server serves other requests
+    // meanwhile.
+    TPorteeAppelServi appel(DestinationReponseDifferee(AEchange));
     FInvocateurSoap->Dispatcher(AEchange.GetUrlRelative(), action, requete, reponse);
+    uint8_t statut = 0;
+    std::vector<uint8_t> differee;
+    if (appel.Differee()) {
+      if (!appel.PrendreReponseTerminee(statut, differee)) {
+        AEchange.DiffererReponse();
+        AEchange.SetCharset(u"UTF-8");
+        AEchange.SetTypeContenu(kTypeContenuSoap12);
+        return;
+      }
+      reponse.Clear();
+      reponse.WriteBuffer(differee.data(), static_cast<int64_t>(differee.size()));
+    }
     if (options.ValiderReponses) ValiderSchema(reponse);
     AEchange.SetReponse(Utf8VersString(
         std::string_view(reinterpret_cast<const char*>(reponse.Memory()), static_cast<size_t>(reponse.GetSize()))));

@@ -31,6 +31,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Flux.h"
+#include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/serialisation/formateurs/ExtensionsMsxml.h"
 #include "platform/boucle/VerificateurSequence.h"
 #include "platform/xml/XmlDocument.h"
@@ -91,6 +92,9 @@ class TTraitementRequeteSoap : public TTraitementRequeteHttp {
   // the stream's document (all its bytes) does not load or does not match
   // the schemas.
   void ValiderSchema(TMemoryStream& AFlux) const;
+  // How an operation's deferred answer reaches AEchange: its envelope, or
+  // the run time's fault envelope, then the exchange's deferred reply.
+  [[nodiscard]] TDestinationReponseDifferee DestinationReponseDifferee(TEchangeConnexionHttp& AEchange) const;
 
   IPtr<IInvocateurSoap> FInvocateurSoap;
   platform::TDocumentXml FWsdl;

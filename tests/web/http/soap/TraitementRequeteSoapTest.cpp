@@ -22,11 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/FluxTexte.h"
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/PicMemoire.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/web/http/EchangeConnexionHttpDeTest.h"
@@ -64,6 +66,33 @@ std::string EntitesEnCascade(char ADerniere) {
 IPtr<IControleAccesSoap> ToutPermis() {
   return Creer<test::TControleAccesSoapDeTest>(test::TControleAccesSoapDeTest::Regle::Tout);
 }
+
+// The action "urn:Lent" takes its call's deferred answer (kept in
+// Reponses), whose text result is answered "<lent>text</lent>"; the others
+// go to ASuite.
+class TInvocateurDiffereDeTest final : public TImplemente<TObjetInterfacable, IInvocateurSoap> {
+ public:
+  explicit TInvocateurDiffereDeTest(IPtr<IInvocateurSoap> ASuite) : TImplemente(true), FSuite(std::move(ASuite)) {}
+
+  void SetEncodage(StringView AEncodage) override { FSuite->SetEncodage(AEncodage); }
+  void SetOptionsConvertisseur(TypeOptionsConvertisseurSoap AOptions) override {
+    FSuite->SetOptionsConvertisseur(AOptions);
+  }
+  void Dispatcher(const String& AChemin, const String& AAction, TStream& ARequete, TStream& AReponse) override {
+    if (AAction != u"urn:Lent") return FSuite->Dispatcher(AChemin, AAction, ARequete, AReponse);
+    TPorteeMethodeServie portee(TPorteeAppelServi::Reserver(), true, [](const void* AValeur, size_t) {
+      const std::string texte = "<lent>" + StringVersUtf8(*static_cast<const String*>(AValeur)) + "</lent>";
+      return std::vector<uint8_t>(texte.begin(), texte.end());
+    });
+    Reponses.push_back(PrendreReponseDifferee());
+    static_cast<void>(portee.Fermer());
+  }
+
+  std::vector<TReponseDifferee> Reponses;
+
+ private:
+  IPtr<IInvocateurSoap> FSuite;
+};
 
 class TraitementRequeteSoap : public ::testing::Test {
  protected:
@@ -475,6 +504,37 @@ TEST(TraitementRequeteSoapConstruction, ABadDescriptionIsRefused) {
       EXPECT_EQ(e.Message(), c.Message) << c.Quoi;
     }
   }
+}
+
+// An operation that defers its answer holds up no other call: while it is
+// pending the port answers others; completed, its envelope goes as SOAP in
+// UTF-8; a failure goes as the run time's fault.
+TEST_F(TraitementRequeteSoap, ADeferredOperationHoldsUpNoOtherCallAndAnswersOnceCompleted) {
+  const IPtr<TInvocateurDiffereDeTest> invocateur = Creer<TInvocateurDiffereDeTest>(IPtr<IInvocateurSoap>(FCalcul));
+  Demarrer(ToutPermis(), IPtr<IInvocateurSoap>(invocateur));
+  const std::string fichier = FBanc.Chemin("lent.xml");
+  std::ofstream(fichier, std::ios::binary) << test::EnveloppeSoap12DeTest("<Lent/>");
+  const auto lancer = [&] {
+    return std::make_unique<test::TProgrammeEnFond>(
+        "/usr/bin/curl", std::vector<std::string>{"curl", "-s", "-w", " %{http_code} %{content_type}", "-H",
+                                                  "Content-Type: application/soap+xml; action=urn:Lent",
+                                                  "--data-binary", "@" + fichier, Url("Calcul")});
+  };
+  const std::unique_ptr<test::TProgrammeEnFond> lent = lancer();
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return invocateur->Reponses.size() == 1; }));
+  for (int i = 0; i < 10; ++i)
+    EXPECT_NE(Additionner("2", "3").Corps.find("<tns:return>5</tns:return>"), std::string::npos) << i;
+  EXPECT_FALSE(lent->Fini());
+  invocateur->Reponses[0].Terminer(String(u"été"));
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return lent->Fini(); }));
+  EXPECT_EQ(lent->Sortie(), "<lent>\xC3\xA9t\xC3\xA9</lent> 200 application/soap+xml; charset=UTF-8\n");
+
+  const std::unique_ptr<test::TProgrammeEnFond> echec = lancer();
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return invocateur->Reponses.size() == 2; }));
+  invocateur->Reponses[1].TerminerEnEchec(Exception(u"Serveur distant muet"));
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return echec->Fini(); }));
+  EXPECT_NE(echec->Sortie().find("env:Receiver"), std::string::npos) << echec->Sortie();
+  EXPECT_NE(echec->Sortie().find("Serveur distant muet"), std::string::npos) << echec->Sortie();
 }
 
 }  // namespace
