@@ -12,6 +12,9 @@
 // from it) and the registration of its class (EnregistrerClasseSoap<ISW...,
 // TSW...>). Only the rows with a class are registered.
 //
+// The access table's rows come from the same rows: each port's operations
+// with the levels declared beside its interface.
+//
 // Registering one service, with the namespace, the prefix, the invoke
 // options and the extension dictionary: its remotable classes and
 // enumerations (those its operations reach and those its port declares
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "web/http/soap/RegistresSoap.h"
 
@@ -83,9 +87,19 @@ const TInterfaceSoap& DeclarerPortSoap(StringView APort, const TypeRecensementSe
   return DeclarerPortSoap(description, APort, A);
 }
 
-// Registers T as the invokable class of I and reads its components.
+// The levels the operations of the port I declare beside it
+// (QL_DROITS_SERVICE_INVOCABLE): the rows of the access table.
+template <class I>
+const TDeclarationDroitsService& DroitsPortSoap() {
+  return QlDroitsService(static_cast<const I*>(nullptr));
+}
+
+// Registers T as the invokable class of I and reads its components. A port
+// served by a class declares its operations' levels.
 template <class I, class T>
 void EnregistrerClasseSoap(const TDictionnaireExtensions& AExtensions) {
+  static_assert(requires { QlDroitsService(static_cast<const I*>(nullptr)); },
+                "a served SOAP port declares its operations' levels (QL_DROITS_SERVICE_INVOCABLE)");
   RegistreInvocationSoap().EnregistrerClasseInvocable<I, T>();
   T::AffecterClassVar(AExtensions);
 }
@@ -100,6 +114,9 @@ struct TypeServiceSoapControleur {
   // Nil while the service has no class: the service is not registered.
   void (*EnregistrerClasse)(const TDictionnaireExtensions& AExtensions) = nullptr;
   void (*LibererClassVar)() = nullptr;
+  // The levels of its operations: the access table's rows for the port
+  // (TableAccesSoapControleur). Nil: every operation of the port is refused.
+  const TDeclarationDroitsService& (*Droits)() = nullptr;
 };
 
 // The 23 services, in registration order.

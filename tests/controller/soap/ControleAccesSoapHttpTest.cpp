@@ -36,7 +36,7 @@ using test::TSWFrameDeTest;
 constexpr char kRacineAcces[] = "/kx/administration/controleur";
 
 // The test port's levels: Lire open to all, Administrer for administrators,
-// Superviser for super administrators, Presenter not named.
+// Superviser for super administrators, Presenter not named: refused to all.
 constexpr TypeAccesOperationSoap kTableFrameDeTest[] = {
     {test::kPortFrameDeTest, u"Lire", nasSansSession},
     {test::kPortFrameDeTest, u"Administrer", nasAdministrateur},
@@ -116,7 +116,7 @@ const std::string kDroitsInsuffisants = "FAUTE Droits insuffisants";
 
 // Each caller against each level: the open operation answers without a
 // session; the others need the session of a user who may; an operation the
-// table does not name needs a super administrator. No object of the service
+// table does not name is refused to everyone. No object of the service
 // is made for a refused call.
 TEST_F(ControleAccesSoapHttp, TheNamedSessionDecidesBeforeTheServiceObjectIsMade) {
   const int32_t super = Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur});
@@ -136,7 +136,7 @@ TEST_F(ControleAccesSoapHttp, TheNamedSessionDecidesBeforeTheServiceObjectIsMade
       {"no header", {}, {"requis/-", kNonAuthentifie, kNonAuthentifie, kNonAuthentifie}},
       {"super administrator",
        Entete(Sessions.Session(gsClientHttp, super)),
-       {"requis/-", "administré", "supervisé", "Ana ()"}},
+       {"requis/-", "administré", "supervisé", kDroitsInsuffisants}},
       {"administrator",
        Entete(Sessions.Session(gsClientHttp, admin)),
        {"requis/-", "administré", kDroitsInsuffisants, kDroitsInsuffisants}},
