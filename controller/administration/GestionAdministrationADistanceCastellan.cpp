@@ -2,6 +2,7 @@
 
 #include "comm/administration/ImplNotifAS_MessagesServeur.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
+#include "controller/servicesdistants/VerificateurDroitsControleur.h"
 #include "controller/delegation/ImplNotifASIntegrationSaml.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/interlocuteurs/Interlocuteurs.h"
@@ -26,6 +27,7 @@ TypeDependancesAdministrationADistance DependancesCastellan(
   dependances.Description = std::move(AInfoProtection);
   dependances.JournalAdmin = ACollaborateurs.JournalAdmin;
   dependances.Sessions = ACollaborateurs.Sessions;
+  dependances.VerificateurDroits = Creer<TVerificateurDroitsControleur>(ACollaborateurs.SessionCourante);
   dependances.TraitementDiffere = ACollaborateurs.TraitementDiffere;
   dependances.ClientSvcMaj = ACollaborateurs.ClientSvcMaj;
   dependances.NotifieurMessages = ACollaborateurs.NotifieurMessages;
