@@ -30,8 +30,8 @@ void ArreterApplicationDebogage() {
 
 }  // namespace
 
-void TSWDebogage::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IDossierSpecial>(AExtensions)});
+void TSWDebogage::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IDossierSpecial>(AExtensions)});
 }
 
 void TSWDebogage::ArreterServeur() {

@@ -56,7 +56,7 @@ class TSWDebogage final : public TImplemente<TSWInvokableClassAvec<TSWDebogage, 
 
  public:
   // The component is required.
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWDebogage
   void ArreterServeur() override;

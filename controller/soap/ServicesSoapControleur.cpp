@@ -216,7 +216,7 @@ std::span<const TypeServiceSoapControleur> ServicesSoapControleur() { return kSe
 std::span<const std::u16string_view> NomsWsdlServicesSoap() { return kNomsWsdlServicesSoap; }
 
 void RecenserServicesSoap(std::span<const TypeServiceSoapControleur> AServices, const TypeRecensementServiceSoap& A,
-                          const TDictionnaireExtensions& AExtensions) {
+                          const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
   size_t recenses = 0;
   try {
     for (const TypeServiceSoapControleur& service : AServices) {
@@ -225,21 +225,21 @@ void RecenserServicesSoap(std::span<const TypeServiceSoapControleur> AServices, 
         continue;
       }
       static_cast<void>(service.DeclarerPort(service.NomPort, A));  // kept by the registry
-      service.EnregistrerClasse(AExtensions);
+      service.EnregistrerClasse(AExtensions, AComposants);
       ++recenses;
     }
   } catch (...) {
     // What the services registered so far hold goes with them; the
     // failing one kept nothing (its AffecterClassVar raised before setting
     // them, or it is released again here all the same).
-    LibererServicesSoap(AServices.first(recenses + 1));
+    LibererServicesSoap(AServices.first(recenses + 1), AComposants);
     throw;
   }
 }
 
-void LibererServicesSoap(std::span<const TypeServiceSoapControleur> AServices) {
+void LibererServicesSoap(std::span<const TypeServiceSoapControleur> AServices, TComposantsServicesSoap& AComposants) {
   for (const TypeServiceSoapControleur& service : AServices)
-    if (service.EnregistrerClasse != nullptr && service.LibererClassVar != nullptr) service.LibererClassVar();
+    if (service.EnregistrerClasse != nullptr && service.LibererClassVar != nullptr) service.LibererClassVar(AComposants);
 }
 
 }  // namespace ql

@@ -87,8 +87,8 @@ void DeclarerFautesSoap(const ISWGestionUtilisateurs*) {
   RegistreInvocationSoap().EnregistrerTypeDeclare<TypeOptionGenerationMotDePasse>(ISWGestionUtilisateurs::IID);
 }
 
-void TSWGestionUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IGestionBaseUtilisateurs>(AExtensions),
+void TSWGestionUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IGestionBaseUtilisateurs>(AExtensions),
                    ComposantRequis<IAdminJournalEvenement>(AExtensions),
                    ComposantRequis<IGestionNetBaseUtilisateurs>(AExtensions),
                    ComposantRequis<IGestionEnvoiMail>(AExtensions),

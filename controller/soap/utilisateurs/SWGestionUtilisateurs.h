@@ -2,7 +2,7 @@
 // GestionUtilisateurs (I_SWGestionUtilisateurs.h). One object per call; it
 // keeps no state between calls. The components it needs are read from the
 // controller's extension dictionary when the port is registered
-// (AffecterClassVar), kept in class variables, copied into each call's object
+// (AffecterClassVar), kept in the server's record of components, copied into each call's object
 // and released at unregistration (LibererClassVar).
 //
 // Every operation reads the user base and, to change it, calls one of the
@@ -111,7 +111,7 @@ class TSWGestionUtilisateurs final
   // Reads the six required components (a missing one raises "Extension non
   // recensée %s" and leaves the class variables as they were) and the two
   // optional ones. Main thread, while no call runs.
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
   // The folder RemplacerFichierProfils accepts files from; empty: "Import"
   // beside the user-base file. Main thread, while no call runs.
   static void SetDossierImport(StringView ADossier);

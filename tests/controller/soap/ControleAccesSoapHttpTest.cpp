@@ -49,7 +49,7 @@ class ControleAccesSoapHttp : public ::testing::Test {
     Extensions.AjouterExtension(test::IComposantRequisDeTest::IID, Creer<test::TComposantDeTest>(u"requis"));
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
     FServeur = test::DemarrerServeurSoapControleur(
         FBanc, FAiguilleur, Sessions, test::ISWFrameDeTest::IID,
         Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
@@ -60,7 +60,7 @@ class ControleAccesSoapHttp : public ::testing::Test {
   ~ControleAccesSoapHttp() override {
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
   }
 
   // The Ident of a new user.
@@ -106,6 +106,8 @@ class ControleAccesSoapHttp : public ::testing::Test {
   test::TSessionsControleurDeTest Sessions;
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{test::ServiceFrameDeTest()};
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;

@@ -98,14 +98,14 @@ class SWGestionUtilisateurs : public ::testing::Test {
     TSWGestionUtilisateurs::SetDossierImport(u"");
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
 
     FServeur = test::DemarrerServeurGestionUtilisateurs(FBanc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateurs() override {
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
     TSWGestionUtilisateurs::SetDossierImport(u"");
   }
 
@@ -186,6 +186,8 @@ class SWGestionUtilisateurs : public ::testing::Test {
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
   // The port's row of the services' table, with its class registered.
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{
       test::ServiceSoapAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs")};
   TAiguilleurHttp FAiguilleur;

@@ -94,8 +94,8 @@ class TSWFrameDeTest final
   }
   ~TSWFrameDeTest() override { --Vivants; }
 
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-    DefinirClassVar({ComposantRequis<IComposantRequisDeTest>(AExtensions),
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+    DefinirClassVar(AComposants, {ComposantRequis<IComposantRequisDeTest>(AExtensions),
                      ComposantOptionnel<IComposantOptionnelDeTest>(AExtensions)});
   }
 
