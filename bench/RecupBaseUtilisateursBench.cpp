@@ -32,7 +32,7 @@
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/logins/QuiUTI.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/InformationsSession.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/base/Exception.h"

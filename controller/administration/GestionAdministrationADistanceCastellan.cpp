@@ -2,7 +2,6 @@
 
 #include "comm/administration/ImplNotifAS_MessagesServeur.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
 #include "controller/delegation/ImplNotifASIntegrationSaml.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/interlocuteurs/Interlocuteurs.h"
@@ -27,7 +26,7 @@ TypeDependancesAdministrationADistance DependancesCastellan(
   dependances.Description = std::move(AInfoProtection);
   dependances.JournalAdmin = ACollaborateurs.JournalAdmin;
   dependances.Sessions = ACollaborateurs.Sessions;
-  dependances.VerificateurDroits = Creer<TVerificateurDroitsControleur>(ACollaborateurs.SessionCourante);
+  dependances.VerificateurDroits = ACollaborateurs.VerificateurDroits;
   dependances.TraitementDiffere = ACollaborateurs.TraitementDiffere;
   dependances.ClientSvcMaj = ACollaborateurs.ClientSvcMaj;
   dependances.NotifieurMessages = ACollaborateurs.NotifieurMessages;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "data/fichiers/I_CallbackFinFabricationFlux.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
@@ -34,7 +34,7 @@ struct IServiceRecupBaseUtilisateurs : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceRecupBaseUtilisateurs,
                      (RecupererBaseUtilisateurs, "AIdCibleCommandesModification, ACallbackFinFabricationFlux"),
                      (RecupererFichierProfils, "out ANomFichier"))
-// The right each operation needs (controller/soap/NiveauAccesSoap.h), checked
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
 // by the serving list before the call runs; an operation missing here is
 // refused. The whole base goes only to the product's server processes, the
 // application and an administrator's console (AccesProcessusServeur.h).

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
@@ -64,7 +64,7 @@ QL_SERVICE_INVOCABLE(IServiceSecuriteServeurTCP,
                      (SetInterdictionApplication, "AInterdictionApplication"),
                      (SetBlocsIpBlacklistage, "ABlocsIpBlacklistage"),
                      (EffacerBlackList))
-// The right each operation needs (controller/soap/NiveauAccesSoap.h), checked
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
 // by the serving list before the call runs; an operation missing here is
 // refused. The level's reading is anyone's (it carries no session); the workstations and the settings
 // are the server administrator's.

@@ -4,7 +4,7 @@
 // progress of the logins it relays.
 #pragma once
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -24,7 +24,7 @@ struct IServiceSignalementCallbackPasserelle : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceSignalementCallbackPasserelle,
                      (SignalerNouvellePasserelleLogin, "AIdentifiantPasserelle, ACallbackLogin"))
-// The right each operation needs (controller/soap/NiveauAccesSoap.h), checked
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
 // by the serving list before the call runs; an operation missing here is
 // refused. Only a server process announces a gateway (AccesProcessusServeur.h).
 QL_DROITS_SERVICE_INVOCABLE(IServiceSignalementCallbackPasserelle,

@@ -49,7 +49,7 @@
 #include <string_view>
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
 #include "framework/base/Chaine.h"
 #include "framework/objets/ObjetInterfacable.h"

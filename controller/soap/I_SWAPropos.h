@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -34,7 +34,7 @@ struct ISWAPropos : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(ISWAPropos, (GetInfosVersion))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused.
 QL_DROITS_SERVICE_INVOCABLE(ISWAPropos,
     (GetInfosVersion, DroitNiveau(nasSuperAdministrateur)))

@@ -3,7 +3,7 @@
 // servers connect with, remembered by the controller.
 #pragma once
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -24,7 +24,7 @@ QL_SERVICE_INVOCABLE(ISWConfigurationLoginsServicesServeurLicences,
                      (SetInfosLoginServiceServeurDonnees, "AIdentService, ALogin, AEmpreinte"),
                      (SetInfosLoginServiceServeurSecondaire, "AIdentService, ALogin, AEmpreinte"))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused.
 QL_DROITS_SERVICE_INVOCABLE(ISWConfigurationLoginsServicesServeurLicences,
     (SetInfosLoginServiceServeurDonnees, DroitNiveau(nasSuperAdministrateur)),

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -28,7 +28,7 @@ QL_SERVICE_INVOCABLE(ISWGestionCertificats, (AffecteEmpreinteSha1CertificatSigna
                      (AffecterPeriodeRotationClesSymetriques, "APeriode"),
                      (AffecterRechiffrementUrgenceProchainDemarrage, "ARechiffrement"))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused.
 QL_DROITS_SERVICE_INVOCABLE(ISWGestionCertificats,
     (AffecteEmpreinteSha1CertificatSignature, DroitNiveau(nasSuperAdministrateur)),

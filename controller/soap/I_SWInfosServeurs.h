@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -155,7 +155,7 @@ QL_SERVICE_INVOCABLE(
     (SetPortTcpPublicServeurSecondaire, "AGUID, APortTcpPublic"), (MarquerServeurSecondaireArrete, "AGUID"),
     (SupprimerServeurSecondaire, "AGUID"), (CorrigerEtatsServeursSelonRealite, "AAvecCorrection"))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused.
 QL_DROITS_SERVICE_INVOCABLE(ISWInfosServeurs,
     (GetListeServeurDonnees, DroitNiveau(nasAdministrateur)),

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -107,7 +107,7 @@ QL_SERVICE_INVOCABLE(ISWParametresSecurite, (GetModePasDeBlackListage), (GetMode
                      (AjouterBlocIpBlackListage, "ABlocIp, AGenre"), (SupprimerBlocIpBlackListage, "ABlocIp, AGenre"),
                      (SetBlocsIpBlackListage, "ABlocsIpBlackListage"), (EffacerBlackList))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused.
 QL_DROITS_SERVICE_INVOCABLE(ISWParametresSecurite,
     (GetModePasDeBlackListage, DroitNiveau(nasSuperAdministrateur)),

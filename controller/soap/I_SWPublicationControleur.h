@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -93,7 +93,7 @@ QL_SERVICE_INVOCABLE(ISWPublicationControleur, (EstEnService), (ArreterMiseEnSer
                      (SetParametresPublication, "AParam"),
                      (SetInfosConnexionExterneClientLourd, "AParametres"))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused.
 QL_DROITS_SERVICE_INVOCABLE(ISWPublicationControleur,
     (EstEnService, DroitNiveau(nasSuperAdministrateur)),

@@ -2,7 +2,7 @@
 // tool reads of the controller's health.
 #pragma once
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -20,7 +20,7 @@ struct ISWSurveillanceCastellan : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(ISWSurveillanceCastellan, (GetInformations), (GetInfosToutProxies, "ANomFichierCompletLocal"))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused.
 QL_DROITS_SERVICE_INVOCABLE(ISWSurveillanceCastellan,
     (GetInformations, DroitNiveau(nasSuperAdministrateur)),

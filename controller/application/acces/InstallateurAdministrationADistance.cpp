@@ -12,6 +12,7 @@
 #include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
 #include "controller/servicesdistants/ServiceASOptionsDynamiquesServeur.h"
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
 #include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 #include "controller/servicesdistants/console/ServiceAdministrationApplicatifServeurAS.h"
@@ -105,7 +106,8 @@ TPorteeEnregistrements InstallerAdministrationADistance(TContexteInstallationCon
           dictionnaire.Get<IGestionParametresServiceWebAdmin>(false), AContexte.BaseBBEE, AContexte.ConfigurationBBEE,
           AContexte.Delegation, AContexte.SessionCourante, AContexte.Sessions,
           dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false), EmplacementsAdministrationADistance(AContexte),
-          nullptr, dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Trouver(TGestionAdministrationADistanceCastellan::kRolesInterlocuteurPrincipal)});
+          nullptr, dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Trouver(TGestionAdministrationADistanceCastellan::kRolesInterlocuteurPrincipal),
+          Creer<TVerificateurDroitsControleur>(AContexte.SessionCourante)});
   administration->SetPortTcpParDefaut(kPortAdministrationADistance);
   portee.Enregistrer(IGestionAdministrationADistance::IID, administration);
   // The console services on the pipe's list go with the manager, whether or

@@ -15,7 +15,7 @@
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/invocation/services/DeclProxyNotification.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "security/ManagerServiceLogin.h"

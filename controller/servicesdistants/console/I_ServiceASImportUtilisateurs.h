@@ -4,7 +4,7 @@
 // administration clients only.
 #pragma once
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -22,7 +22,7 @@ struct IServiceASImportUtilisateurs : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceASImportUtilisateurs, (ImporterUtilisateurs, "ANomFichier"),
                      (FusionnerUtilisateurs, "ANomFichier, AAvecPolitiquesSecurite"))
-// The right each operation needs (controller/soap/NiveauAccesSoap.h), checked
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
 // by the serving list before the call runs; an operation missing here is
 // refused. Replacing or merging the base needs the right to put it into service;
 // the file each call names is checked by the call.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "data/administration/Type_ContextesServeurDonnees.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
@@ -63,7 +63,7 @@ QL_SERVICE_INVOCABLE(IServiceASPublicationServeurLicences, (GetParametresPublica
                      (SetPortUDP, "APortUDP"), (SetAdresseGroupeMulticastIPV4, "AAdresse"),
                      (SetPortTCP, "APortTCP"), (SetAdresseEcoute, "AAdresseEcoute"), (InitialiserParametres),
                      (MettreEnService, "AContexte"), (ArreterMiseEnService, "AContexte"), (GetInfosEtatServeur))
-// The right each operation needs (controller/soap/NiveauAccesSoap.h), checked
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
 // by the serving list before the call runs; an operation missing here is
 // refused. Reading is any console's (the calls carry no session); every change needs the right to put
 // the base into service.

@@ -5,7 +5,7 @@
 // only.
 #pragma once
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -28,7 +28,7 @@ struct IServiceAdministrationApplicatifServeur : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceAdministrationApplicatifServeur, (StopperApplication),
                      (AffecterLibelles, "ANom, ADescriptif"), (GetConfigRapportErreur),
                      (SetConfigRapportErreur, "ActiveAuto"), (GenererException))
-// The right each operation needs (controller/soap/NiveauAccesSoap.h), checked
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
 // by the serving list before the call runs; an operation missing here is
 // refused. Stopping needs the right to stop the controller; reading the error
 // report setting is any console session's; the rest is the server

@@ -3,7 +3,7 @@
 // base (its users and groups created or updated from the file).
 #pragma once
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -19,7 +19,7 @@ struct ISWProfilsUtilisateurs : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(ISWProfilsUtilisateurs, (FusionnerFichierProfils, "AFichierProfil"))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused.
 QL_DROITS_SERVICE_INVOCABLE(ISWProfilsUtilisateurs,
     (FusionnerFichierProfils, DroitNiveau(nasSuperAdministrateur)))

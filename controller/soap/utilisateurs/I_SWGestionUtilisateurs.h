@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -302,7 +302,7 @@ QL_SERVICE_INVOCABLE(
     (SupprimerIdentifiantHebergementDUtilisateur, "AIdentUtilisateur"),
     (GererDesactivation, "AIdentUtilisateur, ADesactive"), (GetFluxBaseProfils))
 
-// The level each operation needs (NiveauAccesSoap.h); an operation missing
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
 // here is refused. The hosting console's logins carry the caller's
 // credentials, or only say whether the first super administrator must be
 // created; the whole base and the super administrators' passwords need a

@@ -7,7 +7,7 @@
 //     (Arreter, TDroitOperation{kNiveauSession, TypeCapaciteAdministrationServeur::ArreterServeur}))
 //
 // A right is a level, which the serving side's verifier reads (the
-// controller's levels: controller/soap/NiveauAccesSoap.h), and optionally a
+// controller's levels: controller/servicesdistants/droits/NiveauAccesControleur.h), and optionally a
 // capability of IDroitAdministrationServeur the caller's session must grant
 // as well. Each name is checked at compile time against the interface's
 // methods.

@@ -26,7 +26,7 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/administration/AbonnesAdministrationADistance.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/InformationApplication.h"

@@ -25,7 +25,7 @@
 #include "controller/logins/GestionnairesIdentificationQuorlane.h"
 #include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/boucle/ServicesApplication.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/base/HachageGUID.h"

@@ -24,7 +24,7 @@
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/fichiers/CreationNetBase.h"
 #include "data/netbase/NetBase.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"

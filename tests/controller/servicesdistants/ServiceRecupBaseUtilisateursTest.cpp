@@ -21,7 +21,7 @@
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/logins/QuiUTI.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/netbase/NetBase.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/base/Flux.h"

@@ -15,7 +15,7 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
 #include "controller/servicesdistants/ServiceSecuriteServeurTCP.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"

@@ -12,7 +12,7 @@
 
 #include "comm/blacklistage/BlackListageServeurTCP.h"
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"

@@ -13,7 +13,7 @@
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "controller/logins/QuiUTI.h"
 #include "data/sessions/InformationsSession.h"

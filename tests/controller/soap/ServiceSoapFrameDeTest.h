@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "controller/soap/SWInvokableClass.h"
 #include "framework/base/Chaine.h"

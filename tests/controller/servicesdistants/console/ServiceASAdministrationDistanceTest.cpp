@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/invocation/services/I_InfoServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"

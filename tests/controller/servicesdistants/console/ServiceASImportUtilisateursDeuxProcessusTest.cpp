@@ -22,7 +22,7 @@
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"

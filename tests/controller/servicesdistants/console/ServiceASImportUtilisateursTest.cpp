@@ -23,7 +23,7 @@
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/logins/DroitsApplicationUTI.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/objets/DictionnaireExtensions.h"

@@ -20,7 +20,7 @@
 #include "comm/tcp/VclServeur.h"
 #include "controller/administration/AdminControleurPublication.h"
 #include "controller/parametres/StockageParametresConnexionServeur.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "controller/journaux/StockagePolitiqueRapportErreur.h"
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"

@@ -1,5 +1,5 @@
 // The controller's answer to the rights its remote operations declare
-// (QL_DROITS_SERVICE_INVOCABLE, levels of controller/soap/NiveauAccesSoap.h)
+// (QL_DROITS_SERVICE_INVOCABLE, levels of controller/servicesdistants/droits/NiveauAccesControleur.h)
 // for the calls over TCP and the local socket: the serving list asks it
 // once the call's session is current, before the method runs
 // (TListeProxiesServicesInvocables::SetVerificateurDroits).

@@ -7,7 +7,7 @@
 //
 // The SOAP levels are read by TControleAccesSoapControleur (its header says
 // what each one asks); the levels of calls over TCP and the local socket by
-// TVerificateurDroitsControleur (controller/servicesdistants/).
+// TVerificateurDroitsControleur (VerificateurDroitsControleur.h beside it).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "controller/servicesdistants/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 
 #include <utility>
 
 #include "controller/servicesdistants/AccesProcessusServeur.h"
-#include "controller/soap/NiveauAccesSoap.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 
