@@ -155,7 +155,7 @@ class TBancGestionUtilisateurs {
       if (service.NomPort == u"GestionUtilisateurs") FServices.push_back(service);
     RecenserServicesSoap(FServices, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                      kOptionsInvocationServicesSoap},
-                         FExtensions);
+                         FExtensions, FComposantsSoap);
 
     // The description the SOAP handler checks envelopes against: the port's
     // template with its fixed placeholders filled.
@@ -198,7 +198,7 @@ class TBancGestionUtilisateurs {
   ~TBancGestionUtilisateurs() {
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(FServices);
+    LibererServicesSoap(FServices, FComposantsSoap);
   }
   TBancGestionUtilisateurs(const TBancGestionUtilisateurs&) = delete;
   TBancGestionUtilisateurs& operator=(const TBancGestionUtilisateurs&) = delete;
@@ -234,6 +234,8 @@ class TBancGestionUtilisateurs {
   const IPtr<test::TGestionEnvoiMailDeTest> FMail = Creer<test::TGestionEnvoiMailDeTest>();
   const IPtr<TListePersistanceParametresApplicatif> FParametres = Creer<TListePersistanceParametresApplicatif>();
   TDictionnaireExtensions FExtensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap FComposantsSoap;
   std::vector<TypeServiceSoapControleur> FServices;
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;

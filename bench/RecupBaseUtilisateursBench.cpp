@@ -32,6 +32,7 @@
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/logins/QuiUTI.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/InformationsSession.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/base/Exception.h"
@@ -99,6 +100,7 @@ struct TRecupBench {
                               Creer<TInformationsSessionClientExecutable>(informations));
 
     CreerService<TServiceGestionProxies>(&Services, nullptr);
+    Services.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(SessionCourante));
     CreerService<TServiceRecupBaseUtilisateurs>(&Services, SessionCourante, IPtr<IGestionNetBaseUtilisateurs>(Gestion),
                                                 nullptr);
     Connexion = Creer<TConnexionBoucleLocale>(kTousTypesClients, &Services);

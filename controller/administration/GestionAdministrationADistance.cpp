@@ -208,6 +208,7 @@ void TGestionAdministrationADistance::Lancer(const TDeclarationNotificationsCons
 }
 
 void TGestionAdministrationADistance::CreerServices(TListeProxiesServicesInvocables& AServices) {
+  AServices.SetVerificateurDroits(FDependances.VerificateurDroits);
   const TEmplacementsAdministrationADistance& e = FDependances.Emplacements;
   Lancer(e.AdministrationApplicatifServeur, AServices, *this);
   Lancer(e.GestionUtilisateurs, AServices, *this);

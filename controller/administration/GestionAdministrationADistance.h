@@ -40,6 +40,7 @@
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/configuration/PersistanceInfosServeursAdministres.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/resultats/I_RefJsonObject.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
@@ -128,6 +129,10 @@ struct TypeDependancesAdministrationADistance {
   IPtr<INotifieurMessagesServeur> NotifieurMessages;
   // The pipe watcher's clock (the system's when nil).
   IPtr<IHorlogeTicks> Horloge;
+  // Answers the rights the console services declare, set on the pipe's
+  // service list before they are made (nil: their declared operations are
+  // refused).
+  IPtr<IVerificateurDroitsOperations> VerificateurDroits;
   TEmplacementsAdministrationADistance Emplacements;
 };
 

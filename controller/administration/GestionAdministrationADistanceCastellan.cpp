@@ -26,6 +26,7 @@ TypeDependancesAdministrationADistance DependancesCastellan(
   dependances.Description = std::move(AInfoProtection);
   dependances.JournalAdmin = ACollaborateurs.JournalAdmin;
   dependances.Sessions = ACollaborateurs.Sessions;
+  dependances.VerificateurDroits = ACollaborateurs.VerificateurDroits;
   dependances.TraitementDiffere = ACollaborateurs.TraitementDiffere;
   dependances.ClientSvcMaj = ACollaborateurs.ClientSvcMaj;
   dependances.NotifieurMessages = ACollaborateurs.NotifieurMessages;

@@ -51,6 +51,9 @@ struct TypeCollaborateursAdministrationADistanceCastellan {
   IPtr<IHorlogeTicks> Horloge;
   // The controller's main interlocutor (roles 8), linked with the pipe's.
   IPtr<IInterlocuteur> InterlocuteurPrincipal;
+  // Answers the rights the console services declare (nil: their declared
+  // operations are refused).
+  IPtr<IVerificateurDroitsOperations> VerificateurDroits;
 };
 
 class TGestionAdministrationADistanceCastellan : public TGestionAdministrationADistance {

@@ -86,7 +86,9 @@ TAdministrationHttpCastellan::TAdministrationHttpCastellan(TypeExtensionsAdminis
       FJournalEmail(std::move(AJournalEmail)),
       FComposants(std::move(AComposants)) {}
 
-TAdministrationHttpCastellan::~TAdministrationHttpCastellan() { LibererServicesSoap(ServicesSoapControleur()); }
+TAdministrationHttpCastellan::~TAdministrationHttpCastellan() {
+  LibererServicesSoap(ServicesSoapControleur(), FComposantsServicesSoap);
+}
 
 void TAdministrationHttpCastellan::InitialiserJournaux(const String& ADossierJournaux) {
   TAdministrationADistanceHttp::InitialiserJournaux(ADossierJournaux);
@@ -156,7 +158,7 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),
                              {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices, kOptionsInvocationServicesSoap},
-                             dictionnaire);
+                             dictionnaire, FComposantsServicesSoap);
 }
 
 }  // namespace ql

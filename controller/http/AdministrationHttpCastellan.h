@@ -45,6 +45,7 @@
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/parametres/I_ParametresConnexionClientRiche.h"
+#include "controller/soap/SWInvokableClass.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "web/http/I_ActivationFonctionnalite.h"
@@ -107,6 +108,8 @@ class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {
   const String FFichierProjetTests;
   const IPtr<ICustomJournal> FJournalEmail;
   const TypeComposantsAdministrationHttpCastellan FComposants;
+  // The components of the SOAP services this server registers.
+  TComposantsServicesSoap FComposantsServicesSoap;
 };
 
 }  // namespace ql

@@ -20,21 +20,6 @@ bool AccesProcessusServeurAdministreServeur(TQuiUTI& AQui) {
          base->GetTable<TXiAffectationUtilisateur>()->AUneAutorisationParmi(numero, {GA_Admin});
 }
 
-bool AccesProcessusServeurAutorise(const IPtr<ISessionUtilisateur>& ASession) {
-  if (!ASession || ASession->EstInvalide()) return false;
-  const TypeGenreSession genreSession = ASession->GetGenre();
-  if (genreSession == gsApplicative) return true;
-  if (genreSession != gsClientExecutable) return false;
-  IPtr<IInformationsSessionClientExecutable> informations;
-  if (!ASession->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations)) return false;
-  auto* const qui = dynamic_cast<TQuiUTI*>(ASession->GetQui());
-  if (qui == nullptr) return false;
-  const TypeGenreApplicationQuorlane genre = informations->GetGenreApplication();
-  if (EstGenreProcessusServeur(genre)) return AccesProcessusServeurAdministreServeur(*qui);
-  if (genre == KAP_AdminControleur) return qui->EstSuperAdministrateur() || qui->EstAdminBasePotentiel();
-  return false;
-}
-
 }  // namespace
 
 bool EstGenreProcessusServeur(TypeGenreApplicationQuorlane AGenre) {
@@ -48,6 +33,21 @@ bool EstGenreProcessusServeur(TypeGenreApplicationQuorlane AGenre) {
     default:
       return false;
   }
+}
+
+bool AccesProcessusServeurAutorise(const IPtr<ISessionUtilisateur>& ASession) {
+  if (!ASession || ASession->EstInvalide()) return false;
+  const TypeGenreSession genreSession = ASession->GetGenre();
+  if (genreSession == gsApplicative) return true;
+  if (genreSession != gsClientExecutable) return false;
+  IPtr<IInformationsSessionClientExecutable> informations;
+  if (!ASession->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations)) return false;
+  auto* const qui = dynamic_cast<TQuiUTI*>(ASession->GetQui());
+  if (qui == nullptr) return false;
+  const TypeGenreApplicationQuorlane genre = informations->GetGenreApplication();
+  if (EstGenreProcessusServeur(genre)) return AccesProcessusServeurAdministreServeur(*qui);
+  if (genre == KAP_AdminControleur) return qui->EstSuperAdministrateur() || qui->EstAdminBasePotentiel();
+  return false;
 }
 
 void VerifierAccesProcessusServeur(const IPtr<ISessionUtilisateur>& ASession) {

@@ -25,6 +25,8 @@ namespace ql {
 // The client kinds of the product's server processes.
 [[nodiscard]] bool EstGenreProcessusServeur(TypeGenreApplicationQuorlane AGenre);
 
+// Whether ASession is accepted; false for none.
+[[nodiscard]] bool AccesProcessusServeurAutorise(const IPtr<ISessionUtilisateur>& ASession);
 void VerifierAccesProcessusServeur(const IPtr<ISessionUtilisateur>& ASession);
 
 }  // namespace ql

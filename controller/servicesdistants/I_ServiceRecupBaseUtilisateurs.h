@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "data/fichiers/I_CallbackFinFabricationFlux.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
@@ -33,6 +34,13 @@ struct IServiceRecupBaseUtilisateurs : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceRecupBaseUtilisateurs,
                      (RecupererBaseUtilisateurs, "AIdCibleCommandesModification, ACallbackFinFabricationFlux"),
                      (RecupererFichierProfils, "out ANomFichier"))
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
+// by the serving list before the call runs; an operation missing here is
+// refused. The whole base goes only to the product's server processes, the
+// application and an administrator's console (AccesProcessusServeur.h).
+QL_DROITS_SERVICE_INVOCABLE(IServiceRecupBaseUtilisateurs,
+    (RecupererBaseUtilisateurs, DroitNiveau(nasProcessusServeur)),
+    (RecupererFichierProfils, DroitNiveau(nasProcessusServeur)))
 
 // The service's description, its callback travelling back to the caller
 // through AFabrique's invokers; both the serving side and a caller's proxy

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
@@ -63,6 +64,24 @@ QL_SERVICE_INVOCABLE(IServiceSecuriteServeurTCP,
                      (SetInterdictionApplication, "AInterdictionApplication"),
                      (SetBlocsIpBlacklistage, "ABlocsIpBlacklistage"),
                      (EffacerBlackList))
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
+// by the serving list before the call runs; an operation missing here is
+// refused. The level's reading is anyone's (it carries no session); the workstations and the settings
+// are the server administrator's.
+QL_DROITS_SERVICE_INVOCABLE(IServiceSecuriteServeurTCP,
+    (GetModePasDeBlackListage, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (GetModeBlackListageMachine, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (GetListePostesConnectes, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (GetDatesSaturation, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (GetNiveauSecurite, DroitNiveau(nasSansSession)),
+    (GetParametres, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (SetModePasDeBlackListage, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (SetModeBlackListageMachine, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (SetNiveauSecurite, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (SetOptionsSecurite, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (SetInterdictionApplication, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (SetBlocsIpBlacklistage, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (EffacerBlackList, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)))
 
 // The method options of the declaration: the lists and the settings carry
 // 0x1000, the level 0x100 (no session: anyone may read it), the others none.

@@ -4,6 +4,7 @@
 // progress of the logins it relays.
 #pragma once
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -23,6 +24,11 @@ struct IServiceSignalementCallbackPasserelle : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceSignalementCallbackPasserelle,
                      (SignalerNouvellePasserelleLogin, "AIdentifiantPasserelle, ACallbackLogin"))
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
+// by the serving list before the call runs; an operation missing here is
+// refused. Only a server process announces a gateway (AccesProcessusServeur.h).
+QL_DROITS_SERVICE_INVOCABLE(IServiceSignalementCallbackPasserelle,
+    (SignalerNouvellePasserelleLogin, DroitNiveau(nasProcessusServeur)))
 
 // The option word of the callback interface's description.
 inline constexpr uint32_t kOptionsCallbackPasserelleLogin = 0x800000;

@@ -28,7 +28,6 @@ void TServiceRecupBaseUtilisateurs::DeclarerProxies() {
 std::vector<uint8_t> TServiceRecupBaseUtilisateurs::RecupererBaseUtilisateurs(
     const TGUID& AIdCibleCommandesModification, const IPtr<ICallbackFinFabricationFlux>& ACallbackFinFabricationFlux) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierAccesProcessusServeur(GetSession());
   TNetBase* const netBase = FGestionBase ? FGestionBase->GetNetBase() : nullptr;
   if (netBase == nullptr)
     throw Exception(ChargerChaineRessource(ServiceASGestionUtilisateurs_RS_BaseUtilisateursAbsente));
@@ -41,7 +40,6 @@ std::vector<uint8_t> TServiceRecupBaseUtilisateurs::RecupererBaseUtilisateurs(
 std::vector<uint8_t> TServiceRecupBaseUtilisateurs::RecupererFichierProfils(String& ANomFichier) {
   QL_VERIFIER_SEQUENCE(FSequence);
   ANomFichier.clear();
-  VerifierAccesProcessusServeur(GetSession());
   if (!FGestionBase) return {};
   ANomFichier = TPath::NomDe(FGestionBase->GetCheminFichier());
   TStream* const source = FGestionBase->GetFluxFichier();

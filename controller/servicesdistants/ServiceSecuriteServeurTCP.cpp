@@ -27,31 +27,26 @@ IBlackListageServeurTCP& TServiceSecuriteServeurTCP::Blacklistage() const {
   return *FBlacklistage;
 }
 
-IBlackListageServeurTCP& TServiceSecuriteServeurTCP::BlacklistageAdministre() const {
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
-  return Blacklistage();
-}
-
 bool TServiceSecuriteServeurTCP::GetModePasDeBlackListage() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  return BlacklistageAdministre().GetModePasDeBlacklistage();
+  return Blacklistage().GetModePasDeBlacklistage();
 }
 
 bool TServiceSecuriteServeurTCP::GetModeBlackListageMachine() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  return BlacklistageAdministre().GetModeBlackListageMachine();
+  return Blacklistage().GetModeBlackListageMachine();
 }
 
 TArrayIPsPosteConnecte TServiceSecuriteServeurTCP::GetListePostesConnectes() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  TArrayIPsPosteConnecte postes = BlacklistageAdministre().ListeIPPostesConnectes();
+  TArrayIPsPosteConnecte postes = Blacklistage().ListeIPPostesConnectes();
   std::erase_if(postes, [](const TypeIPPosteConnecte& APoste) { return APoste.IP.empty(); });
   return postes;
 }
 
 std::vector<TDateTime> TServiceSecuriteServeurTCP::GetDatesSaturation() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  return BlacklistageAdministre().ListeEvenementsLimitationDemandeDePresence();
+  return Blacklistage().ListeEvenementsLimitationDemandeDePresence();
 }
 
 int32_t TServiceSecuriteServeurTCP::GetNiveauSecurite() {
@@ -64,7 +59,7 @@ void TServiceSecuriteServeurTCP::GetParametres(int32_t& ANiveauSecurite, bool& A
                                                TypeParametreInterdictionApplication& AInterdictionApplication,
                                                TypeBlocsIpBlacklistage& ABlocsIpBlacklistage) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  IBlackListageServeurTCP& blacklistage = BlacklistageAdministre();
+  IBlackListageServeurTCP& blacklistage = Blacklistage();
   ABlocsIpBlacklistage = {};
   blacklistage.LireParametresSecurite(ANiveauSecurite, AFiltrageDesApplications, AGererParInterdiction,
                                       AInterdictionApplication, ABlocsIpBlacklistage);
@@ -72,39 +67,37 @@ void TServiceSecuriteServeurTCP::GetParametres(int32_t& ANiveauSecurite, bool& A
 
 void TServiceSecuriteServeurTCP::SetModePasDeBlackListage(bool AValeur) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  BlacklistageAdministre().SetModePasDeBlacklistage(AValeur);
+  Blacklistage().SetModePasDeBlacklistage(AValeur);
 }
 
 void TServiceSecuriteServeurTCP::SetModeBlackListageMachine(bool AValeur) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  BlacklistageAdministre().SetModeBlackListageMachine(AValeur);
+  Blacklistage().SetModeBlackListageMachine(AValeur);
 }
 
 void TServiceSecuriteServeurTCP::SetNiveauSecurite(int32_t ANiveauSecurite) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  BlacklistageAdministre().SetNiveauSecurite(ANiveauSecurite);
+  Blacklistage().SetNiveauSecurite(ANiveauSecurite);
 }
 
 void TServiceSecuriteServeurTCP::SetOptionsSecurite(bool AFiltrageDesApplications, bool AGererParInterdiction) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  BlacklistageAdministre().SetFiltrage(AFiltrageDesApplications, AGererParInterdiction);
+  Blacklistage().SetFiltrage(AFiltrageDesApplications, AGererParInterdiction);
 }
 
 void TServiceSecuriteServeurTCP::SetInterdictionApplication(
     const TypeParametreInterdictionApplication& AInterdictionApplication) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  BlacklistageAdministre().SetInterdictionApplication(AInterdictionApplication.FValeur);
+  Blacklistage().SetInterdictionApplication(AInterdictionApplication.FValeur);
 }
 
 void TServiceSecuriteServeurTCP::SetBlocsIpBlacklistage(const TypeBlocsIpBlacklistage& ABlocsIpBlacklistage) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  BlacklistageAdministre().SetBlocsIpBlacklistage(ABlocsIpBlacklistage);
+  Blacklistage().SetBlocsIpBlacklistage(ABlocsIpBlacklistage);
 }
 
 void TServiceSecuriteServeurTCP::EffacerBlackList() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  // The refusal stays the caller's "Droits insuffisants".
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
   try {
     if (FBlacklistage) FBlacklistage->EffacerBlacklist();
     if (FJournal)

@@ -3,9 +3,10 @@
 //
 //   CreerService<TServiceSecuriteServeurTCP>(liste, fournisseurSession, blacklistage, journal);
 //
-// Every operation but GetNiveauSecurite is for a super administrator's
-// session only (the connected workstations and the settings are not for any
-// session); the level alone may be read by any caller. Unblocking the
+// Every operation but GetNiveauSecurite needs the server administration
+// capability (the connected workstations and the settings are not for any
+// session); the level alone may be read by any caller. The rights are
+// declared beside the interface and checked by the serving list. Unblocking the
 // suspended addresses is written to the operations journal. Offered to
 // every kind of client. Main thread only, as the blacklisting.
 #pragma once
@@ -62,8 +63,6 @@ class TServiceSecuriteServeurTCP : public TImplemente<TServiceInvocableAvecSessi
   void DeclarerProxies() override;
 
  private:
-  // The super administrator's check, then the blacklisting.
-  IBlackListageServeurTCP& BlacklistageAdministre() const;
   IBlackListageServeurTCP& Blacklistage() const;
 
   IPtr<IBlackListageServeurTCP> FBlacklistage;

@@ -25,8 +25,8 @@ void TServiceSignalementCallbackPasserelle::DeclarerProxies() {
 void TServiceSignalementCallbackPasserelle::SignalerNouvellePasserelleLogin(
     const TGUID& AIdentifiantPasserelle, const IPtr<ICallbackPasserelleLogin>& ACallbackLogin) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  // The caller is a server process (its declared right).
   const IPtr<ISessionUtilisateur> session = GetSession();
-  VerifierAccesProcessusServeur(session);
   if (!FCallbacks)
     throw Exception(ChargerChaineRessource(ServiceSignalementCallbackPasserelle_RS_GestionCallbacksAbsente));
   // Looked up first, so that a session without it registers nothing.

@@ -4,7 +4,7 @@
 //
 //   CreerService<TServiceSignalementCallbackPasserelle>(liste, fournisseurSession, fabrique, callbacks);
 //
-// Only a server process may announce a gateway (VerifierAccesProcessusServeur,
+// Only a server process may announce a gateway (its declared right,
 // controller/servicesdistants/AccesProcessusServeur.h); a gateway identifier that
 // another interlocutor registered, and whose session is still open, is not
 // taken over (the same interlocutor may replace its own callback). Offered

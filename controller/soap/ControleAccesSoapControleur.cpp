@@ -1,65 +1,46 @@
 #include "controller/soap/ControleAccesSoapControleur.h"
 
 #include <algorithm>
+#include <deque>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
+#include "controller/soap/ServicesSoapControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/sessions/I_QuiUtilisateurUTI.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/invocation/sessions/Qui.h"
+#include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "web/http/EchangeConnexionHttp.h"
 
 namespace ql {
 
 namespace {
 
-constexpr std::u16string_view kPortGestionUtilisateursAcces = u"GestionUtilisateurs";
-constexpr std::u16string_view kPortInfosServeursAcces = u"InfosServeurs";
-
-constexpr TypeAccesOperationSoap kTableAccesSoapControleur[] = {
-    // The login operations of the hosting console: they carry the caller's
-    // credentials, or only say whether the first super administrator must
-    // be created.
-    {kPortGestionUtilisateursAcces, u"GetConnexionExterneAutorisee", nasSansSession},
-    {kPortGestionUtilisateursAcces, u"GetConnexionAdministrateurServeurAutorisee", nasSansSession},
-    {kPortGestionUtilisateursAcces, u"VerifierAccesUrlConsoleHebergement", nasSansSession},
-    {kPortGestionUtilisateursAcces, u"VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur",
-     nasSansSession},
-    {kPortGestionUtilisateursAcces, u"DemandeGenerationMotDePasseTelechargementCertificat", nasSansSession},
-    {kPortGestionUtilisateursAcces, u"VerifierAutorisationTelechargementCertificatAdministrateur", nasSansSession},
-    {kPortGestionUtilisateursAcces, u"NecessiteCreationPremierSuperAdministrateur", nasSansSession},
-    // The first super administrator, while the base has none able to log in.
-    {kPortGestionUtilisateursAcces, u"CreerSessionPourCreationPremierSuperAdministrateur",
-     nasCreationPremierSuperAdministrateur},
-    {kPortGestionUtilisateursAcces, u"CreerPremierSuperAdministrateur", nasSessionPremiereConnexion},
-    // The whole base, and the super administrators' own passwords.
-    {kPortGestionUtilisateursAcces, u"GetFluxBaseProfils", nasSuperAdministrateur},
-    {kPortGestionUtilisateursAcces, u"RemplacerFichierProfils", nasSuperAdministrateur},
-    {kPortGestionUtilisateursAcces, u"EcrireFichierProfils", nasSuperAdministrateur},
-    {kPortGestionUtilisateursAcces, u"SetMotDePasseSuperAdministrateur", nasSuperAdministrateur},
-    {kPortGestionUtilisateursAcces, u"ReInitialiserMotDePasseSuperAdministrateur", nasSuperAdministrateur},
-    {kPortGestionUtilisateursAcces, u"CreerSessionPourResponsableHebergement", nasSuperAdministrateur},
-    // The other user operations: the user-base services check each change
-    // against the caller's rights.
-    {kPortGestionUtilisateursAcces, u"", nasAdministrateur},
-    // The reading operations of the data servers and secondary servers.
-    {kPortInfosServeursAcces, u"GetListeServeurDonnees", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetListeServeurDonneesDeLAdministrateur", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetListeInfosServeursDonnees", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetListeInfosServeursDonneesDeLAdministrateur", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetInfosServeurDonnees", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetParametresPublicationServeurDonnees", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetListeServeursSecondaires", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetInfosServeurSecondaire", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetListeInfosServeursSecondaires", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetParametresPublicationServeurSecondaire", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetPrefixeURLServeurSecondaire", nasAdministrateur},
-    {kPortInfosServeursAcces, u"GetURLPubliqueParDefautServeurSecondaire", nasAdministrateur},
+// The rows of the ports' declarations: the port's name from its row, each
+// operation's name (ASCII, as the interface spells it) kept beside.
+struct TTableAccesGeneree {
+  std::deque<std::u16string> Operations;
+  std::vector<TypeAccesOperationSoap> Lignes;
 };
+
+TTableAccesGeneree GenererTableAcces(std::span<const TypeServiceSoapControleur> AServices) {
+  TTableAccesGeneree table;
+  for (const TypeServiceSoapControleur& service : AServices) {
+    if (service.Droits == nullptr) continue;
+    for (const TDroitMethodeDeclare& droit : service.Droits().Droits) {
+      std::u16string& operation = table.Operations.emplace_back(droit.Methode.begin(), droit.Methode.end());
+      table.Lignes.push_back({service.NomPort, operation, static_cast<TypeNiveauAccesSoap>(droit.Droit.Niveau),
+                              droit.Droit.Capacite});
+    }
+  }
+  return table;
+}
 
 // What follows the prefix of an action, before the port's name.
 constexpr std::u16string_view kSeparateurPortAcces = u"-Port";
@@ -74,7 +55,10 @@ bool MemeNomAcces(std::u16string_view A, std::u16string_view B) {
 
 }  // namespace
 
-std::span<const TypeAccesOperationSoap> TableAccesSoapControleur() { return kTableAccesSoapControleur; }
+std::span<const TypeAccesOperationSoap> TableAccesSoapControleur() {
+  static const TTableAccesGeneree table = GenererTableAcces(ServicesSoapControleur());
+  return table.Lignes;
+}
 
 TControleAccesSoapControleur::TControleAccesSoapControleur(IPtr<IGestionSessionsUtilisateurs> ASessions,
                                                            IPtr<IGestionBaseUtilisateurs> AGestionBase,
@@ -86,23 +70,39 @@ TControleAccesSoapControleur::TControleAccesSoapControleur(IPtr<IGestionSessions
       FPrefixeAction(APrefixeAction),
       FTable(ATable) {}
 
-TypeNiveauAccesSoap TControleAccesSoapControleur::NiveauAction(StringView AAction) const {
-  if (!AAction.starts_with(FPrefixeAction)) return nasSuperAdministrateur;
+const TypeAccesOperationSoap* TControleAccesSoapControleur::LigneAction(StringView AAction) const {
+  if (!AAction.starts_with(FPrefixeAction)) return nullptr;
   StringView reste = AAction.substr(FPrefixeAction.size());
-  if (!reste.starts_with(kSeparateurPortAcces)) return nasSuperAdministrateur;
+  if (!reste.starts_with(kSeparateurPortAcces)) return nullptr;
   reste.remove_prefix(kSeparateurPortAcces.size());
   const size_t diese = reste.find(u'#');
-  if (diese == StringView::npos) return nasSuperAdministrateur;
+  if (diese == StringView::npos) return nullptr;
   const StringView port = reste.substr(0, diese);
   const StringView operation = reste.substr(diese + 1);
-  if (port.empty() || operation.empty()) return nasSuperAdministrateur;
+  if (port.empty() || operation.empty()) return nullptr;
   const TypeAccesOperationSoap* defautPort = nullptr;
   for (const TypeAccesOperationSoap& entree : FTable) {
     if (!MemeNomAcces(entree.Port, port)) continue;
-    if (MemeNomAcces(entree.Operation, operation)) return entree.Niveau;
+    if (MemeNomAcces(entree.Operation, operation)) return &entree;
     if (entree.Operation.empty()) defautPort = &entree;
   }
-  return defautPort != nullptr ? defautPort->Niveau : nasSuperAdministrateur;
+  return defautPort;
+}
+
+std::optional<TypeNiveauAccesSoap> TControleAccesSoapControleur::NiveauAction(StringView AAction) const {
+  const TypeAccesOperationSoap* ligne = LigneAction(AAction);
+  if (ligne == nullptr) return std::nullopt;
+  return ligne->Niveau;
+}
+
+bool TControleAccesSoapControleur::SessionAccordeCapacite(TypeCapaciteAdministrationServeur ACapacite) const {
+  IPtr<ISessionUtilisateur> session;
+  FSessions->GetAccesseurSessionCourante()->GetSessionCourante(session);
+  IPtr<IInterface> extension;
+  IPtr<IDroitAdministrationServeur> droit;
+  return TServiceInvocableAvecSession::TryGetExtensionDeSession(session, IDroitAdministrationServeur::IID,
+                                                                extension) &&
+         Supports<IDroitAdministrationServeur>(extension, droit) && AccordeCapacite(*droit, ACapacite);
 }
 
 bool TControleAccesSoapControleur::SansSuperAdministrateurValide() const {
@@ -146,12 +146,22 @@ TControleAccesSoapControleur::TypeAppelant TControleAccesSoapControleur::Appelan
 bool TControleAccesSoapControleur::AutoriserAction(TEchangeConnexionHttp& AEchange, const String& AAction,
                                                    String& AMessage) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  const TypeNiveauAccesSoap niveau = NiveauAction(AAction);
+  const TypeAccesOperationSoap* ligne = LigneAction(AAction);
   bool autorise = false;
   TypeAppelant appelant = TypeAppelant::Aucun;
-  switch (niveau) {
+  // An operation the table does not name is refused to everyone; the
+  // message still tells a caller without a valid session why.
+  switch (ligne != nullptr ? ligne->Niveau : nasProcessusServeur) {
     case nasSansSession:
       return true;
+    case nasSession:
+      appelant = AppelantCourant();
+      autorise = appelant != TypeAppelant::Aucun && appelant != TypeAppelant::PremiereConnexion;
+      break;
+    case nasProcessusServeur:
+      // No SOAP caller is a server process.
+      appelant = AppelantCourant();
+      break;
     case nasCreationPremierSuperAdministrateur:
       autorise = AEchange.EstAppelantSurAdresseLocale() && SansSuperAdministrateurValide();
       // The refusal is no matter of authentication: the first super
@@ -173,6 +183,7 @@ bool TControleAccesSoapControleur::AutoriserAction(TEchangeConnexionHttp& AEchan
       autorise = appelant == TypeAppelant::SuperAdministrateur;
       break;
   }
+  if (autorise && ligne->Capacite && !SessionAccordeCapacite(*ligne->Capacite)) autorise = false;
   if (autorise) return true;
   AMessage = appelant == TypeAppelant::Aucun
                  ? ChargerChaineRessource(GestionDonneesAnnexesSession_RS_AccesInterditNonAuthentifies)

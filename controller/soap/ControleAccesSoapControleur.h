@@ -17,7 +17,11 @@
 //   itself refuses once a super administrator exists;
 // - nasAdministrateur: a user holding FU_SuperAdministrateur or
 //   FU_AdminBasePotentiel;
-// - nasSuperAdministrateur: a user holding FU_SuperAdministrateur.
+// - nasSuperAdministrateur: a user holding FU_SuperAdministrateur;
+// - nasSession: any of those users;
+// - nasProcessusServeur: no SOAP caller.
+// A line may add a capability of IDroitAdministrationServeur that the
+// caller's session must grant as well (stopping the controller).
 // A user's level needs an open session (still known to the sessions manager,
 // not invalidated) whose who-object is a user of the user base, and that
 // user, read from the base at each call by identifier, present, not deleted
@@ -26,10 +30,12 @@
 // level the user lacks is "Droits insuffisants".
 //
 // The action is "urn:SvcAdminControleur-Port" + port + "#" + operation. An
-// action of another form, or an operation the table does not name, needs a
-// super administrator. The table's names compare ignoring ASCII case; an
+// action of another form, or an operation the table does not name, is
+// refused to everyone. The table's names compare ignoring ASCII case; an
 // entry with an empty operation sets the level of every operation of its
-// port that no entry names.
+// port that no entry names. The controller's table is made from the levels
+// each port's operations declare beside their interface
+// (QL_DROITS_SERVICE_INVOCABLE, for the ports of ServicesSoapControleur).
 //
 //   auto controle = Creer<TControleAccesSoapControleur>(sessions, gestionBase);
 //   Creer...<TTraitementRequeteSoap>(wsdl, invocateur, controle);
@@ -38,10 +44,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
 #include "framework/base/Chaine.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -50,24 +58,18 @@
 
 namespace ql {
 
-enum TypeNiveauAccesSoap : uint8_t {
-  nasSansSession,
-  nasCreationPremierSuperAdministrateur,
-  nasSessionPremiereConnexion,
-  nasAdministrateur,
-  nasSuperAdministrateur,
-};
-
 // One line of the table: the port's name (as it follows "-Port" in the
 // action), the operation's name (empty: the port's other operations) and
-// the level.
+// the level, and the capability the session must grant too, if any.
 struct TypeAccesOperationSoap {
   std::u16string_view Port;
   std::u16string_view Operation;
   TypeNiveauAccesSoap Niveau;
+  std::optional<TypeCapaciteAdministrationServeur> Capacite{};
 };
 
-// The controller's table.
+// The controller's table: one line per operation of each port of
+// ServicesSoapControleur, with the level its declaration gives; made once.
 [[nodiscard]] std::span<const TypeAccesOperationSoap> TableAccesSoapControleur();
 
 class TControleAccesSoapControleur : public TImplemente<TObjetInterfacable, IControleAccesSoap> {
@@ -83,8 +85,10 @@ class TControleAccesSoapControleur : public TImplemente<TObjetInterfacable, ICon
   [[nodiscard]] bool AutoriserAction(TEchangeConnexionHttp& AEchange, const String& AAction,
                                      String& AMessage) override;
 
-  // The level the table gives the action.
-  [[nodiscard]] TypeNiveauAccesSoap NiveauAction(StringView AAction) const;
+  // The line the table gives the action; nil when none (refused).
+  [[nodiscard]] const TypeAccesOperationSoap* LigneAction(StringView AAction) const;
+  // Its level; none when the table gives none.
+  [[nodiscard]] std::optional<TypeNiveauAccesSoap> NiveauAction(StringView AAction) const;
 
  private:
   // What the current session is.
@@ -99,6 +103,9 @@ class TControleAccesSoapControleur : public TImplemente<TObjetInterfacable, ICon
   [[nodiscard]] TypeAppelant AppelantCourant() const;
   // Whether the base is open and holds no super administrator able to log in.
   [[nodiscard]] bool SansSuperAdministrateurValide() const;
+  // Whether the current session's IDroitAdministrationServeur grants
+  // ACapacite.
+  [[nodiscard]] bool SessionAccordeCapacite(TypeCapaciteAdministrationServeur ACapacite) const;
 
   IPtr<IGestionSessionsUtilisateurs> FSessions;
   IPtr<IGestionBaseUtilisateurs> FGestionBase;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -32,5 +33,10 @@ struct ISWAPropos : virtual IInterface {
   virtual TInfosVersion* GetInfosVersion() = 0;
 };
 QL_SERVICE_INVOCABLE(ISWAPropos, (GetInfosVersion))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWAPropos,
+    (GetInfosVersion, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

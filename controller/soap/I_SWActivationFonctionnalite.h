@@ -3,6 +3,7 @@
 // administration clients).
 #pragma once
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -17,5 +18,11 @@ struct ISWActivationFonctionnalite : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(ISWActivationFonctionnalite, (GetActivation, "AIdentifiantFonctionnalite"),
                      (SetActivation, "AIdentifiantFonctionnalite, AActif"))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWActivationFonctionnalite,
+    (GetActivation, DroitNiveau(nasSuperAdministrateur)),
+    (SetActivation, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

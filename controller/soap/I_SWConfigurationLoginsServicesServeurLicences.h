@@ -3,6 +3,7 @@
 // servers connect with, remembered by the controller.
 #pragma once
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -22,5 +23,11 @@ struct ISWConfigurationLoginsServicesServeurLicences : virtual IInterface {
 QL_SERVICE_INVOCABLE(ISWConfigurationLoginsServicesServeurLicences,
                      (SetInfosLoginServiceServeurDonnees, "AIdentService, ALogin, AEmpreinte"),
                      (SetInfosLoginServiceServeurSecondaire, "AIdentService, ALogin, AEmpreinte"))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWConfigurationLoginsServicesServeurLicences,
+    (SetInfosLoginServiceServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetInfosLoginServiceServeurSecondaire, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -26,5 +27,13 @@ struct ISWDebogage : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(ISWDebogage, (ArreterServeur), (ActiverTracesDebugTCP, "AGenreTrace, ANiveau"),
                      (ActiverJournalInvocationServicesApp, "AActif"), (ActiverJournalInvocationServicesBEE, "AActif"))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWDebogage,
+    (ArreterServeur, DroitNiveau(nasSuperAdministrateur, TypeCapaciteAdministrationServeur::ArreterServeur)),
+    (ActiverTracesDebugTCP, DroitNiveau(nasSuperAdministrateur)),
+    (ActiverJournalInvocationServicesApp, DroitNiveau(nasSuperAdministrateur)),
+    (ActiverJournalInvocationServicesBEE, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

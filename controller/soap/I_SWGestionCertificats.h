@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -26,5 +27,13 @@ QL_SERVICE_INVOCABLE(ISWGestionCertificats, (AffecteEmpreinteSha1CertificatSigna
                      (AffecteEmpreinteSha1CertificatChiffrement, "AEmpreinteSha1"),
                      (AffecterPeriodeRotationClesSymetriques, "APeriode"),
                      (AffecterRechiffrementUrgenceProchainDemarrage, "ARechiffrement"))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWGestionCertificats,
+    (AffecteEmpreinteSha1CertificatSignature, DroitNiveau(nasSuperAdministrateur)),
+    (AffecteEmpreinteSha1CertificatChiffrement, DroitNiveau(nasSuperAdministrateur)),
+    (AffecterPeriodeRotationClesSymetriques, DroitNiveau(nasSuperAdministrateur)),
+    (AffecterRechiffrementUrgenceProchainDemarrage, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -153,5 +154,49 @@ QL_SERVICE_INVOCABLE(
     (SetAdressePubliqueServeurSecondaire, "AGUID, AAdressePublique"),
     (SetPortTcpPublicServeurSecondaire, "AGUID, APortTcpPublic"), (MarquerServeurSecondaireArrete, "AGUID"),
     (SupprimerServeurSecondaire, "AGUID"), (CorrigerEtatsServeursSelonRealite, "AAvecCorrection"))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWInfosServeurs,
+    (GetListeServeurDonnees, DroitNiveau(nasAdministrateur)),
+    (GetListeServeurDonneesDeLAdministrateur, DroitNiveau(nasAdministrateur)),
+    (GetListeInfosServeursDonnees, DroitNiveau(nasAdministrateur)),
+    (GetListeInfosServeursDonneesDeLAdministrateur, DroitNiveau(nasAdministrateur)),
+    (GetInfosServeurDonnees, DroitNiveau(nasAdministrateur)),
+    (CreerServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (GetParametresPublicationServeurDonnees, DroitNiveau(nasAdministrateur)),
+    (SetNomSystemeServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetNomPublieServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetAdresseIPEcouteServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetPortTcpEcouteServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetAdresseIPEcouteAdminServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetPortTcpAdminServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetAdressesIPLocaleServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetNomMachineLocalServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetAdressePubliqueServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (SetPortTcpPublicServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (MarquerServeurDonneesArrete, DroitNiveau(nasSuperAdministrateur)),
+    (SupprimerServeurDonnees, DroitNiveau(nasSuperAdministrateur)),
+    (GetListeServeursSecondaires, DroitNiveau(nasAdministrateur)),
+    (GetInfosServeurSecondaire, DroitNiveau(nasAdministrateur)),
+    (GetListeInfosServeursSecondaires, DroitNiveau(nasAdministrateur)),
+    (CreerServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (GetParametresPublicationServeurSecondaire, DroitNiveau(nasAdministrateur)),
+    (GetPrefixeURLServeurSecondaire, DroitNiveau(nasAdministrateur)),
+    (GetURLPubliqueParDefautServeurSecondaire, DroitNiveau(nasAdministrateur)),
+    (SetNomPublieServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetAdresseIPEcouteServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetPortTcpEcouteServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetAdresseIPEcouteAdminServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetPortTcpAdminServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetChiffreServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetRacineServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetAdressesIPLocaleServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetNomMachineLocalServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetAdressePubliqueServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (SetPortTcpPublicServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (MarquerServeurSecondaireArrete, DroitNiveau(nasSuperAdministrateur)),
+    (SupprimerServeurSecondaire, DroitNiveau(nasSuperAdministrateur)),
+    (CorrigerEtatsServeursSelonRealite, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -105,5 +106,24 @@ QL_SERVICE_INVOCABLE(ISWParametresSecurite, (GetModePasDeBlackListage), (GetMode
                      (SetInterdictionApplication, "AInterdictionApplication"),
                      (AjouterBlocIpBlackListage, "ABlocIp, AGenre"), (SupprimerBlocIpBlackListage, "ABlocIp, AGenre"),
                      (SetBlocsIpBlackListage, "ABlocsIpBlackListage"), (EffacerBlackList))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWParametresSecurite,
+    (GetModePasDeBlackListage, DroitNiveau(nasSuperAdministrateur)),
+    (GetModeBlackListageMachine, DroitNiveau(nasSuperAdministrateur)),
+    (GetListePostesConnectes, DroitNiveau(nasSuperAdministrateur)),
+    (GetDatesSaturation, DroitNiveau(nasSuperAdministrateur)),
+    (GetNiveauSecurite, DroitNiveau(nasSuperAdministrateur)),
+    (GetParametres, DroitNiveau(nasSuperAdministrateur)),
+    (SetModePasDeBlackListage, DroitNiveau(nasSuperAdministrateur)),
+    (SetModeBlackListageMachine, DroitNiveau(nasSuperAdministrateur)),
+    (SetNiveauSecurite, DroitNiveau(nasSuperAdministrateur)),
+    (SetOptionsSecurite, DroitNiveau(nasSuperAdministrateur)),
+    (SetInterdictionApplication, DroitNiveau(nasSuperAdministrateur)),
+    (AjouterBlocIpBlackListage, DroitNiveau(nasSuperAdministrateur)),
+    (SupprimerBlocIpBlackListage, DroitNiveau(nasSuperAdministrateur)),
+    (SetBlocsIpBlackListage, DroitNiveau(nasSuperAdministrateur)),
+    (EffacerBlackList, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

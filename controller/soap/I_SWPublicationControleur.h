@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -91,6 +92,18 @@ QL_SERVICE_INVOCABLE(ISWPublicationControleur, (EstEnService), (ArreterMiseEnSer
                      (MettreEnService), (InitialiserParametres), (GetParametresPublication),
                      (SetParametresPublication, "AParam"),
                      (SetInfosConnexionExterneClientLourd, "AParametres"))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWPublicationControleur,
+    (EstEnService, DroitNiveau(nasSuperAdministrateur)),
+    (ArreterMiseEnService, DroitNiveau(nasSuperAdministrateur)),
+    (MettreEnService, DroitNiveau(nasSuperAdministrateur)),
+    (InitialiserParametres, DroitNiveau(nasSuperAdministrateur)),
+    (GetParametresPublication, DroitNiveau(nasSuperAdministrateur)),
+    (SetParametresPublication, DroitNiveau(nasSuperAdministrateur)),
+    (SetInfosConnexionExterneClientLourd, DroitNiveau(nasSuperAdministrateur)))
+
 
 // The typed faults of the port's operations.
 void DeclarerFautesSoap(const ISWPublicationControleur*);

@@ -2,6 +2,7 @@
 // tool reads of the controller's health.
 #pragma once
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -18,5 +19,11 @@ struct ISWSurveillanceCastellan : virtual IInterface {
   virtual String GetInfosToutProxies(const String& ANomFichierCompletLocal) = 0;
 };
 QL_SERVICE_INVOCABLE(ISWSurveillanceCastellan, (GetInformations), (GetInfosToutProxies, "ANomFichierCompletLocal"))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWSurveillanceCastellan,
+    (GetInformations, DroitNiveau(nasSuperAdministrateur)),
+    (GetInfosToutProxies, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

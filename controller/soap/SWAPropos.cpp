@@ -16,8 +16,8 @@ constexpr int32_t kNombreNumerosInfosVersion = 4;
 
 }  // namespace
 
-void TSWAPropos::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IInformationApplication>(AExtensions)});
+void TSWAPropos::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IInformationApplication>(AExtensions)});
 }
 
 TInfosVersion* TSWAPropos::GetInfosVersion() {

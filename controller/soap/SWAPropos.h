@@ -19,7 +19,7 @@ class TSWAPropos final : public TImplemente<TSWInvokableClassAvec<TSWAPropos, TC
  public:
   // The application information is required: without it the registration
   // raises "Extension non recensée %s".
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWAPropos
   TInfosVersion* GetInfosVersion() override;

@@ -6,8 +6,8 @@ namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWActivationFonctionnalite)
 
-void TSWActivationFonctionnalite::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IActivationFonctionnalite>(AExtensions)});
+void TSWActivationFonctionnalite::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IActivationFonctionnalite>(AExtensions)});
 }
 
 bool TSWActivationFonctionnalite::GetActivation(const String& AIdentifiantFonctionnalite) {

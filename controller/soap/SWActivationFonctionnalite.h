@@ -22,7 +22,7 @@ class TSWActivationFonctionnalite final
   QL_CLASSE(TSWActivationFonctionnalite, TSWInvokableClass)
 
  public:
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWActivationFonctionnalite
   bool GetActivation(const String& AIdentifiantFonctionnalite) override;

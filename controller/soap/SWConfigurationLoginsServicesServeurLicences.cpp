@@ -6,8 +6,8 @@ namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWConfigurationLoginsServicesServeurLicences)
 
-void TSWConfigurationLoginsServicesServeurLicences::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IMemorisationLoginsServices>(AExtensions)});
+void TSWConfigurationLoginsServicesServeurLicences::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IMemorisationLoginsServices>(AExtensions)});
 }
 
 void TSWConfigurationLoginsServicesServeurLicences::SetInfosLoginServiceServeurDonnees(const String& AIdentService,

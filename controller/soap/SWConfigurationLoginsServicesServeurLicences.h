@@ -27,7 +27,7 @@ class TSWConfigurationLoginsServicesServeurLicences final
   QL_CLASSE(TSWConfigurationLoginsServicesServeurLicences, TSWInvokableClass)
 
  public:
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWConfigurationLoginsServicesServeurLicences
   void SetInfosLoginServiceServeurDonnees(const String& AIdentService, const String& ALogin,

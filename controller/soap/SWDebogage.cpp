@@ -10,8 +10,6 @@
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
-#include "framework/invocation/services/ServiceInvocableAvecSession.h"
-#include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/traces/TraceSimple.h"
 
 namespace ql {
@@ -32,20 +30,11 @@ void ArreterApplicationDebogage() {
 
 }  // namespace
 
-void TSWDebogage::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IDossierSpecial>(AExtensions),
-                   ComposantRequis<IGestionSessionsUtilisateurs>(AExtensions)});
+void TSWDebogage::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IDossierSpecial>(AExtensions)});
 }
 
 void TSWDebogage::ArreterServeur() {
-  IPtr<ISessionUtilisateur> session;
-  Composants().GestionSessionsUtilisateurs->GetAccesseurSessionCourante()->GetSessionCourante(session);
-  IPtr<IInterface> extension;
-  IPtr<IDroitAdministrationServeur> droit;
-  TServiceInvocableAvecSession::VerifierDroit(
-      TServiceInvocableAvecSession::TryGetExtensionDeSession(session, IDroitAdministrationServeur::IID, extension) &&
-      Supports<IDroitAdministrationServeur>(extension, droit) &&
-      AccordeCapacite(*droit, TypeCapaciteAdministrationServeur::ArreterServeur));
   // The timer is never cancelled: the stop is asked once and for all, and
   // the work holds nothing of this call.
   static_cast<void>(TBouclePrincipale::ProgrammerMinuterie(kDelaiArretServeurDebogageMs, &ArreterApplicationDebogage));

@@ -2,10 +2,10 @@
 // One object per call; its components are read from the server's extension
 // dictionary when the port is registered.
 //
-// - ArreterServeur needs, beyond the port's access level, the server
-//   right to stop the controller (IDroitAdministrationServeur::
-//   PeutArreterServeur) in the session the request made current, as the
-//   console's stop does; without it "Droits insuffisants". The stop itself
+// - ArreterServeur declares, beyond its access level, the server right to
+//   stop the controller (IDroitAdministrationServeur::PeutArreterServeur),
+//   which the access check asks of the request's session, as the console's
+//   stop does; without it "Droits insuffisants". The stop itself
 //   waits kDelaiArretServeurDebogageMs on the main loop, so that the answer
 //   leaves first, then goes through the installed stop handler as a closing
 //   request does (the loop's end when none is installed).
@@ -29,7 +29,6 @@
 
 #include "controller/soap/I_SWDebogage.h"
 #include "controller/soap/SWInvokableClass.h"
-#include "data/sessions/I_GestionSessionsUtilisateurs.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
@@ -50,16 +49,14 @@ inline constexpr int64_t kDelaiArretServeurDebogageMs = 1000;
 
 struct TComposantsSWDebogage {
   IPtr<IDossierSpecial> DossierSpecial;
-  // The current session's rights.
-  IPtr<IGestionSessionsUtilisateurs> GestionSessionsUtilisateurs;
 };
 
 class TSWDebogage final : public TImplemente<TSWInvokableClassAvec<TSWDebogage, TComposantsSWDebogage>, ISWDebogage> {
   QL_CLASSE(TSWDebogage, TSWInvokableClass)
 
  public:
-  // Both components are required.
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  // The component is required.
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWDebogage
   void ArreterServeur() override;

@@ -7,8 +7,8 @@ namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWGestionCertificats)
 
-void TSWGestionCertificats::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IPersistanceEmpreinteCertificats>(AExtensions)});
+void TSWGestionCertificats::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IPersistanceEmpreinteCertificats>(AExtensions)});
 }
 
 void TSWGestionCertificats::AffecteEmpreinteSha1CertificatSignature(const String& AEmpreinteSha1) {

@@ -23,7 +23,7 @@ class TSWGestionCertificats final
   QL_CLASSE(TSWGestionCertificats, TSWInvokableClass)
 
  public:
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWGestionCertificats
   void AffecteEmpreinteSha1CertificatSignature(const String& AEmpreinteSha1) override;

@@ -107,8 +107,8 @@ TypeSWGenreServeurSecondaire GenreSWDeServeurSecondaire(TypeGenreServeurSecondai
   return GS_ServeurHTTP;
 }
 
-void TSWInfosServeurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantOptionnel<IGestionBaseUtilisateurs>(AExtensions)});
+void TSWInfosServeurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantOptionnel<IGestionBaseUtilisateurs>(AExtensions)});
 }
 
 // ---- Helpers

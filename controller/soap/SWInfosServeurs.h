@@ -59,7 +59,7 @@ class TSWInfosServeurs final
 
  public:
   // Main thread, while no call runs.
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWInfosServeurs
   TArrayOfGUID GetListeServeurDonnees() override;

@@ -64,8 +64,8 @@ TypeGenreSecuriteClientServeur ParametreEnGenreSecurite(TypeParametreSecuriteCli
 
 // ---- Life
 
-void TSWParametresSecurite::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IBlackListageServeurTCP>(AExtensions),
+void TSWParametresSecurite::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IBlackListageServeurTCP>(AExtensions),
                    ComposantRequis<IAdminJournalEvenement>(AExtensions)});
 }
 

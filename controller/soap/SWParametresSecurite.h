@@ -48,9 +48,9 @@ class TSWParametresSecurite final
 
  public:
   // Reads the two components; a missing one raises "Extension non recensée
-  // %s" and leaves the class variables as they were. Main thread, while no
+  // %s" and leaves the server's record as it was. Main thread, while no
   // call runs.
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWParametresSecurite
   bool GetModePasDeBlackListage() override;

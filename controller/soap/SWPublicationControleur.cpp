@@ -20,8 +20,8 @@ void DeclarerFautesSoap(const ISWPublicationControleur*) {
                                                                                      "MettreEnService");
 }
 
-void TSWPublicationControleur::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IAdminJournalEvenement>(AExtensions),
+void TSWPublicationControleur::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IAdminJournalEvenement>(AExtensions),
                    ComposantOptionnel<IAdministrationGestionPublication>(AExtensions),
                    ComposantOptionnel<IParametresConnexionClientRiche>(AExtensions)});
 }

@@ -42,7 +42,7 @@ class TSWPublicationControleur final
  public:
   // Main thread, while no call runs; a missing journal raises "Extension
   // non recensée %s".
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWPublicationControleur
   bool EstEnService() override;

@@ -17,8 +17,8 @@ namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWSurveillanceCastellan)
 
-void TSWSurveillanceCastellan::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantOptionnel<IInfosSurveillanceServeur>(AExtensions),
+void TSWSurveillanceCastellan::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantOptionnel<IInfosSurveillanceServeur>(AExtensions),
                    ComposantRequis<IDossierSpecial>(AExtensions)});
 }
 

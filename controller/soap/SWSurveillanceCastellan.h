@@ -52,7 +52,7 @@ class TSWSurveillanceCastellan final
   QL_CLASSE(TSWSurveillanceCastellan, TSWInvokableClass)
 
  public:
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // The path of the proxies' file ANom in the data folder ADossierDonnees;
   // raises "Chemin non autorisé : %s" unless ANom is a bare file name.

@@ -51,37 +51,37 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"ActivationFonctionnalite", u"ActivationFonctionnalite", u"ISWActivationFonctionnalite",
      u"TSWActivationFonctionnalite", &DeclarerPortSoap<ISWActivationFonctionnalite>,
      &EnregistrerClasseSoap<ISWActivationFonctionnalite, TSWActivationFonctionnalite>,
-     &TSWActivationFonctionnalite::LibererClassVar},
+     &TSWActivationFonctionnalite::LibererClassVar, &DroitsPortSoap<ISWActivationFonctionnalite>},
     {u"APropos", u"APropos", u"ISWAPropos", u"TSWAPropos", &DeclarerPortSoap<ISWAPropos>,
-     &EnregistrerClasseSoap<ISWAPropos, TSWAPropos>, &TSWAPropos::LibererClassVar},
+     &EnregistrerClasseSoap<ISWAPropos, TSWAPropos>, &TSWAPropos::LibererClassVar, &DroitsPortSoap<ISWAPropos>},
     {u"BaseBBEE", u"BaseBBEE", u"ISWBaseBBEE", u"TSWBaseBBEE"},
     {u"ClientsHttp", u"ClientsHttp", u"ISWClientsHttp", u"TSWClientsHttp", &DeclarerPortSoap<ISWClientsHttp>},
     {u"ConfigurationLoginsServicesServeurLicences", u"ConfigurationLoginsServicesServeurLicences",
      u"ISWConfigurationLoginsServicesServeurLicences", u"TSWConfigurationLoginsServicesServeurLicences",
      &DeclarerPortSoap<ISWConfigurationLoginsServicesServeurLicences>,
      &EnregistrerClasseSoap<ISWConfigurationLoginsServicesServeurLicences, TSWConfigurationLoginsServicesServeurLicences>,
-     &TSWConfigurationLoginsServicesServeurLicences::LibererClassVar},
+     &TSWConfigurationLoginsServicesServeurLicences::LibererClassVar, &DroitsPortSoap<ISWConfigurationLoginsServicesServeurLicences>},
     {u"Debogage", u"Debogage", u"ISWDebogage", u"TSWDebogage", &DeclarerPortSoap<ISWDebogage>,
-     &EnregistrerClasseSoap<ISWDebogage, TSWDebogage>, &TSWDebogage::LibererClassVar},
+     &EnregistrerClasseSoap<ISWDebogage, TSWDebogage>, &TSWDebogage::LibererClassVar, &DroitsPortSoap<ISWDebogage>},
     {u"GestionCAS", u"GestionCAS", u"ISWGestionCAS", u"TSWHttpGestionCAS"},
     {u"GestionCertificats", u"GestionCertificats", u"ISWGestionCertificats", u"TSWGestionCertificats",
      &DeclarerPortSoap<ISWGestionCertificats>, &EnregistrerClasseSoap<ISWGestionCertificats, TSWGestionCertificats>,
-     &TSWGestionCertificats::LibererClassVar},
+     &TSWGestionCertificats::LibererClassVar, &DroitsPortSoap<ISWGestionCertificats>},
     {u"GestionDelegationsAuthentification", u"GestionDelegationsAuthentification",
      u"ISWGestionDelegationsAuthentification", u"TSWGestionDelegationsAuthentification"},
     {u"GestionProfilsUtilisateurs", u"ProfilsUtilisateurs", u"ISWProfilsUtilisateurs",
      u"TSWGestionProfilsUtilisateurs", &DeclarerPortSoap<ISWProfilsUtilisateurs>,
      &EnregistrerClasseSoap<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>,
-     &TSWGestionProfilsUtilisateurs::LibererClassVar},
+     &TSWGestionProfilsUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWProfilsUtilisateurs>},
     {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
     {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques"},
     {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs",
      &DeclarerPortSoap<ISWGestionUtilisateurs>, &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>,
-     &TSWGestionUtilisateurs::LibererClassVar},
+     &TSWGestionUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWGestionUtilisateurs>},
     {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
     {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement"},
     {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs", &DeclarerPortSoap<ISWInfosServeurs>,
-     &EnregistrerClasseSoap<ISWInfosServeurs, TSWInfosServeurs>, &TSWInfosServeurs::LibererClassVar},
+     &EnregistrerClasseSoap<ISWInfosServeurs, TSWInfosServeurs>, &TSWInfosServeurs::LibererClassVar, &DroitsPortSoap<ISWInfosServeurs>},
     {u"ParametresAdministrationDistanceTcp", u"ParametresAdministrationDistanceTcp",
      u"ISWParametresAdministrationDistanceTcp", u"TSWParametresAdministrationDistanceTcp"},
     {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie"},
@@ -89,15 +89,15 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      u"TSWParametresMiseAJourAutomatique"},
     {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite",
      &DeclarerPortSoap<ISWParametresSecurite>, &EnregistrerClasseSoap<ISWParametresSecurite, TSWParametresSecurite>,
-     &TSWParametresSecurite::LibererClassVar},
+     &TSWParametresSecurite::LibererClassVar, &DroitsPortSoap<ISWParametresSecurite>},
     {u"PublicationControleur", u"PublicationControleur", u"ISWPublicationControleur", u"TSWPublicationControleur",
      &DeclarerPortSoap<ISWPublicationControleur>,
      &EnregistrerClasseSoap<ISWPublicationControleur, TSWPublicationControleur>,
-     &TSWPublicationControleur::LibererClassVar},
+     &TSWPublicationControleur::LibererClassVar, &DroitsPortSoap<ISWPublicationControleur>},
     {u"SurveillanceCastellan", u"SurveillanceCastellan", u"ISWSurveillanceCastellan", u"TSWSurveillanceCastellan",
      &DeclarerPortSoap<ISWSurveillanceCastellan>,
      &EnregistrerClasseSoap<ISWSurveillanceCastellan, TSWSurveillanceCastellan>,
-     &TSWSurveillanceCastellan::LibererClassVar},
+     &TSWSurveillanceCastellan::LibererClassVar, &DroitsPortSoap<ISWSurveillanceCastellan>},
     {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement"},
 };
 
@@ -216,7 +216,7 @@ std::span<const TypeServiceSoapControleur> ServicesSoapControleur() { return kSe
 std::span<const std::u16string_view> NomsWsdlServicesSoap() { return kNomsWsdlServicesSoap; }
 
 void RecenserServicesSoap(std::span<const TypeServiceSoapControleur> AServices, const TypeRecensementServiceSoap& A,
-                          const TDictionnaireExtensions& AExtensions) {
+                          const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
   size_t recenses = 0;
   try {
     for (const TypeServiceSoapControleur& service : AServices) {
@@ -225,21 +225,21 @@ void RecenserServicesSoap(std::span<const TypeServiceSoapControleur> AServices, 
         continue;
       }
       static_cast<void>(service.DeclarerPort(service.NomPort, A));  // kept by the registry
-      service.EnregistrerClasse(AExtensions);
+      service.EnregistrerClasse(AExtensions, AComposants);
       ++recenses;
     }
   } catch (...) {
     // What the services registered so far hold goes with them; the
     // failing one kept nothing (its AffecterClassVar raised before setting
     // them, or it is released again here all the same).
-    LibererServicesSoap(AServices.first(recenses + 1));
+    LibererServicesSoap(AServices.first(recenses + 1), AComposants);
     throw;
   }
 }
 
-void LibererServicesSoap(std::span<const TypeServiceSoapControleur> AServices) {
+void LibererServicesSoap(std::span<const TypeServiceSoapControleur> AServices, TComposantsServicesSoap& AComposants) {
   for (const TypeServiceSoapControleur& service : AServices)
-    if (service.EnregistrerClasse != nullptr && service.LibererClassVar != nullptr) service.LibererClassVar();
+    if (service.EnregistrerClasse != nullptr && service.LibererClassVar != nullptr) service.LibererClassVar(AComposants);
 }
 
 }  // namespace ql

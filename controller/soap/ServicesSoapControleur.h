@@ -12,15 +12,19 @@
 // from it) and the registration of its class (EnregistrerClasseSoap<ISW...,
 // TSW...>). Only the rows with a class are registered.
 //
+// The access table's rows come from the same rows: each port's operations
+// with the levels declared beside its interface.
+//
 // Registering one service, with the namespace, the prefix, the invoke
 // options and the extension dictionary: its remotable classes and
 // enumerations (those its operations reach and those its port declares
 // alone, each under its own name), its
 // interface with the encoding "UTF-8", the invoke options, the default
 // SOAPAction prefix + "-Port" + port + "#%operationName%", its class as the
-// interface's invokable class, then the class's AffecterClassVar with the
-// dictionary. Unregistering calls its LibererClassVar; the run time's
-// registries keep their entries until the program ends.
+// interface's invokable class (its objects made with the components of the
+// server's record), then the class's AffecterClassVar with the dictionary
+// and the record. Unregistering calls its LibererClassVar on the record; the
+// run time's registries keep their entries until the program ends.
 //
 // Main thread only, before the administration server starts and after it
 // stops.
@@ -32,6 +36,8 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
+#include "controller/soap/SWInvokableClass.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "web/http/soap/RegistresSoap.h"
 
@@ -83,11 +89,24 @@ const TInterfaceSoap& DeclarerPortSoap(StringView APort, const TypeRecensementSe
   return DeclarerPortSoap(description, APort, A);
 }
 
-// Registers T as the invokable class of I and reads its components.
+// The levels the operations of the port I declare beside it
+// (QL_DROITS_SERVICE_INVOCABLE): the rows of the access table.
+template <class I>
+const TDeclarationDroitsService& DroitsPortSoap() {
+  return QlDroitsService(static_cast<const I*>(nullptr));
+}
+
+// Registers T as the invokable class of I, each call's object taking its
+// components from AComposants, and reads them into it. A port served by a
+// class declares its operations' levels.
 template <class I, class T>
-void EnregistrerClasseSoap(const TDictionnaireExtensions& AExtensions) {
-  RegistreInvocationSoap().EnregistrerClasseInvocable<I, T>();
-  T::AffecterClassVar(AExtensions);
+void EnregistrerClasseSoap(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  static_assert(requires { QlDroitsService(static_cast<const I*>(nullptr)); },
+                "a served SOAP port declares its operations' levels (QL_DROITS_SERVICE_INVOCABLE)");
+  RegistreInvocationSoap().EnregistrerFabrique(I::IID, [lien = AComposants.Lien()] {
+    return IPtr<IInterface>(static_cast<I*>(T::CreerAvecComposants(lien).Get()));
+  });
+  T::AffecterClassVar(AExtensions, AComposants);
 }
 
 struct TypeServiceSoapControleur {
@@ -98,8 +117,11 @@ struct TypeServiceSoapControleur {
   // Nil while the port is not declared.
   const TInterfaceSoap& (*DeclarerPort)(StringView APort, const TypeRecensementServiceSoap& A) = nullptr;
   // Nil while the service has no class: the service is not registered.
-  void (*EnregistrerClasse)(const TDictionnaireExtensions& AExtensions) = nullptr;
-  void (*LibererClassVar)() = nullptr;
+  void (*EnregistrerClasse)(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) = nullptr;
+  void (*LibererClassVar)(TComposantsServicesSoap& AComposants) = nullptr;
+  // The levels of its operations: the access table's rows for the port
+  // (TableAccesSoapControleur). Nil: every operation of the port is refused.
+  const TDeclarationDroitsService& (*Droits)() = nullptr;
 };
 
 // The 23 services, in registration order.
@@ -118,12 +140,13 @@ struct TypeServiceSoapControleur {
 // that requires it then fails its registration, naming it).
 void RemplirComposantsServicesSoap(const TDictionnaireExtensions& ASource, TDictionnaireExtensions& ADictionnaire);
 
-// Declares the ports of AServices and registers those with a class. When a
-// registration raises, the services registered before it are unregistered
-// and the exception passes.
+// Declares the ports of AServices and registers those with a class, their
+// components kept in AComposants, the record of the server that serves
+// them (it outlives the registration). When a registration raises, the
+// services registered before it are unregistered and the exception passes.
 void RecenserServicesSoap(std::span<const TypeServiceSoapControleur> AServices, const TypeRecensementServiceSoap& A,
-                          const TDictionnaireExtensions& AExtensions);
-// Unregisters the services of AServices with a class.
-void LibererServicesSoap(std::span<const TypeServiceSoapControleur> AServices);
+                          const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
+// Unregisters the services of AServices with a class from AComposants.
+void LibererServicesSoap(std::span<const TypeServiceSoapControleur> AServices, TComposantsServicesSoap& AComposants);
 
 }  // namespace ql

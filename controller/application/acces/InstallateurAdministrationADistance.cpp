@@ -12,6 +12,7 @@
 #include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
 #include "controller/servicesdistants/ServiceASOptionsDynamiquesServeur.h"
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
 #include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 #include "controller/servicesdistants/console/ServiceAdministrationApplicatifServeurAS.h"
@@ -117,7 +118,8 @@ TPorteeEnregistrements InstallerAdministrationADistance(TContexteInstallationCon
           EmplacementsAdministrationADistance(AContexte),
           nullptr,
           dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Trouver(
-              TGestionAdministrationADistanceCastellan::kRolesInterlocuteurPrincipal)});
+              TGestionAdministrationADistanceCastellan::kRolesInterlocuteurPrincipal),
+          Creer<TVerificateurDroitsControleur>(AContexte.Prendre<siSessionCourante>())});
   administration->SetPortTcpParDefaut(kPortAdministrationADistance);
   portee.Enregistrer(IGestionAdministrationADistance::IID, administration);
   // The console services on the pipe's list go with the manager, whether or

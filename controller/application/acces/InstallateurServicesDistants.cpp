@@ -15,6 +15,7 @@
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/invocation/services/DeclProxyNotification.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "security/ManagerServiceLogin.h"
@@ -33,6 +34,8 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
   const IPtr<IGestionDelegationDAuthentification>& delegation = AContexte.Prendre<siDelegation>();
   const IPtr<ICustomJournal>& jetons = composants.FJournalGestionJetons;
   const IPtr<IGestionEnvoiMail> envoiMail = dictionnaire.Get<IGestionEnvoiMail>(false);
+  // The rights the services below declare, checked before each call.
+  services->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(session));
   CreerService<TServiceRecupBaseUtilisateurs>(services, session, AContexte.Prendre<siBaseUtilisateurs>(), fabrique);
   const IPtr<TManagerServiceLogin> managerLogin = CreerService<TManagerServiceLogin>(services);
   const IPtr<TServiceLoginQuorlane> loginQuorlane = CreerService<TServiceLoginQuorlane>(

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfoArticle.h"
@@ -46,5 +47,14 @@ QL_SERVICE_INVOCABLE(IServiceASAdministrationDistance, (InitialiserParametres),
                      (GetParametresAdministration, "out AAdministrationDistance, out ABlocsIpAutorisees, out AMessage"),
                      (SetParametresAdministration, "AActiver, AAdresseEcoute, APortTCP"),
                      (AffecterBlocsIpAutorisees, "ABlocsIpAutorisees"))
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
+// by the serving list before the call runs; an operation missing here is
+// refused. Reading the settings is any console's (the call carries no session); changing them is the
+// server administrator's.
+QL_DROITS_SERVICE_INVOCABLE(IServiceASAdministrationDistance,
+    (InitialiserParametres, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (GetParametresAdministration, DroitNiveau(nasSansSession)),
+    (SetParametresAdministration, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (AffecterBlocsIpAutorisees, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)))
 
 }  // namespace ql

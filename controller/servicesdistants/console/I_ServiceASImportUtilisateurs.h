@@ -4,6 +4,7 @@
 // administration clients only.
 #pragma once
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -21,5 +22,12 @@ struct IServiceASImportUtilisateurs : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceASImportUtilisateurs, (ImporterUtilisateurs, "ANomFichier"),
                      (FusionnerUtilisateurs, "ANomFichier, AAvecPolitiquesSecurite"))
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
+// by the serving list before the call runs; an operation missing here is
+// refused. Replacing or merging the base needs the right to put it into service;
+// the file each call names is checked by the call.
+QL_DROITS_SERVICE_INVOCABLE(IServiceASImportUtilisateurs,
+    (ImporterUtilisateurs, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (FusionnerUtilisateurs, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)))
 
 }  // namespace ql

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "data/administration/Type_ContextesServeurDonnees.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
@@ -62,5 +63,20 @@ QL_SERVICE_INVOCABLE(IServiceASPublicationServeurLicences, (GetParametresPublica
                      (SetPortUDP, "APortUDP"), (SetAdresseGroupeMulticastIPV4, "AAdresse"),
                      (SetPortTCP, "APortTCP"), (SetAdresseEcoute, "AAdresseEcoute"), (InitialiserParametres),
                      (MettreEnService, "AContexte"), (ArreterMiseEnService, "AContexte"), (GetInfosEtatServeur))
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
+// by the serving list before the call runs; an operation missing here is
+// refused. Reading is any console's (the calls carry no session); every change needs the right to put
+// the base into service.
+QL_DROITS_SERVICE_INVOCABLE(IServiceASPublicationServeurLicences,
+    (GetParametresPublication, DroitNiveau(nasSansSession)),
+    (SetActiverUDP, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (SetPortUDP, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (SetAdresseGroupeMulticastIPV4, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (SetPortTCP, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (SetAdresseEcoute, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (InitialiserParametres, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (MettreEnService, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (ArreterMiseEnService, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::GererMiseEnService)),
+    (GetInfosEtatServeur, DroitNiveau(nasSansSession)))
 
 }  // namespace ql

@@ -5,6 +5,7 @@
 // only.
 #pragma once
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -27,5 +28,16 @@ struct IServiceAdministrationApplicatifServeur : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceAdministrationApplicatifServeur, (StopperApplication),
                      (AffecterLibelles, "ANom, ADescriptif"), (GetConfigRapportErreur),
                      (SetConfigRapportErreur, "ActiveAuto"), (GenererException))
+// The right each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h), checked
+// by the serving list before the call runs; an operation missing here is
+// refused. Stopping needs the right to stop the controller; reading the error
+// report setting is any console session's; the rest is the server
+// administrator's.
+QL_DROITS_SERVICE_INVOCABLE(IServiceAdministrationApplicatifServeur,
+    (StopperApplication, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::ArreterServeur)),
+    (AffecterLibelles, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (GetConfigRapportErreur, DroitNiveau(nasSession)),
+    (SetConfigRapportErreur, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (GenererException, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)))
 
 }  // namespace ql

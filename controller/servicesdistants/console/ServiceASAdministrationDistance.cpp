@@ -23,7 +23,6 @@ void TServiceASAdministrationDistance::DeclarerProxies() {
 
 void TServiceASAdministrationDistance::InitialiserParametres() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
   FGestion->InitialiserParametresTcp();
 }
 
@@ -38,13 +37,11 @@ void TServiceASAdministrationDistance::GetParametresAdministration(
 void TServiceASAdministrationDistance::SetParametresAdministration(bool AActiver, const String& AAdresseEcoute,
                                                                    uint16_t APortTCP) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
   FGestion->SetParametresTcp(AActiver, AAdresseEcoute, APortTCP);
 }
 
 void TServiceASAdministrationDistance::AffecterBlocsIpAutorisees(const TypeBlocsIp& ABlocsIpAutorisees) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
   FGestion->AffecterBlocsIpAutorisees(ABlocsIpAutorisees);
 }
 

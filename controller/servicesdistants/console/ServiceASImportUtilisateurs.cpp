@@ -41,7 +41,6 @@ void TServiceASImportUtilisateurs::DeclarerProxies() {
 }
 
 String TServiceASImportUtilisateurs::VerifierAppel(const String& ANomFichier) const {
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::GererMiseEnService);
   if (FPublication && FPublication->EstEnService())
     throw EExceptionSerialisable(
         ChargerChaineRessource(ServiceASImportUtilisateurs_RS_ImportImpossibleControleurActif));

@@ -25,10 +25,6 @@ void TServiceASPublicationServeurLicences::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTypesClientsAdministration, false));
 }
 
-void TServiceASPublicationServeurLicences::VerifierDroitMiseEnService() const {
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::GererMiseEnService);
-}
-
 ServiceASPublicationServeurLicences::TypeParametresPublication
 TServiceASPublicationServeurLicences::GetParametresPublication() {
   QL_VERIFIER_SEQUENCE(FSequence);
@@ -44,49 +40,41 @@ TServiceASPublicationServeurLicences::GetParametresPublication() {
 
 void TServiceASPublicationServeurLicences::SetActiverUDP(bool AActiver) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierDroitMiseEnService();
   FPublication->SetActiverUDP(AActiver);
 }
 
 void TServiceASPublicationServeurLicences::SetPortUDP(uint16_t APortUDP) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierDroitMiseEnService();
   FPublication->SetPortUDP(APortUDP);
 }
 
 void TServiceASPublicationServeurLicences::SetAdresseGroupeMulticastIPV4(const String& AAdresse) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierDroitMiseEnService();
   FPublication->SetAdresseGroupeMulticastIPV4(ChaineEnSockAddr(platform::kFamilleIPv4, AAdresse));
 }
 
 void TServiceASPublicationServeurLicences::SetPortTCP(uint16_t APortTCP) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierDroitMiseEnService();
   FPublication->SetPortTCP(APortTCP);
 }
 
 void TServiceASPublicationServeurLicences::SetAdresseEcoute(const String& AAdresseEcoute) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierDroitMiseEnService();
   FPublication->SetAdresseEcoute(AAdresseEcoute);
 }
 
 void TServiceASPublicationServeurLicences::InitialiserParametres() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierDroitMiseEnService();
   FPublication->InitialiserParametres();
 }
 
 void TServiceASPublicationServeurLicences::MettreEnService(const TypeContexteActivation& AContexte) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierDroitMiseEnService();
   FPublication->MettreEnService(AContexte);
 }
 
 void TServiceASPublicationServeurLicences::ArreterMiseEnService(const TypeContexteDesactivation& AContexte) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierDroitMiseEnService();
   FPublication->ArreterMiseEnService(AContexte);
 }
 

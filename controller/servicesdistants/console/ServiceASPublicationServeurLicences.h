@@ -63,9 +63,6 @@ class TServiceASPublicationServeurLicences
   void DeclarerProxies() override;
 
  private:
-  // "Droits insuffisants" unless the caller may put the base into service.
-  void VerifierDroitMiseEnService() const;
-
   IPtr<IAdministrationGestionPublication> FPublication;
   IPtr<IGestionBaseUtilisateurs> FGestionBase;
   TFonctionAdressesIpPoste FAdressesPoste;

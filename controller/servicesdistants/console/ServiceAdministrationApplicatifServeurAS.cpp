@@ -70,14 +70,11 @@ void TServiceAdministrationApplicatifServeurAS::Differer(const IPtr<ITraitementD
 
 void TServiceAdministrationApplicatifServeurAS::StopperApplication() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  const IPtr<IDroitAdministrationServeur> droit = GetExtensionSession<IDroitAdministrationServeur>();
-  VerifierDroit(droit->PeutArreterServeur());
   Differer(Creer<TTraitementDiffereArretApplication>(FArret));
 }
 
 void TServiceAdministrationApplicatifServeurAS::AffecterLibelles(const String& ANom, const String& ADescriptif) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
   FGestion->AffecterLibelles(ANom, ADescriptif);
 }
 
@@ -88,13 +85,11 @@ bool TServiceAdministrationApplicatifServeurAS::GetConfigRapportErreur() {
 
 void TServiceAdministrationApplicatifServeurAS::SetConfigRapportErreur(bool ActiveAuto) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
   FPolitiqueRapportErreur->EcrirePolitique(ActiveAuto);
 }
 
 void TServiceAdministrationApplicatifServeurAS::GenererException() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
   Differer(Creer<TTraitementDiffereException>());
 }
 

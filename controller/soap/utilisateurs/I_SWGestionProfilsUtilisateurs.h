@@ -3,6 +3,7 @@
 // base (its users and groups created or updated from the file).
 #pragma once
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -17,5 +18,10 @@ struct ISWProfilsUtilisateurs : virtual IInterface {
   virtual void FusionnerFichierProfils(const String& AFichierProfil) = 0;
 };
 QL_SERVICE_INVOCABLE(ISWProfilsUtilisateurs, (FusionnerFichierProfils, "AFichierProfil"))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWProfilsUtilisateurs,
+    (FusionnerFichierProfils, DroitNiveau(nasSuperAdministrateur)))
 
 }  // namespace ql

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -300,6 +301,80 @@ QL_SERVICE_INVOCABLE(
     (DefinirInfosApiRestSynchoBaseHebergement, "AUrl, AApiKey"),
     (SupprimerIdentifiantHebergementDUtilisateur, "AIdentUtilisateur"),
     (GererDesactivation, "AIdentUtilisateur, ADesactive"), (GetFluxBaseProfils))
+
+// The level each operation needs (controller/servicesdistants/droits/NiveauAccesControleur.h); an operation missing
+// here is refused. The hosting console's logins carry the caller's
+// credentials, or only say whether the first super administrator must be
+// created; the whole base and the super administrators' passwords need a
+// super administrator; the other user operations an administrator, the
+// user-base services checking each change against the caller's rights.
+QL_DROITS_SERVICE_INVOCABLE(ISWGestionUtilisateurs,
+    (GetListeUtilisateurs, DroitNiveau(nasAdministrateur)),
+    (GetInfosUtilisateur, DroitNiveau(nasAdministrateur)),
+    (GetInfosUtilisateurs, DroitNiveau(nasAdministrateur)),
+    (CreerUtilisateur, DroitNiveau(nasAdministrateur)),
+    (CreerSuperAdministrateurMonoProfil, DroitNiveau(nasAdministrateur)),
+    (CreerAdministratifMairieMonoProfil, DroitNiveau(nasAdministrateur)),
+    (SupprimerUtilisateur, DroitNiveau(nasAdministrateur)),
+    (SupprimerUtilisateurs, DroitNiveau(nasAdministrateur)),
+    (ModifierIDConnexion, DroitNiveau(nasAdministrateur)),
+    (ModifierNom, DroitNiveau(nasAdministrateur)),
+    (ModifierPrenom, DroitNiveau(nasAdministrateur)),
+    (ModifierCivilite, DroitNiveau(nasAdministrateur)),
+    (ModifierTableauAdminPotentiel, DroitNiveau(nasAdministrateur)),
+    (ForcerChangementMotPasseTableau, DroitNiveau(nasAdministrateur)),
+    (ModifierEmail, DroitNiveau(nasAdministrateur)),
+    (ModifierMotDePasse, DroitNiveau(nasAdministrateur)),
+    (ReInitialiserCodePIN, DroitNiveau(nasAdministrateur)),
+    (AUneStrategieCodePIN, DroitNiveau(nasAdministrateur)),
+    (ModifierIndicatifTelFixe, DroitNiveau(nasAdministrateur)),
+    (ModifierTelephoneFixe, DroitNiveau(nasAdministrateur)),
+    (ModifierIndicatifTelPortable, DroitNiveau(nasAdministrateur)),
+    (ModifierTelephonePortable, DroitNiveau(nasAdministrateur)),
+    (ModifierAutorisationAccesConsoleHebergement, DroitNiveau(nasAdministrateur)),
+    (GetListeSuperAdministrateurs, DroitNiveau(nasAdministrateur)),
+    (SetMotDePasseSuperAdministrateur, DroitNiveau(nasSuperAdministrateur)),
+    (ReInitialiserMotDePasseSuperAdministrateur, DroitNiveau(nasSuperAdministrateur)),
+    (EcrireFichierProfils, DroitNiveau(nasSuperAdministrateur)),
+    (RemplacerFichierProfils, DroitNiveau(nasSuperAdministrateur)),
+    (GetConnexionExterneAutorisee, DroitNiveau(nasSansSession)),
+    (GetConnexionAdministrateurServeurAutorisee, DroitNiveau(nasSansSession)),
+    (VerifierAutorisationTelechargementCertificatAdministrateur, DroitNiveau(nasSansSession)),
+    (DemandeGenerationMotDePasseTelechargementCertificat, DroitNiveau(nasSansSession)),
+    (VerifierAccesUrlConsoleHebergement, DroitNiveau(nasSansSession)),
+    (CreerSessionPourResponsableHebergement, DroitNiveau(nasSuperAdministrateur)),
+    (NecessiteCreationPremierSuperAdministrateur, DroitNiveau(nasSansSession)),
+    (CreerSessionPourCreationPremierSuperAdministrateur, DroitNiveau(nasCreationPremierSuperAdministrateur)),
+    (CreerPremierSuperAdministrateur, DroitNiveau(nasSessionPremiereConnexion)),
+    (VerifierAccesUrlConsoleHebergementEtCreerSessionPourAdministrateur, DroitNiveau(nasSansSession)),
+    (FermerSessionConsoleHebergement, DroitNiveau(nasAdministrateur)),
+    (GetOptionSaisieMotDePasse, DroitNiveau(nasAdministrateur)),
+    (SetOptionSaisieMotDePasse, DroitNiveau(nasAdministrateur)),
+    (GetModesGestionDoubleAuthentification, DroitNiveau(nasAdministrateur)),
+    (SetModesGestionDoubleAuthentification, DroitNiveau(nasAdministrateur)),
+    (GetListeGroupesUtilisateur, DroitNiveau(nasAdministrateur)),
+    (GetListeInfosGroupeDuServeurDonnees, DroitNiveau(nasAdministrateur)),
+    (GetListeUtilisateursDuGroupeEtServeurDonnees, DroitNiveau(nasAdministrateur)),
+    (GetListeUtilisateursAffectablesAuServeurDonneesEtGroupe, DroitNiveau(nasAdministrateur)),
+    (AffecterUtilisateursAuServeurDonneesEtGroupe, DroitNiveau(nasAdministrateur)),
+    (SupprimerAffectationUtilisateursAuServeurDonneesEtGroupe, DroitNiveau(nasAdministrateur)),
+    (GetFonctionsUtilisateur, DroitNiveau(nasAdministrateur)),
+    (SetFonctionsUtilisateur, DroitNiveau(nasAdministrateur)),
+    (GetListeModelesUtilisateur, DroitNiveau(nasAdministrateur)),
+    (AppliquerModeleAuServeurDonnees, DroitNiveau(nasAdministrateur)),
+    (CreerModeleAPartirDuServeurDonnees, DroitNiveau(nasAdministrateur)),
+    (SupprimerModele, DroitNiveau(nasAdministrateur)),
+    (GetIdentsUtilisateursDuModeleEtGroupe, DroitNiveau(nasAdministrateur)),
+    (GetInfosGroupeDuModele, DroitNiveau(nasAdministrateur)),
+    (EnvoyerMailUtilisateurs, DroitNiveau(nasAdministrateur)),
+    (IlExisteAuMoinsUnSuperAdministrateurAvecMotDePasse, DroitNiveau(nasAdministrateur)),
+    (SynchroniserUtilisateurBaseHebergement, DroitNiveau(nasAdministrateur)),
+    (GetIdentUtilisateurFromIdentifiantBaseHebergement, DroitNiveau(nasAdministrateur)),
+    (DefinirInfosApiRestSynchoBaseHebergement, DroitNiveau(nasAdministrateur)),
+    (SupprimerIdentifiantHebergementDUtilisateur, DroitNiveau(nasAdministrateur)),
+    (GererDesactivation, DroitNiveau(nasAdministrateur)),
+    (GetFluxBaseProfils, DroitNiveau(nasSuperAdministrateur)))
+
 
 // The typed faults of the port's operations, and the two enumerations its
 // WSDL declares for the bits of integer masks (no operation carries them).

@@ -9,8 +9,8 @@ namespace ql {
 // Served over SOAP only: the declaration links to nothing generated.
 bool QlEnregistrerInterfaceGeneree(const ISWProfilsUtilisateurs*) { return false; }
 
-void TSWGestionProfilsUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IGestionNetBaseUtilisateurs>(AExtensions)});
+void TSWGestionProfilsUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IGestionNetBaseUtilisateurs>(AExtensions)});
 }
 
 void TSWGestionProfilsUtilisateurs::FusionnerFichierProfils(const String& AFichierProfil) {

@@ -38,7 +38,7 @@ class TSWGestionProfilsUtilisateurs final
  public:
   // Reads the user-base file layer; a missing one raises "Extension non
   // recensée %s". Main thread, while no call runs.
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
 
   // ISWProfilsUtilisateurs
   void FusionnerFichierProfils(const String& AFichierProfil) override;

@@ -87,8 +87,8 @@ void DeclarerFautesSoap(const ISWGestionUtilisateurs*) {
   RegistreInvocationSoap().EnregistrerTypeDeclare<TypeOptionGenerationMotDePasse>(ISWGestionUtilisateurs::IID);
 }
 
-void TSWGestionUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-  DefinirClassVar({ComposantRequis<IGestionBaseUtilisateurs>(AExtensions),
+void TSWGestionUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+  DefinirClassVar(AComposants, {ComposantRequis<IGestionBaseUtilisateurs>(AExtensions),
                    ComposantRequis<IAdminJournalEvenement>(AExtensions),
                    ComposantRequis<IGestionNetBaseUtilisateurs>(AExtensions),
                    ComposantRequis<IGestionEnvoiMail>(AExtensions),
@@ -120,6 +120,33 @@ std::vector<uint32_t> TSWGestionUtilisateurs::NumerosUtilisateurs(std::span<cons
   numeros.reserve(AIdents.size());
   for (const uint32_t ident : AIdents) numeros.push_back(utilisateurs.ChercherNumeroParIdent(ident));
   return numeros;
+}
+
+void TSWGestionUtilisateurs::SignalerEchecsTableau(const IPtr<IResultat>& AResultat, std::span<const uint32_t> AIdents,
+                                                   std::span<const uint32_t> ANumeros) const {
+  IPtr<IResultatOperationTableau> tableau;
+  if (!AResultat || !Supports<IResultatOperationTableau>(AResultat, tableau) || tableau->GetNbEchecs() == 0) return;
+  // Each failure recorded its error as a sub-result, in the failures' order.
+  std::vector<String> raisons;
+  for (const IPtr<IResultat>& sousResultat : AResultat->GetSousResultats())
+    if (sousResultat->EstErreur()) raisons.push_back(sousResultat->GetTexte());
+  const std::vector<uint32_t> echecs = tableau->GetEchecs();
+  std::vector<bool> nommes(ANumeros.size(), false);
+  String message;
+  for (size_t i = 0; i < echecs.size(); ++i) {
+    // The ident given at the first position of that number not named yet.
+    uint32_t ident = 0;
+    for (size_t position = 0; position < ANumeros.size() && position < AIdents.size(); ++position)
+      if (ANumeros[position] == echecs[i] && !nommes[position]) {
+        nommes[position] = true;
+        ident = AIdents[position];
+        break;
+      }
+    if (!message.empty()) message += kSeparateurEchecsTableau;
+    message += Format(SWGestionUtilisateurs_RS_EchecUtilisateurTableau_D_S, static_cast<int64_t>(ident),
+                      i < raisons.size() ? raisons[i] : AResultat->GetTexte());
+  }
+  throw Exception(message);
 }
 
 std::vector<uint32_t> TSWGestionUtilisateurs::EnsembleNumerosUtilisateurs(std::span<const uint32_t> AIdents) const {
@@ -358,8 +385,7 @@ void TSWGestionUtilisateurs::SupprimerUtilisateur(uint32_t AIdentUtilisateur) {
 
 void TSWGestionUtilisateurs::SupprimerUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) {
   const std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdentsUtilisateur);
-  // The failures of single users are not reported to the caller.
-  static_cast<void>(GetServiceUtilisateur(Base())->SupprimerTableau(numeros));
+  SignalerEchecsTableau(GetServiceUtilisateur(Base())->SupprimerTableau(numeros), AIdentsUtilisateur, numeros);
 }
 
 void TSWGestionUtilisateurs::ModifierIDConnexion(uint32_t AIdentUtilisateur, const String& AIDConnexion) {
@@ -401,7 +427,7 @@ void TSWGestionUtilisateurs::ModifierTableauAdminPotentiel(const TListeIdentsUti
   // while the user service still accepts the change.
   if (!AAdminPotentiel)
     for (const uint32_t numero : numeros) RetirerAccesConsoleHebergement(*service, numero);
-  static_cast<void>(service->ModifierTableauAdminPotentiel(numeros, AAdminPotentiel));
+  SignalerEchecsTableau(service->ModifierTableauAdminPotentiel(numeros, AAdminPotentiel), AIdentsUtilisateur, numeros);
 }
 
 void TSWGestionUtilisateurs::ModifierEmail(uint32_t AIdentUtilisateur, const String& AEmail) {
@@ -564,7 +590,8 @@ String TSWGestionUtilisateurs::EnvoyerMailUtilisateurs(const TListeIdentsUtilisa
 
 void TSWGestionUtilisateurs::ForcerChangementMotPasseTableau(const TListeIdentsUtilisateur& AIdentsUtilisateur) {
   const std::vector<uint32_t> numeros = NumerosUtilisateurs(AIdentsUtilisateur);
-  static_cast<void>(GetServiceUtilisateur(Base())->ForcerChangementMotPasseTableau(numeros, 0));
+  SignalerEchecsTableau(GetServiceUtilisateur(Base())->ForcerChangementMotPasseTableau(numeros, 0), AIdentsUtilisateur,
+                        numeros);
 }
 
 uint32_t TSWGestionUtilisateurs::GetIdentUtilisateurFromIdentifiantBaseHebergement(const String& AIdentifiant) {

@@ -2,7 +2,7 @@
 // GestionUtilisateurs (I_SWGestionUtilisateurs.h). One object per call; it
 // keeps no state between calls. The components it needs are read from the
 // controller's extension dictionary when the port is registered
-// (AffecterClassVar), kept in class variables, copied into each call's object
+// (AffecterClassVar), kept in the server's record of components, copied into each call's object
 // and released at unregistration (LibererClassVar).
 //
 // Every operation reads the user base and, to change it, calls one of the
@@ -55,6 +55,9 @@ QL_RESOURCESTRING(SWGestionUtilisateurs_RS_LoginTropCourt_D,
                   u"L'identifiant de connexion doit contenir au moins %d caractères")
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_NomEgalMotDePasse, u"Le nouveau nom doit être différent du mot de passe")
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_UtilisateurInexistant, u"Utilisateur inexistant")
+// One user an array operation refused, with the reason: the lines of the
+// fault are joined by kSeparateurEchecsTableau.
+QL_RESOURCESTRING(SWGestionUtilisateurs_RS_EchecUtilisateurTableau_D_S, u"Utilisateur %d : %s")
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_ModeleExistant, u"Un modèle de ce nom existe déjà")
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_EchecRemplacement, u"Echec du remplacement")
 QL_RESOURCESTRING(SWGestionUtilisateurs_RS_MotDePasseNonTemporaire,
@@ -70,6 +73,8 @@ QL_RESOURCESTRING(SWGestionUtilisateurs_RS_FichierNonOuvert, u"Aucun fichier de 
 
 // The shortest login CreerUtilisateur accepts.
 inline constexpr int32_t kLongueurMinIDConnexionSW = 2;
+// Between the users of one fault of an array operation.
+inline constexpr char16_t kSeparateurEchecsTableau[] = u" ; ";
 // The settings node of the hosting number, under the root of the
 // application's settings file.
 inline constexpr char16_t kNoeudNumeroHeberge[] = u"NUMEROHEBERGE";
@@ -106,7 +111,7 @@ class TSWGestionUtilisateurs final
   // Reads the six required components (a missing one raises "Extension non
   // recensée %s" and leaves the class variables as they were) and the two
   // optional ones. Main thread, while no call runs.
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions);
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants);
   // The folder RemplacerFichierProfils accepts files from; empty: "Import"
   // beside the user-base file. Main thread, while no call runs.
   static void SetDossierImport(StringView ADossier);
@@ -213,6 +218,12 @@ class TSWGestionUtilisateurs final
   // 0 when no user has that ident.
   uint32_t NumeroUtilisateur(uint32_t AIdent) const;
   std::vector<uint32_t> NumerosUtilisateurs(std::span<const uint32_t> AIdents) const;
+  // Raises, when AResultat (what an array operation of the user service
+  // answered for ANumeros, the numbers of AIdents in order) records a
+  // failure, one fault naming each refused user's ident with its reason;
+  // the users that succeeded keep their change.
+  void SignalerEchecsTableau(const IPtr<IResultat>& AResultat, std::span<const uint32_t> AIdents,
+                             std::span<const uint32_t> ANumeros) const;
   // The same, ascending, each once.
   std::vector<uint32_t> EnsembleNumerosUtilisateurs(std::span<const uint32_t> AIdents) const;
   // The idents of the live users among ANumeros, in name order.

@@ -7,6 +7,7 @@
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/invocation/services/TamponsMessage.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/systeme/QLPath.h"
 
@@ -210,6 +211,13 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerService(
   return reponse;
 }
 
+void TListeProxiesServicesInvocables::VerifierDroitAvantAppel(const TGUID& AGuidService, int32_t AIndiceMethode) const {
+  // A list without a verifier relays or serves no declared interface of its
+  // own: the list that serves the call checks it.
+  if (!FVerificateurDroits || DroitsServiceDeGuid(AGuidService) == nullptr) return;
+  VerifierDroitDeclare(*FVerificateurDroits, AGuidService, AIndiceMethode);
+}
+
 void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& AReponse,
                                                     const IPtr<IProxyServiceInvocable>& AProxy,
                                                     const TGUID& AGuidService, int32_t AIndiceMethode,
@@ -247,6 +255,7 @@ void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& ARepon
   }
 
   try {
+    VerifierDroitAvantAppel(AGuidService, AIndiceMethode);
     AProxy->Invoquer(AReponse, AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, journal);
   } catch (const std::exception& e) {
     journaliser(e);

@@ -20,6 +20,7 @@
 #include "framework/base/GUID.h"
 #include "framework/base/HachageGUID.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/invocation/services/I_JournalInvocationsServices.h"
 #include "framework/invocation/services/I_ProxyServiceInvocable.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -205,7 +206,23 @@ class TListeProxiesServicesInvocables {
   // cleared between requests (by the debugging service, itself a request).
   IPtr<IJournalInvocationsServices> FJournalInvocations;
 
+  // What answers whether the caller holds the right an operation declares
+  // (QL_DROITS_SERVICE_INVOCABLE): asked by InvoquerProxy once the call's
+  // session is current, before the method runs. An operation of an interface
+  // with a declaration is refused ("Droits insuffisants") when the
+  // declaration names no right for it. Set before the list serves, on every
+  // list that serves a declared interface (the controller's, the consoles'
+  // pipe); a list without one checks nothing (a relay's).
+  void SetVerificateurDroits(IPtr<IVerificateurDroitsOperations> AVerificateur) {
+    FVerificateurDroits = std::move(AVerificateur);
+  }
+
  private:
+  // The check of the right AGuidService declares for the slot AIndiceMethode;
+  // nothing for an interface without a declaration.
+  void VerifierDroitAvantAppel(const TGUID& AGuidService, int32_t AIndiceMethode) const;
+
+  IPtr<IVerificateurDroitsOperations> FVerificateurDroits;
   // In registration order, so that TableauProxies answers a stable order.
   std::vector<IPtr<IProxyServiceInvocable>> FProxies;
   std::unordered_map<TGUID, size_t> FPositions;

@@ -26,6 +26,7 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/administration/AbonnesAdministrationADistance.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/InformationApplication.h"
@@ -600,6 +601,8 @@ TEST_F(GestionAdministrationADistance, ConsolesInAnotherProcessReadTheSettingsOv
   const IPtr<TGestionSessionCourante> courante = ::ql::Creer<TGestionSessionCourante>();
   d.Emplacements.AdministrationDistance = [courante](TListeProxiesServicesInvocables& AServices,
                                                      TGestionAdministrationADistance& AGestion) {
+    AServices.SetVerificateurDroits(
+        ::ql::Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(courante)));
     static_cast<void>(CreerService<TServiceASAdministrationDistance>(
         &AServices, IPtr<IAccesseurLectureSessionCourante>(courante), AGestion.GetRenvoi()));
   };

@@ -217,12 +217,18 @@ TEST_F(AdministrationHttpCastellan, EachRouteAnswersAsPublishedAndOnlyGetHeadAnd
   EXPECT_EQ(racine.Entete("location").substr(racine.Entete("location").size() - 1), "/") << racine.Entete("location");
 }
 
-// The services' objects read what the server was given: the monitoring
-// object under its server interface, the feature switches.
+// The services' objects, as the run time makes one for a call, read what
+// the server was given, from the server's own record: the monitoring object
+// under its server interface, the feature switches.
 TEST_F(AdministrationHttpCastellan, TheSoapServicesTakeTheServersComponents) {
   CreerServeur();
-  EXPECT_NE(Creer<TSWSurveillanceCastellan>()->GetInformations().find(u"<VERSION>18.0.2.5</VERSION>"), String::npos);
-  Creer<TSWActivationFonctionnalite>()->SetActivation(u"ExportCSV", true);
+  const auto objet = [](const TGUID& AInterface) { return RegistreInvocationSoap().Chercher(AInterface)->Fabrique(); };
+  IPtr<ISWSurveillanceCastellan> surveillance;
+  ASSERT_TRUE(Supports<ISWSurveillanceCastellan>(objet(ISWSurveillanceCastellan::IID), surveillance));
+  EXPECT_NE(surveillance->GetInformations().find(u"<VERSION>18.0.2.5</VERSION>"), String::npos);
+  IPtr<ISWActivationFonctionnalite> activation;
+  ASSERT_TRUE(Supports<ISWActivationFonctionnalite>(objet(ISWActivationFonctionnalite::IID), activation));
+  activation->SetActivation(u"ExportCSV", true);
   EXPECT_TRUE(FActivation->GetActivation(u"ExportCSV"));
 }
 

@@ -25,6 +25,7 @@
 #include "controller/logins/GestionnairesIdentificationQuorlane.h"
 #include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/boucle/ServicesApplication.h"
@@ -175,6 +176,8 @@ class PasserelleLoginDeuxProcessus : public ::testing::Test {
         Creer<TGestionnaireIdentificationQuorlane>(gestionBase), nullptr));
 
     Serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(FSessions.Gestion, true));
+    Serveur.Interlocuteur->GetServices()->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(
+        IPtr<IAccesseurLectureSessionCourante>(FSessions.Gestion->GetAccesseurSessionCourante())));
     static_cast<void>(CreerService<TServiceSignalementCallbackPasserelle>(
         Serveur.Interlocuteur->GetServices(),
         IPtr<IAccesseurLectureSessionCourante>(FSessions.Gestion->GetAccesseurSessionCourante()),

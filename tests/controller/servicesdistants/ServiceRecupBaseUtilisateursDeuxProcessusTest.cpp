@@ -24,6 +24,7 @@
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/fichiers/CreationNetBase.h"
 #include "data/netbase/NetBase.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
@@ -122,6 +123,7 @@ TEST(ServiceRecupBaseUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
     const IPtr<ISessionUtilisateur> serveurSimple = test::SessionClientDeTest(*sessions, simple, KAP_ServeurDonnees);
     const IPtr<ISessionUtilisateur> clientSuper = test::SessionClientDeTest(*sessions, super);
     const IPtr<IAccesseurLectureSessionCourante> courante(sessions->GetAccesseurSessionCourante());
+    serveur.Interlocuteur->GetServices()->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(courante));
     static_cast<void>(CreerService<TServiceRecupBaseUtilisateurs>(
         serveur.Interlocuteur->GetServices(), courante, IPtr<IGestionNetBaseUtilisateurs>(gestion), nullptr));
     static_cast<void>(CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(

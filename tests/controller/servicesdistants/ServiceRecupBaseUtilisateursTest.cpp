@@ -21,6 +21,7 @@
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/logins/QuiUTI.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/netbase/NetBase.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/base/Flux.h"
@@ -121,6 +122,7 @@ class ServiceRecupBaseUtilisateurs : public ::testing::Test {
     ASSERT_TRUE(Gestion->Enregistrer());
 
     CreerService<TServiceGestionProxies>(&Services, IPtr<IGestionDonneesAnnexes>());
+    Services.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(SessionCourante));
     CreerService<TServiceRecupBaseUtilisateurs>(&Services, SessionCourante,
                                                 IPtr<IGestionNetBaseUtilisateurs>(Gestion), nullptr);
     Connexion = Creer<TConnexionBoucleLocale>(kTousTypesClients, &Services);

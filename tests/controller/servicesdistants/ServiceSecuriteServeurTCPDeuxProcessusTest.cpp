@@ -15,6 +15,7 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
 #include "controller/servicesdistants/ServiceSecuriteServeurTCP.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
@@ -64,6 +65,8 @@ TEST(ServiceSecuriteServeurTCPDeuxProcessusRole, DISABLED_RoleServeur) {
     const IPtr<ISessionUtilisateur> simple = test::SessionClientDeTest(*sessions, kIdentSimple);
     ASSERT_TRUE(super->ConnaitExtension(IDroitAdministrationServeur::IID));
     ASSERT_FALSE(simple->ConnaitExtension(IDroitAdministrationServeur::IID));
+    serveur.Interlocuteur->GetServices()->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(
+        IPtr<IAccesseurLectureSessionCourante>(sessions->GetAccesseurSessionCourante())));
     static_cast<void>(CreerService<TServiceSecuriteServeurTCP>(
         serveur.Interlocuteur->GetServices(),
         IPtr<IAccesseurLectureSessionCourante>(sessions->GetAccesseurSessionCourante()),

@@ -12,6 +12,7 @@
 
 #include "comm/blacklistage/BlackListageServeurTCP.h"
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
@@ -50,6 +51,7 @@ class ServiceSecuriteServeurTCP : public ::testing::Test {
     parametres.Horloge = Creer<test::THorlogeManuelle>();
     Blacklistage = Creer<TBlackListageServeurTCP>(std::move(parametres));
     Blacklistage->AbonnerServiceCommunication(ListeCanaux);
+    Services.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(Courante)));
     CreerService<TServiceSecuriteServeurTCP>(&Services, IPtr<IAccesseurLectureSessionCourante>(Courante),
                                              IPtr<IBlackListageServeurTCP>(Blacklistage),
                                              IPtr<IAdminJournalEvenement>(Journal));
@@ -210,6 +212,7 @@ TEST_F(ServiceSecuriteServeurTCP, SaturationDatesComeLatestFirst) {
 // own words.
 TEST_F(ServiceSecuriteServeurTCP, UnblockingIsJournalledEvenWithNothingToUnblock) {
   TListeProxiesServicesInvocables sansBlacklistage;
+  sansBlacklistage.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(Courante)));
   CreerService<TServiceSecuriteServeurTCP>(&sansBlacklistage, IPtr<IAccesseurLectureSessionCourante>(Courante),
                                            nullptr, IPtr<IAdminJournalEvenement>(Journal));
   const IPtr<IServiceSecuriteServeurTCP> seul = Client(&sansBlacklistage);

@@ -13,6 +13,7 @@
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "controller/logins/QuiUTI.h"
 #include "data/sessions/InformationsSession.h"
@@ -53,6 +54,7 @@ class ServiceSignalementCallbackPasserelle : public ::testing::Test {
     Super = Base.CreerUtilisateur(u"super", {FU_SuperAdministrateur});
     Simple = Base.CreerUtilisateur(u"simple");
     CreerService<TServiceGestionProxies>(&Services, IPtr<IGestionDonneesAnnexes>());
+    Services.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(Courante)));
     CreerService<TServiceSignalementCallbackPasserelle>(&Services, IPtr<IAccesseurLectureSessionCourante>(Courante),
                                                         nullptr, IPtr<IGestionCallbackPasserellesLogin>(Callbacks));
     Connexion = Creer<TConnexionBoucleLocale>(0x8u, &Services);

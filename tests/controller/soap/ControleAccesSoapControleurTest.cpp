@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,14 @@ String Action(StringView APort, StringView AOperation) {
   return String(kPrefixe) + u"-Port" + String(APort) + u"#" + String(AOperation);
 }
 
-// The table read by the controller: the levels the administration services
-// must keep.
+// The table read by the controller, made from the levels the ports declare:
+// the levels the administration services must keep; an operation no port
+// declares has none (refused to everyone).
 TEST(ControleAccesSoapControleur, TheControllerTableGivesEachOperationItsLevel) {
   const TControleAccesSoapControleur controle(nullptr, nullptr, kPrefixe);
   struct TCas {
     String Action;
-    TypeNiveauAccesSoap Niveau;
+    std::optional<TypeNiveauAccesSoap> Niveau;
   };
   const std::vector<TCas> cas = {
       {Action(u"GestionUtilisateurs", u"GetConnexionExterneAutorisee"), nasSansSession},
@@ -58,27 +60,31 @@ TEST(ControleAccesSoapControleur, TheControllerTableGivesEachOperationItsLevel) 
       {Action(u"InfosServeurs", u"GetListeServeurDonnees"), nasAdministrateur},
       {Action(u"InfosServeurs", u"GetURLPubliqueParDefautServeurSecondaire"), nasAdministrateur},
       {Action(u"InfosServeurs", u"SupprimerServeurDonnees"), nasSuperAdministrateur},
-      {Action(u"APropos", u"GetVersion"), nasSuperAdministrateur},
+      {Action(u"APropos", u"GetInfosVersion"), nasSuperAdministrateur},
+      {Action(u"APropos", u"GetVersion"), std::nullopt},
+      {Action(u"Debogage", u"ArreterServeur"), nasSuperAdministrateur},
+      {Action(u"ClientsHttp", u"GetListeClientsHttp"), std::nullopt},
       // Nothing the table names is reached another way: other port, no
       // operation, another prefix or form.
       // The names compare ignoring ASCII case, so that no other spelling
       // of an operation reaches it at a lower level.
       {Action(u"GestionUtilisateurs", u"getfluxbaseprofils"), nasSuperAdministrateur},
       {Action(u"gestionutilisateurs", u"GETCONNEXIONEXTERNEAUTORISEE"), nasSansSession},
-      {Action(u"GestionUtilisateurs", u"getconnexionexterneautoris\u00e9e"), nasAdministrateur},
-      {Action(u"InfosServeurs", u"GetConnexionExterneAutorisee"), nasSuperAdministrateur},
-      {Action(u"GestionUtilisateurs", u""), nasSuperAdministrateur},
-      {Action(u"", u"GetConnexionExterneAutorisee"), nasSuperAdministrateur},
-      {u"urn:Autre-PortGestionUtilisateurs#GetConnexionExterneAutorisee", nasSuperAdministrateur},
-      {u"urn:SvcAdminControleur-PortGestionUtilisateurs", nasSuperAdministrateur},
-      {u"urn:SvcAdminControleurPortGestionUtilisateurs#GetConnexionExterneAutorisee", nasSuperAdministrateur},
-      {u" " + Action(u"GestionUtilisateurs", u"GetConnexionExterneAutorisee"), nasSuperAdministrateur},
-      {u"", nasSuperAdministrateur},
+      {Action(u"GestionUtilisateurs", u"getconnexionexterneautoris\u00e9e"), std::nullopt},
+      {Action(u"InfosServeurs", u"GetConnexionExterneAutorisee"), std::nullopt},
+      {Action(u"GestionUtilisateurs", u""), std::nullopt},
+      {Action(u"", u"GetConnexionExterneAutorisee"), std::nullopt},
+      {u"urn:Autre-PortGestionUtilisateurs#GetConnexionExterneAutorisee", std::nullopt},
+      {u"urn:SvcAdminControleur-PortGestionUtilisateurs", std::nullopt},
+      {u"urn:SvcAdminControleurPortGestionUtilisateurs#GetConnexionExterneAutorisee", std::nullopt},
+      {u" " + Action(u"GestionUtilisateurs", u"GetConnexionExterneAutorisee"), std::nullopt},
+      {u"", std::nullopt},
   };
   for (const TCas& c : cas) EXPECT_EQ(controle.NiveauAction(c.Action), c.Niveau) << StringVersUtf8(c.Action);
 }
 
-// A port "Essai" with one operation of each level, "Autre" unnamed.
+// A port "Essai" with one operation of each level, "Autre" unnamed (refused
+// to everyone).
 constexpr TypeAccesOperationSoap kTableEssai[] = {
     {u"Essai", u"Libre", nasSansSession},
     {u"Essai", u"Creation", nasCreationPremierSuperAdministrateur},
@@ -164,9 +170,9 @@ TEST_F(ControleAccesSoapControleurSessions, EachCallerGetsTheLevelsOfItsUserAsTh
   };
   const std::vector<TCas> cas = {
       {"no session", nullptr, {"ok", "ok", "N", "N", "N", "N"}},
-      {"super administrator", Sessions.Session(gsClientHttp, super), {"ok", "ok", "D", "ok", "ok", "ok"}},
+      {"super administrator", Sessions.Session(gsClientHttp, super), {"ok", "ok", "D", "ok", "ok", "D"}},
       {"super administrator, console", Sessions.Session(gsClientExecutable, super),
-       {"ok", "ok", "D", "ok", "ok", "ok"}},
+       {"ok", "ok", "D", "ok", "ok", "D"}},
       {"potential base administrator", Sessions.Session(gsClientHttp, admin), {"ok", "ok", "D", "ok", "D", "D"}},
       {"plain user", Sessions.Session(gsClientHttp, simple), {"ok", "ok", "D", "D", "D", "D"}},
       {"deactivated user", Sessions.Session(gsClientHttp, desactive), {"ok", "ok", "N", "N", "N", "N"}},
@@ -188,7 +194,7 @@ TEST_F(ControleAccesSoapControleurSessions, EachCallerGetsTheLevelsOfItsUserAsTh
     Courante(Sessions.Session(gsClientHttp, kIdentAdminServeurPremiereConnexion));
     EXPECT_EQ(Decisions(appelant), (TDecisions{"ok", "D", "D", "D", "D", "D"})) << appelant;
     Courante(Sessions.Session(gsClientHttp, super));
-    EXPECT_EQ(Decisions(appelant), (TDecisions{"ok", "D", "D", "ok", "ok", "ok"})) << appelant;
+    EXPECT_EQ(Decisions(appelant), (TDecisions{"ok", "D", "D", "ok", "ok", "D"})) << appelant;
   }
 
   // A change of the user's functions counts at the next call.

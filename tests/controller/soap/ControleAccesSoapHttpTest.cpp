@@ -36,7 +36,7 @@ using test::TSWFrameDeTest;
 constexpr char kRacineAcces[] = "/kx/administration/controleur";
 
 // The test port's levels: Lire open to all, Administrer for administrators,
-// Superviser for super administrators, Presenter not named.
+// Superviser for super administrators, Presenter not named: refused to all.
 constexpr TypeAccesOperationSoap kTableFrameDeTest[] = {
     {test::kPortFrameDeTest, u"Lire", nasSansSession},
     {test::kPortFrameDeTest, u"Administrer", nasAdministrateur},
@@ -49,7 +49,7 @@ class ControleAccesSoapHttp : public ::testing::Test {
     Extensions.AjouterExtension(test::IComposantRequisDeTest::IID, Creer<test::TComposantDeTest>(u"requis"));
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
     FServeur = test::DemarrerServeurSoapControleur(
         FBanc, FAiguilleur, Sessions, test::ISWFrameDeTest::IID,
         Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
@@ -60,7 +60,7 @@ class ControleAccesSoapHttp : public ::testing::Test {
   ~ControleAccesSoapHttp() override {
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
   }
 
   // The Ident of a new user.
@@ -106,6 +106,8 @@ class ControleAccesSoapHttp : public ::testing::Test {
   test::TSessionsControleurDeTest Sessions;
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{test::ServiceFrameDeTest()};
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
@@ -116,7 +118,7 @@ const std::string kDroitsInsuffisants = "FAUTE Droits insuffisants";
 
 // Each caller against each level: the open operation answers without a
 // session; the others need the session of a user who may; an operation the
-// table does not name needs a super administrator. No object of the service
+// table does not name is refused to everyone. No object of the service
 // is made for a refused call.
 TEST_F(ControleAccesSoapHttp, TheNamedSessionDecidesBeforeTheServiceObjectIsMade) {
   const int32_t super = Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur});
@@ -136,7 +138,7 @@ TEST_F(ControleAccesSoapHttp, TheNamedSessionDecidesBeforeTheServiceObjectIsMade
       {"no header", {}, {"requis/-", kNonAuthentifie, kNonAuthentifie, kNonAuthentifie}},
       {"super administrator",
        Entete(Sessions.Session(gsClientHttp, super)),
-       {"requis/-", "administré", "supervisé", "Ana ()"}},
+       {"requis/-", "administré", "supervisé", kDroitsInsuffisants}},
       {"administrator",
        Entete(Sessions.Session(gsClientHttp, admin)),
        {"requis/-", "administré", kDroitsInsuffisants, kDroitsInsuffisants}},

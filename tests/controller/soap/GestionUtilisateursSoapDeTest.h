@@ -138,14 +138,14 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
     AjouterExtensions(Extensions);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
 
     FServeur = DemarrerServeurGestionUtilisateurs(Banc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   void TearDown() override {
     if (FServeur) FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
   }
 
   virtual void PreparerBase(TBaseXiUTI&) {}
@@ -219,6 +219,8 @@ class TGestionUtilisateursSoapDeTest : public ::testing::Test {
   TBancServeurHttpGere Banc;
   TDictionnaireExtensions Extensions;
   // The port's row of the services' table, with its class registered.
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{
       ServiceSoapAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs")};
   TAiguilleurHttp FAiguilleur;

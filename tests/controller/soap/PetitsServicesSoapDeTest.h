@@ -53,7 +53,7 @@ class TPetitServiceSoapDeTest {
   ~TPetitServiceSoapDeTest() {
     if (FServeur) FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(FServices);
+    LibererServicesSoap(FServices, ComposantsSoap);
   }
   TPetitServiceSoapDeTest(const TPetitServiceSoapDeTest&) = delete;
   TPetitServiceSoapDeTest& operator=(const TPetitServiceSoapDeTest&) = delete;
@@ -71,7 +71,7 @@ class TPetitServiceSoapDeTest {
     FServices = std::span(service, 1);
     RecenserServicesSoap(FServices, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                      kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
     AjouterLienWsdl(FAiguilleur, ANomWsdl,
                     TTraitementRequeteWsdl::DepuisRessource(ANomWsdl, kEspaceDeNomsServicesSoap,
                                                             kPrefixeActionSoapServices));
@@ -115,6 +115,8 @@ class TPetitServiceSoapDeTest {
  private:
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   std::span<const TypeServiceSoapControleur> FServices;
   std::map<std::u16string, std::unique_ptr<TClientZeepControleurDeTest>> FClientsZeep;
 };

@@ -39,9 +39,10 @@ TEST(SWAPropos, TheVersionIsCutOrCompletedToFourNumbers) {
     const IPtr<IInformationApplication> information = Information(TypeVersion::Create(c.Numeros));
     TDictionnaireExtensions extensions;
     extensions.AjouterExtension(IInformationApplication::IID, information);
-    TSWAPropos::AffecterClassVar(extensions);
-    const std::unique_ptr<TInfosVersion> infos(Creer<TSWAPropos>()->GetInfosVersion());
-    TSWAPropos::LibererClassVar();
+    TComposantsServicesSoap composants;
+    TSWAPropos::AffecterClassVar(extensions, composants);
+    const std::unique_ptr<TInfosVersion> infos(TSWAPropos::CreerAvecComposants(composants)->GetInfosVersion());
+    TSWAPropos::LibererClassVar(composants);
     EXPECT_EQ((std::vector<uint32_t>{infos->NoVersion, infos->NoSousVersion, infos->NoRelease, infos->NoSousRelease}),
               c.Attendus);
     EXPECT_EQ(infos->Millesime, information->AnneeVersion());
@@ -51,13 +52,14 @@ TEST(SWAPropos, TheVersionIsCutOrCompletedToFourNumbers) {
 
 TEST(SWAPropos, TheApplicationInformationIsRequired) {
   TDictionnaireExtensions vide;
+  TComposantsServicesSoap composants;
   try {
-    TSWAPropos::AffecterClassVar(vide);
+    TSWAPropos::AffecterClassVar(vide, composants);
     ADD_FAILURE() << "registered without the application information";
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().starts_with(u"Extension non recensée ")) << StringVersUtf8(e.Message());
   }
-  EXPECT_FALSE(TSWAPropos::ClassVarAffectees());
+  EXPECT_FALSE(TSWAPropos::ClassVarAffectees(composants));
 }
 
 TEST(SWAPropos, ZeepReadsTheVersionUnderASuperAdministratorsSessionOnly) {

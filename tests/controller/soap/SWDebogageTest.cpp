@@ -171,9 +171,10 @@ TEST(SWDebogage, WithoutInterlocutorsTheApplicationJournalFailsAndTheSentMailOne
 }
 
 TEST(SWDebogage, StoppingNeedsTheServerRightToStopBeyondThePortsAccessLevel) {
-  // Administrators reach the port here: the operation's own check refuses
-  // a session without the server right.
-  static constexpr TypeAccesOperationSoap kTable[] = {{u"Debogage", u"", nasAdministrateur}};
+  // Administrators reach the operation here: the capability its line adds
+  // refuses a session without the server right.
+  static constexpr TypeAccesOperationSoap kTable[] = {
+      {u"Debogage", u"ArreterServeur", nasAdministrateur, TypeCapaciteAdministrationServeur::ArreterServeur}};
   TServeurDebogage serveur(kTable);
   const std::string arret = R"([["ArreterServeur", {}]])";
   EXPECT_EQ(serveur.Appeler(nullptr, arret),

@@ -80,7 +80,7 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
     test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Sessions.GestionBase, Journal, Mail, Parametres);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
     const test::TypePortServiDeTest ports[] = {{u"GestionProfilsUtilisateurs", ISWProfilsUtilisateurs::IID},
                                                {u"GestionUtilisateurs", ISWGestionUtilisateurs::IID}};
     FServeur = test::DemarrerServeurSoapControleurPorts(
@@ -92,7 +92,7 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
   ~SWGestionProfilsUtilisateurs() override {
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
     TSWGestionUtilisateurs::SetDossierImport(u"");
     TSingletonDictionnaireExtensions::SupprimerExtension(IGestionNetBaseUtilisateurs::IID);
   }
@@ -148,6 +148,8 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
   const IPtr<TListePersistanceParametresApplicatif> Parametres = Creer<TListePersistanceParametresApplicatif>();
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{
       test::ServiceSoapAvecClasse<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>(u"ProfilsUtilisateurs"),
       test::ServiceSoapAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs")};

@@ -326,14 +326,15 @@ TEST(SWGestionUtilisateursSansBase, ThePolicyOperationsCheckTheKindAndDoNothingE
                               Creer<TListePersistanceParametresApplicatif>());
   // Without the login lock-out the port does not register (the controller's
   // start fails with it) rather than allow every guess.
-  EXPECT_ANY_THROW(TSWGestionUtilisateurs::AffecterClassVar(extensions));
-  EXPECT_FALSE(TSWGestionUtilisateurs::ClassVarAffectees());
+  TComposantsServicesSoap composants;
+  EXPECT_ANY_THROW(TSWGestionUtilisateurs::AffecterClassVar(extensions, composants));
+  EXPECT_FALSE(TSWGestionUtilisateurs::ClassVarAffectees(composants));
   extensions.AjouterExtension(IBlacklistageParLogin::IID,
                               Creer<TBlacklistageParLogin>(nullptr, kEchecsAvantBlocageLogin, kDelaiAmnistieLoginMs,
                                                            kDureeBlocageLoginMs));
-  TSWGestionUtilisateurs::AffecterClassVar(extensions);
-  const IPtr<TSWGestionUtilisateurs> service = Creer<TSWGestionUtilisateurs>();
-  TSWGestionUtilisateurs::LibererClassVar();
+  TSWGestionUtilisateurs::AffecterClassVar(extensions, composants);
+  const IPtr<TSWGestionUtilisateurs> service = TSWGestionUtilisateurs::CreerAvecComposants(composants);
+  TSWGestionUtilisateurs::LibererClassVar(composants);
 
   const std::unique_ptr<TOptionSaisieMotDePasse> lue(service->GetOptionSaisieMotDePasse());
   EXPECT_EQ(lue->TailleMinMotDePasse, 0);

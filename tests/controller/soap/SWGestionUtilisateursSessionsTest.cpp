@@ -121,7 +121,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
     test::AjouterComposantsGestionUtilisateurs(Extensions, Sessions, Fichier, Journal, Mail, Parametres);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
 
     // The interlocutor of role 8, found through the process's dictionary.
     Interlocuteurs->Publier(IPtr<IInterlocuteur>(Interlocuteur));
@@ -136,7 +136,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
   ~SWGestionUtilisateursSessions() override {
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
     TSWGestionUtilisateurs::SetHorlogeUtc({});
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IGestionnaireInterlocuteurs::IID);
     Interlocuteurs->FermerTout();
@@ -200,6 +200,8 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
   int32_t Super = 0;
   IPtr<ISessionUtilisateur> SessionSuper;
   TDictionnaireExtensions Extensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{[] {
     for (TypeServiceSoapControleur service : ServicesSoapControleur())
       if (service.NomPort == u"GestionUtilisateurs") {
@@ -345,7 +347,7 @@ TEST_F(SWGestionUtilisateursSessions, UnknownLoginsAndAccountsWithoutAPasswordAr
 TEST_F(SWGestionUtilisateursSessions, AnUnknownLoginTakesTheTimeOfAWrongPassword) {
   static_cast<void>(Utilisateur(u"admin", {FU_UtilisateurBase, FU_AdminBasePotentiel}));
   static_cast<void>(Utilisateurs().CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"SPR", {FU_UtilisateurBase})));
-  const IPtr<TSWGestionUtilisateurs> service = Creer<TSWGestionUtilisateurs>();
+  const IPtr<TSWGestionUtilisateurs> service = TSWGestionUtilisateurs::CreerAvecComposants(ComposantsSoap);
   const String mauvais = u"Mauvais-mdp-1";
   const auto duree = [&](StringView ALogin, const String& AMotDePasse) {
     // Failures forgotten, so that no try meets the suspension.

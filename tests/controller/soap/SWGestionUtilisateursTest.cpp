@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -96,14 +98,14 @@ class SWGestionUtilisateurs : public ::testing::Test {
     TSWGestionUtilisateurs::SetDossierImport(u"");
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
 
     FServeur = test::DemarrerServeurGestionUtilisateurs(FBanc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateurs() override {
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
     TSWGestionUtilisateurs::SetDossierImport(u"");
   }
 
@@ -184,6 +186,8 @@ class SWGestionUtilisateurs : public ::testing::Test {
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
   // The port's row of the services' table, with its class registered.
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{
       test::ServiceSoapAvecClasse<ISWGestionUtilisateurs, TSWGestionUtilisateurs>(u"GestionUtilisateurs")};
   TAiguilleurHttp FAiguilleur;
@@ -619,7 +623,8 @@ TEST_F(SWGestionUtilisateurs, GroupsAssignmentsAndModelsAreReadByNames) {
 
 // Forcing the change of the password marks the personalised passwords only
 // (an initial one is to be changed anyway); an unknown ident among the list
-// is left out without a fault, as the user service reports nothing.
+// is reported in the fault, by its ident and the user service's reason, and
+// the others keep their change.
 TEST_F(SWGestionUtilisateurs, ForcingThePasswordChangeMarksPersonalisedPasswords) {
   const uint32_t perso = Utilisateur(u"Perso");
   const uint32_t initial = Utilisateur(u"Initial");
@@ -628,10 +633,48 @@ TEST_F(SWGestionUtilisateurs, ForcingThePasswordChangeMarksPersonalisedPasswords
   ASSERT_FALSE(Article(perso).SecretAuthentification.EstUnMotDePassePersoAChanger());
   EXPECT_EQ(AppelerSuper("ForcerChangementMotPasseTableau", ListeIdents("AIdentsUtilisateur", {perso, 987654, initial}))
                 .Faute,
-            "");
+            "Utilisateur 987654 : Article inexistant");
   EXPECT_TRUE(Article(perso).SecretAuthentification.EstUnMotDePassePersoAChanger());
   EXPECT_TRUE(Article(perso).SecretAuthentification.VerifierMotDePasse(u"Secret-1234"));
   EXPECT_TRUE(Article(initial).SecretAuthentification.EstUnMotDePasseInitial());
+}
+
+// An array operation reports each user it refused, with the reason, in one
+// fault (the operations answer nothing else): a potential administrator
+// without the right to change passwords is refused each user, by name of
+// the right, and nothing changes; under the super administrator an unknown
+// ident is named among the users that did change.
+TEST_F(SWGestionUtilisateurs, ArrayOperationsReportEachRefusedUserWithItsReason) {
+  const uint32_t perso = Utilisateur(u"Perso");
+  AffecterMotDePasse(perso, true);
+  const std::string droits = "Droits insuffisants";
+  EXPECT_EQ(Appeler("ForcerChangementMotPasseTableau", ListeIdents("AIdentsUtilisateur", {perso, Super}),
+                    SessionPotentiel)
+                .Faute,
+            "Utilisateur " + std::to_string(perso) + " : " + droits + " ; Utilisateur " + std::to_string(Super) +
+                " : " + droits);
+  EXPECT_FALSE(Article(perso).SecretAuthentification.EstUnMotDePassePersoAChanger());
+
+  struct TCas {
+    const char* Operation;
+    std::string Parametres;
+    std::function<bool()> ChangementFait;  // for the known user
+  };
+  const uint32_t inconnu = 987654;
+  const std::vector<TCas> cas = {
+      {"ModifierTableauAdminPotentiel",
+       ListeIdents("AIdentsUtilisateur", {Simple, inconnu}) + Element("AAdminPotentiel", "true"),
+       [&] { return Article(Simple).FonctionsUtilisateur.Contient(FU_AdminBasePotentiel); }},
+      {"SupprimerUtilisateurs", ListeIdents("AIdentsUtilisateur", {inconnu, Simple}),
+       [&] { return Utilisateurs().ChercherNumeroParIdent(Simple) == 0; }},
+  };
+  for (const TCas& c : cas) {
+    const TReponse reponse = AppelerSuper(c.Operation, c.Parametres);
+    EXPECT_TRUE(reponse.Faute.starts_with("Utilisateur " + std::to_string(inconnu) + " : ")) << c.Operation << ": "
+                                                                                              << reponse.Faute;
+    EXPECT_EQ(reponse.Faute.find(" ; "), std::string::npos) << c.Operation << ": " << reponse.Faute;
+    EXPECT_TRUE(c.ChangementFait()) << c.Operation;
+  }
 }
 
 // The title is stored as given, spaces included; the number 0 of an unknown

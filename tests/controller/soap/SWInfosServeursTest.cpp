@@ -53,7 +53,7 @@ class SWInfosServeurs : public ::testing::Test {
     Extensions.AjouterExtension(IGestionBaseUtilisateurs::IID, Sessions.GestionBase);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
     FServeur = test::DemarrerServeurSoapControleur(
         FBanc, FAiguilleur, Sessions, ISWInfosServeurs::IID,
         Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
@@ -66,7 +66,7 @@ class SWInfosServeurs : public ::testing::Test {
     Zeep.reset();
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
   }
 
   TBaseXiUTI* Base() { return Sessions.GestionBase->GetBase(); }
@@ -98,6 +98,8 @@ class SWInfosServeurs : public ::testing::Test {
   IPtr<ISessionUtilisateur> SessionPotentiel;
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{[] {
     for (const TypeServiceSoapControleur& service : ServicesSoapControleur())
       if (service.NomPort == u"InfosServeurs") return service;

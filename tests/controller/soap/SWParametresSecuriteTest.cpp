@@ -91,7 +91,7 @@ class SWParametresSecurite : public ::testing::Test {
     Extensions.AjouterExtension(IAdminJournalEvenement::IID, Journal);
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
     const test::TypePortServiDeTest ports[] = {{u"ParametresSecurite", ISWParametresSecurite::IID}};
     FServeur = test::DemarrerServeurSoapControleurPorts(
         FBanc, FAiguilleur, Sessions, ports,
@@ -102,7 +102,7 @@ class SWParametresSecurite : public ::testing::Test {
   ~SWParametresSecurite() override {
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
   }
 
   // The answers of the calls, in order.
@@ -157,6 +157,8 @@ class SWParametresSecurite : public ::testing::Test {
   const IPtr<test::TJournalOperationsDeTest> Journal = Creer<test::TJournalOperationsDeTest>();
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{
       test::ServiceSoapAvecClasse<ISWParametresSecurite, TSWParametresSecurite>(u"ParametresSecurite")};
   TAiguilleurHttp FAiguilleur;

@@ -92,7 +92,7 @@ class SWPublicationControleur : public ::testing::Test {
                                 Creer<TParametresConnexionClientRiche>(FFichierClientLourd.Ouvrir()));
     RecenserServicesSoap(Services, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
                                     kOptionsInvocationServicesSoap},
-                         Extensions);
+                         Extensions, ComposantsSoap);
     FServeur = test::DemarrerServeurSoapControleur(
         FBanc, FAiguilleur, Sessions, ISWPublicationControleur::IID,
         Creer<TControleAccesSoapControleur>(Sessions.Gestion, IPtr<IGestionBaseUtilisateurs>(Sessions.GestionBase),
@@ -106,7 +106,7 @@ class SWPublicationControleur : public ::testing::Test {
     Zeep.reset();
     FServeur->Fermer();
     FServeur = nullptr;
-    LibererServicesSoap(Services);
+    LibererServicesSoap(Services, ComposantsSoap);
   }
 
   // Gives the super administrator a password: the base may go into service.
@@ -144,6 +144,8 @@ class SWPublicationControleur : public ::testing::Test {
   IPtr<TAdminControleurPublication> Publication;
   test::TBancServeurHttpGere FBanc;
   TDictionnaireExtensions Extensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{[] {
     for (const TypeServiceSoapControleur& service : ServicesSoapControleur())
       if (service.NomPort == u"PublicationControleur") return service;

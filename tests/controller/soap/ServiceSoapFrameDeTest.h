@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "controller/soap/SWInvokableClass.h"
 #include "framework/base/Chaine.h"
@@ -72,6 +73,10 @@ struct ISWFrameDeTest : virtual IInterface {
   virtual String Presenter(TPersonneFrameDeTest* APersonne) = 0;
 };
 QL_SERVICE_INVOCABLE(ISWFrameDeTest, (Lire), (Administrer), (Superviser), (Presenter, "APersonne"))
+// Presenter declares no level: every call of it is refused.
+QL_DROITS_SERVICE_INVOCABLE(ISWFrameDeTest, (Lire, DroitNiveau(nasSansSession)),
+                            (Administrer, DroitNiveau(nasAdministrateur)),
+                            (Superviser, DroitNiveau(nasSuperAdministrateur)))
 
 struct TComposantsFrameDeTest {
   IPtr<IComposantRequisDeTest> Requis;
@@ -89,8 +94,8 @@ class TSWFrameDeTest final
   }
   ~TSWFrameDeTest() override { --Vivants; }
 
-  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions) {
-    DefinirClassVar({ComposantRequis<IComposantRequisDeTest>(AExtensions),
+  static void AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
+    DefinirClassVar(AComposants, {ComposantRequis<IComposantRequisDeTest>(AExtensions),
                      ComposantOptionnel<IComposantOptionnelDeTest>(AExtensions)});
   }
 
@@ -114,7 +119,7 @@ class TSWFrameDeTest final
 inline TypeServiceSoapControleur ServiceFrameDeTest() {
   return {kPortFrameDeTest, kPortFrameDeTest, u"ISWFrameDeTest", u"TSWFrameDeTest",
           &DeclarerPortSoap<ISWFrameDeTest>, &EnregistrerClasseSoap<ISWFrameDeTest, TSWFrameDeTest>,
-          &TSWFrameDeTest::LibererClassVar};
+          &TSWFrameDeTest::LibererClassVar, &DroitsPortSoap<ISWFrameDeTest>};
 }
 
 }  // namespace ql::test

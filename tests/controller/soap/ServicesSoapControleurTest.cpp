@@ -1,6 +1,6 @@
 // The controller's SOAP service frame on its test service: registration
-// with the run time's registries, class variables read from the extension
-// dictionary, copied into each call's object and released at
+// with the run time's registries, components read from the extension
+// dictionary into the record of the server, copied into each call's object and released at
 // unregistration; the table of the services, the list of the WSDL documents
 // and the components offered to the services.
 #include "controller/soap/ServicesSoapControleur.h"
@@ -53,12 +53,15 @@ std::string Appeler(const char* AOperation, const std::string& ACorps = "") {
   return invocateur->Repondre(Utf8VersString(Action(AOperation)), flux);
 }
 
-// The class variables are process-wide: each test leaves them released.
+// The run time's registries are process-wide: each test leaves its record's
+// components released.
 class ServicesSoapControleur : public ::testing::Test {
  protected:
-  ~ServicesSoapControleur() override { LibererServicesSoap(Services); }
+  ~ServicesSoapControleur() override { LibererServicesSoap(Services, ComposantsSoap); }
 
   TDictionnaireExtensions Extensions;
+  // The components of the services this fixture registers.
+  TComposantsServicesSoap ComposantsSoap;
   const std::vector<TypeServiceSoapControleur> Services{test::ServiceFrameDeTest()};
 };
 
@@ -69,7 +72,7 @@ class ServicesSoapControleur : public ::testing::Test {
 // components, and an optional component that is missing stays empty.
 TEST_F(ServicesSoapControleur, RegisteringDeclaresThePortAndEachCallHasItsOwnObject) {
   Extensions.AjouterExtension(test::IComposantRequisDeTest::IID, Creer<TComposantDeTest>(u"requis"));
-  RecenserServicesSoap(Services, kRecensement, Extensions);
+  RecenserServicesSoap(Services, kRecensement, Extensions, ComposantsSoap);
 
   const TInterfaceSoap* interface = RegistreInvocationSoap().Chercher(ISWFrameDeTest::IID);
   ASSERT_NE(interface, nullptr);
@@ -97,7 +100,7 @@ TEST_F(ServicesSoapControleur, RegisteringDeclaresThePortAndEachCallHasItsOwnObj
 
   // A new registration with the optional one: the next call sees it.
   Extensions.AjouterExtension(test::IComposantOptionnelDeTest::IID, Creer<TComposantDeTest>(u"optionnel"));
-  RecenserServicesSoap(Services, kRecensement, Extensions);
+  RecenserServicesSoap(Services, kRecensement, Extensions, ComposantsSoap);
   EXPECT_NE(Appeler("Lire").find(">requis/optionnel<"), std::string::npos);
 }
 
@@ -106,13 +109,13 @@ TEST_F(ServicesSoapControleur, RegisteringDeclaresThePortAndEachCallHasItsOwnObj
 TEST_F(ServicesSoapControleur, AMissingRequiredComponentFailsTheRegistration) {
   Extensions.AjouterExtension(test::IComposantOptionnelDeTest::IID, Creer<TComposantDeTest>(u"optionnel"));
   try {
-    RecenserServicesSoap(Services, kRecensement, Extensions);
+    RecenserServicesSoap(Services, kRecensement, Extensions, ComposantsSoap);
     FAIL() << "registered without its required component";
   } catch (const EExtensionNonSupportee_GraveNePasIgnorer& erreur) {
     EXPECT_TRUE(erreur.Message().starts_with(u"Extension non recensée ")) << StringVersUtf8(erreur.Message());
     EXPECT_NE(erreur.Message().find(u"3F2A9C14"), String::npos) << StringVersUtf8(erreur.Message());
   }
-  EXPECT_FALSE(TSWFrameDeTest::ClassVarAffectees());
+  EXPECT_FALSE(TSWFrameDeTest::ClassVarAffectees(ComposantsSoap));
 }
 
 // Unregistering lets the components go: once the dictionary and the test
@@ -121,12 +124,12 @@ TEST_F(ServicesSoapControleur, UnregisteringReleasesTheClassVariables) {
   const int vivants = TComposantDeTest::Vivants;
   Extensions.AjouterExtension(test::IComposantRequisDeTest::IID, Creer<TComposantDeTest>(u"requis"));
   Extensions.AjouterExtension(test::IComposantOptionnelDeTest::IID, Creer<TComposantDeTest>(u"optionnel"));
-  RecenserServicesSoap(Services, kRecensement, Extensions);
+  RecenserServicesSoap(Services, kRecensement, Extensions, ComposantsSoap);
   Extensions.Vider();
-  EXPECT_EQ(TComposantDeTest::Vivants, vivants + 2);  // held by the class variables
-  LibererServicesSoap(Services);
+  EXPECT_EQ(TComposantDeTest::Vivants, vivants + 2);  // held by the server's record
+  LibererServicesSoap(Services, ComposantsSoap);
   EXPECT_EQ(TComposantDeTest::Vivants, vivants);
-  EXPECT_FALSE(TSWFrameDeTest::ClassVarAffectees());
+  EXPECT_FALSE(TSWFrameDeTest::ClassVarAffectees(ComposantsSoap));
   EXPECT_NE(Appeler("Lire").find(">-/-<"), std::string::npos);
 }
 

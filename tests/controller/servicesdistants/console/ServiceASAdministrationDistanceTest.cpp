@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/invocation/services/I_InfoServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
@@ -39,6 +40,7 @@ class ServiceASAdministrationDistanceTest : public test::TConsoleAdministrationD
     Gestion->AdresseEcoute = u"127.0.0.1";
     Gestion->PortTcp = 8400;
     Gestion->Blocs = {Bloc(u"127.0.0.1", 32)};
+    Services.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(Courante)));
     CreerService<TServiceASAdministrationDistance>(&Services, IPtr<IAccesseurLectureSessionCourante>(Courante),
                                                    IPtr<IGestionAdministrationADistance>(Gestion));
     Connecter();

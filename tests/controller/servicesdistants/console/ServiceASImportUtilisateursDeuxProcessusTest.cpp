@@ -22,6 +22,7 @@
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
@@ -117,6 +118,7 @@ TEST(ServiceASImportUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
         serveur.Interlocuteur->GetServices(), courante, IPtr<IInterlocuteur>(serveur.Interlocuteur), nullptr, nullptr,
         nullptr, IPtr<IGestionSessionsUtilisateurs>(sessions), nullptr, gestionBase, nullptr,
         kModeConsoleAdministrateursBase, false));
+    serveur.Interlocuteur->GetServices()->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(courante));
     static_cast<void>(CreerService<TServiceASImportUtilisateurs>(
         serveur.Interlocuteur->GetServices(), courante,
         IPtr<IAdministrationGestionPublication>(Creer<TAdminControleurPublication>(

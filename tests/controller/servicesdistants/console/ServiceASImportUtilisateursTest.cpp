@@ -17,17 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "comm/tcp/VclServeur.h"
 #include "controller/administration/AdminControleurPublication.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/logins/DroitsApplicationUTI.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/sessions/SessionUtilisateurSimple.h"
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/commun/MessageLeve.h"
@@ -118,6 +122,7 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
     ASSERT_EQ(FGestion->OuvrirFichier(false, false, false), 1);
     // Where the import service finds the manager, as in the controller.
     TSingletonDictionnaireExtensions::AjouterExtensions({IGestionNetBaseUtilisateurs::IID}, FGestion);
+    FServices.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(FAccesseur)));
     FService = CreerService<TServiceASImportUtilisateurs>(
         &FServices, IPtr<IAccesseurLectureSessionCourante>(FAccesseur),
         IPtr<IAdministrationGestionPublication>(FPublication), IPtr<IGestionNetBaseUtilisateurs>(FGestion));
@@ -181,9 +186,22 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
     return {};
   }
   // The messages of both operations on AChemin, in order.
+  // Both operations called as a console calls them, through the serving
+  // list, which checks their declared right first.
   std::vector<String> Messages(const String& AChemin) {
-    return {MessageLeve([&] { FService->ImporterUtilisateurs(AChemin); }),
-            MessageLeve([&] { FService->FusionnerUtilisateurs(AChemin, false); })};
+    const IPtr<IServiceASImportUtilisateurs> client = Client();
+    return {MessageLeve([&] { client->ImporterUtilisateurs(AChemin); }),
+            MessageLeve([&] { client->FusionnerUtilisateurs(AChemin, false); })};
+  }
+  IPtr<IServiceASImportUtilisateurs> Client() {
+    if (!FClient) {
+      FConnexion = Creer<TConnexionBoucleLocale>(0x80u, &FServices);
+      FProxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+          TInfoServiceInvocableAuto::Create<IServiceASImportUtilisateurs>(), kTousTypesClients, false);
+      FProxy->SetInvocateur(FConnexion->GetInvocateur());
+      EXPECT_TRUE(Supports<IServiceASImportUtilisateurs>(IPtr<IInterface>(FProxy), FClient));
+    }
+    return FClient;
   }
 
   TDossierTemporaireTest FDossier;
@@ -210,6 +228,9 @@ class ServiceASImportUtilisateursTest : public ::testing::Test {
       nullptr, nullptr, nullptr, FServeurTcp, 0, nullptr, nullptr, std::vector<IPtr<IInterface>>{});
   TListeProxiesServicesInvocables FServices;
   IPtr<TServiceASImportUtilisateurs> FService;
+  IPtr<TConnexionBoucleLocale> FConnexion;
+  IPtr<TProxyGeneriqueServiceInvocable> FProxy;
+  IPtr<IServiceASImportUtilisateurs> FClient;
 };
 
 TEST_F(ServiceASImportUtilisateursTest, BothOperationsNeedTheRightToPutTheBaseIntoService) {
@@ -222,7 +243,6 @@ TEST_F(ServiceASImportUtilisateursTest, BothOperationsNeedTheRightToPutTheBaseIn
            Creer<TDroitAdministrationServeur>(0b11011)}) {
     Droit(droit);
     for (const String& message : Messages(Utf8VersString(source.string()))) EXPECT_EQ(message, kDroitsInsuffisants);
-    EXPECT_THROW(FService->ImporterUtilisateurs(Utf8VersString(source.string())), EExceptionDroitsInsuffisants);
   }
   EXPECT_EQ(Noms(), std::vector<String>{u"Ancien"});
   EXPECT_EQ(LireOctets(FChemin), avant);

@@ -20,6 +20,7 @@
 #include "comm/tcp/VclServeur.h"
 #include "controller/administration/AdminControleurPublication.h"
 #include "controller/parametres/StockageParametresConnexionServeur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
@@ -51,6 +52,7 @@ class ServiceASPublicationServeurLicencesTest : public ::testing::Test {
     FPublication = Creer<TAdminControleurPublication>(
         nullptr, nullptr, nullptr, FServeurTcp, kPortUdpInitial,
         Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir()), nullptr, std::vector<IPtr<IInterface>>{});
+    FServices.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(FCourante)));
     CreerService<TServiceASPublicationServeurLicences>(
         &FServices, IPtr<IAccesseurLectureSessionCourante>(FCourante),
         IPtr<IAdministrationGestionPublication>(FPublication), nullptr,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controller/journaux/StockagePolitiqueRapportErreur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
@@ -52,6 +53,7 @@ class ServiceAdministrationApplicatifServeurASTest : public test::TConsoleAdmini
     TServicesApplication::Finaliser();
     Differe = Creer<TGestionTraitementDiffere>();
     Politique = Creer<TStockagePolitiqueRapportErreur>(Fichier.Ouvrir());
+    Services.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(Courante)));
     CreerService<TServiceAdministrationApplicatifServeurAS>(
         &Services, IPtr<IAccesseurLectureSessionCourante>(Courante), IPtr<IGestionAdministrationADistance>(Gestion),
         IPtr<IStockagePolitiqueRapportErreur>(Politique), IPtr<IGestionTraitementDiffere>(Differe),

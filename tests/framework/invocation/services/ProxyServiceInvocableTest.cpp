@@ -14,6 +14,9 @@
 
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/formateurs/FormateurTexte.h"
 #include "framework/traces/EventLogger.h"
@@ -426,6 +429,87 @@ TEST(JournalInvocationsServicesSansTraceur, WritesNothing) {
   journal->TracerException(std::runtime_error("x"), kGuidA, 3, 0);
   journal->TracerInformation(u"i");
   EXPECT_EQ(journal->Traceur(), nullptr);
+}
+
+
+// ---- The rights an interface declares, checked before the method runs ----
+
+struct IServiceDroitsTest : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{3C7D1E92-5A40-4B8F-9E26-D1B47A08C5F3}");
+  virtual int32_t Lire() = 0;
+  virtual void Ecrire(int32_t AValeur) = 0;
+  virtual void Oublie() = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire), (Ecrire, "AValeur"), (Oublie))
+// Oublie declares no right.
+QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire, TDroitOperation{kNiveauLibre}),
+                            (Ecrire, TDroitOperation{kNiveauSession, TypeCapaciteAdministrationServeur::AdministrerServeur}))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDroitsTest)
+
+// Records what it is asked; refuses with "Refusé ici" whatever needs a session.
+class TVerificateurDroitsTest : public TImplemente<TObjetInterfacable, IVerificateurDroitsOperations> {
+ public:
+  TVerificateurDroitsTest() : TImplemente(true) {}
+  bool Autoriser(const TDroitOperation& ADroit, String& AMessage) override {
+    Demandes.push_back(ADroit);
+    if (ADroit.Niveau == kNiveauLibre) return true;
+    AMessage = u"Refusé ici";
+    return false;
+  }
+  std::vector<TDroitOperation> Demandes;
+};
+
+TEST(DroitsServiceInvocable, TheDeclarationIsRegisteredByGuidAndReadBySlot) {
+  const TDeclarationDroitsService* declaration = DroitsServiceDeGuid(IServiceDroitsTest::IID);
+  ASSERT_NE(declaration, nullptr);
+  EXPECT_EQ(declaration->Nom, "IServiceDroitsTest");
+  const std::vector<const TDeclarationDroitsService*> toutes = DeclarationsDroitsServices();
+  EXPECT_NE(std::find(toutes.begin(), toutes.end(), declaration), toutes.end());
+  EXPECT_EQ(DroitDeclareSlot(IServiceDroitsTest::IID, 3)->Niveau, kNiveauLibre);
+  EXPECT_EQ(DroitDeclareSlot(IServiceDroitsTest::IID, 4)->Capacite, TypeCapaciteAdministrationServeur::AdministrerServeur);
+  for (const int32_t slot : {0, 2, 5, 6, -1}) EXPECT_FALSE(DroitDeclareSlot(IServiceDroitsTest::IID, slot)) << slot;
+  EXPECT_FALSE(DroitDeclareSlot(kGuidA, 3));
+}
+
+// The serving list asks its verifier for the declared right before the
+// proxy runs the method: a refusal is the verifier's message, an operation
+// without a declared right is "Droits insuffisants" without asking, and
+// neither reaches the method; an interface without a declaration, or a list
+// without a verifier, is not checked.
+TEST(DroitsServiceInvocable, TheServingListChecksTheDeclaredRightBeforeTheMethodRuns) {
+  TListeProxiesServicesInvocables liste;
+  const IPtr<TVerificateurDroitsTest> verificateur = Creer<TVerificateurDroitsTest>();
+  liste.SetVerificateurDroits(verificateur);
+  const IPtr<TProxyTest> declare = Proxy(IServiceDroitsTest::IID);
+  const IPtr<TProxyTest> libre = Proxy(kGuidA);
+  liste.AjouterProxy(declare);
+  liste.AjouterProxy(libre);
+  const auto message = [&](const TGUID& AGuid, int32_t ASlot) -> String {
+    try {
+      static_cast<void>(liste.InvoquerService(AGuid, ASlot, {}, {}, nullptr, nullptr, 0));
+      return u"";
+    } catch (const EExceptionDroitsInsuffisants& e) {
+      return e.Message();
+    }
+  };
+  EXPECT_EQ(message(IServiceDroitsTest::IID, 3), u"");
+  EXPECT_EQ(message(IServiceDroitsTest::IID, 4), u"Refusé ici");
+  EXPECT_EQ(message(IServiceDroitsTest::IID, 5), u"Droits insuffisants");
+  EXPECT_EQ(message(IServiceDroitsTest::IID, 40), u"Droits insuffisants");
+  ASSERT_EQ(declare->Appels.size(), 1u);
+  EXPECT_EQ(declare->Appels[0].Indice, 3);
+  ASSERT_EQ(verificateur->Demandes.size(), 2u);
+  EXPECT_EQ(verificateur->Demandes[1].Niveau, kNiveauSession);
+
+  EXPECT_EQ(message(kGuidA, 7), u"");
+  EXPECT_EQ(libre->Appels.size(), 1u);
+  EXPECT_EQ(verificateur->Demandes.size(), 2u);
+
+  TListeProxiesServicesInvocables sansVerificateur;
+  const IPtr<TProxyTest> relais = Proxy(IServiceDroitsTest::IID);
+  sansVerificateur.AjouterProxy(relais);
+  static_cast<void>(sansVerificateur.InvoquerService(IServiceDroitsTest::IID, 5, {}, {}, nullptr, nullptr, 0));
+  EXPECT_EQ(relais->Appels.size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+// The right each operation of an invocable interface needs, declared once,
+// beside the interface's QL_SERVICE_INVOCABLE, in its header:
+//
+//   QL_SERVICE_INVOCABLE(ICalcul, (Calculer, "A, B, C"), (Arreter))
+//   QL_DROITS_SERVICE_INVOCABLE(ICalcul,
+//     (Calculer, TDroitOperation{kNiveauSession}),
+//     (Arreter, TDroitOperation{kNiveauSession, TypeCapaciteAdministrationServeur::ArreterServeur}))
+//
+// A right is a level, which the serving side's verifier reads (the
+// controller's levels: controller/servicesdistants/droits/NiveauAccesControleur.h), and optionally a
+// capability of IDroitAdministrationServeur the caller's session must grant
+// as well. Each name is checked at compile time against the interface's
+// methods.
+//
+// Deny by default: the dispatchers (the SOAP access check and the serving
+// side of a remote call, TListeProxiesServicesInvocables) refuse an
+// operation its interface's declaration does not name, with "Droits
+// insuffisants", before the method runs. The declarations register
+// themselves by GUID when the program starts, so a test walks them all
+// (DeclarationsDroitsServices).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "framework/base/Chaine.h"
+#include "framework/base/GUID.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/sessions/I_DroitsAdministration.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+// The levels the framework itself names: anyone (the operation carries its
+// own credentials, or says nothing of the base), and any live session. The
+// serving side numbers its other levels above them.
+inline constexpr uint8_t kNiveauLibre = 0;
+inline constexpr uint8_t kNiveauSession = 1;
+
+struct TDroitOperation {
+  uint8_t Niveau = kNiveauLibre;
+  // A capability the caller's IDroitAdministrationServeur must grant too.
+  std::optional<TypeCapaciteAdministrationServeur> Capacite;
+};
+
+struct TDroitMethodeDeclare {
+  std::string_view Methode;
+  TDroitOperation Droit;
+};
+
+struct TDeclarationDroitsService {
+  TGUID Guid{};
+  std::string_view Nom;
+  // The interface's own declaration: its methods in slot order.
+  const TDeclarationServiceInvocable& (*Service)() = nullptr;
+  std::span<const TDroitMethodeDeclare> Droits;
+};
+
+// Registers ADeclaration under its GUID (once per GUID: a second one for the
+// same GUID is ignored); answers true.
+bool EnregistrerDroitsService(const TDeclarationDroitsService& ADeclaration);
+// The declaration of the interface AGuid; nil when it has none.
+[[nodiscard]] const TDeclarationDroitsService* DroitsServiceDeGuid(const TGUID& AGuid);
+// Every registered declaration, in registration order.
+[[nodiscard]] std::vector<const TDeclarationDroitsService*> DeclarationsDroitsServices();
+
+// The right ADeclaration gives the method AMethode (its exact name); none
+// when it names none.
+[[nodiscard]] std::optional<TDroitOperation> DroitDeclare(const TDeclarationDroitsService& ADeclaration,
+                                                           std::string_view AMethode);
+// The right of the method at slot ASlot (the first method is slot 3) of the
+// interface AGuid; none when the interface has no declaration, the slot no
+// method or the method no right.
+[[nodiscard]] std::optional<TDroitOperation> DroitDeclareSlot(const TGUID& AGuid, int32_t ASlot);
+
+// Whether the caller of the call in progress holds a right: the serving
+// side's answer. A refusal sets AMessage to the text the caller receives.
+struct IVerificateurDroitsOperations : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{6C2E51A8-0F4B-4D7E-9B38-A1D54E7C2F90}");
+
+  [[nodiscard]] virtual bool Autoriser(const TDroitOperation& ADroit, String& AMessage) = 0;
+};
+
+// The dispatcher's check of a remote call: the declared right of the slot
+// ASlot of AGuid, asked of AVerificateur; raises EExceptionDroitsInsuffisants
+// "Droits insuffisants" when none is declared, and an exception of the
+// verifier's message when it refuses.
+void VerifierDroitDeclare(IVerificateurDroitsOperations& AVerificateur, const TGUID& AGuid, int32_t ASlot);
+
+namespace detail {
+template <auto AMethode>
+consteval TDroitMethodeDeclare DeclarerDroitMethode(std::string_view ANom, TDroitOperation ADroit) {
+  return {ANom, ADroit};
+}
+}  // namespace detail
+
+}  // namespace ql
+
+// QL_DROITS_SERVICE_INVOCABLE(Interface, (Methode, TDroitOperation{...}), ...)
+// After the interface's QL_SERVICE_INVOCABLE, in the same namespace.
+#define QL_DROITS_SERVICE_INVOCABLE(AInterface, ...)                                                            \
+  inline const ::ql::TDeclarationDroitsService& QlDroitsService(const AInterface*) {                            \
+    using QlServiceDeclare_ = AInterface;                                                                       \
+    static constexpr ::ql::TDroitMethodeDeclare droits[] = {                                                    \
+        QL_POUR_CHAQUE(QL_DETAIL_DROIT_METHODE_SERVICE, __VA_ARGS__)};                                          \
+    static const ::ql::TDeclarationDroitsService service{                                                       \
+        AInterface::IID, #AInterface, &::ql::DeclarationService<AInterface>, droits};                           \
+    return service;                                                                                             \
+  }                                                                                                             \
+  [[maybe_unused]] inline const bool QL_DETAIL_CONCATENER(QlDroitsServiceEnregistres_, AInterface) =            \
+      ::ql::EnregistrerDroitsService(QlDroitsService(static_cast<const AInterface*>(nullptr)));
+
+#define QL_DETAIL_DROIT_METHODE_SERVICE(AMethode) QL_DETAIL_DROIT_METHODE_SERVICE_ AMethode
+#define QL_DETAIL_DROIT_METHODE_SERVICE_(ANom, ...) \
+  ::ql::detail::DeclarerDroitMethode<&QlServiceDeclare_::ANom>(#ANom, __VA_ARGS__),

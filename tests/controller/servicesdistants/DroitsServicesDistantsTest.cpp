@@ -1,0 +1,126 @@
+// Every operation of every remote interface that declares its rights
+// (QL_DROITS_SERVICE_INVOCABLE), walked from the registered declarations
+// (the SOAP ports aside: tests/bout-en-bout/DroitsSoapTest.cpp), called
+// through the serving list of the controller's kind with its verifier: a
+// request that names no session (the caller's options saying it carries
+// none), one that names a forged session, and one under the live session of
+// a potential administrator holding no server capability and no server
+// process. Each is refused with the dispatcher's message before the method
+// runs: the interfaces are served by descriptions without a service object,
+// so a call let through would fail another way. The operations open to all
+// are the ones listed here.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
+#include "controller/soap/ServicesSoapControleur.h"
+#include "data/sessions/GestionDonneesAnnexesSession.h"
+#include "framework/base/HachageGUID.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "framework/texte/Chaine.h"
+#include "security/droits/DroitsAdministrationServeur.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/soap/ServiceSoapFrameDeTest.h"
+
+namespace ql::test_DroitsServicesDistants {
+namespace {
+
+const String kNonAuthentifie = u"L'accès est interdit aux utilisateurs non authentifiés.";
+const String kDroitsInsuffisants = u"Droits insuffisants";
+
+// The first method is at slot 3 on the wire.
+constexpr int32_t kPremierSlot = 3;
+
+std::vector<uint8_t> OctetsIdSession(const TGUID& AId) {
+  const auto* octets = reinterpret_cast<const uint8_t*>(&AId);
+  return {octets, octets + sizeof(AId)};
+}
+
+TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsRight) {
+  test::TSessionsControleurDeTest sessions;
+  const IPtr<IAccesseurLectureSessionCourante> courante(sessions.Gestion->GetAccesseurSessionCourante());
+  TListeProxiesServicesInvocables services;
+  services.SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(courante));
+  const IPtr<IGestionDonneesAnnexes> annexes = Creer<TGestionDonneesAnnexesSession>(sessions.Gestion, true);
+
+  // A potential administrator's console session stripped of every server
+  // capability: an administrator lacking the rights.
+  const int32_t potentiel = sessions.Utilisateur(u"Potentiel", {FU_UtilisateurBase, FU_AdminBasePotentiel});
+  const IPtr<ISessionUtilisateur> sansDroit = sessions.Session(gsClientExecutable, potentiel);
+  sansDroit->GetExtensions().SupprimerExtension(IDroitAdministrationServeur::IID);
+  sansDroit->GetExtensions().AjouterExtension(IDroitAdministrationServeur::IID,
+                                              Creer<TDroitAdministrationServeur>(0u));
+
+  // The SOAP ports, the test port among them, are checked by the SOAP
+  // access table.
+  std::set<TGUID> portsSoap{test::ISWFrameDeTest::IID};
+  for (const TypeServiceSoapControleur& port : ServicesSoapControleur())
+    if (port.Droits != nullptr) portsSoap.insert(port.Droits().Guid);
+
+  struct TCas {
+    const char* Nom;
+    std::vector<uint8_t> Annexes;
+    uint32_t Autorisations;
+    String Attendu;
+  };
+  const std::vector<TCas> cas = {
+      {"without a session", {}, kOptionSansControleModes, kNonAuthentifie},
+      {"forged session", OctetsIdSession(CreerGUID()), 0, kNonAuthentifie},
+      {"without the right", OctetsIdSession(sansDroit->GetIdSession()), 0, kDroitsInsuffisants},
+  };
+
+  std::set<std::string> ouvertes;
+  size_t interfaces = 0, appels = 0;
+  for (const TDeclarationDroitsService* declaration : DeclarationsDroitsServices()) {
+    if (portsSoap.contains(declaration->Guid)) continue;
+    ++interfaces;
+    const TDeclarationServiceInvocable& service = declaration->Service();
+    services.AjouterProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create(service), kTousTypesClients, false));
+    for (size_t position = 0; position < service.Methodes.size(); ++position) {
+      const std::string nom = std::string(declaration->Nom) + "." + std::string(service.Methodes[position].Nom);
+      const std::optional<TDroitOperation> droit = DroitDeclare(*declaration, service.Methodes[position].Nom);
+      // A method of a declared interface without a right is refused to
+      // everyone; the declaration names them all.
+      EXPECT_TRUE(droit.has_value()) << nom;
+      if (droit && droit->Niveau == nasSansSession && !droit->Capacite) {
+        ouvertes.insert(nom);
+        continue;
+      }
+      const int32_t slot = kPremierSlot + static_cast<int32_t>(position);
+      // Any live session holds what only asks for one.
+      const bool sessionSuffit = droit && droit->Niveau == nasSession && !droit->Capacite;
+      for (const TCas& c : cas) {
+        if (sessionSuffit && c.Attendu == kDroitsInsuffisants) continue;
+        ++appels;
+        EXPECT_EQ(MessageLeve([&] {
+                    static_cast<void>(services.InvoquerService(declaration->Guid, slot, {}, c.Annexes, annexes,
+                                                               nullptr, c.Autorisations));
+                  }),
+                  c.Attendu)
+            << nom << ", " << c.Nom;
+      }
+    }
+  }
+  EXPECT_GE(interfaces, 7u);
+  EXPECT_GT(appels, 0u);
+  // What no session needs: readings whose calls carry none.
+  EXPECT_EQ(ouvertes, (std::set<std::string>{"IServiceSecuriteServeurTCP.GetNiveauSecurite",
+                                             "IServiceASAdministrationDistance.GetParametresAdministration",
+                                             "IServiceASPublicationServeurLicences.GetParametresPublication",
+                                             "IServiceASPublicationServeurLicences.GetInfosEtatServeur"}));
+  // Nothing of a refused call stayed current.
+  IPtr<ISessionUtilisateur> restee;
+  courante->GetSessionCourante(restee);
+  EXPECT_FALSE(restee);
+}
+
+}  // namespace
+}  // namespace ql::test_DroitsServicesDistants
