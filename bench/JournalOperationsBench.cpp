@@ -14,6 +14,9 @@
 //   row (categories, level, message, date) into a table of as many bytes.
 // Every 16 events the journal is put back to its size, outside the measure,
 // so that no rotation happens inside it.
+// - ConnexionConsole_Rotation: the same call when its event is the 1000th of
+//   the journal (about 250 KB): 500 events moved into a previous journal,
+//   both files saved whole, once every 500 events.
 // Run pinned: taskset -c 7 JournalOperationsBench --benchmark_repetitions=8
 //   --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "data/administration/ImplAdminServeur_JournalEvenement.h"
 #include "framework/base/Chaine.h"
@@ -41,15 +45,16 @@ const char kMessageSecurite[] =
     "Refus de connexion depuis le poste atelier-3 (192.168.12.40) : identifiant inconnu, tentative enregistrée "
     "pour l'analyse des accès ; la politique de blocage s'applique après cinq échecs consécutifs sur ce poste.";
 
-// The text of a journal of about ATaille bytes, as the journal writes it.
-std::string TexteJournal(int64_t ATaille) {
+// The text of a journal of about ATaille bytes (or of ANombre events), as
+// the journal writes it.
+std::string TexteJournal(int64_t ATaille, int ANombre = 0) {
   platform::TDocumentXml document;
   platform::TNoeudXml racine = document.CreerElement("ROOT");
   document.SetElementRacine(racine);
   racine.AjouterEnfant(document.CreerElement("JOURNAUXPRECEDENTS")).SetAttribut("INDICEMAX", "0");
   platform::TNoeudXml events = racine.AjouterEnfant(document.CreerElement("EVENTS"));
-  for (int i = 0; static_cast<int64_t>(document.EnTexte().size()) < ATaille; ++i) {
-    for (int j = 0; j < 16; ++j) {
+  for (int i = 0; ANombre > 0 ? i * 16 < ANombre : static_cast<int64_t>(document.EnTexte().size()) < ATaille; ++i) {
+    for (int j = 0; j < 16 && (ANombre == 0 || i * 16 + j < ANombre); ++j) {
       platform::TNoeudXml event = events.AjouterEnfant(document.CreerElement("EVENT"));
       event.AjouterEnfant(document.CreerElement("CATEGORIE")).SetTexte("SECURITE");
       event.AjouterEnfant(document.CreerElement("STATUT")).SetTexte("1");
@@ -70,13 +75,14 @@ void EcrireOctets(const fs::path& AChemin, const std::string& AOctets) {
 // A journal of about ATaille bytes in a folder of its own, with the
 // blacklist of the console's logins writing into it.
 struct TJournalBench {
-  explicit TJournalBench(int64_t ATaille) : Texte(TexteJournal(ATaille)) { Rouvrir(); }
+  explicit TJournalBench(std::string ATexte) : Texte(std::move(ATexte)) { Rouvrir(); }
 
   // The file put back to its first content, the journal opened on it and one
   // event written, so that every measured event finds the journal at work.
   void Rouvrir() {
     Blacklistage = nullptr;
     Journal = nullptr;
+    fs::remove(Dossier.Chemin() / "JournalOperations" / "JournalOperations_1.xml");
     EcrireOctets(Dossier.Chemin() / "JournalOperations" / "JournalOperations.xml", Texte);
     Journal = Creer<TAdminServeurJournalEvenement>(Utf8VersString(Dossier.Chemin().string()));
     Blacklistage = Creer<TBlacklistageParLogin>(IPtr<IAdminJournalEvenement>(Journal), 5, 600000, 300000);
@@ -91,7 +97,7 @@ struct TJournalBench {
 };
 
 void ConnexionConsole_Journal(benchmark::State& AEtat) {
-  TJournalBench banc(AEtat.range(0));
+  TJournalBench banc(TexteJournal(AEtat.range(0)));
   int n = 0;
   for (auto _ : AEtat) {
     banc.Blacklistage->SignalerSucces(banc.Login);
@@ -104,6 +110,19 @@ void ConnexionConsole_Journal(benchmark::State& AEtat) {
   AEtat.counters["octets"] = static_cast<double>(banc.Texte.size());
 }
 BENCHMARK(ConnexionConsole_Journal)->Arg(100000)->Arg(500000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void ConnexionConsole_Rotation(benchmark::State& AEtat) {
+  // 998 events, and the one Rouvrir writes: the measured one is the 1000th.
+  TJournalBench banc(TexteJournal(0, 998));
+  for (auto _ : AEtat) {
+    banc.Blacklistage->SignalerSucces(banc.Login);
+    AEtat.PauseTiming();
+    banc.Rouvrir();
+    AEtat.ResumeTiming();
+  }
+  AEtat.counters["octets"] = static_cast<double>(banc.Texte.size());
+}
+BENCHMARK(ConnexionConsole_Rotation)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The whole document saved for each event, as the DOM saves it.
 void ReecritureEntiere(benchmark::State& AEtat) {
