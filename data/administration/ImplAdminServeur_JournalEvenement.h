@@ -82,15 +82,15 @@ class TAdminServeurJournalEvenement
   // Appends the event AEvent, the last child of EVENTS, to the file; false
   // when it was not appended (the file's layout unknown, changed by another
   // writer, or a write failed).
-  bool AjouterAuFichier(const TNoeudDOM& AEvent);
+  [[nodiscard]] bool AjouterAuFichier(const TNoeudDOM& AEvent);
   // Loads the journal file cut after its last complete event; false when no
   // such cut loads.
-  bool ChargerJournalTronque();
+  [[nodiscard]] bool ChargerJournalTronque();
   void EcrireEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau, StringView AMessage,
                        const IPtr<IEvenementJournal>& AEvenement);
   // Whether the rotation ran (the document may have changed beyond the new
   // event, so that it is saved whole).
-  bool VerifierRotation();
+  [[nodiscard]] bool VerifierRotation();
   bool PurgerJournauxPrecedents(int32_t ANombre);
   // The path of page APage (0: the journal itself), empty when there is none.
   std::string CheminPage(int32_t APage) const;
