@@ -1,7 +1,10 @@
 #include "data/administration/ImplAdminServeur_JournalEvenement.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "framework/base/Format.h"
@@ -10,6 +13,8 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "framework/valeurs/Horodatage.h"
+#include "platform/fichiers/DocumentVerrouille.h"
+#include "platform/fichiers/Fichier.h"
 #include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
@@ -27,6 +32,20 @@ constexpr char16_t kPrefixeJournalPrecedent[] = u"JournalOperations_";
 constexpr char16_t kSuffixeJournalPrecedent[] = u".xml";
 // How many busy numbers a rotation steps over before giving up.
 constexpr int32_t kEssaisNumeroJournalMax = 1000;
+
+// The lines the DOM's save ends the journal with, with events and without,
+// and the line that opens EVENTS when it has some.
+constexpr std::string_view kFinAvecEvents = "  </EVENTS>\n</ROOT>\n";
+constexpr std::string_view kFinSansEvent = "  <EVENTS/>\n</ROOT>\n";
+constexpr std::string_view kOuvertureEvents = "  <EVENTS>\n";
+constexpr std::string_view kDebutDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT>\n";
+// What ends a complete event in the file, and the line that opens EVENTS.
+constexpr std::string_view kFinEvent = "</EVENT>\n";
+constexpr std::string_view kLigneEvents = "\n  <EVENTS";
+// The repair of a cut file: the largest file it reads, and how many cuts it
+// tries (a cut write leaves at most one partial event).
+constexpr int64_t kTailleMaxReparation = 64 * 1024 * 1024;
+constexpr int32_t kEssaisReparationMax = 8;
 
 std::string CheminDansDossierJournal(const std::string& ADossier, StringView ANom) {
   return StringVersUtf8(TPath::Make(Utf8VersString(ADossier), ANom));
@@ -65,6 +84,46 @@ bool EventDeCategorie(const TNoeudDOM& AEvent, const std::vector<std::string>& A
       if (LTexte == LCode) return true;
   }
   return false;
+}
+
+// The bytes the DOM's save writes for AEvent as a child of EVENTS: its
+// indented lines, the last ended; empty when the save does not give the
+// expected frame.
+std::string LignesEvent(const TNoeudDOM& AEvent) {
+  platform::TDocumentXml LDocument;
+  TNoeudDOM LRacine = LDocument.CreerElement(kNoeudRoot);
+  LDocument.SetElementRacine(LRacine);
+  LRacine.AjouterEnfant(LDocument.CreerElement(kNoeudEvents)).AjouterEnfant(LDocument.Importer(AEvent, true));
+  const std::string LTexte = LDocument.EnTexte();
+  const size_t LDebut = kDebutDocument.size() + kOuvertureEvents.size();
+  if (LTexte.size() <= LDebut + kFinAvecEvents.size() || !LTexte.starts_with(kDebutDocument) ||
+      LTexte.compare(kDebutDocument.size(), kOuvertureEvents.size(), kOuvertureEvents) != 0 ||
+      !LTexte.ends_with(kFinAvecEvents))
+    return {};
+  return LTexte.substr(LDebut, LTexte.size() - LDebut - kFinAvecEvents.size());
+}
+
+// Whether the document's save ends with the EVENTS element AEvents and its
+// events, one element a line: what an append writes over.
+bool EventsEnFinDeDocument(const TDocumentDOM& ADocument, const TNoeudDOM& AEvents) {
+  const TNoeudDOM LRacine = ADocument->ElementRacine();
+  if (!LRacine || ADocument->Noeud().DernierEnfant() != LRacine || !AEvents || AEvents.Parent() != LRacine ||
+      LRacine.DernierEnfant() != AEvents)
+    return false;
+  for (TNoeudDOM LNoeud = AEvents.PremierEnfant(); LNoeud; LNoeud = LNoeud.Suivant())
+    if (LNoeud.Type() != platform::TTypeNoeudXml::Element) return false;
+  return true;
+}
+
+// Where line ALigne (from 1) of ATexte starts; 0 for an unknown line.
+size_t DebutLigne(std::string_view ATexte, int64_t ALigne) {
+  size_t LPosition = 0;
+  for (int64_t LLigne = 1; LLigne < ALigne && LPosition < ATexte.size(); ++LLigne) {
+    const size_t LFin = ATexte.find('\n', LPosition);
+    if (LFin == std::string_view::npos) return ATexte.size();
+    LPosition = LFin + 1;
+  }
+  return LPosition;
 }
 
 // The value of 1 to 9 decimal digits, -1 for anything else.
@@ -108,7 +167,10 @@ void TAdminServeurJournalEvenement::Initialiser(StringView ADossierJournaux) {
 void TAdminServeurJournalEvenement::ChargerJournal() {
   FDocument = TXMLUtils::NouveauDocument();
   FEvents = {};
-  if (TPath::Exists(Utf8VersString(FNomFichier)) && FDocument->ChargerFichier(FNomFichier)) {
+  FTailleAjout = -1;
+  bool LRepare = false;
+  if (TPath::Exists(Utf8VersString(FNomFichier)) &&
+      (FDocument->ChargerFichier(FNomFichier) || (LRepare = ChargerJournalTronque()))) {
     TNoeudDOM LRacine = FDocument->ElementRacine();
     if (LRacine && LRacine.Nom() == kNoeudRoot) FEvents = LRacine.PremierElement(kNoeudEvents);
     if (FEvents) {
@@ -126,6 +188,13 @@ void TAdminServeurJournalEvenement::ChargerJournal() {
         }
         LPrecedents.SetAttribut(kAttributIndiceMax, std::to_string(LMax));
       }
+      if (LRepare) {
+        try {
+          Enregistrer();
+        } catch (...) {
+          // The cut file stays; the next event saves the whole journal.
+        }
+      }
       return;
     }
   }
@@ -137,10 +206,86 @@ void TAdminServeurJournalEvenement::ChargerJournal() {
   Enregistrer();
 }
 
+bool TAdminServeurJournalEvenement::ChargerJournalTronque() {
+  std::optional<std::string> LContenu;
+  try {
+    LContenu = platform::LireDocumentBorne(FNomFichier, kTailleMaxReparation, "ReadFile");
+  } catch (...) {
+    return false;
+  }
+  if (!LContenu) return false;
+  const std::string_view LTexte = *LContenu;
+  // Cuts from the end: after a complete event, closed by the closing tags;
+  // last, before the line opening EVENTS, closed by an empty EVENTS. A cut
+  // that does not load moves before the line where the load failed.
+  size_t LLimite = LTexte.size();
+  for (int32_t LEssai = 0; LEssai < kEssaisReparationMax; ++LEssai) {
+    std::string LRepare;
+    const size_t LFinEvent = LLimite < kFinEvent.size() ? std::string_view::npos
+                                                          : LTexte.rfind(kFinEvent, LLimite - kFinEvent.size());
+    size_t LCoupe;
+    if (LFinEvent != std::string_view::npos) {
+      LCoupe = LFinEvent + kFinEvent.size();
+      LRepare.append(LTexte.substr(0, LCoupe)).append(kFinAvecEvents);
+    } else {
+      const size_t LEvents = LTexte.rfind(kLigneEvents, LLimite);
+      if (LEvents == std::string_view::npos) return false;
+      LCoupe = LEvents + 1;
+      LRepare.append(LTexte.substr(0, LCoupe)).append(kFinSansEvent);
+    }
+    if (FDocument->ChargerOctets(LRepare.data(), LRepare.size())) return true;
+    if (LFinEvent == std::string_view::npos) return false;
+    const size_t LErreur = DebutLigne(LRepare, FDocument->ErreurAnalyse().Ligne);
+    LLimite = std::min(LCoupe - 1, LErreur == 0 ? LCoupe - 1 : LErreur);
+  }
+  return false;
+}
+
 void TAdminServeurJournalEvenement::Enregistrer() {
   if (!FDocument || FNomFichier.empty()) return;
+  FTailleAjout = -1;
   TDirectory::CreateDirectory(Utf8VersString(FDossierJournal));
-  FDocument->EnregistrerFichier(FNomFichier);
+  const std::string LTexte = FDocument->EnTexte();
+  platform::RemplacerFichier(FNomFichier, LTexte.data(), static_cast<int64_t>(LTexte.size()));
+  if (EventsEnFinDeDocument(FDocument, FEvents) &&
+      LTexte.ends_with(FEvents.AEnfants() ? kFinAvecEvents : kFinSansEvent))
+    FTailleAjout = static_cast<int64_t>(LTexte.size());
+}
+
+bool TAdminServeurJournalEvenement::AjouterAuFichier(const TNoeudDOM& AEvent) {
+  const int64_t LTaille = FTailleAjout;
+  FTailleAjout = -1;
+  if (LTaille < 0 || FEvents.DernierEnfant() != AEvent) return false;
+  try {
+    // Written over the closing tags the file ends with: the event's lines,
+    // then the closing tags again (and, for a first event, the line opening
+    // EVENTS before them).
+    const bool LPremier = FEvents.PremierEnfant() == AEvent;
+    const std::string_view LFin = LPremier ? kFinSansEvent : kFinAvecEvents;
+    const std::string LLignes = LignesEvent(AEvent);
+    if (LLignes.empty() || LTaille < static_cast<int64_t>(LFin.size())) return false;
+    std::string LOctets;
+    LOctets.reserve(kOuvertureEvents.size() + LLignes.size() + kFinAvecEvents.size());
+    if (LPremier) LOctets.append(kOuvertureEvents);
+    LOctets.append(LLignes).append(kFinAvecEvents);
+
+    platform::TFichier LFichier(FNomFichier, platform::TAccesFichier::LectureEcriture,
+                                platform::TCreationFichier::OuvrirExistant, platform::TPartageFichier::Aucun);
+    const int64_t LDebut = LTaille - static_cast<int64_t>(LFin.size());
+    // Another writer may have saved the file meanwhile: append only to the
+    // file as last written.
+    std::string LLue(LFin.size(), '\0');
+    if (LFichier.Taille() != LTaille ||
+        LFichier.LireA(LDebut, LLue.data(), static_cast<int64_t>(LLue.size())) != static_cast<int64_t>(LLue.size()) ||
+        LLue != LFin)
+      return false;
+    LFichier.EcrireA(LDebut, LOctets.data(), static_cast<int64_t>(LOctets.size()));
+    LFichier.SynchroniserDonnees();
+    FTailleAjout = LDebut + static_cast<int64_t>(LOctets.size());
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void TAdminServeurJournalEvenement::AjouterEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau,
@@ -192,20 +337,19 @@ void TAdminServeurJournalEvenement::EcrireEvenement(const TCategoriesJournal& AC
     TXMLUtils::AjouterNoeudFils(LEvent, u"MESSAGE").SetTexte(StringVersUtf8(LMessage));
     TXMLUtils::AjouterNoeudFils(LEvent, u"DATE").SetTexte(StringVersUtf8(FormaterDateJournal(FDependances.Horloge())));
     FEvents.AjouterEnfant(LEvent);
-    VerifierRotation();
-    Enregistrer();
+    if (VerifierRotation() || !AjouterAuFichier(LEvent)) Enregistrer();
   } catch (...) {
     // Journalling never fails its caller; the event may be lost.
   }
 }
 
-void TAdminServeurJournalEvenement::VerifierRotation() {
+bool TAdminServeurJournalEvenement::VerifierRotation() {
   try {
     std::vector<TNoeudDOM> LEvents = ElementsEvent(FEvents);
     const int64_t LNombre = static_cast<int64_t>(LEvents.size());
     int64_t LMoitie = kEvenementsParMoitie;
     if (TFile::GetSize(Utf8VersString(FNomFichier)) >= kSeuilTailleOctets) LMoitie = LNombre / 2;
-    if (LNombre < 2 * LMoitie || LMoitie <= 0) return;
+    if (LNombre < 2 * LMoitie || LMoitie <= 0) return false;
 
     PurgerJournauxPrecedents(kNombreFichiersJournal - 1);
     TNoeudDOM LRacine = FDocument->ElementRacine();
@@ -221,7 +365,7 @@ void TAdminServeurJournalEvenement::VerifierRotation() {
     String LNom;
     std::string LChemin;
     for (int32_t LEssai = 0;; ++LEssai, ++LNumero) {
-      if (LEssai >= kEssaisNumeroJournalMax) return;
+      if (LEssai >= kEssaisNumeroJournalMax) return true;
       LNom = Format(u"JournalOperations_%d.xml", LNumero);
       LChemin = CheminDansDossierJournal(FDossierJournal, LNom);
       if (!TPath::Exists(Utf8VersString(LChemin)) || SupprimerSiPossible(LChemin)) break;
@@ -231,7 +375,7 @@ void TAdminServeurJournalEvenement::VerifierRotation() {
     for (int64_t LIndice = 0; LIndice < LMoitie; ++LIndice) LTexte += LEvents[LIndice].Xml();
     LTexte += "</EVENTS></ROOT>";
     platform::TDocumentXml LPrecedent;
-    if (!LPrecedent.ChargerTexte(LTexte)) return;
+    if (!LPrecedent.ChargerTexte(LTexte)) return true;
     TDirectory::CreateDirectory(Utf8VersString(FDossierJournal));
     LPrecedent.EnregistrerFichier(LChemin);
 
@@ -240,8 +384,10 @@ void TAdminServeurJournalEvenement::VerifierRotation() {
     TNoeudDOM LEntree = FDocument->CreerElement(kNoeudJournal);
     LEntree.SetTexte(StringVersUtf8(LNom));
     LPrecedents.InsererAvant(LEntree, LPrecedents.PremierEnfant());
+    return true;
   } catch (...) {
     // A failed rotation leaves the events in the current journal.
+    return true;
   }
 }
 

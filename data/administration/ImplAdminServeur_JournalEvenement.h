@@ -3,11 +3,17 @@
 // ("JournalOperations_<n>.xml") when it passes 2 x 500 events or 512000
 // bytes; at most 49 previous journals are kept.
 //
-// Every event rewrites the whole file through the DOM's safe save
-// (temporary file, flush, rename), so a writer killed at any moment leaves a
-// readable journal. A JOURNAL entry is used as a file name only when it reads
-// "JournalOperations_<digits>.xml": a foreign entry is never deleted nor
-// loaded. Pages are built into a document of their own, so reading pages
+// The file always holds the bytes the DOM's whole save writes for the
+// journal's document. An event is appended in place: its element, then the
+// closing tags, written over the old closing tags and synced (fdatasync)
+// before the call returns. The whole document is saved safely instead
+// (temporary file, flush, rename) for the first event after a load, at a
+// rotation, after a failed append, or when the file is not as last written.
+// A writer killed during an append leaves the file cut inside its last event
+// or its closing tags: the load keeps every complete event, closes the file
+// again and saves it whole. A JOURNAL entry is used as a file name only when
+// it reads "JournalOperations_<digits>.xml": a foreign entry is never deleted
+// nor loaded. Pages are built into a document of their own, so reading pages
 // never grows the journal's document.
 #pragma once
 
@@ -73,9 +79,18 @@ class TAdminServeurJournalEvenement
   void Initialiser(StringView ADossierJournaux);
   void ChargerJournal();
   void Enregistrer();
+  // Appends the event AEvent, the last child of EVENTS, to the file; false
+  // when it was not appended (the file's layout unknown, changed by another
+  // writer, or a write failed).
+  [[nodiscard]] bool AjouterAuFichier(const TNoeudDOM& AEvent);
+  // Loads the journal file cut after its last complete event; false when no
+  // such cut loads.
+  [[nodiscard]] bool ChargerJournalTronque();
   void EcrireEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau, StringView AMessage,
                        const IPtr<IEvenementJournal>& AEvenement);
-  void VerifierRotation();
+  // Whether the rotation ran (the document may have changed beyond the new
+  // event, so that it is saved whole).
+  [[nodiscard]] bool VerifierRotation();
   bool PurgerJournauxPrecedents(int32_t ANombre);
   // The path of page APage (0: the journal itself), empty when there is none.
   std::string CheminPage(int32_t APage) const;
@@ -87,6 +102,9 @@ class TAdminServeurJournalEvenement
   TNoeudDOM FEvents;
   std::string FNomFichier;
   std::string FDossierJournal;
+  // The file's size when its bytes are known to be those of the document's
+  // whole save, ready for an append; -1 otherwise.
+  int64_t FTailleAjout = -1;
   TDocumentDOM FDocumentPage;
   IPtr<IOffuscateur> FOffuscateur;
   IPtr<IExtracteurJournalEvenement> FExtracteur;

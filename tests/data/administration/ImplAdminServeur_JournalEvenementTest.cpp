@@ -20,6 +20,9 @@
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "framework/valeurs/Horodatage.h"
+#include "platform/fichiers/Fichier.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/FixtureDoree.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -77,6 +80,16 @@ std::string ListePrecedents(int AIndiceMax, const std::vector<std::string>& AEnt
 }
 
 std::string NomPrecedent(int ANumero) { return "JournalOperations_" + std::to_string(ANumero) + ".xml"; }
+
+std::vector<uint8_t> Octets(const std::string& ATexte) { return {ATexte.begin(), ATexte.end()}; }
+
+// What the DOM's whole save writes for the content of ATexte: a journal file
+// holds exactly these bytes (when no text of it is white space only, which a
+// load drops).
+std::string SauvegardeEntiere(const std::string& ATexte) {
+  platform::TDocumentXml document;
+  return document.ChargerTexte(ATexte) ? document.EnTexte() : "<unreadable>";
+}
 
 // An event object that writes a path into an element of its own.
 class TEvenementJournalEssai : public TImplemente<TObjetSerialisable, IFSSerialisableXml, IEvenementJournal> {
@@ -200,6 +213,179 @@ TEST_F(JournalOperations, EventObjectWritesItselfAndTheObfuscatorHidesPaths) {
   journal->SetOffuscateur(nullptr);
   journal->AjouterEvenement({u"HIST"}, 0, u"/srv/donnees");
   EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT[3]/MESSAGE)"), "/srv/donnees");
+}
+
+// The file's bytes pinned after events of every kind written into a new
+// journal, then after events written by a journal opened again on it.
+TEST_F(JournalOperations, FileBytesAreThoseOfTheWholeDocumentSave) {
+  TVariableEnvironnementTemporaire tz("TZ", "UTC");
+  tzset();
+  int64_t moment = SystemTimeEnHorodatageUtcMs(TypeSystemTime{2025, 8, 0, 9, 12, 3, 5, 123});
+  const auto horloge = [&moment] { return moment += 1001; };
+  {
+    auto journal = Ouvrir({horloge, {}});
+    journal->AjouterEvenement({u"HIST", u"SECURITE"}, 2, u"Échec & <mot de passe> \"x\" 'y' ]]>");
+    journal->SetOffuscateur(Creer<TOffuscateurEssai>());
+    journal->AjouterEvenementObjet({u"HIST"}, 0, Creer<TEvenementJournalEssai>());
+    journal->SetOffuscateur(nullptr);
+    journal->AjouterEvenement({u"TRACE"}, 1, u"  ");
+    journal->AjouterEvenement({u"TRACE"}, 0, u"ligne 1\r\nligne 2\ttabulée \U0001F600");
+    journal->AjouterEvenement({}, 0, u"");
+    test::ComparerFixtureDoree("journal_operations/apres_cinq_evenements.xml", Octets(test::ContenuFichier(Fichier())));
+  }
+  auto journal = Ouvrir({horloge, {}});
+  journal->AjouterEvenement({u"SECURITE"}, 0, u"Réussite authentification avec l'identifiant admin.");
+  journal->AjouterEvenementObjet({u"HIST"}, 0, Creer<TEvenementJournalEssai>());
+  test::ComparerFixtureDoree("journal_operations/apres_reouverture.xml", Octets(test::ContenuFichier(Fichier())));
+  EXPECT_EQ(test::ContenuFichier(Fichier()), SauvegardeEntiere(test::ContenuFichier(Fichier())));
+  tzset();
+}
+
+ino_t Inode(const fs::path& AChemin) {
+  struct stat etat {};
+  return ::stat(AChemin.c_str(), &etat) == 0 ? etat.st_ino : 0;
+}
+
+// The messages of the file's events, joined by "|".
+std::string MessagesFichier(const fs::path& AFichier) {
+  platform::TDocumentXml document;
+  if (!document.ChargerTexte(test::ContenuFichier(AFichier))) return "<unreadable>";
+  std::string texte;
+  for (const platform::TNoeudXml& message : document.SelectionnerNoeuds("/ROOT/EVENTS/EVENT/MESSAGE"))
+    texte += (texte.empty() ? "" : "|") + message.Texte();
+  return texte;
+}
+
+TEST_F(JournalOperations, EventsAfterTheFirstAreAppendedInPlace) {
+  auto journal = Ouvrir();
+  journal->AjouterEvenement({u"HIST"}, 0, u"a");
+  const ino_t inode = Inode(Fichier());
+  for (const char16_t* message : {u"b", u"c", u"d"}) journal->AjouterEvenement({u"HIST"}, 0, message);
+  EXPECT_EQ(Inode(Fichier()), inode);
+  EXPECT_EQ(MessagesFichier(Fichier()), "a|b|c|d");
+  EXPECT_EQ(test::ContenuFichier(Fichier()), SauvegardeEntiere(test::ContenuFichier(Fichier())));
+}
+
+// A file replaced by another writer, or changed under the journal, is never
+// appended to: the journal saves its whole document, as a save always did.
+TEST_F(JournalOperations, FileChangedByAnotherWriterIsSavedWhole) {
+  auto journal = Ouvrir();
+  journal->AjouterEvenement({u"HIST"}, 0, u"a");
+  Ouvrir()->AjouterEvenement({u"HIST"}, 0, u"autre");
+  EXPECT_EQ(MessagesFichier(Fichier()), "a|autre");
+  journal->AjouterEvenement({u"HIST"}, 0, u"b");
+  EXPECT_EQ(MessagesFichier(Fichier()), "a|b");
+
+  // Same size, other closing bytes.
+  std::string texte = test::ContenuFichier(Fichier());
+  texte.replace(texte.size() - 8, 7, "<ROOT/>");
+  EcrireFichier(Fichier(), texte);
+  journal->AjouterEvenement({u"HIST"}, 0, u"c");
+  EXPECT_EQ(MessagesFichier(Fichier()), "a|b|c");
+  EXPECT_EQ(test::ContenuFichier(Fichier()), SauvegardeEntiere(test::ContenuFichier(Fichier())));
+}
+
+// An append whose write or sync fails falls back to the safe whole save.
+TEST_F(JournalOperations, FailedAppendSavesTheWholeJournal) {
+  struct Cas {
+    platform::TOperationFichier Operation;
+    int64_t OctetsEcrits;
+  };
+  for (const Cas& cas : {Cas{platform::TOperationFichier::Ecriture, 0}, Cas{platform::TOperationFichier::Ecriture, 17},
+                         Cas{platform::TOperationFichier::Synchronisation, 0}}) {
+    fs::remove(Fichier());
+    auto journal = Ouvrir();
+    journal->AjouterEvenement({u"HIST"}, 0, u"a");
+    {
+      platform::TInjectionFautesFichiers injection(Fichier().string());
+      injection.Ajouter({cas.Operation, 1, 1, EIO, cas.OctetsEcrits});
+      journal->AjouterEvenement({u"HIST"}, 0, u"b");
+      EXPECT_EQ(injection.NombreFautes(), 1);
+    }
+    EXPECT_EQ(MessagesFichier(Fichier()), "a|b") << cas.OctetsEcrits;
+    journal->AjouterEvenement({u"HIST"}, 0, u"c");
+    EXPECT_EQ(MessagesFichier(Fichier()), "a|b|c") << cas.OctetsEcrits;
+    EXPECT_EQ(test::ContenuFichier(Fichier()), SauvegardeEntiere(test::ContenuFichier(Fichier())));
+  }
+}
+
+// The last event's write cut at every byte, as a writer killed or a machine
+// stopped during it leaves the file: over the old closing tags, the file
+// ending there, or the rest of the new size never written (zeros). Opening
+// the journal keeps every complete event, the list of previous journals,
+// and saves the file whole again.
+TEST_F(JournalOperations, WriteCutAtAnyByteKeepsEveryCompleteEvent) {
+  for (const int avant : {0, 2}) {
+    fs::remove_all(DossierJournal());
+    EcrireFichier(Precedent(3), JournalXml("", EventsXml(0, 1)));
+    EcrireFichier(Fichier(), JournalXml(ListePrecedents(3, {NomPrecedent(3)}), ""));
+    std::string attendus;
+    {
+      auto journal = Ouvrir();
+      for (int i = 0; i < avant; ++i) {
+        journal->AjouterEvenement({u"HIST"}, 0, u"m" + Utf8VersString(std::to_string(i)));
+        attendus += (attendus.empty() ? "m" : "|m") + std::to_string(i);
+      }
+    }
+    // Opened again: its first event saves the file whole, the next one is
+    // appended.
+    auto journal = Ouvrir();
+    journal->AjouterEvenement({u"HIST"}, 0, u"avant");
+    attendus += (attendus.empty() ? "" : "|") + std::string("avant");
+    const std::string ancien = test::ContenuFichier(Fichier());
+    journal->AjouterEvenement({u"SECURITE"}, 0, u"dernier événement");
+    const std::string nouveau = test::ContenuFichier(Fichier());
+    journal = nullptr;
+    // Where the last write began: the old closing tags.
+    size_t debut = ancien.size() - std::string("  </EVENTS>\n</ROOT>\n").size();
+    ASSERT_EQ(nouveau.compare(0, debut, ancien, 0, debut), 0);
+    // Where the new event's lines end.
+    const size_t finEvent = nouveau.rfind("</EVENT>\n") + 9;
+
+    for (size_t coupe = debut; coupe <= nouveau.size(); ++coupe) {
+      const std::string garde = nouveau.substr(0, coupe);
+      const std::string variantes[] = {
+          garde + (coupe < ancien.size() ? ancien.substr(coupe) : std::string()),
+          garde,
+          garde + std::string(nouveau.size() - coupe, '\0'),
+      };
+      for (size_t v = 0; v < std::size(variantes); ++v) {
+        EcrireFichier(Fichier(), variantes[v]);
+        auto relu = Ouvrir();
+        const std::string texte = test::ContenuFichier(Fichier());
+        const std::string messages = MessagesFichier(Fichier());
+        if (coupe < finEvent)
+          EXPECT_EQ(messages, attendus) << avant << " " << coupe << " " << v;
+        else
+          EXPECT_TRUE(messages == attendus || messages == attendus + "|dernier événement") << avant << " " << coupe;
+        // Only a file that lost its last line break loads as it is.
+        const std::string entiere = SauvegardeEntiere(texte);
+        EXPECT_TRUE(texte == entiere || texte + "\n" == entiere) << avant << " " << coupe << " " << v << "\n" << texte;
+        EXPECT_NE(texte.find("<JOURNAUXPRECEDENTS INDICEMAX=\"3\">\n    <JOURNAL>JournalOperations_3.xml</JOURNAL>"),
+                  std::string::npos) << coupe << " " << v;
+        EXPECT_FALSE(relu->GetJournalXml({}, 1).empty()) << coupe << " " << v;
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(JournalOperations, RotationSavesWholeThenEventsAreAppendedAgain) {
+  EcrireFichier(Fichier(), JournalXml(ListePrecedents(0, {}), EventsXml(0, 999)));
+  auto journal = Ouvrir();
+  journal->AjouterEvenement({u"HIST"}, 0, u"m999");
+  EXPECT_EQ(XPath(Fichier(), "count(/ROOT/EVENTS/EVENT)"), "500");
+  EXPECT_EQ(test::ContenuFichier(Fichier()), SauvegardeEntiere(test::ContenuFichier(Fichier())));
+  const ino_t inode = Inode(Fichier());
+  for (int i = 1000; i < 1499; ++i) journal->AjouterEvenement({u"HIST"}, 0, u"m" + Utf8VersString(std::to_string(i)));
+  EXPECT_EQ(Inode(Fichier()), inode);
+  EXPECT_EQ(XPath(Fichier(), "count(/ROOT/EVENTS/EVENT)"), "999");
+  EXPECT_EQ(test::ContenuFichier(Fichier()), SauvegardeEntiere(test::ContenuFichier(Fichier())));
+  journal->AjouterEvenement({u"HIST"}, 0, u"m1499");
+  EXPECT_EQ(XPath(Fichier(), "count(/ROOT/EVENTS/EVENT)"), "500");
+  EXPECT_EQ(XPath(Precedent(2), "string(/ROOT/EVENTS/EVENT[1]/MESSAGE)"), "m500");
+  EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT[1]/MESSAGE)"), "m1000");
+  EXPECT_EQ(XPath(Fichier(), "string(/ROOT/JOURNAUXPRECEDENTS/JOURNAL[1])"), NomPrecedent(2));
 }
 
 TEST_F(JournalOperations, ExtractionComesFromTheExtractor) {
@@ -431,13 +617,20 @@ TEST_F(JournalOperations, UnwritableFolderRaisesNothing) {
   EXPECT_EQ(ailleurs->GetJournalXml({}, 0).substr(0, 6), u"<ROOT>");
 }
 
+// A read-only folder still lets an event be appended to the file; a
+// read-only file too loses it, raising nothing.
 TEST_F(JournalOperations, ReadOnlyFolderRaisesNothing) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  auto journal = Ouvrir();
-  fs::permissions(DossierJournal(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_NO_THROW(journal->AjouterEvenement({u"HIST"}, 0, u"perdu"));
-  fs::permissions(DossierJournal(), fs::perms::owner_all);
-  EXPECT_EQ(XPath(Fichier(), "count(/ROOT/EVENTS/EVENT)"), "0");
+  for (const bool fichierAussi : {false, true}) {
+    fs::remove_all(DossierJournal());
+    auto journal = Ouvrir();
+    if (fichierAussi) fs::permissions(Fichier(), fs::perms::owner_read);
+    fs::permissions(DossierJournal(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_NO_THROW(journal->AjouterEvenement({u"HIST"}, 0, u"perdu"));
+    fs::permissions(DossierJournal(), fs::perms::owner_all);
+    EXPECT_EQ(XPath(Fichier(), "count(/ROOT/EVENTS/EVENT)"), fichierAussi ? "0" : "1") << fichierAussi;
+    EXPECT_TRUE(Xmllint("--noout", Fichier()).Reussi);
+  }
 }
 
 // The role: writes events into the journal of $QL_TEST_DOSSIER_JOURNAL
@@ -460,8 +653,11 @@ TEST_F(JournalOperations, KilledWriterLeavesAReadableJournal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20 + 37 * essai));
     enfant->Tuer();
     enfant->Attendre();
+    // A write cut by the kill is repaired when the journal is opened again.
+    Ouvrir();
     ASSERT_TRUE(Xmllint("--noout", Fichier()).Reussi) << essai;
     EXPECT_GE(std::stoi(XPath(Fichier(), "count(/ROOT/EVENTS/EVENT)")), 21) << essai;
+    EXPECT_EQ(test::ContenuFichier(Fichier()), SauvegardeEntiere(test::ContenuFichier(Fichier()))) << essai;
   }
 }
 
