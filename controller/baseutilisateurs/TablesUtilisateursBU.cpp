@@ -342,9 +342,17 @@ class TXiUtilisateur_Base::TClesIdentification : public THookXi {
     FToutRefaire = true;
   }
   std::unique_ptr<TEtatHookXi> OuvertureTransaction() override {
-    platform::TPriseMutex prise(FVerrou);
-    auto etat = std::make_unique<TEtat>(*this, FGeneration);
-    FNiveaux.push_back(etat.get());
+    uint64_t generation = 0;
+    {
+      platform::TPriseMutex prise(FVerrou);
+      generation = FGeneration;
+    }
+    // Made outside the lock, which its destructor takes if the push fails.
+    auto etat = std::make_unique<TEtat>(*this, generation);
+    {
+      platform::TPriseMutex prise(FVerrou);
+      FNiveaux.push_back(etat.get());
+    }
     return etat;
   }
   void AnnulationTransaction(TEtatHookXi* AEtat) override {
