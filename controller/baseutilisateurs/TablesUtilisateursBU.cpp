@@ -1,6 +1,7 @@
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "comm/administration/NomPersonne.h"
@@ -17,6 +19,9 @@
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/texte/Chaine.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
+#include "platform/boucle/AnnotationsThreads.h"
+#include "platform/chiffrement/EssaiClesAes.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
 
 namespace ql {
 
@@ -283,6 +288,188 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
   std::vector<TEtat*> FNiveaux;
 };
 
+// Each user's identification key (the digest ChiffreurDepuisLogin is made
+// of), enciphered under a mask of its own (each entry under a nonce never
+// used before), so that a search costs one key expansion and one block per
+// user instead of a login restored, normalised and hashed and a cipher made.
+// The users that the hook calls name (additions, changes of the login's
+// block, deletions) are marked and their keys made again at the next
+// search; emptying the table marks it whole. A rollback marks again the
+// users its level changed, and the whole table when the keys were made whole
+// while the level was open (its earlier changes were marked in no level).
+// The hook calls come from the table's thread, the searches from any: both
+// take the lock.
+class TXiUtilisateur_Base::TClesIdentification : public THookXi {
+ public:
+  explicit TClesIdentification(TCustomXi* AXi) : THookXi(AXi) {}
+
+  [[nodiscard]] std::vector<uint32_t> ChercherCandidats(std::span<const uint8_t> ADefi,
+                                                        std::span<const uint8_t> AReponse) {
+    platform::TPriseMutex prise(FVerrou);
+    MettreAJour();
+    // One cipher for the search, keyed again for each user.
+    platform::TEssaiClesAes256Cbc essai(FMasque, ADefi, AReponse);
+    std::vector<uint32_t> candidats;
+    for (const TEntree& entree : FEntrees) {
+      if (essai.PremierBlocConcorde(entree.Nonce, entree.Cle)) candidats.push_back(entree.Numero);
+    }
+    return candidats;
+  }
+
+  void SurAjout(uint32_t ANumero) override { Marquer(ANumero); }
+  bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu) override {
+    // The key is made from the login's block alone: the same block, the
+    // same key.
+    const bool memeLogin =
+        static_cast<const TypeUtilisateur*>(AContenuCourant)->SecretAuthentification.Login.ValeurOffusquee ==
+        static_cast<const TypeUtilisateur*>(ANouveauContenu)->SecretAuthentification.Login.ValeurOffusquee;
+    platform::TPriseMutex prise(FVerrou);
+    FModifieSansLogin = memeLogin ? ANumero : 0;
+    return true;
+  }
+  void SurModification(uint32_t ANumero) override {
+    {
+      platform::TPriseMutex prise(FVerrou);
+      if (std::exchange(FModifieSansLogin, 0) == ANumero) return;
+    }
+    Marquer(ANumero);
+  }
+  void SurSuppression(std::span<const uint32_t> ANumeros) override {
+    for (const uint32_t numero : ANumeros) Marquer(numero);
+  }
+  void SurVidage() override {
+    platform::TPriseMutex prise(FVerrou);
+    FToutRefaire = true;
+  }
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override {
+    uint64_t generation = 0;
+    {
+      platform::TPriseMutex prise(FVerrou);
+      generation = FGeneration;
+    }
+    // Made outside the lock, which its destructor takes if the push fails.
+    auto etat = std::make_unique<TEtat>(*this, generation);
+    {
+      platform::TPriseMutex prise(FVerrou);
+      FNiveaux.push_back(etat.get());
+    }
+    return etat;
+  }
+  void AnnulationTransaction(TEtatHookXi* AEtat) override {
+    platform::TPriseMutex prise(FVerrou);
+    TEtat* etat = Depiler(AEtat);
+    if (FToutRefaire) return;
+    if (etat->Generation != FGeneration) {
+      FToutRefaire = true;
+      return;
+    }
+    FAMettreAJour.insert(etat->Numeros.begin(), etat->Numeros.end());
+  }
+  void ValidationTransaction(TEtatHookXi* AEtat) override {
+    platform::TPriseMutex prise(FVerrou);
+    TEtat* etat = Depiler(AEtat);
+    // A rollback of the enclosing level undoes these changes too.
+    if (!FNiveaux.empty()) {
+      std::vector<uint32_t>& englobant = FNiveaux.back()->Numeros;
+      englobant.insert(englobant.end(), etat->Numeros.begin(), etat->Numeros.end());
+    }
+  }
+
+ private:
+  struct TEntree {
+    uint32_t Numero = 0;
+    uint64_t Nonce = 0;
+    std::array<uint8_t, platform::kTailleCleEtIvAes256> Cle{};  // masked
+  };
+  // One transaction level: the users marked in it, and the count of whole
+  // makings when it opened.
+  struct TEtat : TEtatHookXi {
+    TEtat(TClesIdentification& AHook, uint64_t AGeneration) : Hook(AHook), Generation(AGeneration) {}
+    // A level dropped without being closed (a failed opening) leaves the stack.
+    ~TEtat() override {
+      platform::TPriseMutex prise(Hook.FVerrou);
+      std::erase(Hook.FNiveaux, this);
+    }
+    TEtat(const TEtat&) = delete;
+    TEtat& operator=(const TEtat&) = delete;
+
+    TClesIdentification& Hook;
+    uint64_t Generation;
+    std::vector<uint32_t> Numeros;
+  };
+
+  void Marquer(uint32_t ANumero) {
+    platform::TPriseMutex prise(FVerrou);
+    // Before the first search, or once emptied, everything is made again.
+    if (FToutRefaire) return;
+    FAMettreAJour.insert(ANumero);
+    if (!FNiveaux.empty()) FNiveaux.back()->Numeros.push_back(ANumero);
+  }
+  TEtat* Depiler(TEtatHookXi* AEtat) QL_EXIGE(FVerrou) {
+    auto* etat = static_cast<TEtat*>(AEtat);
+    std::erase(FNiveaux, etat);
+    return etat;
+  }
+  // The marked users' keys made again, or all of them.
+  void MettreAJour() QL_EXIGE(FVerrou) {
+    if (FToutRefaire) {
+      FEntrees.clear();
+      FPlaces.clear();
+      FAMettreAJour.clear();
+      for (const uint32_t numero : GetXi()->GetNumerosArticles()) Refaire(numero);
+      FToutRefaire = false;
+      ++FGeneration;
+      return;
+    }
+    for (const uint32_t numero : FAMettreAJour) Refaire(numero);
+    FAMettreAJour.clear();
+  }
+  // The key of the user ANumero as the table holds it now; none when it is
+  // gone or its login gives no key.
+  void Refaire(uint32_t ANumero) QL_EXIGE(FVerrou) {
+    const auto* utilisateur = static_cast<const TypeUtilisateur*>(GetXi()->GetContenuArticle(ANumero));
+    std::array<uint8_t, platform::kTailleCleEtIvAes256> cle;
+    if (utilisateur == nullptr || !EssayerEmpreinteCleLogin(utilisateur->SecretAuthentification.Login, cle)) {
+      Retirer(ANumero);
+      return;
+    }
+    const auto [place, nouveau] = FPlaces.try_emplace(ANumero, FEntrees.size());
+    if (nouveau) FEntrees.push_back({ANumero, 0, {}});
+    TEntree& entree = FEntrees[place->second];
+    entree.Nonce = ++FDernierNonce;
+    FMasque.Appliquer(entree.Nonce, cle);
+    entree.Cle = cle;
+    EffacerOctets(cle);
+  }
+  void Retirer(uint32_t ANumero) QL_EXIGE(FVerrou) {
+    const auto place = FPlaces.find(ANumero);
+    if (place == FPlaces.end()) return;
+    const size_t indice = place->second;
+    FPlaces.erase(place);
+    if (indice + 1 != FEntrees.size()) {
+      FEntrees[indice] = FEntrees.back();
+      FPlaces[FEntrees[indice].Numero] = indice;
+    }
+    FEntrees.pop_back();
+  }
+
+  platform::TMutex FVerrou;
+  const platform::TMasqueClesAes256 FMasque;
+  std::vector<TEntree> FEntrees QL_GARDE_PAR(FVerrou);
+  // The place of each user's entry in FEntrees.
+  std::unordered_map<uint32_t, size_t> FPlaces QL_GARDE_PAR(FVerrou);
+  std::unordered_set<uint32_t> FAMettreAJour QL_GARDE_PAR(FVerrou);
+  // Made whole at the next search: at first, and once the table is emptied.
+  bool FToutRefaire QL_GARDE_PAR(FVerrou) = true;
+  // How many times the keys were made whole.
+  uint64_t FGeneration QL_GARDE_PAR(FVerrou) = 0;
+  uint64_t FDernierNonce QL_GARDE_PAR(FVerrou) = 0;
+  // As TLoginsNormalises: the change found keeping its login's block.
+  uint32_t FModifieSansLogin QL_GARDE_PAR(FVerrou) = 0;
+  // The open levels, innermost last (owned by the table's transactions).
+  std::vector<TEtat*> FNiveaux QL_GARDE_PAR(FVerrou);
+};
+
 TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions,
                                          TXiClientServeur_* ATableVilles)
     : FTablePays(ATablePays),
@@ -290,11 +477,18 @@ TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClien
       FTableVilles(ATableVilles),
       FIndexLogin(CreerIndexLogin()),
       FLoginsNormalises(new TLoginsNormalises(this)),
+      FClesIdentification(new TClesIdentification(this)),
       FIndexNom(CreerIndexNom()),
       FIndexPays(CreerIndex(false, {u"NumeroPays"})),
       FIndexRegion(CreerIndex(false, {u"NumeroRegion"})),
       FIndexVille(CreerIndex(false, {u"NumeroVille"})) {
   AjouterHook(FLoginsNormalises);
+  AjouterHook(FClesIdentification);
+}
+
+std::vector<uint32_t> TXiUtilisateur_Base::ChercherCandidatsIdentification(std::span<const uint8_t> ADefi,
+                                                                           std::span<const uint8_t> AReponse) const {
+  return FClesIdentification->ChercherCandidats(ADefi, AReponse);
 }
 
 TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexLogin() {

@@ -146,6 +146,17 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   // unknown login takes the time of a known one's.
   [[nodiscard]] uint32_t ChercherNumeroPourAuthentification(const TypeLoginOffusque& ALogin) const;
   [[nodiscard]] uint32_t ChercherNumeroParLoginTexte(StringView ALogin) const;
+  // The users whose login's identification key (ChiffreurDepuisLogin) may
+  // have enciphered ADefi into AReponse: each user whose key does, and
+  // hardly ever another (only the first block is compared), so the caller
+  // checks each again with the whole cipher; in no set order. The keys'
+  // digests are kept enciphered from one search to the next and made again
+  // only for the users added, changed, deleted or restored by a rollback
+  // since (the whole table after it was emptied); a user whose login was
+  // never set or is damaged has no key and is never answered. Any thread;
+  // the searches take turns.
+  [[nodiscard]] std::vector<uint32_t> ChercherCandidatsIdentification(std::span<const uint8_t> ADefi,
+                                                                      std::span<const uint8_t> AReponse) const;
   // 0 when none.
   [[nodiscard]] uint32_t ChercherNumeroParNomPrenom(StringView ANom, StringView APrenom) const;
   // The live users among ANumeros in name, then first-name order, each once.
@@ -205,6 +216,8 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
  private:
   // The indexed logins folded once (hook owned by the table).
   class TLoginsNormalises;
+  // The users' identification keys, enciphered (hook owned by the table).
+  class TClesIdentification;
 
   // ChercherNumeroParLogin, the index searched too when AIndexToujours.
   [[nodiscard]] uint32_t ChercherNumeroParLoginIndexToujours(const TypeLoginOffusque& ALogin,
@@ -228,6 +241,7 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   const TClesTriTextes* FClesNoms = nullptr;
   TIndexComparaison<TypeUtilisateur> FIndexLogin;
   TLoginsNormalises* FLoginsNormalises;
+  TClesIdentification* FClesIdentification;
   TIndexComparaison<TypeUtilisateur> FIndexNom;
   TIndexComparaison<TypeUtilisateur> FIndexPays;
   TIndexComparaison<TypeUtilisateur> FIndexRegion;

@@ -46,17 +46,17 @@ IPtr<IResultatIdentification> TGestionnaireIdentificationQuorlane::Identifier(
   const std::vector<uint8_t> defi = informations->GetDefiIdentification();
   const std::vector<uint8_t> reponse = informations->GetReponseDefiIdentification();
 
+  // The users whose kept key enciphers the challenge's first block into the
+  // answer's, each checked again with the whole cipher of its login.
   uint32_t trouve = 0;
-  TypeParcoursNumerosXi parcours;
-  table->InitialiserParcours(parcours);
-  while (parcours.Suivant()) {
-    const TypeUtilisateur* utilisateur = table->Contenu(parcours.Courant);
+  for (const uint32_t numero : table->ChercherCandidatsIdentification(defi, reponse)) {
+    const TypeUtilisateur* utilisateur = table->Contenu(numero);
     if (utilisateur == nullptr ||
         !CleIdentificationVerifie(utilisateur->SecretAuthentification.Login, defi, reponse))
       continue;
     // A second match makes the login ambiguous: answered as unknown.
     if (trouve != 0) return nullptr;
-    trouve = parcours.Courant;
+    trouve = numero;
   }
   if (trouve == 0) return nullptr;
 

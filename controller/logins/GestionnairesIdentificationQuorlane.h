@@ -2,10 +2,12 @@
 // knows a login by answering a challenge with the cipher of that login's
 // identification key ("$" + the login normalised without regard to case or
 // accents + "$", ChiffreurDepuisLogin); the login itself never crosses the
-// wire, so a person is found by trying every user's key in turn, and a
-// server process by the login memorised for its service. Both keep no state
-// between calls and read the user base without locks of their own: they are
-// called from the remote-invocation threads.
+// wire, so a person is found by trying every user's key (the users table
+// keeps them enciphered, made again as users change:
+// ChercherCandidatsIdentification), and a server process by the login
+// memorised for its service. Both keep no state between calls and read the
+// user base without locks of their own: they are called from the
+// remote-invocation threads.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +44,9 @@ class TGestionnaireIdentificationQuorlane : public TImplemente<TObjetInterfacabl
   explicit TGestionnaireIdentificationQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUtilisateurs)
       : TImplemente(true), FGestionBaseUtilisateurs(std::move(AGestionBaseUtilisateurs)) {}
 
-  // The users are tried in table order, one key and one checker each; the
-  // walk stops at the second user whose key verifies. Exactly one: a
+  // Every user's key is tried with one cipher for the attempt, and each user
+  // it keeps is checked with the whole cipher of its login; the check stops
+  // at the second user whose key verifies. Exactly one: a
   // IResultatIdentificationQuorlane of kind GU_BaseUti, the user's Ident as
   // both identifiers, the identity "<display name> (<login>)", the user's
   // secret and RRL_LoginOk. None, two or more, or no user base: nil (an

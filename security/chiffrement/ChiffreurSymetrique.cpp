@@ -1,5 +1,6 @@
 #include "security/chiffrement/ChiffreurSymetrique.h"
 
+#include <algorithm>
 #include <atomic>
 #include <span>
 #include <string>
@@ -180,16 +181,16 @@ IPtr<IChiffreur> ChiffreurAESAleatoire() {
 
 namespace {
 
-// The cipher of the UTF-8 bytes of "$" + the login normalised under AMode
-// (+ "-" + the password) + "$", as ChiffreurAESDepuisSecretChaine of that
-// text gives it: the pieces are written one after the other straight into
-// one buffer of the right size, so that no intermediate text or piece of it
-// is left behind; every clear copy is wiped.
-IPtr<IChiffreur> ChiffreurDuLoginNormalise(const TypeLoginOffusque& ALogin, TCompareOptions AMode,
-                                           const TypeMotDePasseOffusque* AMotDePasse) {
-  String login = ALogin.GetValeur();
-  String normalise = NormaliserPourComparaison(login, AMode, true);
-  EffacerTamponSecret(login);
+// The SHA-384 digest of the UTF-8 bytes of "$" + the clear login ALogin
+// normalised under AMode (+ "-" + the password) + "$", as
+// ChiffreurAESDepuisSecretChaine of that text hashes it: the pieces are
+// written one after the other straight into one buffer of the right size,
+// so that no intermediate text or piece of it is left behind; every clear
+// copy, ALogin's included, is wiped.
+std::vector<uint8_t> EmpreinteDuLoginNormalise(String& ALogin, TCompareOptions AMode,
+                                               const TypeMotDePasseOffusque* AMotDePasse) {
+  String normalise = NormaliserPourComparaison(ALogin, AMode, true);
+  EffacerTamponSecret(ALogin);
   String motDePasse = AMotDePasse ? AMotDePasse->GetValeur() : String();
   // The separators are ASCII: the UTF-8 of the pieces is the UTF-8 of the
   // whole text.
@@ -205,15 +206,38 @@ IPtr<IChiffreur> ChiffreurDuLoginNormalise(const TypeLoginOffusque& ALogin, TCom
   sortie[ecrits++] = '$';
   EffacerTamponSecret(normalise);
   EffacerTamponSecret(motDePasse);
-  IPtr<IChiffreur> chiffreur = ChiffreurAESDepuisTampon(secret.data(), ecrits);
+  std::vector<uint8_t> empreinte = HacherTampon(kAlgorithmeEmpreinteSHA384, secret.data(), ecrits);
   EffacerOctets(secret);
-  return chiffreur;
+  return empreinte;
 }
+
+// The cipher of that digest.
+IPtr<IChiffreur> ChiffreurDuLoginNormalise(const TypeLoginOffusque& ALogin, TCompareOptions AMode,
+                                           const TypeMotDePasseOffusque* AMotDePasse) {
+  String login = ALogin.GetValeur();
+  std::vector<uint8_t> empreinte = EmpreinteDuLoginNormalise(login, AMode, AMotDePasse);
+  return ChiffreurAESDepuisEmpreinte(empreinte);
+}
+
+constexpr TCompareOptions kModeCleIdentification{coIgnoreCase, coIgnoreNonSpace};
 
 }  // namespace
 
 IPtr<IChiffreur> ChiffreurDepuisLogin(const TypeLoginOffusque& ALogin) {
-  return ChiffreurDuLoginNormalise(ALogin, TCompareOptions{coIgnoreCase, coIgnoreNonSpace}, nullptr);
+  return ChiffreurDuLoginNormalise(ALogin, kModeCleIdentification, nullptr);
+}
+
+bool EssayerEmpreinteCleLogin(const TypeLoginOffusque& ALogin,
+                              std::span<uint8_t, kTailleEmpreinteSecretAes> AEmpreinte) {
+  String login;
+  if (!EssayerDesoffusquerChaine(ALogin.ValeurOffusquee, login)) {
+    EffacerOctets(AEmpreinte);
+    return false;
+  }
+  std::vector<uint8_t> empreinte = EmpreinteDuLoginNormalise(login, kModeCleIdentification, nullptr);
+  std::copy(empreinte.begin(), empreinte.end(), AEmpreinte.begin());
+  EffacerOctets(empreinte);
+  return true;
 }
 
 IPtr<IChiffreur> ChiffreurDepuisLoginEtMotDePasse(const TypeLoginOffusque& ALogin, TCompareOptions AMode,

@@ -119,6 +119,11 @@ IPtr<IChiffreur> ChiffreurAESAleatoire();
 // normalised for comparison under {coIgnoreCase, coIgnoreNonSpace} + "$".
 // The clear login exists only during the computation and is wiped.
 IPtr<IChiffreur> ChiffreurDepuisLogin(const TypeLoginOffusque& ALogin);
+// The SHA-384 digest that cipher is made of (its key, then its IV), into
+// AEmpreinte; false, AEmpreinte wiped, for a login never set or damaged
+// (ChiffreurDepuisLogin raises for those). The clear login is wiped.
+[[nodiscard]] bool EssayerEmpreinteCleLogin(const TypeLoginOffusque& ALogin,
+                                            std::span<uint8_t, kTailleEmpreinteSecretAes> AEmpreinte);
 // The same over "$" + the login normalised under AMode + "-" + the clear
 // password + "$"; the second form takes the login's own mode.
 IPtr<IChiffreur> ChiffreurDepuisLoginEtMotDePasse(const TypeLoginOffusque& ALogin, TCompareOptions AMode,

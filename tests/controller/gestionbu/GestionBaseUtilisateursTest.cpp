@@ -14,6 +14,7 @@
 
 #include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
 #include "controller/gestionbu/EvenementsBaseUtilisateurs.h"
+#include "controller/logins/GestionnairesIdentificationQuorlane.h"
 #include "data/fichiers/FichierNetBase.h"
 #include "data/format/FichierReseau.h"
 #include "data/format/NetDatabaseFormatter.h"
@@ -27,6 +28,8 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "framework/systeme/LigneDeCommande.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/login/IdentificationUtilisateur.h"
 #include "platform/fichiers/Fichier.h"
 #include "platform/systeme/Processus.h"
 #include "platform/systeme/ProcessusEnfant.h"
@@ -334,6 +337,45 @@ TEST_F(GestionBaseUtilisateursFichier, AStreamGivesBackTheRecordsAndTheServersSt
   EXPECT_EQ(serveursLus.GetArticle(numero).NomSysteme, u"Alpha");
   EXPECT_EQ(serveursLus.GetArticle(numero).Etat, ES_EnService);
   EXPECT_EQ(serveursLus.GetArticle(numero).UtilisePar, utilisePar);
+}
+
+// The product login's identification over the manager follows what a
+// reload reads into the base in place (a stream) and what a replacement
+// puts in a new base (another file).
+TEST_F(GestionBaseUtilisateursFichier, TheIdentificationFollowsAReloadedOrReplacedBase) {
+  const IPtr<TGestionBaseUtilisateurs> gestion = Nouvelle(Chemin);
+  gestion->InstancierBase();
+  ASSERT_EQ(gestion->OuvrirFichier(false, false, false), 4);
+  (void)gestion->GetBase()->GetTable<TXiUtilisateur>()->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"Alice"));
+  const IPtr<IGestionnaireIdentification> identification = Creer<TGestionnaireIdentificationQuorlane>(gestion);
+  // The name of the user the typed login identifies; empty for nobody.
+  const auto identifie = [&](StringView ASaisi) -> String {
+    const std::vector<uint8_t> defi = OctetsAleatoires(16);
+    const IPtr<IResultatIdentification> resultat = identification->Identifier(
+        Creer<TInformationsIdentificationUtilisateurQuorlane>(
+            KAP_Client, ML_ModeAdministratif, ML_Standard, defi,
+            ChiffreurDepuisLogin(TypeLoginOffusque(ASaisi))->Chiffrer(defi), String(), GBD_Nul, String()));
+    if (!resultat) return String();
+    const TXiUtilisateur& table = *gestion->GetBase()->GetTable<TXiUtilisateur>();
+    return table.GetArticle(table.ChercherNumeroParIdent(resultat->GetIdentUtilisateurBaseDemandee())).Nom;
+  };
+  EXPECT_EQ(identifie(u"alice"), u"Alice");
+  TMemoryStream flux;
+  gestion->EcrireDansFlux(flux);
+
+  (void)gestion->GetBase()->GetTable<TXiUtilisateur>()->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"Bruno"));
+  EXPECT_EQ(identifie(u"BRUNO"), u"Bruno");
+  gestion->LireDepuisFlux(flux);
+  EXPECT_EQ(identifie(u"bruno"), u"");
+  EXPECT_EQ(identifie(u"alice"), u"Alice");
+  ASSERT_TRUE(gestion->Enregistrer());
+
+  TDossierTemporaireTest ailleurs;
+  const fs::path remplacant = ailleurs.Chemin() / "Autre.profils";
+  CreerFichier(remplacant, {u"Chloé"});
+  ASSERT_TRUE(gestion->RemplacerFichier(Utf8VersString(remplacant.string())));
+  EXPECT_EQ(identifie(u"alice"), u"");
+  EXPECT_EQ(identifie(u"chloe"), u"Chloé");
 }
 
 // The process in the time zone AFuseau while it lives.

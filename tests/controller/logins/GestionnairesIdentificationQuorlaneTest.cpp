@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
@@ -174,6 +175,131 @@ TEST_F(IdentificationQuorlane, LoginsThatFoldAlikeAreAnsweredAsUnknown) {
     }
     EXPECT_EQ(base.Utilisateurs->GetNbArticles(), 2) << StringVersUtf8(c.Second);
     EXPECT_FALSE(gestionnaire->Identifier(TDefiClient(c.Premier).Informations())) << StringVersUtf8(c.Second);
+  }
+}
+
+// The identification as every user's key tried in turn with the whole
+// cipher: the number of the one user whose key verifies the answer, 0 for
+// none or several.
+uint32_t NumeroParParcours(const TXiUtilisateur& ATable, const TDefiClient& ADefi) {
+  uint32_t trouve = 0;
+  int32_t nombre = 0;
+  for (const uint32_t numero : ATable.GetNumerosArticles()) {
+    const TypeLoginOffusque& login = ATable.Contenu(numero)->SecretAuthentification.Login;
+    if (login.EstDefinie() && ChiffreurDepuisLogin(login)->EstChiffrementDe(ADefi.Defi, ADefi.Reponse)) {
+      ++nombre;
+      trouve = numero;
+    }
+  }
+  return nombre == 1 ? trouve : 0;
+}
+
+TEST_F(IdentificationQuorlane, EachChangeOfTheTableIsSeenAtTheNextAttempt) {
+  TXiUtilisateur& table = *FBase.Utilisateurs;
+  const uint32_t jean = CreerPersonne(u"jdupont", u"Dupont", u"Jean");
+  const uint32_t elodie = CreerPersonne(u"Élodie.Martin", u"Martin", u"Élodie");
+  const uint32_t paul = CreerPersonne(u"pdurand", u"Durand", u"Paul");
+  uint32_t nouveau = 0;
+  uint32_t yilmaz = 0;
+  uint32_t yilmazSansPoint = 0;
+  const auto renommer = [&](uint32_t ANumero, StringView ALogin) {
+    TypeUtilisateur utilisateur = table.GetArticle(ANumero);
+    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ALogin);
+    ASSERT_TRUE(table.ModifierArticle(ANumero, utilisateur));
+  };
+  const auto creerSansCasse = [&](StringView ALogin) {
+    TypeUtilisateur utilisateur = TBaseUtilisateursDeTest::UtilisateurNomme(String(ALogin));
+    utilisateur.SecretAuthentification.Login.ModeComparaison = {};
+    return table.CreerArticle(utilisateur);
+  };
+
+  struct TAttendu {
+    const char16_t* Saisi;
+    const uint32_t* Numero;  // nullptr: nobody
+  };
+  struct TEtape {
+    const char* Nom;
+    std::function<void()> Faire;
+    std::vector<TAttendu> Attendus;
+  };
+  const std::vector<TEtape> etapes = {
+      {"the first attempt", [] {},
+       {{u"jdupont", &jean}, {u"JDUPONT", &jean}, {u"elodie.martin", &elodie}, {u"E\u0301LODIE.martin", &elodie},
+        {u"pdurand", &paul}, {u"nouveau", nullptr}, {u"", nullptr}}},
+      {"a user created", [&] { nouveau = CreerPersonne(u"Nouveau", u"Neuf", u"Nina"); },
+       {{u"nouveau", &nouveau}, {u"NOUVEAU", &nouveau}, {u"jdupont", &jean}}},
+      {"a user renamed", [&] { renommer(paul, u"Paul.Durand"); },
+       {{u"pdurand", nullptr}, {u"paul.durand", &paul}}},
+      {"a user deleted", [&] { ASSERT_TRUE(table.SupprimerArticle(jean)); },
+       {{u"jdupont", nullptr}, {u"elodie.martin", &elodie}}},
+      {"a change that keeps the login",
+       [&] {
+         TypeUtilisateur utilisateur = table.GetArticle(elodie);
+         utilisateur.Nom = u"Martin-Roy";
+         ASSERT_TRUE(table.ModifierArticle(elodie, utilisateur));
+       },
+       {{u"Elodie.Martin", &elodie}}},
+      {"two logins that fold alike",
+       [&] {
+         yilmaz = creerSansCasse(u"yilmaz");
+         yilmazSansPoint = creerSansCasse(u"Y\u0131lmaz");
+       },
+       {{u"yilmaz", nullptr}, {u"YILMAZ", nullptr}, {u"nouveau", &nouveau}}},
+      {"one of them deleted", [&] { ASSERT_TRUE(table.SupprimerArticle(yilmazSansPoint)); },
+       {{u"yilmaz", &yilmaz}, {u"Yilmaz", &yilmaz}}},
+      {"a rename rolled back after an attempt saw it",
+       [&] {
+         table.DebutTransaction();
+         renommer(elodie, u"e.martin");
+         EXPECT_TRUE(Identifier(u"e.martin"));
+         EXPECT_FALSE(Identifier(u"elodie.martin"));
+         table.AnnulerTransaction();
+       },
+       {{u"e.martin", nullptr}, {u"elodie.martin", &elodie}}},
+      {"an inner level committed, the outer rolled back",
+       [&] {
+         table.DebutTransaction();
+         table.DebutTransaction();
+         renommer(paul, u"p.durand");
+         ASSERT_TRUE(table.SupprimerArticle(nouveau));
+         table.ValiderTransaction();
+         EXPECT_TRUE(Identifier(u"p.durand"));
+         EXPECT_FALSE(Identifier(u"nouveau"));
+         table.AnnulerTransaction();
+       },
+       {{u"p.durand", nullptr}, {u"paul.durand", &paul}, {u"nouveau", &nouveau}}},
+      {"a committed rename", [&] {
+         table.DebutTransaction();
+         renommer(paul, u"p.durand");
+         table.ValiderTransaction();
+       },
+       {{u"p.durand", &paul}, {u"paul.durand", nullptr}}},
+      {"the table emptied and filled again",
+       [&] {
+         table.ViderTable();
+         nouveau = CreerPersonne(u"Élodie.Martin", u"Martin", u"Élodie");
+       },
+       {{u"elodie.martin", &nouveau}, {u"p.durand", nullptr}, {u"yilmaz", nullptr}, {u"nouveau", nullptr}}},
+  };
+  for (const TEtape& etape : etapes) {
+    SCOPED_TRACE(etape.Nom);
+    etape.Faire();
+    for (const TAttendu& attendu : etape.Attendus) {
+      SCOPED_TRACE(StringVersUtf8(attendu.Saisi));
+      const TDefiClient client(attendu.Saisi);
+      const IPtr<IResultatIdentificationQuorlane> resultat = EnQuorlane(FGestionnaire->Identifier(client.Informations()));
+      const uint32_t parParcours = NumeroParParcours(table, client);
+      const uint32_t numero = attendu.Numero != nullptr ? *attendu.Numero : 0;
+      EXPECT_EQ(parParcours, numero);
+      if (numero == 0) {
+        EXPECT_FALSE(resultat);
+        continue;
+      }
+      ASSERT_TRUE(resultat);
+      EXPECT_EQ(resultat->GetIdentUtilisateurBaseDemandee(), table.GetIdent(numero));
+      EXPECT_EQ(resultat->GetStrIdentite(), table.GetNomAffiche(numero, kFormatNomIdentite) + u" (" +
+                                                table.GetLogin(numero).GetValeur() + u")");
+    }
   }
 }
 
