@@ -30,6 +30,7 @@
 #include "platform/boucle/BoucleEvenementsAsio.h"
 #include "platform/chiffrement/MagasinCertificats.h"
 #include "platform/chiffrement/MoteurTLS.h"
+#include "platform/reseau/AnalyseRequeteHttp.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 
@@ -47,21 +48,6 @@ std::atomic<uint64_t> GDernierHandleHttp{0};
 std::atomic<uint64_t> GDernierIdRequeteHttp{0};
 
 uint64_t NouveauHandleHttp() { return GDernierHandleHttp.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-char MinusculeHttp(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string EnMinusculesHttp(std::string_view ATexte) {
-  std::string resultat(ATexte);
-  for (char& c : resultat) c = MinusculeHttp(c);
-  return resultat;
-}
-
-bool EgalSansCasseHttp(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (MinusculeHttp(A[i]) != MinusculeHttp(B[i])) return false;
-  return true;
-}
 
 // The prefixes listened to in the process (lowercase), for the refusal of a
 // second listener on one of them.
@@ -157,75 +143,31 @@ int32_t CodeAsioHttp(const boost::system::error_code& AErreur) {
   return ERROR_CONNECTION_INVALID;
 }
 
-// ---- The request record -------------------------------------------------
-//
-// u64 identifier, u32 total size, u16 verb, u8 major, u8 minor, u32 count of
-// other headers, u32 flags (1: secure), the local and remote addresses, then
-// (u32 offset, u32 length) for the verb's text, the raw URL, the full URL,
-// the host, the path, the query, the 41 known headers and each other
-// header's name and value; then the bytes of the texts.
-constexpr size_t kTextesFixesRequeteHttp = 6 + kNombreEntetesRequeteConnus;
-constexpr size_t kDebutTextesRequeteHttp = 24 + 2 * sizeof(TAdresseSocket);
+// Whether a header value or a reason may be written on its line: no CR, LF
+// or NUL.
+bool TexteLigneHttpSur(std::string_view ATexte) {
+  return ATexte.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// Whether a header name is a token (RFC 9110).
+bool NomEnteteHttpSur(std::string_view ANom) {
+  constexpr std::string_view kSeparateurs = "\"(),/:;<=>?@[\\]{}";
+  return !ANom.empty() && std::all_of(ANom.begin(), ANom.end(), [&](char c) {
+    return c > 0x20 && c < 0x7F && kSeparateurs.find(c) == std::string_view::npos;
+  });
+}
+
+bool ReponseHttpSure(const TReponseHttpEnvoyee& AReponse) {
+  if (!TexteLigneHttpSur(AReponse.Raison)) return false;
+  for (const std::string& valeur : AReponse.EntetesConnus)
+    if (!TexteLigneHttpSur(valeur)) return false;
+  for (const auto& [nom, valeur] : AReponse.AutresEntetes)
+    if (!valeur.empty() && (!NomEnteteHttpSur(nom) || !TexteLigneHttpSur(valeur))) return false;
+  return true;
+}
+
 // What one read of a socket takes at most.
 constexpr size_t kMorceauLectureHttp = 16384;
-// Beyond this many other headers, a request is refused (431).
-constexpr size_t kNombreMaxAutresEntetesHttp = 1024;
-
-template <typename T>
-void EcrireValeurHttp(std::string& ADestination, size_t APosition, T AValeur) {
-  std::memcpy(ADestination.data() + APosition, &AValeur, sizeof(T));
-}
-
-template <typename T>
-T LireValeurHttp(const uint8_t* ASource, size_t APosition) {
-  T valeur{};
-  std::memcpy(&valeur, ASource + APosition, sizeof(T));
-  return valeur;
-}
-
-std::string ConstruireEnregistrementHttp(TIdRequeteHttp AId, VerbeHttp AVerbe, uint8_t AMajeure, uint8_t AMineure,
-                                         bool ASecurisee, const TAdresseSocket& ALocale,
-                                         const TAdresseSocket& ADistante,
-                                         const std::vector<std::string_view>& ATextes, size_t ANombreAutres) {
-  const size_t debutOctets = kDebutTextesRequeteHttp + ATextes.size() * 8;
-  size_t total = debutOctets;
-  for (const std::string_view texte : ATextes) total += texte.size();
-  std::string enregistrement(total, '\0');
-  EcrireValeurHttp<uint64_t>(enregistrement, 0, AId);
-  EcrireValeurHttp<uint32_t>(enregistrement, 8, static_cast<uint32_t>(total));
-  EcrireValeurHttp<uint16_t>(enregistrement, 12, static_cast<uint16_t>(AVerbe));
-  EcrireValeurHttp<uint8_t>(enregistrement, 14, AMajeure);
-  EcrireValeurHttp<uint8_t>(enregistrement, 15, AMineure);
-  EcrireValeurHttp<uint32_t>(enregistrement, 16, static_cast<uint32_t>(ANombreAutres));
-  // Flags: 1 for a request that came over TLS.
-  EcrireValeurHttp<uint32_t>(enregistrement, 20, ASecurisee ? 1u : 0u);
-  std::memcpy(enregistrement.data() + 24, ALocale.Octets.data(), sizeof(TAdresseSocket));
-  std::memcpy(enregistrement.data() + 24 + sizeof(TAdresseSocket), ADistante.Octets.data(), sizeof(TAdresseSocket));
-  size_t position = debutOctets;
-  for (size_t i = 0; i < ATextes.size(); ++i) {
-    EcrireValeurHttp<uint32_t>(enregistrement, kDebutTextesRequeteHttp + i * 8, static_cast<uint32_t>(position));
-    EcrireValeurHttp<uint32_t>(enregistrement, kDebutTextesRequeteHttp + i * 8 + 4,
-                               static_cast<uint32_t>(ATextes[i].size()));
-    if (!ATextes[i].empty()) std::memcpy(enregistrement.data() + position, ATextes[i].data(), ATextes[i].size());
-    position += ATextes[i].size();
-  }
-  return enregistrement;
-}
-
-VerbeHttp VerbeDepuisBeast(http::verb AVerbe) {
-  switch (AVerbe) {
-    case http::verb::options: return VerbeHttp::Options;
-    case http::verb::get: return VerbeHttp::Get;
-    case http::verb::head: return VerbeHttp::Head;
-    case http::verb::post: return VerbeHttp::Post;
-    case http::verb::put: return VerbeHttp::Put;
-    case http::verb::delete_: return VerbeHttp::Delete;
-    case http::verb::trace: return VerbeHttp::Trace;
-    case http::verb::connect: return VerbeHttp::Connect;
-    case http::verb::patch: return VerbeHttp::Patch;
-    default: return VerbeHttp::Inconnu;
-  }
-}
 
 // ---- Handles --------------------------------------------------------------
 
@@ -327,7 +269,7 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   asio::steady_timer FMinuterie;
   const TParametresServeurHttp FParametres;
   beast::flat_buffer FTampon;
-  std::optional<http::request_parser<http::buffer_body>> FAnalyseur;
+  std::optional<TAnalyseurRequeteHttp> FAnalyseur;
   bool FOctetsVus = false;
   bool FFermee = false;
   TIdRequeteHttp FIdRequete = 0;
@@ -608,8 +550,7 @@ void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AOctets,
 
 void TConnexionHttp::NouvelleRequete() {
   FAnalyseur.emplace();
-  FAnalyseur->header_limit(FParametres.TailleMaxEntetes);
-  FAnalyseur->body_limit(std::numeric_limits<uint64_t>::max());
+  PreparerAnalyseurHttp(*FAnalyseur, FParametres.TailleMaxEntetes);
   // The headers' delay is armed at their first byte, pipelined ones too.
   FOctetsVus = false;
   FIdRequete = 0;
@@ -625,24 +566,11 @@ void TConnexionHttp::AnalyserEntetes() {
       FOctetsVus = true;
       Armer(FParametres.DelaiEntetesMs);
     }
-    boost::system::error_code erreur;
-    const size_t consommes = FAnalyseur->put(FTampon.data(), erreur);
-    FTampon.consume(consommes);
-    if (erreur == http::error::header_limit) {
-      RepondreEtFermer(431, "Request Header Fields Too Large");
-      return;
-    }
-    if (erreur && erreur != http::error::need_more) {
-      RepondreEtFermer(400, "Bad Request");
-      return;
-    }
-    if (FAnalyseur->is_header_done()) {
-      EntetesRecues();
-      return;
-    }
-    if (FTampon.size() > FParametres.TailleMaxEntetes) {
-      RepondreEtFermer(431, "Request Header Fields Too Large");
-      return;
+    switch (AnalyserEntetesHttp(*FAnalyseur, FTampon, FParametres.TailleMaxEntetes)) {
+      case IssueEntetesHttp::Lues: EntetesRecues(); return;
+      case IssueEntetesHttp::Refus400: RepondreEtFermer(400, "Bad Request"); return;
+      case IssueEntetesHttp::Refus431: RepondreEtFermer(431, "Request Header Fields Too Large"); return;
+      case IssueEntetesHttp::Attendre: break;
     }
   }
   // Between requests the idle delay runs; once the headers started, their
@@ -652,17 +580,28 @@ void TConnexionHttp::AnalyserEntetes() {
 
 void TConnexionHttp::EntetesRecues() {
   FMinuterie.cancel();
-  const auto& requete = FAnalyseur->get();
   const TGroupeHttp* groupe = FService.Groupe(FGroupe);
   TFileHttp* file = FService.FileDuGroupe(FGroupe);
   if (groupe == nullptr || file == nullptr) {
     RepondreEtFermer(503, "Service Unavailable");
     return;
   }
-  const std::string_view cible(requete.target().data(), requete.target().size());
-  const size_t finChemin = cible.find('?');
-  const std::string_view chemin = cible.substr(0, finChemin);
-  const std::string_view requeteUrl = finChemin == std::string_view::npos ? std::string_view() : cible.substr(finChemin);
+  boost::system::error_code ignore;
+  const tcp::endpoint locale = FSocket.local_endpoint(ignore);
+  const tcp::endpoint distante = FSocket.remote_endpoint(ignore);
+  TOrigineRequeteHttp origine;
+  origine.Securisee = FTLS != nullptr;
+  std::memcpy(origine.AdresseLocale.Octets.data(), locale.data(),
+              std::min<size_t>(locale.size(), sizeof(TAdresseSocket)));
+  std::memcpy(origine.AdresseDistante.Octets.data(), distante.data(),
+              std::min<size_t>(distante.size(), sizeof(TAdresseSocket)));
+  origine.IdRequete = GDernierIdRequeteHttp.fetch_add(1, std::memory_order_relaxed) + 1;
+  TRequeteAnalyseeHttp analysee = AnalyserRequeteRecueHttp(*FAnalyseur, origine);
+  if (analysee.Refus != 0) {
+    RepondreEtFermer(analysee.Refus, analysee.Refus == 400 ? "Bad Request" : "Request Header Fields Too Large");
+    return;
+  }
+  const std::string_view chemin = analysee.Chemin;
   const bool trouve = std::any_of(groupe->Prefixes.begin(), groupe->Prefixes.end(), [&](const TPrefixeHttp& APrefixe) {
     // "/a/" serves "/a/..." and "/a" itself.
     const std::string_view sansBarre = std::string_view(APrefixe.Chemin).substr(0, APrefixe.Chemin.size() - 1);
@@ -673,53 +612,9 @@ void TConnexionHttp::EntetesRecues() {
     RepondreEtFermer(404, "Not Found");
     return;
   }
-  std::array<std::string, kNombreEntetesRequeteConnus> connus;
-  std::vector<std::pair<std::string_view, std::string_view>> autres;
-  for (const auto& champ : requete) {
-    const std::string_view nom(champ.name_string().data(), champ.name_string().size());
-    const std::string_view valeur(champ.value().data(), champ.value().size());
-    size_t index = kNombreEntetesRequeteConnus;
-    for (size_t i = 0; i < kNombreEntetesRequeteConnus; ++i)
-      if (EgalSansCasseHttp(nom, kNomsEntetesRequeteHttp[i])) {
-        index = i;
-        break;
-      }
-    if (index < kNombreEntetesRequeteConnus) {
-      if (!connus[index].empty()) connus[index] += index == 25 ? "; " : ", ";
-      connus[index] += valeur;
-    } else {
-      if (autres.size() >= kNombreMaxAutresEntetesHttp) {
-        RepondreEtFermer(431, "Request Header Fields Too Large");
-        return;
-      }
-      autres.emplace_back(nom, valeur);
-    }
-  }
-  boost::system::error_code ignore;
-  const tcp::endpoint locale = FSocket.local_endpoint(ignore);
-  const tcp::endpoint distante = FSocket.remote_endpoint(ignore);
-  TAdresseSocket adresseLocale;
-  TAdresseSocket adresseDistante;
-  std::memcpy(adresseLocale.Octets.data(), locale.data(), std::min<size_t>(locale.size(), sizeof(TAdresseSocket)));
-  std::memcpy(adresseDistante.Octets.data(), distante.data(),
-              std::min<size_t>(distante.size(), sizeof(TAdresseSocket)));
-  std::string hote = connus[28];
-  if (hote.empty()) hote = AdresseEnTexte(adresseLocale);
-  // The scheme the client used: a request over TLS reads as https.
-  const std::string complete = (FTLS ? "https://" : "http://") + hote + std::string(cible);
-  const std::string_view texteVerbe(requete.method_string().data(), requete.method_string().size());
-  std::vector<std::string_view> textes = {texteVerbe, cible, complete, hote, chemin, requeteUrl};
-  for (const std::string& connu : connus) textes.emplace_back(connu);
-  for (const auto& [nom, valeur] : autres) {
-    textes.push_back(nom);
-    textes.push_back(valeur);
-  }
-  FIdRequete = GDernierIdRequeteHttp.fetch_add(1, std::memory_order_relaxed) + 1;
-  FContinuerAttendu = EgalSansCasseHttp(connus[26], "100-continue");
-  FEnregistrement = ConstruireEnregistrementHttp(FIdRequete, VerbeDepuisBeast(requete.method()),
-                                                 static_cast<uint8_t>(requete.version() / 10),
-                                                 static_cast<uint8_t>(requete.version() % 10), FTLS != nullptr,
-                                                 adresseLocale, adresseDistante, textes, autres.size());
+  FIdRequete = origine.IdRequete;
+  FContinuerAttendu = analysee.ContinuerAttendu;
+  FEnregistrement = std::move(analysee.Enregistrement);
   file->Pretes.push_back(shared_from_this());
   FService.Distribuer(*file);
 }
@@ -815,26 +710,10 @@ void TConnexionHttp::LireCorps(uint8_t* ATampon, uint32_t ATaille, TTerminaisonC
 void TConnexionHttp::PoursuivreCorps() {
   if (FFermee || !FFinCorps) return;
   if (FTampon.size() > 0) {
-    auto& corps = FAnalyseur->get().body();
-    corps.data = FTamponCorps + FLusCorps;
-    corps.size = FTailleCorps - FLusCorps;
-    boost::system::error_code erreur;
-    while (FTampon.size() > 0 && corps.size > 0 && !FAnalyseur->is_done()) {
-      const size_t consommes = FAnalyseur->put(FTampon.data(), erreur);
-      FTampon.consume(consommes);
-      if (erreur == http::error::need_buffer) erreur = {};
-      if (erreur || consommes == 0) break;
-    }
-    FLusCorps = FTailleCorps - static_cast<uint32_t>(corps.size);
-    corps.data = nullptr;
-    corps.size = 0;
-    if (erreur && erreur != http::error::need_more) {
-      Fermer();
-      return;
-    }
-    if (FAnalyseur->is_done()) {
-      TerminerCorps(ERROR_HANDLE_EOF);
-      return;
+    switch (AnalyserCorpsHttp(*FAnalyseur, FTampon, FTamponCorps + FLusCorps, FTailleCorps - FLusCorps, FLusCorps)) {
+      case IssueCorpsHttp::Erreur: Fermer(); return;
+      case IssueCorpsHttp::Fin: TerminerCorps(ERROR_HANDLE_EOF); return;
+      case IssueCorpsHttp::Attendre: break;
     }
     if (FLusCorps > 0) {
       TerminerCorps(ERROR_SUCCESS);
@@ -864,12 +743,27 @@ void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& ARep
     return;
   }
   const auto& requete = FAnalyseur->get();
+  // A text that would end its line early (a split response) is refused: the
+  // peer gets a bare 500 and the caller's send fails.
+  const bool sure = ReponseHttpSure(AReponse);
   const bool fermer = (ADrapeaux & HTTP_SEND_RESPONSE_FLAG_DISCONNECT) != 0 || !requete.keep_alive() ||
-                      !FAnalyseur->is_done() || FFinCorps;
+                      !FAnalyseur->is_done() || FFinCorps || !sure;
   AbandonnerCorps(ERROR_OPERATION_ABORTED);
   if (FLectureEnCours) {
     boost::system::error_code ignore;
     FSocket.cancel(ignore);
+  }
+  if (!sure) {
+    FMinuterie.cancel();
+    auto terminaison = std::make_shared<TTerminaisonCanal>(std::move(AFin));
+    Ecrire(std::make_shared<const std::string>(
+               "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"),
+           [soi = shared_from_this(), terminaison](const boost::system::error_code&, size_t) {
+             (*terminaison)(ERROR_INVALID_PARAMETER, 0);
+             soi->FermerApresEnvoi();
+           });
+    Armer(FParametres.DelaiCorpsMs);
+    return;
   }
   std::string sortie = "HTTP/1.1 " + std::to_string(AReponse.Statut) + " " + AReponse.Raison + "\r\n";
   for (size_t i = 0; i < kNombreEntetesReponseConnus; ++i) {
@@ -985,60 +879,6 @@ const char* NomOperationHttp(OperationHttp AOperation) {
       "HttpSendHttpResponse", "CancelIo",                   "HttpCloseRequestQueue", "HttpCloseUrlGroup",
       "HttpCloseServerSession", "HttpTerminate"};
   return kNoms[static_cast<size_t>(AOperation)];
-}
-
-TIdRequeteHttp IdRequeteDuTampon(const uint8_t* ATampon, std::size_t ATaille) {
-  if (ATaille < sizeof(TIdRequeteHttp)) return 0;
-  return LireValeurHttp<TIdRequeteHttp>(ATampon, 0);
-}
-
-bool LireRequeteHttpRecue(const uint8_t* ATampon, std::size_t ATaille, TRequeteHttpRecue& ARequete) {
-  if (ATaille < kDebutTextesRequeteHttp) return false;
-  const uint32_t total = LireValeurHttp<uint32_t>(ATampon, 8);
-  const uint32_t nombreAutres = LireValeurHttp<uint32_t>(ATampon, 16);
-  if (total > ATaille || nombreAutres > kNombreMaxAutresEntetesHttp) return false;
-  const size_t nombreTextes = kTextesFixesRequeteHttp + 2 * size_t{nombreAutres};
-  if (kDebutTextesRequeteHttp + nombreTextes * 8 > total) return false;
-  std::vector<std::string_view> textes(nombreTextes);
-  for (size_t i = 0; i < nombreTextes; ++i) {
-    const uint32_t position = LireValeurHttp<uint32_t>(ATampon, kDebutTextesRequeteHttp + i * 8);
-    const uint32_t longueur = LireValeurHttp<uint32_t>(ATampon, kDebutTextesRequeteHttp + i * 8 + 4);
-    if (position > total || longueur > total - position) return false;
-    textes[i] = std::string_view(reinterpret_cast<const char*>(ATampon) + position, longueur);
-  }
-  ARequete.IdRequete = LireValeurHttp<uint64_t>(ATampon, 0);
-  ARequete.Verbe = static_cast<VerbeHttp>(LireValeurHttp<uint16_t>(ATampon, 12));
-  ARequete.VersionMajeure = ATampon[14];
-  ARequete.VersionMineure = ATampon[15];
-  ARequete.Securisee = (LireValeurHttp<uint32_t>(ATampon, 20) & 1) != 0;
-  std::memcpy(ARequete.AdresseLocale.Octets.data(), ATampon + 24, sizeof(TAdresseSocket));
-  std::memcpy(ARequete.AdresseDistante.Octets.data(), ATampon + 24 + sizeof(TAdresseSocket), sizeof(TAdresseSocket));
-  ARequete.TexteVerbe = textes[0];
-  ARequete.UrlBrute = textes[1];
-  ARequete.UrlComplete = textes[2];
-  ARequete.Hote = textes[3];
-  ARequete.Chemin = textes[4];
-  ARequete.Requete = textes[5];
-  for (size_t i = 0; i < kNombreEntetesRequeteConnus; ++i) ARequete.EntetesConnus[i] = textes[6 + i];
-  ARequete.AutresEntetes.clear();
-  for (size_t i = 0; i < nombreAutres; ++i)
-    ARequete.AutresEntetes.emplace_back(textes[kTextesFixesRequeteHttp + 2 * i],
-                                        textes[kTextesFixesRequeteHttp + 2 * i + 1]);
-  return true;
-}
-
-std::vector<uint8_t> EcrireRequeteHttpRecue(const TRequeteHttpRecue& ARequete) {
-  std::vector<std::string_view> textes = {ARequete.TexteVerbe, ARequete.UrlBrute, ARequete.UrlComplete,
-                                          ARequete.Hote,       ARequete.Chemin,   ARequete.Requete};
-  textes.insert(textes.end(), ARequete.EntetesConnus.begin(), ARequete.EntetesConnus.end());
-  for (const auto& [nom, valeur] : ARequete.AutresEntetes) {
-    textes.push_back(nom);
-    textes.push_back(valeur);
-  }
-  const std::string enregistrement = ConstruireEnregistrementHttp(
-      ARequete.IdRequete, ARequete.Verbe, ARequete.VersionMajeure, ARequete.VersionMineure, ARequete.Securisee,
-      ARequete.AdresseLocale, ARequete.AdresseDistante, textes, ARequete.AutresEntetes.size());
-  return std::vector<uint8_t>(enregistrement.begin(), enregistrement.end());
 }
 
 int32_t CreerSessionServeurHttp(TBoucleEvenements& ABoucle, const TParametresServeurHttp& AParametres,

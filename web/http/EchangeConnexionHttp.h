@@ -176,7 +176,7 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   String GetNomVerbe() const;
   String GetVersionHttp() const;
   // A known request header by number; an other one by name.
-  String GetEnteteConnu(int32_t ANumero) const { return GetEnteteRequete(ANumero); }
+  String GetEnteteConnu(platform::EnteteRequeteHttp AEntete) const { return GetEnteteRequete(AEntete); }
   String GetEnteteInconnu(StringView ANom) const { return GetEnteteRequeteParNom(ANom); }
   String GetXForwardedFor() const { return GetEnteteInconnu(u"x-forwarded-for"); }
   // Content-Length as a 64-bit integer; 0 when absent or not a number.

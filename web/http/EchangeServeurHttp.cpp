@@ -6,6 +6,7 @@
 #include "comm/http/UtilitaireConnexionHttp.h"
 #include "framework/base/Encodage.h"
 #include "framework/texte/FluxTexte.h"
+#include "framework/traces/TraceSimple.h"
 
 namespace ql {
 
@@ -65,12 +66,11 @@ bool TEchangeServeurHttp::TryGetRequete(platform::TRequeteHttpRecue& ARequete) c
   return platform::LireRequeteHttpRecue(FTamponRequete.data(), FTamponRequete.size(), ARequete);
 }
 
-String TEchangeServeurHttp::GetEnteteRequete(int32_t ANumero) const {
+String TEchangeServeurHttp::GetEnteteRequete(platform::EnteteRequeteHttp AEntete) const {
   platform::TRequeteHttpRecue requete;
-  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= platform::kNombreEntetesRequeteConnus ||
-      !TryGetRequete(requete))
-    return {};
-  return AnsiEchangeVersString(requete.EntetesConnus[static_cast<std::size_t>(ANumero)]);
+  const std::size_t indice = platform::IndiceEnteteHttp(AEntete);
+  if (indice >= platform::kNombreEntetesRequeteConnus || !TryGetRequete(requete)) return {};
+  return AnsiEchangeVersString(requete.EntetesConnus[indice]);
 }
 
 String TEchangeServeurHttp::GetEnteteRequeteParNom(StringView ANom) const {
@@ -104,14 +104,16 @@ String TEchangeServeurHttp::GetEntetesInconnusEnTexte() const {
   return texte;
 }
 
-String TEchangeServeurHttp::GetEnteteReponse(int32_t ANumero) const {
-  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= FEntetesReponse.size()) return {};
-  return Latin1VersString(FEntetesReponse[static_cast<std::size_t>(ANumero)]);
+String TEchangeServeurHttp::GetEnteteReponse(platform::EnteteReponseHttp AEntete) const {
+  const std::size_t indice = platform::IndiceEnteteHttp(AEntete);
+  if (indice >= FEntetesReponse.size()) return {};
+  return Latin1VersString(FEntetesReponse[indice]);
 }
 
-void TEchangeServeurHttp::SetEnteteReponse(int32_t ANumero, StringView AValeur) {
-  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= FEntetesReponse.size()) return;
-  FEntetesReponse[static_cast<std::size_t>(ANumero)] = EnAsciiEchange(AValeur);
+void TEchangeServeurHttp::SetEnteteReponse(platform::EnteteReponseHttp AEntete, StringView AValeur) {
+  const std::size_t indice = platform::IndiceEnteteHttp(AEntete);
+  if (indice >= FEntetesReponse.size()) return;
+  FEntetesReponse[indice] = EnAsciiEchange(AValeur);
 }
 
 void TEchangeServeurHttp::SetEnteteReponseEtendue(TypeAutreEnteteReponseHttp AEntete, StringView AValeur) {
@@ -133,7 +135,7 @@ void TEchangeServeurHttp::SetStatut(uint16_t AStatut, StringView ARaison) {
 
 void TEchangeServeurHttp::SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu) {
   FCorpsReponse = std::move(ACorps);
-  FEntetesReponse[kEnteteHttpContentLength] = std::to_string(FCorpsReponse.size());
+  FEntetesReponse[kEnteteHttpContentLength.Numero] = std::to_string(FCorpsReponse.size());
   SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
 }
 
@@ -157,6 +159,9 @@ const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {
 }
 
 void TEchangeServeurHttp::RepondreErreur(const String& AMessage) {
+  // The client may hold no session: the detail (an exception's message,
+  // which may name files, users or settings) goes to the trace only.
+  TracerDebug(u"HTTP 500: %s", AMessage);
   const String titre = ChargerChaineRessource(EchangeServeurHttp_RS_InternalServerError);
   SetStatut(500, titre);
   const String page =
@@ -168,7 +173,7 @@ void TEchangeServeurHttp::RepondreErreur(const String& AMessage) {
       u"<title>" + titre + u"</title>\r\n"
       u"</head>\r\n"
       u"<body>\r\n"
-      u"<p>" + EncoderEntitesHtml(AMessage, false) + u"</p>\r\n"
+      u"<p>" + titre + u"</p>\r\n"
       u"</body>\r\n"
       u"</html>\r\n";
   const std::string utf8 = StringVersUtf8(page);

@@ -32,25 +32,27 @@ QL_ENUMERATION(TypeAutreEnteteReponseHttp, erhProxyConnection, erhContentDisposi
 
 inline constexpr std::size_t kNombreAutresEntetesReponseHttp = 10;
 
-// The numbers of the known headers the server's code names (request and
-// response share the first twenty; platform/reseau/ApiServeurHttp.h).
-inline constexpr int32_t kEnteteHttpCacheControl = 0;
-inline constexpr int32_t kEnteteHttpConnection = 1;
-inline constexpr int32_t kEnteteHttpPragma = 4;
-inline constexpr int32_t kEnteteHttpTransferEncoding = 6;
-inline constexpr int32_t kEnteteHttpContentLength = 11;
-inline constexpr int32_t kEnteteHttpContentType = 12;
-inline constexpr int32_t kEnteteHttpContentEncoding = 13;
-inline constexpr int32_t kEnteteHttpExpires = 18;
-inline constexpr int32_t kEnteteHttpLastModified = 19;
-inline constexpr int32_t kEnteteHttpAcceptEncoding = 22;
-inline constexpr int32_t kEnteteHttpLocation = 23;   // response
-inline constexpr int32_t kEnteteHttpServer = 26;     // response
-inline constexpr int32_t kEnteteHttpHost = 28;             // request
-inline constexpr int32_t kEnteteHttpETag = 22;             // response
-inline constexpr int32_t kEnteteHttpVary = 28;             // response
-inline constexpr int32_t kEnteteHttpIfModifiedSince = 30;  // request
-inline constexpr int32_t kEnteteHttpIfNoneMatch = 31;      // request
+// The known headers the server's code names, typed by side
+// (platform/reseau/ApiServeurHttp.h): the first twenty serve both, a
+// request header is not accepted where a response header is asked for, nor
+// the reverse.
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpCacheControl{0};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpConnection{1};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpPragma{4};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpTransferEncoding{6};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpContentLength{11};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpContentType{12};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpContentEncoding{13};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpExpires{18};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpLastModified{19};
+inline constexpr platform::EnteteRequeteHttp kEnteteHttpAcceptEncoding{22};
+inline constexpr platform::EnteteRequeteHttp kEnteteHttpHost{28};
+inline constexpr platform::EnteteRequeteHttp kEnteteHttpIfModifiedSince{30};
+inline constexpr platform::EnteteRequeteHttp kEnteteHttpIfNoneMatch{31};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpETag{22};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpLocation{23};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpServer{26};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpVary{28};
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
 
 class TEchangeServeurHttp : public TObjetInterfacable {
@@ -72,9 +74,8 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   uint64_t GetIdRequete() const;
   // The request as read from the buffer; false when it holds none.
   [[nodiscard]] bool TryGetRequete(platform::TRequeteHttpRecue& ARequete) const;
-  // A known request header by the API's number (0 to 40), from ANSI; empty
-  // when absent.
-  String GetEnteteRequete(int32_t ANumero) const;
+  // A known request header, from ANSI; empty when absent.
+  String GetEnteteRequete(platform::EnteteRequeteHttp AEntete) const;
   // The first other request header of that name (any case); empty when none.
   String GetEnteteRequeteParNom(StringView ANom) const;
   // "HttpHeaderHost : value" and the separator ("\r\n" when empty) for each
@@ -83,10 +84,10 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // "Name : value\r\n" for each other request header, in arrival order.
   String GetEntetesInconnusEnTexte() const;
 
-  // Known response headers by the API's number (0 to 29), in ASCII: a
-  // character outside ASCII is sent as "?".
-  String GetEnteteReponse(int32_t ANumero) const;
-  void SetEnteteReponse(int32_t ANumero, StringView AValeur);
+  // Known response headers, in ASCII: a character outside ASCII is sent as
+  // "?".
+  String GetEnteteReponse(platform::EnteteReponseHttp AEntete) const;
+  void SetEnteteReponse(platform::EnteteReponseHttp AEntete, StringView AValeur);
   void SetEnteteReponseEtendue(TypeAutreEnteteReponseHttp AEntete, StringView AValeur);
   // Last-Modified and Expires as RFC 1123 dates.
   void SetDerniereModification(TDateTime ADate);
@@ -123,7 +124,8 @@ class TEchangeServeurHttp : public TObjetInterfacable {
 
   // Clears what a derived exchange keeps for one request.
   virtual void ViderContexte() {}
-  // Answers 500 with an XHTML page holding AMessage.
+  // Answers 500 with a generic XHTML page; AMessage, the detail, is traced
+  // and never sent.
   virtual void RepondreErreur(const String& AMessage);
 
  private:

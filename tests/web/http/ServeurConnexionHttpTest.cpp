@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "platform/reseau/Sddl.h"
 #include "web/http/CompresseurHttp.h"
 #include "tests/commun/ClientCurlDeTest.h"
+#include "tests/web/http/EchangeConnexionHttpDeTest.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -285,6 +287,35 @@ TEST_F(ServeurConnexionHttp, PathsOutsideTheRootAndTheRootWithoutSlashAreAnswere
   }
 }
 
+TEST_F(ServeurConnexionHttp, TheRootsRedirectNamesTheHostOnlyWhenItIsWellFormed) {
+  Demarrer();
+  const std::string locale = Url("/kx/administration/controleur/?a=1");
+  // A Host that is no URI host is refused before any handler (400); one the
+  // URI allows but a public URL does not is replaced by the local address.
+  const struct {
+    const char* Hote;
+    int Code;
+    std::string Location;
+  } cas[] = {
+      {"autre.example:81", 301, "http://autre.example:81/kx/administration/controleur/?a=1"},
+      {"autre.example", 301, "http://autre.example/kx/administration/controleur/?a=1"},
+      {"a--b.example", 301, locale},
+      {"a_b.example", 301, locale},
+      {"x'y", 301, locale},
+      {"attaquant.example/piege?", 400, ""},
+      {"attaquant.example@x", 400, ""},
+      {"a\"b", 400, ""},
+      {"a b", 400, ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Hote);
+    const TReponseCurl reponse =
+        Demander({"-H", std::string("Host: ") + c.Hote}, Url("/kx/administration/controleur?a=1"));
+    EXPECT_EQ(reponse.Code, c.Code);
+    EXPECT_EQ(reponse.Entete("location"), c.Location);
+  }
+}
+
 TEST_F(ServeurConnexionHttp, VerbsOutsideTheSetAreAnsweredAtOnceWithoutReadingTheirBody) {
   Demarrer();
   const std::string gros = Fichier("gros.bin", 50u << 20);
@@ -396,6 +427,25 @@ TEST_F(ServeurConnexionHttp, ARaisingHandlerGivesTheErrorAnswerAndOneJsonLineAnd
     EXPECT_EQ(StringVersUtf8(FJournalHttp->Reponses.back().Erreur), "");
   }
   OptionsLibrairies().debug = debug;
+}
+
+TEST_F(ServeurConnexionHttp, MemoryExhaustedInAHandlerIsNotTakenForTheRequestsFailure) {
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/memoire", std::make_unique<TTraitementFonction>([](TEchangeConnexionHttp&) {
+                               throw std::bad_alloc();
+                             }));
+  FServeur = CreerServeur();
+  FServeur->SetRacine(kRacine);
+  test::TRequeteDeTest requete;
+  requete.Racine = kRacine;
+  requete.Chemin = "/kx/administration/controleur/memoire";
+  requete.AdresseLocale = requete.AdresseDistante = platform::AdresseDepuisOctets({127, 0, 0, 1}, 8080);
+  IPtr<TEchangeConnexionHttp> echange = test::EchangeDeTest(requete);
+  EXPECT_THROW(FServeur->TraiterEntetesRequete(echange.Get()), std::bad_alloc);
+  // Another failure stays the request's own: its answer, nothing raised.
+  requete.Chemin = "/kx/administration/controleur/leve";
+  IPtr<TEchangeConnexionHttp> autre = test::EchangeDeTest(requete);
+  EXPECT_NO_THROW(FServeur->TraiterEntetesRequete(autre.Get()));
+  EXPECT_NE(autre->GetStatut(), 0);
 }
 
 TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {

@@ -218,12 +218,14 @@ TEST_F(ThreadServeurHttp, ServesRequestsThroughTheMainThread) {
   EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
 }
 
-TEST_F(ThreadServeurHttp, AFailingHandlingIsAnsweredWithTheErrorPage) {
+TEST_F(ThreadServeurHttp, AFailingHandlingIsAnsweredWithAGenericErrorPage) {
   Demarrer(FPrefixe);
   ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
   const std::string sortie = Executer({"curl", "-s", "-i", Url("/a/panne")});
   EXPECT_NE(sortie.find("HTTP/1.1 500 Internal Server Error"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("<p>Panne &lt;b&gt;grave&lt;/b&gt; &amp; \"r\xc3\xa9" "elle\"</p>"), std::string::npos);
+  // The failure's text is traced, never sent: the client may hold no session.
+  EXPECT_NE(sortie.find("<p>Internal Server Error</p>"), std::string::npos) << sortie;
+  EXPECT_EQ(sortie.find("Panne"), std::string::npos) << sortie;
   ASSERT_EQ(FPrincipal->Levees.size(), 1u);
 }
 
