@@ -1,6 +1,7 @@
 #include "web/http/EchangeServeurHttp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 
 #include "comm/http/UtilitaireConnexionHttp.h"
@@ -52,7 +53,16 @@ bool EgalSansCasseEchange(std::string_view A, std::string_view B) {
          });
 }
 
+std::atomic<int64_t> GLimiteCorpsEnMemoireHttp{kTailleMaxCorpsEnMemoireHttp};
+std::atomic<int64_t> GCorpsEnMemoireHttp{0};
+
 }  // namespace
+
+int64_t LimiteCorpsEnMemoireHttp() { return GLimiteCorpsEnMemoireHttp.load(std::memory_order_relaxed); }
+void SetLimiteCorpsEnMemoireHttp(int64_t ALimite) { GLimiteCorpsEnMemoireHttp.store(ALimite, std::memory_order_relaxed); }
+int64_t CorpsEnMemoireHttp() { return GCorpsEnMemoireHttp.load(std::memory_order_relaxed); }
+
+TEchangeServeurHttp::~TEchangeServeurHttp() { GCorpsEnMemoireHttp.fetch_sub(FOctetsReserves, std::memory_order_relaxed); }
 
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete) {
   return kNomsAutresEntetesReponseHttp[static_cast<std::size_t>(AEntete)];
@@ -140,8 +150,18 @@ void TEchangeServeurHttp::SetCorpsReponse(std::vector<uint8_t> ACorps, StringVie
 }
 
 void TEchangeServeurHttp::AjouterDonneesRecues(int64_t ACompte) {
-  if (ACompte <= 0) return;
+  if (ACompte <= 0 || FCorpsRefuse) return;
   const std::size_t compte = std::min(static_cast<std::size_t>(ACompte), FTamponMorceau.size());
+  const int64_t taille = static_cast<int64_t>(compte);
+  if (GCorpsEnMemoireHttp.fetch_add(taille, std::memory_order_relaxed) + taille > LimiteCorpsEnMemoireHttp()) {
+    // Refused whole: what the body held goes back at once.
+    GCorpsEnMemoireHttp.fetch_sub(taille + FOctetsReserves, std::memory_order_relaxed);
+    FOctetsReserves = 0;
+    FCorpsRefuse = true;
+    std::vector<uint8_t>().swap(FCorpsRecu);
+    return;
+  }
+  FOctetsReserves += taille;
   FCorpsRecu.insert(FCorpsRecu.end(), FTamponMorceau.begin(), FTamponMorceau.begin() + static_cast<std::ptrdiff_t>(compte));
 }
 

@@ -51,15 +51,29 @@ inline constexpr platform::EnteteRequeteHttp kEnteteHttpIfModifiedSince{30};
 inline constexpr platform::EnteteRequeteHttp kEnteteHttpIfNoneMatch{31};
 inline constexpr platform::EnteteReponseHttp kEnteteHttpETag{22};
 inline constexpr platform::EnteteReponseHttp kEnteteHttpLocation{23};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpRetryAfter{25};
 inline constexpr platform::EnteteReponseHttp kEnteteHttpServer{26};
 inline constexpr platform::EnteteReponseHttp kEnteteHttpVary{28};
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
+
+// The request body bytes all the exchanges of the process hold in memory at
+// once. A body that would pass the bound is refused (503 and its connection
+// closed) rather than awaited: its peer goes on sending meanwhile, and
+// bodies are read on one I/O thread that must not stall for the others.
+inline constexpr int64_t kTailleMaxCorpsEnMemoireHttp = int64_t{256} << 20;
+// The bound in force (kTailleMaxCorpsEnMemoireHttp unless a test lowers it)
+// and the bytes held now.
+int64_t LimiteCorpsEnMemoireHttp();
+void SetLimiteCorpsEnMemoireHttp(int64_t ALimite);
+int64_t CorpsEnMemoireHttp();
 
 class TEchangeServeurHttp : public TObjetInterfacable {
   QL_CLASSE(TEchangeServeurHttp, TObjetInterfacable)
 
  public:
   TEchangeServeurHttp() : TObjetInterfacable(true) {}
+  // Gives the body's bytes back to the process's bound.
+  ~TEchangeServeurHttp() override;
 
   // The request buffer; resizing keeps its bytes and adds zeros.
   uint8_t* TamponRequete() { return FTamponRequete.data(); }
@@ -100,15 +114,19 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   const std::vector<uint8_t>& CorpsReponse() const { return FCorpsReponse; }
 
   // Appends ACompte bytes of the chunk buffer to the received body (nothing
-  // for 0 or less; at most the chunk buffer's size).
+  // for 0 or less; at most the chunk buffer's size), within the process's
+  // bound of bodies in memory: past it the body is dropped and refused.
   void AjouterDonneesRecues(int64_t ACompte);
   const std::vector<uint8_t>& CorpsRecu() const { return FCorpsRecu; }
+  // The body passed the process's bound (LimiteCorpsEnMemoireHttp): what it
+  // held is freed and the I/O thread reads no further.
+  bool CorpsRefuseFauteDeMemoire() const { return FCorpsRefuse; }
   // The most body bytes the request may bring (negative: no bound). Once
   // the body received passes it, the I/O thread reads no further and hands
   // the exchange over as it is.
   void SetTailleMaxCorps(int64_t ATaille) { FTailleMaxCorps = ATaille; }
   bool CorpsDepasseLimite() const {
-    return FTailleMaxCorps >= 0 && FCorpsRecu.size() > static_cast<uint64_t>(FTailleMaxCorps);
+    return FCorpsRefuse || (FTailleMaxCorps >= 0 && FCorpsRecu.size() > static_cast<uint64_t>(FTailleMaxCorps));
   }
 
   // Closes the connection after the response.
@@ -132,6 +150,9 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   std::vector<uint8_t> FTamponRequete;
   std::vector<uint8_t> FTamponMorceau;
   std::vector<uint8_t> FCorpsRecu;
+  // The bytes of FCorpsRecu counted in the process's bound.
+  int64_t FOctetsReserves = 0;
+  bool FCorpsRefuse = false;
   std::vector<uint8_t> FCorpsReponse;
   uint16_t FStatut = 0;
   std::string FRaison;

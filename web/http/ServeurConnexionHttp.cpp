@@ -194,6 +194,15 @@ void TServeurConnexionHttp::PasseCorps(TEchangeConnexionHttp& AEchange) {
     RepondreNonImplemente(AEchange);
     return;
   }
+  if (AEchange.CorpsRefuseFauteDeMemoire()) {
+    // The bodies in memory reached the process's bound: the client may come
+    // again later.
+    AEchange.RepondreStatut(503);
+    AEchange.SetEnteteReponse(kEnteteHttpRetryAfter, u"5");
+    AEchange.SetDeconnecter(true);
+    FinaliserReponse(AEchange, true);
+    return;
+  }
   if (AEchange.CorpsDepasseLimite()) {
     // The body passed the limit while it arrived (no Content-Length told).
     TSuiviConnexionHttp& suivi = AEchange.GetSuiviConnexion();

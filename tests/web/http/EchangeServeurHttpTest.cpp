@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -100,6 +101,35 @@ TEST(EchangeServeurHttp, GrowingTheBuffersKeepsTheirBytes) {
   echange->AjouterDonneesRecues(3);
   echange->AjouterDonneesRecues(99);
   EXPECT_EQ(std::string(echange->CorpsRecu().begin(), echange->CorpsRecu().end()), "abcabcd");
+}
+
+TEST(EchangeServeurHttp, BodiesShareOneBoundForTheProcess) {
+  const int64_t avant = LimiteCorpsEnMemoireHttp();
+  const int64_t enMemoire = CorpsEnMemoireHttp();
+  SetLimiteCorpsEnMemoireHttp(enMemoire + 10);
+  {
+    IPtr<TEchangeServeurHttp> premier = Creer<TEchangeServeurHttp>();
+    IPtr<TEchangeServeurHttp> second = Creer<TEchangeServeurHttp>();
+    for (TEchangeServeurHttp* echange : {premier.Get(), second.Get()}) {
+      echange->SetTailleTamponMorceauCorps(4);
+      std::fill_n(echange->TamponMorceauCorps(), 4, uint8_t{'x'});
+    }
+    premier->AjouterDonneesRecues(4);
+    second->AjouterDonneesRecues(4);
+    EXPECT_EQ(CorpsEnMemoireHttp(), enMemoire + 8);
+    premier->AjouterDonneesRecues(4);  // 12 would pass 10
+    EXPECT_TRUE(premier->CorpsRefuseFauteDeMemoire());
+    EXPECT_TRUE(premier->CorpsDepasseLimite());
+    EXPECT_TRUE(premier->CorpsRecu().empty());
+    EXPECT_EQ(CorpsEnMemoireHttp(), enMemoire + 4) << "the refused body gives its bytes back";
+    premier->AjouterDonneesRecues(1);
+    EXPECT_TRUE(premier->CorpsRecu().empty()) << "a refused body stays refused";
+    second->AjouterDonneesRecues(4);
+    EXPECT_FALSE(second->CorpsRefuseFauteDeMemoire());
+    EXPECT_EQ(second->CorpsRecu().size(), 8u);
+  }
+  EXPECT_EQ(CorpsEnMemoireHttp(), enMemoire) << "an exchange gone gives its bytes back";
+  SetLimiteCorpsEnMemoireHttp(avant);
 }
 
 TEST(EchangeServeurHttp, BuildsTheResponseItHolds) {

@@ -448,6 +448,29 @@ TEST_F(ServeurConnexionHttp, MemoryExhaustedInAHandlerIsNotTakenForTheRequestsFa
   EXPECT_NE(autre->GetStatut(), 0);
 }
 
+TEST_F(ServeurConnexionHttp, BodiesPastTheProcesssBoundAreRefusedWith503AndFreed) {
+  // Process-wide: lowered for this test, put back at its end.
+  struct TLimite {
+    const int64_t Avant = LimiteCorpsEnMemoireHttp();
+    TLimite() { SetLimiteCorpsEnMemoireHttp(int64_t{1} << 20); }
+    ~TLimite() { SetLimiteCorpsEnMemoireHttp(Avant); }
+  } limite;
+  Demarrer();
+  const std::string gros = Fichier("gros.bin", 2u << 20);
+  const TReponseCurl refusee = Demander({"--data-binary", "@" + gros}, UrlRacine("/ouvert"));
+  EXPECT_EQ(refusee.Code, 503);
+  EXPECT_EQ(refusee.Entete("retry-after"), "5");
+  EXPECT_EQ(refusee.Entete("connection"), "close");
+  ASSERT_FALSE(FJournalHttp->Reponses.empty());
+  EXPECT_EQ(FJournalHttp->Reponses.back().OctetsRecus, 0u) << "what the body held is freed at once";
+  // Within the bound, and once the refused body is given back.
+  const std::string petit = Fichier("petit.bin", 512u << 10);
+  const TReponseCurl acceptee = Demander({"--data-binary", "@" + petit}, UrlRacine("/ouvert"));
+  EXPECT_EQ(acceptee.Code, 200);
+  EXPECT_EQ(acceptee.Corps, "recu 524288");
+  EXPECT_TRUE(test::TournerServicesJusqua([] { return CorpsEnMemoireHttp() == 0; }));
+}
+
 TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {
   Demarrer();
   const std::string limite = Fichier("limite.bin", 10485760);
