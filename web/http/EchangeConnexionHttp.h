@@ -197,7 +197,7 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   const String& GetAdresseLocale() const { return FAdresseLocale.IP; }
   const String& GetPortLocal() const { return FAdresseLocale.Port; }
   const String& GetAdresseDistante() const { return FAdresseDistante.IP; }
-  const std::vector<uint8_t>& GetDonneesPostees() const { return CorpsRecu(); }
+  std::span<const uint8_t> GetDonneesPostees() const { return CorpsRecu(); }
   String GetDonneesPosteesTexte() const;
   // Whether the request's Content-Type is multipart/form-data (any case).
   bool EstMultipart() const;

@@ -8,6 +8,7 @@
 #include "framework/base/Encodage.h"
 #include "framework/texte/FluxTexte.h"
 #include "framework/traces/TraceSimple.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql {
 
@@ -55,14 +56,31 @@ bool EgalSansCasseEchange(std::string_view A, std::string_view B) {
 
 std::atomic<int64_t> GLimiteCorpsEnMemoireHttp{kTailleMaxCorpsEnMemoireHttp};
 std::atomic<int64_t> GCorpsEnMemoireHttp{0};
+std::atomic<int64_t> GLimiteCorpsEnFichiersHttp{kTailleMaxCorpsEnFichiersHttp};
+std::atomic<int64_t> GCorpsEnFichiersHttp{0};
+
+// Counts ATaille more bytes in ACompteur, unless they pass ALimite.
+bool ReserverCorpsHttp(std::atomic<int64_t>& ACompteur, int64_t ALimite, int64_t ATaille) {
+  if (ACompteur.fetch_add(ATaille, std::memory_order_relaxed) + ATaille <= ALimite) return true;
+  ACompteur.fetch_sub(ATaille, std::memory_order_relaxed);
+  return false;
+}
 
 }  // namespace
 
 int64_t LimiteCorpsEnMemoireHttp() { return GLimiteCorpsEnMemoireHttp.load(std::memory_order_relaxed); }
 void SetLimiteCorpsEnMemoireHttp(int64_t ALimite) { GLimiteCorpsEnMemoireHttp.store(ALimite, std::memory_order_relaxed); }
 int64_t CorpsEnMemoireHttp() { return GCorpsEnMemoireHttp.load(std::memory_order_relaxed); }
+int64_t LimiteCorpsEnFichiersHttp() { return GLimiteCorpsEnFichiersHttp.load(std::memory_order_relaxed); }
+void SetLimiteCorpsEnFichiersHttp(int64_t ALimite) {
+  GLimiteCorpsEnFichiersHttp.store(ALimite, std::memory_order_relaxed);
+}
+int64_t CorpsEnFichiersHttp() { return GCorpsEnFichiersHttp.load(std::memory_order_relaxed); }
 
-TEchangeServeurHttp::~TEchangeServeurHttp() { GCorpsEnMemoireHttp.fetch_sub(FOctetsReserves, std::memory_order_relaxed); }
+TEchangeServeurHttp::~TEchangeServeurHttp() {
+  GCorpsEnMemoireHttp.fetch_sub(FOctetsReserves, std::memory_order_relaxed);
+  GCorpsEnFichiersHttp.fetch_sub(FOctetsReservesFichier, std::memory_order_relaxed);
+}
 
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete) {
   return kNomsAutresEntetesReponseHttp[static_cast<std::size_t>(AEntete)];
@@ -153,16 +171,66 @@ void TEchangeServeurHttp::AjouterDonneesRecues(int64_t ACompte) {
   if (ACompte <= 0 || FCorpsRefuse) return;
   const std::size_t compte = std::min(static_cast<std::size_t>(ACompte), FTamponMorceau.size());
   const int64_t taille = static_cast<int64_t>(compte);
-  if (GCorpsEnMemoireHttp.fetch_add(taille, std::memory_order_relaxed) + taille > LimiteCorpsEnMemoireHttp()) {
-    // Refused whole: what the body held goes back at once.
-    GCorpsEnMemoireHttp.fetch_sub(taille + FOctetsReserves, std::memory_order_relaxed);
-    FOctetsReserves = 0;
-    FCorpsRefuse = true;
-    std::vector<uint8_t>().swap(FCorpsRecu);
+  try {
+    if (!FCorpsFichier) {
+      if (FCorpsRecu.size() + compte <= kSeuilCorpsEnFichierHttp &&
+          ReserverCorpsHttp(GCorpsEnMemoireHttp, LimiteCorpsEnMemoireHttp(), taille)) {
+        FOctetsReserves += taille;
+        FCorpsRecu.insert(FCorpsRecu.end(), FTamponMorceau.begin(),
+                          FTamponMorceau.begin() + static_cast<std::ptrdiff_t>(compte));
+        return;
+      }
+      PasserCorpsEnFichier();
+      if (FCorpsRefuse) return;
+    }
+    if (!ReserverCorpsHttp(GCorpsEnFichiersHttp, LimiteCorpsEnFichiersHttp(), taille)) {
+      RefuserCorps();
+      return;
+    }
+    FOctetsReservesFichier += taille;
+    FCorpsFichier->Ajouter(FTamponMorceau.data(), compte);
+  } catch (const platform::ErreurPlateforme& e) {
+    // A full disk: the request is refused as past the bound.
+    TracerDebug(u"HTTP: %s", Utf8VersString(e.what()));
+    RefuserCorps();
+  }
+}
+
+void TEchangeServeurHttp::PasserCorpsEnFichier() {
+  // What memory held first, then given back.
+  const int64_t taille = static_cast<int64_t>(FCorpsRecu.size());
+  if (!ReserverCorpsHttp(GCorpsEnFichiersHttp, LimiteCorpsEnFichiersHttp(), taille)) {
+    RefuserCorps();
     return;
   }
-  FOctetsReserves += taille;
-  FCorpsRecu.insert(FCorpsRecu.end(), FTamponMorceau.begin(), FTamponMorceau.begin() + static_cast<std::ptrdiff_t>(compte));
+  FOctetsReservesFichier += taille;
+  FCorpsFichier = std::make_unique<platform::TFichierAnonyme>();
+  FCorpsFichier->Ajouter(FCorpsRecu.data(), FCorpsRecu.size());
+  LibererCorpsEnMemoire();
+}
+
+void TEchangeServeurHttp::LibererCorpsEnMemoire() {
+  GCorpsEnMemoireHttp.fetch_sub(FOctetsReserves, std::memory_order_relaxed);
+  FOctetsReserves = 0;
+  std::vector<uint8_t>().swap(FCorpsRecu);
+}
+
+void TEchangeServeurHttp::RefuserCorps() {
+  // Refused whole: what the body held goes back at once.
+  LibererCorpsEnMemoire();
+  FCorpsFichier.reset();
+  GCorpsEnFichiersHttp.fetch_sub(FOctetsReservesFichier, std::memory_order_relaxed);
+  FOctetsReservesFichier = 0;
+  FCorpsRefuse = true;
+}
+
+std::span<const uint8_t> TEchangeServeurHttp::CorpsRecu() const {
+  if (FCorpsFichier) return FCorpsFichier->Octets();
+  return FCorpsRecu;
+}
+
+uint64_t TEchangeServeurHttp::TailleCorpsRecu() const {
+  return FCorpsFichier ? FCorpsFichier->Taille() : FCorpsRecu.size();
 }
 
 const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
@@ -18,6 +20,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/Type_DateTime.h"
+#include "platform/fichiers/MappageFichier.h"
 #include "platform/reseau/ApiServeurHttp.h"
 
 namespace ql {
@@ -57,22 +60,30 @@ inline constexpr platform::EnteteReponseHttp kEnteteHttpVary{28};
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
 
 // The request body bytes all the exchanges of the process hold in memory at
-// once. A body that would pass the bound is refused (503 and its connection
-// closed) rather than awaited: its peer goes on sending meanwhile, and
-// bodies are read on one I/O thread that must not stall for the others.
-inline constexpr int64_t kTailleMaxCorpsEnMemoireHttp = int64_t{256} << 20;
-// The bound in force (kTailleMaxCorpsEnMemoireHttp unless a test lowers it)
-// and the bytes held now.
+// once. A body past kSeuilCorpsEnFichierHttp, or one that would pass the
+// bound, goes on in an unnamed temporary file (platform::TFichierAnonyme);
+// the bodies in files have a bound of their own, past which a body is
+// refused (503, its connection closed) rather than awaited: its peer goes on
+// sending meanwhile, and bodies are read on one I/O thread that must not
+// stall for the others.
+inline constexpr int64_t kTailleMaxCorpsEnMemoireHttp = int64_t{64} << 20;
+inline constexpr int64_t kTailleMaxCorpsEnFichiersHttp = int64_t{4} << 30;
+inline constexpr std::size_t kSeuilCorpsEnFichierHttp = std::size_t{1} << 20;
+// The bounds in force (the constants unless a test lowers them) and the
+// bytes held now.
 int64_t LimiteCorpsEnMemoireHttp();
 void SetLimiteCorpsEnMemoireHttp(int64_t ALimite);
 int64_t CorpsEnMemoireHttp();
+int64_t LimiteCorpsEnFichiersHttp();
+void SetLimiteCorpsEnFichiersHttp(int64_t ALimite);
+int64_t CorpsEnFichiersHttp();
 
 class TEchangeServeurHttp : public TObjetInterfacable {
   QL_CLASSE(TEchangeServeurHttp, TObjetInterfacable)
 
  public:
   TEchangeServeurHttp() : TObjetInterfacable(true) {}
-  // Gives the body's bytes back to the process's bound.
+  // Gives the body's bytes back to the process's bounds.
   ~TEchangeServeurHttp() override;
 
   // The request buffer; resizing keeps its bytes and adds zeros.
@@ -114,11 +125,20 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   const std::vector<uint8_t>& CorpsReponse() const { return FCorpsReponse; }
 
   // Appends ACompte bytes of the chunk buffer to the received body (nothing
-  // for 0 or less; at most the chunk buffer's size), within the process's
-  // bound of bodies in memory: past it the body is dropped and refused.
+  // for 0 or less; at most the chunk buffer's size): in memory, or in a
+  // temporary file past kSeuilCorpsEnFichierHttp or the process's memory
+  // bound. Past the bound of bodies in files, or when the file cannot be
+  // written, the body is dropped and refused.
   void AjouterDonneesRecues(int64_t ACompte);
-  const std::vector<uint8_t>& CorpsRecu() const { return FCorpsRecu; }
-  // The body passed the process's bound (LimiteCorpsEnMemoireHttp): what it
+  // The body received, in memory or mapped from its file: valid until the
+  // next AjouterDonneesRecues or the exchange's end. Raises
+  // platform::ErreurPlateforme when the file cannot be mapped.
+  std::span<const uint8_t> CorpsRecu() const;
+  uint64_t TailleCorpsRecu() const;
+  // The body is held in a temporary file.
+  bool CorpsEnFichier() const { return FCorpsFichier != nullptr; }
+  // The body passed the process's bound of bodies in files
+  // (LimiteCorpsEnFichiersHttp), or its file could not be written: what it
   // held is freed and the I/O thread reads no further.
   bool CorpsRefuseFauteDeMemoire() const { return FCorpsRefuse; }
   // The most body bytes the request may bring (negative: no bound). Once
@@ -126,7 +146,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // the exchange over as it is.
   void SetTailleMaxCorps(int64_t ATaille) { FTailleMaxCorps = ATaille; }
   bool CorpsDepasseLimite() const {
-    return FCorpsRefuse || (FTailleMaxCorps >= 0 && FCorpsRecu.size() > static_cast<uint64_t>(FTailleMaxCorps));
+    return FCorpsRefuse || (FTailleMaxCorps >= 0 && TailleCorpsRecu() > static_cast<uint64_t>(FTailleMaxCorps));
   }
 
   // Closes the connection after the response.
@@ -147,12 +167,21 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   virtual void RepondreErreur(const String& AMessage);
 
  private:
+  // Gives back what memory held of the body.
+  void LibererCorpsEnMemoire();
+  // Moves the body into a temporary file.
+  void PasserCorpsEnFichier();
+  void RefuserCorps();
+
   std::vector<uint8_t> FTamponRequete;
   std::vector<uint8_t> FTamponMorceau;
   std::vector<uint8_t> FCorpsRecu;
-  // The bytes of FCorpsRecu counted in the process's bound.
+  // The bytes of FCorpsRecu, or of FCorpsFichier, counted in the process's
+  // bounds.
   int64_t FOctetsReserves = 0;
+  int64_t FOctetsReservesFichier = 0;
   bool FCorpsRefuse = false;
+  std::unique_ptr<platform::TFichierAnonyme> FCorpsFichier;
   std::vector<uint8_t> FCorpsReponse;
   uint16_t FStatut = 0;
   std::string FRaison;

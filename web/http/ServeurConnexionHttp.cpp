@@ -195,8 +195,8 @@ void TServeurConnexionHttp::PasseCorps(TEchangeConnexionHttp& AEchange) {
     return;
   }
   if (AEchange.CorpsRefuseFauteDeMemoire()) {
-    // The bodies in memory reached the process's bound: the client may come
-    // again later.
+    // The bodies in files reached the process's bound, or the disk is full:
+    // the client may come again later.
     AEchange.RepondreStatut(503);
     AEchange.SetEnteteReponse(kEnteteHttpRetryAfter, u"5");
     AEchange.SetDeconnecter(true);
@@ -208,7 +208,7 @@ void TServeurConnexionHttp::PasseCorps(TEchangeConnexionHttp& AEchange) {
     TSuiviConnexionHttp& suivi = AEchange.GetSuiviConnexion();
     if (suivi.Erreur.empty()) {
       suivi.Erreur = Format(ServeurConnexionHttp_RS_ContentLengthTropGrand_D,
-                            static_cast<int64_t>(AEchange.GetDonneesPostees().size()));
+                            static_cast<int64_t>(AEchange.TailleCorpsRecu()));
     }
     AEchange.RepondreInterdit();
     AEchange.SetDeconnecter(true);

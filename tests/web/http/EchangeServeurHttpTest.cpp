@@ -103,10 +103,13 @@ TEST(EchangeServeurHttp, GrowingTheBuffersKeepsTheirBytes) {
   EXPECT_EQ(std::string(echange->CorpsRecu().begin(), echange->CorpsRecu().end()), "abcabcd");
 }
 
-TEST(EchangeServeurHttp, BodiesShareOneBoundForTheProcess) {
-  const int64_t avant = LimiteCorpsEnMemoireHttp();
+TEST(EchangeServeurHttp, BodiesShareTheProcesssBoundsInMemoryThenInFiles) {
+  const int64_t limiteMemoire = LimiteCorpsEnMemoireHttp();
+  const int64_t limiteFichiers = LimiteCorpsEnFichiersHttp();
   const int64_t enMemoire = CorpsEnMemoireHttp();
+  const int64_t enFichiers = CorpsEnFichiersHttp();
   SetLimiteCorpsEnMemoireHttp(enMemoire + 10);
+  SetLimiteCorpsEnFichiersHttp(enFichiers + 10);
   {
     IPtr<TEchangeServeurHttp> premier = Creer<TEchangeServeurHttp>();
     IPtr<TEchangeServeurHttp> second = Creer<TEchangeServeurHttp>();
@@ -117,19 +120,43 @@ TEST(EchangeServeurHttp, BodiesShareOneBoundForTheProcess) {
     premier->AjouterDonneesRecues(4);
     second->AjouterDonneesRecues(4);
     EXPECT_EQ(CorpsEnMemoireHttp(), enMemoire + 8);
-    premier->AjouterDonneesRecues(4);  // 12 would pass 10
+    premier->AjouterDonneesRecues(4);  // 12 in memory would pass 10
+    EXPECT_TRUE(premier->CorpsEnFichier());
+    EXPECT_EQ(std::string(premier->CorpsRecu().begin(), premier->CorpsRecu().end()), "xxxxxxxx");
+    EXPECT_EQ(CorpsEnMemoireHttp(), enMemoire + 4) << "the body in a file left the memory bound";
+    EXPECT_EQ(CorpsEnFichiersHttp(), enFichiers + 8);
+    premier->AjouterDonneesRecues(4);  // 12 in files would pass 10
     EXPECT_TRUE(premier->CorpsRefuseFauteDeMemoire());
     EXPECT_TRUE(premier->CorpsDepasseLimite());
     EXPECT_TRUE(premier->CorpsRecu().empty());
-    EXPECT_EQ(CorpsEnMemoireHttp(), enMemoire + 4) << "the refused body gives its bytes back";
+    EXPECT_EQ(CorpsEnFichiersHttp(), enFichiers) << "the refused body gives its bytes back";
     premier->AjouterDonneesRecues(1);
     EXPECT_TRUE(premier->CorpsRecu().empty()) << "a refused body stays refused";
     second->AjouterDonneesRecues(4);
     EXPECT_FALSE(second->CorpsRefuseFauteDeMemoire());
-    EXPECT_EQ(second->CorpsRecu().size(), 8u);
+    EXPECT_EQ(second->TailleCorpsRecu(), 8u);
   }
   EXPECT_EQ(CorpsEnMemoireHttp(), enMemoire) << "an exchange gone gives its bytes back";
-  SetLimiteCorpsEnMemoireHttp(avant);
+  EXPECT_EQ(CorpsEnFichiersHttp(), enFichiers);
+  SetLimiteCorpsEnMemoireHttp(limiteMemoire);
+  SetLimiteCorpsEnFichiersHttp(limiteFichiers);
+}
+
+TEST(EchangeServeurHttp, ABodyPastTheThresholdMovesToAFileOutOfTheMemoryBound) {
+  const int64_t enMemoire = CorpsEnMemoireHttp();
+  IPtr<TEchangeServeurHttp> echange = Creer<TEchangeServeurHttp>();
+  echange->SetTailleTamponMorceauCorps(65536);
+  std::string attendu;
+  for (int i = 0; static_cast<std::size_t>(i) * 65536 <= kSeuilCorpsEnFichierHttp; ++i) {
+    std::fill_n(echange->TamponMorceauCorps(), 65536, static_cast<uint8_t>('a' + i % 26));
+    echange->AjouterDonneesRecues(65536);
+    attendu.append(65536, static_cast<char>('a' + i % 26));
+    EXPECT_EQ(echange->CorpsEnFichier(), attendu.size() > kSeuilCorpsEnFichierHttp);
+  }
+  EXPECT_EQ(CorpsEnMemoireHttp(), enMemoire) << "what went to the file left the memory bound";
+  EXPECT_EQ(echange->TailleCorpsRecu(), attendu.size());
+  const std::span<const uint8_t> corps = echange->CorpsRecu();
+  EXPECT_EQ(std::string(corps.begin(), corps.end()), attendu);
 }
 
 TEST(EchangeServeurHttp, BuildsTheResponseItHolds) {

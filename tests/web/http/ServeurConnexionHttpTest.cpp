@@ -448,27 +448,46 @@ TEST_F(ServeurConnexionHttp, MemoryExhaustedInAHandlerIsNotTakenForTheRequestsFa
   EXPECT_NE(autre->GetStatut(), 0);
 }
 
-TEST_F(ServeurConnexionHttp, BodiesPastTheProcesssBoundAreRefusedWith503AndFreed) {
+TEST_F(ServeurConnexionHttp, BodiesGoToFilesPastTheMemoryBoundAndAre503PastTheFilesBound) {
   // Process-wide: lowered for this test, put back at its end.
-  struct TLimite {
-    const int64_t Avant = LimiteCorpsEnMemoireHttp();
-    TLimite() { SetLimiteCorpsEnMemoireHttp(int64_t{1} << 20); }
-    ~TLimite() { SetLimiteCorpsEnMemoireHttp(Avant); }
-  } limite;
+  struct TLimites {
+    const int64_t Memoire = LimiteCorpsEnMemoireHttp();
+    const int64_t Fichiers = LimiteCorpsEnFichiersHttp();
+    TLimites() {
+      SetLimiteCorpsEnMemoireHttp(int64_t{256} << 10);
+      SetLimiteCorpsEnFichiersHttp(int64_t{4} << 20);
+    }
+    ~TLimites() {
+      SetLimiteCorpsEnMemoireHttp(Memoire);
+      SetLimiteCorpsEnFichiersHttp(Fichiers);
+    }
+  } limites;
   Demarrer();
-  const std::string gros = Fichier("gros.bin", 2u << 20);
-  const TReponseCurl refusee = Demander({"--data-binary", "@" + gros}, UrlRacine("/ouvert"));
-  EXPECT_EQ(refusee.Code, 503);
-  EXPECT_EQ(refusee.Entete("retry-after"), "5");
-  EXPECT_EQ(refusee.Entete("connection"), "close");
-  ASSERT_FALSE(FJournalHttp->Reponses.empty());
-  EXPECT_EQ(FJournalHttp->Reponses.back().OctetsRecus, 0u) << "what the body held is freed at once";
-  // Within the bound, and once the refused body is given back.
-  const std::string petit = Fichier("petit.bin", 512u << 10);
-  const TReponseCurl acceptee = Demander({"--data-binary", "@" + petit}, UrlRacine("/ouvert"));
-  EXPECT_EQ(acceptee.Code, 200);
-  EXPECT_EQ(acceptee.Corps, "recu 524288");
-  EXPECT_TRUE(test::TournerServicesJusqua([] { return CorpsEnMemoireHttp() == 0; }));
+  const struct {
+    const char* Cas;
+    std::size_t Taille;
+    int Code;
+  } cas[] = {
+      {"in memory", 200u << 10, 200},
+      {"past the memory bound, in a file", 512u << 10, 200},
+      {"past the threshold, in a file", 3u << 20, 200},
+      {"past the files' bound", 5u << 20, 503},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    const std::string corps = Fichier("envoi-" + std::to_string(c.Taille) + ".bin", c.Taille);
+    const TReponseCurl reponse = Demander({"--data-binary", "@" + corps}, UrlRacine("/ouvert"));
+    EXPECT_EQ(reponse.Code, c.Code);
+    if (c.Code == 200) {
+      EXPECT_EQ(reponse.Corps, "recu " + std::to_string(c.Taille));
+    } else {
+      EXPECT_EQ(reponse.Entete("retry-after"), "5");
+      EXPECT_EQ(reponse.Entete("connection"), "close");
+      ASSERT_FALSE(FJournalHttp->Reponses.empty());
+      EXPECT_EQ(FJournalHttp->Reponses.back().OctetsRecus, 0u) << "what the body held is freed at once";
+    }
+  }
+  EXPECT_TRUE(test::TournerServicesJusqua([] { return CorpsEnMemoireHttp() == 0 && CorpsEnFichiersHttp() == 0; }));
 }
 
 TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {

@@ -64,7 +64,7 @@ class TPrincipalDeTest final
     Repondre(*AEchange, "ok " + chemin + "\n");
   }
   void TraiterCorpsRequete(TEchangeServeurHttp* AEchange) override {
-    const String empreinte = TableauOctetsEnHexa(HacherSHA256(AEchange->CorpsRecu()), false);
+    const String empreinte = TableauOctetsEnHexa(HacherSHA256(std::vector<uint8_t>(AEchange->CorpsRecu().begin(), AEchange->CorpsRecu().end())), false);
     Repondre(*AEchange, StringVersUtf8(empreinte) + "\n");
   }
   // The requests held back go back unhandled.
