@@ -11,7 +11,6 @@
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/fichiers/Descripteur.h"
-#include "platform/systeme/Processus.h"
 
 namespace ql::platform {
 
@@ -46,14 +45,13 @@ TMappageFichier::~TMappageFichier() {
 }
 
 TFichierAnonyme::TFichierAnonyme(const std::string& ADossier) {
-  const std::string dossier = ADossier.empty() ? DossierTemporaire() : ADossier;
   do {
-    FDescripteur = ::open(dossier.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    FDescripteur = ::open(ADossier.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   } while (FDescripteur < 0 && errno == EINTR);
   if (FDescripteur < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A file system without unnamed files: a name no one guesses, gone at
     // once.
-    std::string modele = dossier + "/.anonyme-XXXXXX";
+    std::string modele = ADossier + "/.anonyme-XXXXXX";
     FDescripteur = ::mkostemp(modele.data(), O_CLOEXEC);
     if (FDescripteur >= 0) ::unlink(modele.c_str());
   }

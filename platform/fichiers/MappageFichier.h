@@ -39,9 +39,9 @@ class TMappageFichier {
 // read back whole, mapped read-only. Owner 0600.
 class TFichierAnonyme {
  public:
-  // In ADossier (the process's temporary folder by default). Raises
-  // ErreurPlateforme ("CreateFile") when the file cannot be made.
-  explicit TFichierAnonyme(const std::string& ADossier = {});
+  // In ADossier (DossierTemporaire() for the process's temporary folder).
+  // Raises ErreurPlateforme ("CreateFile") when the file cannot be made.
+  explicit TFichierAnonyme(const std::string& ADossier);
   ~TFichierAnonyme();
   TFichierAnonyme(const TFichierAnonyme&) = delete;
   TFichierAnonyme& operator=(const TFichierAnonyme&) = delete;

@@ -9,6 +9,7 @@
 #include "framework/texte/FluxTexte.h"
 #include "framework/traces/TraceSimple.h"
 #include "platform/base/ErreurPlateforme.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 
@@ -204,7 +205,7 @@ void TEchangeServeurHttp::PasserCorpsEnFichier() {
     return;
   }
   FOctetsReservesFichier += taille;
-  FCorpsFichier = std::make_unique<platform::TFichierAnonyme>();
+  FCorpsFichier = std::make_unique<platform::TFichierAnonyme>(platform::DossierTemporaire());
   FCorpsFichier->Ajouter(FCorpsRecu.data(), FCorpsRecu.size());
   LibererCorpsEnMemoire();
 }

@@ -26,10 +26,13 @@
 #include "platform/reseau/Sddl.h"
 #include "web/http/CompresseurHttp.h"
 #include "tests/commun/ClientCurlDeTest.h"
-#include "tests/web/http/EchangeConnexionHttpDeTest.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalMemoire.h"
+#include "tests/commun/PicMemoire.h"
 #include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/web/http/EchangeConnexionHttpDeTest.h"
 
 namespace ql::test_ServeurConnexionHttp {
 namespace {
@@ -488,6 +491,49 @@ TEST_F(ServeurConnexionHttp, BodiesGoToFilesPastTheMemoryBoundAndAre503PastTheFi
     }
   }
   EXPECT_TRUE(test::TournerServicesJusqua([] { return CorpsEnMemoireHttp() == 0 && CorpsEnFichiersHttp() == 0; }));
+}
+
+// A child copy serves 100 uploads sent at once and reports how much its peak
+// resident memory grew meanwhile.
+TEST_F(ServeurConnexionHttp, DISABLED_RoleUploadsAtOnce) {
+  test::LimiterDureeRoleEnfant(300);
+  Demarrer();
+  const int64_t avant = test::PicMemoireResidente();
+  test::SignalerAuParent(std::to_string(FPort));
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return FJournalHttp->Reponses.size() >= 100; }));
+  test::SignalerAuParent(std::to_string(test::PicMemoireResidente() - avant));
+}
+
+// 100 bodies past the threshold arrive at once: each goes to a file, and
+// what memory holds stays within the bound of bodies in memory
+// (kTailleMaxCorpsEnMemoireHttp) plus what each connection holds under the
+// sanitizer (its parser, header buffer and reads: about 0.4 MiB measured,
+// 0.5 MiB allowed). Bodies just past the threshold, so that the test stays
+// within its CPU time under the sanitizer; the end-to-end suite sends 200 of
+// 5 MiB (tests/bout-en-bout/TeleversementsTest.cpp).
+TEST(ServeurConnexionHttpMemoire, AHundredUploadsAtOnceStayUnderTheBound) {
+  constexpr std::size_t kTailleTeleversement = kSeuilCorpsEnFichierHttp + (64u << 10);
+  static_assert(kTailleTeleversement > kSeuilCorpsEnFichierHttp);
+  const std::unique_ptr<platform::TProcessusEnfant> enfant =
+      test::LancerRoleEnfantPourPicMemoire("ServeurConnexionHttp.DISABLED_RoleUploadsAtOnce");
+  const std::optional<std::string> port = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(port.has_value());
+  {
+    test::TProgrammeEnFond client("/usr/bin/env",
+                                  {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
+                                   *port, "televersements", "100", std::to_string(kTailleTeleversement),
+                                   "/kx/administration/controleur/ouvert"});
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!client.Fini() && std::chrono::steady_clock::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(client.Fini());
+    EXPECT_EQ(client.Sortie(), "200:100 503:0 autres:0 sans:0\n");
+  }
+  const std::optional<std::string> croissance = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(croissance.has_value());
+  EXPECT_EQ(enfant->Attendre(), 0);
+  const int64_t borne = kTailleMaxCorpsEnMemoireHttp + 100 * (int64_t{512} << 10);
+  EXPECT_LT(std::stoll(*croissance), borne) << *croissance;
 }
 
 TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {
