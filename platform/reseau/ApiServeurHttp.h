@@ -38,7 +38,10 @@
 // and the send ends with ERROR_INVALID_PARAMETER.
 //
 // Hostile peers: the headers of a request are capped (431 and the connection
-// closed past the cap), a connection whose headers or body stall, or that
+// closed past the cap, or past 1,024 headers besides the known ones); a Host
+// outside the URI's grammar (or two), a length given twice, a transfer coding
+// beside a length or not ending chunked, a value keeping a line break are
+// refused (400, closed: no request hides in another's body); a connection whose headers or body stall, or that
 // stays idle between requests, is closed after its delay, and connections
 // beyond a bound are closed as they are accepted. A response sent before the
 // body was read whole closes its connection: the layer never reads a body
