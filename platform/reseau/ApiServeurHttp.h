@@ -32,7 +32,9 @@
 // the request waits for a receive with its identifier and a larger buffer.
 // The body is read in chunks by the caller, never ahead of it: the last chunk
 // ends with ERROR_HANDLE_EOF, and a connection that went away gives
-// ERROR_CONNECTION_INVALID. A response is sent whole, in one call; one whose
+// ERROR_CONNECTION_INVALID. A response is sent whole, in one call (its body
+// from the caller's memory, which stays alive and unchanged until the
+// completion); one whose
 // reason, a header's name or value holds CR, LF or NUL (or a name that is no
 // token) is not written: the peer gets a bare 500 and its connection closes,
 // and the send ends with ERROR_INVALID_PARAMETER.
@@ -181,7 +183,8 @@ struct TAnalyseBruteHttp {
 [[nodiscard]] TAnalyseBruteHttp AnalyserRequeteHttpBrute(std::string_view AOctets, uint32_t ATailleMaxEntetes,
                                                          uint32_t ATailleMorceau);
 
-// A response to send: the data is copied during the call.
+// A response to send: its headers are copied during the call; its body is
+// sent from where Corps points, kept by the caller until the completion.
 struct TReponseHttpEnvoyee {
   uint16_t Statut = 200;
   std::string Raison;
@@ -194,7 +197,7 @@ struct TReponseHttpEnvoyee {
 };
 
 // Send flags: the connection is closed after the response; the data is
-// copied (always so here).
+// buffered (the headers are copied; the body, never, stays the caller's).
 inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_DISCONNECT = 1;
 inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_BUFFER_DATA = 4;
 

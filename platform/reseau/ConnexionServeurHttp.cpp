@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <boost/asio/write.hpp>
@@ -122,6 +123,33 @@ void TConnexionHttp::LireSocketNegociation() {
     FOctetsVus = true;
     Armer(FParametres.DelaiEntetesMs);
   }
+}
+
+void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AEntetes, const uint8_t* ACorps, size_t ATailleCorps,
+                            std::function<void(const boost::system::error_code&, size_t)> AFin) {
+  if (ATailleCorps == 0) {
+    Ecrire(std::move(AEntetes), std::move(AFin));
+    return;
+  }
+  if (!FTLS) {
+    // One gathered write: the body goes from the caller's memory.
+    const std::array<asio::const_buffer, 2> tampons = {asio::buffer(*AEntetes), asio::buffer(ACorps, ATailleCorps)};
+    asio::async_write(FSocket, tampons,
+                      [AEntetes, fin = std::move(AFin)](const boost::system::error_code& AErreur, size_t AEcrits) {
+                        fin(AErreur, AEcrits);
+                      });
+    return;
+  }
+  auto chiffre = std::make_shared<std::vector<uint8_t>>();
+  if (FTLS->Chiffrer(reinterpret_cast<const uint8_t*>(AEntetes->data()), AEntetes->size()) != SEC_E_OK ||
+      FTLS->Chiffrer(ACorps, ATailleCorps) != SEC_E_OK) {
+    AFin(asio::error::connection_aborted, 0);
+    return;
+  }
+  FTLS->ExtraireAEnvoyer(*chiffre);
+  asio::async_write(FSocket, asio::buffer(*chiffre),
+                    [chiffre, taille = AEntetes->size() + ATailleCorps, fin = std::move(AFin)](
+                        const boost::system::error_code& AErreur, size_t) { fin(AErreur, taille); });
 }
 
 void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AOctets,

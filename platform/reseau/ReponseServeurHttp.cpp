@@ -137,9 +137,10 @@ void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& ARep
   sortie.append("Content-Length: ").append(longueur).append("\r\n");
   if (fermer) sortie.append("Connection: close\r\n");
   sortie.append("\r\n");
-  if (!tete && AReponse.TailleCorps > 0) sortie.append(reinterpret_cast<const char*>(AReponse.Corps), AReponse.TailleCorps);
   auto terminaison = std::make_shared<TTerminaisonCanal>(std::move(AFin));
-  Ecrire(std::make_shared<const std::string>(std::move(sortie)),
+  // The body goes from the caller's memory, alive until the completion.
+  Ecrire(std::make_shared<const std::string>(std::move(sortie)), tete ? nullptr : AReponse.Corps,
+         tete ? 0 : AReponse.TailleCorps,
                     [soi = shared_from_this(), fermer, terminaison](const boost::system::error_code& AErreur,
                                                                               size_t AEcrits) {
                       TTerminaisonCanal& fin = *terminaison;

@@ -128,6 +128,10 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   // Writes bytes (encrypted on a TLS connection), then AFin(error, count).
   void Ecrire(std::shared_ptr<const std::string> AOctets,
               std::function<void(const boost::system::error_code&, size_t)> AFin);
+  // The same for headers, then a body the caller keeps alive until AFin,
+  // sent without a copy of its own.
+  void Ecrire(std::shared_ptr<const std::string> AEntetes, const uint8_t* ACorps, size_t ATailleCorps,
+              std::function<void(const boost::system::error_code&, size_t)> AFin);
   // TLS: decrypts what arrived into FTampon; false when the connection goes.
   bool Dechiffrer();
   void AnalyserEntetes();

@@ -24,6 +24,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/http/FormatsCompressionHttp.h"
@@ -238,6 +239,8 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   // The response bytes; they take precedence over the text.
   bool AFluxReponse() const { return FAvecFlux; }
   const std::vector<uint8_t>& GetFluxReponse() const { return FFluxReponse; }
+  // Takes the response's bytes out (the flux is then empty).
+  std::vector<uint8_t> PrendreFluxReponse() { return std::exchange(FFluxReponse, {}); }
   void SetFluxReponse(std::vector<uint8_t> AFlux);
   void LibererFluxReponse();
   // Content-Type: the media type, then "; charset=" and the charset when

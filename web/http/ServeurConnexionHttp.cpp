@@ -249,7 +249,7 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
     std::vector<uint8_t> octets;
     const String& type = AEchange.GetTypeContenu();
     if ((!type.empty() && !EstTypeCompressible(type)) || FCompresseurs == nullptr) {
-      octets = AEchange.GetFluxReponse();
+      octets = AEchange.PrendreFluxReponse();  // moved, not copied
     } else {
       String format;
       bool compresse = false;

@@ -536,6 +536,47 @@ TEST(ServeurConnexionHttpMemoire, AHundredUploadsAtOnceStayUnderTheBound) {
   EXPECT_LT(std::stoll(*croissance), borne) << *croissance;
 }
 
+// A child copy answers one GET with a body of 32 MiB that is not compressed
+// and reports how much its peak resident memory grew meanwhile.
+TEST_F(ServeurConnexionHttp, DISABLED_RoleLargeResponse) {
+  test::LimiterDureeRoleEnfant(120);
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/grand", std::make_unique<TTraitementFonction>([](TEchangeConnexionHttp& AEchange) {
+                               AEchange.SetTypeContenu(u"image/png");  // not compressed
+                               AEchange.SetFluxReponse(std::vector<uint8_t>(32u << 20, 'g'));
+                             }));
+  Demarrer();
+  const int64_t avant = test::PicMemoireResidente();
+  test::SignalerAuParent(std::to_string(FPort));
+  // The parent asks a second page once the first arrived whole.
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return FJournalHttp->Reponses.size() >= 2; }));
+  test::SignalerAuParent(std::to_string(test::PicMemoireResidente() - avant));
+}
+
+// The body a handler composes is handed on, never copied whole: neither by
+// the response's completion nor by the server layer, which writes it from
+// the exchange's memory. The peak grows by the body once and a little.
+TEST(ServeurConnexionHttpMemoire, ALargeResponseIsNotCopiedOnItsWay) {
+  const std::unique_ptr<platform::TProcessusEnfant> enfant =
+      test::LancerRoleEnfantPourPicMemoire("ServeurConnexionHttp.DISABLED_RoleLargeResponse");
+  const std::optional<std::string> port = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(port.has_value());
+  const std::string base = "http://127.0.0.1:" + *port + "/kx/administration/controleur";
+  for (const auto& [chemin, attendu] : {std::pair<std::string, std::string>{"/grand", "200 " + std::to_string(32u << 20)},
+                                        {"/public", "200 13"}}) {
+    test::TProgrammeEnFond curl("/usr/bin/curl", {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w",
+                                                  "%{http_code} %{size_download}", base + chemin});
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!curl.Fini() && std::chrono::steady_clock::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(curl.Fini());
+    EXPECT_EQ(curl.Sortie(), attendu + "\n");
+  }
+  const std::optional<std::string> croissance = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(croissance.has_value());
+  EXPECT_EQ(enfant->Attendre(), 0);
+  EXPECT_LT(std::stoll(*croissance), int64_t{48} << 20) << *croissance;
+}
+
 TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {
   Demarrer();
   const std::string limite = Fichier("limite.bin", 10485760);
