@@ -46,7 +46,7 @@ IPtr<TEchangeConnexionHttp> EchangeGet(const std::string& AChemin, const std::st
   requete.TexteVerbe = "GET";
   requete.UrlComplete = url;
   requete.Chemin = AChemin;
-  requete.EntetesConnus[static_cast<size_t>(kEnteteHttpAcceptEncoding)] = AAcceptEncoding;
+  requete.EntetesConnus[platform::IndiceEnteteHttp(kEnteteHttpAcceptEncoding)] = AAcceptEncoding;
   const std::vector<uint8_t> enregistrement = platform::EcrireRequeteHttpRecue(requete);
   IPtr<TEchangeConnexionHttp> echange = Creer<TEchangeConnexionHttp>(String(u"/kx/administration"), nullptr);
   echange->SetTailleTamponRequete(platform::kTailleTamponRequeteHttp);

@@ -123,10 +123,6 @@ struct TGestionBench final : TImplemente<TObjetInterfacable, IGestionServeurHttp
   std::vector<uint8_t> Corps = std::vector<uint8_t>(1024, 'x');
 };
 
-// The request and response headers used here, in the API's numbering.
-constexpr int32_t kEnteteRequeteAcceptEncodingBench = 22;
-constexpr int32_t kEnteteReponseContentEncodingBench = 13;
-
 // Answers every request with the page, coded as the client's Accept-Encoding
 // asks, as the request pipeline finishes a compressible answer: the body
 // coded by the compressor manager, Content-Encoding its coding's name, 406
@@ -141,13 +137,13 @@ struct TGestionGzipBench final : TImplemente<TObjetInterfacable, IGestionServeur
     std::vector<uint8_t> corps;
     String coding;
     bool compresse = false;
-    if (!Compresseurs.CompresserStream(Page, AEchange->GetEnteteRequete(kEnteteRequeteAcceptEncodingBench), corps,
+    if (!Compresseurs.CompresserStream(Page, AEchange->GetEnteteRequete(kEnteteHttpAcceptEncoding), corps,
                                        coding, compresse)) {
       AEchange->SetStatut(406, u"Not Acceptable");
       return;
     }
     AEchange->SetStatut(200, u"OK");
-    if (compresse) AEchange->SetEnteteReponse(kEnteteReponseContentEncodingBench, coding);
+    if (compresse) AEchange->SetEnteteReponse(kEnteteHttpContentEncoding, coding);
     AEchange->SetCorpsReponse(std::move(corps), u"text/html");
   }
   void TraiterCorpsRequete(TEchangeServeurHttp*) override {}

@@ -32,10 +32,18 @@
 // the request waits for a receive with its identifier and a larger buffer.
 // The body is read in chunks by the caller, never ahead of it: the last chunk
 // ends with ERROR_HANDLE_EOF, and a connection that went away gives
-// ERROR_CONNECTION_INVALID. A response is sent whole, in one call.
+// ERROR_CONNECTION_INVALID. A response is sent whole, in one call (its body
+// from the caller's memory, which stays alive and unchanged until the
+// completion); one whose
+// reason, a header's name or value holds CR, LF or NUL (or a name that is no
+// token) is not written: the peer gets a bare 500 and its connection closes,
+// and the send ends with ERROR_INVALID_PARAMETER.
 //
 // Hostile peers: the headers of a request are capped (431 and the connection
-// closed past the cap), a connection whose headers or body stall, or that
+// closed past the cap, or past 1,024 headers besides the known ones); a Host
+// outside the URI's grammar (or two), a length given twice, a transfer coding
+// beside a length or not ending chunked, a value keeping a line break are
+// refused (400, closed: no request hides in another's body); a connection whose headers or body stall, or that
 // stays idle between requests, is closed after its delay, and connections
 // beyond a bound are closed as they are accepted. A response sent before the
 // body was read whole closes its connection: the layer never reads a body
@@ -111,6 +119,21 @@ inline constexpr std::array<std::string_view, kNombreEntetesReponseConnus - 20> 
     "Retry-After",   "Server", "Set-Cookie", "Vary", "WWW-Authenticate"};
 std::string_view NomEnteteReponseHttp(std::size_t AIndex);
 
+// A known request header and a known response header by number: two types,
+// since past the first twenty the same number names different headers
+// (22 is Accept-Encoding in a request, ETag in a response), so that one is
+// never taken for the other.
+enum class EnteteRequeteHttp : uint8_t {};
+enum class EnteteReponseHttp : uint8_t {};
+// One of the first twenty, numbered alike in both (Content-Type...).
+struct TEnteteGeneralHttp {
+  uint8_t Numero;
+  constexpr operator EnteteRequeteHttp() const { return EnteteRequeteHttp{Numero}; }
+  constexpr operator EnteteReponseHttp() const { return EnteteReponseHttp{Numero}; }
+};
+constexpr std::size_t IndiceEnteteHttp(EnteteRequeteHttp AEntete) { return static_cast<std::size_t>(AEntete); }
+constexpr std::size_t IndiceEnteteHttp(EnteteReponseHttp AEntete) { return static_cast<std::size_t>(AEntete); }
+
 // A request as read back from a receive's buffer: views into the buffer.
 struct TRequeteHttpRecue {
   TIdRequeteHttp IdRequete = 0;
@@ -140,7 +163,28 @@ std::vector<uint8_t> EcrireRequeteHttpRecue(const TRequeteHttpRecue& ARequete);
 // The identifier at the start of a request buffer (0 for a buffer of zeros).
 TIdRequeteHttp IdRequeteDuTampon(const uint8_t* ATampon, std::size_t ATaille);
 
-// A response to send: the data is copied during the call.
+// What the server makes of the bytes of one request arriving at once, for
+// the parser's tests and fuzzing: the connections parse with the same
+// functions (platform/reseau/AnalyseRequeteHttp.h).
+struct TAnalyseBruteHttp {
+  // 0, or the status the server answers by itself before closing (400,
+  // 431).
+  uint16_t Refus = 0;
+  // The headers were read: the record handed to the caller.
+  bool EntetesLus = false;
+  std::vector<uint8_t> Enregistrement;
+  // The body as the caller reads it in chunks; whether it ended, or broke
+  // (the connection then closes); the bytes left after it.
+  std::string Corps;
+  bool CorpsComplet = false;
+  bool CorpsRompu = false;
+  std::size_t Reste = 0;
+};
+[[nodiscard]] TAnalyseBruteHttp AnalyserRequeteHttpBrute(std::string_view AOctets, uint32_t ATailleMaxEntetes,
+                                                         uint32_t ATailleMorceau);
+
+// A response to send: its headers are copied during the call; its body is
+// sent from where Corps points, kept by the caller until the completion.
 struct TReponseHttpEnvoyee {
   uint16_t Statut = 200;
   std::string Raison;
@@ -153,7 +197,7 @@ struct TReponseHttpEnvoyee {
 };
 
 // Send flags: the connection is closed after the response; the data is
-// copied (always so here).
+// buffered (the headers are copied; the body, never, stays the caller's).
 inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_DISCONNECT = 1;
 inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_BUFFER_DATA = 4;
 

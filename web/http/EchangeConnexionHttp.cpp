@@ -292,7 +292,7 @@ bool TEchangeConnexionHttp::EstAppelantSurAdresseLocale() const {
 }
 
 String TEchangeConnexionHttp::GetDonneesPosteesTexte() const {
-  const std::vector<uint8_t>& octets = GetDonneesPostees();
+  const std::span<const uint8_t> octets = GetDonneesPostees();
   return Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
 }
 
@@ -322,7 +322,7 @@ TFichierPosteHttp TEchangeConnexionHttp::GetFichierPoste(StringView ANom) const 
   const String frontiere = GetFrontiereMultipart();
   std::string octetsFrontiere;
   if (!FrontiereMultipartValide(frontiere, octetsFrontiere)) LeverMultipartMalForme();
-  const std::vector<uint8_t>& corps = GetDonneesPostees();
+  const std::span<const uint8_t> corps = GetDonneesPostees();
   if (!FMultipartVerifie) {
     VerifierCorpsMultipart(octetsFrontiere, std::string_view(reinterpret_cast<const char*>(corps.data()), corps.size()));
     FMultipartVerifie = true;
@@ -447,7 +447,10 @@ void TEchangeConnexionHttp::ViderContexte() {
 
 TReceptionDonneesRequeteHttp::TReceptionDonneesRequeteHttp(TEchangeConnexionHttp& AEchange)
     : TEvenementHttp(GEH_DonneesRequete, &AEchange,
-                     std::string(AEchange.GetDonneesPostees().begin(), AEchange.GetDonneesPostees().end())) {}
+                     [&AEchange] {
+                       const std::span<const uint8_t> corps = AEchange.GetDonneesPostees();
+                       return std::string(corps.begin(), corps.end());
+                     }()) {}
 
 TEnvoiReponseHttp::TEnvoiReponseHttp(TEchangeConnexionHttp& AEchange, String AEntete)
     : TEvenementHttp(GEH_Reponse, &AEchange), Entete(std::move(AEntete)) {

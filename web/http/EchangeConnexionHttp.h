@@ -24,6 +24,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/http/FormatsCompressionHttp.h"
@@ -176,7 +177,7 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   String GetNomVerbe() const;
   String GetVersionHttp() const;
   // A known request header by number; an other one by name.
-  String GetEnteteConnu(int32_t ANumero) const { return GetEnteteRequete(ANumero); }
+  String GetEnteteConnu(platform::EnteteRequeteHttp AEntete) const { return GetEnteteRequete(AEntete); }
   String GetEnteteInconnu(StringView ANom) const { return GetEnteteRequeteParNom(ANom); }
   String GetXForwardedFor() const { return GetEnteteInconnu(u"x-forwarded-for"); }
   // Content-Length as a 64-bit integer; 0 when absent or not a number.
@@ -197,7 +198,7 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   const String& GetAdresseLocale() const { return FAdresseLocale.IP; }
   const String& GetPortLocal() const { return FAdresseLocale.Port; }
   const String& GetAdresseDistante() const { return FAdresseDistante.IP; }
-  const std::vector<uint8_t>& GetDonneesPostees() const { return CorpsRecu(); }
+  std::span<const uint8_t> GetDonneesPostees() const { return CorpsRecu(); }
   String GetDonneesPosteesTexte() const;
   // Whether the request's Content-Type is multipart/form-data (any case).
   bool EstMultipart() const;
@@ -238,6 +239,8 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   // The response bytes; they take precedence over the text.
   bool AFluxReponse() const { return FAvecFlux; }
   const std::vector<uint8_t>& GetFluxReponse() const { return FFluxReponse; }
+  // Takes the response's bytes out (the flux is then empty).
+  std::vector<uint8_t> PrendreFluxReponse() { return std::exchange(FFluxReponse, {}); }
   void SetFluxReponse(std::vector<uint8_t> AFlux);
   void LibererFluxReponse();
   // Content-Type: the media type, then "; charset=" and the charset when

@@ -1,12 +1,16 @@
 #include "web/http/EchangeServeurHttp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <utility>
 
 #include "comm/http/UtilitaireConnexionHttp.h"
 #include "framework/base/Encodage.h"
 #include "framework/texte/FluxTexte.h"
+#include "framework/traces/TraceSimple.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 
@@ -52,7 +56,33 @@ bool EgalSansCasseEchange(std::string_view A, std::string_view B) {
          });
 }
 
+std::atomic<int64_t> GLimiteCorpsEnMemoireHttp{kTailleMaxCorpsEnMemoireHttp};
+std::atomic<int64_t> GCorpsEnMemoireHttp{0};
+std::atomic<int64_t> GLimiteCorpsEnFichiersHttp{kTailleMaxCorpsEnFichiersHttp};
+std::atomic<int64_t> GCorpsEnFichiersHttp{0};
+
+// Counts ATaille more bytes in ACompteur, unless they pass ALimite.
+bool ReserverCorpsHttp(std::atomic<int64_t>& ACompteur, int64_t ALimite, int64_t ATaille) {
+  if (ACompteur.fetch_add(ATaille, std::memory_order_relaxed) + ATaille <= ALimite) return true;
+  ACompteur.fetch_sub(ATaille, std::memory_order_relaxed);
+  return false;
+}
+
 }  // namespace
+
+int64_t LimiteCorpsEnMemoireHttp() { return GLimiteCorpsEnMemoireHttp.load(std::memory_order_relaxed); }
+void SetLimiteCorpsEnMemoireHttp(int64_t ALimite) { GLimiteCorpsEnMemoireHttp.store(ALimite, std::memory_order_relaxed); }
+int64_t CorpsEnMemoireHttp() { return GCorpsEnMemoireHttp.load(std::memory_order_relaxed); }
+int64_t LimiteCorpsEnFichiersHttp() { return GLimiteCorpsEnFichiersHttp.load(std::memory_order_relaxed); }
+void SetLimiteCorpsEnFichiersHttp(int64_t ALimite) {
+  GLimiteCorpsEnFichiersHttp.store(ALimite, std::memory_order_relaxed);
+}
+int64_t CorpsEnFichiersHttp() { return GCorpsEnFichiersHttp.load(std::memory_order_relaxed); }
+
+TEchangeServeurHttp::~TEchangeServeurHttp() {
+  GCorpsEnMemoireHttp.fetch_sub(FOctetsReserves, std::memory_order_relaxed);
+  GCorpsEnFichiersHttp.fetch_sub(FOctetsReservesFichier, std::memory_order_relaxed);
+}
 
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete) {
   return kNomsAutresEntetesReponseHttp[static_cast<std::size_t>(AEntete)];
@@ -66,12 +96,11 @@ bool TEchangeServeurHttp::TryGetRequete(platform::TRequeteHttpRecue& ARequete) c
   return platform::LireRequeteHttpRecue(FTamponRequete.data(), FTamponRequete.size(), ARequete);
 }
 
-String TEchangeServeurHttp::GetEnteteRequete(int32_t ANumero) const {
+String TEchangeServeurHttp::GetEnteteRequete(platform::EnteteRequeteHttp AEntete) const {
   platform::TRequeteHttpRecue requete;
-  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= platform::kNombreEntetesRequeteConnus ||
-      !TryGetRequete(requete))
-    return {};
-  return AnsiEchangeVersString(requete.EntetesConnus[static_cast<std::size_t>(ANumero)]);
+  const std::size_t indice = platform::IndiceEnteteHttp(AEntete);
+  if (indice >= platform::kNombreEntetesRequeteConnus || !TryGetRequete(requete)) return {};
+  return AnsiEchangeVersString(requete.EntetesConnus[indice]);
 }
 
 String TEchangeServeurHttp::GetEnteteRequeteParNom(StringView ANom) const {
@@ -105,14 +134,16 @@ String TEchangeServeurHttp::GetEntetesInconnusEnTexte() const {
   return texte;
 }
 
-String TEchangeServeurHttp::GetEnteteReponse(int32_t ANumero) const {
-  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= FEntetesReponse.size()) return {};
-  return Latin1VersString(FEntetesReponse[static_cast<std::size_t>(ANumero)]);
+String TEchangeServeurHttp::GetEnteteReponse(platform::EnteteReponseHttp AEntete) const {
+  const std::size_t indice = platform::IndiceEnteteHttp(AEntete);
+  if (indice >= FEntetesReponse.size()) return {};
+  return Latin1VersString(FEntetesReponse[indice]);
 }
 
-void TEchangeServeurHttp::SetEnteteReponse(int32_t ANumero, StringView AValeur) {
-  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= FEntetesReponse.size()) return;
-  FEntetesReponse[static_cast<std::size_t>(ANumero)] = EnAsciiEchange(AValeur);
+void TEchangeServeurHttp::SetEnteteReponse(platform::EnteteReponseHttp AEntete, StringView AValeur) {
+  const std::size_t indice = platform::IndiceEnteteHttp(AEntete);
+  if (indice >= FEntetesReponse.size()) return;
+  FEntetesReponse[indice] = EnAsciiEchange(AValeur);
 }
 
 void TEchangeServeurHttp::SetEnteteReponseEtendue(TypeAutreEnteteReponseHttp AEntete, StringView AValeur) {
@@ -134,14 +165,74 @@ void TEchangeServeurHttp::SetStatut(uint16_t AStatut, StringView ARaison) {
 
 void TEchangeServeurHttp::SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu) {
   FCorpsReponse = std::move(ACorps);
-  FEntetesReponse[kEnteteHttpContentLength] = std::to_string(FCorpsReponse.size());
+  FEntetesReponse[kEnteteHttpContentLength.Numero] = std::to_string(FCorpsReponse.size());
   SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
 }
 
 void TEchangeServeurHttp::AjouterDonneesRecues(int64_t ACompte) {
-  if (ACompte <= 0) return;
+  if (ACompte <= 0 || FCorpsRefuse) return;
   const std::size_t compte = std::min(static_cast<std::size_t>(ACompte), FTamponMorceau.size());
-  FCorpsRecu.insert(FCorpsRecu.end(), FTamponMorceau.begin(), FTamponMorceau.begin() + static_cast<std::ptrdiff_t>(compte));
+  const int64_t taille = static_cast<int64_t>(compte);
+  try {
+    if (!FCorpsFichier) {
+      if (FCorpsRecu.size() + compte <= kSeuilCorpsEnFichierHttp &&
+          ReserverCorpsHttp(GCorpsEnMemoireHttp, LimiteCorpsEnMemoireHttp(), taille)) {
+        FOctetsReserves += taille;
+        FCorpsRecu.insert(FCorpsRecu.end(), FTamponMorceau.begin(),
+                          FTamponMorceau.begin() + static_cast<std::ptrdiff_t>(compte));
+        return;
+      }
+      PasserCorpsEnFichier();
+      if (FCorpsRefuse) return;
+    }
+    if (!ReserverCorpsHttp(GCorpsEnFichiersHttp, LimiteCorpsEnFichiersHttp(), taille)) {
+      RefuserCorps();
+      return;
+    }
+    FOctetsReservesFichier += taille;
+    FCorpsFichier->Ajouter(FTamponMorceau.data(), compte);
+  } catch (const platform::ErreurPlateforme& e) {
+    // A full disk: the request is refused as past the bound.
+    TracerDebug(u"HTTP: %s", Utf8VersString(e.what()));
+    RefuserCorps();
+  }
+}
+
+void TEchangeServeurHttp::PasserCorpsEnFichier() {
+  // What memory held first, then given back.
+  const int64_t taille = static_cast<int64_t>(FCorpsRecu.size());
+  if (!ReserverCorpsHttp(GCorpsEnFichiersHttp, LimiteCorpsEnFichiersHttp(), taille)) {
+    RefuserCorps();
+    return;
+  }
+  FOctetsReservesFichier += taille;
+  FCorpsFichier = std::make_unique<platform::TFichierAnonyme>(platform::DossierTemporaire());
+  FCorpsFichier->Ajouter(FCorpsRecu.data(), FCorpsRecu.size());
+  LibererCorpsEnMemoire();
+}
+
+void TEchangeServeurHttp::LibererCorpsEnMemoire() {
+  GCorpsEnMemoireHttp.fetch_sub(FOctetsReserves, std::memory_order_relaxed);
+  FOctetsReserves = 0;
+  std::vector<uint8_t>().swap(FCorpsRecu);
+}
+
+void TEchangeServeurHttp::RefuserCorps() {
+  // Refused whole: what the body held goes back at once.
+  LibererCorpsEnMemoire();
+  FCorpsFichier.reset();
+  GCorpsEnFichiersHttp.fetch_sub(FOctetsReservesFichier, std::memory_order_relaxed);
+  FOctetsReservesFichier = 0;
+  FCorpsRefuse = true;
+}
+
+std::span<const uint8_t> TEchangeServeurHttp::CorpsRecu() const {
+  if (FCorpsFichier) return FCorpsFichier->Octets();
+  return FCorpsRecu;
+}
+
+uint64_t TEchangeServeurHttp::TailleCorpsRecu() const {
+  return FCorpsFichier ? FCorpsFichier->Taille() : FCorpsRecu.size();
 }
 
 const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {
@@ -196,6 +287,9 @@ void TEchangeServeurHttp::AbandonnerReponseDifferee() {
 }
 
 void TEchangeServeurHttp::RepondreErreur(const String& AMessage) {
+  // The client may hold no session: the detail (an exception's message,
+  // which may name files, users or settings) goes to the trace only.
+  TracerDebug(u"HTTP 500: %s", AMessage);
   const String titre = ChargerChaineRessource(EchangeServeurHttp_RS_InternalServerError);
   SetStatut(500, titre);
   const String page =
@@ -207,7 +301,7 @@ void TEchangeServeurHttp::RepondreErreur(const String& AMessage) {
       u"<title>" + titre + u"</title>\r\n"
       u"</head>\r\n"
       u"<body>\r\n"
-      u"<p>" + EncoderEntitesHtml(AMessage, false) + u"</p>\r\n"
+      u"<p>" + titre + u"</p>\r\n"
       u"</body>\r\n"
       u"</html>\r\n";
   const std::string utf8 = StringVersUtf8(page);

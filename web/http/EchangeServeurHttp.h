@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
@@ -19,6 +21,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/Type_DateTime.h"
+#include "platform/fichiers/MappageFichier.h"
 #include "platform/reseau/ApiServeurHttp.h"
 
 namespace ql {
@@ -34,32 +37,56 @@ QL_ENUMERATION(TypeAutreEnteteReponseHttp, erhProxyConnection, erhContentDisposi
 
 inline constexpr std::size_t kNombreAutresEntetesReponseHttp = 10;
 
-// The numbers of the known headers the server's code names (request and
-// response share the first twenty; platform/reseau/ApiServeurHttp.h).
-inline constexpr int32_t kEnteteHttpCacheControl = 0;
-inline constexpr int32_t kEnteteHttpConnection = 1;
-inline constexpr int32_t kEnteteHttpPragma = 4;
-inline constexpr int32_t kEnteteHttpTransferEncoding = 6;
-inline constexpr int32_t kEnteteHttpContentLength = 11;
-inline constexpr int32_t kEnteteHttpContentType = 12;
-inline constexpr int32_t kEnteteHttpContentEncoding = 13;
-inline constexpr int32_t kEnteteHttpExpires = 18;
-inline constexpr int32_t kEnteteHttpLastModified = 19;
-inline constexpr int32_t kEnteteHttpAcceptEncoding = 22;
-inline constexpr int32_t kEnteteHttpLocation = 23;   // response
-inline constexpr int32_t kEnteteHttpServer = 26;     // response
-inline constexpr int32_t kEnteteHttpHost = 28;             // request
-inline constexpr int32_t kEnteteHttpETag = 22;             // response
-inline constexpr int32_t kEnteteHttpVary = 28;             // response
-inline constexpr int32_t kEnteteHttpIfModifiedSince = 30;  // request
-inline constexpr int32_t kEnteteHttpIfNoneMatch = 31;      // request
+// The known headers the server's code names, typed by side
+// (platform/reseau/ApiServeurHttp.h): the first twenty serve both, a
+// request header is not accepted where a response header is asked for, nor
+// the reverse.
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpCacheControl{0};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpConnection{1};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpPragma{4};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpTransferEncoding{6};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpContentLength{11};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpContentType{12};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpContentEncoding{13};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpExpires{18};
+inline constexpr platform::TEnteteGeneralHttp kEnteteHttpLastModified{19};
+inline constexpr platform::EnteteRequeteHttp kEnteteHttpAcceptEncoding{22};
+inline constexpr platform::EnteteRequeteHttp kEnteteHttpHost{28};
+inline constexpr platform::EnteteRequeteHttp kEnteteHttpIfModifiedSince{30};
+inline constexpr platform::EnteteRequeteHttp kEnteteHttpIfNoneMatch{31};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpETag{22};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpLocation{23};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpRetryAfter{25};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpServer{26};
+inline constexpr platform::EnteteReponseHttp kEnteteHttpVary{28};
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
+
+// The request body bytes all the exchanges of the process hold in memory at
+// once. A body past kSeuilCorpsEnFichierHttp, or one that would pass the
+// bound, goes on in an unnamed temporary file (platform::TFichierAnonyme);
+// the bodies in files have a bound of their own, past which a body is
+// refused (503, its connection closed) rather than awaited: its peer goes on
+// sending meanwhile, and bodies are read on one I/O thread that must not
+// stall for the others.
+inline constexpr int64_t kTailleMaxCorpsEnMemoireHttp = int64_t{64} << 20;
+inline constexpr int64_t kTailleMaxCorpsEnFichiersHttp = int64_t{4} << 30;
+inline constexpr std::size_t kSeuilCorpsEnFichierHttp = std::size_t{1} << 20;
+// The bounds in force (the constants unless a test lowers them) and the
+// bytes held now.
+int64_t LimiteCorpsEnMemoireHttp();
+void SetLimiteCorpsEnMemoireHttp(int64_t ALimite);
+int64_t CorpsEnMemoireHttp();
+int64_t LimiteCorpsEnFichiersHttp();
+void SetLimiteCorpsEnFichiersHttp(int64_t ALimite);
+int64_t CorpsEnFichiersHttp();
 
 class TEchangeServeurHttp : public TObjetInterfacable {
   QL_CLASSE(TEchangeServeurHttp, TObjetInterfacable)
 
  public:
   TEchangeServeurHttp() : TObjetInterfacable(true) {}
+  // Gives the body's bytes back to the process's bounds.
+  ~TEchangeServeurHttp() override;
 
   // The request buffer; resizing keeps its bytes and adds zeros.
   uint8_t* TamponRequete() { return FTamponRequete.data(); }
@@ -74,9 +101,8 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   uint64_t GetIdRequete() const;
   // The request as read from the buffer; false when it holds none.
   [[nodiscard]] bool TryGetRequete(platform::TRequeteHttpRecue& ARequete) const;
-  // A known request header by the API's number (0 to 40), from ANSI; empty
-  // when absent.
-  String GetEnteteRequete(int32_t ANumero) const;
+  // A known request header, from ANSI; empty when absent.
+  String GetEnteteRequete(platform::EnteteRequeteHttp AEntete) const;
   // The first other request header of that name (any case); empty when none.
   String GetEnteteRequeteParNom(StringView ANom) const;
   // "HttpHeaderHost : value" and the separator ("\r\n" when empty) for each
@@ -85,10 +111,10 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // "Name : value\r\n" for each other request header, in arrival order.
   String GetEntetesInconnusEnTexte() const;
 
-  // Known response headers by the API's number (0 to 29), in ASCII: a
-  // character outside ASCII is sent as "?".
-  String GetEnteteReponse(int32_t ANumero) const;
-  void SetEnteteReponse(int32_t ANumero, StringView AValeur);
+  // Known response headers, in ASCII: a character outside ASCII is sent as
+  // "?".
+  String GetEnteteReponse(platform::EnteteReponseHttp AEntete) const;
+  void SetEnteteReponse(platform::EnteteReponseHttp AEntete, StringView AValeur);
   void SetEnteteReponseEtendue(TypeAutreEnteteReponseHttp AEntete, StringView AValeur);
   // Last-Modified and Expires as RFC 1123 dates.
   void SetDerniereModification(TDateTime ADate);
@@ -101,15 +127,28 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   const std::vector<uint8_t>& CorpsReponse() const { return FCorpsReponse; }
 
   // Appends ACompte bytes of the chunk buffer to the received body (nothing
-  // for 0 or less; at most the chunk buffer's size).
+  // for 0 or less; at most the chunk buffer's size): in memory, or in a
+  // temporary file past kSeuilCorpsEnFichierHttp or the process's memory
+  // bound. Past the bound of bodies in files, or when the file cannot be
+  // written, the body is dropped and refused.
   void AjouterDonneesRecues(int64_t ACompte);
-  const std::vector<uint8_t>& CorpsRecu() const { return FCorpsRecu; }
+  // The body received, in memory or mapped from its file: valid until the
+  // next AjouterDonneesRecues or the exchange's end. Raises
+  // platform::ErreurPlateforme when the file cannot be mapped.
+  std::span<const uint8_t> CorpsRecu() const;
+  uint64_t TailleCorpsRecu() const;
+  // The body is held in a temporary file.
+  bool CorpsEnFichier() const { return FCorpsFichier != nullptr; }
+  // The body passed the process's bound of bodies in files
+  // (LimiteCorpsEnFichiersHttp), or its file could not be written: what it
+  // held is freed and the I/O thread reads no further.
+  bool CorpsRefuseFauteDeMemoire() const { return FCorpsRefuse; }
   // The most body bytes the request may bring (negative: no bound). Once
   // the body received passes it, the I/O thread reads no further and hands
   // the exchange over as it is.
   void SetTailleMaxCorps(int64_t ATaille) { FTailleMaxCorps = ATaille; }
   bool CorpsDepasseLimite() const {
-    return FTailleMaxCorps >= 0 && FCorpsRecu.size() > static_cast<uint64_t>(FTailleMaxCorps);
+    return FCorpsRefuse || (FTailleMaxCorps >= 0 && TailleCorpsRecu() > static_cast<uint64_t>(FTailleMaxCorps));
   }
 
   // Closes the connection after the response.
@@ -143,13 +182,26 @@ class TEchangeServeurHttp : public TObjetInterfacable {
 
   // Clears what a derived exchange keeps for one request.
   virtual void ViderContexte() {}
-  // Answers 500 with an XHTML page holding AMessage.
+  // Answers 500 with a generic XHTML page; AMessage, the detail, is traced
+  // and never sent.
   virtual void RepondreErreur(const String& AMessage);
 
  private:
+  // Gives back what memory held of the body.
+  void LibererCorpsEnMemoire();
+  // Moves the body into a temporary file.
+  void PasserCorpsEnFichier();
+  void RefuserCorps();
+
   std::vector<uint8_t> FTamponRequete;
   std::vector<uint8_t> FTamponMorceau;
   std::vector<uint8_t> FCorpsRecu;
+  // The bytes of FCorpsRecu, or of FCorpsFichier, counted in the process's
+  // bounds.
+  int64_t FOctetsReserves = 0;
+  int64_t FOctetsReservesFichier = 0;
+  bool FCorpsRefuse = false;
+  std::unique_ptr<platform::TFichierAnonyme> FCorpsFichier;
   std::vector<uint8_t> FCorpsReponse;
   uint16_t FStatut = 0;
   std::string FRaison;

@@ -1,5 +1,6 @@
 #include "web/http/ServeurConnexionHttp.h"
 
+#include <new>
 #include <utility>
 
 #include "framework/base/Comparaisons.h"
@@ -9,6 +10,7 @@
 #include "framework/internet/MIME.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/texte/Chaine.h"
+#include "web/http/soap/TraitementRequeteWsdl.h"
 
 namespace ql {
 
@@ -100,6 +102,9 @@ void TServeurConnexionHttp::TraiterEntetesRequete(TEchangeServeurHttp* AEchange)
   bool enregistrer = true;
   try {
     enregistrer = PasseEntetes(echange);
+  } catch (const std::bad_alloc&) {
+    // Memory exhausted is not one request's failure.
+    throw;
   } catch (const std::exception& e) {
     TraiterException(echange, "TraiterEntetesRequete", e);
   }
@@ -111,6 +116,9 @@ void TServeurConnexionHttp::TraiterCorpsRequete(TEchangeServeurHttp* AEchange) {
   TEchangeConnexionHttp& echange = static_cast<TEchangeConnexionHttp&>(*AEchange);
   try {
     PasseCorps(echange);
+  } catch (const std::bad_alloc&) {
+    // Memory exhausted is not one request's failure.
+    throw;
   } catch (const std::exception& e) {
     TraiterException(echange, "TraiterCorpsRequete", e);
   }
@@ -133,11 +141,14 @@ bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
   } else if (!AEchange.EstSousRacine()) {
     AEchange.RepondreNonTrouve();
   } else if (!AEchange.GetRacine().empty() && AEchange.GetUrlRelative().empty()) {
-    // The root without its final "/": one redirect, query kept.
-    const String url = AEchange.GetUrlComplete();
-    const size_t finChemin = url.find_first_of(u"?#");
-    AEchange.Rediriger(finChemin == String::npos ? url + u"/"
-                                                 : url.substr(0, finChemin) + u"/" + url.substr(finChemin));
+    // The root without its final "/": one redirect, query kept, to the
+    // public URL (a Host header that is no well-formed host is not written
+    // into the answer).
+    // The path stays as the client wrote it: the root, in any case.
+    const String racine = TTraitementRequeteWsdl::UrlPublique(AEchange);
+    const String& requete = AEchange.Requete;
+    AEchange.Rediriger(racine.substr(0, racine.size() - AEchange.GetRacine().size()) + AEchange.GetChemin() + u"/" +
+                       (requete.empty() ? String() : u"?" + requete));
     return false;
   } else if (!VerbeAccepte(verbe)) {
     // Not routed, and its body is never read.
@@ -185,12 +196,21 @@ void TServeurConnexionHttp::PasseCorps(TEchangeConnexionHttp& AEchange) {
     RepondreNonImplemente(AEchange);
     return;
   }
+  if (AEchange.CorpsRefuseFauteDeMemoire()) {
+    // The bodies in files reached the process's bound, or the disk is full:
+    // the client may come again later.
+    AEchange.RepondreStatut(503);
+    AEchange.SetEnteteReponse(kEnteteHttpRetryAfter, u"5");
+    AEchange.SetDeconnecter(true);
+    FinaliserReponse(AEchange, true);
+    return;
+  }
   if (AEchange.CorpsDepasseLimite()) {
     // The body passed the limit while it arrived (no Content-Length told).
     TSuiviConnexionHttp& suivi = AEchange.GetSuiviConnexion();
     if (suivi.Erreur.empty()) {
       suivi.Erreur = Format(ServeurConnexionHttp_RS_ContentLengthTropGrand_D,
-                            static_cast<int64_t>(AEchange.GetDonneesPostees().size()));
+                            static_cast<int64_t>(AEchange.TailleCorpsRecu()));
     }
     AEchange.RepondreInterdit();
     AEchange.SetDeconnecter(true);
@@ -244,7 +264,7 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
     std::vector<uint8_t> octets;
     const String& type = AEchange.GetTypeContenu();
     if ((!type.empty() && !EstTypeCompressible(type)) || FCompresseurs == nullptr) {
-      octets = AEchange.GetFluxReponse();
+      octets = AEchange.PrendreFluxReponse();  // moved, not copied
     } else {
       String format;
       bool compresse = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -34,6 +35,26 @@ TEST(MappageFichier, MapsTheWholeFileOrRefusesWhatIsNotOne) {
 
   EXPECT_EQ(CodeErreurMappage((dossier.Chemin() / "absent").string()), platform::ERROR_FILE_NOT_FOUND);
   EXPECT_NE(CodeErreurMappage(dossier.Chemin().string()), 0);
+}
+
+TEST(FichierAnonyme, HoldsItsBytesWithoutANameAndReadsThemBackWhole) {
+  const TDossierTemporaireTest dossier;
+  std::string attendu;
+  {
+    platform::TFichierAnonyme fichier(dossier.Chemin().string());
+    EXPECT_TRUE(fichier.Octets().empty());
+    for (int i = 0; i < 40; ++i) {
+      const std::string bloc(50000, static_cast<char>('a' + i % 26));
+      fichier.Ajouter(reinterpret_cast<const uint8_t*>(bloc.data()), bloc.size());
+      attendu += bloc;
+      if (i == 20) EXPECT_EQ(fichier.Octets().size(), attendu.size()) << "read back between two appends";
+    }
+    EXPECT_EQ(fichier.Taille(), attendu.size());
+    const std::span<const uint8_t> octets = fichier.Octets();
+    EXPECT_EQ(std::string(octets.begin(), octets.end()), attendu);
+    EXPECT_TRUE(std::filesystem::is_empty(dossier.Chemin())) << "the file never has a name";
+  }
+  EXPECT_THROW(platform::TFichierAnonyme((dossier.Chemin() / "absent").string()), platform::ErreurPlateforme);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -108,6 +109,8 @@ class TServeurDeTest {
 
   // Receives that fail (fault injection) once the queue exists.
   uint32_t EchecsAInjecter = 0;
+  // Changes each response before it is sent.
+  std::function<void(TReponseHttpEnvoyee&)> Modifier;
   std::vector<std::string> Traces;
   // The last request received, as copied from its record.
   std::string DernierVerbe, DerniereUrl, DernierHote, DernierChemin, DerniereRequete;
@@ -199,6 +202,7 @@ class TServeurDeTest {
     reponse.AutresEntetes = {{"X-Vide", ""}, {"X-Chemin", std::string(AEchange->Requete.Chemin)}};
     reponse.Corps = reinterpret_cast<const uint8_t*>(AEchange->Reponse.data());
     reponse.TailleCorps = AEchange->Reponse.size();
+    if (Modifier) Modifier(reponse);
     const int32_t code = EnvoyerReponseHttp(FBoucle, FFile, AEchange->Requete.IdRequete,
                                             HTTP_SEND_RESPONSE_FLAG_BUFFER_DATA, reponse,
                                             [this, AEchange](int32_t ACode, uint32_t) {
@@ -289,6 +293,130 @@ TEST_F(ApiServeurHttp, AnswersAGetWithTheRequestRecordFilled) {
   EXPECT_EQ(serveur.DerniereAdresseDistante.rfind("127.0.0.1:", 0), 0u);
   const std::vector<std::pair<std::string, std::string>> autres = {{"X-Premier", "1"}, {"X-Second", "2"}};
   EXPECT_EQ(serveur.DerniersAutres, autres);
+}
+
+TEST_F(ApiServeurHttp, AResponseTextHoldingALineBreakOrANulIsRefusedWithABare500) {
+  TServeurDeTest& serveur = Demarrer();
+  const struct {
+    const char* Cas;
+    std::function<void(TReponseHttpEnvoyee&)> Modifier;
+  } cas[] = {
+      {"reason CR LF", [](TReponseHttpEnvoyee& R) { R.Raison = "OK\r\nSet-Cookie: injecte=1"; }},
+      {"known header LF", [](TReponseHttpEnvoyee& R) { R.EntetesConnus[12] = "text/plain\nSet-Cookie: injecte=1"; }},
+      {"known header CR", [](TReponseHttpEnvoyee& R) { R.EntetesConnus[23] = "/a/\rSet-Cookie: injecte=1"; }},
+      {"other header NUL", [](TReponseHttpEnvoyee& R) { R.AutresEntetes.emplace_back("X-Nul", std::string("a\0b", 3)); }},
+      {"other header CR LF",
+       [](TReponseHttpEnvoyee& R) { R.AutresEntetes.emplace_back("X-Retour", "a\r\n\r\n<html>injecte</html>"); }},
+      {"other header name", [](TReponseHttpEnvoyee& R) { R.AutresEntetes.emplace_back("X-Nom\r\nSet-Cookie", "1"); }},
+      {"other header name colon", [](TReponseHttpEnvoyee& R) { R.AutresEntetes.emplace_back("Set-Cookie: a", "1"); }},
+  };
+  std::size_t echecs = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    serveur.Modifier = c.Modifier;
+    const std::string sortie = Executer({"curl", "-s", "-i", Url("/a/chemin")});
+    EXPECT_EQ(sortie.rfind("HTTP/1.1 500 Internal Server Error\r\n", 0), 0u) << sortie;
+    EXPECT_EQ(sortie.find("injecte"), std::string::npos) << sortie;
+    EXPECT_EQ(sortie.find("ok /a/chemin"), std::string::npos) << "the body goes with the refused headers";
+    EXPECT_TRUE(Tourner([&] { return serveur.Compter("echec envoi") == echecs + 1; }));
+    echecs = serveur.Compter("echec envoi");
+  }
+  // A clean response on the same server is sent as it is.
+  serveur.Modifier = nullptr;
+  EXPECT_NE(Executer({"curl", "-s", "-i", Url("/a/chemin")}).find("ok /a/chemin"), std::string::npos);
+}
+
+// Hostile requests sent as raw bytes, the sending side then closed: what
+// the server answers. A request hidden in another's body (smuggled) must
+// never be answered: "ok /a/passager" never appears.
+TEST_F(ApiServeurHttp, HostileBytesAreRefusedAndNothingIsSmuggled) {
+  TServeurDeTest& serveur = Demarrer();
+  // The bytes go through a file: ten thousand headers pass what one argument
+  // may hold.
+  const auto envoyer = [&](const std::string& AOctets) {
+    const std::string chemin = (FDossier.Chemin() / "requete.bin").string();
+    std::ofstream(chemin, std::ios::binary | std::ios::trunc) << AOctets;
+    return Executer(ClientPython(FPort, "brut", chemin));
+  };
+  const std::string passager = "GET /a/passager HTTP/1.1\r\nHost: h\r\n\r\n";
+  std::string dixMille;
+  for (int i = 0; i < 10000; ++i) dixMille += "a" + std::to_string(i) + ":b\r\n";
+  const struct {
+    const char* Cas;
+    std::string Octets;
+    const char* Attendu;  // the start of the answer; "" for none
+  } cas[] = {
+      {"length then transfer coding",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + passager,
+       "HTTP/1.1 400"},
+      {"transfer coding then length",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + passager,
+       "HTTP/1.1 400"},
+      {"transfer coding not ending chunked, with a length",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked,x\r\nContent-Length: 3\r\n\r\n0\r\n\r\n" + passager,
+       "HTTP/1.1 400"},
+      {"transfer coding not ending chunked",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n" + passager,
+       "HTTP/1.1 400"},
+      {"transfer coding in two headers, with a length",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n"
+       "Content-Length: 5\r\n\r\n0\r\n\r\n" + passager,
+       "HTTP/1.1 400"},
+      {"blank before the colon",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding : chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + passager,
+       "HTTP/1.1 400"},
+      {"two differing lengths",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nContent-Length: 0\r\nContent-Length: " + std::to_string(passager.size()) +
+           "\r\n\r\n" + passager,
+       "HTTP/1.1 400"},
+      {"two equal lengths",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc" + passager,
+       "HTTP/1.1 400"},
+      {"negative length", "POST /a/x HTTP/1.1\r\nHost: h\r\nContent-Length: -1\r\n\r\n" + passager, "HTTP/1.1 400"},
+      {"signed length", "POST /a/x HTTP/1.1\r\nHost: h\r\nContent-Length: +3\r\n\r\nabc" + passager, "HTTP/1.1 400"},
+      {"chunk longer than what follows",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n40\r\nabc\r\n0\r\n\r\n" + passager, ""},
+      {"chunk size past 64 bits",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffffffff\r\nabc\r\n0\r\n\r\n" +
+           passager,
+       ""},
+      {"chunk size not hexadecimal",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n" + passager, ""},
+      {"chunk without its line end",
+       "POST /a/x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX0\r\n\r\n" + passager, ""},
+      {"header block past the cap", "GET /a/x HTTP/1.1\r\nHost: h\r\nX-Grand: " + std::string(70000, 'x') + "\r\n\r\n",
+       "HTTP/1.1 431"},
+      {"ten thousand headers", "GET /a/x HTTP/1.1\r\nHost: h\r\n" + dixMille + "\r\n", "HTTP/1.1 431"},
+      {"bare line feed in a header", "GET /a/x HTTP/1.1\r\nHost: h\r\nX-A: a\nSet-Cookie: x=1\r\n\r\n" + passager,
+       "HTTP/1.1 400"},
+      // A folded line reads as one value, its break made a blank.
+      {"folded header", "GET /a/x HTTP/1.1\r\nHost: h\r\nX-A: a\r\n Set-Cookie: x=1\r\n\r\n", "HTTP/1.1 200"},
+      {"NUL in a header", std::string("GET /a/x HTTP/1.1\r\nHost: h\r\nX-A: a\0b\r\n\r\n", 40) + passager,
+       "HTTP/1.1 400"},
+      {"two Host headers", "GET /a/x HTTP/1.1\r\nHost: h\r\nHost: autre\r\n\r\n" + passager, "HTTP/1.1 400"},
+      {"Host with a path", "GET /a/x HTTP/1.1\r\nHost: h/a?\r\n\r\n" + passager, "HTTP/1.1 400"},
+      {"Host with a blank", "GET /a/x HTTP/1.1\r\nHost: h h\r\n\r\n" + passager, "HTTP/1.1 400"},
+      {"blank in the target", "GET /a/x y HTTP/1.1\r\nHost: h\r\n\r\n" + passager, "HTTP/1.1 400"},
+      {"CR in the target", "GET /a/x\ry HTTP/1.1\r\nHost: h\r\n\r\n" + passager, "HTTP/1.1 400"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    const std::string sortie = envoyer(c.Octets);
+    if (*c.Attendu)
+      EXPECT_EQ(sortie.rfind(c.Attendu, 0), 0u) << sortie.substr(0, 200);
+    else
+      EXPECT_EQ(sortie.find("HTTP/1.1"), std::string::npos) << sortie.substr(0, 200);
+    EXPECT_EQ(sortie.find("HTTP/1.1", 1), std::string::npos) << "one answer at most: " << sortie.substr(0, 400);
+    EXPECT_EQ(sortie.find("passager"), std::string::npos);
+    EXPECT_NE(sortie.find("\nfermee"), std::string::npos) << "the connection closes";
+  }
+  // The same server still answers well-formed requests, pipelined after a
+  // body.
+  const std::string sortie =
+      envoyer("POST /a/x HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\n\r\nabcGET /a/suivant HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_NE(sortie.find(Sha256Hexa("abc")), std::string::npos) << sortie;
+  EXPECT_NE(sortie.find("ok /a/suivant"), std::string::npos) << sortie;
+  EXPECT_EQ(serveur.Compter("echec envoi"), 0u);
 }
 
 TEST_F(ApiServeurHttp, KeepsAConnectionAliveUntilAskedToClose) {

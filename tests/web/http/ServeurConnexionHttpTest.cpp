@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,9 +26,13 @@
 #include "platform/reseau/Sddl.h"
 #include "web/http/CompresseurHttp.h"
 #include "tests/commun/ClientCurlDeTest.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalMemoire.h"
+#include "tests/commun/PicMemoire.h"
 #include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/web/http/EchangeConnexionHttpDeTest.h"
 
 namespace ql::test_ServeurConnexionHttp {
 namespace {
@@ -285,6 +290,35 @@ TEST_F(ServeurConnexionHttp, PathsOutsideTheRootAndTheRootWithoutSlashAreAnswere
   }
 }
 
+TEST_F(ServeurConnexionHttp, TheRootsRedirectNamesTheHostOnlyWhenItIsWellFormed) {
+  Demarrer();
+  const std::string locale = Url("/kx/administration/controleur/?a=1");
+  // A Host that is no URI host is refused before any handler (400); one the
+  // URI allows but a public URL does not is replaced by the local address.
+  const struct {
+    const char* Hote;
+    int Code;
+    std::string Location;
+  } cas[] = {
+      {"autre.example:81", 301, "http://autre.example:81/kx/administration/controleur/?a=1"},
+      {"autre.example", 301, "http://autre.example/kx/administration/controleur/?a=1"},
+      {"a--b.example", 301, locale},
+      {"a_b.example", 301, locale},
+      {"x'y", 301, locale},
+      {"attaquant.example/piege?", 400, ""},
+      {"attaquant.example@x", 400, ""},
+      {"a\"b", 400, ""},
+      {"a b", 400, ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Hote);
+    const TReponseCurl reponse =
+        Demander({"-H", std::string("Host: ") + c.Hote}, Url("/kx/administration/controleur?a=1"));
+    EXPECT_EQ(reponse.Code, c.Code);
+    EXPECT_EQ(reponse.Entete("location"), c.Location);
+  }
+}
+
 TEST_F(ServeurConnexionHttp, VerbsOutsideTheSetAreAnsweredAtOnceWithoutReadingTheirBody) {
   Demarrer();
   const std::string gros = Fichier("gros.bin", 50u << 20);
@@ -396,6 +430,151 @@ TEST_F(ServeurConnexionHttp, ARaisingHandlerGivesTheErrorAnswerAndOneJsonLineAnd
     EXPECT_EQ(StringVersUtf8(FJournalHttp->Reponses.back().Erreur), "");
   }
   OptionsLibrairies().debug = debug;
+}
+
+TEST_F(ServeurConnexionHttp, MemoryExhaustedInAHandlerIsNotTakenForTheRequestsFailure) {
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/memoire", std::make_unique<TTraitementFonction>([](TEchangeConnexionHttp&) {
+                               throw std::bad_alloc();
+                             }));
+  FServeur = CreerServeur();
+  FServeur->SetRacine(kRacine);
+  test::TRequeteDeTest requete;
+  requete.Racine = kRacine;
+  requete.Chemin = "/kx/administration/controleur/memoire";
+  requete.AdresseLocale = requete.AdresseDistante = platform::AdresseDepuisOctets({127, 0, 0, 1}, 8080);
+  IPtr<TEchangeConnexionHttp> echange = test::EchangeDeTest(requete);
+  EXPECT_THROW(FServeur->TraiterEntetesRequete(echange.Get()), std::bad_alloc);
+  // Another failure stays the request's own: its answer, nothing raised.
+  requete.Chemin = "/kx/administration/controleur/leve";
+  IPtr<TEchangeConnexionHttp> autre = test::EchangeDeTest(requete);
+  EXPECT_NO_THROW(FServeur->TraiterEntetesRequete(autre.Get()));
+  EXPECT_NE(autre->GetStatut(), 0);
+}
+
+TEST_F(ServeurConnexionHttp, BodiesGoToFilesPastTheMemoryBoundAndAre503PastTheFilesBound) {
+  // Process-wide: lowered for this test, put back at its end.
+  struct TLimites {
+    const int64_t Memoire = LimiteCorpsEnMemoireHttp();
+    const int64_t Fichiers = LimiteCorpsEnFichiersHttp();
+    TLimites() {
+      SetLimiteCorpsEnMemoireHttp(int64_t{256} << 10);
+      SetLimiteCorpsEnFichiersHttp(int64_t{4} << 20);
+    }
+    ~TLimites() {
+      SetLimiteCorpsEnMemoireHttp(Memoire);
+      SetLimiteCorpsEnFichiersHttp(Fichiers);
+    }
+  } limites;
+  Demarrer();
+  const struct {
+    const char* Cas;
+    std::size_t Taille;
+    int Code;
+  } cas[] = {
+      {"in memory", 200u << 10, 200},
+      {"past the memory bound, in a file", 512u << 10, 200},
+      {"past the threshold, in a file", 3u << 20, 200},
+      {"past the files' bound", 5u << 20, 503},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    const std::string corps = Fichier("envoi-" + std::to_string(c.Taille) + ".bin", c.Taille);
+    const TReponseCurl reponse = Demander({"--data-binary", "@" + corps}, UrlRacine("/ouvert"));
+    EXPECT_EQ(reponse.Code, c.Code);
+    if (c.Code == 200) {
+      EXPECT_EQ(reponse.Corps, "recu " + std::to_string(c.Taille));
+    } else {
+      EXPECT_EQ(reponse.Entete("retry-after"), "5");
+      EXPECT_EQ(reponse.Entete("connection"), "close");
+      ASSERT_FALSE(FJournalHttp->Reponses.empty());
+      EXPECT_EQ(FJournalHttp->Reponses.back().OctetsRecus, 0u) << "what the body held is freed at once";
+    }
+  }
+  EXPECT_TRUE(test::TournerServicesJusqua([] { return CorpsEnMemoireHttp() == 0 && CorpsEnFichiersHttp() == 0; }));
+}
+
+// A child copy serves 100 uploads sent at once and reports how much its peak
+// resident memory grew meanwhile.
+TEST_F(ServeurConnexionHttp, DISABLED_RoleUploadsAtOnce) {
+  test::LimiterDureeRoleEnfant(300);
+  Demarrer();
+  const int64_t avant = test::PicMemoireResidente();
+  test::SignalerAuParent(std::to_string(FPort));
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return FJournalHttp->Reponses.size() >= 100; }));
+  test::SignalerAuParent(std::to_string(test::PicMemoireResidente() - avant));
+}
+
+// 100 bodies past the threshold arrive at once: each goes to a file, and
+// what memory holds stays within the bound of bodies in memory
+// (kTailleMaxCorpsEnMemoireHttp) plus what each connection holds under the
+// sanitizer (its parser, header buffer and reads: about 0.4 MiB measured,
+// 0.5 MiB allowed). Bodies just past the threshold, so that the test stays
+// within its CPU time under the sanitizer; the end-to-end suite sends 200 of
+// 5 MiB (tests/bout-en-bout/TeleversementsTest.cpp).
+TEST(ServeurConnexionHttpMemoire, AHundredUploadsAtOnceStayUnderTheBound) {
+  constexpr std::size_t kTailleTeleversement = kSeuilCorpsEnFichierHttp + (64u << 10);
+  static_assert(kTailleTeleversement > kSeuilCorpsEnFichierHttp);
+  const std::unique_ptr<platform::TProcessusEnfant> enfant =
+      test::LancerRoleEnfantPourPicMemoire("ServeurConnexionHttp.DISABLED_RoleUploadsAtOnce");
+  const std::optional<std::string> port = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(port.has_value());
+  {
+    test::TProgrammeEnFond client("/usr/bin/env",
+                                  {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
+                                   *port, "televersements", "100", std::to_string(kTailleTeleversement),
+                                   "/kx/administration/controleur/ouvert"});
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!client.Fini() && std::chrono::steady_clock::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(client.Fini());
+    EXPECT_EQ(client.Sortie(), "200:100 503:0 autres:0 sans:0\n");
+  }
+  const std::optional<std::string> croissance = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(croissance.has_value());
+  EXPECT_EQ(enfant->Attendre(), 0);
+  const int64_t borne = kTailleMaxCorpsEnMemoireHttp + 100 * (int64_t{512} << 10);
+  EXPECT_LT(std::stoll(*croissance), borne) << *croissance;
+}
+
+// A child copy answers one GET with a body of 32 MiB that is not compressed
+// and reports how much its peak resident memory grew meanwhile.
+TEST_F(ServeurConnexionHttp, DISABLED_RoleLargeResponse) {
+  test::LimiterDureeRoleEnfant(120);
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/grand", std::make_unique<TTraitementFonction>([](TEchangeConnexionHttp& AEchange) {
+                               AEchange.SetTypeContenu(u"image/png");  // not compressed
+                               AEchange.SetFluxReponse(std::vector<uint8_t>(32u << 20, 'g'));
+                             }));
+  Demarrer();
+  const int64_t avant = test::PicMemoireResidente();
+  test::SignalerAuParent(std::to_string(FPort));
+  // The parent asks a second page once the first arrived whole.
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return FJournalHttp->Reponses.size() >= 2; }));
+  test::SignalerAuParent(std::to_string(test::PicMemoireResidente() - avant));
+}
+
+// The body a handler composes is handed on, never copied whole: neither by
+// the response's completion nor by the server layer, which writes it from
+// the exchange's memory. The peak grows by the body once and a little.
+TEST(ServeurConnexionHttpMemoire, ALargeResponseIsNotCopiedOnItsWay) {
+  const std::unique_ptr<platform::TProcessusEnfant> enfant =
+      test::LancerRoleEnfantPourPicMemoire("ServeurConnexionHttp.DISABLED_RoleLargeResponse");
+  const std::optional<std::string> port = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(port.has_value());
+  const std::string base = "http://127.0.0.1:" + *port + "/kx/administration/controleur";
+  for (const auto& [chemin, attendu] : {std::pair<std::string, std::string>{"/grand", "200 " + std::to_string(32u << 20)},
+                                        {"/public", "200 13"}}) {
+    test::TProgrammeEnFond curl("/usr/bin/curl", {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w",
+                                                  "%{http_code} %{size_download}", base + chemin});
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!curl.Fini() && std::chrono::steady_clock::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(curl.Fini());
+    EXPECT_EQ(curl.Sortie(), attendu + "\n");
+  }
+  const std::optional<std::string> croissance = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(croissance.has_value());
+  EXPECT_EQ(enfant->Attendre(), 0);
+  EXPECT_LT(std::stoll(*croissance), int64_t{48} << 20) << *croissance;
 }
 
 TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {

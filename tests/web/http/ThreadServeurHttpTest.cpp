@@ -65,7 +65,7 @@ class TPrincipalDeTest final
     Repondre(*AEchange, "ok " + chemin + "\n");
   }
   void TraiterCorpsRequete(TEchangeServeurHttp* AEchange) override {
-    const String empreinte = TableauOctetsEnHexa(HacherSHA256(AEchange->CorpsRecu()), false);
+    const String empreinte = TableauOctetsEnHexa(HacherSHA256(std::vector<uint8_t>(AEchange->CorpsRecu().begin(), AEchange->CorpsRecu().end())), false);
     Repondre(*AEchange, StringVersUtf8(empreinte) + "\n");
   }
   // The requests held back go back unhandled.
@@ -222,12 +222,14 @@ TEST_F(ThreadServeurHttp, ServesRequestsThroughTheMainThread) {
   EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
 }
 
-TEST_F(ThreadServeurHttp, AFailingHandlingIsAnsweredWithTheErrorPage) {
+TEST_F(ThreadServeurHttp, AFailingHandlingIsAnsweredWithAGenericErrorPage) {
   Demarrer(FPrefixe);
   ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
   const std::string sortie = Executer({"curl", "-s", "-i", Url("/a/panne")});
   EXPECT_NE(sortie.find("HTTP/1.1 500 Internal Server Error"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("<p>Panne &lt;b&gt;grave&lt;/b&gt; &amp; \"r\xc3\xa9" "elle\"</p>"), std::string::npos);
+  // The failure's text is traced, never sent: the client may hold no session.
+  EXPECT_NE(sortie.find("<p>Internal Server Error</p>"), std::string::npos) << sortie;
+  EXPECT_EQ(sortie.find("Panne"), std::string::npos) << sortie;
   ASSERT_EQ(FPrincipal->Levees.size(), 1u);
 }
 

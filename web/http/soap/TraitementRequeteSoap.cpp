@@ -129,7 +129,8 @@ void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
     }
     AvantInvocation(AEchange, action);
     const TypeOptionsLibrairiesServiceWeb options = OptionsLibrairies().ServiceWeb;
-    TFluxLectureOctets requete(AEchange.GetDonneesPostees());
+    const std::span<const uint8_t> corps = AEchange.GetDonneesPostees();
+    TFluxLectureOctets requete(corps.data(), static_cast<int64_t>(corps.size()));
     if (options.ValiderRequetes) {
       try {
         ValiderSchema(requete);

@@ -176,7 +176,7 @@ class TServeurHttpGereDeTest final : public TGestionServeurHttp {
 // root; AEntetesConnus: known request headers by number.
 inline IPtr<TEchangeConnexionHttp> EchangeGetDeTest(
     const std::string& AChemin, const String& AAdresseClient, String ARacine = {},
-    const std::vector<std::pair<int32_t, std::string>>& AEntetesConnus = {}) {
+    const std::vector<std::pair<platform::EnteteRequeteHttp, std::string>>& AEntetesConnus = {}) {
   platform::TRequeteHttpRecue requete;
   requete.IdRequete = 1;
   requete.Verbe = platform::VerbeHttp::Get;
@@ -186,7 +186,7 @@ inline IPtr<TEchangeConnexionHttp> EchangeGetDeTest(
   const std::string chemin = AChemin.substr(0, AChemin.find('?'));
   requete.UrlComplete = url;
   requete.Chemin = chemin;
-  for (const auto& [numero, valeur] : AEntetesConnus) requete.EntetesConnus[static_cast<std::size_t>(numero)] = valeur;
+  for (const auto& [numero, valeur] : AEntetesConnus) requete.EntetesConnus[platform::IndiceEnteteHttp(numero)] = valeur;
   const std::vector<uint8_t> enregistrement = platform::EcrireRequeteHttpRecue(requete);
   IPtr<TEchangeConnexionHttp> echange = Creer<TEchangeConnexionHttp>(std::move(ARacine), nullptr);
   echange->SetTailleTamponRequete(platform::kTailleTamponRequeteHttp);

@@ -209,24 +209,30 @@ TEST_F(TraitementRequeteWsdlServi, ThePortAddressIsTheRequestsPublicUrl) {
 }
 
 TEST_F(TraitementRequeteWsdlServi, AHostThatIsNoWellFormedHostGivesWayToTheLocalAddress) {
+  // A Host outside the URI's grammar is refused by the server itself (400);
+  // the others reach the handler.
   const struct {
     const char* Hote;  // the Host header as curl sends it
-    std::string Adresse;
+    std::string Adresse;  // empty: refused
   } cas[] = {
       {"Serveur.Exemple.fr", "http://Serveur.Exemple.fr"},
       {"name:80", "http://name"},
       {"10.0.0.7:81", "http://10.0.0.7:81"},
       {"[2001:db8::1]:8443", "http://[2001:db8::1]:8443"},
-      {"\"><x>", AdresseLocale()},
-      {"a\"b", AdresseLocale()},
+      {"\"><x>", ""},
+      {"a\"b", ""},
       {"h&amp;", AdresseLocale()},
       {"nom_hote:8080", AdresseLocale()},
       {"xn--bcher-kva.example", AdresseLocale()},
-      {"user@name", AdresseLocale()},
+      {"user@name", ""},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Hote);
     const test::TReponseCurl reponse = Demander("", {"-H", std::string("Host: ") + c.Hote});
+    if (c.Adresse.empty()) {
+      EXPECT_EQ(reponse.Code, 400);
+      continue;
+    }
     ASSERT_EQ(reponse.Code, 200) << reponse.Corps;
     EXPECT_EQ(tests::VerdictXmllint(reponse.Corps), 0) << reponse.Corps;
     EXPECT_EQ(Lire(reponse.Corps).Adresse, c.Adresse + "/kx/administration/controleur/APropos");

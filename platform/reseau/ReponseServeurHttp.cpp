@@ -1,0 +1,168 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/verb.hpp>
+
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/reseau/ServeurHttpInterne.h"
+
+namespace ql::platform {
+
+namespace http = boost::beast::http;
+
+namespace {
+
+// Whether a header value or a reason may be written on its line: no CR, LF
+// or NUL.
+bool TexteLigneHttpSur(std::string_view ATexte) {
+  return ATexte.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// Whether a header name is a token (RFC 9110).
+bool NomEnteteHttpSur(std::string_view ANom) {
+  constexpr std::string_view kSeparateurs = "\"(),/:;<=>?@[\\]{}";
+  return !ANom.empty() && std::all_of(ANom.begin(), ANom.end(), [&](char c) {
+    return c > 0x20 && c < 0x7F && kSeparateurs.find(c) == std::string_view::npos;
+  });
+}
+
+bool ReponseHttpSure(const TReponseHttpEnvoyee& AReponse) {
+  if (!TexteLigneHttpSur(AReponse.Raison)) return false;
+  for (const std::string& valeur : AReponse.EntetesConnus)
+    if (!TexteLigneHttpSur(valeur)) return false;
+  for (const auto& [nom, valeur] : AReponse.AutresEntetes)
+    if (!valeur.empty() && (!NomEnteteHttpSur(nom) || !TexteLigneHttpSur(valeur))) return false;
+  return true;
+}
+
+}  // namespace
+
+void TConnexionHttp::RepondreEtFermer(unsigned AStatut, std::string_view ARaison) {
+  FMinuterie.cancel();
+  Ecrire(std::make_shared<const std::string>("HTTP/1.1 " + std::to_string(AStatut) + " " + std::string(ARaison) +
+                                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"),
+         [soi = shared_from_this()](const boost::system::error_code&, size_t) { soi->FermerApresEnvoi(); });
+  Armer(FParametres.DelaiCorpsMs);
+}
+
+// Closes after a response: the sending side first, then what the peer
+// still sends is read and dropped for a while (at most 1 MiB), so that a
+// close with bytes unread does not reset the connection before the peer
+// reads the response.
+void TConnexionHttp::FermerApresEnvoi() {
+  if (FFermee) return;
+  if (FTLS) {
+    // The close notification first, as TLS peers expect.
+    auto notification = std::make_shared<std::vector<uint8_t>>();
+    static_cast<void>(FTLS->Fermer());  // the peer's own notification is not awaited
+    FTLS->ExtraireAEnvoyer(*notification);
+    FTLS.reset();
+    if (!notification->empty()) {
+      asio::async_write(FSocket, asio::buffer(*notification),
+                        [soi = shared_from_this(), notification](const boost::system::error_code&, size_t) {
+                          soi->FermerApresEnvoi();
+                        });
+      Armer(FParametres.DelaiCorpsMs);
+      return;
+    }
+  }
+  boost::system::error_code ignore;
+  FSocket.shutdown(tcp::socket::shutdown_send, ignore);
+  FTampon.clear();
+  auto restant = std::make_shared<size_t>(1024 * 1024);
+  auto vider = std::make_shared<std::function<void()>>();
+  *vider = [soi = shared_from_this(), restant, vider]() {
+    if (soi->FFermee || *restant == 0) {
+      soi->Fermer();
+      *vider = nullptr;
+      return;
+    }
+    soi->FSocket.async_read_some(soi->FTampon.prepare(std::min<size_t>(16384, *restant)),
+                                 [soi, restant, vider](const boost::system::error_code& AErreur, size_t ALus) {
+                                   if (AErreur || soi->FFermee) {
+                                     soi->Fermer();
+                                     *vider = nullptr;
+                                     return;
+                                   }
+                                   *restant -= std::min(*restant, ALus);
+                                   (*vider)();
+                                 });
+  };
+  Armer(2000);
+  (*vider)();
+}
+
+void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& AReponse, TTerminaisonCanal AFin) {
+  if (FFermee) {
+    FService.Terminer(std::move(AFin), ERROR_CONNECTION_INVALID, 0);
+    return;
+  }
+  const auto& requete = FAnalyseur->get();
+  // A text that would end its line early (a split response) is refused: the
+  // peer gets a bare 500 and the caller's send fails.
+  const bool sure = ReponseHttpSure(AReponse);
+  const bool fermer = (ADrapeaux & HTTP_SEND_RESPONSE_FLAG_DISCONNECT) != 0 || !requete.keep_alive() ||
+                      !FAnalyseur->is_done() || FFinCorps || !sure;
+  AbandonnerCorps(ERROR_OPERATION_ABORTED);
+  if (FLectureEnCours) {
+    boost::system::error_code ignore;
+    FSocket.cancel(ignore);
+  }
+  if (!sure) {
+    FMinuterie.cancel();
+    auto terminaison = std::make_shared<TTerminaisonCanal>(std::move(AFin));
+    Ecrire(std::make_shared<const std::string>(
+               "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"),
+           [soi = shared_from_this(), terminaison](const boost::system::error_code&, size_t) {
+             (*terminaison)(ERROR_INVALID_PARAMETER, 0);
+             soi->FermerApresEnvoi();
+           });
+    Armer(FParametres.DelaiCorpsMs);
+    return;
+  }
+  std::string sortie = "HTTP/1.1 " + std::to_string(AReponse.Statut) + " " + AReponse.Raison + "\r\n";
+  for (size_t i = 0; i < kNombreEntetesReponseConnus; ++i) {
+    if (AReponse.EntetesConnus[i].empty() || i == 1 || i == 11) continue;  // Connection and length: ours
+    sortie.append(NomEnteteReponseHttp(i)).append(": ").append(AReponse.EntetesConnus[i]).append("\r\n");
+  }
+  for (const auto& [nom, valeur] : AReponse.AutresEntetes) {
+    if (valeur.empty()) continue;
+    sortie.append(nom).append(": ").append(valeur).append("\r\n");
+  }
+  const bool tete = requete.method() == http::verb::head;
+  std::string longueur = AReponse.EntetesConnus[11];
+  if (longueur.empty() || !tete) longueur = std::to_string(AReponse.TailleCorps);
+  sortie.append("Content-Length: ").append(longueur).append("\r\n");
+  if (fermer) sortie.append("Connection: close\r\n");
+  sortie.append("\r\n");
+  auto terminaison = std::make_shared<TTerminaisonCanal>(std::move(AFin));
+  // The body goes from the caller's memory, alive until the completion.
+  Ecrire(std::make_shared<const std::string>(std::move(sortie)), tete ? nullptr : AReponse.Corps,
+         tete ? 0 : AReponse.TailleCorps,
+                    [soi = shared_from_this(), fermer, terminaison](const boost::system::error_code& AErreur,
+                                                                              size_t AEcrits) {
+                      TTerminaisonCanal& fin = *terminaison;
+                      soi->FMinuterie.cancel();
+                      if (AErreur || soi->FFermee) {
+                        fin(AErreur ? CodeAsioHttp(AErreur) : ERROR_CONNECTION_INVALID, 0);
+                        soi->Fermer();
+                        return;
+                      }
+                      fin(ERROR_SUCCESS, static_cast<uint32_t>(AEcrits));
+                      if (fermer)
+                        soi->FermerApresEnvoi();
+                      else
+                        soi->NouvelleRequete();
+                    });
+  Armer(FParametres.DelaiCorpsMs);
+}
+
+std::string_view NomEnteteReponseHttp(std::size_t AIndex) {
+  if (AIndex < 20) return kNomsEntetesRequeteHttp[AIndex];
+  if (AIndex < kNombreEntetesReponseConnus) return kNomsEntetesReponseHttpPropres[AIndex - 20];
+  return {};
+}
+
+}  // namespace ql::platform
