@@ -2,9 +2,10 @@
 // address (public, bodies up to 10 MiB): each body past 1 MiB goes to an
 // unnamed file, and the controller's peak resident memory, read from
 // /proc, grows by less than its bound of bodies in memory
-// (kTailleMaxCorpsEnMemoireHttp) plus what each connection holds. About a
-// minute of CPU under the sanitizer: the run the HTTP tests' smaller one
-// (tests/web/http/ServeurConnexionHttpTest.cpp) stands for.
+// (kTailleMaxCorpsEnMemoireHttp) plus what each connection holds. It runs in
+// the Release build only: under the sanitizer it costs about a minute of
+// CPU, and the HTTP tests' smaller run (tests/web/http/ServeurConnexionHttpTest.cpp)
+// stands for it there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/SanitiseurAdresse.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "web/http/EchangeServeurHttp.h"
 
@@ -43,6 +45,9 @@ int64_t PicMemoireProcessus(int AIdentifiant) {
 class Televersements : public test::TProgrammeBoutEnBoutDeTest {};
 
 TEST_F(Televersements, TwoHundredUploadsOfFiveMiBAtOnceKeepTheControllerUnderItsBound) {
+  if (test::kSousSanitiseurAdresse)
+    GTEST_SKIP() << "a minute of CPU under the sanitizer: the Release run sends the 200 uploads, "
+                    "ServeurConnexionHttp's smaller run stands for them here";
   // Without the sanitizer's quarantine of freed blocks, which would count in
   // the peak otherwise (tests/commun/PicMemoire.h).
   const char* options = std::getenv("ASAN_OPTIONS");
@@ -61,7 +66,7 @@ TEST_F(Televersements, TwoHundredUploadsOfFiveMiBAtOnceKeepTheControllerUnderIts
   ASSERT_EQ(url.rfind(debut, 0), 0u);
   {
     test::TProgrammeEnFond client(
-        "/usr/bin/env", {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
+        "/usr/bin/python3", {"python3", (DossierFixtures() / "client_serveur_http.py").string(),
                          std::to_string(FPort), "televersements", "200", std::to_string(5u << 20),
                          url.substr(debut.size())});
     const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(300);

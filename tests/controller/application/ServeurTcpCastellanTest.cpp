@@ -27,6 +27,7 @@
 #include "platform/reseau/SocketTcp.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
+#include "tests/commun/SanitiseurAdresse.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/application/CopieCastellan.h"
 
@@ -157,17 +158,7 @@ class ServeurTcpCastellan : public ::testing::Test {
 // The crowd: above the usual soft limit of 1024 descriptors either way; the
 // sanitized controller opens each client's channel some times slower, so it
 // gets a smaller one that still outgrows that limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kClientsFoule = 1200;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kClientsFoule = 1200;
-#else
-constexpr int kClientsFoule = 2000;
-#endif
-#else
-constexpr int kClientsFoule = 2000;
-#endif
+constexpr int kClientsFoule = test::kSousSanitiseurAdresse ? 1200 : 2000;
 
 // Started with the usual soft limit of 1024 descriptors, the controller holds
 // 2000 clients at once (1200 sanitized), each on one descriptor and a few KiB, and still

@@ -519,8 +519,8 @@ TEST(ServeurConnexionHttpMemoire, AHundredUploadsAtOnceStayUnderTheBound) {
   const std::optional<std::string> port = test::LigneRoleEnfant(*enfant);
   ASSERT_TRUE(port.has_value());
   {
-    test::TProgrammeEnFond client("/usr/bin/env",
-                                  {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
+    test::TProgrammeEnFond client("/usr/bin/python3",
+                                  {"python3", (DossierFixtures() / "client_serveur_http.py").string(),
                                    *port, "televersements", "100", std::to_string(kTailleTeleversement),
                                    "/kx/administration/controleur/ouvert"});
     const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(240);
