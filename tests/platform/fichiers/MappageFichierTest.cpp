@@ -47,7 +47,9 @@ TEST(FichierAnonyme, HoldsItsBytesWithoutANameAndReadsThemBackWhole) {
       const std::string bloc(50000, static_cast<char>('a' + i % 26));
       fichier.Ajouter(reinterpret_cast<const uint8_t*>(bloc.data()), bloc.size());
       attendu += bloc;
-      if (i == 20) EXPECT_EQ(fichier.Octets().size(), attendu.size()) << "read back between two appends";
+      if (i == 20) {
+        EXPECT_EQ(fichier.Octets().size(), attendu.size()) << "read back between two appends";
+      }
     }
     EXPECT_EQ(fichier.Taille(), attendu.size());
     const std::span<const uint8_t> octets = fichier.Octets();

@@ -442,7 +442,7 @@ struct IServiceDroitsTest : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire), (Ecrire, "AValeur"), (Oublie))
 // Oublie declares no right.
-QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire, TDroitOperation{kNiveauLibre}),
+QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire, TDroitOperation{kNiveauLibre, std::nullopt}),
                             (Ecrire, TDroitOperation{kNiveauSession, TypeCapaciteAdministrationServeur::AdministrerServeur}))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDroitsTest)
 
