@@ -232,8 +232,10 @@ void AppelerSoap(const TFabriqueInvocableSoap& AFabrique, const TOperationSoap& 
   TPorteeAppelServi* const appelServi = TPorteeAppelServi::Reserver();
   TEcritureReponseDifferee ecriture;
   if constexpr (differable) ecriture = AAppel.EcritureReponseDifferee(AOperation.Resultat);
-  TPorteeMethodeServie porteeMethode(ecriture ? appelServi : nullptr, !std::is_void_v<typename S::Resultat>,
-                                     std::move(ecriture));
+  // Decided before the writer is moved into the scope: the order in which
+  // a call's arguments are evaluated is the compiler's.
+  TPorteeAppelServi* const appelDifferable = ecriture ? appelServi : nullptr;
+  TPorteeMethodeServie porteeMethode(appelDifferable, !std::is_void_v<typename S::Resultat>, std::move(ecriture));
   if constexpr (std::is_void_v<typename S::Resultat>) {
     (service->*M::Pointeur)(PasserSoap<std::tuple_element_t<K, P>>(std::get<K>(valeurs), AOperation.Parametres[K])...);
     if (porteeMethode.Fermer()) return;
