@@ -15,6 +15,7 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
 #include "web/http/EchangeServeurHttp.h"
+#include "web/http/requete/RequeteHttp.h"
 #include "web/http/TraitementRequeteHttp.h"
 
 namespace ql {
@@ -50,11 +51,11 @@ TImpersonnalisationUtilisateurConsoleHeb::TImpersonnalisationUtilisateurConsoleH
 TImpersonnalisationUtilisateurConsoleHeb::~TImpersonnalisationUtilisateurConsoleHeb() = default;
 
 String TImpersonnalisationUtilisateurConsoleHeb::EntetesInconnusMasques(const TEchangeServeurHttp& AEchange) {
-  platform::TRequeteHttpRecue requete;
-  if (!AEchange.TryGetRequete(requete)) return {};
+  const TRequeteHttp* requete = AEchange.GetRequete();
+  if (!requete) return {};
   const TEncoding& ansi = *TEncoding::ANSI();
   String texte;
-  for (const auto& [nom, valeur] : requete.AutresEntetes) {
+  for (const auto& [nom, valeur] : requete->AutresEntetes()) {
     const String nomTexte = ansi.GetString(std::vector<uint8_t>(nom.begin(), nom.end()));
     const String valeurTracee = EstEnteteSecretHttp(nomTexte)
                                     ? String(kValeurMasqueeHttp)

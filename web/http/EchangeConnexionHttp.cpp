@@ -180,22 +180,22 @@ String TEchangeConnexionHttp::ParametreRequete(StringView ANom) const {
 }
 
 void TEchangeConnexionHttp::InitialiserDepuisRequete() {
-  platform::TRequeteHttpRecue requete;
-  if (!TryGetRequete(requete)) throw Exception(ChargerChaineRessource(EchangeConnexionHttp_RS_RequeteAbsente));
-  FAdresseLocale = AdresseIPDe(requete.AdresseLocale);
-  FAdresseDistante = AdresseIPDe(requete.AdresseDistante);
-  FUrl.SetUrlComplete(TexteRequete(requete.UrlComplete));
-  FVerbe = static_cast<int32_t>(requete.Verbe);
+  const TRequeteHttp* requete = GetRequete();
+  if (!requete) throw Exception(ChargerChaineRessource(EchangeConnexionHttp_RS_RequeteAbsente));
+  FAdresseLocale = AdresseIPDe(requete->AdresseLocale());
+  FAdresseDistante = AdresseIPDe(requete->AdresseDistante());
+  FUrl.SetUrlComplete(TexteRequete(requete->UrlComplete()));
+  FVerbe = static_cast<int32_t>(requete->Verbe());
 
-  Methode = TexteRequete(requete.TexteVerbe);
-  VersionMajeure = requete.VersionMajeure;
-  VersionMineure = requete.VersionMineure;
-  Requete = requete.Requete.empty() ? String() : TexteRequete(requete.Requete.substr(1));
-  for (size_t i = 0; i < EntetesConnus.size() && i < requete.EntetesConnus.size(); ++i) {
-    EntetesConnus[i] = TexteRequete(requete.EntetesConnus[i]);
+  Methode = TexteRequete(requete->TexteVerbe());
+  VersionMajeure = requete->VersionMajeure();
+  VersionMineure = requete->VersionMineure();
+  Requete = requete->Requete().empty() ? String() : TexteRequete(requete->Requete().substr(1));
+  for (size_t i = 0; i < EntetesConnus.size() && i < requete->EntetesConnus().size(); ++i) {
+    EntetesConnus[i] = TexteRequete(requete->EntetesConnus()[i]);
   }
   AutresEntetes.clear();
-  for (const auto& [nom, valeur] : requete.AutresEntetes) {
+  for (const auto& [nom, valeur] : requete->AutresEntetes()) {
     AutresEntetes.push_back({TexteRequete(nom), TexteRequete(valeur)});
   }
 
@@ -272,9 +272,8 @@ int64_t TEchangeConnexionHttp::GetContentLength() const {
 }
 
 String TEchangeConnexionHttp::GetUrlComplete() const {
-  platform::TRequeteHttpRecue requete;
-  if (!TryGetRequete(requete)) return {};
-  return TexteRequete(requete.UrlComplete);
+  const TRequeteHttp* requete = GetRequete();
+  return requete ? TexteRequete(requete->UrlComplete()) : String();
 }
 
 bool TEchangeConnexionHttp::EstAdresseAutorisee(std::span<const TypeBlocIp> ABlocs) const {

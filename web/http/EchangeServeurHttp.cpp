@@ -49,13 +49,6 @@ std::string EnAsciiEchange(StringView ATexte) {
   return std::string(octets.begin(), octets.end());
 }
 
-bool EgalSansCasseEchange(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) {
-           const auto minuscule = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-           return minuscule(x) == minuscule(y);
-         });
-}
-
 std::atomic<int64_t> GLimiteCorpsEnMemoireHttp{kTailleMaxCorpsEnMemoireHttp};
 std::atomic<int64_t> GCorpsEnMemoireHttp{0};
 std::atomic<int64_t> GLimiteCorpsEnFichiersHttp{kTailleMaxCorpsEnFichiersHttp};
@@ -92,44 +85,43 @@ uint64_t TEchangeServeurHttp::GetIdRequete() const {
   return platform::IdRequeteDuTampon(FTamponRequete.data(), FTamponRequete.size());
 }
 
-bool TEchangeServeurHttp::TryGetRequete(platform::TRequeteHttpRecue& ARequete) const {
-  return platform::LireRequeteHttpRecue(FTamponRequete.data(), FTamponRequete.size(), ARequete);
+const TRequeteHttp* TEchangeServeurHttp::GetRequete() const {
+  if (!FRequeteLue) {
+    FRequete = TRequeteHttp::Lire(FTamponRequete);
+    FRequeteLue = true;
+    ++FLecturesRequete;
+  }
+  return FRequete ? &*FRequete : nullptr;
 }
 
 String TEchangeServeurHttp::GetEnteteRequete(platform::EnteteRequeteHttp AEntete) const {
-  platform::TRequeteHttpRecue requete;
-  const std::size_t indice = platform::IndiceEnteteHttp(AEntete);
-  if (indice >= platform::kNombreEntetesRequeteConnus || !TryGetRequete(requete)) return {};
-  return AnsiEchangeVersString(requete.EntetesConnus[indice]);
+  const TRequeteHttp* requete = GetRequete();
+  return requete ? AnsiEchangeVersString(requete->Entete(AEntete)) : String();
 }
 
 String TEchangeServeurHttp::GetEnteteRequeteParNom(StringView ANom) const {
-  platform::TRequeteHttpRecue requete;
-  if (!TryGetRequete(requete)) return {};
-  const std::string nom = EnAsciiEchange(ANom);
-  for (const auto& [autreNom, valeur] : requete.AutresEntetes)
-    if (EgalSansCasseEchange(autreNom, nom)) return AnsiEchangeVersString(valeur);
-  return {};
+  const TRequeteHttp* requete = GetRequete();
+  return requete ? AnsiEchangeVersString(requete->AutreEntete(EnAsciiEchange(ANom))) : String();
 }
 
 String TEchangeServeurHttp::GetEntetesConnusEnTexte(StringView ASeparateur) const {
-  platform::TRequeteHttpRecue requete;
-  if (!TryGetRequete(requete)) return {};
+  const TRequeteHttp* requete = GetRequete();
+  if (!requete) return {};
   const String separateur = ASeparateur.empty() ? String(u"\r\n") : String(ASeparateur);
   String texte;
   for (std::size_t i = 0; i < platform::kNombreEntetesRequeteConnus; ++i) {
-    if (requete.EntetesConnus[i].empty()) continue;
-    texte += Latin1VersString(kEnumerateursEntetesRequeteHttp[i]) + u" : " +
-             AnsiEchangeVersString(requete.EntetesConnus[i]) + separateur;
+    const std::string& valeur = requete->EntetesConnus()[i];
+    if (valeur.empty()) continue;
+    texte += Latin1VersString(kEnumerateursEntetesRequeteHttp[i]) + u" : " + AnsiEchangeVersString(valeur) + separateur;
   }
   return texte;
 }
 
 String TEchangeServeurHttp::GetEntetesInconnusEnTexte() const {
-  platform::TRequeteHttpRecue requete;
-  if (!TryGetRequete(requete)) return {};
+  const TRequeteHttp* requete = GetRequete();
+  if (!requete) return {};
   String texte;
-  for (const auto& [nom, valeur] : requete.AutresEntetes)
+  for (const auto& [nom, valeur] : requete->AutresEntetes())
     texte += AnsiEchangeVersString(nom) + u" : " + AnsiEchangeVersString(valeur) + u"\r\n";
   return texte;
 }

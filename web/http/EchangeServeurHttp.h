@@ -3,7 +3,9 @@
 // request buffer and the body, chunk after chunk, into its chunk buffer; the
 // main thread reads the request and composes the response; the I/O thread
 // sends what ConstruireReponse gives. The request buffer holds the record of
-// the HTTP layer (platform/reseau/ApiServeurHttp.h) as it was received.
+// the HTTP layer (platform/reseau/ApiServeurHttp.h) as it was received; the
+// main thread reads it once, on first use, as a TRequeteHttp that every
+// accessor of the request then reads.
 //
 // No lock: one thread at a time uses an exchange, handed over whole through
 // the server's queues.
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "framework/valeurs/Type_DateTime.h"
 #include "platform/fichiers/MappageFichier.h"
 #include "platform/reseau/ApiServeurHttp.h"
+#include "web/http/requete/RequeteHttp.h"
 
 namespace ql {
 
@@ -88,10 +92,17 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // Gives the body's bytes back to the process's bounds.
   ~TEchangeServeurHttp() override;
 
-  // The request buffer; resizing keeps its bytes and adds zeros.
-  uint8_t* TamponRequete() { return FTamponRequete.data(); }
+  // The request buffer; resizing keeps its bytes and adds zeros. Writing
+  // into it (or resizing it) drops the request read from it.
+  uint8_t* TamponRequete() {
+    OublierRequete();
+    return FTamponRequete.data();
+  }
   std::size_t TailleTamponRequete() const { return FTamponRequete.size(); }
-  void SetTailleTamponRequete(std::size_t ATaille) { FTamponRequete.resize(ATaille); }
+  void SetTailleTamponRequete(std::size_t ATaille) {
+    OublierRequete();
+    FTamponRequete.resize(ATaille);
+  }
   // The body chunk buffer; resizing keeps its bytes and adds zeros.
   uint8_t* TamponMorceauCorps() { return FTamponMorceau.data(); }
   std::size_t TailleTamponMorceauCorps() const { return FTamponMorceau.size(); }
@@ -99,8 +110,12 @@ class TEchangeServeurHttp : public TObjetInterfacable {
 
   // The request's identifier (0 while the buffer is all zeros).
   uint64_t GetIdRequete() const;
-  // The request as read from the buffer; false when it holds none.
-  [[nodiscard]] bool TryGetRequete(platform::TRequeteHttpRecue& ARequete) const;
+  // The request of the buffer, read on the first call and kept; nil while
+  // the buffer holds none. Main thread.
+  const TRequeteHttp* GetRequete() const;
+  // How many times the buffer was read into a request (tests: once per
+  // request, whatever its handlers ask).
+  int32_t NombreLecturesRequete() const { return FLecturesRequete; }
   // A known request header, from ANSI; empty when absent.
   String GetEnteteRequete(platform::EnteteRequeteHttp AEntete) const;
   // The first other request header of that name (any case); empty when none.
@@ -192,8 +207,16 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // Moves the body into a temporary file.
   void PasserCorpsEnFichier();
   void RefuserCorps();
+  void OublierRequete() {
+    FRequete.reset();
+    FRequeteLue = false;
+  }
 
   std::vector<uint8_t> FTamponRequete;
+  // The request read from FTamponRequete, once FRequeteLue.
+  mutable std::optional<TRequeteHttp> FRequete;
+  mutable bool FRequeteLue = false;
+  mutable int32_t FLecturesRequete = 0;
   std::vector<uint8_t> FTamponMorceau;
   std::vector<uint8_t> FCorpsRecu;
   // The bytes of FCorpsRecu, or of FCorpsFichier, counted in the process's

@@ -691,6 +691,39 @@ TEST_F(ServeurConnexionHttp, ParametersAreReadFromTheBodyThenFromTheQuery) {
   }
 }
 
+// A request through the real server is read from its record once, however
+// many of its fields the server and its handler read, from the headers'
+// step to the body's.
+TEST_F(ServeurConnexionHttp, TheRequestIsReadOnceFromItsRecord) {
+  int32_t lectures = -1;
+  const auto lire = [&lectures](TEchangeConnexionHttp& AEchange) {
+    String texte = AEchange.GetEnteteConnu(kEnteteHttpHost) + u"|" + AEchange.GetEnteteInconnu(u"x-essai") + u"|" +
+                   AEchange.GetUrlComplete() + u"|" + AEchange.GetXForwardedFor() + u"|" +
+                   Format(u"%d", AEchange.GetContentLength());
+    (void)AEchange.GetFormatsCompressionAcceptes();
+    (void)AEchange.EstMultipart();
+    (void)AEchange.GetEntetesConnusEnTexte(u"");
+    (void)AEchange.GetEntetesInconnusEnTexte();
+    lectures = AEchange.NombreLecturesRequete();
+    AEchange.SetTypeContenu(u"text/plain");
+    AEchange.SetReponse(texte);
+  };
+  for (const TypeGenreRequeteHttp genre : {GRH_Get, GRH_Post})
+    FAiguilleur.AjouterLienUrl(genre, u"/lecture", std::make_unique<TTraitementFonction>(lire));
+  Demarrer();
+  const std::string prefixe = "127.0.0.1:" + std::to_string(FPort) + "|Essai|http://127.0.0.1:" +
+                              std::to_string(FPort) + "/kx/administration/controleur/lecture?q=1||";
+  for (const auto& [arguments, longueur] :
+       {std::pair<std::vector<std::string>, std::string>{{"-H", "X-Essai: Essai"}, "0"},
+        {{"-H", "X-Essai: Essai", "--data-binary", "corps"}, "5"}}) {
+    lectures = -1;
+    const TReponseCurl reponse = Demander(arguments, UrlRacine("/lecture?q=1"));
+    EXPECT_EQ(reponse.Code, 200);
+    EXPECT_EQ(reponse.Corps, prefixe + longueur);
+    EXPECT_EQ(lectures, 1);
+  }
+}
+
 // A multipart/form-data body of a test, with its boundary "XyZ".
 std::string CorpsMultipartDeTest(const std::vector<std::pair<std::string, std::string>>& AParties,
                                  const std::string& AFin = "--XyZ--\r\n") {

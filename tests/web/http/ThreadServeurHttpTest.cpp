@@ -44,8 +44,8 @@ struct TFabriqueDeTest final : TImplemente<TObjetInterfacable, IFabriqueEchanges
 };
 
 std::string CheminDe(const TEchangeServeurHttp& AEchange) {
-  platform::TRequeteHttpRecue requete;
-  return AEchange.TryGetRequete(requete) ? std::string(requete.Chemin) : std::string();
+  const TRequeteHttp* requete = AEchange.GetRequete();
+  return requete ? std::string(requete->Chemin()) : std::string();
 }
 
 // The main thread's side, as a server would be: a GET answered "ok <path>",
@@ -59,9 +59,9 @@ class TPrincipalDeTest final
   void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override {
     const std::string chemin = CheminDe(*AEchange);
     if (chemin.ends_with("/panne")) throw Exception(u"Panne <b>grave</b> & \"r\u00e9elle\"");
-    platform::TRequeteHttpRecue requete;
-    ASSERT_TRUE(AEchange->TryGetRequete(requete));
-    if (requete.Verbe == platform::VerbeHttp::Post) return;  // the body is read
+    const TRequeteHttp* requete = AEchange->GetRequete();
+    ASSERT_NE(requete, nullptr);
+    if (requete->Verbe() == platform::VerbeHttp::Post) return;  // the body is read
     Repondre(*AEchange, "ok " + chemin + "\n");
   }
   void TraiterCorpsRequete(TEchangeServeurHttp* AEchange) override {
