@@ -96,7 +96,11 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
       }
       const int32_t slot = kPremierSlot + static_cast<int32_t>(position);
       // Any live session holds what only asks for one.
-      const bool sessionSuffit = droit && droit->Niveau == nasSession && !droit->Capacite;
+      const bool sessionSuffit = droit && !droit->Capacite &&
+                                 (droit->Niveau == nasSession || droit->Niveau == nasSessionRefusDroitsInsuffisants);
+      // That level refuses a caller naming no session as a lacking right (a
+      // forged one is refused before, when the session is looked for).
+      const bool refusCommeDroit = droit && droit->Niveau == nasSessionRefusDroitsInsuffisants;
       for (const TCas& c : cas) {
         if (sessionSuffit && c.Attendu == kDroitsInsuffisants) continue;
         ++appels;
@@ -104,7 +108,7 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
                     static_cast<void>(services.InvoquerService(declaration->Guid, slot, {}, c.Annexes, annexes,
                                                                nullptr, c.Autorisations));
                   }),
-                  c.Attendu)
+                  refusCommeDroit && c.Annexes.empty() ? kDroitsInsuffisants : c.Attendu)
             << nom << ", " << c.Nom;
       }
     }
