@@ -8,7 +8,9 @@
 // process. Each is refused with the dispatcher's message before the method
 // runs: the interfaces are served by descriptions without a service object,
 // so a call let through would fail another way. The operations open to all
-// are the ones listed here.
+// are the ones listed here. That every service the controller's serving
+// lists offer has a declaration to walk is checked on the lists the real
+// application builds (ApplicationCastellan.LesServicesDistantsSontPubliesDansLOrdre).
 #include <gtest/gtest.h>
 
 #include <set>
