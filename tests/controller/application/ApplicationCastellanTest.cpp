@@ -1408,7 +1408,7 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
   // operations' rights, which the lists check before each call; what is
   // named here is still left to its own checks.
   EXPECT_EQ(application.ServicesSansDroitsDeclares,
-            (std::set<std::string>{"TManagerServiceLogin", "TServiceASAuthentification",
+            (std::set<std::string>{"TServiceASAuthentification",
                                    "TServiceASAuthentificationAsync", "TServiceLoginParTokenCastellan",
                                    "TServiceLoginParTokenCastellanAsync", "TServiceLoginQuorlane",
                                    "TServiceLoginQuorlaneAsyncCastellan", "TServiceSystemeFichiersADistance",

@@ -117,8 +117,11 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
   }
   EXPECT_GE(interfaces, 7u);
   EXPECT_GT(appels, 0u);
-  // What no session needs: readings whose calls carry none.
-  EXPECT_EQ(ouvertes, (std::set<std::string>{"IServiceSecuriteServeurTCP.GetNiveauSecurite",
+  // What no session needs: readings whose calls carry none, and the login
+  // services' list asked before any login.
+  EXPECT_EQ(ouvertes, (std::set<std::string>{"IManagerServiceLogin.VerifierCas",
+                                             "IManagerServiceLogin.RecupererConfigurations",
+                                             "IServiceSecuriteServeurTCP.GetNiveauSecurite",
                                              "IServiceASAdministrationDistance.GetParametresAdministration",
                                              "IServiceASPublicationServeurLicences.GetParametresPublication",
                                              "IServiceASPublicationServeurLicences.GetInfosEtatServeur"}));
