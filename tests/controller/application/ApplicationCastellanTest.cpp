@@ -1411,8 +1411,7 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
             (std::set<std::string>{"TServiceASAuthentification",
                                    "TServiceASAuthentificationAsync", "TServiceLoginParTokenCastellan",
                                    "TServiceLoginParTokenCastellanAsync", "TServiceLoginQuorlane",
-                                   "TServiceLoginQuorlaneAsyncCastellan", "TServiceSystemeFichiersADistance",
-                                   "TServiceVerificationContraintesApplicatives"}));
+                                   "TServiceLoginQuorlaneAsyncCastellan", "TServiceSystemeFichiersADistance"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);
   EXPECT_EQ(application.TypeClientNotifications, kTousTypesClients);

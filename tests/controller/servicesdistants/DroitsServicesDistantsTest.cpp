@@ -118,10 +118,11 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
   EXPECT_GE(interfaces, 7u);
   EXPECT_GT(appels, 0u);
   // What no session needs: readings whose calls carry none, and the login
-  // services' list asked before any login.
+  // services' list and the connection's constraints asked before any login.
   EXPECT_EQ(ouvertes, (std::set<std::string>{"IManagerServiceLogin.VerifierCas",
                                              "IManagerServiceLogin.RecupererConfigurations",
                                              "IServiceSecuriteServeurTCP.GetNiveauSecurite",
+                                             "IServiceVerificationContraintesApplicatives.VerifierContraintesApplicatives",
                                              "IServiceASAdministrationDistance.GetParametresAdministration",
                                              "IServiceASPublicationServeurLicences.GetParametresPublication",
                                              "IServiceASPublicationServeurLicences.GetInfosEtatServeur"}));
