@@ -13,6 +13,7 @@
 
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -50,6 +51,13 @@ struct IManagerServiceLogin : virtual IInterface {
   virtual TListeConfigurationsLogin RecupererConfigurations() = 0;
 };
 QL_SERVICE_INVOCABLE(IManagerServiceLogin, (VerifierCas), (RecupererConfigurations))
+// The right each operation needs, checked by the serving list before the
+// call runs; an operation missing here is refused. Both are asked before
+// any login, so anyone calls them: a framework level, as this layer knows
+// no controller level.
+QL_DROITS_SERVICE_INVOCABLE(IManagerServiceLogin,
+    (VerifierCas, TDroitOperation{kNiveauLibre}),
+    (RecupererConfigurations, TDroitOperation{kNiveauLibre}))
 
 class TManagerServiceLogin : public TImplemente<TServiceInvocable, IManagerServiceLogin> {
   QL_CLASSE(TManagerServiceLogin, TServiceInvocable)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -15,5 +16,11 @@ struct IServiceVerificationContraintesApplicatives : virtual IInterface {
   virtual void VerifierContraintesApplicatives() = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceVerificationContraintesApplicatives, (VerifierContraintesApplicatives))
+// The right of the operation, checked by a serving list that has a rights
+// verifier before the call runs: a client asks it on connecting, before any
+// login, so anyone calls it (the framework's level: this layer knows no
+// server's levels).
+QL_DROITS_SERVICE_INVOCABLE(IServiceVerificationContraintesApplicatives,
+    (VerifierContraintesApplicatives, TDroitOperation{kNiveauLibre}))
 
 }  // namespace ql

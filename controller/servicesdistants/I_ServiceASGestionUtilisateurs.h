@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -32,5 +33,15 @@ struct IServiceASGestionUtilisateurs : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceASGestionUtilisateurs,
                      (RecupererOptionsGenerationMotDePasse, "out ATailleMin, out AOptions"),
                      (CreerPremierSuperAdministrateur, "ANom, APrenom, ALogin, AMotDePasse"))
+// The right each operation needs, checked by the serving list before the
+// call runs; an operation missing here is refused. The rules are any
+// console session's, the first connection's among them; the creation needs
+// the session's right to make the first super administrator, and whether
+// the base still lacks a usable one is the user service's question about
+// its records.
+QL_DROITS_SERVICE_INVOCABLE(IServiceASGestionUtilisateurs,
+    (RecupererOptionsGenerationMotDePasse, DroitNiveau(nasSession)),
+    (CreerPremierSuperAdministrateur,
+     DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::CreerPremierSuperAdministrateur)))
 
 }  // namespace ql

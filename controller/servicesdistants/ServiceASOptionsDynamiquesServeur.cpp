@@ -32,10 +32,6 @@ void TServiceASOptionsDynamiquesServeur::DeclarerProxies() {
       TInfoServiceInvocableAuto::Create<IServiceASOptionsDynamiquesServeur>(), kTypesClientsAdministration, false));
 }
 
-void TServiceASOptionsDynamiquesServeur::VerifierSuperAdministrateur() const {
-  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
-}
-
 TOptionsWrapper* TServiceASOptionsDynamiquesServeur::OptionsDeNom(StringView ANom) const {
   for (const std::unique_ptr<TOptionsWrapper>& options : FOptions) {
     if (options->Nom() == ANom) return options.get();
@@ -45,7 +41,6 @@ TOptionsWrapper* TServiceASOptionsDynamiquesServeur::OptionsDeNom(StringView ANo
 
 String TServiceASOptionsDynamiquesServeur::GetFluxXML() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierSuperAdministrateur();
   std::vector<TOptionsWrapper*> options;
   for (const std::unique_ptr<TOptionsWrapper>& o : FOptions) options.push_back(o.get());
   return GenererFluxXMLOptions(options, true);
@@ -55,7 +50,6 @@ void TServiceASOptionsDynamiquesServeur::SetFluxXML(const String& AFluxXML,
                                                     std::span<const String> AOptionsASauvegarder,
                                                     std::span<const String> AFichiersOptionsASupprimer) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierSuperAdministrateur();
   if (AFluxXML.size() > static_cast<size_t>(kTailleMaxFluxXMLOptionsDynamiques))
     throw Exception(Format(ServiceASOptionsDynamiquesServeur_RS_FluxTropGrand_D, kTailleMaxFluxXMLOptionsDynamiques));
   const TDocumentDOM document = TXMLUtils::NouveauDocument();

@@ -2,10 +2,10 @@
 // owns the sets it is given and answers or applies their exchange document
 // (framework/options/FluxOptionsDynamiques.h).
 //
-// An administration surface: every call is refused with
-// EExceptionDroitsInsuffisants "Droits insuffisants" unless its session
-// holds the super-administrator's right to administer the server
-// (IDroitAdministrationServeur, PeutAdministrerServeur). The document a
+// An administration surface: every call needs a session holding the
+// super-administrator's right to administer the server, declared below and
+// checked by the serving list before the call runs (else
+// EExceptionDroitsInsuffisants). The document a
 // caller sends is hostile: refused past kTailleMaxFluxXMLOptionsDynamiques
 // characters, parsed with the DOM's bounds (no DTD, no network, the XML
 // library's depth, at most 256 attributes an element), and refused whole,
@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "framework/options/I_ServiceASOptionsDynamiquesServeur.h"
@@ -33,6 +34,14 @@ QL_RESOURCESTRING(ServiceASOptionsDynamiquesServeur_RS_FluxTropGrand_D,
                   u"Le flux XML des options dépasse la taille permise (%d caractères).")
 QL_RESOURCESTRING(ServiceASOptionsDynamiquesServeur_RS_FluxIncorrect_S,
                   u"Le flux XML des options n'est pas un document XML correct : %s")
+
+// The rights of the interface (framework/options/), declared here beside
+// the service that serves it: the framework holds no controller levels, and
+// the right is the serving side's choice. An operation missing here is
+// refused.
+QL_DROITS_SERVICE_INVOCABLE(IServiceASOptionsDynamiquesServeur,
+    (GetFluxXML, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (SetFluxXML, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)))
 
 // The largest document SetFluxXML accepts, in UTF-16 code units: far above
 // the few option sets of a server.
@@ -60,9 +69,6 @@ class TServiceASOptionsDynamiquesServeur
   void DeclarerProxies() override;
 
  private:
-  // Raises "Droits insuffisants" unless the session is the
-  // super-administrator's.
-  void VerifierSuperAdministrateur() const;
   TOptionsWrapper* OptionsDeNom(StringView ANom) const;
 
   std::vector<std::unique_ptr<TOptionsWrapper>> FOptions;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 
@@ -19,12 +18,6 @@ void TServiceChiffrementAsymSecretChiffrementSymetrique::DeclarerProxies() {
       false));
 }
 
-IGestionChiffrementAsymSecretChiffrementSymetrique&
-TServiceChiffrementAsymSecretChiffrementSymetrique::GestionSecretsDeLaSession() const {
-  VerifierAccesProcessusServeur(GetSession());
-  return *FGestionSecrets;
-}
-
 void TServiceChiffrementAsymSecretChiffrementSymetrique::DechiffrerBlocClient(
     int32_t AVersion, const std::vector<uint8_t>& AEmpreinteSecret, const std::vector<uint8_t>& AContenuChiffre,
     const TypeTableauTailleCles& ATailleCles, int32_t ATailleIV, std::vector<uint8_t>& AEmpreinteSha1CertificatLu,
@@ -32,7 +25,7 @@ void TServiceChiffrementAsymSecretChiffrementSymetrique::DechiffrerBlocClient(
   AEmpreinteSha1CertificatLu.clear();
   ADateGenerationClesSym = TDateTime{};
   AChiffreursSymetrique = TypeTableauChiffreurs{};
-  GestionSecretsDeLaSession().DechiffrerBlocClient(AVersion, AEmpreinteSecret, AContenuChiffre, ATailleCles, ATailleIV,
+  FGestionSecrets->DechiffrerBlocClient(AVersion, AEmpreinteSecret, AContenuChiffre, ATailleCles, ATailleIV,
                                                    AEmpreinteSha1CertificatLu, ADateGenerationClesSym,
                                                    AChiffreursSymetrique);
 }
@@ -40,7 +33,7 @@ void TServiceChiffrementAsymSecretChiffrementSymetrique::DechiffrerBlocClient(
 std::vector<uint8_t> TServiceChiffrementAsymSecretChiffrementSymetrique::ChiffrerBlocSAVDureeLimitee(
     const std::vector<uint8_t>& AContenuChiffreClient, const TypeTableauTailleCles& ATailleCles, int32_t ATailleIV,
     TDateTime ADateFinValidite) {
-  return GestionSecretsDeLaSession().ReconstruireBlocSupport(AContenuChiffreClient, ATailleCles, ATailleIV,
+  return FGestionSecrets->ReconstruireBlocSupport(AContenuChiffreClient, ATailleCles, ATailleIV,
                                                              ADateFinValidite);
 }
 
@@ -48,7 +41,7 @@ std::vector<uint8_t> TServiceChiffrementAsymSecretChiffrementSymetrique::Chiffre
     TypeStrategieCertificatChiffrement AStrategieCertificatChiffrement,
     const std::vector<uint8_t>& AContenuChiffreClient, const TypeTableauTailleCles& ATailleCles, int32_t ATailleIV,
     std::vector<uint8_t>& AEmpreinteSha1CertificatUtilise) {
-  return GestionSecretsDeLaSession().MettreAJourBlocClient(AStrategieCertificatChiffrement, AContenuChiffreClient, {},
+  return FGestionSecrets->MettreAJourBlocClient(AStrategieCertificatChiffrement, AContenuChiffreClient, {},
                                                            ATailleCles, ATailleIV, AEmpreinteSha1CertificatUtilise);
 }
 
@@ -61,7 +54,7 @@ std::vector<uint8_t> TServiceChiffrementAsymSecretChiffrementSymetrique::Generer
   AChiffreursSymetrique = TypeTableauChiffreurs{};
   ABlocClient.clear();
   ABlocSAV.clear();
-  GestionSecretsDeLaSession().GenererSecret(ATailleCles, ATailleIV, AStrategieCertificatChiffrement,
+  FGestionSecrets->GenererSecret(ATailleCles, ATailleIV, AStrategieCertificatChiffrement,
                                             AEmpreinteSha1CertificatUtilise, AChiffreursSymetrique, ABlocClient,
                                             ABlocSAV);
   return {};
@@ -70,19 +63,19 @@ std::vector<uint8_t> TServiceChiffrementAsymSecretChiffrementSymetrique::Generer
 bool TServiceChiffrementAsymSecretChiffrementSymetrique::StrategieNecessiteRechiffrement(
     const std::vector<uint8_t>& AEmpreinteSha1CertificatActuelle,
     TypeStrategieCertificatChiffrement AStrategieCertificatChiffrement) {
-  return GestionSecretsDeLaSession().CertificatDifferent(AEmpreinteSha1CertificatActuelle,
+  return FGestionSecrets->CertificatDifferent(AEmpreinteSha1CertificatActuelle,
                                                          AStrategieCertificatChiffrement);
 }
 
 bool TServiceChiffrementAsymSecretChiffrementSymetrique::EstDansUnContexteEmploye() {
-  return GestionSecretsDeLaSession().EstPosteSupport();
+  return FGestionSecrets->EstPosteSupport();
 }
 
 void TServiceChiffrementAsymSecretChiffrementSymetrique::DechiffrerBlocSAV(
     int32_t AVersion, const std::vector<uint8_t>& AContenuChiffre, const TypeTableauTailleCles& ATailleCles,
     int32_t ATailleIV, TypeTableauChiffreurs& AChiffreursSymetrique) {
   AChiffreursSymetrique = TypeTableauChiffreurs{};
-  GestionSecretsDeLaSession().DechiffrerBlocSupport(AVersion, AContenuChiffre, ATailleCles, ATailleIV,
+  FGestionSecrets->DechiffrerBlocSupport(AVersion, AContenuChiffre, ATailleCles, ATailleIV,
                                                     AChiffreursSymetrique);
 }
 

@@ -2,19 +2,33 @@
 // controller generate their symmetric secrets, encrypt their blocks again
 // and decrypt them into working ciphers. It holds no logic of its own: each
 // operation goes to the controller's secret manager, whose failures reach
-// the caller unchanged. Every operation first passes the server-process
-// gate (AccesProcessusServeur.h): an application's data keys are for the
-// server processes and the console's administrators only.
+// the caller unchanged. Every operation is behind the server-process gate
+// (AccesProcessusServeur.h), declared below and checked by the serving list
+// before the call runs: an application's data keys are for the server
+// processes and the console's administrators only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/invocation/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
 #include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 
 namespace ql {
+
+// The rights of the interface (framework/invocation/), declared here beside
+// the service that serves it: the server-process level is the controller's,
+// which the framework does not know. An operation missing here is refused.
+QL_DROITS_SERVICE_INVOCABLE(IServiceChiffrementAsymSecretChiffrementSymetrique,
+    (DechiffrerBlocClient, DroitNiveau(nasProcessusServeur)),
+    (ChiffrerBlocSAVDureeLimitee, DroitNiveau(nasProcessusServeur)),
+    (ChiffrerBlocClient, DroitNiveau(nasProcessusServeur)),
+    (GenererSecretChiffrementSymetrique, DroitNiveau(nasProcessusServeur)),
+    (StrategieNecessiteRechiffrement, DroitNiveau(nasProcessusServeur)),
+    (EstDansUnContexteEmploye, DroitNiveau(nasProcessusServeur)),
+    (DechiffrerBlocSAV, DroitNiveau(nasProcessusServeur)))
 
 class TServiceChiffrementAsymSecretChiffrementSymetrique
     : public TImplemente<TServiceInvocableAvecSession, IServiceChiffrementAsymSecretChiffrementSymetrique> {
@@ -56,10 +70,6 @@ class TServiceChiffrementAsymSecretChiffrementSymetrique
   void DeclarerProxies() override;
 
  private:
-  // Raises "Droits insuffisants" unless the caller passes the server-process
-  // gate.
-  IGestionChiffrementAsymSecretChiffrementSymetrique& GestionSecretsDeLaSession() const;
-
   IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> FGestionSecrets;
 };
 

@@ -31,6 +31,7 @@
 #include <functional>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
@@ -120,6 +121,29 @@ QL_SERVICE_INVOCABLE(IServiceGestionSecurisationCompte,
                      (RecupererDefiEmployeASigner),
                      (ModificationMotDePassePINSurDemandeSAV,
                       "AChangementMotDePasse, AChangementCodePIN, ASuppressionSourcesConnexion, ADefiSigne"))
+// The right each operation needs, checked by the serving list before the
+// call runs; an operation missing here is refused. Each works on the calling
+// session's own manager: any session, a caller without one refused with
+// "Droits insuffisants".
+QL_DROITS_SERVICE_INVOCABLE(IServiceGestionSecurisationCompte,
+    (DemanderReinitialisationCodePIN, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (VerifierCodeReinitialisationPIN, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (VerifierCodePIN, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (NouveauMotDePasseIdentiqueALAncien, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (LibellesSourceConnexionDejaConnus, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (EnregistrerChoixUtilisateur, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (IgnorerActionsDoubleAuthentificationPosteEmploye, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (GetInfosPourSaisiePreferences, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (AffecterModeDoubleAuthentification, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (AffecterCodePIN, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (RenommerSourceConnexionConnue, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (SupprimerSourceConnexionConnue, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (VerifierMotDePasseActuel, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (AffecterMotDePassePersonnalise, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (ControlerNouveauLogin, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (ModifierLogin, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (RecupererDefiEmployeASigner, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (ModificationMotDePassePINSurDemandeSAV, DroitNiveau(nasSessionRefusDroitsInsuffisants)))
 
 // The service's description, as both sides declare it: the seven operations
 // of the account-securing step (DemanderReinitialisationCodePIN to

@@ -34,21 +34,14 @@ void TServiceFournisseurJournalEvenements::DeclarerProxies() {
       TInfoServiceInvocableAuto::Create<IServiceFournisseurJournalEvenements>(), kTousTypesClients, false));
 }
 
-void TServiceFournisseurJournalEvenements::VerifierSession() const {
-  if (!GetSession())
-    throw EExceptionDroitsInsuffisants(ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants));
-}
-
 String TServiceFournisseurJournalEvenements::GetJournal(const std::vector<String>& ACategories,
                                                         int32_t AIndiceJournal) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierSession();
   return FJournal ? FJournal->GetJournalXml(ACategories, AIndiceJournal) : String();
 }
 
 String TServiceFournisseurJournalEvenements::GetExtractionJournal(const TypeDescripteurArticle& ADescripteur) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierSession();
   if (ADescripteur.size() > kNombreMaxChampsDescripteurExtraction)
     throw Exception(Format(ServicesApplicationsControleur_RS_DescripteurTropLong, ADescripteur.size(),
                            kNombreMaxChampsDescripteurExtraction));
@@ -63,7 +56,6 @@ String TServiceFournisseurJournalEvenements::GetJournalServeurAnnexe(TypeGenreAp
                                                                      const std::vector<String>& ACategories,
                                                                      int32_t AIndiceJournal) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierSession();
   const String dossier = TPersistanceInfosServeurAnnexe::GetRepertoireData(FPersistances, AGenreServeur);
   if (dossier.empty()) return {};
   return Creer<TAdminServeurJournalEvenement>(TPath::Make(dossier, u"Journaux"))

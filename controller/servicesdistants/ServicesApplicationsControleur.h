@@ -17,6 +17,7 @@
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
 #include "controller/servicesdistants/I_ServiceSystemeFichiersADistance.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/base/GUID.h"
@@ -71,6 +72,13 @@ struct IServiceFournisseurJournalEvenements : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceFournisseurJournalEvenements, (GetJournal, "ACategories, AIndiceJournal"),
                      (GetExtractionJournal, "ADescripteur"), (GetJournalServeurAnnexe, "AGenreServeur, ACategories, AIndiceJournal"))
+// The right each operation needs, checked by the serving list before the
+// call runs; an operation missing here is refused. Any session reads; a
+// caller without one is refused with "Droits insuffisants".
+QL_DROITS_SERVICE_INVOCABLE(IServiceFournisseurJournalEvenements,
+    (GetJournal, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (GetExtractionJournal, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
+    (GetJournalServeurAnnexe, DroitNiveau(nasSessionRefusDroitsInsuffisants)))
 
 struct IServiceCapaciteEnvoiMailServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{ABC0174B-450F-444D-A3B7-0AB0EC44FEC0}");
@@ -114,9 +122,6 @@ class TServiceFournisseurJournalEvenements
   void DeclarerProxies() override;
 
  private:
-  // Raises "Droits insuffisants" without a session.
-  void VerifierSession() const;
-
   IPtr<IAdminJournalEvenement> FJournal;
   IPtr<IListePersistanceParametresApplicatif> FPersistances;
   QL_VERIFICATEUR_SEQUENCE(FSequence);

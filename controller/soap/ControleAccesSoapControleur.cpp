@@ -159,7 +159,8 @@ bool TControleAccesSoapControleur::AutoriserAction(TEchangeConnexionHttp& AEchan
       autorise = appelant != TypeAppelant::Aucun && appelant != TypeAppelant::PremiereConnexion;
       break;
     case nasProcessusServeur:
-      // No SOAP caller is a server process.
+    case nasSessionRefusDroitsInsuffisants:
+      // No SOAP caller is a server process; the other level is no port's.
       appelant = AppelantCourant();
       break;
     case nasCreationPremierSuperAdministrateur:

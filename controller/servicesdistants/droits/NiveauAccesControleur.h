@@ -27,6 +27,10 @@ enum TypeNiveauAccesSoap : uint8_t {
   // What only the product's server processes, the application itself or an
   // administrator's console may ask (VerifierAccesProcessusServeur).
   nasProcessusServeur,
+  // Any live session over TCP or the local socket, refused without one with
+  // "Droits insuffisants" as a lacking right is: the answer the callers of
+  // the operations journal's reading receive. No SOAP port uses it.
+  nasSessionRefusDroitsInsuffisants,
 };
 
 constexpr TDroitOperation DroitNiveau(TypeNiveauAccesSoap ANiveau) { return {static_cast<uint8_t>(ANiveau), {}}; }

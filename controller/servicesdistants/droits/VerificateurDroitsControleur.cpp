@@ -17,13 +17,16 @@ bool TVerificateurDroitsControleur::Autoriser(const TDroitOperation& ADroit, Str
   IPtr<ISessionUtilisateur> session;
   if (FSession) FSession->GetSessionCourante(session);
   if (!session) {
-    AMessage = ChargerChaineRessource(GestionDonneesAnnexesSession_RS_AccesInterditNonAuthentifies);
+    AMessage = ADroit.Niveau == nasSessionRefusDroitsInsuffisants
+                   ? ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants)
+                   : ChargerChaineRessource(GestionDonneesAnnexesSession_RS_AccesInterditNonAuthentifies);
     return false;
   }
   bool autorise = false;
   switch (ADroit.Niveau) {
     case nasSansSession:
     case nasSession:
+    case nasSessionRefusDroitsInsuffisants:
       autorise = true;
       break;
     case nasProcessusServeur:

@@ -12,8 +12,10 @@
 //   administrator): no remote call, over this road, holds them;
 // - a declared capability: the session's IDroitAdministrationServeur grants
 //   it as well.
+// - nasSessionRefusDroitsInsuffisants: a current session, as nasSession.
 // Without a current session the refusal is "L'accès est interdit aux
-// utilisateurs non authentifiés."; otherwise "Droits insuffisants".
+// utilisateurs non authentifiés." (nasSessionRefusDroitsInsuffisants:
+// "Droits insuffisants"); otherwise "Droits insuffisants".
 //
 //   services->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(session));
 #pragma once

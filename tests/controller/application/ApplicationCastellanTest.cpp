@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comm/administration/I_GestionAdministrationADistance.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "comm/administration/I_InfosSurveillanceServeur.h"
 #include "comm/administration/I_MessagesServeur.h"
 #include "comm/blacklistage/BlackListageServeurTCP.h"
@@ -287,6 +288,10 @@ class TControleurEssai : public TApplicationCastellan {
   // login services' manager's services; the subscribers of the disconnection
   // and session notifications; the notification invoker's client kinds.
   std::vector<std::string> ServicesDistants, ServicesOffertsADistance, ServicesDuManagerLogin;
+  // The classes of the services the controller's serving lists (its
+  // interlocutor's, the consoles' pipe's) offer to a remote client whose
+  // interface declares no rights (QL_DROITS_SERVICE_INVOCABLE).
+  std::set<std::string> ServicesSansDroitsDeclares;
   int32_t AbonnesNotifDeconnexion = 0, AbonnesNotifSessions = 0;
   uint32_t TypeClientNotifications = 0;
   size_t SessionsAvantArret = 0;
@@ -363,6 +368,19 @@ class TControleurEssai : public TApplicationCastellan {
     for (const IPtr<IProxyServiceInvocable>& proxy : services.TableauProxies(0x7fffffffu))
       if (const std::string texte = nom(proxy->GetGuidService()); !texte.empty())
         ServicesOffertsADistance.push_back(texte);
+    const auto sansDroits = [&](TListeProxiesServicesInvocables& AServices) {
+      for (const IPtr<IProxyServiceInvocable>& proxy : AServices.TableauProxies(0x7fffffffu)) {
+        if (DroitsServiceDeGuid(proxy->GetGuidService()) != nullptr) continue;
+        const auto* objet = dynamic_cast<const TObjetInterfacable*>(proxy->GetService().Get());
+        ServicesSansDroitsDeclares.insert(objet != nullptr ? objet->ClassType()->Nom : "?");
+      }
+    };
+    sansDroits(services);
+    if (const IPtr<IGestionAdministrationADistance> administration =
+            GetExtension<IGestionAdministrationADistance>(false)) {
+      if (const IPtr<IInterlocuteur> tube = administration->GetInterlocuteurTubeNomme())
+        sansDroits(*tube->GetServices());
+    }
     const TManagerServiceLogin& manager = dynamic_cast<const TManagerServiceLogin&>(
         *services.GetProxy(IManagerServiceLogin::IID)->GetService());
     for (const IPtr<IServiceLoginConfigurable>& service : manager.GetServicesLogin()) {
@@ -1386,6 +1404,14 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "GestionSecurisationCompte", "FournisseurJournalEvenements",
                                       "SecuriteServeurTCP", "SystemeFichiersADistance"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
+  // Every service the serving lists offer to remote clients declares its
+  // operations' rights, which the lists check before each call; what is
+  // named here is still left to its own checks.
+  EXPECT_EQ(application.ServicesSansDroitsDeclares,
+            (std::set<std::string>{"TServiceASAuthentification",
+                                   "TServiceASAuthentificationAsync", "TServiceLoginParTokenCastellan",
+                                   "TServiceLoginParTokenCastellanAsync", "TServiceLoginQuorlane",
+                                   "TServiceLoginQuorlaneAsyncCastellan", "TServiceSystemeFichiersADistance"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);
   EXPECT_EQ(application.TypeClientNotifications, kTousTypesClients);

@@ -8,7 +8,9 @@
 // process. Each is refused with the dispatcher's message before the method
 // runs: the interfaces are served by descriptions without a service object,
 // so a call let through would fail another way. The operations open to all
-// are the ones listed here.
+// are the ones listed here. That every service the controller's serving
+// lists offer has a declaration to walk is checked on the lists the real
+// application builds (ApplicationCastellan.LesServicesDistantsSontPubliesDansLOrdre).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -96,7 +98,11 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
       }
       const int32_t slot = kPremierSlot + static_cast<int32_t>(position);
       // Any live session holds what only asks for one.
-      const bool sessionSuffit = droit && droit->Niveau == nasSession && !droit->Capacite;
+      const bool sessionSuffit = droit && !droit->Capacite &&
+                                 (droit->Niveau == nasSession || droit->Niveau == nasSessionRefusDroitsInsuffisants);
+      // That level refuses a caller naming no session as a lacking right (a
+      // forged one is refused before, when the session is looked for).
+      const bool refusCommeDroit = droit && droit->Niveau == nasSessionRefusDroitsInsuffisants;
       for (const TCas& c : cas) {
         if (sessionSuffit && c.Attendu == kDroitsInsuffisants) continue;
         ++appels;
@@ -104,15 +110,19 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
                     static_cast<void>(services.InvoquerService(declaration->Guid, slot, {}, c.Annexes, annexes,
                                                                nullptr, c.Autorisations));
                   }),
-                  c.Attendu)
+                  refusCommeDroit && c.Annexes.empty() ? kDroitsInsuffisants : c.Attendu)
             << nom << ", " << c.Nom;
       }
     }
   }
   EXPECT_GE(interfaces, 7u);
   EXPECT_GT(appels, 0u);
-  // What no session needs: readings whose calls carry none.
-  EXPECT_EQ(ouvertes, (std::set<std::string>{"IServiceSecuriteServeurTCP.GetNiveauSecurite",
+  // What no session needs: readings whose calls carry none, and the login
+  // services' list and the connection's constraints asked before any login.
+  EXPECT_EQ(ouvertes, (std::set<std::string>{"IManagerServiceLogin.VerifierCas",
+                                             "IManagerServiceLogin.RecupererConfigurations",
+                                             "IServiceSecuriteServeurTCP.GetNiveauSecurite",
+                                             "IServiceVerificationContraintesApplicatives.VerifierContraintesApplicatives",
                                              "IServiceASAdministrationDistance.GetParametresAdministration",
                                              "IServiceASPublicationServeurLicences.GetParametresPublication",
                                              "IServiceASPublicationServeurLicences.GetInfosEtatServeur"}));

@@ -14,6 +14,7 @@
 
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "framework/configuration/XMLUtils.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
@@ -53,6 +54,9 @@ std::vector<std::unique_ptr<TOptionsWrapper>> OptionsEssai(TypeTestOptionsParame
 class ServiceASOptionsDynamiquesServeur : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The rights the service declares, checked as the controller's lists do.
+    FServices.SetVerificateurDroits(
+        Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(FCourante)));
     CreerService<TServiceASOptionsDynamiquesServeur>(&FServices, IPtr<IAccesseurLectureSessionCourante>(FCourante),
                                                      OptionsEssai(FAlpha, FBeta));
     FService = Client(kTypesClientsAdministration);

@@ -8,6 +8,7 @@
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/SessionUtilisateurSimple.h"
 #include "security/secretsbase/ExceptionBaseSAVPerimee.h"
@@ -65,8 +66,32 @@ class TGestionSecretsEnregistreur
   }
 };
 
-// The secrets' service passes each call to the secret manager, inside a user
-// session only.
+// The service as a remote caller reaches it: through a serving list with the
+// controller's rights verifier, on a loopback connection whose calls carry
+// ASession (none when nil).
+struct TServiceDistant {
+  TServiceDistant(const IPtr<TGestionSessionCourante>& ACourante, const IPtr<TGestionSecretsEnregistreur>& ASecrets,
+                  const IPtr<ISessionUtilisateur>& ASession) {
+    Services.SetVerificateurDroits(
+        Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(ACourante)));
+    CreerService<TServiceGestionProxies>(&Services, IPtr<IGestionDonneesAnnexes>());
+    CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(
+        &Services, ACourante, IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>(ASecrets));
+    Connexion = Creer<TConnexionBoucleLocale>(kTousTypesClients, &Services);
+    if (ASession) Connexion->CoteServeur().SetSession(ACourante, ASession);
+    Connexion->ChargerProxies(Proxies);
+    Service = Proxies.GetService<IServiceChiffrementAsymSecretChiffrementSymetrique>();
+  }
+  ~TServiceDistant() { Proxies.Vider(); }
+
+  TListeProxiesServicesInvocables Services;
+  IPtr<TConnexionBoucleLocale> Connexion;
+  TListeProxiesServicesInvocables Proxies;
+  IPtr<IServiceChiffrementAsymSecretChiffrementSymetrique> Service;
+};
+
+// The secrets' service passes each call to the secret manager; a remote call
+// without a session is refused before the manager is reached.
 TEST(ServiceChiffrementAsymSecretChiffrementSymetrique, TransmetChaqueAppelDansUneSessionSeulement) {
   const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
   const IPtr<TGestionSecretsEnregistreur> secrets = Creer<TGestionSecretsEnregistreur>();
@@ -79,8 +104,14 @@ TEST(ServiceChiffrementAsymSecretChiffrementSymetrique, TransmetChaqueAppelDansU
   std::vector<uint8_t> empreinte{9}, blocClient{9}, blocSAV{9};
   TypeTableauChiffreurs chiffreurs{};
   TDateTime date{};
-  // Outside a session: refused before the manager is reached.
-  EXPECT_THROW(service->EstDansUnContexteEmploye(), EExceptionDroitsInsuffisants);
+  // Outside a session: refused by the serving list before the manager is
+  // reached.
+  {
+    TServiceDistant distant(sessionCourante, secrets, nullptr);
+    ASSERT_TRUE(distant.Service);
+    EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { distant.Service->EstDansUnContexteEmploye(); }),
+              u"L'accès est interdit aux utilisateurs non authentifiés.");
+  }
   EXPECT_TRUE(secrets->Appels.empty());
 
   TSessionCouranteTemporaire dansLaSession(sessionCourante, Creer<TSessionUtilisateurSimple>());
@@ -101,16 +132,18 @@ TEST(ServiceChiffrementAsymSecretChiffrementSymetrique, TransmetChaqueAppelDansU
                                                        "CertificatDifferent", "EstPosteSupport"}));
 }
 
-// Every operation first passes the server-process gate: a session outside it
-// (here a product client's, with no user behind it) is refused before the
-// manager is reached.
+// Every operation is behind the server-process gate its declaration names:
+// a remote caller whose session is outside it (here a product client's, with
+// no user behind it) is refused by the serving list before the manager is
+// reached.
 TEST(ServiceChiffrementAsymSecretChiffrementSymetrique, EveryOperationIsRefusedOutsideTheServerProcessGate) {
   const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
   const IPtr<TGestionSecretsEnregistreur> secrets = Creer<TGestionSecretsEnregistreur>();
-  TListeProxiesServicesInvocables liste;
-  const IPtr<TServiceChiffrementAsymSecretChiffrementSymetrique> service =
-      CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(
-          &liste, sessionCourante, IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>(secrets));
+  TServiceDistant distant(
+      sessionCourante, secrets,
+      test::SessionProcessusDeTest(gsClientExecutable, KAP_Client, std::make_unique<TQuiAdminServeur>(1)));
+  ASSERT_TRUE(distant.Service);
+  IServiceChiffrementAsymSecretChiffrementSymetrique* const service = distant.Service.Get();
   const TypeTableauTailleCles tailles{};
   std::vector<uint8_t> empreinte, blocClient, blocSAV;
   TypeTableauChiffreurs chiffreurs{};
@@ -130,8 +163,6 @@ TEST(ServiceChiffrementAsymSecretChiffrementSymetrique, EveryOperationIsRefusedO
       {"EstDansUnContexteEmploye", [&] { static_cast<void>(service->EstDansUnContexteEmploye()); }},
       {"DechiffrerBlocSAV", [&] { service->DechiffrerBlocSAV(1, {}, tailles, 16, chiffreurs); }},
   };
-  TSessionCouranteTemporaire dansLaSession(
-      sessionCourante, test::SessionProcessusDeTest(gsClientExecutable, KAP_Client, std::make_unique<TQuiAdminServeur>(1)));
   for (const auto& [nom, operation] : operations) {
     SCOPED_TRACE(nom);
     EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>(operation), u"Droits insuffisants");

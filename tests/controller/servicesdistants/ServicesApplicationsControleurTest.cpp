@@ -33,6 +33,7 @@
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/SessionUtilisateurSimple.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
@@ -235,6 +236,9 @@ class FournisseurJournalEvenements : public ::testing::Test {
                     "</REPERTOIREDATA_RELAIS><REPERTOIREDATA_SERVEURHTTP/></INFOSSERVEURANNEXE></ROOT>");
     FListe->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
         Utf8VersString(FAnnexes.Chemin().string()), nullptr, u"1.0", NDS_Application));
+    // The rights the service declares, checked as the controller's list does.
+    FServices.SetVerificateurDroits(
+        Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(FCourante)));
     CreerService<TServiceFournisseurJournalEvenements>(&FServices, IPtr<IAccesseurLectureSessionCourante>(FCourante),
                                                        IPtr<IAdminJournalEvenement>(FJournal),
                                                        IPtr<IListePersistanceParametresApplicatif>(FListe));
