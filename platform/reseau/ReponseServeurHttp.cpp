@@ -73,21 +73,22 @@ void TConnexionHttp::FermerApresEnvoi() {
   FTampon.clear();
   auto restant = std::make_shared<size_t>(1024 * 1024);
   auto vider = std::make_shared<std::function<void()>>();
-  *vider = [soi = shared_from_this(), restant, vider]() {
-    if (soi->FFermee || *restant == 0) {
+  // The pending read holds the step, the step only a weak link to itself:
+  // a loop destroyed while a read waits frees the connection with it.
+  *vider = [soi = shared_from_this(), restant, faible = std::weak_ptr<std::function<void()>>(vider)]() {
+    const std::shared_ptr<std::function<void()>> etape = faible.lock();
+    if (!etape || soi->FFermee || *restant == 0) {
       soi->Fermer();
-      *vider = nullptr;
       return;
     }
     soi->FSocket.async_read_some(soi->FTampon.prepare(std::min<size_t>(16384, *restant)),
-                                 [soi, restant, vider](const boost::system::error_code& AErreur, size_t ALus) {
+                                 [soi, restant, etape](const boost::system::error_code& AErreur, size_t ALus) {
                                    if (AErreur || soi->FFermee) {
                                      soi->Fermer();
-                                     *vider = nullptr;
                                      return;
                                    }
                                    *restant -= std::min(*restant, ALus);
-                                   (*vider)();
+                                   (*etape)();
                                  });
   };
   Armer(2000);
