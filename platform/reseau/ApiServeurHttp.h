@@ -52,12 +52,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/boucle/BoucleEvenements.h"
+#include "platform/fichiers/Fichier.h"
 #include "platform/reseau/AdresseSocket.h"
 #include "platform/reseau/CanauxOverlapped.h"
 
@@ -194,7 +196,13 @@ struct TReponseHttpEnvoyee {
   std::vector<std::pair<std::string, std::string>> AutresEntetes;
   const uint8_t* Corps = nullptr;
   std::size_t TailleCorps = 0;
+  // Instead of Corps: the first TailleCorps bytes of an open file, read in
+  // chunks of kMorceauFichierReponseHttp as the socket drains.
+  std::shared_ptr<TFichier> FichierCorps;
 };
+
+// The most bytes of a file response held in memory at a time.
+inline constexpr std::size_t kMorceauFichierReponseHttp = 64 * 1024;
 
 // Send flags: the connection is closed after the response; the data is
 // buffered (the headers are copied; the body, never, stays the caller's).

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -139,25 +142,77 @@ void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& ARep
   if (fermer) sortie.append("Connection: close\r\n");
   sortie.append("\r\n");
   auto terminaison = std::make_shared<TTerminaisonCanal>(std::move(AFin));
+  std::function<void(const boost::system::error_code&, size_t)> fin =
+      [soi = shared_from_this(), fermer, terminaison](const boost::system::error_code& AErreur, size_t AEcrits) {
+        TTerminaisonCanal& terminer = *terminaison;
+        soi->FMinuterie.cancel();
+        if (AErreur || soi->FFermee) {
+          terminer(AErreur ? CodeAsioHttp(AErreur) : ERROR_CONNECTION_INVALID, 0);
+          soi->Fermer();
+          return;
+        }
+        terminer(ERROR_SUCCESS, static_cast<uint32_t>(std::min<size_t>(AEcrits, UINT32_MAX)));
+        if (fermer)
+          soi->FermerApresEnvoi();
+        else
+          soi->NouvelleRequete();
+      };
+  if (AReponse.FichierCorps && !tete && AReponse.TailleCorps > 0) {
+    // The headers, then the file chunk by chunk: one chunk in memory.
+    auto entetes = std::make_shared<const std::string>(std::move(sortie));
+    const size_t tailleEntetes = entetes->size();
+    Ecrire(std::move(entetes), [soi = shared_from_this(), fichier = AReponse.FichierCorps,
+                                taille = AReponse.TailleCorps, tailleEntetes,
+                                fin = std::move(fin)](const boost::system::error_code& AErreur, size_t) mutable {
+      if (AErreur || soi->FFermee) {
+        fin(AErreur ? AErreur : asio::error::operation_aborted, 0);
+        return;
+      }
+      soi->EnvoyerMorceauxFichier(std::move(fichier), 0, taille, std::make_shared<std::string>(), tailleEntetes,
+                                  std::move(fin));
+    });
+    Armer(FParametres.DelaiCorpsMs);
+    return;
+  }
   // The body goes from the caller's memory, alive until the completion.
   Ecrire(std::make_shared<const std::string>(std::move(sortie)), tete ? nullptr : AReponse.Corps,
-         tete ? 0 : AReponse.TailleCorps,
-                    [soi = shared_from_this(), fermer, terminaison](const boost::system::error_code& AErreur,
-                                                                              size_t AEcrits) {
-                      TTerminaisonCanal& fin = *terminaison;
-                      soi->FMinuterie.cancel();
-                      if (AErreur || soi->FFermee) {
-                        fin(AErreur ? CodeAsioHttp(AErreur) : ERROR_CONNECTION_INVALID, 0);
-                        soi->Fermer();
-                        return;
-                      }
-                      fin(ERROR_SUCCESS, static_cast<uint32_t>(AEcrits));
-                      if (fermer)
-                        soi->FermerApresEnvoi();
-                      else
-                        soi->NouvelleRequete();
-                    });
+         tete ? 0 : AReponse.TailleCorps, std::move(fin));
   Armer(FParametres.DelaiCorpsMs);
+}
+
+void TConnexionHttp::EnvoyerMorceauxFichier(std::shared_ptr<TFichier> AFichier, uint64_t APosition,
+                                            uint64_t ARestant, std::shared_ptr<std::string> AMorceau,
+                                            size_t AEcrits,
+                                            std::function<void(const boost::system::error_code&, size_t)> AFin) {
+  if (ARestant == 0) {
+    AFin({}, AEcrits);
+    return;
+  }
+  AMorceau->resize(static_cast<size_t>(std::min<uint64_t>(kMorceauFichierReponseHttp, ARestant)));
+  int64_t lus = 0;
+  try {
+    lus = AFichier->LireA(static_cast<int64_t>(APosition), AMorceau->data(), static_cast<int64_t>(AMorceau->size()));
+  } catch (const ErreurPlateforme&) {
+    lus = -1;
+  }
+  if (lus <= 0) {
+    // The file shrank or cannot be read: the length sent cannot be kept,
+    // the connection goes.
+    AFin(asio::error::connection_aborted, AEcrits);
+    return;
+  }
+  AMorceau->resize(static_cast<size_t>(lus));
+  Armer(FParametres.DelaiCorpsMs);
+  Ecrire(AMorceau, [soi = shared_from_this(), fichier = std::move(AFichier), position = APosition + lus,
+                    restant = ARestant - static_cast<uint64_t>(lus), morceau = AMorceau, AEcrits,
+                    fin = std::move(AFin)](const boost::system::error_code& AErreur, size_t AEnvoyes) mutable {
+    if (AErreur || soi->FFermee) {
+      fin(AErreur ? AErreur : asio::error::operation_aborted, 0);
+      return;
+    }
+    soi->EnvoyerMorceauxFichier(std::move(fichier), position, restant, std::move(morceau), AEcrits + AEnvoyes,
+                                std::move(fin));
+  });
 }
 
 std::string_view NomEnteteReponseHttp(std::size_t AIndex) {

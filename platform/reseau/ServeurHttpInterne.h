@@ -145,6 +145,11 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   void PoursuivreCorps();
   void TerminerCorps(int32_t ACode);
   void FermerApresEnvoi();
+  // Sends ARestant bytes of AFichier from APosition, one chunk of
+  // AMorceau at a time, then AFin(error, AEcrits and the bytes sent).
+  void EnvoyerMorceauxFichier(std::shared_ptr<TFichier> AFichier, uint64_t APosition, uint64_t ARestant,
+                              std::shared_ptr<std::string> AMorceau, size_t AEcrits,
+                              std::function<void(const boost::system::error_code&, size_t)> AFin);
 
   // First: gone last, after the socket's pending handlers.
   std::unique_ptr<TSessionTLS> FTLS;

@@ -1,6 +1,7 @@
 #include "web/http/EchangeConnexionHttp.h"
 
 #include <atomic>
+#include <algorithm>
 #include <charconv>
 
 #include "comm/http/UtilitaireConnexionHttp.h"
@@ -354,8 +355,24 @@ void TEchangeConnexionHttp::SetFluxReponse(std::vector<uint8_t> AFlux) {
   FAvecFlux = true;
 }
 
+void TEchangeConnexionHttp::SetFichierFluxReponse(TFichierReponseHttp AFichier) {
+  FFluxReponse = {};
+  FFichierFlux = std::move(AFichier);
+  FAvecFlux = true;
+}
+
+void TEchangeConnexionHttp::ChargerFichierFluxReponse() {
+  if (!FFichierFlux.Fichier) return;
+  const TFichierReponseHttp fichier = PrendreFichierFluxReponse();
+  std::vector<uint8_t> octets(static_cast<std::size_t>(fichier.Taille));
+  octets.resize(static_cast<std::size_t>(
+      std::max<int64_t>(0, fichier.Fichier->LireA(0, octets.data(), static_cast<int64_t>(octets.size())))));
+  FFluxReponse = std::move(octets);
+}
+
 void TEchangeConnexionHttp::LibererFluxReponse() {
   FFluxReponse = {};
+  FFichierFlux = {};
   FAvecFlux = false;
 }
 

@@ -242,6 +242,15 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   // Takes the response's bytes out (the flux is then empty).
   std::vector<uint8_t> PrendreFluxReponse() { return std::exchange(FFluxReponse, {}); }
   void SetFluxReponse(std::vector<uint8_t> AFlux);
+  // The response bytes as an open file, streamed when sent as they are;
+  // PrendreFichierFluxReponse takes it out.
+  void SetFichierFluxReponse(TFichierReponseHttp AFichier);
+  bool AFichierFluxReponse() const { return FFichierFlux.Fichier != nullptr; }
+  TFichierReponseHttp PrendreFichierFluxReponse() { return std::exchange(FFichierFlux, {}); }
+  // Reads the file of the response into its bytes (a response composed
+  // whole, such as a compressed one). Raises platform::ErreurPlateforme
+  // when the file cannot be read.
+  void ChargerFichierFluxReponse();
   void LibererFluxReponse();
   // Content-Type: the media type, then "; charset=" and the charset when
   // there is one.
@@ -294,6 +303,7 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   String FReponse;
   bool FAvecFlux = false;
   std::vector<uint8_t> FFluxReponse;
+  TFichierReponseHttp FFichierFlux;
   String FTypeContenu;
   String FCharset;
   IPtr<IGestionnaireErreurHttp> FGestionnaireErreur;

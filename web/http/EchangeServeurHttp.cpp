@@ -157,7 +157,15 @@ void TEchangeServeurHttp::SetStatut(uint16_t AStatut, StringView ARaison) {
 
 void TEchangeServeurHttp::SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu) {
   FCorpsReponse = std::move(ACorps);
+  FFichierReponse = {};
   FEntetesReponse[kEnteteHttpContentLength.Numero] = std::to_string(FCorpsReponse.size());
+  SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
+}
+
+void TEchangeServeurHttp::SetFichierReponse(TFichierReponseHttp AFichier, StringView ATypeContenu) {
+  FCorpsReponse = {};
+  FFichierReponse = std::move(AFichier);
+  FEntetesReponse[kEnteteHttpContentLength.Numero] = std::to_string(FFichierReponse.Taille);
   SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
 }
 
@@ -237,6 +245,8 @@ const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {
       FReponse.AutresEntetes.emplace_back(kNomsAutresEntetesReponseHttp[i], FAutresEntetesReponse[i]);
   FReponse.Corps = FCorpsReponse.empty() ? nullptr : FCorpsReponse.data();
   FReponse.TailleCorps = FCorpsReponse.size();
+  FReponse.FichierCorps = FFichierReponse.Fichier;
+  if (FFichierReponse.Fichier) FReponse.TailleCorps = static_cast<std::size_t>(FFichierReponse.Taille);
   return FReponse;
 }
 

@@ -30,6 +30,12 @@
 
 namespace ql {
 
+// A file opened for a response: sent from its first byte, Taille bytes.
+struct TFichierReponseHttp {
+  std::shared_ptr<platform::TFichier> Fichier;
+  uint64_t Taille = 0;
+};
+
 QL_RESOURCESTRING(EchangeServeurHttp_RS_InternalServerError, u"Internal Server Error")
 QL_RESOURCESTRING(EchangeServeurHttp_RS_ServiceUnavailable, u"Service Unavailable")
 
@@ -140,6 +146,11 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // The response body, its length and its content type.
   void SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu);
   const std::vector<uint8_t>& CorpsReponse() const { return FCorpsReponse; }
+  // The response body streamed from an open file, in place of the bytes
+  // of SetCorpsReponse (which drops it).
+  void SetFichierReponse(TFichierReponseHttp AFichier, StringView ATypeContenu);
+  // Whether the response has a body, bytes or file.
+  bool ACorpsReponse() const { return !FCorpsReponse.empty() || FFichierReponse.Taille > 0; }
 
   // Appends ACompte bytes of the chunk buffer to the received body (nothing
   // for 0 or less; at most the chunk buffer's size): in memory, or in a
@@ -226,6 +237,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   bool FCorpsRefuse = false;
   std::unique_ptr<platform::TFichierAnonyme> FCorpsFichier;
   std::vector<uint8_t> FCorpsReponse;
+  TFichierReponseHttp FFichierReponse;
   uint16_t FStatut = 0;
   std::string FRaison;
   std::array<std::string, platform::kNombreEntetesReponseConnus> FEntetesReponse;

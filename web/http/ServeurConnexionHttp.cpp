@@ -260,10 +260,26 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
     AEchange.SetFluxReponse(OctetsUtf8(AEchange.GetReponse()));
     AEchange.SetCharset(u"UTF-8");
   }
+  const String& type = AEchange.GetTypeContenu();
+  const bool tel = (!type.empty() && !EstTypeCompressible(type)) || FCompresseurs == nullptr;
+  if (AEchange.AFichierFluxReponse()) {
+    if (tel) {
+      // Sent as it is: streamed from the file by the server layer.
+      TFichierReponseHttp fichier = AEchange.PrendreFichierFluxReponse();
+      if (AAvecCorps) {
+        AEchange.SetFichierReponse(std::move(fichier), AEchange.GetEnteteTypeContenu());
+      } else {
+        AEchange.SetEnteteReponse(kEnteteHttpContentLength, Format(u"%d", static_cast<int64_t>(fichier.Taille)));
+      }
+      AEchange.LibererFluxReponse();
+    } else {
+      // A compressed response is composed whole.
+      AEchange.ChargerFichierFluxReponse();
+    }
+  }
   if (AEchange.AFluxReponse()) {
     std::vector<uint8_t> octets;
-    const String& type = AEchange.GetTypeContenu();
-    if ((!type.empty() && !EstTypeCompressible(type)) || FCompresseurs == nullptr) {
+    if (tel) {
       octets = AEchange.PrendreFluxReponse();  // moved, not copied
     } else {
       String format;
@@ -280,7 +296,7 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
       AEchange.SetEnteteReponse(kEnteteHttpContentLength, Format(u"%d", static_cast<int64_t>(octets.size())));
     }
   }
-  if (AEchange.CorpsReponse().empty()) {
+  if (!AEchange.ACorpsReponse()) {
     AEchange.SetTypeContenu({});
     AEchange.SetCharset({});
     AEchange.SetEnteteReponse(kEnteteHttpContentType, {});

@@ -10,9 +10,11 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "framework/base/Exception.h"
@@ -25,6 +27,7 @@
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "web/http/CompresseurHttp.h"
+#include "web/http/traitements/TraitementRequeteHttpFichier.h"
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalMemoire.h"
@@ -575,6 +578,91 @@ TEST(ServeurConnexionHttpMemoire, ALargeResponseIsNotCopiedOnItsWay) {
   ASSERT_TRUE(croissance.has_value());
   EXPECT_EQ(enfant->Attendre(), 0);
   EXPECT_LT(std::stoll(*croissance), int64_t{48} << 20) << *croissance;
+}
+
+// Serves one file of the disk, public.
+class TTraitementFichierDisque final : public TTraitementRequeteHttpFichier {
+ public:
+  explicit TTraitementFichierDisque(std::string AChemin) : FChemin(std::move(AChemin)) { SetPublic(true); }
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override { EnvoyerFichier(AEchange); }
+  std::optional<TFichierReponseHttp> OuvrirFichier(TEchangeConnexionHttp&, TDateTime& ADate, String& ANom) override {
+    return OuvrirFichierDisque(Utf8VersString(FChemin), ADate, ANom);
+  }
+
+ private:
+  std::string FChemin;
+};
+
+// Child role: serves a 32 MiB file (bytes varying from chunk to chunk,
+// written 64 KiB at a time so that writing it raises no peak), signals
+// its port and its path, and reports how much its peak resident memory
+// grew while it was sent.
+TEST_F(ServeurConnexionHttp, DISABLED_RoleLargeFile) {
+  test::LimiterDureeRoleEnfant(120);
+  const std::string chemin = (FDossier.Chemin() / "grand.png").string();  // not compressed
+  {
+    std::ofstream ecriture(chemin, std::ios::binary);
+    std::string bloc(1 << 16, '\0');
+    uint32_t etat = 12345;
+    for (std::size_t i = 0; i < 512; ++i) {
+      for (char& octet : bloc) {
+        etat = etat * 1664525u + 1013904223u;
+        octet = static_cast<char>(etat >> 24);
+      }
+      ecriture.write(bloc.data(), static_cast<std::streamsize>(bloc.size()));
+    }
+  }
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/fichier", std::make_unique<TTraitementFichierDisque>(chemin));
+  Demarrer();
+  test::SignalerAuParent(std::to_string(FPort));
+  test::SignalerAuParent(chemin);
+  // A first small page warms the server's path; the file is asked then.
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return !FJournalHttp->Reponses.empty(); }));
+  const int64_t avant = test::PicMemoireResidente();
+  test::SignalerAuParent("pret");
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return FJournalHttp->Reponses.size() >= 2; }));
+  test::SignalerAuParent(std::to_string(test::PicMemoireResidente() - avant));
+}
+
+// A file is streamed from the disk a chunk at a time, never read whole:
+// served to curl, 32 MiB arrive whole (same SHA-256) while the peak grows
+// by a small part of the file.
+TEST(ServeurConnexionHttpMemoire, AFileIsStreamedFromTheDisk) {
+  TDossierTemporaireTest dossier;
+  const std::string recu = (dossier.Chemin() / "recu.bin").string();
+  const std::unique_ptr<platform::TProcessusEnfant> enfant =
+      test::LancerRoleEnfantPourPicMemoire("ServeurConnexionHttp.DISABLED_RoleLargeFile");
+  const std::optional<std::string> port = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(port.has_value());
+  const std::optional<std::string> chemin = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(chemin.has_value());
+  const std::string base = "http://127.0.0.1:" + *port + "/kx/administration/controleur";
+  const auto attendre = [](test::TProgrammeEnFond& AProgramme) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!AProgramme.Fini() && std::chrono::steady_clock::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return AProgramme.Fini();
+  };
+  const auto empreinte = [&](const std::string& AChemin) {
+    test::TProgrammeEnFond sha("/usr/bin/sha256sum", {"sha256sum", AChemin});
+    return attendre(sha) ? sha.Sortie().substr(0, 64) : std::string();
+  };
+  const std::string attendue = empreinte(*chemin);  // the child removes it when it ends
+  EXPECT_EQ(attendue.find_first_not_of("0123456789abcdef"), std::string::npos) << attendue;
+  for (const auto& [url, sortie, attendu] :
+       {std::tuple<std::string, std::string, std::string>{"/public", "/dev/null", "200 13"},
+        {"/fichier", recu, "200 " + std::to_string(32u << 20)}}) {
+    if (url == "/fichier") ASSERT_EQ(test::LigneRoleEnfant(*enfant), std::optional<std::string>("pret"));
+    test::TProgrammeEnFond curl("/usr/bin/curl", {"curl", "-s", "--noproxy", "*", "-o", sortie, "-w",
+                                                  "%{http_code} %{size_download}", base + url});
+    ASSERT_TRUE(attendre(curl));
+    EXPECT_EQ(curl.Sortie(), attendu + "\n");
+  }
+  EXPECT_EQ(empreinte(recu), attendue);
+  const std::optional<std::string> croissance = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(croissance.has_value());
+  EXPECT_EQ(enfant->Attendre(), 0);
+  EXPECT_LT(std::stoll(*croissance), int64_t{8} << 20) << *croissance;
 }
 
 TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {

@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/ConversionChaine.h"
+#include "platform/fichiers/Descripteur.h"
+#include "platform/fichiers/Fichier.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "security/chiffrement/Hachage.h"
@@ -56,9 +60,19 @@ class TPrincipalDeTest final
  public:
   TPrincipalDeTest() : TImplemente(true) {}
 
+  // The file "/fichier" answers with, streamed; none when empty.
+  std::string FichierServi;
+
   void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override {
     const std::string chemin = CheminDe(*AEchange);
     if (chemin.ends_with("/panne")) throw Exception(u"Panne <b>grave</b> & \"r\u00e9elle\"");
+    if (chemin.ends_with("/fichier") && !FichierServi.empty()) {
+      auto fichier = std::make_shared<platform::TFichier>(platform::OuvrirFichierOrdinaireLecture(FichierServi));
+      const auto taille = static_cast<uint64_t>(fichier->Taille());
+      AEchange->SetStatut(200, u"OK");
+      AEchange->SetFichierReponse({std::move(fichier), taille}, u"application/octet-stream");
+      return;
+    }
     const TRequeteHttp* requete = AEchange->GetRequete();
     ASSERT_NE(requete, nullptr);
     if (requete->Verbe() == platform::VerbeHttp::Post) return;  // the body is read
@@ -313,6 +327,23 @@ TEST_F(ThreadServeurHttp, HttpsNeedsABindingAndIsServedWithItsCertificate) {
        "-ign_eof -verify_return_error -CAfile \"$0\" -connect 127.0.0.1:" + port,
        racine});
   EXPECT_NE(sortie.find("ok /s/ssl"), std::string::npos) << sortie;
+
+  // A file streamed in chunks over TLS arrives whole.
+  std::vector<uint8_t> octets(200000);
+  uint32_t etat = 7;
+  for (uint8_t& octet : octets) {
+    etat = etat * 1664525u + 1013904223u;
+    octet = static_cast<uint8_t>(etat >> 24);
+  }
+  const std::string servi = (FDossier.Chemin() / "servi.bin").string();
+  std::ofstream(servi, std::ios::binary).write(reinterpret_cast<const char*>(octets.data()),
+                                               static_cast<std::streamsize>(octets.size()));
+  FPrincipal->FichierServi = servi;
+  std::string attendue = StringVersUtf8(TableauOctetsEnHexa(HacherSHA256(octets), false));
+  std::transform(attendue.begin(), attendue.end(), attendue.begin(), [](char c) { return std::tolower(c); });
+  EXPECT_EQ(Executer({"sh", "-c", "curl -s --cacert \"$0\" \"$1\" | sha256sum | cut -c1-64", racine,
+                      "https://127.0.0.1:" + port + "/s/fichier"}),
+            attendue + "\n");
 }
 
 TEST_F(ThreadServeurHttp, FailedReceivesAreReplaced) {

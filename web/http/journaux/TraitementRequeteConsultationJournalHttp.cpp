@@ -236,7 +236,7 @@ String TTraitementRequeteConsultationJournalHttp::TypeMimeExtension(StringView A
   return FJournalEnvoye ? FJournalEnvoye->GetTypeMime() : TTraitementRequeteHttpFichier::TypeMimeExtension(AExtension);
 }
 
-std::optional<std::vector<uint8_t>> TTraitementRequeteConsultationJournalHttp::OuvrirFichier(
+std::optional<TFichierReponseHttp> TTraitementRequeteConsultationJournalHttp::OuvrirFichier(
     TEchangeConnexionHttp& AEchange, TDateTime& ADateFichier, String& ANomFichier) {
   if (!FJournalEnvoye || !EstFichierJournalHttp(*FJournalEnvoye, FFichierEnvoye)) {
     return TTraitementRequeteHttpFichier::OuvrirFichier(AEchange, ADateFichier, ANomFichier);

@@ -98,9 +98,9 @@ class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttpF
   // The media type of the journal being sent, whatever the extension.
   [[nodiscard]] String TypeMimeExtension(StringView AExtension) override;
   // The file of the journal being sent, by the name it lists.
-  [[nodiscard]] std::optional<std::vector<uint8_t>> OuvrirFichier(TEchangeConnexionHttp& AEchange,
-                                                                 TDateTime& ADateFichier,
-                                                                 String& ANomFichier) override;
+  [[nodiscard]] std::optional<TFichierReponseHttp> OuvrirFichier(TEchangeConnexionHttp& AEchange,
+                                                                TDateTime& ADateFichier,
+                                                                String& ANomFichier) override;
 
  private:
   // The entry of that identifier (any case); nil when none.

@@ -1,15 +1,19 @@
 #include "web/http/traitements/TraitementRequeteHttpFichier.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 
 #include "comm/http/UtilitaireConnexionHttp.h"
 #include "framework/base/Exception.h"
-#include "framework/base/Flux.h"
 #include "framework/internet/CodageUrl.h"
 #include "framework/internet/MIME.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
 #include "framework/valeurs/Horodatage.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/Descripteur.h"
+#include "platform/fichiers/Fichier.h"
 #include "platform/fichiers/SurveillanceFichiers.h"
 #include "web/http/EchangeServeurHttp.h"
 
@@ -51,9 +55,9 @@ void TTraitementRequeteHttpFichier::AffecterTypeContenu(TEchangeConnexionHttp& A
 
 void TTraitementRequeteHttpFichier::TerminerEnvoi(TEchangeConnexionHttp&) {}
 
-std::optional<std::vector<uint8_t>> TTraitementRequeteHttpFichier::OuvrirFichier(TEchangeConnexionHttp&,
-                                                                                 TDateTime& ADateFichier,
-                                                                                 String& ANomFichier) {
+std::optional<TFichierReponseHttp> TTraitementRequeteHttpFichier::OuvrirFichier(TEchangeConnexionHttp&,
+                                                                                TDateTime& ADateFichier,
+                                                                                String& ANomFichier) {
   ADateFichier = 0;
   ANomFichier.clear();
   return std::nullopt;
@@ -77,11 +81,11 @@ void TTraitementRequeteHttpFichier::EnvoyerFichier(TEchangeConnexionHttp& AEchan
   if (AEchange.GetStatut() == 200 && !AEchange.AFluxReponse() && AEchange.GetReponse().empty()) {
     TDateTime date = 0;
     String nom;
-    std::optional<std::vector<uint8_t>> contenu = OuvrirFichier(AEchange, date, nom);
+    std::optional<TFichierReponseHttp> contenu = OuvrirFichier(AEchange, date, nom);
     if (!contenu) {
       AEchange.RepondreNonTrouve();
     } else if (ModifieDepuis(AEchange, date)) {
-      AEchange.SetFluxReponse(std::move(*contenu));
+      AEchange.SetFichierFluxReponse(std::move(*contenu));
       String extension = TPath::ExtensionDe(nom);
       if (!extension.empty()) extension.erase(0, 1);
       if (extension.size() > kLongueurMaxExtensionFichierHttp) extension.resize(kLongueurMaxExtensionFichierHttp);
@@ -98,26 +102,24 @@ void TTraitementRequeteHttpFichier::EnvoyerFichier(TEchangeConnexionHttp& AEchan
   TerminerEnvoi(AEchange);
 }
 
-std::optional<std::vector<uint8_t>> TTraitementRequeteHttpFichier::OuvrirFichierDisque(StringView AChemin,
-                                                                                       TDateTime& ADateFichier,
-                                                                                       String& ANomFichier) {
+std::optional<TFichierReponseHttp> TTraitementRequeteHttpFichier::OuvrirFichierDisque(StringView AChemin,
+                                                                                      TDateTime& ADateFichier,
+                                                                                      String& ANomFichier) {
   const String chemin(AChemin);
-  const std::optional<uint64_t> derniereEcriture = platform::DateDerniereEcritureFichier(StringVersUtf8(chemin));
+  const std::string cheminNatif = StringVersUtf8(chemin);
+  const std::optional<uint64_t> derniereEcriture = platform::DateDerniereEcritureFichier(cheminNatif);
   if (!derniereEcriture) return std::nullopt;
-  std::vector<uint8_t> octets;
+  TFichierReponseHttp fichier;
   try {
-    TFileStream flux(chemin, fmOpenRead | fmShareDenyNone);
-    const int64_t taille = flux.GetSize();
-    octets.resize(static_cast<std::size_t>(taille));
-    octets.resize(static_cast<std::size_t>(flux.Read(octets.data(), taille)));
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
+    fichier.Fichier =
+        std::make_shared<platform::TFichier>(platform::OuvrirFichierOrdinaireLecture(cheminNatif), cheminNatif);
+    fichier.Taille = static_cast<uint64_t>(std::max<int64_t>(0, fichier.Fichier->Taille()));
+  } catch (const platform::ErreurPlateforme&) {
     return std::nullopt;
   }
   ADateFichier = HorodatageUtcMsEnDateTime(FileTimeEnHorodatageUtcMs(*derniereEcriture), false);
   ANomFichier = chemin;
-  return octets;
+  return fichier;
 }
 
 String TTraitementRequeteHttpFichier::CheminDepuisUrl(const TEchangeConnexionHttp& AEchange) {

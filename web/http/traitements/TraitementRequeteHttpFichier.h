@@ -14,10 +14,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/valeurs/Type_DateTime.h"
+#include "web/http/EchangeServeurHttp.h"
 #include "web/http/TraitementRequeteHttp.h"
 
 namespace ql {
@@ -38,11 +38,12 @@ class TTraitementRequeteHttpFichier : public TTraitementRequeteHttp {
   virtual void AffecterTypeContenu(TEchangeConnexionHttp& AEchange, StringView ATypeMime);
   // Called at the end of every EnvoyerFichier.
   virtual void TerminerEnvoi(TEchangeConnexionHttp& AEchange);
-  // The file of the request: its bytes, its date (local time) and its name;
-  // nothing when there is none. None here.
-  [[nodiscard]] virtual std::optional<std::vector<uint8_t>> OuvrirFichier(TEchangeConnexionHttp& AEchange,
-                                                                         TDateTime& ADateFichier,
-                                                                         String& ANomFichier);
+  // The file of the request, open, with its date (local time) and its
+  // name; nothing when there is none. None here. It is streamed to the
+  // client, never read whole, unless the response is compressed.
+  [[nodiscard]] virtual std::optional<TFichierReponseHttp> OuvrirFichier(TEchangeConnexionHttp& AEchange,
+                                                                        TDateTime& ADateFichier,
+                                                                        String& ANomFichier);
   // Forbids caching ("no-cache").
   virtual void ReponseCachable(TEchangeConnexionHttp& AEchange, const String& ANomFichier);
 
@@ -50,12 +51,13 @@ class TTraitementRequeteHttpFichier : public TTraitementRequeteHttp {
   // and the response holds nothing yet; TerminerEnvoi in every case.
   void EnvoyerFichier(TEchangeConnexionHttp& AEchange);
 
-  // The bytes of the file at APath, its last write in local time and its
-  // name (the path); nothing when it cannot be read. Other writers may keep
-  // writing it meanwhile.
-  [[nodiscard]] static std::optional<std::vector<uint8_t>> OuvrirFichierDisque(StringView AChemin,
-                                                                              TDateTime& ADateFichier,
-                                                                              String& ANomFichier);
+  // The ordinary file at APath, open with its size at the opening, its
+  // last write in local time and its name (the path); nothing when it
+  // cannot be opened. Other writers may keep writing it meanwhile: the
+  // bytes sent are those of that size.
+  [[nodiscard]] static std::optional<TFichierReponseHttp> OuvrirFichierDisque(StringView AChemin,
+                                                                             TDateTime& ADateFichier,
+                                                                             String& ANomFichier);
   // The request's path relative to the publication root, every "\" read as
   // "/", then URL-decoded.
   [[nodiscard]] static String CheminDepuisUrl(const TEchangeConnexionHttp& AEchange);

@@ -25,8 +25,8 @@ class TTraitementFichierDeTest final : public TTraitementRequeteHttpFichier {
   explicit TTraitementFichierDeTest(std::string AChemin) : FChemin(std::move(AChemin)) { SetPublic(true); }
 
   void ComposerReponse(TEchangeConnexionHttp& AEchange) override { EnvoyerFichier(AEchange); }
-  std::optional<std::vector<uint8_t>> OuvrirFichier(TEchangeConnexionHttp& AEchange, TDateTime& ADate,
-                                                    String& ANom) override {
+  std::optional<TFichierReponseHttp> OuvrirFichier(TEchangeConnexionHttp& AEchange, TDateTime& ADate,
+                                                   String& ANom) override {
     if (FChemin.empty()) return TTraitementRequeteHttpFichier::OuvrirFichier(AEchange, ADate, ANom);
     return OuvrirFichierDisque(Utf8VersString(FChemin), ADate, ANom);
   }
@@ -173,10 +173,13 @@ TEST(TraitementRequeteHttpFichierSansServeur, TheDiskFileGivesItsBytesItsNameAnd
   std::ofstream(chemin, std::ios::binary) << std::string("\0\1\2", 3);
   TDateTime date = 0;
   String nom;
-  const std::optional<std::vector<uint8_t>> octets =
+  const std::optional<TFichierReponseHttp> fichier =
       TTraitementRequeteHttpFichier::OuvrirFichierDisque(Utf8VersString(chemin), date, nom);
-  ASSERT_TRUE(octets);
-  EXPECT_EQ(*octets, (std::vector<uint8_t>{0, 1, 2}));
+  ASSERT_TRUE(fichier);
+  ASSERT_EQ(fichier->Taille, 3u);
+  std::vector<uint8_t> octets(3);
+  EXPECT_EQ(fichier->Fichier->LireA(0, octets.data(), 3), 3);
+  EXPECT_EQ(octets, (std::vector<uint8_t>{0, 1, 2}));
   EXPECT_EQ(nom, Utf8VersString(chemin));
   EXPECT_NEAR(date, HorodatageUtcMsEnDateTime(GetHorodatageUtcMs(), false), 1.0 / 24);
   EXPECT_FALSE(TTraitementRequeteHttpFichier::OuvrirFichierDisque(Utf8VersString(chemin + "x"), date, nom));
