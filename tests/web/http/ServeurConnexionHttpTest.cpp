@@ -509,9 +509,10 @@ TEST_F(ServeurConnexionHttp, DISABLED_RoleUploadsAtOnce) {
 
 // 100 bodies past the threshold arrive at once: each goes to a file, and
 // what memory holds stays within the bound of bodies in memory
-// (kTailleMaxCorpsEnMemoireHttp) plus what each connection holds under the
-// sanitizer (its parser, header buffer and reads: about 0.4 MiB measured,
-// 0.5 MiB allowed). Bodies just past the threshold, so that the test stays
+// (kTailleMaxCorpsEnMemoireHttp, counted in bytes received: the buffers
+// growing to hold them may reserve up to twice that) plus what each
+// connection holds under the sanitizer (its parser, header buffer and
+// reads: about 0.4 MiB measured, 0.5 MiB allowed). Bodies just past the threshold, so that the test stays
 // within its CPU time under the sanitizer; the end-to-end suite sends 200 of
 // 5 MiB (tests/bout-en-bout/TeleversementsTest.cpp).
 TEST(ServeurConnexionHttpMemoire, AHundredUploadsAtOnceStayUnderTheBound) {
@@ -535,7 +536,7 @@ TEST(ServeurConnexionHttpMemoire, AHundredUploadsAtOnceStayUnderTheBound) {
   const std::optional<std::string> croissance = test::LigneRoleEnfant(*enfant);
   ASSERT_TRUE(croissance.has_value());
   EXPECT_EQ(enfant->Attendre(), 0);
-  const int64_t borne = kTailleMaxCorpsEnMemoireHttp + 100 * (int64_t{512} << 10);
+  const int64_t borne = 2 * kTailleMaxCorpsEnMemoireHttp + 100 * (int64_t{512} << 10);
   EXPECT_LT(std::stoll(*croissance), borne) << *croissance;
 }
 
