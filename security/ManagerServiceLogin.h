@@ -56,8 +56,8 @@ QL_SERVICE_INVOCABLE(IManagerServiceLogin, (VerifierCas), (RecupererConfiguratio
 // any login, so anyone calls them: a framework level, as this layer knows
 // no controller level.
 QL_DROITS_SERVICE_INVOCABLE(IManagerServiceLogin,
-    (VerifierCas, TDroitOperation{kNiveauLibre}),
-    (RecupererConfigurations, TDroitOperation{kNiveauLibre}))
+    (VerifierCas, kDroitLibre),
+    (RecupererConfigurations, kDroitLibre))
 
 class TManagerServiceLogin : public TImplemente<TServiceInvocable, IManagerServiceLogin> {
   QL_CLASSE(TManagerServiceLogin, TServiceInvocable)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
 #include "framework/invocation/services/I_ProxyServiceInvocable.h"
 #include "framework/objets/Interface.h"
@@ -24,5 +25,7 @@ struct IServiceGestionProxies : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceGestionProxies,
                      (RecupererProxies, "ATypeDeClient, out ATableauProxies, out AGestion, out ATableauProxiesNotif"))
+// Asked by every client before it logs in, to load its proxies: open.
+QL_DROITS_SERVICE_INVOCABLE(IServiceGestionProxies, (RecupererProxies, kDroitLibre))
 
 }  // namespace ql

@@ -21,6 +21,6 @@ QL_SERVICE_INVOCABLE(IServiceVerificationContraintesApplicatives, (VerifierContr
 // login, so anyone calls it (the framework's level: this layer knows no
 // server's levels).
 QL_DROITS_SERVICE_INVOCABLE(IServiceVerificationContraintesApplicatives,
-    (VerifierContraintesApplicatives, TDroitOperation{kNiveauLibre}))
+    (VerifierContraintesApplicatives, kDroitLibre))
 
 }  // namespace ql

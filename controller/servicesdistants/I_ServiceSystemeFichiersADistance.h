@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "controller/systemefichiers/I_CallbackWorkerServiceSystemeFichiersADistance.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
@@ -57,6 +58,24 @@ QL_SERVICE_INVOCABLE(IServiceSystemeFichiersADistance, (EnregistrementCible, "AC
                      (EditerPartage, "ACible, ANomPartage, APartage, ACallback"),
                      (RecupererContenuFichier, "ACible, AChemin, ACallback"),
                      (EnregistrerContenuFichier, "ACible, AChemin, AContenu, ACallback"))
+
+// The forwarded operations need the right to administer the server, checked
+// by the service, which answers a refusal through the operation's callback
+// (SignalerEchec "Droits insuffisants"), as every other failure; registering
+// a worker is for the product's server processes only.
+inline constexpr TDroitOperation kDroitOperationsSystemeFichiersADistance{
+    .Niveau = nasSession, .Capacite = TypeCapaciteAdministrationServeur::AdministrerServeur, .RefusParLaMethode = true};
+QL_DROITS_SERVICE_INVOCABLE(IServiceSystemeFichiersADistance, (EnregistrementCible, DroitNiveau(nasProcessusServeur)),
+                            (GetInfosServeur, kDroitOperationsSystemeFichiersADistance),
+                            (GetPartageMemorises, kDroitOperationsSystemeFichiersADistance),
+                            (TestAccesChemin, kDroitOperationsSystemeFichiersADistance),
+                            (GetRepertoiresFils, kDroitOperationsSystemeFichiersADistance),
+                            (GetRepertoiresEtFichiers, kDroitOperationsSystemeFichiersADistance),
+                            (CreerDossier, kDroitOperationsSystemeFichiersADistance),
+                            (RenommerDossier, kDroitOperationsSystemeFichiersADistance),
+                            (EditerPartage, kDroitOperationsSystemeFichiersADistance),
+                            (RecupererContenuFichier, kDroitOperationsSystemeFichiersADistance),
+                            (EnregistrerContenuFichier, kDroitOperationsSystemeFichiersADistance))
 
 // The option word of the callback descriptions (all but that of
 // ICallbackInfoServeur) and of the worker's: their calls carry no session.

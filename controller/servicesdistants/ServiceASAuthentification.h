@@ -48,6 +48,7 @@
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/servicesdistants/I_FournisseursAdministrationADistance.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/authentification/I_ServiceASAuthentification.h"
@@ -107,6 +108,17 @@ struct TypeEtatLoginConsole {
   bool CasHeberge = false;
   TypeEtapeLoginConsole Etape = TypeEtapeLoginConsole::Demarre;
 };
+
+// The console's login steps carry their own credentials (the login state)
+// and answer a refusal in their results; the state of the user base is for
+// any console that asks.
+QL_DROITS_SERVICE_INVOCABLE(IServiceASAuthentification, (AuthentificationNecessaire, DroitNiveau(nasSansSession)),
+                            (InitialiserLogin, DroitNiveau(nasSansSession)),
+                            (IdentifierUtilisateur, DroitNiveau(nasSansSession)),
+                            (AuthentifierUtilisateur, DroitNiveau(nasSansSession)),
+                            (SeLoguer, DroitNiveau(nasSansSession)),
+                            (GetModeDeverrouillageSpecialHebergement, DroitNiveau(nasSansSession)),
+                            (BaseUtilisateursPrete, DroitNiveau(nasSansSession)))
 
 class TServiceASAuthentification : public TImplemente<TServiceInvocableAvecSession, IServiceASAuthentification> {
   QL_CLASSE(TServiceASAuthentification, TServiceInvocableAvecSession)
@@ -192,6 +204,9 @@ class TServiceASAuthentification : public TImplemente<TServiceInvocableAvecSessi
 // cipher of the channel it came through is removed ("Le canal de
 // communication à chiffrer n'a pas pu être identifié." when that channel
 // cannot be found).
+// Closes the caller's own sessions only: open.
+QL_DROITS_SERVICE_INVOCABLE(IServiceASAuthentificationAsync, (SeDeloguer, DroitNiveau(nasSansSession)))
+
 class TServiceASAuthentificationAsync
     : public TImplemente<TServiceInvocableAvecSession, IServiceASAuthentificationAsync> {
   QL_CLASSE(TServiceASAuthentificationAsync, TServiceInvocableAvecSession)

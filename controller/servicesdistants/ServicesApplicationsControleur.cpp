@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "controller/parametres/PersistanceInfosServeurAnnexe.h"
-#include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "controller/systemefichiers/CallbackWorkerServiceSystemeFichiersADistance.h"
 #include "data/administration/ImplAdminServeur_JournalEvenement.h"
 #include "framework/application/AccesDossiersApplication.h"
@@ -84,8 +83,7 @@ void TServiceSystemeFichiersADistance::EnregistrementCible(
   QL_VERIFIER_SEQUENCE(FSequence);
   // A worker receives every path and file content the consoles send to its
   // target: only the product's server processes register, replace or remove
-  // one, checked before anything else.
-  VerifierAccesProcessusServeur(GetSession());
+  // one, the right the serving list checked before the call.
   // The empty target is the controller's own machine, whatever a caller
   // registers.
   if (ACible.empty())
@@ -113,7 +111,7 @@ IPtr<ICallbackWorkerServiceSystemeFichiersADistance> TServiceSystemeFichiersADis
     const String& ACible, const IPtr<ICallbackStatutOperation>& ACallback) {
   QL_VERIFIER_SEQUENCE(FSequence);
   try {
-    VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
+    VerifierCapaciteAdministration(*kDroitOperationsSystemeFichiersADistance.Capacite);
   } catch (const EExceptionDroitsInsuffisants& e) {
     if (ACallback) ACallback->SignalerEchec(e.Message());
     return nullptr;

@@ -134,18 +134,19 @@ class TServiceFournisseurJournalEvenements
 // (EnregistrementCible), names compared exactly (letter case counts).
 //
 // An administration surface: every forwarded operation first checks that
-// the caller's session holds the right to administer the server
-// (VerifierCapaciteAdministration), since a remote worker of another
-// application checks nothing itself; without it the callback receives
-// SignalerEchec "Droits insuffisants" and no worker is called. A target
+// the caller's session holds the right to administer the server (the right
+// its declaration gives, kDroitOperationsSystemeFichiersADistance), since a
+// remote worker of another application checks nothing itself; without it
+// the callback receives SignalerEchec "Droits insuffisants" and no worker is
+// called. A target
 // without a worker answers SignalerEchec "Cible manquante". The operations
 // never raise to the caller.
 //
 // EnregistrementCible replaces the worker of a name; a nil worker removes
-// the name. Only the product's server processes may call it
-// (VerifierAccesProcessusServeur, first): any other caller, no session
-// included, gets "Droits insuffisants" and nothing is registered, replaced
-// or removed. It refuses the empty target, which stays the controller's own
+// the name. Only the product's server processes may call it (its declared
+// right, AccesProcessusServeur.h, checked by the serving list): any other
+// caller, no session included, gets "Droits insuffisants" and nothing is
+// registered, replaced or removed. It refuses the empty target, which stays the controller's own
 // machine, a name longer than kLongueurMaxCibleSystemeFichiers and a new
 // name past kNombreMaxCiblesSystemeFichiers registered names (the
 // controller's own target aside). A worker whose application has gone

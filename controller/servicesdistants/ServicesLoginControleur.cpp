@@ -7,6 +7,7 @@
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/logins/QuiUTI.h"
+#include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "data/sessions/InformationsSession.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
@@ -272,7 +273,6 @@ void TServiceLoginQuorlane::GetJetonLogin(TypeGenreSession AGenreSession, TypePr
                                           TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin,
                                           bool AAttribuerNouveauJeton, bool ACreerSession, const String& ANomEspace,
                                           TGUID& AJetonLogin) {
-  VerifierDroit(EstSessionServiceServeurHttp(GetSession()));
   DelivrerJetonLogin(AGenreSession, AProduit, AGenreApplicatif, AStatutDemande, AStatut, AGenreUtilisateur, AIdent,
                      AProtocole, AModeLogin, AAttribuerNouveauJeton, ACreerSession, ANomEspace, AJetonLogin);
 }
@@ -300,10 +300,12 @@ void TServiceLoginQuorlane::MemoriserInfosLoginService(const String& AIdentServi
   if (!FMemorisation) return;
   const IPtr<ISessionUtilisateur> session = GetSession();
   IPtr<IInformationsSessionClientExecutable> informations;
-  auto* qui = session ? dynamic_cast<TQuiUTI*>(session->GetQui()) : nullptr;
-  // The client's kind is its own claim: the right comes from the user.
-  VerifierDroit(qui != nullptr && qui->EstSuperAdministrateur() && qui->GetBase() != nullptr &&
-                session->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations));
+  // The declared right let only a super-administrator's server process in;
+  // the client's kind is its own claim, so it chooses only where the login
+  // goes.
+  VerifierDroit(EstSessionServeurSuperAdministrateur(session));
+  auto* const qui = dynamic_cast<TQuiUTI*>(session->GetQui());
+  static_cast<void>(session->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations));
   TBaseXiUTI& base = *qui->GetBase();
   switch (informations->GetGenreApplication()) {
     case KAP_ServeurDonnees:
@@ -324,28 +326,16 @@ void TServiceLoginQuorlane::MemoriserInfosLoginService(const String& AIdentServi
 
 // ---- TServiceLoginQuorlaneAsyncCastellan ----
 
-bool EstSessionServiceServeurHttp(const IPtr<ISessionUtilisateur>& ASession) {
-  if (!ASession || ASession->EstInvalide() || ASession->GetGenre() != gsClientExecutable) return false;
-  IPtr<IInformationsSessionClientExecutable> informations;
-  if (!ASession->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations) ||
-      informations->GetGenreApplication() != KAP_ServeurHttp)
-    return false;
-  auto* const qui = dynamic_cast<TQuiUTI*>(ASession->GetQui());
-  return qui != nullptr && qui->EstSuperAdministrateur();
-}
-
 TServiceLoginQuorlaneAsyncCastellan::TServiceLoginQuorlaneAsyncCastellan(
-    TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+    TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> /*AFournisseurSession*/,
     IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs, IPtr<IServiceLoginQuorlane> ALoginQuorlane,
     TGestionnaireInvocateursMultiplesCS* /*AInvocateursMultiples*/)
     : TServiceLoginQuorlaneAsync(AListeProxies, std::move(AFabriqueInvocateurs)),
-      FSessionCourante(std::move(AFournisseurSession)),
       FLoginQuorlane(std::move(ALoginQuorlane)) {}
 
-void TServiceLoginQuorlaneAsyncCastellan::VerifierAppelantServeurHttp() const {
-  IPtr<ISessionUtilisateur> session;
-  if (FSessionCourante) FSessionCourante->GetSessionCourante(session);
-  TServiceInvocableAvecSession::VerifierDroit(EstSessionServiceServeurHttp(session) && FLoginQuorlane);
+IServiceLoginQuorlane& TServiceLoginQuorlaneAsyncCastellan::LoginQuorlane() const {
+  TServiceInvocableAvecSession::VerifierDroit(FLoginQuorlane != nullptr);
+  return *FLoginQuorlane;
 }
 
 void TServiceLoginQuorlaneAsyncCastellan::CreerSessionUtilisateurHttp(
@@ -353,12 +343,12 @@ void TServiceLoginQuorlaneAsyncCastellan::CreerSessionUtilisateurHttp(
     TypeStatutConnexion AStatut, TypeProtocoleLogin AProtocole, uint32_t /*ANumeroSessionHttp*/,
     const TGUID& AIdSessionUtilisateur, const String& ANomEspace,
     const IPtr<ICallbackCreationSessionUtilisateurHttp>& ACallback) {
-  VerifierAppelantServeurHttp();
+  IServiceLoginQuorlane& login = LoginQuorlane();
   // An Exception is the opening's failure, told to the caller; anything
   // else raised passes through.
   try {
     TGUID jeton = AIdSessionUtilisateur;
-    FLoginQuorlane->GetJetonLogin(gsClientHttp, PQL_KX, KAP_ServeurHttp, TypeVersion(), AStatutDemande, AStatut,
+    login.GetJetonLogin(gsClientHttp, PQL_KX, KAP_ServeurHttp, TypeVersion(), AStatutDemande, AStatut,
                                   AGenreUtilisateur, AIdentUtilisateur, AProtocole, ML_ModeAdministratif, false, true,
                                   ANomEspace, jeton);
   } catch (const Exception& e) {
@@ -367,8 +357,7 @@ void TServiceLoginQuorlaneAsyncCastellan::CreerSessionUtilisateurHttp(
 }
 
 void TServiceLoginQuorlaneAsyncCastellan::FermerSessionUtilisateurDId(const TGUID& AJetonLogin) {
-  VerifierAppelantServeurHttp();
-  FLoginQuorlane->FermerSessionUtilisateurDId(AJetonLogin);
+  LoginQuorlane().FermerSessionUtilisateurDId(AJetonLogin);
 }
 
 }  // namespace ql

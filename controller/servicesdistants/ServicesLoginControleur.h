@@ -27,6 +27,7 @@
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ChiffreursDefiEnAttente.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/application/Type_Version.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
@@ -97,6 +98,17 @@ QL_SERVICE_INVOCABLE(IServiceLoginQuorlane, QL_OPERATIONS_SERVICE_LOGIN_APPLICAT
                       "ANomEspace, AJetonLogin"),
                      (FermerSessionUtilisateurDId, "AJetonLogin"),
                      (MemoriserInfosLoginService, "AIdentService, ALogin, AEmpreinteNumerique"))
+// The login steps carry their own credentials (the opaque login data) and
+// are open; a token without a password goes only to the HTTP server's
+// service login; a service login is memorised only by a server process of a
+// super-administrator (the service's own table is checked by the method).
+QL_DROITS_SERVICE_INVOCABLE(IServiceLoginQuorlane, (InitialiserLogin, DroitNiveau(nasSansSession)),
+                            (SeLoguer, DroitNiveau(nasSansSession)), (SeDeloguer, DroitNiveau(nasSansSession)),
+                            (IdentifierUtilisateur, DroitNiveau(nasSansSession)),
+                            (AuthentifierUtilisateur, DroitNiveau(nasSansSession)),
+                            (GetJetonLogin, DroitNiveau(nasServiceServeurHttp)),
+                            (FermerSessionUtilisateurDId, DroitNiveau(nasSansSession)),
+                            (MemoriserInfosLoginService, DroitNiveau(nasServeurSuperAdministrateur)))
 
 // The options of the login services' remote operations: the steps before
 // the session (the start, the identification, the authentication) travel
@@ -106,11 +118,6 @@ inline constexpr uint32_t kOptionsEtapesServiceLogin = 0x100;
 inline constexpr uint32_t kOptionsSeLoguerServiceLogin = 0x800000;
 inline constexpr uint32_t kOptionsSeDeloguerServiceLogin = 0x20100;
 
-// True for the session of an HTTP server's service login: a valid session
-// of an executable client of the HTTP server kind whose user is the
-// super-administrator, as the memorised service logins log in. The client
-// kind alone is the client's own claim.
-[[nodiscard]] bool EstSessionServiceServeurHttp(const IPtr<ISessionUtilisateur>& ASession);
 
 // The common base of the login services: starts a login, opens the session
 // of login data that completed its method's steps, and logs out, through
@@ -199,11 +206,10 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
   [[nodiscard]] std::vector<uint8_t> AuthentifierUtilisateur(
       std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& AReponseDefiAuthentification) override;
   // The manager's GetJetonLogin for the caller (AVersion is not used): a
-  // token, and with ACreerSession the session of the user named. Only an
-  // HTTP server's service login asks it (EstSessionServiceServeurHttp),
-  // since it opens a session for any user without a password: any other
-  // caller gets EExceptionDroitsInsuffisants "Droits insuffisants", and no
-  // token or session is made.
+  // token, and with ACreerSession the session of the user named. Served only
+  // to an HTTP server's service login (its declared right), since it opens a
+  // session for any user without a password: the serving list refuses any
+  // other caller "Droits insuffisants", and no token or session is made.
   void GetJetonLogin(TypeGenreSession AGenreSession, TypeProduitQuorlane AProduit,
                      TypeGenreApplicationQuorlane AGenreApplicatif, const TypeVersion& AVersion,
                      TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur,
@@ -218,16 +224,18 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
                           TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur, uint32_t AIdent,
                           TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin, bool AAttribuerNouveauJeton,
                           bool ACreerSession, const String& ANomEspace, TGUID& AJetonLogin);
-  // Closes the caller's session of that token.
+  // Closes the caller's session of that token (another interlocutor's
+  // session is left open: the manager compares them).
   void FermerSessionUtilisateurDId(const TGUID& AJetonLogin) override;
   // Remembers the login of a server process's service, for its automatic
   // logins: a data server's session stores it among the data servers'
   // logins, a relay's, HTTP server's, web service's or data exchange
   // client's among the secondary servers'; another kind stores nothing.
-  // Only a super-administrator's session stores, and only for a service
-  // that is an existing server of that set: otherwise EExceptionDroitsInsuffisants
-  // "Droits insuffisants", nothing stored (the memorised login logs the
-  // service in as the super-administrator). Nothing without a store.
+  // Served only to a super-administrator's server process (its declared
+  // right), and only for a service that is an existing server of that set:
+  // otherwise EExceptionDroitsInsuffisants "Droits insuffisants", nothing
+  // stored (the memorised login logs the service in as the
+  // super-administrator). Nothing without a store.
   void MemoriserInfosLoginService(const String& AIdentService, const TypeLoginOffusque& ALogin,
                                   const TypeMotDePasseOffusque& AEmpreinteNumerique) override;
 
@@ -244,18 +252,21 @@ class TServiceLoginQuorlane : public TImplemente<TServiceLogin, IServiceLoginQuo
 // The controller's asynchronous front for its HTTP side: the HTTP sessions
 // of users logged in by the product's own method, opened and closed through
 // the own-method login service for the HTTP server that asks. Its remote
-// description is offered to every kind of client, so each operation first
-// checks that the caller's session is an HTTP server's service login
-// (EstSessionServiceServeurHttp); any other caller gets
+// description is offered to every kind of client, so each operation is
+// declared for an HTTP server's service login only
+// (EstSessionServiceServeurHttp); the serving list refuses any other caller
 // EExceptionDroitsInsuffisants "Droits insuffisants" and nothing opens or
 // closes.
+QL_DROITS_SERVICE_INVOCABLE(IServiceLoginQuorlaneAsync, (CreerSessionUtilisateurHttp, DroitNiveau(nasServiceServeurHttp)),
+                            (FermerSessionUtilisateurDId, DroitNiveau(nasServiceServeurHttp)))
+
 class TServiceLoginQuorlaneAsyncCastellan : public TServiceLoginQuorlaneAsync {
   QL_CLASSE(TServiceLoginQuorlaneAsyncCastellan, TServiceLoginQuorlaneAsync)
 
  public:
-  // AFournisseurSession: the session of the request being served (the
-  // caller's). ALoginQuorlane: the controller's own-method login service.
-  // The multiple invoker is not used.
+  // ALoginQuorlane: the controller's own-method login service. The session
+  // accessor and the multiple invoker are not used: the serving list checks
+  // the caller.
   TServiceLoginQuorlaneAsyncCastellan(TListeProxiesServicesInvocables* AListeProxies,
                                       IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
                                       IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
@@ -265,7 +276,7 @@ class TServiceLoginQuorlaneAsyncCastellan : public TServiceLoginQuorlaneAsync {
   // Opens the HTTP session AIdSessionUtilisateur of the user in the space
   // ANomEspace, in administration mode (ANumeroSessionHttp is not used). A
   // failure of the opening (an Exception) goes to ACallback when given;
-  // anything else raised passes through. The caller's check raises to it.
+  // anything else raised passes through.
   void CreerSessionUtilisateurHttp(uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
                                    TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatut,
                                    TypeProtocoleLogin AProtocole, uint32_t ANumeroSessionHttp,
@@ -275,11 +286,10 @@ class TServiceLoginQuorlaneAsyncCastellan : public TServiceLoginQuorlaneAsync {
   void FermerSessionUtilisateurDId(const TGUID& AJetonLogin) override;
 
  private:
-  // Raises "Droits insuffisants" unless the caller is an HTTP server's
-  // service login.
-  void VerifierAppelantServeurHttp() const;
+  // The own-method service the sessions are opened through; "Droits
+  // insuffisants" when the front was made without one.
+  IServiceLoginQuorlane& LoginQuorlane() const;
 
-  IPtr<IAccesseurLectureSessionCourante> FSessionCourante;
   IPtr<IServiceLoginQuorlane> FLoginQuorlane;
 };
 

@@ -1,19 +1,14 @@
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "controller/baseutilisateurs/BaseXiUTI.h"
-#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "comm/interlocuteurs/SerialisateurParametreCallback.h"
-#include "controller/logins/QuiUTI.h"
 #include "framework/base/Exception.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
-#include "security/securisationcompte/I_GestionSecurisationCompteServeur.h"
 
 namespace ql {
 
@@ -76,28 +71,9 @@ void TServiceLoginParTokenCastellanAsync::DeclarerProxies() {
       InfoServiceLoginParTokenCastellanAsync(FFabrique), kTousTypesClients, true));
 }
 
-void TServiceLoginParTokenCastellanAsync::VerifierPartieSupport() const {
-  const IPtr<ISessionUtilisateur> session = GetSession();
-  auto* qui = session ? dynamic_cast<TQuiUTI*>(session->GetQui()) : nullptr;
-  TBaseXiUTI* base = qui != nullptr ? qui->GetBase() : nullptr;
-  const uint32_t numero = base != nullptr ? qui->GetNumeroUtilisateur() : 0;
-  bool valide = false;
-  if (numero != 0) {
-    const std::vector<uint32_t> valides = base->GetTable<TXiUtilisateur>()->GetSuperAdministrateursValides();
-    valide = std::find(valides.begin(), valides.end(), numero) != valides.end();
-  }
-  // A session still held at its account-securing step has not finished
-  // proving who it is.
-  IPtr<IGestionSecurisationCompteServeur> securisation;
-  if (valide && session->GetExtensions().TryGet<IGestionSecurisationCompteServeur>(securisation))
-    valide = securisation->EstValide();
-  VerifierDroit(valide);
-}
-
 void TServiceLoginParTokenCastellanAsync::InitialiserLogin(
     const TypeDonneesClientLogin& ADonneesLogin, const IPtr<ICallbackServiceLoginParTokenCastellan>& ACallback) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  VerifierPartieSupport();
   // The data must name the client that will end the login: SeLoguer
   // accepts it from that interlocutor only.
   if (ADonneesLogin.IdSource.EstNul())

@@ -35,6 +35,7 @@
 
 #include "controller/logins/I_GestionnairesLoginServeur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
@@ -59,6 +60,10 @@ struct IServiceLoginParTokenCastellan : virtual IServiceLoginApplication {
   static constexpr TGUID IID = QL_GUID("{47648FB7-8D98-4DB1-8995-365B70FD9D04}");
 };
 QL_SERVICE_INVOCABLE(IServiceLoginParTokenCastellan, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION)
+// The client ends its login with the data it was handed, without a session:
+// every step is open (the start refuses itself).
+QL_DROITS_SERVICE_INVOCABLE(IServiceLoginParTokenCastellan, (InitialiserLogin, DroitNiveau(nasSansSession)),
+                            (SeLoguer, DroitNiveau(nasSansSession)), (SeDeloguer, DroitNiveau(nasSansSession)))
 
 // The options of the token service's remote operations: SeLoguer and
 // SeDeloguer travel under the fixed key, with no session (the client has
@@ -87,6 +92,10 @@ struct IServiceLoginParTokenCastellanAsync : virtual IInterface {
                                 const IPtr<ICallbackServiceLoginParTokenCastellan>& ACallback) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceLoginParTokenCastellanAsync, (InitialiserLogin, "ADonneesLogin, ACallback"))
+// Login data made without identifying anyone: only for a support party who
+// proved who it is.
+QL_DROITS_SERVICE_INVOCABLE(IServiceLoginParTokenCastellanAsync,
+                            (InitialiserLogin, DroitNiveau(nasSuperAdministrateurValide)))
 
 // The option word of the callback interface's description: its calls carry
 // no session.
@@ -136,9 +145,9 @@ class TServiceLoginParTokenCastellanAsync
                                       IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique,
                                       IPtr<IGestionDonneesLogin> ADonneesLogin);
 
-  // Only for the session of a valid super-administrator whose account
-  // securing is complete: otherwise EExceptionDroitsInsuffisants "Droits
-  // insuffisants". Login data naming no source interlocutor raises
+  // Served only to the session of a valid super-administrator whose account
+  // securing is complete (its declared right): the serving list refuses any
+  // other caller EExceptionDroitsInsuffisants "Droits insuffisants". Login data naming no source interlocutor raises
   // EArgumentException "Argument non valide". In both cases nothing is
   // made and ACallback hears nothing. The data is made as given, marked
   // authenticated, with no pending challenge; it expires 30 s later.
@@ -149,9 +158,6 @@ class TServiceLoginParTokenCastellanAsync
   void DeclarerProxies() override;
 
  private:
-  // Raises "Droits insuffisants" unless the caller is a support party.
-  void VerifierPartieSupport() const;
-
   IPtr<IFabriqueInvocateursInterlocuteurs> FFabrique;
   IPtr<IGestionDonneesLogin> FDonneesLogin;
   QL_VERIFICATEUR_SEQUENCE(FSequence);

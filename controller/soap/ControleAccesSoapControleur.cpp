@@ -160,7 +160,10 @@ bool TControleAccesSoapControleur::AutoriserAction(TEchangeConnexionHttp& AEchan
       break;
     case nasProcessusServeur:
     case nasSessionRefusDroitsInsuffisants:
-      // No SOAP caller is a server process; the other level is no port's.
+    case nasServiceServeurHttp:
+    case nasServeurSuperAdministrateur:
+    case nasSuperAdministrateurValide:
+      // No SOAP caller is a server process; the other levels are no port's.
       appelant = AppelantCourant();
       break;
     case nasCreationPremierSuperAdministrateur:

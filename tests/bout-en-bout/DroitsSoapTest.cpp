@@ -66,6 +66,11 @@ std::map<std::string, std::string> RefusDuNiveau(std::optional<TypeNiveauAccesSo
     case nasSessionPremiereConnexion:
     case nasSuperAdministrateur:
     case nasProcessusServeur:
+    // The levels of calls over TCP and the local socket: no port's.
+    case nasSessionRefusDroitsInsuffisants:
+    case nasServiceServeurHttp:
+    case nasServeurSuperAdministrateur:
+    case nasSuperAdministrateurValide:
       return {{kSansSession, kNonAuthentifie}, {kForgee, kNonAuthentifie}, {kPotentiel, kDroitsInsuffisants},
               {kRetire, kDroitsInsuffisants}};
   }

@@ -17,7 +17,7 @@ bool TVerificateurDroitsControleur::Autoriser(const TDroitOperation& ADroit, Str
   IPtr<ISessionUtilisateur> session;
   if (FSession) FSession->GetSessionCourante(session);
   if (!session) {
-    AMessage = ADroit.Niveau == nasSessionRefusDroitsInsuffisants
+    AMessage = RefusSansSessionCommeDroit(ADroit.Niveau)
                    ? ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants)
                    : ChargerChaineRessource(GestionDonneesAnnexesSession_RS_AccesInterditNonAuthentifies);
     return false;
@@ -31,6 +31,15 @@ bool TVerificateurDroitsControleur::Autoriser(const TDroitOperation& ADroit, Str
       break;
     case nasProcessusServeur:
       autorise = AccesProcessusServeurAutorise(session);
+      break;
+    case nasServiceServeurHttp:
+      autorise = EstSessionServiceServeurHttp(session);
+      break;
+    case nasServeurSuperAdministrateur:
+      autorise = EstSessionServeurSuperAdministrateur(session);
+      break;
+    case nasSuperAdministrateurValide:
+      autorise = EstSessionSuperAdministrateurValide(session);
       break;
     default:
       break;

@@ -12,10 +12,13 @@
 //   administrator): no remote call, over this road, holds them;
 // - a declared capability: the session's IDroitAdministrationServeur grants
 //   it as well.
-// - nasSessionRefusDroitsInsuffisants: a current session, as nasSession.
+// - nasSessionRefusDroitsInsuffisants: a current session, as nasSession;
+// - the login services' privileged callers: what AccesProcessusServeur.h
+//   says of each.
 // Without a current session the refusal is "L'accès est interdit aux
-// utilisateurs non authentifiés." (nasSessionRefusDroitsInsuffisants:
-// "Droits insuffisants"); otherwise "Droits insuffisants".
+// utilisateurs non authentifiés." (nasSessionRefusDroitsInsuffisants and the
+// login services' levels: "Droits insuffisants"); otherwise "Droits
+// insuffisants".
 //
 //   services->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(session));
 #pragma once

@@ -67,6 +67,7 @@ std::optional<TDroitOperation> DroitDeclareSlot(const TGUID& AGuid, int32_t ASlo
 void VerifierDroitDeclare(IVerificateurDroitsOperations& AVerificateur, const TGUID& AGuid, int32_t ASlot) {
   const std::optional<TDroitOperation> droit = DroitDeclareSlot(AGuid, ASlot);
   if (!droit) throw EExceptionDroitsInsuffisants(ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants));
+  if (droit->RefusParLaMethode) return;
   String message;
   if (!AVerificateur.Autoriser(*droit, message)) throw EExceptionDroitsInsuffisants(message);
 }

@@ -3,8 +3,9 @@
 //
 //   QL_SERVICE_INVOCABLE(ICalcul, (Calculer, "A, B, C"), (Arreter))
 //   QL_DROITS_SERVICE_INVOCABLE(ICalcul,
-//     (Calculer, TDroitOperation{kNiveauSession}),
-//     (Arreter, TDroitOperation{kNiveauSession, TypeCapaciteAdministrationServeur::ArreterServeur}))
+//     (Calculer, kDroitSession),
+//     (Arreter, TDroitOperation{.Niveau = kNiveauSession,
+//                               .Capacite = TypeCapaciteAdministrationServeur::ArreterServeur}))
 //
 // A right is a level, which the serving side's verifier reads (the
 // controller's levels: controller/servicesdistants/droits/NiveauAccesControleur.h), and optionally a
@@ -44,7 +45,15 @@ struct TDroitOperation {
   uint8_t Niveau = kNiveauLibre;
   // A capability the caller's IDroitAdministrationServeur must grant too.
   std::optional<TypeCapaciteAdministrationServeur> Capacite;
+  // The method answers a refusal itself, in its own answer's shape (a
+  // callback told of the failure, say): the dispatcher lets the call in and
+  // the method checks this same right, read from its declaration.
+  bool RefusParLaMethode = false;
 };
+
+// Open to anyone; any live session.
+inline constexpr TDroitOperation kDroitLibre{.Niveau = kNiveauLibre};
+inline constexpr TDroitOperation kDroitSession{.Niveau = kNiveauSession};
 
 struct TDroitMethodeDeclare {
   std::string_view Methode;
@@ -87,7 +96,8 @@ struct IVerificateurDroitsOperations : virtual IInterface {
 // The dispatcher's check of a remote call: the declared right of the slot
 // ASlot of AGuid, asked of AVerificateur; raises EExceptionDroitsInsuffisants
 // "Droits insuffisants" when none is declared, and an exception of the
-// verifier's message when it refuses.
+// verifier's message when it refuses. A right the method checks itself
+// (RefusParLaMethode) is not asked.
 void VerifierDroitDeclare(IVerificateurDroitsOperations& AVerificateur, const TGUID& AGuid, int32_t ASlot);
 
 namespace detail {

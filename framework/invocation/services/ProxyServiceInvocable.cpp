@@ -213,8 +213,9 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerService(
 
 void TListeProxiesServicesInvocables::VerifierDroitAvantAppel(const TGUID& AGuidService, int32_t AIndiceMethode) const {
   // A list without a verifier relays or serves no declared interface of its
-  // own: the list that serves the call checks it.
-  if (!FVerificateurDroits || DroitsServiceDeGuid(AGuidService) == nullptr) return;
+  // own: the list that serves the call checks it. With one, an interface
+  // without a declaration is refused as an undeclared operation is.
+  if (!FVerificateurDroits) return;
   VerifierDroitDeclare(*FVerificateurDroits, AGuidService, AIndiceMethode);
 }
 

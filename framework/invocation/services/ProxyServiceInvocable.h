@@ -208,8 +208,8 @@ class TListeProxiesServicesInvocables {
 
   // What answers whether the caller holds the right an operation declares
   // (QL_DROITS_SERVICE_INVOCABLE): asked by InvoquerProxy once the call's
-  // session is current, before the method runs. An operation of an interface
-  // with a declaration is refused ("Droits insuffisants") when the
+  // session is current, before the method runs. An operation is refused
+  // ("Droits insuffisants") when its interface has no declaration or the
   // declaration names no right for it. Set before the list serves, on every
   // list that serves a declared interface (the controller's, the consoles'
   // pipe); a list without one checks nothing (a relay's).
@@ -219,7 +219,7 @@ class TListeProxiesServicesInvocables {
 
  private:
   // The check of the right AGuidService declares for the slot AIndiceMethode;
-  // nothing for an interface without a declaration.
+  // nothing without a verifier.
   void VerifierDroitAvantAppel(const TGUID& AGuidService, int32_t AIndiceMethode) const;
 
   IPtr<IVerificateurDroitsOperations> FVerificateurDroits;

@@ -94,6 +94,7 @@
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
@@ -289,8 +290,8 @@ class TControleurEssai : public TApplicationCastellan {
   // and session notifications; the notification invoker's client kinds.
   std::vector<std::string> ServicesDistants, ServicesOffertsADistance, ServicesDuManagerLogin;
   // The classes of the services the controller's serving lists (its
-  // interlocutor's, the consoles' pipe's) offer to a remote client whose
-  // interface declares no rights (QL_DROITS_SERVICE_INVOCABLE).
+  // interlocutor's, the consoles' pipe's) serve whose interface declares no
+  // rights (QL_DROITS_SERVICE_INVOCABLE), local-only proxies aside.
   std::set<std::string> ServicesSansDroitsDeclares;
   int32_t AbonnesNotifDeconnexion = 0, AbonnesNotifSessions = 0;
   uint32_t TypeClientNotifications = 0;
@@ -369,8 +370,12 @@ class TControleurEssai : public TApplicationCastellan {
       if (const std::string texte = nom(proxy->GetGuidService()); !texte.empty())
         ServicesOffertsADistance.push_back(texte);
     const auto sansDroits = [&](TListeProxiesServicesInvocables& AServices) {
-      for (const IPtr<IProxyServiceInvocable>& proxy : AServices.TableauProxies(0x7fffffffu)) {
-        if (DroitsServiceDeGuid(proxy->GetGuidService()) != nullptr) continue;
+      for (const IPtr<IProxyServiceInvocable>& proxy : AServices.TableauProxies(0xffffffffu)) {
+        // A local-only proxy serves nothing yet: the list refuses its
+        // undeclared interface, and its own proxy any local call.
+        if (DroitsServiceDeGuid(proxy->GetGuidService()) != nullptr ||
+            dynamic_cast<const TProxyServiceLocal*>(proxy.Get()) != nullptr)
+          continue;
         const auto* objet = dynamic_cast<const TObjetInterfacable*>(proxy->GetService().Get());
         ServicesSansDroitsDeclares.insert(objet != nullptr ? objet->ClassType()->Nom : "?");
       }
@@ -1404,14 +1409,10 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "GestionSecurisationCompte", "FournisseurJournalEvenements",
                                       "SecuriteServeurTCP", "SystemeFichiersADistance"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
-  // Every service the serving lists offer to remote clients declares its
-  // operations' rights, which the lists check before each call; what is
-  // named here is still left to its own checks.
-  EXPECT_EQ(application.ServicesSansDroitsDeclares,
-            (std::set<std::string>{"TServiceASAuthentification",
-                                   "TServiceASAuthentificationAsync", "TServiceLoginParTokenCastellan",
-                                   "TServiceLoginParTokenCastellanAsync", "TServiceLoginQuorlane",
-                                   "TServiceLoginQuorlaneAsyncCastellan", "TServiceSystemeFichiersADistance"}));
+  // Every service the serving lists offer to remote clients, the proxies'
+  // own service included, declares its operations' rights, which the lists
+  // check before each call (an interface without a declaration is refused).
+  EXPECT_EQ(application.ServicesSansDroitsDeclares, std::set<std::string>{});
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);
   EXPECT_EQ(application.TypeClientNotifications, kTousTypesClients);

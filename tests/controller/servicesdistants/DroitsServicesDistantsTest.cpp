@@ -17,11 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
+#include "comm/interlocuteurs/ServiceGestionProxies.h"
+#include "controller/servicesdistants/I_ServiceSystemeFichiersADistance.h"
+#include "controller/servicesdistants/ServiceASAuthentification.h"
+#include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "controller/servicesdistants/droits/NiveauAccesControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/base/HachageGUID.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
@@ -78,7 +83,7 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
       {"without the right", OctetsIdSession(sansDroit->GetIdSession()), 0, kDroitsInsuffisants},
   };
 
-  std::set<std::string> ouvertes;
+  std::set<std::string> ouvertes, refusesParLaMethode;
   size_t interfaces = 0, appels = 0;
   for (const TDeclarationDroitsService* declaration : DeclarationsDroitsServices()) {
     if (portsSoap.contains(declaration->Guid)) continue;
@@ -96,13 +101,19 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
         ouvertes.insert(nom);
         continue;
       }
+      // Its refusal is the method's answer (a callback told of it), tested
+      // with the service.
+      if (droit && droit->RefusParLaMethode) {
+        refusesParLaMethode.insert(nom);
+        continue;
+      }
       const int32_t slot = kPremierSlot + static_cast<int32_t>(position);
       // Any live session holds what only asks for one.
       const bool sessionSuffit = droit && !droit->Capacite &&
                                  (droit->Niveau == nasSession || droit->Niveau == nasSessionRefusDroitsInsuffisants);
       // That level refuses a caller naming no session as a lacking right (a
       // forged one is refused before, when the session is looked for).
-      const bool refusCommeDroit = droit && droit->Niveau == nasSessionRefusDroitsInsuffisants;
+      const bool refusCommeDroit = droit && RefusSansSessionCommeDroit(droit->Niveau);
       for (const TCas& c : cas) {
         if (sessionSuffit && c.Attendu == kDroitsInsuffisants) continue;
         ++appels;
@@ -117,19 +128,93 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
   }
   EXPECT_GE(interfaces, 7u);
   EXPECT_GT(appels, 0u);
-  // What no session needs: readings whose calls carry none, and the login
-  // services' list and the connection's constraints asked before any login.
-  EXPECT_EQ(ouvertes, (std::set<std::string>{"IManagerServiceLogin.VerifierCas",
-                                             "IManagerServiceLogin.RecupererConfigurations",
-                                             "IServiceSecuriteServeurTCP.GetNiveauSecurite",
-                                             "IServiceVerificationContraintesApplicatives.VerifierContraintesApplicatives",
-                                             "IServiceASAdministrationDistance.GetParametresAdministration",
-                                             "IServiceASPublicationServeurLicences.GetParametresPublication",
-                                             "IServiceASPublicationServeurLicences.GetInfosEtatServeur"}));
+  // What no session needs: readings whose calls carry none, the login
+  // services' list, the connection's constraints and the proxies asked
+  // before any login, and the login steps, which carry their own
+  // credentials.
+  const std::vector<std::string> etapesLogin = {"InitialiserLogin", "SeLoguer", "SeDeloguer"};
+  std::set<std::string> attendues = {"IManagerServiceLogin.VerifierCas",
+                                     "IManagerServiceLogin.RecupererConfigurations",
+                                     "IServiceSecuriteServeurTCP.GetNiveauSecurite",
+                                     "IServiceVerificationContraintesApplicatives.VerifierContraintesApplicatives",
+                                     "IServiceASAdministrationDistance.GetParametresAdministration",
+                                     "IServiceASPublicationServeurLicences.GetParametresPublication",
+                                     "IServiceASPublicationServeurLicences.GetInfosEtatServeur",
+                                     "IServiceGestionProxies.RecupererProxies",
+                                     "IServiceLoginQuorlane.IdentifierUtilisateur",
+                                     "IServiceLoginQuorlane.AuthentifierUtilisateur",
+                                     "IServiceLoginQuorlane.FermerSessionUtilisateurDId",
+                                     "IServiceASAuthentificationAsync.SeDeloguer"};
+  for (const std::string& etape : etapesLogin) {
+    attendues.insert("IServiceLoginQuorlane." + etape);
+    attendues.insert("IServiceLoginParTokenCastellan." + etape);
+  }
+  for (const char* etape : {"AuthentificationNecessaire", "InitialiserLogin", "IdentifierUtilisateur",
+                            "AuthentifierUtilisateur", "SeLoguer", "GetModeDeverrouillageSpecialHebergement",
+                            "BaseUtilisateursPrete"})
+    attendues.insert(std::string("IServiceASAuthentification.") + etape);
+  EXPECT_EQ(ouvertes, attendues);
+  // The remote file operations answer their refusal through their callback.
+  std::set<std::string> parLaMethode;
+  for (const char* operation : {"GetInfosServeur", "GetPartageMemorises", "TestAccesChemin", "GetRepertoiresFils",
+                                "GetRepertoiresEtFichiers", "CreerDossier", "RenommerDossier", "EditerPartage",
+                                "RecupererContenuFichier", "EnregistrerContenuFichier"})
+    parLaMethode.insert(std::string("IServiceSystemeFichiersADistance.") + operation);
+  EXPECT_EQ(refusesParLaMethode, parLaMethode);
   // Nothing of a refused call stayed current.
   IPtr<ISessionUtilisateur> restee;
   courante->GetSessionCourante(restee);
   EXPECT_FALSE(restee);
+}
+
+}  // namespace
+}  // namespace ql::test_DroitsServicesDistants
+
+namespace ql::test_DroitsServicesDistants {
+namespace {
+
+// The login services' privileged callers: the verifier lets in exactly the
+// session each level names (the valid super-administrator's level is shown
+// through the token service's own test, which needs a user with a
+// password).
+TEST(DroitsServicesDistants, TheLoginServicesLevelsLetInOnlyTheirCaller) {
+  test::TSessionsControleurDeTest sessions;
+  const IPtr<TGestionSessionCourante> courante = Creer<TGestionSessionCourante>();
+  const IPtr<TVerificateurDroitsControleur> verificateur =
+      Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(courante));
+  const int32_t super = sessions.Utilisateur(u"Super", {FU_SuperAdministrateur});
+  const int32_t simple = sessions.Utilisateur(u"Simple", {FU_UtilisateurBase});
+  const auto session = [&](TypeGenreApplicationQuorlane AGenre, int32_t AIdent) {
+    TypeCreationSessionClientExecutable creation;
+    creation.Produit = PQL_KX;
+    creation.GenreApplication = AGenre;
+    creation.IdInterlocuteur = CreerGUID();
+    creation.Acces.IdentUtilisateur = AIdent;
+    return sessions.Gestion->CreerSessionClientExecutable(creation);
+  };
+  struct TCas {
+    const char* Nom;
+    IPtr<ISessionUtilisateur> Session;
+    bool ServiceHttp, ServeurSuper;
+  };
+  const TCas cas[] = {
+      {"a super-administrator's HTTP server", session(KAP_ServeurHttp, super), true, true},
+      {"a super-administrator's data server", session(KAP_ServeurDonnees, super), false, true},
+      {"a super-administrator's product client", session(KAP_Client, super), false, true},
+      {"a plain user's HTTP server", session(KAP_ServeurHttp, simple), false, false},
+      {"no session", nullptr, false, false},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    courante->SetSessionCourante(c.Session);
+    for (const auto& [niveau, attendu] : {std::pair{nasServiceServeurHttp, c.ServiceHttp},
+                                          std::pair{nasServeurSuperAdministrateur, c.ServeurSuper}}) {
+      String message;
+      EXPECT_EQ(verificateur->Autoriser(DroitNiveau(niveau), message), attendu) << static_cast<int>(niveau);
+      EXPECT_EQ(message, attendu ? String() : kDroitsInsuffisants);
+    }
+  }
+  courante->SetSessionCourante(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/InformationsSession.h"
 #include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 #include "tests/commun/MessageLeve.h"
@@ -31,6 +32,10 @@ class TCallbackEssai : public TImplemente<TObjetInterfacable, ICallbackCreationS
 class ServiceLoginQuorlaneAsyncCastellan : public ::testing::Test {
  protected:
   ServiceLoginQuorlaneAsyncCastellan() {
+    // Served as the controller serves it: the list checks the caller's
+    // right before the method runs.
+    Client.Services.SetVerificateurDroits(
+        Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(SessionCourante)));
     const IPtr<TServiceLoginQuorlane> login = CreerService<TServiceLoginQuorlane>(
         &Client.Services, IPtr<IAccesseurLectureSessionCourante>(SessionCourante), nullptr,
         IPtr<IGestionnaireLoginServeurQuorlane>(Gestionnaire), nullptr, nullptr);

@@ -21,6 +21,7 @@
 #include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/logins/MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/invocation/services/SerialisateurFormeDistante.h"
@@ -557,6 +558,18 @@ TEST_F(ServiceLoginQuorlane, OnlyAnHttpServersServiceLoginGetsALoginToken) {
       {"a super-administrator's product client", true, KAP_Client, true, false},
       {"a super-administrator's data server", true, KAP_ServeurDonnees, true, false},
   };
+  // The refusals are the serving list's, which checks the declared right
+  // before the method runs: the service is served on one as the controller
+  // serves it. The accepted call runs in a request of a real client, whose
+  // interlocutor the token is made for.
+  test::TClientBoucleLocale boucle(0x4);
+  boucle.Services.SetVerificateurDroits(
+      Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(SessionCourante)));
+  static_cast<void>(CreerService<TServiceLoginQuorlane>(
+      &boucle.Services, IPtr<IAccesseurLectureSessionCourante>(SessionCourante), IPtr<IInterlocuteur>(Controleur),
+      IPtr<IGestionnaireLoginServeurQuorlane>(Gestionnaire), Journal, Memoire, Horloge));
+  const IPtr<IServiceLoginQuorlane> distant = boucle.Service<IServiceLoginQuorlane>();
+  ASSERT_TRUE(distant);
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
     TClientDistant& client = NouveauClient();
@@ -565,15 +578,19 @@ TEST_F(ServiceLoginQuorlane, OnlyAnHttpServersServiceLoginGetsALoginToken) {
     const size_t sessions = FSessions.Gestion->GetSessions(TypeGenresSession{gsClientHttp}).size();
     TGUID jeton{};
     String message;
-    ASSERT_TRUE(Appeler(client, [&] {
+    const auto demander = [&](IServiceLoginQuorlane& AService) {
       try {
-        Service->GetJetonLogin(gsClientHttp, PQL_KX, KAP_ServeurHttp, TypeVersion(), DemandeModif, AutoriseModif,
+        AService.GetJetonLogin(gsClientHttp, PQL_KX, KAP_ServeurHttp, TypeVersion(), DemandeModif, AutoriseModif,
                                GU_BaseUti, Table()->GetIdent(super), PL_ViaServeurHttp, ML_ModeAdministratif, true,
                                true, u"Espace", jeton);
       } catch (const Exception& e) {
         message = e.Message();
       }
-    }));
+    };
+    if (c.Accepte)
+      ASSERT_TRUE(Appeler(client, [&] { demander(*Service); }));
+    else
+      demander(*distant);
     EXPECT_EQ(message, c.Accepte ? String() : String(u"Droits insuffisants"));
     EXPECT_EQ(jeton != TGUID{}, c.Accepte);
     EXPECT_EQ(FSessions.Gestion->GetSessions(TypeGenresSession{gsClientHttp}).size(), sessions + (c.Accepte ? 1 : 0));

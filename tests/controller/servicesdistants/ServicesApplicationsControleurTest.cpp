@@ -437,6 +437,10 @@ class ServiceSystemeFichiersADistanceServi : public ::testing::Test {
     FSession->GetExtensions().AjouterExtension(IDroitAdministrationServeur::IID,
                                               Creer<TDroitAdministrationServeurSuperAdministrateur>());
     FCourante->SetSessionCourante(IPtr<ISessionUtilisateur>(FSession));
+    // Served as the controller serves it: the list checks the declared
+    // rights before the method runs.
+    FControleur.Controleur->GetServices()->SetVerificateurDroits(
+        Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(FCourante)));
     CreerService<TServiceSystemeFichiersADistance>(FControleur.Controleur->GetServices(),
                                                    IPtr<IAccesseurLectureSessionCourante>(FCourante),
                                                    IPtr<IFabriqueInvocateursInterlocuteurs>(), FParametres.Ouvrir());
@@ -644,8 +648,11 @@ TEST_F(ServiceSystemeFichiersADistanceServi, OnlyTheProductsServerProcessesRegis
       {u"Poste", worker}, {u"Poste", nullptr}, {u"Nouveau", worker}, {String(), worker}};
   for (const auto& cas : refuses) {
     SCOPED_TRACE(cas.Nom);
+    // The serving list's refusal: a caller without a session is told so.
+    const String attendu =
+        cas.Session ? u"Droits insuffisants" : u"L'accès est interdit aux utilisateurs non authentifiés.";
     for (const auto& [cible, demande] : demandes)
-      EXPECT_EQ(enregistrer(cas.Session, cible, demande), u"Droits insuffisants") << StringVersUtf8(cible);
+      EXPECT_EQ(enregistrer(cas.Session, cible, demande), attendu) << StringVersUtf8(cible);
     EXPECT_EQ(Infos(*console, u"Poste")->Machine, u"poste-legitime");
     EXPECT_EQ(Infos(*console, u"Nouveau")->Erreur, u"Cible manquante");
   }

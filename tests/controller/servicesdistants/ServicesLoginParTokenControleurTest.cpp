@@ -18,8 +18,10 @@
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
+#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
@@ -191,18 +193,35 @@ TEST_F(ServicesLoginParTokenControleur, OnlyAValidSuperAdministratorsSessionMake
        },
        false},
   };
+  // Served as the controller serves it: the list checks the caller's right
+  // before the method runs.
+  constexpr int32_t kSlotInitialiserLogin = 3;
+  test::TClientBoucleLocale boucle(0x4);
+  boucle.Services.SetVerificateurDroits(
+      Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(SessionCourante)));
+  static_cast<void>(CreerService<TServiceLoginParTokenCastellanAsync>(
+      &boucle.Services, IPtr<IAccesseurLectureSessionCourante>(SessionCourante), nullptr, DonneesParToken));
+  const IPtr<IServiceLoginParTokenCastellanAsync> distant = boucle.Service<IServiceLoginParTokenCastellanAsync>();
+  ASSERT_TRUE(distant);
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
     c.Session();
     const IPtr<TCallbackDemande> callback = Creer<TCallbackDemande>();
     const auto appel = [&] {
-      ServiceAsync->InitialiserLogin(Demande(CreerGUID(), Elodie), IPtr<ICallbackServiceLoginParTokenCastellan>(callback));
+      distant->InitialiserLogin(Demande(CreerGUID(), Elodie), IPtr<ICallbackServiceLoginParTokenCastellan>(callback));
     };
     if (c.Autorise) {
       EXPECT_NO_THROW(appel());
       EXPECT_EQ(callback->Recues.size(), 1u);
     } else {
-      EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>(appel), u"Droits insuffisants");
+      // The list refuses before reading the call; the support party, which
+      // does not wait for the answer, hears nothing and nothing is made.
+      EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] {
+                  static_cast<void>(boucle.Services.InvoquerService(IServiceLoginParTokenCastellanAsync::IID,
+                                                                    kSlotInitialiserLogin, {}, {}, nullptr, nullptr, 0));
+                }),
+                u"Droits insuffisants");
+      EXPECT_NO_THROW(appel());
       EXPECT_TRUE(callback->Recues.empty());
     }
   }

@@ -21,6 +21,7 @@
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
@@ -163,6 +164,7 @@ class ServicesLoginParTokenDeuxProcessus : public ::testing::Test {
 
     Serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(FSessions.Gestion, true));
     const IPtr<IAccesseurLectureSessionCourante> courante(FSessions.Gestion->GetAccesseurSessionCourante());
+    Serveur.Interlocuteur->GetServices()->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(courante));
     static_cast<void>(CreerService<TServiceLoginParTokenCastellan>(
         Serveur.Interlocuteur->GetServices(), courante, IPtr<IInterlocuteur>(Serveur.Interlocuteur),
         IPtr<IGestionnaireLoginServeurParTokenCastellan>(Gestionnaire), nullptr, Donnees));

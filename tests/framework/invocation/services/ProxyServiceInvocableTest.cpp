@@ -439,11 +439,14 @@ struct IServiceDroitsTest : virtual IInterface {
   virtual int32_t Lire() = 0;
   virtual void Ecrire(int32_t AValeur) = 0;
   virtual void Oublie() = 0;
+  virtual void Signaler() = 0;
 };
-QL_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire), (Ecrire, "AValeur"), (Oublie))
-// Oublie declares no right.
-QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire, TDroitOperation{kNiveauLibre, std::nullopt}),
-                            (Ecrire, TDroitOperation{kNiveauSession, TypeCapaciteAdministrationServeur::AdministrerServeur}))
+QL_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire), (Ecrire, "AValeur"), (Oublie), (Signaler))
+// Oublie declares no right; Signaler answers its refusal itself.
+QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire, kDroitLibre),
+                            (Ecrire, TDroitOperation{.Niveau = kNiveauSession,
+                                                     .Capacite = TypeCapaciteAdministrationServeur::AdministrerServeur}),
+                            (Signaler, TDroitOperation{.Niveau = kNiveauSession, .RefusParLaMethode = true}))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDroitsTest)
 
 // Records what it is asked; refuses with "Refusé ici" whatever needs a session.
@@ -467,21 +470,23 @@ TEST(DroitsServiceInvocable, TheDeclarationIsRegisteredByGuidAndReadBySlot) {
   EXPECT_NE(std::find(toutes.begin(), toutes.end(), declaration), toutes.end());
   EXPECT_EQ(DroitDeclareSlot(IServiceDroitsTest::IID, 3)->Niveau, kNiveauLibre);
   EXPECT_EQ(DroitDeclareSlot(IServiceDroitsTest::IID, 4)->Capacite, TypeCapaciteAdministrationServeur::AdministrerServeur);
-  for (const int32_t slot : {0, 2, 5, 6, -1}) EXPECT_FALSE(DroitDeclareSlot(IServiceDroitsTest::IID, slot)) << slot;
+  EXPECT_TRUE(DroitDeclareSlot(IServiceDroitsTest::IID, 6)->RefusParLaMethode);
+  for (const int32_t slot : {0, 2, 5, 7, -1}) EXPECT_FALSE(DroitDeclareSlot(IServiceDroitsTest::IID, slot)) << slot;
   EXPECT_FALSE(DroitDeclareSlot(kGuidA, 3));
 }
 
 // The serving list asks its verifier for the declared right before the
-// proxy runs the method: a refusal is the verifier's message, an operation
-// without a declared right is "Droits insuffisants" without asking, and
-// neither reaches the method; an interface without a declaration, or a list
-// without a verifier, is not checked.
+// proxy runs the method: a refusal is the verifier's message; an operation
+// without a declared right, or of an interface without a declaration, is
+// "Droits insuffisants" without asking; none reaches the method. A right
+// the method checks itself is let in unasked; a list without a verifier
+// checks nothing.
 TEST(DroitsServiceInvocable, TheServingListChecksTheDeclaredRightBeforeTheMethodRuns) {
   TListeProxiesServicesInvocables liste;
   const IPtr<TVerificateurDroitsTest> verificateur = Creer<TVerificateurDroitsTest>();
   liste.SetVerificateurDroits(verificateur);
   const IPtr<TProxyTest> declare = Proxy(IServiceDroitsTest::IID);
-  const IPtr<TProxyTest> libre = Proxy(kGuidA);
+  const IPtr<TProxyTest> libre = Proxy(kGuidA);  // no declaration
   liste.AjouterProxy(declare);
   liste.AjouterProxy(libre);
   const auto message = [&](const TGUID& AGuid, int32_t ASlot) -> String {
@@ -501,8 +506,11 @@ TEST(DroitsServiceInvocable, TheServingListChecksTheDeclaredRightBeforeTheMethod
   ASSERT_EQ(verificateur->Demandes.size(), 2u);
   EXPECT_EQ(verificateur->Demandes[1].Niveau, kNiveauSession);
 
-  EXPECT_EQ(message(kGuidA, 7), u"");
-  EXPECT_EQ(libre->Appels.size(), 1u);
+  EXPECT_EQ(message(kGuidA, 7), u"Droits insuffisants");
+  EXPECT_TRUE(libre->Appels.empty());
+  EXPECT_EQ(message(IServiceDroitsTest::IID, 6), u"");
+  ASSERT_EQ(declare->Appels.size(), 2u);
+  EXPECT_EQ(declare->Appels[1].Indice, 6);
   EXPECT_EQ(verificateur->Demandes.size(), 2u);
 
   TListeProxiesServicesInvocables sansVerificateur;
