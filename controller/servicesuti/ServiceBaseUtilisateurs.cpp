@@ -30,6 +30,9 @@ TVerificateurDroitsBaseUTI::TVerificateurDroitsBaseUTI(IPtr<IAccesseurLectureSes
     : TImplemente(true), FSession(std::move(ASession)) {}
 
 bool TVerificateurDroitsBaseUTI::Autoriser(const TDroitOperation& ADroit, String& AMessage) {
+  // A right in another server's levels alone is not the base's to judge: a
+  // service of that server served on a list the base shares checks it itself.
+  if (ADroit.DroitSession.EstNul() && (ADroit.Niveau != kNiveauLibre || ADroit.Capacite)) return true;
   IPtr<ISessionUtilisateur> session;
   if (FSession) FSession->GetSessionCourante(session);
   if (SessionAccordeDroitBaseUTI(session, ADroit)) return true;

@@ -77,7 +77,11 @@ struct TypeFormeOperation {
 
 // The serving list's check of a call to the user base's services, through
 // the current session the base reads: every refusal is "Droits
-// insuffisants", the answer the services give themselves.
+// insuffisants", the answer the services give themselves. It judges the
+// rights written in the base's terms (free, or naming a right interface of
+// the session, as every user-base operation declares); a right in another
+// server's levels alone, of a service sharing the list, is left to that
+// service.
 //
 //   services->SetVerificateurDroits(Creer<TVerificateurDroitsBaseUTI>(base->GetAccesseurSessionCourante()));
 class TVerificateurDroitsBaseUTI : public TImplemente<TObjetInterfacable, IVerificateurDroitsOperations> {

@@ -32,7 +32,8 @@ void TServiceNotificationApplicativeAsync::Creer(TypeGenreNotificationApplicativ
 
 void TServiceNotificationApplicativeAsync::MarquerLuTableauCible(std::span<const uint32_t> ATableauNotifApp,
                                                                  bool AEstLu, TypeOptionOperationTableau AOption) {
-  Operation<&IServiceNotificationApplicativeAsync::MarquerLuTableauCible>({.Transaction = AOption == OOT_AnnulerSiErreur}, [&] {
+  Operation<&IServiceNotificationApplicativeAsync::MarquerLuTableauCible>(
+      {.Transaction = AOption == OOT_AnnulerSiErreur}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     const IPtr<IDroitGestionNotifsApplicatives> droit = DroitGestionNotifsApplicatives(base);
     TXiCibleNotificationApplicative& cibles = Cibles();

@@ -149,12 +149,14 @@ void TServicePolitiqueSecurite::AutoriserReInitialisationMotDePasse(TypeGenreInd
 
 void TServicePolitiqueSecurite::ActiverEnvoiCodePINParSMS(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                           bool AActiver) {
-  Modifier<&IServicePolitiqueSecurite::ActiverEnvoiCodePINParSMS>(AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) { APolitique.ActiverEnvoiCodePINParSMS = AActiver; });
+  Modifier<&IServicePolitiqueSecurite::ActiverEnvoiCodePINParSMS>(
+      AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) { APolitique.ActiverEnvoiCodePINParSMS = AActiver; });
 }
 
 void TServicePolitiqueSecurite::AutoriseChoixStrategieDoubleAuth(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                                  bool AAutoriseChoixStrategieDoubleAuth) {
-  Modifier<&IServicePolitiqueSecurite::AutoriseChoixStrategieDoubleAuth>(AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) {
+  Modifier<&IServicePolitiqueSecurite::AutoriseChoixStrategieDoubleAuth>(
+      AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) {
     APolitique.AutoriseChoixStrategieDoubleAuth = AAutoriseChoixStrategieDoubleAuth;
   });
 }

@@ -188,7 +188,8 @@ void TServiceSecurisationCompteBU::SupprimerSourceVerifiee(uint32_t ANumeroSourc
 
 void TServiceSecurisationCompteBU::SupprimerSourceConnexionConnue(const IPtr<ICallbackStatutOperation>& ACallback,
                                                                   uint32_t ANumeroSourceConnexion) {
-  OperationAvecCallback<&IServiceSecurisationCompteBU::SupprimerSourceConnexionConnue>(ACallback, [&] { SupprimerSourceVerifiee(ANumeroSourceConnexion); });
+  OperationAvecCallback<&IServiceSecurisationCompteBU::SupprimerSourceConnexionConnue>(
+      ACallback, [&] { SupprimerSourceVerifiee(ANumeroSourceConnexion); });
 }
 
 void TServiceSecurisationCompteBU::AffecterMotDePassePersonnalise(const IPtr<ICallbackStatutOperation>& ACallback,

@@ -267,7 +267,8 @@ void TServiceServeurDonnees::ModifierNomSysteme(uint32_t ANumeroServeurDonnees, 
 }
 
 void TServiceServeurDonnees::ModifierNomPublie(uint32_t ANumeroServeurDonnees, const String& ANomPublie) {
-  Modifier<&IServiceServeurDonnees::ModifierNomPublie>(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) { AServeur.NomPublie = ANomPublie; });
+  Modifier<&IServiceServeurDonnees::ModifierNomPublie>(
+      ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) { AServeur.NomPublie = ANomPublie; });
 }
 
 void TServiceServeurDonnees::ModifierAdresseIpEcoute(uint32_t ANumeroServeurDonnees, const String& AAdresseIp) {
@@ -282,7 +283,8 @@ void TServiceServeurDonnees::ModifierPortTcpEcoute(uint32_t ANumeroServeurDonnee
 }
 
 void TServiceServeurDonnees::ModifierAdresseIpEcouteAdmin(uint32_t ANumeroServeurDonnees, const String& AAdresseIp) {
-  Modifier<&IServiceServeurDonnees::ModifierAdresseIpEcouteAdmin>(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
+  Modifier<&IServiceServeurDonnees::ModifierAdresseIpEcouteAdmin>(
+      ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
     AServeur.ParametresPublication.AdresseIPEcouteAdmin = RognerServeurDonnees(AAdresseIp);
   });
 }
@@ -316,7 +318,8 @@ void TServiceServeurDonnees::ModifierPortTcpPublic(uint32_t ANumeroServeurDonnee
 }
 
 void TServiceServeurDonnees::SupprimerAssociationPosteHote(uint32_t ANumeroServeurDonnees) {
-  Modifier<&IServiceServeurDonnees::SupprimerAssociationPosteHote>(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
+  Modifier<&IServiceServeurDonnees::SupprimerAssociationPosteHote>(
+      ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
     if (AServeur.Etat != ES_Arrete)
       throw Exception(ChargerChaineRessource(ServiceServeurDonnees_RS_AssociationPosteHoteServeurNonArrete));
     AServeur.ParametresPublication.AdressesIPLocale.clear();

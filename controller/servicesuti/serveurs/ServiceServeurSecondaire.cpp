@@ -78,7 +78,8 @@ void TServiceServeurSecondaire::Modifier(uint32_t ANumeroServeurSecondaire, F&& 
 }
 
 void TServiceServeurSecondaire::ModifierNomPublie(uint32_t ANumeroServeurSecondaire, const String& ANomPublie) {
-  Modifier<&IServiceServeurSecondaire::ModifierNomPublie>(ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) { AServeur.NomPublie = ANomPublie; });
+  Modifier<&IServiceServeurSecondaire::ModifierNomPublie>(
+      ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) { AServeur.NomPublie = ANomPublie; });
 }
 
 void TServiceServeurSecondaire::ModifierAdresseIpEcouteDonnees(uint32_t ANumeroServeurSecondaire,
@@ -94,7 +95,8 @@ void TServiceServeurSecondaire::ModifierPortTcpEcouteDonnees(uint32_t ANumeroSer
 
 void TServiceServeurSecondaire::ModifierAdresseIpEcouteAdminDonnees(uint32_t ANumeroServeurSecondaire,
                                                                     const String& AAdresseIp) {
-  Modifier<&IServiceServeurSecondaire::ModifierAdresseIpEcouteAdminDonnees>(ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) {
+  Modifier<&IServiceServeurSecondaire::ModifierAdresseIpEcouteAdminDonnees>(
+      ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) {
     AServeur.ParametresPublication.AdresseIPEcouteAdmin = AAdresseIp;
   });
 }
@@ -138,7 +140,8 @@ void TServiceServeurSecondaire::ModifierPortTcpPublicDonnees(uint32_t ANumeroSer
 }
 
 void TServiceServeurSecondaire::SupprimerAssociationPosteHote(uint32_t ANumeroServeurSecondaire) {
-  Modifier<&IServiceServeurSecondaire::SupprimerAssociationPosteHote>(ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) {
+  Modifier<&IServiceServeurSecondaire::SupprimerAssociationPosteHote>(
+      ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) {
     if (AServeur.Etat != ES_Arrete)
       throw Exception(ChargerChaineRessource(ServiceServeurSecondaire_RS_AssociationPosteHoteNonArretee));
     AServeur.ParametresPublication.AdressesIPLocale.clear();

@@ -85,7 +85,8 @@ void TServiceIdSourceIdentifiant::Supprimer(uint32_t ANumeroIdSourceIdentifiant)
 IPtr<IResultat> TServiceIdSourceIdentifiant::SupprimerIDSourceIdentifiantDesUtilisateurs(
     std::span<const uint32_t> ANumerosUtilisateurs, TypeSrcIdentifiant ASourceIdentifiant,
     TypeOptionOperationTableau AOption) {
-  return Operation<&IServiceIdSourceIdentifiant::SupprimerIDSourceIdentifiantDesUtilisateurs>(PeutReinitialiserSecurite(), {}, [&] {
+  return Operation<&IServiceIdSourceIdentifiant::SupprimerIDSourceIdentifiantDesUtilisateurs>(
+      PeutReinitialiserSecurite(), {}, [&] {
     // The loop goes on after a failure whatever the option; without one,
     // OOT_AnnulerSiErreur answers as OOT_ContinuerSiErreur does (nil).
     const TypeOptionOperationTableau option = AOption == OOT_AnnulerSiErreur ? OOT_ContinuerSiErreur : AOption;

@@ -659,7 +659,8 @@ IPtr<IResultat> TServiceImportBaseUtilisateurs::RecupererDonnees(
     TypeOptionsRecuperation AOptionsRecuperation, uint32_t& ANbGroupesUtilisateursCrees,
     uint32_t& ANbGroupesUtilisateursModifies, uint32_t& ANbUtilisateursCrees, uint32_t& ANbUtilisateursModifies,
     bool& AIdentifierPrenoms) {
-  Importer<&IServiceImportBaseUtilisateurs::RecupererDonnees>(ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
+  Importer<&IServiceImportBaseUtilisateurs::RecupererDonnees>(
+      ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
            {ANbGroupesUtilisateursCrees, ANbGroupesUtilisateursModifies, ANbUtilisateursCrees, ANbUtilisateursModifies},
            &AIdentifierPrenoms);
   return nullptr;
@@ -669,7 +670,8 @@ IPtr<IResultat> TServiceImportBaseUtilisateurs::FusionnerDonnees(
     const std::vector<uint8_t>& ABaseUtilisateurs, TypeGenresClientMetier AGenresClientMetierSupportes,
     TypeOptionsRecuperation AOptionsRecuperation, uint32_t& ANbGroupesUtilisateursCrees,
     uint32_t& ANbGroupesUtilisateursModifies, uint32_t& ANbUtilisateursCrees, uint32_t& ANbUtilisateursModifies) {
-  Importer<&IServiceImportBaseUtilisateurs::FusionnerDonnees>(ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
+  Importer<&IServiceImportBaseUtilisateurs::FusionnerDonnees>(
+      ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
            {ANbGroupesUtilisateursCrees, ANbGroupesUtilisateursModifies, ANbUtilisateursCrees, ANbUtilisateursModifies},
            nullptr);
   return nullptr;

@@ -33,7 +33,8 @@ IPtr<IServiceUtilisateur> TServiceUtilisateurAsync::ServiceUtilisateur() const {
 void TServiceUtilisateurAsync::AffecterMotDePasseInitial(uint32_t ANumeroUtilisateur,
                                                          const TypeMotDePasseOffusque& AMotDePasse,
                                                          uint32_t ANumeroServeurDonneesDuModifiant) {
-  Operation<&IServiceUtilisateurAsync::AffecterMotDePasseInitial>(PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {}, [&] {
+  Operation<&IServiceUtilisateurAsync::AffecterMotDePasseInitial>(
+      PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {}, [&] {
     ServiceUtilisateur()->AffecterMotDePasseInitial(ANumeroUtilisateur, AMotDePasse, ANumeroServeurDonneesDuModifiant);
   });
 }
@@ -41,7 +42,8 @@ void TServiceUtilisateurAsync::AffecterMotDePasseInitial(uint32_t ANumeroUtilisa
 void TServiceUtilisateurAsync::AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur,
                                                               const TypeMotDePasseOffusque& AMotDePasse,
                                                               uint32_t ANumeroServeurDonneesDuModifiant) {
-  Operation<&IServiceUtilisateurAsync::AffecterMotDePassePersonnalise>(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceUtilisateurAsync::AffecterMotDePassePersonnalise>(
+      PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
     ServiceUtilisateur()->AffecterMotDePassePersonnalise(ANumeroUtilisateur, AMotDePasse,
                                                          ANumeroServeurDonneesDuModifiant);
   });

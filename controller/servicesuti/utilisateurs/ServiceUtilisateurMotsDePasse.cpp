@@ -87,7 +87,8 @@ void TServiceUtilisateur::AppliquerMotDePasse(uint32_t ANumeroUtilisateur, const
 
 void TServiceUtilisateur::ModifierLogin(uint32_t ANumeroUtilisateur, const TypeLoginOffusque& ALogin) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation<&IServiceUtilisateur::ModifierLogin>(droit && droit->PeutModifierIdentification(ANumeroUtilisateur), {.Besoins = {GOSBP_Utilisateur}}, [&] {
+  Operation<&IServiceUtilisateur::ModifierLogin>(
+      droit && droit->PeutModifierIdentification(ANumeroUtilisateur), {.Besoins = {GOSBP_Utilisateur}}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     if (Utilisateurs().EstSPROuReserve(ANumeroUtilisateur))
       throw Exception(ChargerChaineRessource(ServiceUtilisateur_RS_LoginNonModifiable));
@@ -114,7 +115,9 @@ void TServiceUtilisateur::ModifierLogin(uint32_t ANumeroUtilisateur, const TypeL
 
 void TServiceUtilisateur::EffacerMotDePasse(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonneesDuModifiant) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation<&IServiceUtilisateur::EffacerMotDePasse>(droit && droit->PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {.Besoins = {GOSBP_Utilisateur}}, [&] {
+  Operation<&IServiceUtilisateur::EffacerMotDePasse>(
+      droit && droit->PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant),
+      {.Besoins = {GOSBP_Utilisateur}}, [&] {
               TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
               utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(StringView()));
               Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
@@ -125,14 +128,16 @@ void TServiceUtilisateur::AffecterMotDePasseInitial(uint32_t ANumeroUtilisateur,
                                                     const TypeMotDePasseOffusque& AMotDePasse,
                                                     uint32_t ANumeroServeurDonneesDuModifiant) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation<&IServiceUtilisateur::AffecterMotDePasseInitial>(droit && droit->PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {},
+  Operation<&IServiceUtilisateur::AffecterMotDePasseInitial>(
+      droit && droit->PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {},
             [&] { AppliquerMotDePasse(ANumeroUtilisateur, AMotDePasse, false); });
 }
 
 void TServiceUtilisateur::AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur,
                                                          const TypeMotDePasseOffusque& AMotDePasse, uint32_t) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation<&IServiceUtilisateur::AffecterMotDePassePersonnalise>(droit && droit->PeutGererSecuriteCompte(ANumeroUtilisateur), {},
+  Operation<&IServiceUtilisateur::AffecterMotDePassePersonnalise>(
+      droit && droit->PeutGererSecuriteCompte(ANumeroUtilisateur), {},
             [&] { AppliquerMotDePasse(ANumeroUtilisateur, AMotDePasse, true); });
 }
 
@@ -178,7 +183,8 @@ void TServiceUtilisateur::AffecterDefinitionMotDePasse(uint32_t ANumeroUtilisate
 void TServiceUtilisateur::ForcerChangementMotPasse(uint32_t ANumeroUtilisateur,
                                                    uint32_t ANumeroServeurDonneesDuModifiant) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation<&IServiceUtilisateur::ForcerChangementMotPasse>(droit && droit->PeutForcerChangementMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {},
+  Operation<&IServiceUtilisateur::ForcerChangementMotPasse>(
+      droit && droit->PeutForcerChangementMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {},
             [&] {
               TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
               // An initial password is to be changed anyway.

@@ -113,6 +113,8 @@ TEST(DroitsServicesBaseUTI, EveryOperationIsRefusedBeforeItRunsToCallersWithoutI
         ouvertes.insert(nom);
         continue;
       }
+      // Written in the base's terms, which its list's verifier judges.
+      EXPECT_FALSE(droit->DroitSession.EstNul()) << nom;
       const int32_t slot = kPremierSlot + static_cast<int32_t>(position);
       for (const TCas& c : cas)
         EXPECT_EQ(MessageLeve([&] {
@@ -165,7 +167,9 @@ TEST(DroitsServicesBaseUTI, AnInProcessCallIsCheckedByTheDeclaration) {
     std::function<void(TBaseXiUTI&)> Appel;
   };
   const std::vector<TCas> cas = {
-      {"IServicePaysBU.Creer", DroitDeSession<IDroitAdministrationUtilisateurs>(), {.AdministrationUtilisateurs = false},
+      {"IServicePaysBU.Creer",
+       DroitDeSession<IDroitAdministrationUtilisateurs>(),
+       {.AdministrationUtilisateurs = false},
        [](TBaseXiUTI& ABase) {
          uint32_t cree = 0;
          GetServiceBaseUTI<IServicePaysBU>(ABase)->Creer(u"Islande", u"islandaise", u"IS", cree);
