@@ -22,6 +22,8 @@
 #include "controller/baseutilisateurs/contrats/I_ServicesFamillesLieuxBU.h"
 #include "controller/baseutilisateurs/expediteurs/I_ServicesExpediteurs.h"
 #include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/servicesuti/ServiceBaseUtilisateurs.h"
 #include "data/netbase/NetBase.h"
@@ -29,6 +31,7 @@
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/texte/Chaine.h"
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/commun/MessageLeve.h"
@@ -154,6 +157,46 @@ TEST(DroitsServicesBaseUTI, EveryOperationIsRefusedBeforeItRunsToCallersWithoutI
   sessions.Gestion->GetAccesseurSessionCourante()->GetSessionCourante(restee);
   EXPECT_FALSE(restee);
   services.Vider();
+}
+
+// A right naming a right interface of the session: both serving sides'
+// verifiers grant it only to a session holding that interface. The user
+// base's verifier refuses every other caller with "Droits insuffisants" and
+// leaves a right in the controller's levels alone to the service that
+// declares it.
+TEST(DroitsServicesBaseUTI, TheVerifiersReadTheDeclaredRightInterface) {
+  const IPtr<TAccesseurSessionDeTest> accesseur = Creer<TAccesseurSessionDeTest>();
+  const IPtr<TSessionUtilisateur> avecDroit = TSessionUtilisateur::Creer({});
+  avecDroit->AjouterExtension(IDroitBEE::IID, Creer<TDroitBEE>());
+  const IPtr<TSessionUtilisateur> sansDroit = TSessionUtilisateur::Creer({});
+  const TDroitOperation bee = DroitDeSession<IDroitBEE>();
+  const TDroitOperation processus = TDroitOperation{nasProcessusServeur, std::nullopt};
+  struct TCas {
+    const char* Nom;
+    IPtr<IVerificateurDroitsOperations> Verificateur;
+    IPtr<ISessionUtilisateur> Session;
+    TDroitOperation Droit;
+    bool Autorise;
+    String Message;
+  };
+  const IPtr<IVerificateurDroitsOperations> base = Creer<TVerificateurDroitsBaseUTI>(accesseur);
+  const IPtr<IVerificateurDroitsOperations> controleur = Creer<TVerificateurDroitsControleur>(accesseur);
+  const std::vector<TCas> cas = {
+      {"base, with the right", base, avecDroit, bee, true, u""},
+      {"base, without it", base, sansDroit, bee, false, kDroitsInsuffisants},
+      {"base, no session", base, nullptr, bee, false, kDroitsInsuffisants},
+      {"base, free", base, nullptr, kDroitOperationLibre, true, u""},
+      {"base, another server's level", base, nullptr, processus, true, u""},
+      {"controller, with the right", controleur, avecDroit, bee, true, u""},
+      {"controller, without it", controleur, sansDroit, bee, false, kDroitsInsuffisants},
+      {"controller, no session", controleur, nullptr, bee, false, kNonAuthentifie},
+  };
+  for (const TCas& c : cas) {
+    accesseur->Session = c.Session;
+    String message;
+    EXPECT_EQ(c.Verificateur->Autoriser(c.Droit, message), c.Autorise) << c.Nom;
+    EXPECT_EQ(message, c.Message) << c.Nom;
+  }
 }
 
 // In the process (a SOAP port calling a service, no dispatcher between), the

@@ -1,8 +1,8 @@
 // Every operation of every remote interface that declares its rights
 // (QL_DROITS_SERVICE_INVOCABLE), walked from the registered declarations
 // (the SOAP ports aside: tests/bout-en-bout/DroitsSoapTest.cpp; the user
-// base's services too, checked on the base's own list by its own verifier:
-// DroitsServicesBaseUTITest.cpp beside it), called
+// base's services too, checked on the base's own list by its own
+// verifier: DroitsServicesBaseUTITest.cpp beside this one), called
 // through the serving list of the controller's kind with its verifier: a
 // request that names no session (the caller's options saying it carries
 // none), one that names a forged session, and one under the live session of
