@@ -38,10 +38,13 @@ QL_SERVICE_INVOCABLE(IServiceASGestionUtilisateurs,
 // console session's, the first connection's among them; the creation needs
 // the session's right to make the first super administrator, and whether
 // the base still lacks a usable one is the user service's question about
-// its records.
+// its records. A refused creation is journalled as a failed one: the
+// method lets the user service, which declares the same right, refuse it.
 QL_DROITS_SERVICE_INVOCABLE(IServiceASGestionUtilisateurs,
     (RecupererOptionsGenerationMotDePasse, DroitNiveau(nasSession)),
     (CreerPremierSuperAdministrateur,
-     DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::CreerPremierSuperAdministrateur)))
+     TDroitOperation{.Niveau = nasSession,
+                     .Capacite = TypeCapaciteAdministrationServeur::CreerPremierSuperAdministrateur,
+                     .RefusParLaMethode = true}))
 
 }  // namespace ql

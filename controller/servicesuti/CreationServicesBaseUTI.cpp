@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/servicesuti/ServiceBaseUtilisateurs.h"
+
 #include "controller/servicesuti/expediteurs/ServiceCompteExpediteur.h"
 #include "controller/servicesuti/expediteurs/ServiceInformationsExpediteur.h"
 #include "controller/servicesuti/groupes/ServiceAffectationUtilisateur.h"
@@ -87,6 +90,9 @@ std::span<const TypeLigneServiceBaseUTI> LignesServicesBaseUtilisateurs() { retu
 void CreerServicesBaseUtilisateurs(TListeProxiesServicesInvocables* AServices, TBaseXiUTI* ABase, TNetBase* ANetBase,
                                    IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique,
                                    IPtr<IGestionEnvoiMail> AEnvoiMail) {
+  // The list refuses, before the method runs, a call whose session lacks
+  // the right the operation declares.
+  AServices->SetVerificateurDroits(Creer<TVerificateurDroitsBaseUTI>(ABase->GetAccesseurSessionCourante()));
   const TypeContexteCreationServicesUTI contexte{AServices, ABase, ANetBase, std::move(AFabrique),
                                                  std::move(AEnvoiMail)};
   for (const TypeLigneServiceBaseUTI& ligne : kLignesServicesBaseUTI)

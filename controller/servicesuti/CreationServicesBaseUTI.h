@@ -39,7 +39,9 @@ struct TypeLigneServiceBaseUTI {
 // The 31 rows, in creation order.
 std::span<const TypeLigneServiceBaseUTI> LignesServicesBaseUtilisateurs();
 
-// Creates the service of each row that has a creator, in the rows' order.
+// Gives AServices the user base's check of declared rights
+// (TVerificateurDroitsBaseUTI over ABase's current session), then creates
+// the service of each row that has a creator, in the rows' order.
 // A failing creation propagates (the services made before it stay in the
 // list).
 void CreerServicesBaseUtilisateurs(TListeProxiesServicesInvocables* AServices, TBaseXiUTI* ABase, TNetBase* ANetBase,

@@ -1,13 +1,41 @@
 #include "controller/servicesuti/ServiceBaseUtilisateurs.h"
 
+#include <utility>
+
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "data/netbase/NetBase.h"
 #include "data/resultats/SerialisateursNumerosArticles.h"
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocableAvecSession.h"
 
 namespace ql {
+
+bool SessionAccordeDroitBaseUTI(const IPtr<ISessionUtilisateur>& ASession, const TDroitOperation& ADroit) {
+  if (ADroit.Niveau == kNiveauLibre && !ADroit.Capacite && ADroit.DroitSession.EstNul()) return true;
+  if (!ASession || ADroit.Niveau > kNiveauSession) return false;
+  IPtr<IInterface> extension;
+  if (!ADroit.DroitSession.EstNul() &&
+      !TServiceInvocableAvecSession::TryGetExtensionDeSession(ASession, ADroit.DroitSession, extension))
+    return false;
+  if (!ADroit.Capacite) return true;
+  IPtr<IDroitAdministrationServeur> droit;
+  return TServiceInvocableAvecSession::TryGetExtensionDeSession(ASession, IDroitAdministrationServeur::IID,
+                                                                extension) &&
+         Supports<IDroitAdministrationServeur>(extension, droit) && AccordeCapacite(*droit, *ADroit.Capacite);
+}
+
+TVerificateurDroitsBaseUTI::TVerificateurDroitsBaseUTI(IPtr<IAccesseurLectureSessionCourante> ASession)
+    : TImplemente(true), FSession(std::move(ASession)) {}
+
+bool TVerificateurDroitsBaseUTI::Autoriser(const TDroitOperation& ADroit, String& AMessage) {
+  IPtr<ISessionUtilisateur> session;
+  if (FSession) FSession->GetSessionCourante(session);
+  if (SessionAccordeDroitBaseUTI(session, ADroit)) return true;
+  AMessage = ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants);
+  return false;
+}
 
 TServiceBaseUtilisateurs::TServiceBaseUtilisateurs(TListeProxiesServicesInvocables* AListeProxies, TBaseXiUTI* ABase,
                                                    TNetBase* ANetBase)
@@ -16,6 +44,10 @@ TServiceBaseUtilisateurs::TServiceBaseUtilisateurs(TListeProxiesServicesInvocabl
 void TServiceBaseUtilisateurs::SignalerBesoinSynchro(TypeGenreOperationSynchroBaseProduit ABesoin) const {
   QL_VERIFIER_SEQUENCE(FSequence);
   ql::SignalerBesoinSynchro(*FNetBase, ABesoin);
+}
+
+bool TServiceBaseUtilisateurs::AccordeDroitDeclare(const std::optional<TDroitOperation>& ADroit) const {
+  return ADroit && SessionAccordeDroitBaseUTI(GetSessionCourante(), *ADroit);
 }
 
 void TServiceBaseUtilisateurs::SignalerBesoins(const TypeFormeOperation& AForme) const {

@@ -11,6 +11,7 @@
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 
@@ -53,5 +54,8 @@ QL_SERVICE_INVOCABLE(IServiceImportBaseUtilisateurs,
                       "ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation, "
                       "out ANbGroupesUtilisateursCrees, out ANbGroupesUtilisateursModifies, "
                       "out ANbUtilisateursCrees, out ANbUtilisateursModifies"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceImportBaseUtilisateurs,
+                            (RecupererDonnees, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (FusionnerDonnees, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 }  // namespace ql

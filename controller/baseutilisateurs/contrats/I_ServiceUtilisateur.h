@@ -22,6 +22,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
@@ -157,6 +158,65 @@ QL_SERVICE_INVOCABLE(IServiceUtilisateur,
                      (ModifierAutorisationAccesConsoleHebergement, "ANumeroUtilisateur, AAutoriser"),
                      (Supprimer, "ANumeroUtilisateur"),
                      (SupprimerTableau, "ATableauUtilisateurs"))
+// The right of each operation, checked before it runs; whether the session's account-security right covers that user
+// (its own account, that data server) is the method's own check; the array of ForcerChangementMotPasseTableau asks it
+// of each user, each refusal reported in the result; creating or demoting a super administrator asks the super-
+// administrator role in the method.
+QL_DROITS_SERVICE_INVOCABLE(IServiceUtilisateur,
+                            (Creer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (CreerEtAffecterAuGroupe, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (CreerPremierSuperAdministrateur,
+                             TDroitOperation{.Niveau = kNiveauSession,
+                                             .Capacite = TypeCapaciteAdministrationServeur::CreerPremierSuperAdministrateur,
+                                             .DroitSession = IDroitAdministrationServeur::IID}),
+                            (ModifierCivilite, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNom, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierPrenom, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierLogin, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (EffacerMotDePasse, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AffecterMotDePasseInitial, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AffecterMotDePassePersonnalise, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (GenererAutomatiquementMotDePasseTableau, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AffecterMotDePasseInitialTableau, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AffecterDefinitionMotDePasse, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (GererDesactivation, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierFonctions, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (AjouterFonctions, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (RetirerFonctions, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierAdminPotentiel, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierTableauAdminPotentiel, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierSuperAdministrateur, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierTableauSuperAdministrateur, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierAdresse1, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierAdresse2, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierAdresse3, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierAdresse4, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierTableauCodePostal, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierTableauVille, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierTableauRegion, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierTableauPays, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierEmail, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierIndicatifTelephonePortable, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNumeroTelephonePortable, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierIndicatifTelephoneFixe, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNumeroTelephoneFixe, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierIdentifiantLDAP, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierIdentifiantCAS, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (EffacerIdentifiantCASTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierIdentifiantADFS, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (EffacerIdentifiantADFSTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierIdentifiantSAML, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (EffacerIdentifiantSAMLTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ForcerChangementMotPasse, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ForcerChangementMotPasseTableau, kDroitLibre),
+                            (GenererMotDePasseTelechargementCertificat,
+                             DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (EffacerMotDePasseTelechargementCertificat,
+                             DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierAutorisationAccesConsoleHebergement,
+                             DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Supprimer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 // The asynchronous twins of operations of IServiceUtilisateur, with their
 // parameters and no result.
@@ -180,5 +240,14 @@ QL_SERVICE_INVOCABLE(IServiceUtilisateurAsync,
                      (ModifierIndicatifTelephonePortable, "ANumeroUtilisateur, AIndicatif"),
                      (ModifierNumeroTelephonePortable, "ANumeroUtilisateur, ANumero"),
                      (ModifierIdentifiantCAS, "ANumeroUtilisateur, AIdentifiant"))
+// The right of each operation, checked before it runs; whether the account-security right covers that user is the
+// method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceUtilisateurAsync,
+                            (AffecterMotDePasseInitial, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AffecterMotDePassePersonnalise, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ModifierEmail, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierIndicatifTelephonePortable, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNumeroTelephonePortable, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierIdentifiantCAS, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 }  // namespace ql

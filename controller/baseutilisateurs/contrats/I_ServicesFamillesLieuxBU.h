@@ -12,6 +12,7 @@
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 
@@ -45,6 +46,13 @@ QL_SERVICE_INVOCABLE(IServiceFamilleBU,
                      (ModifierGenresTableau, "ATableauFamilles, AGenres, AOption"),
                      (Supprimer, "ANumeroFamille"),
                      (SupprimerTableau, "ATableauFamilles, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceFamilleBU,
+                            (Creer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Recreer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNom, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierGenresTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Supprimer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 struct IServiceSousFamilleBU : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{A6D3A44D-08CA-4857-A092-A0792B619A20}");
@@ -62,6 +70,12 @@ QL_SERVICE_INVOCABLE(IServiceSousFamilleBU,
                      (ModifierNom, "ANumeroSousFamille, ANom"),
                      (Supprimer, "ANumeroSousFamille"),
                      (SupprimerTableau, "ATableauSousFamilles, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceSousFamilleBU,
+                            (Creer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Recreer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNom, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Supprimer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 // A user or a group (AGenreElement, ANumeroElement) placed in a sub-family.
 struct IServiceRelationFamilleBU : virtual IInterface {
@@ -77,6 +91,10 @@ QL_SERVICE_INVOCABLE(IServiceRelationFamilleBU,
                      (Creer, "AGenreElement, ANumeroElement, ANumeroSousFamille, out ANumeroCree"),
                      (Supprimer, "ANumeroRelationFamille"),
                      (SupprimerTableau, "ATableauRelationsFamilles, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceRelationFamilleBU,
+                            (Creer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Supprimer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 struct IServicePaysBU : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{10E84CC8-82F0-4341-A82F-B6930826E3A7}");
@@ -96,6 +114,13 @@ QL_SERVICE_INVOCABLE(IServicePaysBU,
                      (ModifierCode, "ANumeroPays, ACodePays"),
                      (Supprimer, "ANumeroPays"),
                      (SupprimerTableau, "ATableauPays, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServicePaysBU,
+                            (Creer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNom, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNationalite, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierCode, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Supprimer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 struct IServiceRegionBU : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{3BE93514-4DC7-45A6-B3B2-8B2C8B9E7670}");
@@ -111,6 +136,11 @@ QL_SERVICE_INVOCABLE(IServiceRegionBU,
                      (ModifierNom, "ANumeroRegion, ANom"),
                      (Supprimer, "ANumeroRegion"),
                      (SupprimerTableau, "ATableauRegions, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceRegionBU,
+                            (Creer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNom, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Supprimer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 struct IServiceVilleBU : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C4FB2A29-EBE5-478F-B420-DB78B61F572D}");
@@ -126,5 +156,10 @@ QL_SERVICE_INVOCABLE(IServiceVilleBU,
                      (ModifierNom, "ANumeroVille, ANom"),
                      (Supprimer, "ANumeroVille"),
                      (SupprimerTableau, "ATableauVilles, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceVilleBU,
+                            (Creer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNom, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Supprimer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 }  // namespace ql

@@ -13,6 +13,7 @@
 #include "framework/application/Type_GenreClientMetier.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 
@@ -58,6 +59,17 @@ QL_SERVICE_INVOCABLE(IServiceGroupeUtilisateurs,
                      (ModifierOptionsDeconnexionAutomatique, "ANumeroGroupeUtilisateurs, AActive, ADelai"),
                      (Supprimer, "ANumeroGroupeUtilisateurs"),
                      (SupprimerTableau, "ATableauGroupesUtilisateurs, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceGroupeUtilisateurs,
+                            (Creer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (CreerAvecOrigineCreation, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (DupliquerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierAutorisation, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierNom, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierDroits, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierConnexionAutorisee, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierOptionsDeconnexionAutomatique, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (Supprimer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 struct IServiceAffectationUtilisateur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C6BA8A4C-97B3-4F82-9057-4BC9C5B9449B}");
@@ -86,6 +98,15 @@ QL_SERVICE_INVOCABLE(IServiceAffectationUtilisateur,
                       "ANumeroServeurDonnees, ATableauUtilisateurs, ANumeroGroupe"),
                      (RetirerUtilisateurDuGroupe, "ANumeroServeurDonnees, ANumeroUtilisateur, ANumeroGroupe"),
                      (RetirerTableauUtilisateursDuGroupe, "ANumeroServeurDonnees, ATableauUtilisateurs, ANumeroGroupe"))
+// The right of each operation, checked before it runs; the data server each change touches is the method's own check
+// (the session's right on that server).
+QL_DROITS_SERVICE_INVOCABLE(IServiceAffectationUtilisateur,
+                            (Supprimer, DroitDeSession<IDroitGestionServeur>()),
+                            (SupprimerTableau, DroitDeSession<IDroitGestionServeur>()),
+                            (AffecterUtilisateurAuGroupe, DroitDeSession<IDroitGestionServeur>()),
+                            (AffecterTableauUtilisateursAuGroupe, DroitDeSession<IDroitGestionServeur>()),
+                            (RetirerUtilisateurDuGroupe, DroitDeSession<IDroitGestionServeur>()),
+                            (RetirerTableauUtilisateursDuGroupe, DroitDeSession<IDroitGestionServeur>()))
 
 // The assignments of users to groups inside a data-server model.
 struct IServiceModeleAffectationUtilisateur : virtual IInterface {
@@ -99,5 +120,9 @@ QL_SERVICE_INVOCABLE(IServiceModeleAffectationUtilisateur,
                      (Supprimer, "ANumeroModeleAffectationUtilisateur"),
                      (AffecterUtilisateurAuGroupe,
                       "ANumeroModeleServeurDonnees, ANumeroUtilisateur, ANumeroGroupe, out ANumeroCreeOuModifie"))
+// The right of each operation, checked before it runs; the right to create servers is the method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceModeleAffectationUtilisateur,
+                            (Supprimer, DroitDeSession<IDroitGestionServeur>()),
+                            (AffecterUtilisateurAuGroupe, DroitDeSession<IDroitGestionServeur>()))
 
 }  // namespace ql

@@ -15,6 +15,7 @@
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/invocation/services/I_CallbackStatutOperation.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/objets/Interface.h"
@@ -47,6 +48,13 @@ QL_SERVICE_INVOCABLE(IServiceIdSourceIdentifiant,
                      (Modifier, "ANumeroUtilisateur, ASourceIdentifiant, AIdentifiant"),
                      (Supprimer, "ANumeroIdSourceIdentifiant"),
                      (SupprimerIDSourceIdentifiantDesUtilisateurs, "ANumerosUtilisateurs, ASourceIdentifiant, AOption"))
+// The right of each operation, checked before it runs; whether the right covers that user, or resetting, is the
+// method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceIdSourceIdentifiant,
+                            (Creer, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (Modifier, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (Supprimer, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (SupprimerIDSourceIdentifiantDesUtilisateurs, DroitDeSession<IDroitGestionSecuriteUTI>()))
 
 // A user's two-factor mode, PIN code and known connection sources; labels
 // and system identifiers of the sources travel enciphered.
@@ -81,6 +89,16 @@ QL_SERVICE_INVOCABLE(IServiceGestionDoubleAuthentification,
                      (ModifierSourceConnexionConnue,
                       "ANumeroUtilisateur, AGenreSource, ALibelleSaisi, ALibelleSysteme, AIdentifiantSysteme"),
                      (SupprimerSourceConnexionConnue, "ANumeroSource"))
+// The right of each operation, checked before it runs; whether the right covers that user (or resetting) is the
+// method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceGestionDoubleAuthentification,
+                            (ModifierMode, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AffecterCodePIN, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ReInitialiserCodePIN, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (CreerSourceConnexionConnue, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (RenommerSourceConnexionConnue, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ModifierSourceConnexionConnue, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (SupprimerSourceConnexionConnue, DroitDeSession<IDroitGestionSecuriteUTI>()))
 
 // The security policy of one kind of individual.
 struct IServicePolitiqueSecurite : virtual IInterface {
@@ -126,6 +144,20 @@ QL_SERVICE_INVOCABLE(IServicePolitiqueSecurite,
                      (AffecterModesDoubleAuthentification, "AGenreIndividu, AModes"),
                      (AutoriserReInitialisationCodePIN, "AGenreIndividu, AAutoriser"),
                      (ReInitialiserParDefaut, "AGenreIndividu"))
+// The right of each operation, checked before it runs; whether the right manages the policy is the method's own
+// check.
+QL_DROITS_SERVICE_INVOCABLE(IServicePolitiqueSecurite,
+                            (CreerPolitiqueSecurite, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ModifierOptionsGenerationMotDePasse, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ModifierTailleMinMotDePasse, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ModifierDureeMaximumMotDePasse, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (SetPolitiqueChangementMotDePassePerime, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AutoriserReInitialisationMotDePasse, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ActiverEnvoiCodePINParSMS, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AutoriseChoixStrategieDoubleAuth, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AffecterModesDoubleAuthentification, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AutoriserReInitialisationCodePIN, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ReInitialiserParDefaut, DroitDeSession<IDroitGestionSecuriteUTI>()))
 
 // Called by a logged-in user about the user's own account; most operations
 // answer through their callback.
@@ -164,6 +196,19 @@ QL_SERVICE_INVOCABLE(IServiceSecurisationCompteBU,
                      (DemanderReinitialisationCodePIN),
                      (VerifierCodeReinitialisationPIN, "ACodeReinit, ACallback"),
                      (CreerNotificationApplicative, "ATitre, AMessage, AAnalyseSecurite"))
+// The right of each operation, checked before it runs; the caller's own account, and the device's owner, are the
+// method's own checks.
+QL_DROITS_SERVICE_INVOCABLE(IServiceSecurisationCompteBU,
+                            (EnregistrerChoixUtilisateur, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (SupprimerSourceConnexionConnue, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (AffecterMotDePassePersonnalise, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ModifierLogin, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (RenommerSourceConnexionConnue, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (ModificationMotDePassePINSurDemandeSAV, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (MettreAJourDateDerniereConnexion, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (DemanderReinitialisationCodePIN, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (VerifierCodeReinitialisationPIN, DroitDeSession<IDroitGestionSecuriteUTI>()),
+                            (CreerNotificationApplicative, DroitDeSession<IDroitGestionSecuriteUTI>()))
 
 // The description the account-security service is served with: its
 // callbacks travel as callbacks (lent to the caller's connection, called

@@ -11,6 +11,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
@@ -25,6 +26,9 @@ struct IServiceCompteExpediteur : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceCompteExpediteur, (ModifierNom, "ANumeroCompteExpediteur, ANomExpediteur"),
                      (Supprimer, "ANumeroCompteExpediteur"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceCompteExpediteur,
+                            (ModifierNom, DroitDeSession<IDroitBEE>()),
+                            (Supprimer, DroitDeSession<IDroitBEE>()))
 
 struct IServiceCompteExpediteurAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{F62FD36B-9CF9-4C02-9F6D-6DA585997722}");
@@ -32,6 +36,8 @@ struct IServiceCompteExpediteurAsync : virtual IInterface {
   virtual void ModifierAsync(uint32_t ANumeroCompteExpediteur, const TypeCompteExpediteur& ACompteExpediteur) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceCompteExpediteurAsync, (ModifierAsync, "ANumeroCompteExpediteur, ACompteExpediteur"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceCompteExpediteurAsync,
+                            (ModifierAsync, DroitDeSession<IDroitBEE>()))
 
 struct IServiceInformationsExpediteur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{4DB92CBF-F02D-4AE7-8073-A905C9E84300}");
@@ -49,6 +55,11 @@ QL_SERVICE_INVOCABLE(IServiceInformationsExpediteur, (Creer, "AInformationsExped
                      (Modifier, "ANumeroInformationsExpediteur, AInformationsExpediteur"),
                      (Supprimer, "ANumeroInformationsExpediteur"),
                      (SupprimerTableau, "ATableauInformationsExpediteur, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceInformationsExpediteur,
+                            (Creer, DroitDeSession<IDroitBEE>()),
+                            (Modifier, DroitDeSession<IDroitBEE>()),
+                            (Supprimer, DroitDeSession<IDroitBEE>()),
+                            (SupprimerTableau, DroitDeSession<IDroitBEE>()))
 
 struct IServiceInformationsExpediteurAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{52556C32-0351-4B32-80F4-13DFBA176F52}");
@@ -80,5 +91,12 @@ QL_SERVICE_INVOCABLE(IServiceInformationsExpediteurAsync,
                      (ModifierAsync, "ANumeroInformationsExpediteur, AInformationsExpediteur"),
                      (SupprimerAsync, "ANumeroInformationsExpediteur"),
                      (SupprimerTableauAsync, "ATableauInformationsExpediteur, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceInformationsExpediteurAsync,
+                            (AjouterAsync, DroitDeSession<IDroitBEE>()),
+                            (AjouterPourUtilisateurDonneesAsync, DroitDeSession<IDroitBEE>()),
+                            (CreerAsync, DroitDeSession<IDroitBEE>()),
+                            (ModifierAsync, DroitDeSession<IDroitBEE>()),
+                            (SupprimerAsync, DroitDeSession<IDroitBEE>()),
+                            (SupprimerTableauAsync, DroitDeSession<IDroitBEE>()))
 
 }  // namespace ql

@@ -11,6 +11,7 @@
 #include "data/resultats/I_ResultatOperationTableau.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 #include "framework/valeurs/Type_DateTime.h"
@@ -47,6 +48,14 @@ QL_SERVICE_INVOCABLE(IServiceNotificationApplicative,
                      (SupprimerNotifsDeGenreAvantDate, "AGenreNotifApp, ADateTime"),
                      (SupprimerTableauCible, "ATableauNotifApp, AOption"),
                      (SupprimerTableauContexte, "ATableauNotifApp, AOption"))
+// The right of each operation, checked before it runs; which notifications and targets the session may create or
+// delete is the method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceNotificationApplicative,
+                            (Creer, DroitDeSession<IDroitGestionNotifsApplicatives>()),
+                            (SupprimerTableau, DroitDeSession<IDroitGestionNotifsApplicatives>()),
+                            (SupprimerNotifsDeGenreAvantDate, DroitDeSession<IDroitGestionNotifsApplicatives>()),
+                            (SupprimerTableauCible, DroitDeSession<IDroitGestionNotifsApplicatives>()),
+                            (SupprimerTableauContexte, DroitDeSession<IDroitGestionNotifsApplicatives>()))
 
 // The same changes without waiting for their outcome.
 struct IServiceNotificationApplicativeAsync : virtual IInterface {
@@ -65,6 +74,12 @@ QL_SERVICE_INVOCABLE(IServiceNotificationApplicativeAsync,
                      (Creer, "AGenreNotifApp, ATitre, AMessage, ADateExpiration, ACiblesNotifApp, AContextesNotifApp"),
                      (MarquerLuTableauCible, "ATableauNotifApp, AEstLu, AOption"),
                      (SupprimerCible, "ANumeroCible"))
+// The right of each operation, checked before it runs; which notifications and targets the session may create, mark
+// or delete is the method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceNotificationApplicativeAsync,
+                            (Creer, DroitDeSession<IDroitGestionNotifsApplicatives>()),
+                            (MarquerLuTableauCible, DroitDeSession<IDroitGestionNotifsApplicatives>()),
+                            (SupprimerCible, DroitDeSession<IDroitGestionNotifsApplicatives>()))
 
 // What the user base tells its subscribers.
 struct INotifNotificationApplicative : virtual IInterface {

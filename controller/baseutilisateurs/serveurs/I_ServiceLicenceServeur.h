@@ -15,6 +15,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 
@@ -54,5 +55,12 @@ QL_SERVICE_INVOCABLE(IServiceLicenceServeur,
                      (ChargerServeurSecondaire, "AIdentServeur, ANomPoste, AAdressesIPLocales"),
                      (DemanderMiseEnService, "AGenreClient, AGuidServeur"),
                      (QuitterService, "AGenreClient, AGuidServeur"))
+// The right of each operation, checked before it runs; the right on that server is the method's own check; a server
+// leaving service is checked to be the caller's own.
+QL_DROITS_SERVICE_INVOCABLE(IServiceLicenceServeur,
+                            (ChargerServeurDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (ChargerServeurSecondaire, DroitDeSession<IDroitGestionServeur>()),
+                            (DemanderMiseEnService, DroitDeSession<IDroitGestionServeur>()),
+                            (QuitterService, kDroitLibre))
 
 }  // namespace ql

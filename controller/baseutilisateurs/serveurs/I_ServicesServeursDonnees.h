@@ -13,6 +13,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -58,6 +59,27 @@ QL_SERVICE_INVOCABLE(IServiceServeurDonnees, (Creer, "ANomSysteme, ADevenirAdmin
                      (SupprimerAssociationPosteHote, "ANumeroServeurDonnees"), (Supprimer, "ANumeroServeurDonnees"),
                      (SupprimerTableau, "ATableauServeursDonnees"),
                      (AppliquerUnModele, "ANumeroServeurDonnees, ANumeroModeleServeurDonnees"))
+// The right of each operation, checked before it runs; the right to create servers or to change that data server is
+// the method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceServeurDonnees,
+                            (Creer, DroitDeSession<IDroitGestionServeur>()),
+                            (CreerSansNom, DroitDeSession<IDroitGestionServeur>()),
+                            (CreerAvecGUID, DroitDeSession<IDroitGestionServeur>()),
+                            (Dupliquer, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierNomSysteme, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierNomPublie, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierAdresseIpEcoute, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierPortTcpEcoute, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierAdresseIpEcouteAdmin, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierPortTcpEcouteAdmin, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierAdressesIpLocales, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierNomMachineLocale, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierAdressePublique, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierPortTcpPublic, DroitDeSession<IDroitGestionServeur>()),
+                            (SupprimerAssociationPosteHote, DroitDeSession<IDroitGestionServeur>()),
+                            (Supprimer, DroitDeSession<IDroitGestionServeur>()),
+                            (SupprimerTableau, DroitDeSession<IDroitGestionServeur>()),
+                            (AppliquerUnModele, DroitDeSession<IDroitGestionServeur>()))
 
 // The name of the base associated with a data server.
 struct IServiceServeurDonneesAsync : virtual IInterface {
@@ -66,6 +88,10 @@ struct IServiceServeurDonneesAsync : virtual IInterface {
   virtual void ModifierNomBaseAssociee(uint32_t ANumeroServeurDonnees, const String& ANomBase) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceServeurDonneesAsync, (ModifierNomBaseAssociee, "ANumeroServeurDonnees, ANomBase"))
+// The right of each operation, checked before it runs; the right to change that data server is the method's own
+// check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceServeurDonneesAsync,
+                            (ModifierNomBaseAssociee, DroitDeSession<IDroitGestionServeur>()))
 
 // Secondary servers attached to a data server.
 struct IServiceServeurSecondaire : virtual IInterface {
@@ -107,6 +133,25 @@ QL_SERVICE_INVOCABLE(IServiceServeurSecondaire,
                      (ModifierPortTcpPublicDonnees, "ANumeroServeurSecondaire, APort"),
                      (SupprimerAssociationPosteHote, "ANumeroServeurSecondaire"),
                      (Supprimer, "ANumeroServeurSecondaire"), (SupprimerTableau, "ATableauServeursSecondaires"))
+// The right of each operation, checked before it runs; the right to create servers or to change that server is the
+// method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceServeurSecondaire,
+                            (Creer, DroitDeSession<IDroitGestionServeur>()),
+                            (CreerAvecGUID, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierNomPublie, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierAdresseIpEcouteDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierPortTcpEcouteDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierAdresseIpEcouteAdminDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierPortTcpEcouteAdminDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierChiffre, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierRacine, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierAdressesIpLocalesDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierNomMachineLocaleDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierUrlPubliqueDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (ModifierPortTcpPublicDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (SupprimerAssociationPosteHote, DroitDeSession<IDroitGestionServeur>()),
+                            (Supprimer, DroitDeSession<IDroitGestionServeur>()),
+                            (SupprimerTableau, DroitDeSession<IDroitGestionServeur>()))
 
 // The connection identifier of a stop asked on the controller's own
 // authority: the check of the requesting station is skipped.
@@ -125,6 +170,11 @@ struct IServiceEtatServeurDonnees : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceEtatServeurDonnees, (ServeurDonneesArrete, "ANumeroServeurDonnees, AIdentConnexion"),
                      (ServeurDonneesLance, "ANumeroServeurDonnees, ANomPosteHote, AAdressesIPLocales"),
                      (ServeurDonneesEnService, "ANumeroServeurDonnees, APort"))
+// The right of each operation, checked before it runs; the servers tell their own state.
+QL_DROITS_SERVICE_INVOCABLE(IServiceEtatServeurDonnees,
+                            (ServeurDonneesArrete, kDroitLibre),
+                            (ServeurDonneesLance, kDroitLibre),
+                            (ServeurDonneesEnService, kDroitLibre))
 
 // The same for the secondary-server processes.
 struct IServiceEtatServeurSecondaire : virtual IInterface {
@@ -140,6 +190,11 @@ QL_SERVICE_INVOCABLE(IServiceEtatServeurSecondaire,
                      (ServeurSecondaireLance,
                       "ANumeroServeurSecondaire, ADepuisServeurLicences, ANomPosteHote, AAdressesIPLocales"),
                      (ServeurSecondaireEnService, "ANumeroServeurSecondaire, AIdentConnexion"))
+// The right of each operation, checked before it runs; the servers tell their own state.
+QL_DROITS_SERVICE_INVOCABLE(IServiceEtatServeurSecondaire,
+                            (ServeurSecondaireArrete, kDroitLibre),
+                            (ServeurSecondaireLance, kDroitLibre),
+                            (ServeurSecondaireEnService, kDroitLibre))
 
 // Data-server models: named sets of assignments taken from a data server.
 struct IServiceModeleServeurDonnees : virtual IInterface {
@@ -155,6 +210,12 @@ QL_SERVICE_INVOCABLE(IServiceModeleServeurDonnees, (Creer, "ANom, out ANumeroCre
                      (CreerDepuisServeurDonnees, "ANumeroServeurDonnees, out ANumeroCree"),
                      (CreerDepuisServeurDonneesEtNom, "ANumeroServeurDonnees, ANom, out ANumeroCree"),
                      (Supprimer, "ANumeroModeleServeurDonnees"))
+// The right of each operation, checked before it runs; the right to create servers is the method's own check.
+QL_DROITS_SERVICE_INVOCABLE(IServiceModeleServeurDonnees,
+                            (Creer, DroitDeSession<IDroitGestionServeur>()),
+                            (CreerDepuisServeurDonnees, DroitDeSession<IDroitGestionServeur>()),
+                            (CreerDepuisServeurDonneesEtNom, DroitDeSession<IDroitGestionServeur>()),
+                            (Supprimer, DroitDeSession<IDroitGestionServeur>()))
 
 // The users a data server declares on its own side.
 struct IServiceUtilisateurServeurDonnees : virtual IInterface {
@@ -166,6 +227,9 @@ struct IServiceUtilisateurServeurDonnees : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceUtilisateurServeurDonnees,
                      (Creer, "AIdentifiant, ANom, ANumeroServeurDonnees, out ANumeroCree"), (Supprimer, "ANumero"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceUtilisateurServeurDonnees,
+                            (Creer, DroitDeSession<IDroitBEE>()),
+                            (Supprimer, DroitDeSession<IDroitBEE>()))
 
 struct IServiceUtilisateurServeurDonneesAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{9F48B859-3AAC-4321-BBE1-9491261FC8AB}");
@@ -173,5 +237,7 @@ struct IServiceUtilisateurServeurDonneesAsync : virtual IInterface {
   virtual void Supprimer(uint32_t ANumero) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceUtilisateurServeurDonneesAsync, (Supprimer, "ANumero"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceUtilisateurServeurDonneesAsync,
+                            (Supprimer, DroitDeSession<IDroitBEE>()))
 
 }  // namespace ql

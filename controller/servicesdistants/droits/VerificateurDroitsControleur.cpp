@@ -13,7 +13,7 @@ TVerificateurDroitsControleur::TVerificateurDroitsControleur(IPtr<IAccesseurLect
     : TImplemente(true), FSession(std::move(ASession)) {}
 
 bool TVerificateurDroitsControleur::Autoriser(const TDroitOperation& ADroit, String& AMessage) {
-  if (ADroit.Niveau == nasSansSession && !ADroit.Capacite) return true;
+  if (ADroit.Niveau == nasSansSession && !ADroit.Capacite && ADroit.DroitSession.EstNul()) return true;
   IPtr<ISessionUtilisateur> session;
   if (FSession) FSession->GetSessionCourante(session);
   if (!session) {
@@ -50,6 +50,10 @@ bool TVerificateurDroitsControleur::Autoriser(const TDroitOperation& ADroit, Str
     autorise = TServiceInvocableAvecSession::TryGetExtensionDeSession(session, IDroitAdministrationServeur::IID,
                                                                       extension) &&
                Supports<IDroitAdministrationServeur>(extension, droit) && AccordeCapacite(*droit, *ADroit.Capacite);
+  }
+  if (autorise && !ADroit.DroitSession.EstNul()) {
+    IPtr<IInterface> extension;
+    autorise = TServiceInvocableAvecSession::TryGetExtensionDeSession(session, ADroit.DroitSession, extension);
   }
   if (!autorise) AMessage = ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants);
   return autorise;

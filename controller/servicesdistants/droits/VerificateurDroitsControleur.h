@@ -11,7 +11,7 @@
 // - the SOAP levels of users (administrators, the first super
 //   administrator): no remote call, over this road, holds them;
 // - a declared capability: the session's IDroitAdministrationServeur grants
-//   it as well.
+//   it as well; a declared right interface: the session holds it as well.
 // - nasSessionRefusDroitsInsuffisants: a current session, as nasSession;
 // - the login services' privileged callers: what AccesProcessusServeur.h
 //   says of each.

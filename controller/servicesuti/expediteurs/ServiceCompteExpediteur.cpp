@@ -17,7 +17,7 @@ void TServiceCompteExpediteur::DeclarerProxies() {
 }
 
 void TServiceCompteExpediteur::ModifierNom(uint32_t ANumeroCompteExpediteur, const String& ANomExpediteur) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceCompteExpediteur::ModifierNom>({}, [&] {
     VerifierArticleModifiable(Comptes(), ANumeroCompteExpediteur);
     TypeCompteExpediteur compte = Comptes().GetArticle(ANumeroCompteExpediteur);
     compte.Nom = TypeLoginOffusque(ANomExpediteur);
@@ -26,7 +26,7 @@ void TServiceCompteExpediteur::ModifierNom(uint32_t ANumeroCompteExpediteur, con
 }
 
 void TServiceCompteExpediteur::Supprimer(uint32_t ANumeroCompteExpediteur) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceCompteExpediteur::Supprimer>({}, [&] {
     VerifierArticleSupprimable(Comptes(), ANumeroCompteExpediteur);
     Comptes().SupprimerArticle(ANumeroCompteExpediteur);
   });
@@ -45,7 +45,7 @@ void TServiceCompteExpediteurAsync::DeclarerProxies() {
 
 void TServiceCompteExpediteurAsync::ModifierAsync(uint32_t ANumeroCompteExpediteur,
                                                   const TypeCompteExpediteur& ACompteExpediteur) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceCompteExpediteurAsync::ModifierAsync>({}, [&] {
     // Read first: a missing number fails before anything is written.
     const uint32_t ident = Comptes().GetArticle(ANumeroCompteExpediteur).Ident;
     TypeCompteExpediteur compte = ACompteExpediteur;

@@ -44,7 +44,7 @@ void TServiceInformationsExpediteur::DeclarerProxies() {
 
 void TServiceInformationsExpediteur::Creer(TypeInformationsExpediteur& AInformationsExpediteur,
                                            uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceInformationsExpediteur::Creer>({}, [&] {
     const uint32_t numero = Informations().CreerArticle(AInformationsExpediteur);
     ANumeroCree = numero;
     AInformationsExpediteur = Informations().GetArticle(numero);
@@ -53,7 +53,7 @@ void TServiceInformationsExpediteur::Creer(TypeInformationsExpediteur& AInformat
 
 void TServiceInformationsExpediteur::Modifier(uint32_t ANumeroInformationsExpediteur,
                                               TypeInformationsExpediteur& AInformationsExpediteur) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceInformationsExpediteur::Modifier>({}, [&] {
     // Read first: a missing number fails before anything is written.
     TypeInformationsExpediteur informations = AInformationsExpediteur;
     informations.Ident = Informations().GetArticle(ANumeroInformationsExpediteur).Ident;
@@ -63,7 +63,7 @@ void TServiceInformationsExpediteur::Modifier(uint32_t ANumeroInformationsExpedi
 }
 
 void TServiceInformationsExpediteur::Supprimer(uint32_t ANumeroInformationsExpediteur) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceInformationsExpediteur::Supprimer>({}, [&] {
     VerifierArticleSupprimable(Informations(), ANumeroInformationsExpediteur);
     const uint32_t compte = Informations().GetArticle(ANumeroInformationsExpediteur).NumeroCompteExpediteur;
     const std::vector<uint32_t> utilisateursCompte = Informations().GetNumerosParCompteExpediteur(compte);
@@ -76,7 +76,7 @@ void TServiceInformationsExpediteur::Supprimer(uint32_t ANumeroInformationsExped
 
 IPtr<IResultat> TServiceInformationsExpediteur::SupprimerTableau(
     std::span<const uint32_t> ATableauInformationsExpediteur, TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  return Operation<&IServiceInformationsExpediteur::SupprimerTableau>({}, [&] {
     return ExecuterOperationTableau(ATableauInformationsExpediteur, AOption,
                                     TypeGenreResultatTableauPartiel::Suppression, &Informations(),
                                     [&](uint32_t ANumero) { Supprimer(ANumero); });
@@ -150,7 +150,7 @@ void TServiceInformationsExpediteurAsync::AjouterAsync(uint32_t ANumeroUtilisate
                                                        const TypeLoginOffusque& AAdresseExpediteur,
                                                        const TypeMotDePasseOffusque& ACleRecuperation,
                                                        bool AEstPartagee, uint32_t ANumeroServeurDonnees) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceInformationsExpediteurAsync::AjouterAsync>({}, [&] {
     const uint32_t compte = EnregistrerCompte(AAdresseExpediteur, ACleRecuperation, AEstPartagee, nullptr);
     AjouterInformation(compte, ANumeroUtilisateur, GU_BaseUti, ANumeroServeurDonnees);
   });
@@ -159,7 +159,7 @@ void TServiceInformationsExpediteurAsync::AjouterAsync(uint32_t ANumeroUtilisate
 void TServiceInformationsExpediteurAsync::AjouterPourUtilisateurDonneesAsync(
     const TGUID& AIdentifiant, const TypeLoginOffusque& ANomUtilisateur, const TypeLoginOffusque& AAdresseExpediteur,
     const TypeMotDePasseOffusque& ACleRecuperation, bool AEstPartagee, uint32_t ANumeroServeurDonnees) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceInformationsExpediteurAsync::AjouterPourUtilisateurDonneesAsync>({}, [&] {
     const uint32_t compte = EnregistrerCompte(AAdresseExpediteur, ACleRecuperation, AEstPartagee, &ANomUtilisateur);
     uint32_t utilisateur =
         GetBaseUTI()->GetTable<TXiUtilisateurServeurDonnees>()->ChercherNumeroParIdentifiant(AIdentifiant);
@@ -173,7 +173,7 @@ void TServiceInformationsExpediteurAsync::AjouterPourUtilisateurDonneesAsync(
 }
 
 void TServiceInformationsExpediteurAsync::CreerAsync(const TypeInformationsExpediteur& AInformationsExpediteur) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceInformationsExpediteurAsync::CreerAsync>({}, [&] {
     TypeInformationsExpediteur informations = AInformationsExpediteur;
     uint32_t numero = 0;
     GetServiceInformationsExpediteur(*GetBaseUTI())->Creer(informations, numero);
@@ -182,7 +182,7 @@ void TServiceInformationsExpediteurAsync::CreerAsync(const TypeInformationsExped
 
 void TServiceInformationsExpediteurAsync::ModifierAsync(uint32_t ANumeroInformationsExpediteur,
                                                         const TypeInformationsExpediteur& AInformationsExpediteur) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceInformationsExpediteurAsync::ModifierAsync>({}, [&] {
     TypeInformationsExpediteur informations = AInformationsExpediteur;
     informations.Ident = Informations().GetArticle(ANumeroInformationsExpediteur).Ident;
     GetServiceInformationsExpediteur(*GetBaseUTI())->Modifier(ANumeroInformationsExpediteur, informations);
@@ -190,13 +190,13 @@ void TServiceInformationsExpediteurAsync::ModifierAsync(uint32_t ANumeroInformat
 }
 
 void TServiceInformationsExpediteurAsync::SupprimerAsync(uint32_t ANumeroInformationsExpediteur) {
-  Operation(PossedeDroit<IDroitBEE>(), {},
+  Operation<&IServiceInformationsExpediteurAsync::SupprimerAsync>({},
             [&] { GetServiceInformationsExpediteur(*GetBaseUTI())->Supprimer(ANumeroInformationsExpediteur); });
 }
 
 void TServiceInformationsExpediteurAsync::SupprimerTableauAsync(
     std::span<const uint32_t> ATableauInformationsExpediteur, TypeOptionOperationTableau AOption) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceInformationsExpediteurAsync::SupprimerTableauAsync>({}, [&] {
     // The twin answers nothing: the result is dropped.
     static_cast<void>(GetServiceInformationsExpediteur(*GetBaseUTI())
                           ->SupprimerTableau(ATableauInformationsExpediteur, AOption));

@@ -65,7 +65,7 @@ void TServiceAffectationUtilisateur::Deplacer(uint32_t ANumeroAffectation, uint3
 }
 
 void TServiceAffectationUtilisateur::Supprimer(uint32_t ANumeroAffectationUtilisateur) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {.Besoins = {GOSBP_AffectationUtilisateur}}, [&] {
+  Operation<&IServiceAffectationUtilisateur::Supprimer>({.Besoins = {GOSBP_AffectationUtilisateur}}, [&] {
     VerifierArticleSupprimable(Affectations(), ANumeroAffectationUtilisateur);
     const TypeAffectationUtilisateur affectation = Affectations().GetArticle(ANumeroAffectationUtilisateur);
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutGererAffectations(affectation.NumeroServeurDonnees));
@@ -75,7 +75,7 @@ void TServiceAffectationUtilisateur::Supprimer(uint32_t ANumeroAffectationUtilis
 
 IPtr<IResultat> TServiceAffectationUtilisateur::SupprimerTableau(
     std::span<const uint32_t> ATableauAffectationsUtilisateur, TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  return Operation<&IServiceAffectationUtilisateur::SupprimerTableau>({}, [&] {
     return ExecuterOperationTableau(ATableauAffectationsUtilisateur, AOption,
                                     TypeGenreResultatTableauPartiel::Suppression, &Affectations(),
                                     [&](uint32_t ANumero) { Supprimer(ANumero); });
@@ -85,7 +85,7 @@ IPtr<IResultat> TServiceAffectationUtilisateur::SupprimerTableau(
 void TServiceAffectationUtilisateur::AffecterUtilisateurAuGroupe(uint32_t ANumeroServeurDonnees,
                                                                  uint32_t ANumeroUtilisateur, uint32_t ANumeroGroupe,
                                                                  uint32_t& ANumeroCreeOuModifie) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceAffectationUtilisateur::AffecterUtilisateurAuGroupe>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutAffecterAuGroupe(ANumeroServeurDonnees, ANumeroGroupe));
     const uint32_t existante = Affectations().ChercherNumero(ANumeroServeurDonnees, ANumeroUtilisateur);
     if (existante == 0) {
@@ -101,7 +101,7 @@ void TServiceAffectationUtilisateur::AffecterUtilisateurAuGroupe(uint32_t ANumer
 
 void TServiceAffectationUtilisateur::AffecterTableauUtilisateursAuGroupe(
     uint32_t ANumeroServeurDonnees, std::span<const uint32_t> ATableauUtilisateurs, uint32_t ANumeroGroupe) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceAffectationUtilisateur::AffecterTableauUtilisateursAuGroupe>({}, [&] {
     // The users refused are left out silently: the result is not reported.
     static_cast<void>(ExecuterOperationTableau(ATableauUtilisateurs, OOT_ContinuerSiErreur,
                                                TypeGenreResultatTableauPartiel::Creation,
@@ -115,7 +115,7 @@ void TServiceAffectationUtilisateur::AffecterTableauUtilisateursAuGroupe(
 
 void TServiceAffectationUtilisateur::RetirerUtilisateurDuGroupe(uint32_t ANumeroServeurDonnees,
                                                                 uint32_t ANumeroUtilisateur, uint32_t ANumeroGroupe) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceAffectationUtilisateur::RetirerUtilisateurDuGroupe>({}, [&] {
     const uint32_t existante = Affectations().ChercherNumero(ANumeroServeurDonnees, ANumeroUtilisateur);
     if (existante != 0 && Affectations().GetArticle(existante).NumeroGroupeUtilisateurs == ANumeroGroupe)
       Supprimer(existante);
@@ -124,7 +124,7 @@ void TServiceAffectationUtilisateur::RetirerUtilisateurDuGroupe(uint32_t ANumero
 
 void TServiceAffectationUtilisateur::RetirerTableauUtilisateursDuGroupe(
     uint32_t ANumeroServeurDonnees, std::span<const uint32_t> ATableauUtilisateurs, uint32_t ANumeroGroupe) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceAffectationUtilisateur::RetirerTableauUtilisateursDuGroupe>({}, [&] {
     // The users refused are left out silently: the result is not reported.
     static_cast<void>(ExecuterOperationTableau(ATableauUtilisateurs, OOT_ContinuerSiErreur,
                                                TypeGenreResultatTableauPartiel::Suppression,

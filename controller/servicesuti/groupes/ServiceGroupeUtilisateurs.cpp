@@ -62,7 +62,7 @@ void TServiceGroupeUtilisateurs::CreerAvecOrigineCreation(
     TypeGenreAutorisation AAutorisation, TypeOrigineCreationGroupeUtilisateur AOrigineCreation, const String& ANom,
     const TypeConnexionAutoriseeGenreClientMetier& AConnexionAutorisee, const TypeDroitsGenreClientMetier& ADroits,
     uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), kServiceGroupeUtilisateursFormeSignalee, [&] {
+  Operation<&IServiceGroupeUtilisateurs::CreerAvecOrigineCreation>(kServiceGroupeUtilisateursFormeSignalee, [&] {
     ANumeroCree = CreerGroupe(AAutorisation, AOrigineCreation, ANom, AConnexionAutorisee, ADroits);
   });
 }
@@ -90,7 +90,7 @@ uint32_t TServiceGroupeUtilisateurs::CreerGroupe(TypeGenreAutorisation AAutorisa
 IPtr<IResultat> TServiceGroupeUtilisateurs::DupliquerTableau(std::span<const uint32_t> ATableauGroupeUtilisateurs,
                                                              std::vector<uint32_t>& ATableauGroupesDupliques,
                                                              TypeOptionOperationTableau) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), kServiceGroupeUtilisateursFormeSignalee, [&] {
+  return Operation<&IServiceGroupeUtilisateurs::DupliquerTableau>(kServiceGroupeUtilisateursFormeSignalee, [&] {
     ATableauGroupesDupliques.clear();
     for (const uint32_t numero : ATableauGroupeUtilisateurs)
       ATableauGroupesDupliques.push_back(ExecuterEnTransaction([&] { return DupliquerGroupe(numero); }));
@@ -121,7 +121,7 @@ uint32_t TServiceGroupeUtilisateurs::DupliquerGroupe(uint32_t ANumero) {
 
 void TServiceGroupeUtilisateurs::ModifierAutorisation(uint32_t ANumeroGroupeUtilisateurs,
                                                       TypeGenreAutorisation AAutorisation) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceGroupeUtilisateurs::ModifierAutorisation>({}, [&] {
     TypeGroupeUtilisateurs groupe = LireGroupeModifiable(ANumeroGroupeUtilisateurs);
     ServiceGroupeUtilisateursVerifierValeur(AAutorisation);
     if (AAutorisation == GA_Admin &&
@@ -136,7 +136,7 @@ void TServiceGroupeUtilisateurs::ModifierAutorisation(uint32_t ANumeroGroupeUtil
 }
 
 void TServiceGroupeUtilisateurs::ModifierNom(uint32_t ANumeroGroupeUtilisateurs, const String& ANom) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceGroupeUtilisateurs::ModifierNom>({}, [&] {
     VerifierArticleModifiable(Groupes(), ANumeroGroupeUtilisateurs);
     TypeGroupeUtilisateurs groupe = LireGroupeModifiable(ANumeroGroupeUtilisateurs);
     if (groupe.Nom == ANom) return;
@@ -148,7 +148,7 @@ void TServiceGroupeUtilisateurs::ModifierNom(uint32_t ANumeroGroupeUtilisateurs,
 
 void TServiceGroupeUtilisateurs::ModifierDroits(uint32_t ANumeroGroupeUtilisateurs,
                                                 const TypeDroitsGenreClientMetier& ADroits) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceGroupeUtilisateurs::ModifierDroits>({}, [&] {
     TypeGroupeUtilisateurs groupe = LireGroupeModifiable(ANumeroGroupeUtilisateurs);
     if (groupe.Droits == ADroits) return;
     groupe.Droits = ADroits;
@@ -158,7 +158,7 @@ void TServiceGroupeUtilisateurs::ModifierDroits(uint32_t ANumeroGroupeUtilisateu
 
 void TServiceGroupeUtilisateurs::ModifierConnexionAutorisee(uint32_t ANumeroGroupeUtilisateurs,
                                                             TypeGenreClientMetier AGenreClientMetier, bool AAutorise) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceGroupeUtilisateurs::ModifierConnexionAutorisee>({}, [&] {
     TypeGroupeUtilisateurs groupe = LireGroupeModifiable(ANumeroGroupeUtilisateurs);
     ServiceGroupeUtilisateursVerifierValeur(AGenreClientMetier);
     if (groupe.ConnexionAutorisee[AGenreClientMetier] == AAutorise) return;
@@ -169,7 +169,7 @@ void TServiceGroupeUtilisateurs::ModifierConnexionAutorisee(uint32_t ANumeroGrou
 
 void TServiceGroupeUtilisateurs::ModifierOptionsDeconnexionAutomatique(uint32_t ANumeroGroupeUtilisateurs,
                                                                        bool AActive, int32_t ADelai) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceGroupeUtilisateurs::ModifierOptionsDeconnexionAutomatique>({}, [&] {
     TypeGroupeUtilisateurs groupe = Groupes().GetArticle(ANumeroGroupeUtilisateurs);
     const auto delai = static_cast<uint32_t>(ADelai);
     if (groupe.DeconnexionAuto == AActive && groupe.DelaiDeconnexion == delai) return;
@@ -180,8 +180,7 @@ void TServiceGroupeUtilisateurs::ModifierOptionsDeconnexionAutomatique(uint32_t 
 }
 
 void TServiceGroupeUtilisateurs::Supprimer(uint32_t ANumeroGroupeUtilisateurs) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(),
-            {.Transaction = true, .Besoins = {GOSBP_GroupeUtilisateur}},
+  Operation<&IServiceGroupeUtilisateurs::Supprimer>({.Transaction = true, .Besoins = {GOSBP_GroupeUtilisateur}},
             [&] { SupprimerGroupe(ANumeroGroupeUtilisateurs); });
 }
 
@@ -229,8 +228,7 @@ void TServiceGroupeUtilisateurs::SupprimerGroupe(uint32_t ANumero) {
 
 IPtr<IResultat> TServiceGroupeUtilisateurs::SupprimerTableau(std::span<const uint32_t> ATableauGroupesUtilisateurs,
                                                              TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(),
-                   {.Transaction = AOption == OOT_AnnulerSiErreur}, [&] {
+  return Operation<&IServiceGroupeUtilisateurs::SupprimerTableau>({.Transaction = AOption == OOT_AnnulerSiErreur}, [&] {
                      return ExecuterOperationTableau(ATableauGroupesUtilisateurs, AOption,
                                                      TypeGenreResultatTableauPartiel::Suppression, &Groupes(),
                                                      [&](uint32_t ANumero) { Supprimer(ANumero); });

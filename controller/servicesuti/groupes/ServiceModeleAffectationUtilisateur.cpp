@@ -54,7 +54,7 @@ void TServiceModeleAffectationUtilisateur::Deplacer(uint32_t ANumeroModeleAffect
 }
 
 void TServiceModeleAffectationUtilisateur::Supprimer(uint32_t ANumeroModeleAffectationUtilisateur) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceModeleAffectationUtilisateur::Supprimer>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutCreerServeur());
     VerifierArticleSupprimable(Modeles(), ANumeroModeleAffectationUtilisateur);
     Modeles().SupprimerArticle(ANumeroModeleAffectationUtilisateur);
@@ -65,7 +65,7 @@ void TServiceModeleAffectationUtilisateur::AffecterUtilisateurAuGroupe(uint32_t 
                                                                        uint32_t ANumeroUtilisateur,
                                                                        uint32_t ANumeroGroupe,
                                                                        uint32_t& ANumeroCreeOuModifie) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceModeleAffectationUtilisateur::AffecterUtilisateurAuGroupe>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutCreerServeur());
     const uint32_t existant = Chercher(ANumeroModeleServeurDonnees, ANumeroUtilisateur);
     if (existant == 0) {

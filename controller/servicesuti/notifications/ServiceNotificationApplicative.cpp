@@ -78,7 +78,7 @@ void TServiceNotificationApplicative::Creer(TypeGenreNotificationApplicative AGe
                                             TDateTime ADateExpiration, std::span<const uint32_t> ACiblesNotifApp,
                                             const TypeTableauContexteNotifApp& AContextesNotifApp,
                                             uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitGestionNotifsApplicatives>(), {}, [&] {
+  Operation<&IServiceNotificationApplicative::Creer>({}, [&] {
     VerifierDroit(DroitGestionNotifsApplicatives(*GetBaseUTI())->PeutCreer(ACiblesNotifApp));
     ANumeroCree = 0;
     const uint32_t numero = ExecuterEnTransaction([&] {
@@ -124,7 +124,7 @@ uint32_t TServiceNotificationApplicative::CreerNotification(TypeGenreNotificatio
 
 IPtr<IResultat> TServiceNotificationApplicative::SupprimerTableau(std::span<const uint32_t> ATableauNotifApp,
                                                                   TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitGestionNotifsApplicatives>(), {}, [&] {
+  return Operation<&IServiceNotificationApplicative::SupprimerTableau>({}, [&] {
     VerifierDroit(DroitGestionNotifsApplicatives(*GetBaseUTI())->PeutSupprimer(ATableauNotifApp));
     return SupprimerNotifications(ATableauNotifApp, AOption);
   });
@@ -155,7 +155,7 @@ void TServiceNotificationApplicative::SupprimerNotification(uint32_t ANumero) {
 
 IPtr<IResultat> TServiceNotificationApplicative::SupprimerNotifsDeGenreAvantDate(
     TypeGenreNotificationApplicative AGenreNotifApp, TDateTime ADateTime) {
-  return Operation(PossedeDroit<IDroitGestionNotifsApplicatives>(), {.Transaction = true}, [&] {
+  return Operation<&IServiceNotificationApplicative::SupprimerNotifsDeGenreAvantDate>({.Transaction = true}, [&] {
     VerifierDroit(DroitGestionNotifsApplicatives(*GetBaseUTI())->PeutSupprimerDeGenre());
     const TXiNotificationApplicative& notifications = Notifications();
     TypeNotificationApplicativeCP cle;
@@ -172,7 +172,7 @@ IPtr<IResultat> TServiceNotificationApplicative::SupprimerNotifsDeGenreAvantDate
 
 IPtr<IResultat> TServiceNotificationApplicative::SupprimerTableauCible(std::span<const uint32_t> ATableauNotifApp,
                                                                        TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitGestionNotifsApplicatives>(), {},
+  return Operation<&IServiceNotificationApplicative::SupprimerTableauCible>({},
                    [&] { return SupprimerCibles(ATableauNotifApp, AOption); });
 }
 
@@ -193,7 +193,7 @@ IPtr<IResultat> TServiceNotificationApplicative::SupprimerCibles(std::span<const
 
 IPtr<IResultat> TServiceNotificationApplicative::SupprimerTableauContexte(std::span<const uint32_t> ATableauNotifApp,
                                                                           TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitGestionNotifsApplicatives>(), {},
+  return Operation<&IServiceNotificationApplicative::SupprimerTableauContexte>({},
                    [&] { return SupprimerContextes(ATableauNotifApp, AOption); });
 }
 

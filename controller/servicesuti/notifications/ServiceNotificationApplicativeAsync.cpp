@@ -22,7 +22,7 @@ void TServiceNotificationApplicativeAsync::Creer(TypeGenreNotificationApplicativ
                                                  const TypeChaineChiffree& ATitre, const TypeChaineChiffree& AMessage,
                                                  TDateTime ADateExpiration, std::span<const uint32_t> ACiblesNotifApp,
                                                  const TypeTableauContexteNotifApp& AContextesNotifApp) {
-  Operation(PossedeDroit<IDroitGestionNotifsApplicatives>(), {}, [&] {
+  Operation<&IServiceNotificationApplicativeAsync::Creer>({}, [&] {
     VerifierDroit(DroitGestionNotifsApplicatives(*GetBaseUTI())->PeutCreer(ACiblesNotifApp));
     uint32_t numero = 0;
     GetServiceBaseUTI<IServiceNotificationApplicative>(*GetBaseUTI())
@@ -32,7 +32,8 @@ void TServiceNotificationApplicativeAsync::Creer(TypeGenreNotificationApplicativ
 
 void TServiceNotificationApplicativeAsync::MarquerLuTableauCible(std::span<const uint32_t> ATableauNotifApp,
                                                                  bool AEstLu, TypeOptionOperationTableau AOption) {
-  Operation(PossedeDroit<IDroitGestionNotifsApplicatives>(), {.Transaction = AOption == OOT_AnnulerSiErreur}, [&] {
+  Operation<&IServiceNotificationApplicativeAsync::MarquerLuTableauCible>(
+      {.Transaction = AOption == OOT_AnnulerSiErreur}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     const IPtr<IDroitGestionNotifsApplicatives> droit = DroitGestionNotifsApplicatives(base);
     TXiCibleNotificationApplicative& cibles = Cibles();
@@ -48,7 +49,7 @@ void TServiceNotificationApplicativeAsync::MarquerLuTableauCible(std::span<const
 }
 
 void TServiceNotificationApplicativeAsync::SupprimerCible(uint32_t ANumeroCible) {
-  Operation(PossedeDroit<IDroitGestionNotifsApplicatives>(), {}, [&] {
+  Operation<&IServiceNotificationApplicativeAsync::SupprimerCible>({}, [&] {
     const uint32_t numeros[] = {ANumeroCible};
     VerifierDroit(DroitGestionNotifsApplicatives(*GetBaseUTI())->PeutSupprimer(numeros));
     const IPtr<IResultat> resultat = GetServiceBaseUTI<IServiceNotificationApplicative>(*GetBaseUTI())

@@ -39,7 +39,7 @@ void TServicePaysBU::ModifierPays(uint32_t ANumeroPays, F&& AChangement) {
 
 void TServicePaysBU::Creer(const String& ANom, const String& ANationalite, const String& ACode,
                            uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServicePaysBU::Creer>({}, [&] {
     TypePaysBU pays = Pays().NouveauContenu();
     pays.Nom = TexteLieuRogne(ANom, ServicePaysBU_RS_PaysSansNom);
     pays.Nationalite = TexteLieuRogne(ANationalite, ServicePaysBU_RS_PaysSansNationalite);
@@ -49,14 +49,14 @@ void TServicePaysBU::Creer(const String& ANom, const String& ANationalite, const
 }
 
 void TServicePaysBU::ModifierNom(uint32_t ANumeroPays, const String& ANom) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServicePaysBU::ModifierNom>({}, [&] {
     ModifierPays(ANumeroPays,
                  [&](TypePaysBU& APays) { APays.Nom = TexteLieuRogne(ANom, ServicePaysBU_RS_PaysSansNom); });
   });
 }
 
 void TServicePaysBU::ModifierNationalite(uint32_t ANumeroPays, const String& ANationalitePays) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServicePaysBU::ModifierNationalite>({}, [&] {
     ModifierPays(ANumeroPays, [&](TypePaysBU& APays) {
       APays.Nationalite = TexteLieuRogne(ANationalitePays, ServicePaysBU_RS_PaysSansNationalite);
     });
@@ -64,13 +64,13 @@ void TServicePaysBU::ModifierNationalite(uint32_t ANumeroPays, const String& ANa
 }
 
 void TServicePaysBU::ModifierCode(uint32_t ANumeroPays, const String& ACodePays) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServicePaysBU::ModifierCode>({}, [&] {
     ModifierPays(ANumeroPays, [&](TypePaysBU& APays) { APays.Code = ACodePays; });
   });
 }
 
 void TServicePaysBU::Supprimer(uint32_t ANumeroPays) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true}, [&] {
+  Operation<&IServicePaysBU::Supprimer>({.Transaction = true}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     SupprimerLieuBU(base, Pays(), ANumeroPays, base.GetTable<TXiUtilisateur>()->GetNumerosParPays(ANumeroPays),
                     &IServiceUtilisateur::ModifierTableauPays);
@@ -79,7 +79,7 @@ void TServicePaysBU::Supprimer(uint32_t ANumeroPays) {
 
 IPtr<IResultat> TServicePaysBU::SupprimerTableau(std::span<const uint32_t> ATableauPays,
                                                  TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = AOption == OOT_AnnulerSiErreur},
+  return Operation<&IServicePaysBU::SupprimerTableau>({.Transaction = AOption == OOT_AnnulerSiErreur},
                    [&] {
                      return ExecuterOperationTableau(ATableauPays, AOption, TypeGenreResultatTableauPartiel::Suppression,
                                                      &Pays(), [&](uint32_t ANumero) { Supprimer(ANumero); });

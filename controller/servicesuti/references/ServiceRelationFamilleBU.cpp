@@ -19,7 +19,7 @@ TXiRelationFamilleBU& TServiceRelationFamilleBU::Relations() const {
 
 void TServiceRelationFamilleBU::Creer(TypeGenreFamilleBU AGenreElement, uint32_t ANumeroElement,
                                       uint32_t ANumeroSousFamille, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_RelationFamille}}, [&] {
+  Operation<&IServiceRelationFamilleBU::Creer>({.Besoins = {GOSBP_RelationFamille}}, [&] {
     // A kind from the caller may lie past the enumeration: it would name no
     // table, and the relation would be stored designating nothing.
     const TTypeInfo* genres = TypeInfo<TypeGenreFamilleBU>();
@@ -36,7 +36,7 @@ void TServiceRelationFamilleBU::Creer(TypeGenreFamilleBU AGenreElement, uint32_t
 }
 
 void TServiceRelationFamilleBU::Supprimer(uint32_t ANumeroRelationFamille) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_RelationFamille}}, [&] {
+  Operation<&IServiceRelationFamilleBU::Supprimer>({.Besoins = {GOSBP_RelationFamille}}, [&] {
     VerifierArticleSupprimable(Relations(), ANumeroRelationFamille);
     Relations().SupprimerArticle(ANumeroRelationFamille);
   });
@@ -44,7 +44,7 @@ void TServiceRelationFamilleBU::Supprimer(uint32_t ANumeroRelationFamille) {
 
 IPtr<IResultat> TServiceRelationFamilleBU::SupprimerTableau(std::span<const uint32_t> ATableauRelationsFamilles,
                                                             TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = AOption == OOT_AnnulerSiErreur},
+  return Operation<&IServiceRelationFamilleBU::SupprimerTableau>({.Transaction = AOption == OOT_AnnulerSiErreur},
                    [&] {
                      return ExecuterOperationTableau(ATableauRelationsFamilles, AOption,
                                                      TypeGenreResultatTableauPartiel::Suppression, &Relations(),

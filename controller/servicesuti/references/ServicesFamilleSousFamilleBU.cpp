@@ -60,13 +60,13 @@ uint32_t TServiceFamilleBU::CreerFamille(const String& ANom, const TGUID& AGUID,
 }
 
 void TServiceFamilleBU::Creer(const String& ANom, TypeGenresFamillesBU AGenres, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {},
+  Operation<&IServiceFamilleBU::Creer>({},
             [&] { ANumeroCree = CreerFamille(ANom, TGUID{}, AGenres); });
 }
 
 void TServiceFamilleBU::Recreer(const TypeNomEtGUID& AInfosFamille, std::span<const TypeNomEtGUID> AInfosSousFamille,
                                 TypeGenresFamillesBU AGenres, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true}, [&] {
+  Operation<&IServiceFamilleBU::Recreer>({.Transaction = true}, [&] {
     const uint32_t numero = CreerFamille(AInfosFamille.Nom, AInfosFamille.GUID, AGenres);
     if (!AInfosSousFamille.empty()) {
       const IPtr<IServiceSousFamilleBU> sousFamilles = GetServiceBaseUTI<IServiceSousFamilleBU>(*GetBaseUTI());
@@ -80,7 +80,7 @@ void TServiceFamilleBU::Recreer(const TypeNomEtGUID& AInfosFamille, std::span<co
 }
 
 void TServiceFamilleBU::ModifierNom(uint32_t ANumeroFamille, const String& ANom) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_Famille}}, [&] {
+  Operation<&IServiceFamilleBU::ModifierNom>({.Besoins = {GOSBP_Famille}}, [&] {
     VerifierArticleModifiable(Familles(), ANumeroFamille);
     TypeFamilleBU famille = Familles().GetArticle(ANumeroFamille);
     famille.Nom = ANom;
@@ -112,7 +112,7 @@ void TServiceFamilleBU::ModifierGenres(uint32_t ANumeroFamille, TypeGenresFamill
 IPtr<IResultat> TServiceFamilleBU::ModifierGenresTableau(std::span<const uint32_t> ATableauFamilles,
                                                          TypeGenresFamillesBU AGenres,
                                                          TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = AOption == OOT_AnnulerSiErreur},
+  return Operation<&IServiceFamilleBU::ModifierGenresTableau>({.Transaction = AOption == OOT_AnnulerSiErreur},
                    [&] {
                      return ExecuterOperationTableau(ATableauFamilles, AOption,
                                                      TypeGenreResultatTableauPartiel::Modification, &Familles(),
@@ -121,7 +121,7 @@ IPtr<IResultat> TServiceFamilleBU::ModifierGenresTableau(std::span<const uint32_
 }
 
 void TServiceFamilleBU::Supprimer(uint32_t ANumeroFamille) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true, .Besoins = {GOSBP_Famille}}, [&] {
+  Operation<&IServiceFamilleBU::Supprimer>({.Transaction = true, .Besoins = {GOSBP_Famille}}, [&] {
     VerifierArticleSupprimable(Familles(), ANumeroFamille);
     TBaseXiUTI& base = *GetBaseUTI();
     // What fails to go is left to the family's deletion below, which the
@@ -139,7 +139,7 @@ void TServiceFamilleBU::Supprimer(uint32_t ANumeroFamille) {
 
 IPtr<IResultat> TServiceFamilleBU::SupprimerTableau(std::span<const uint32_t> ATableauFamilles,
                                                     TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = AOption == OOT_AnnulerSiErreur},
+  return Operation<&IServiceFamilleBU::SupprimerTableau>({.Transaction = AOption == OOT_AnnulerSiErreur},
                    [&] {
                      return ExecuterOperationTableau(ATableauFamilles, AOption,
                                                      TypeGenreResultatTableauPartiel::Suppression, &Familles(),
@@ -170,18 +170,18 @@ uint32_t TServiceSousFamilleBU::CreerSousFamille(const String& ANom, const TGUID
 }
 
 void TServiceSousFamilleBU::Creer(const String& ANom, uint32_t ANumeroFamille, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {},
+  Operation<&IServiceSousFamilleBU::Creer>({},
             [&] { ANumeroCree = CreerSousFamille(ANom, TGUID{}, ANumeroFamille); });
 }
 
 void TServiceSousFamilleBU::Recreer(const String& ANom, const TGUID& AGUID, uint32_t ANumeroFamille,
                                     uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {},
+  Operation<&IServiceSousFamilleBU::Recreer>({},
             [&] { ANumeroCree = CreerSousFamille(ANom, AGUID, ANumeroFamille); });
 }
 
 void TServiceSousFamilleBU::ModifierNom(uint32_t ANumeroSousFamille, const String& ANom) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_SousFamille}}, [&] {
+  Operation<&IServiceSousFamilleBU::ModifierNom>({.Besoins = {GOSBP_SousFamille}}, [&] {
     VerifierArticleModifiable(SousFamilles(), ANumeroSousFamille);
     TypeSousFamilleBU sousFamille = SousFamilles().GetArticle(ANumeroSousFamille);
     sousFamille.Nom = ANom;
@@ -190,7 +190,7 @@ void TServiceSousFamilleBU::ModifierNom(uint32_t ANumeroSousFamille, const Strin
 }
 
 void TServiceSousFamilleBU::Supprimer(uint32_t ANumeroSousFamille) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true, .Besoins = {GOSBP_SousFamille}},
+  Operation<&IServiceSousFamilleBU::Supprimer>({.Transaction = true, .Besoins = {GOSBP_SousFamille}},
             [&] {
               VerifierArticleSupprimable(SousFamilles(), ANumeroSousFamille);
               TBaseXiUTI& base = *GetBaseUTI();
@@ -206,7 +206,7 @@ void TServiceSousFamilleBU::Supprimer(uint32_t ANumeroSousFamille) {
 
 IPtr<IResultat> TServiceSousFamilleBU::SupprimerTableau(std::span<const uint32_t> ATableauSousFamilles,
                                                         TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = AOption == OOT_AnnulerSiErreur},
+  return Operation<&IServiceSousFamilleBU::SupprimerTableau>({.Transaction = AOption == OOT_AnnulerSiErreur},
                    [&] {
                      return ExecuterOperationTableau(ATableauSousFamilles, AOption,
                                                      TypeGenreResultatTableauPartiel::Suppression, &SousFamilles(),

@@ -13,7 +13,7 @@ namespace ql {
 TXiRegionBU& TServiceRegionBU::Regions() const { return *GetBaseUTI()->GetTable<TXiRegionBU>(); }
 
 void TServiceRegionBU::Creer(const String& ANom, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceRegionBU::Creer>({}, [&] {
     TypeRegionBU region = Regions().NouveauContenu();
     region.Nom = TexteLieuRogne(ANom, ServicesRegionVilleBU_RS_RegionSansNom);
     ANumeroCree = Regions().CreerArticle(region);
@@ -21,7 +21,7 @@ void TServiceRegionBU::Creer(const String& ANom, uint32_t& ANumeroCree) {
 }
 
 void TServiceRegionBU::ModifierNom(uint32_t ANumeroRegion, const String& ANom) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceRegionBU::ModifierNom>({}, [&] {
     VerifierArticleModifiable(Regions(), ANumeroRegion);
     TypeRegionBU region = Regions().GetArticle(ANumeroRegion);
     region.Nom = TexteLieuRogne(ANom, ServicesRegionVilleBU_RS_RegionSansNom);
@@ -30,7 +30,7 @@ void TServiceRegionBU::ModifierNom(uint32_t ANumeroRegion, const String& ANom) {
 }
 
 void TServiceRegionBU::Supprimer(uint32_t ANumeroRegion) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true}, [&] {
+  Operation<&IServiceRegionBU::Supprimer>({.Transaction = true}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     SupprimerLieuBU(base, Regions(), ANumeroRegion,
                     base.GetTable<TXiUtilisateur>()->GetNumerosParRegion(ANumeroRegion),
@@ -40,7 +40,7 @@ void TServiceRegionBU::Supprimer(uint32_t ANumeroRegion) {
 
 IPtr<IResultat> TServiceRegionBU::SupprimerTableau(std::span<const uint32_t> ATableauRegions,
                                                    TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = AOption == OOT_AnnulerSiErreur},
+  return Operation<&IServiceRegionBU::SupprimerTableau>({.Transaction = AOption == OOT_AnnulerSiErreur},
                    [&] {
                      return ExecuterOperationTableau(ATableauRegions, AOption,
                                                      TypeGenreResultatTableauPartiel::Suppression, &Regions(),
@@ -59,7 +59,7 @@ void TServiceRegionBU::DeclarerProxies() {
 TXiVilleBU& TServiceVilleBU::Villes() const { return *GetBaseUTI()->GetTable<TXiVilleBU>(); }
 
 void TServiceVilleBU::Creer(const String& ANom, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceVilleBU::Creer>({}, [&] {
     TypeVilleBU ville = Villes().NouveauContenu();
     ville.Nom = TexteLieuRogne(ANom, ServicesRegionVilleBU_RS_VilleSansNom);
     ANumeroCree = Villes().CreerArticle(ville);
@@ -67,7 +67,7 @@ void TServiceVilleBU::Creer(const String& ANom, uint32_t& ANumeroCree) {
 }
 
 void TServiceVilleBU::ModifierNom(uint32_t ANumeroVille, const String& ANom) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceVilleBU::ModifierNom>({}, [&] {
     VerifierArticleModifiable(Villes(), ANumeroVille);
     TypeVilleBU ville = Villes().GetArticle(ANumeroVille);
     ville.Nom = TexteLieuRogne(ANom, ServicesRegionVilleBU_RS_VilleSansNom);
@@ -76,7 +76,7 @@ void TServiceVilleBU::ModifierNom(uint32_t ANumeroVille, const String& ANom) {
 }
 
 void TServiceVilleBU::Supprimer(uint32_t ANumeroVille) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true}, [&] {
+  Operation<&IServiceVilleBU::Supprimer>({.Transaction = true}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     SupprimerLieuBU(base, Villes(), ANumeroVille, base.GetTable<TXiUtilisateur>()->GetNumerosParVille(ANumeroVille),
                     &IServiceUtilisateur::ModifierTableauVille);
@@ -85,7 +85,7 @@ void TServiceVilleBU::Supprimer(uint32_t ANumeroVille) {
 
 IPtr<IResultat> TServiceVilleBU::SupprimerTableau(std::span<const uint32_t> ATableauVilles,
                                                   TypeOptionOperationTableau AOption) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = AOption == OOT_AnnulerSiErreur},
+  return Operation<&IServiceVilleBU::SupprimerTableau>({.Transaction = AOption == OOT_AnnulerSiErreur},
                    [&] {
                      return ExecuterOperationTableau(ATableauVilles, AOption,
                                                      TypeGenreResultatTableauPartiel::Suppression, &Villes(),

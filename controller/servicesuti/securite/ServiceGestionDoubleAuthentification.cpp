@@ -42,7 +42,7 @@ TDateTime TServiceGestionDoubleAuthentification::Maintenant() const {
 
 void TServiceGestionDoubleAuthentification::ModifierMode(uint32_t ANumeroUtilisateur,
                                                          TypeModeGestionDoubleAuthentification AMode) {
-  Operation(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceGestionDoubleAuthentification::ModifierMode>(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     utilisateur.GestionDoubleAuthentification.Mode = AMode;
     Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
@@ -51,7 +51,8 @@ void TServiceGestionDoubleAuthentification::ModifierMode(uint32_t ANumeroUtilisa
 
 void TServiceGestionDoubleAuthentification::AffecterCodePIN(uint32_t ANumeroUtilisateur,
                                                             const TypeChaineChiffreeSensible& ACodePIN) {
-  Operation(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceGestionDoubleAuthentification::AffecterCodePIN>(
+      PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
     IFournisseurChiffreurs& fournisseur = GetBaseUTI()->GetFournisseurChiffreurs();
     // The clear PIN lives only long enough to be obfuscated, then is wiped.
     String clair = DechiffrerChaineSensible(ACodePIN, fournisseur);
@@ -69,7 +70,7 @@ TypeMotDePasseOffusque TServiceGestionDoubleAuthentification::ReInitialiserCodeP
                                                                                    bool AEffacerSourcesConnexions) {
   IPtr<IDroitGestionSecuriteUTI> droit;
   const bool autorise = TryGetDroit(droit) && droit->PeutReinitialiserSecurite();
-  return Operation(autorise, {}, [&] {
+  return Operation<&IServiceGestionDoubleAuthentification::ReInitialiserCodePIN>(autorise, {}, [&] {
     if (Utilisateurs().GetArticle(ANumeroUtilisateur).GestionDoubleAuthentification.Mode != MGDA_SaisieCodePIN)
       throw Exception(ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_ReinitialisationSansCodePIN));
     return ExecuterEnTransaction([&] {
@@ -109,7 +110,8 @@ void TServiceGestionDoubleAuthentification::CreerSourceConnexionConnue(uint32_t 
                                                                        const TypeChaineChiffree& ALibelleSysteme,
                                                                        const TypeChaineChiffree& ALibelleSaisi,
                                                                        const TypeChaineChiffree& AIdentifiantSysteme) {
-  Operation(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceGestionDoubleAuthentification::CreerSourceConnexionConnue>(
+      PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
     if (ALibelleSaisi.IsEmpty()) return;
     static_cast<void>(Sources().CreerSource(ANumeroUtilisateur, AGenreSource, AIdentifiantSysteme, ALibelleSysteme,
                                             ALibelleSaisi, Maintenant()));
@@ -119,7 +121,8 @@ void TServiceGestionDoubleAuthentification::CreerSourceConnexionConnue(uint32_t 
 void TServiceGestionDoubleAuthentification::RenommerSourceConnexionConnue(
     uint32_t ANumeroUtilisateur, TypeGenreSourceConnexion AGenreSource, const TypeChaineChiffree& AIdentifiantSysteme,
     const TypeChaineChiffree& ALibelleSaisi) {
-  Operation(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceGestionDoubleAuthentification::RenommerSourceConnexionConnue>(
+      PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
     if (ALibelleSaisi.IsEmpty()) return;
     // Number 0 when he has none: reading it raises EExceptionArticleInexistant.
     const uint32_t numero = Sources().ChercherNumero(ANumeroUtilisateur, AGenreSource, AIdentifiantSysteme);
@@ -132,7 +135,8 @@ void TServiceGestionDoubleAuthentification::RenommerSourceConnexionConnue(
 void TServiceGestionDoubleAuthentification::ModifierSourceConnexionConnue(
     uint32_t ANumeroUtilisateur, TypeGenreSourceConnexion AGenreSource, const TypeChaineChiffree& ALibelleSaisi,
     const TypeChaineChiffree& ALibelleSysteme, const TypeChaineChiffree& AIdentifiantSysteme) {
-  Operation(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceGestionDoubleAuthentification::ModifierSourceConnexionConnue>(
+      PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
     if (ALibelleSaisi.IsEmpty()) return;
     const uint32_t numero =
         Sources().ChercherNumeroParLibelles(ANumeroUtilisateur, AGenreSource, ALibelleSysteme, ALibelleSaisi);
@@ -142,7 +146,7 @@ void TServiceGestionDoubleAuthentification::ModifierSourceConnexionConnue(
 
 void TServiceGestionDoubleAuthentification::SupprimerSourceConnexionConnue(uint32_t ANumeroSource) {
   IPtr<IDroitGestionSecuriteUTI> droit;
-  Operation(TryGetDroit(droit), {}, [&] {
+  Operation<&IServiceGestionDoubleAuthentification::SupprimerSourceConnexionConnue>(TryGetDroit(droit), {}, [&] {
     const uint32_t proprietaire = Sources().GetArticle(ANumeroSource).NumeroUtilisateur;
     VerifierDroit(droit->PeutModifierIdentification(proprietaire));
     Sources().SupprimerArticle(ANumeroSource);

@@ -95,6 +95,8 @@ class TServiceGestionDoubleAuthentification
  private:
   // The session's right; false without one.
   [[nodiscard]] bool TryGetDroit(IPtr<IDroitGestionSecuriteUTI>& ADroit) const;
+  // The part of an operation's right that depends on the user it touches
+  // (the interface declares the right interface itself).
   [[nodiscard]] bool PeutGererSecuriteCompte(uint32_t ANumeroUtilisateur) const;
   [[nodiscard]] TXiUtilisateur& Utilisateurs() const;
   [[nodiscard]] TXiSourceConnexionConnue& Sources() const;

@@ -43,10 +43,10 @@ TDateTime TServicePolitiqueSecurite::Maintenant() const {
   return HorodatageUtcMsEnDateTime(LireHorloge(FHorloge), false);
 }
 
-template <class FChangement, class FNotification>
+template <auto AMethode, class FChangement, class FNotification>
 void TServicePolitiqueSecurite::Modifier(TypeGenreIndividuAuthentifiable AGenreIndividu, FChangement&& AChangement,
                                          FNotification&& ANotification) {
-  Operation(PeutGererPolitique(), {}, [&] {
+  Operation<AMethode>(PeutGererPolitique(), {}, [&] {
     TXiPolitiqueSecurite& politiques = Politiques();
     // Number 0 when the kind has none: reading it raises EExceptionArticleInexistant.
     const uint32_t numero = politiques.ChercherNumeroParGenre(AGenreIndividu);
@@ -58,9 +58,9 @@ void TServicePolitiqueSecurite::Modifier(TypeGenreIndividuAuthentifiable AGenreI
   });
 }
 
-template <class FChangement>
+template <auto AMethode, class FChangement>
 void TServicePolitiqueSecurite::Modifier(TypeGenreIndividuAuthentifiable AGenreIndividu, FChangement&& AChangement) {
-  Modifier(AGenreIndividu, std::forward<FChangement>(AChangement),
+  Modifier<AMethode>(AGenreIndividu, std::forward<FChangement>(AChangement),
            [](IAbonneChangementSecurite&, const TypePolitiqueSecurite&) {});
 }
 
@@ -71,7 +71,7 @@ void TServicePolitiqueSecurite::CreerPolitiqueSecurite(
     TypePolitiqueChangementMotDePassePerime APolitiqueChangementMotDePassePerime,
     bool AAutoriseChoixStrategieDoubleAuth, TypeModesGestionDoubleAuthentification AModesDoubleAuthentification,
     bool AAutoriserReInitialisationCodePIN, bool AActiverEnvoiCodePINParSMS) {
-  Operation(PeutGererPolitique(), {}, [&] {
+  Operation<&IServicePolitiqueSecurite::CreerPolitiqueSecurite>(PeutGererPolitique(), {}, [&] {
     TXiPolitiqueSecurite& politiques = Politiques();
     TypePolitiqueSecurite politique;
     politiques.PreparerNouvelArticle(&politique);
@@ -92,7 +92,7 @@ void TServicePolitiqueSecurite::CreerPolitiqueSecurite(
 
 void TServicePolitiqueSecurite::ModifierOptionsGenerationMotDePasse(
     TypeGenreIndividuAuthentifiable AGenreIndividu, TypeOptionsGenerationMotDePasse AOptionsGenerationMotDePasse) {
-  Modifier(
+  Modifier<&IServicePolitiqueSecurite::ModifierOptionsGenerationMotDePasse>(
       AGenreIndividu,
       [&](TypePolitiqueSecurite& APolitique) {
         APolitique.OptionsGenerationMotDePasse = AOptionsGenerationMotDePasse;
@@ -105,7 +105,7 @@ void TServicePolitiqueSecurite::ModifierOptionsGenerationMotDePasse(
 
 void TServicePolitiqueSecurite::ModifierTailleMinMotDePasse(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                             int32_t ATailleMinMotDePasse) {
-  Modifier(
+  Modifier<&IServicePolitiqueSecurite::ModifierTailleMinMotDePasse>(
       AGenreIndividu,
       [&](TypePolitiqueSecurite& APolitique) {
         APolitique.TailleMinMotDePasse = ATailleMinMotDePasse;
@@ -118,7 +118,7 @@ void TServicePolitiqueSecurite::ModifierTailleMinMotDePasse(TypeGenreIndividuAut
 
 void TServicePolitiqueSecurite::ModifierDureeMaximumMotDePasse(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                                int32_t ANombreJours) {
-  Modifier(
+  Modifier<&IServicePolitiqueSecurite::ModifierDureeMaximumMotDePasse>(
       AGenreIndividu,
       [&](TypePolitiqueSecurite& APolitique) {
         APolitique.DureeMaximumMotDePasse = std::max(ANombreJours, kDureeMinimumMotDePasseModifiee);
@@ -130,7 +130,7 @@ void TServicePolitiqueSecurite::ModifierDureeMaximumMotDePasse(TypeGenreIndividu
 
 void TServicePolitiqueSecurite::SetPolitiqueChangementMotDePassePerime(
     TypeGenreIndividuAuthentifiable AGenreIndividu, TypePolitiqueChangementMotDePassePerime APolitique) {
-  Modifier(
+  Modifier<&IServicePolitiqueSecurite::SetPolitiqueChangementMotDePassePerime>(
       AGenreIndividu,
       [&](TypePolitiqueSecurite& APolitiqueSecurite) {
         APolitiqueSecurite.PolitiqueChangementMotDePassePerime = APolitique;
@@ -143,25 +143,27 @@ void TServicePolitiqueSecurite::SetPolitiqueChangementMotDePassePerime(
 
 void TServicePolitiqueSecurite::AutoriserReInitialisationMotDePasse(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                                     bool AAutoriser) {
-  Modifier(AGenreIndividu,
+  Modifier<&IServicePolitiqueSecurite::AutoriserReInitialisationMotDePasse>(AGenreIndividu,
            [&](TypePolitiqueSecurite& APolitique) { APolitique.AutoriserReInitialisationMotDePasse = AAutoriser; });
 }
 
 void TServicePolitiqueSecurite::ActiverEnvoiCodePINParSMS(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                           bool AActiver) {
-  Modifier(AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) { APolitique.ActiverEnvoiCodePINParSMS = AActiver; });
+  Modifier<&IServicePolitiqueSecurite::ActiverEnvoiCodePINParSMS>(
+      AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) { APolitique.ActiverEnvoiCodePINParSMS = AActiver; });
 }
 
 void TServicePolitiqueSecurite::AutoriseChoixStrategieDoubleAuth(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                                  bool AAutoriseChoixStrategieDoubleAuth) {
-  Modifier(AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) {
+  Modifier<&IServicePolitiqueSecurite::AutoriseChoixStrategieDoubleAuth>(
+      AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) {
     APolitique.AutoriseChoixStrategieDoubleAuth = AAutoriseChoixStrategieDoubleAuth;
   });
 }
 
 void TServicePolitiqueSecurite::AffecterModesDoubleAuthentification(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                                     TypeModesGestionDoubleAuthentification AModes) {
-  Modifier(
+  Modifier<&IServicePolitiqueSecurite::AffecterModesDoubleAuthentification>(
       AGenreIndividu, [&](TypePolitiqueSecurite& APolitique) { APolitique.ModesDoubleAuthentification = AModes; },
       [](IAbonneChangementSecurite& AAbonnes, const TypePolitiqueSecurite& APolitique) {
         AAbonnes.SurChangementImposerDoubleAuthentification(APolitique.ModesDoubleAuthentification);
@@ -170,7 +172,7 @@ void TServicePolitiqueSecurite::AffecterModesDoubleAuthentification(TypeGenreInd
 
 void TServicePolitiqueSecurite::AutoriserReInitialisationCodePIN(TypeGenreIndividuAuthentifiable AGenreIndividu,
                                                                  bool AAutoriser) {
-  Modifier(
+  Modifier<&IServicePolitiqueSecurite::AutoriserReInitialisationCodePIN>(
       AGenreIndividu,
       [&](TypePolitiqueSecurite& APolitique) { APolitique.AutoriserReInitialisationCodePIN = AAutoriser; },
       [](IAbonneChangementSecurite& AAbonnes, const TypePolitiqueSecurite& APolitique) {
@@ -179,7 +181,7 @@ void TServicePolitiqueSecurite::AutoriserReInitialisationCodePIN(TypeGenreIndivi
 }
 
 void TServicePolitiqueSecurite::ReInitialiserParDefaut(TypeGenreIndividuAuthentifiable AGenreIndividu) {
-  Modifier(
+  Modifier<&IServicePolitiqueSecurite::ReInitialiserParDefaut>(
       AGenreIndividu,
       [&](TypePolitiqueSecurite& APolitique) {
         TypePolitiqueSecurite defaut = PolitiqueSecuriteParDefaut(AGenreIndividu);

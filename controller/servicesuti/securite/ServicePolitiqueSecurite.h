@@ -76,15 +76,18 @@ class TServicePolitiqueSecurite : public TImplemente<TServiceBaseUtilisateurs, I
   void DeclarerProxies() override;
 
  private:
+  // What the right's object answers, beyond holding the right the interface
+  // declares.
   [[nodiscard]] bool PeutGererPolitique() const;
   [[nodiscard]] TXiPolitiqueSecurite& Politiques() const;
   [[nodiscard]] TDateTime Maintenant() const;
-  // Checks the right, reads the kind's policy, lets AChangement set it,
-  // writes it back, then lets ANotification tell the subscribers.
-  template <class FChangement, class FNotification>
+  // Checks the right of the operation AMethode, reads the kind's policy,
+  // lets AChangement set it, writes it back, then lets ANotification tell
+  // the subscribers.
+  template <auto AMethode, class FChangement, class FNotification>
   void Modifier(TypeGenreIndividuAuthentifiable AGenreIndividu, FChangement&& AChangement,
                 FNotification&& ANotification);
-  template <class FChangement>
+  template <auto AMethode, class FChangement>
   void Modifier(TypeGenreIndividuAuthentifiable AGenreIndividu, FChangement&& AChangement);
 
   THorlogeUtc FHorloge;

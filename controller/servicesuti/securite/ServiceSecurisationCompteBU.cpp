@@ -81,8 +81,6 @@ void TServiceSecurisationCompteBU::DeclarerProxies() {
                      {{u"ANumeroSourceConnexion", GetBaseUTI()->GetTable<TXiSourceConnexionConnue>()}});
 }
 
-bool TServiceSecurisationCompteBU::PossedeDroitSecurite() const { return PossedeDroit<IDroitGestionSecuriteUTI>(); }
-
 uint32_t TServiceSecurisationCompteBU::NumeroAppelant() const {
   IPtr<IQuiUtilisateurUTI> utilisateur;
   const uint32_t numero =
@@ -107,10 +105,10 @@ IGestionReinitialisationsCodePIN& TServiceSecurisationCompteBU::GestionCodes() c
   return *FGestionReinitialisationsCodePIN;
 }
 
-template <class F>
+template <auto AMethode, class F>
 void TServiceSecurisationCompteBU::OperationAvecCallback(const IPtr<ICallbackStatutOperation>& ACallback,
                                                          F&& AEtapes) {
-  Operation(PossedeDroitSecurite(), {}, [&] {
+  Operation<AMethode>({}, [&] {
     try {
       ExecuterEnTransaction(AEtapes);
     } catch (const Exception& e) {
@@ -125,7 +123,7 @@ void TServiceSecurisationCompteBU::OperationAvecCallback(const IPtr<ICallbackSta
 
 void TServiceSecurisationCompteBU::EnregistrerChoixUtilisateur(const IPtr<ICallbackStatutOperation>& ACallback,
                                                                const TypeInfosSecurisationCompte& AInfos) {
-  OperationAvecCallback(ACallback, [&] {
+  OperationAvecCallback<&IServiceSecurisationCompteBU::EnregistrerChoixUtilisateur>(ACallback, [&] {
     const uint32_t appelant = NumeroAppelant();
     if (AInfos.ActionAFaire(AIHMSC_PersonnalisationMotDePasse))
       GetServiceUtilisateur(*GetBaseUTI())->AffecterMotDePassePersonnalise(appelant, AInfos.GetMotDePassePersonnalise(),
@@ -190,19 +188,20 @@ void TServiceSecurisationCompteBU::SupprimerSourceVerifiee(uint32_t ANumeroSourc
 
 void TServiceSecurisationCompteBU::SupprimerSourceConnexionConnue(const IPtr<ICallbackStatutOperation>& ACallback,
                                                                   uint32_t ANumeroSourceConnexion) {
-  OperationAvecCallback(ACallback, [&] { SupprimerSourceVerifiee(ANumeroSourceConnexion); });
+  OperationAvecCallback<&IServiceSecurisationCompteBU::SupprimerSourceConnexionConnue>(
+      ACallback, [&] { SupprimerSourceVerifiee(ANumeroSourceConnexion); });
 }
 
 void TServiceSecurisationCompteBU::AffecterMotDePassePersonnalise(const IPtr<ICallbackStatutOperation>& ACallback,
                                                                   const TypeMotDePasseOffusque& AMotDePasse) {
-  OperationAvecCallback(ACallback, [&] {
+  OperationAvecCallback<&IServiceSecurisationCompteBU::AffecterMotDePassePersonnalise>(ACallback, [&] {
     GetServiceUtilisateur(*GetBaseUTI())->AffecterMotDePassePersonnalise(NumeroAppelant(), AMotDePasse, 0);
   });
 }
 
 void TServiceSecurisationCompteBU::ModifierLogin(const IPtr<ICallbackStatutOperation>& ACallback,
                                                  const TypeLoginOffusque& ALogin) {
-  OperationAvecCallback(ACallback,
+  OperationAvecCallback<&IServiceSecurisationCompteBU::ModifierLogin>(ACallback,
                         [&] { GetServiceUtilisateur(*GetBaseUTI())->ModifierLogin(NumeroAppelant(), ALogin); });
 }
 
@@ -210,7 +209,7 @@ void TServiceSecurisationCompteBU::RenommerSourceConnexionConnue(const IPtr<ICal
                                                                  TypeGenreSourceConnexion AGenreSource,
                                                                  const TypeChaineChiffree& AIdentifiantSysteme,
                                                                  const TypeChaineChiffree& ALibelleSaisi) {
-  OperationAvecCallback(ACallback, [&] {
+  OperationAvecCallback<&IServiceSecurisationCompteBU::RenommerSourceConnexionConnue>(ACallback, [&] {
     GetServiceGestionDoubleAuthentification(*GetBaseUTI())
         ->RenommerSourceConnexionConnue(NumeroAppelant(), AGenreSource, AIdentifiantSysteme, ALibelleSaisi);
   });
@@ -219,7 +218,7 @@ void TServiceSecurisationCompteBU::RenommerSourceConnexionConnue(const IPtr<ICal
 void TServiceSecurisationCompteBU::ModificationMotDePassePINSurDemandeSAV(
     const IPtr<ICallbackReinitialisationMdpPin>& ACallback, bool AChangementMotDePasse, bool AChangementCodePIN,
     bool ASuppressionSourcesConnexion) {
-  Operation(PossedeDroitSecurite(), {}, [&] {
+  Operation<&IServiceSecurisationCompteBU::ModificationMotDePassePINSurDemandeSAV>({}, [&] {
     if (!ACallback) throw Exception(ChargerChaineRessource(ServiceSecurisationCompteBU_RS_ErreurInattendue));
     IPtr<ICallbackStatutOperation> statut;
     static_cast<void>(Supports<ICallbackStatutOperation>(ACallback, statut));
@@ -276,7 +275,7 @@ void TServiceSecurisationCompteBU::ModificationMotDePassePINSurDemandeSAV(
 }
 
 void TServiceSecurisationCompteBU::MettreAJourDateDerniereConnexion(uint32_t ANumeroSourceConnexion) {
-  Operation(PossedeDroitSecurite(), {.Transaction = true}, [&] {
+  Operation<&IServiceSecurisationCompteBU::MettreAJourDateDerniereConnexion>({.Transaction = true}, [&] {
     TypeSourceConnexionConnue source = Sources().GetArticle(ANumeroSourceConnexion);
     VerifierDroit(GetBaseUTI()->GetDroitGestionSecuriteUTI()->PeutGererSecuriteCompte(source.NumeroUtilisateur));
     source.DateDerniereConnexion = Maintenant();
@@ -285,7 +284,7 @@ void TServiceSecurisationCompteBU::MettreAJourDateDerniereConnexion(uint32_t ANu
 }
 
 void TServiceSecurisationCompteBU::DemanderReinitialisationCodePIN() {
-  Operation(PossedeDroitSecurite(), {}, [&] {
+  Operation<&IServiceSecurisationCompteBU::DemanderReinitialisationCodePIN>({}, [&] {
     const TypeDemandeurCodePIN demandeur = DemandeurCodePINSecurisationCompte(*GetBaseUTI());
     GestionCodes().DemanderCodeReinitialisation(demandeur.Genre, demandeur.Ident, demandeur.Email);
     if (TGestionnaireInvocateursMultiplesCS* gestionnaire = GetBaseUTI()->GetGestionnaireInvocateursMultiples())
@@ -297,7 +296,7 @@ void TServiceSecurisationCompteBU::DemanderReinitialisationCodePIN() {
 
 void TServiceSecurisationCompteBU::VerifierCodeReinitialisationPIN(
     const TypeMotDePasseOffusque& ACodeReinit, const IPtr<ICallbackVerifierCodeReinitialisationPIN>& ACallback) {
-  Operation(PossedeDroitSecurite(), {}, [&] {
+  Operation<&IServiceSecurisationCompteBU::VerifierCodeReinitialisationPIN>({}, [&] {
     if (!ACallback) throw Exception(ChargerChaineRessource(ServiceSecurisationCompteBU_RS_ErreurInattendue));
     bool valide = false;
     try {
@@ -315,7 +314,7 @@ void TServiceSecurisationCompteBU::VerifierCodeReinitialisationPIN(
 
 void TServiceSecurisationCompteBU::CreerNotificationApplicative(const String& ATitre, const String& AMessage,
                                                                 bool AAnalyseSecurite) {
-  Operation(PossedeDroitSecurite(), {}, [&] {
+  Operation<&IServiceSecurisationCompteBU::CreerNotificationApplicative>({}, [&] {
     IPtr<IQuiUtilisateurUTI> utilisateur;
     if (!Supports<IQuiUtilisateurUTI>(GetBaseUTI()->GetQuiSessionCourante(), utilisateur)) return;
     const uint32_t appelant = utilisateur->GetNumero();

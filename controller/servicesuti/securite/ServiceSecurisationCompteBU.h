@@ -124,7 +124,6 @@ class TServiceSecurisationCompteBU : public TImplemente<TServiceBaseUtilisateurs
   void DeclarerProxies() override;
 
  private:
-  [[nodiscard]] bool PossedeDroitSecurite() const;
   // The caller's number; "Erreur inattendue" when the session's identity
   // gives none.
   [[nodiscard]] uint32_t NumeroAppelant() const;
@@ -132,9 +131,10 @@ class TServiceSecurisationCompteBU : public TImplemente<TServiceBaseUtilisateurs
   [[nodiscard]] TXiUtilisateur& Utilisateurs() const;
   [[nodiscard]] TXiSourceConnexionConnue& Sources() const;
   [[nodiscard]] IGestionReinitialisationsCodePIN& GestionCodes() const;
-  // The right checked (raised), then AEtapes in a transaction; the outcome
-  // told to ACallback (nil: not told, a failure dropped).
-  template <class F>
+  // The right of the operation AMethode checked (raised), then AEtapes in a
+  // transaction; the outcome told to ACallback (nil: not told, a failure
+  // dropped).
+  template <auto AMethode, class F>
   void OperationAvecCallback(const IPtr<ICallbackStatutOperation>& ACallback, F&& AEtapes);
   // Registers the caller's device of AInfos (EnregistrerChoixUtilisateur).
   void EnregistrerSource(uint32_t ANumeroUtilisateur, const TypeInfosSecurisationCompte& AInfos);

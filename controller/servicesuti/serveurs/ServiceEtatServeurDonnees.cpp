@@ -24,7 +24,7 @@ void TServiceEtatServeurDonnees::Enregistrer(uint32_t ANumeroServeurDonnees, con
 }
 
 void TServiceEtatServeurDonnees::ServeurDonneesArrete(uint32_t ANumeroServeurDonnees, int32_t AIdentConnexion) {
-  Operation(true, {}, [&] {
+  Operation<&IServiceEtatServeurDonnees::ServeurDonneesArrete>({}, [&] {
     VerifierArticleModifiable(Serveurs(), ANumeroServeurDonnees);
     TypeServeurDonnees serveur = Serveurs().GetArticle(ANumeroServeurDonnees);
     if (ArreterServeurUTI(serveur, AIdentConnexion, IdInterlocuteurAppelant(GetSessionCourante())))
@@ -34,7 +34,7 @@ void TServiceEtatServeurDonnees::ServeurDonneesArrete(uint32_t ANumeroServeurDon
 
 void TServiceEtatServeurDonnees::ServeurDonneesLance(uint32_t ANumeroServeurDonnees, const String& ANomPosteHote,
                                                      const std::vector<String>& AAdressesIPLocales) {
-  Operation(true, {}, [&] {
+  Operation<&IServiceEtatServeurDonnees::ServeurDonneesLance>({}, [&] {
     VerifierArticleModifiable(Serveurs(), ANumeroServeurDonnees);
     TypeServeurDonnees serveur = Serveurs().GetArticle(ANumeroServeurDonnees);
     const IPtr<ISessionUtilisateur> session = GetSessionCourante();
@@ -61,7 +61,7 @@ void TServiceEtatServeurDonnees::ServeurDonneesLance(uint32_t ANumeroServeurDonn
 }
 
 void TServiceEtatServeurDonnees::ServeurDonneesEnService(uint32_t ANumeroServeurDonnees, uint16_t APort) {
-  Operation(true, {}, [&] {
+  Operation<&IServiceEtatServeurDonnees::ServeurDonneesEnService>({}, [&] {
     VerifierArticleModifiable(Serveurs(), ANumeroServeurDonnees);
     TypeServeurDonnees serveur = Serveurs().GetArticle(ANumeroServeurDonnees);
     // A state read from a file or a peer may lie outside the enumeration:

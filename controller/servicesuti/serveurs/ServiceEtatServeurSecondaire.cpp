@@ -28,7 +28,7 @@ void TServiceEtatServeurSecondaire::Enregistrer(uint32_t ANumeroServeurSecondair
 
 void TServiceEtatServeurSecondaire::ServeurSecondaireArrete(uint32_t ANumeroServeurSecondaire,
                                                             int32_t AIdentConnexion) {
-  Operation(true, {}, [&] {
+  Operation<&IServiceEtatServeurSecondaire::ServeurSecondaireArrete>({}, [&] {
     VerifierArticleModifiable(Serveurs(), ANumeroServeurSecondaire);
     TypeServeurSecondaire serveur = Serveurs().GetArticle(ANumeroServeurSecondaire);
     if (ArreterServeurUTI(serveur, AIdentConnexion, IdInterlocuteurAppelant(GetSessionCourante())))
@@ -39,7 +39,7 @@ void TServiceEtatServeurSecondaire::ServeurSecondaireArrete(uint32_t ANumeroServ
 void TServiceEtatServeurSecondaire::ServeurSecondaireLance(uint32_t ANumeroServeurSecondaire,
                                                            bool ADepuisServeurLicences, const String& ANomPosteHote,
                                                            const std::vector<String>& AAdressesIPLocales) {
-  Operation(true, {}, [&] {
+  Operation<&IServiceEtatServeurSecondaire::ServeurSecondaireLance>({}, [&] {
     VerifierArticleModifiable(Serveurs(), ANumeroServeurSecondaire);
     TypeServeurSecondaire serveur = Serveurs().GetArticle(ANumeroServeurSecondaire);
     const IPtr<ISessionUtilisateur> session = GetSessionCourante();
@@ -68,7 +68,7 @@ void TServiceEtatServeurSecondaire::ServeurSecondaireLance(uint32_t ANumeroServe
 }
 
 void TServiceEtatServeurSecondaire::ServeurSecondaireEnService(uint32_t ANumeroServeurSecondaire, int32_t) {
-  Operation(true, {}, [&] {
+  Operation<&IServiceEtatServeurSecondaire::ServeurSecondaireEnService>({}, [&] {
     VerifierArticleModifiable(Serveurs(), ANumeroServeurSecondaire);
     TypeServeurSecondaire serveur = Serveurs().GetArticle(ANumeroServeurSecondaire);
     if (serveur.Etat != ES_Lance)

@@ -45,7 +45,7 @@ void TServiceLicenceServeur::VerifierUtiliseParAppelant(const TGUID& AUtilisePar
 
 void TServiceLicenceServeur::ChargerServeurDonnees(const String& AIdentServeur, const String& ANomPoste,
                                                    const std::vector<String>& AAdressesIPLocales) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceLicenceServeur::ChargerServeurDonnees>({}, [&] {
     TypeServeurDonnees serveur;
     const uint32_t numero = TrouverServeurDonnees(AIdentServeur, serveur);
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurDonnees(numero));
@@ -58,7 +58,7 @@ void TServiceLicenceServeur::ChargerServeurDonnees(const String& AIdentServeur, 
 
 void TServiceLicenceServeur::ChargerServeurSecondaire(const String& AIdentServeur, const String& ANomPoste,
                                                       const std::vector<String>& AAdressesIPLocales) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceLicenceServeur::ChargerServeurSecondaire>({}, [&] {
     TypeServeurSecondaire serveur;
     const uint32_t numero = TrouverServeurSecondaire(AIdentServeur, serveur);
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurSecondaire(numero));
@@ -73,7 +73,7 @@ void TServiceLicenceServeur::DemanderMiseEnService(TypeGenreApplicationQuorlane 
                                                    const String& AGuidServeur) {
   switch (AGenreClient) {
     case KAP_ServeurDonnees:
-      Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+      Operation<&IServiceLicenceServeur::DemanderMiseEnService>({}, [&] {
         TypeServeurDonnees serveur;
         const uint32_t numero = TrouverServeurDonnees(AGuidServeur, serveur);
         VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurDonnees(numero));
@@ -84,7 +84,7 @@ void TServiceLicenceServeur::DemanderMiseEnService(TypeGenreApplicationQuorlane 
     case KAP_ServeurHttp:
     case KAP_ServiceWeb:
     case KAP_ClientEchangeData:
-      Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+      Operation<&IServiceLicenceServeur::DemanderMiseEnService>({}, [&] {
         const TXiServeurSecondaire& serveurs = *GetBaseUTI()->GetTable<TXiServeurSecondaire>();
         const uint32_t numero = AGuidServeur.empty() ? 0 : serveurs.ChercherNumeroParGUID(AGuidServeur);
         VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurSecondaire(numero));
@@ -93,12 +93,14 @@ void TServiceLicenceServeur::DemanderMiseEnService(TypeGenreApplicationQuorlane 
       });
       return;
     default:
-      Operation(true, {}, [] { throw Exception(ChargerChaineRessource(ServiceLicenceServeur_RS_CasNonPrevu)); });
+      // A kind that has no service to enter: answered before any right on a
+      // server is looked for.
+      throw Exception(ChargerChaineRessource(ServiceLicenceServeur_RS_CasNonPrevu));
   }
 }
 
 void TServiceLicenceServeur::QuitterService(TypeGenreApplicationQuorlane AGenreClient, const String& AGuidServeur) {
-  Operation(true, {}, [&] {
+  Operation<&IServiceLicenceServeur::QuitterService>({}, [&] {
     switch (AGenreClient) {
       case KAP_ServeurDonnees: {
         const TXiServeurDonnees& serveurs = *GetBaseUTI()->GetTable<TXiServeurDonnees>();

@@ -58,7 +58,7 @@ uint32_t TServiceModeleServeurDonnees::CreerDepuisServeur(uint32_t ANumeroServeu
 
 void TServiceModeleServeurDonnees::Creer(const String& ANom, uint32_t& ANumeroCree) {
   ANumeroCree = 0;
-  ANumeroCree = Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  ANumeroCree = Operation<&IServiceModeleServeurDonnees::Creer>({}, [&] {
     VerifierPeutCreerServeur();
     return CreerModele(ANom);
   });
@@ -66,7 +66,7 @@ void TServiceModeleServeurDonnees::Creer(const String& ANom, uint32_t& ANumeroCr
 
 void TServiceModeleServeurDonnees::CreerDepuisServeurDonnees(uint32_t ANumeroServeurDonnees, uint32_t& ANumeroCree) {
   ANumeroCree = 0;
-  ANumeroCree = Operation(PossedeDroit<IDroitGestionServeur>(), {.Transaction = true}, [&] {
+  ANumeroCree = Operation<&IServiceModeleServeurDonnees::CreerDepuisServeurDonnees>({.Transaction = true}, [&] {
     VerifierPeutCreerServeur();
     const String nom = Format(u"%s %s", ChargerChaineRessource(ServiceModeleServeurDonnees_RS_PrefixeModele),
                               NomSystemeServeur(ANumeroServeurDonnees));
@@ -77,14 +77,14 @@ void TServiceModeleServeurDonnees::CreerDepuisServeurDonnees(uint32_t ANumeroSer
 void TServiceModeleServeurDonnees::CreerDepuisServeurDonneesEtNom(uint32_t ANumeroServeurDonnees, const String& ANom,
                                                                   uint32_t& ANumeroCree) {
   ANumeroCree = 0;
-  ANumeroCree = Operation(PossedeDroit<IDroitGestionServeur>(), {.Transaction = true}, [&] {
+  ANumeroCree = Operation<&IServiceModeleServeurDonnees::CreerDepuisServeurDonneesEtNom>({.Transaction = true}, [&] {
     VerifierPeutCreerServeur();
     return CreerDepuisServeur(ANumeroServeurDonnees, ANom);
   });
 }
 
 void TServiceModeleServeurDonnees::Supprimer(uint32_t ANumeroModeleServeurDonnees) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {.Transaction = true}, [&] {
+  Operation<&IServiceModeleServeurDonnees::Supprimer>({.Transaction = true}, [&] {
     VerifierPeutCreerServeur();
     VerifierArticleSupprimable(Modeles(), ANumeroModeleServeurDonnees);
     const IPtr<IServiceModeleAffectationUtilisateur> modeles = GetServiceModeleAffectationUtilisateur(*GetBaseUTI());

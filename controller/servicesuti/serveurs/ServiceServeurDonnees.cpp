@@ -187,21 +187,21 @@ uint32_t TServiceServeurDonnees::CreerServeur(const String& ANom, const String& 
 }
 
 void TServiceServeurDonnees::Creer(const String& ANomSysteme, bool ADevenirAdmin, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurDonnees::Creer>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutCreerServeur());
     ANumeroCree = CreerServeur(ANomSysteme, String(), ADevenirAdmin);
   });
 }
 
 void TServiceServeurDonnees::CreerSansNom(uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurDonnees::CreerSansNom>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutCreerServeur());
     ANumeroCree = CreerServeur(NomSystemeParDefautLibre(), String(), true);
   });
 }
 
 void TServiceServeurDonnees::CreerAvecGUID(const String& AGUID, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurDonnees::CreerAvecGUID>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutCreerServeur());
     ANumeroCree = CreerServeur(NomSystemeParDefautLibre(), AGUID, false);
   });
@@ -209,7 +209,7 @@ void TServiceServeurDonnees::CreerAvecGUID(const String& AGUID, uint32_t& ANumer
 
 void TServiceServeurDonnees::Dupliquer(uint32_t ANumeroServeurDonnees, bool ARecupererUtilisateurs,
                                        uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurDonnees::Dupliquer>({}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     VerifierDroit(base.GetDroitGestionServeur()->PeutModifierServeurDonnees(ANumeroServeurDonnees));
     const uint32_t numero =
@@ -248,9 +248,9 @@ uint32_t TServiceServeurDonnees::CopierServeur(uint32_t ANumeroServeurDonnees, b
   return numero;
 }
 
-template <class F>
+template <auto AMethode, class F>
 void TServiceServeurDonnees::Modifier(uint32_t ANumeroServeurDonnees, F&& AModification) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<AMethode>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurDonnees(ANumeroServeurDonnees));
     VerifierArticleModifiable(Serveurs(), ANumeroServeurDonnees);
     TypeServeurDonnees serveur = Serveurs().GetArticle(ANumeroServeurDonnees);
@@ -260,63 +260,66 @@ void TServiceServeurDonnees::Modifier(uint32_t ANumeroServeurDonnees, F&& AModif
 }
 
 void TServiceServeurDonnees::ModifierNomSysteme(uint32_t ANumeroServeurDonnees, const String& ANomSysteme) {
-  Modifier(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
+  Modifier<&IServiceServeurDonnees::ModifierNomSysteme>(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
     AServeur.NomSysteme = ANomSysteme;
     if (EstNomParDefaut(AServeur.NomPublie)) AServeur.NomPublie = ANomSysteme;
   });
 }
 
 void TServiceServeurDonnees::ModifierNomPublie(uint32_t ANumeroServeurDonnees, const String& ANomPublie) {
-  Modifier(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) { AServeur.NomPublie = ANomPublie; });
+  Modifier<&IServiceServeurDonnees::ModifierNomPublie>(
+      ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) { AServeur.NomPublie = ANomPublie; });
 }
 
 void TServiceServeurDonnees::ModifierAdresseIpEcoute(uint32_t ANumeroServeurDonnees, const String& AAdresseIp) {
-  Modifier(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
+  Modifier<&IServiceServeurDonnees::ModifierAdresseIpEcoute>(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
     AServeur.ParametresPublication.AdresseIPEcoute = RognerServeurDonnees(AAdresseIp);
   });
 }
 
 void TServiceServeurDonnees::ModifierPortTcpEcoute(uint32_t ANumeroServeurDonnees, uint16_t APort) {
-  Modifier(ANumeroServeurDonnees,
+  Modifier<&IServiceServeurDonnees::ModifierPortTcpEcoute>(ANumeroServeurDonnees,
            [&](TypeServeurDonnees& AServeur) { AServeur.ParametresPublication.PortTcpEcoute = APort; });
 }
 
 void TServiceServeurDonnees::ModifierAdresseIpEcouteAdmin(uint32_t ANumeroServeurDonnees, const String& AAdresseIp) {
-  Modifier(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
+  Modifier<&IServiceServeurDonnees::ModifierAdresseIpEcouteAdmin>(
+      ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
     AServeur.ParametresPublication.AdresseIPEcouteAdmin = RognerServeurDonnees(AAdresseIp);
   });
 }
 
 void TServiceServeurDonnees::ModifierPortTcpEcouteAdmin(uint32_t ANumeroServeurDonnees, uint16_t APort) {
-  Modifier(ANumeroServeurDonnees,
+  Modifier<&IServiceServeurDonnees::ModifierPortTcpEcouteAdmin>(ANumeroServeurDonnees,
            [&](TypeServeurDonnees& AServeur) { AServeur.ParametresPublication.PortTcpAdmin = APort; });
 }
 
 void TServiceServeurDonnees::ModifierAdressesIpLocales(uint32_t ANumeroServeurDonnees,
                                                        const std::vector<String>& AAdressesIp) {
-  Modifier(ANumeroServeurDonnees,
+  Modifier<&IServiceServeurDonnees::ModifierAdressesIpLocales>(ANumeroServeurDonnees,
            [&](TypeServeurDonnees& AServeur) { AServeur.ParametresPublication.AdressesIPLocale = AAdressesIp; });
 }
 
 void TServiceServeurDonnees::ModifierNomMachineLocale(uint32_t ANumeroServeurDonnees, const String& ANomMachine) {
-  Modifier(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
+  Modifier<&IServiceServeurDonnees::ModifierNomMachineLocale>(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
     AServeur.ParametresPublication.NomMachineLocal = RognerServeurDonnees(ANomMachine);
   });
 }
 
 void TServiceServeurDonnees::ModifierAdressePublique(uint32_t ANumeroServeurDonnees, const String& AAdresse) {
-  Modifier(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
+  Modifier<&IServiceServeurDonnees::ModifierAdressePublique>(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
     AServeur.ParametresPublication.AdressePublique = RognerServeurDonnees(AAdresse);
   });
 }
 
 void TServiceServeurDonnees::ModifierPortTcpPublic(uint32_t ANumeroServeurDonnees, uint16_t APort) {
-  Modifier(ANumeroServeurDonnees,
+  Modifier<&IServiceServeurDonnees::ModifierPortTcpPublic>(ANumeroServeurDonnees,
            [&](TypeServeurDonnees& AServeur) { AServeur.ParametresPublication.PortTcpPublic = APort; });
 }
 
 void TServiceServeurDonnees::SupprimerAssociationPosteHote(uint32_t ANumeroServeurDonnees) {
-  Modifier(ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
+  Modifier<&IServiceServeurDonnees::SupprimerAssociationPosteHote>(
+      ANumeroServeurDonnees, [&](TypeServeurDonnees& AServeur) {
     if (AServeur.Etat != ES_Arrete)
       throw Exception(ChargerChaineRessource(ServiceServeurDonnees_RS_AssociationPosteHoteServeurNonArrete));
     AServeur.ParametresPublication.AdressesIPLocale.clear();
@@ -361,12 +364,12 @@ void TServiceServeurDonnees::SupprimerUn(uint32_t ANumeroServeurDonnees) {
 
 void TServiceServeurDonnees::Supprimer(uint32_t ANumeroServeurDonnees) {
   // The server and what its siblings delete go together or not at all.
-  Operation(PossedeDroit<IDroitGestionServeur>(), {.Transaction = true},
+  Operation<&IServiceServeurDonnees::Supprimer>({.Transaction = true},
             [&] { SupprimerUn(ANumeroServeurDonnees); });
 }
 
 void TServiceServeurDonnees::SupprimerTableau(const std::vector<uint32_t>& ATableauServeursDonnees) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurDonnees::SupprimerTableau>({}, [&] {
     // The operation answers nothing: the servers refused stay, unreported.
     static_cast<void>(ExecuterOperationTableau(ATableauServeursDonnees, OOT_ContinuerSiErreur,
                                                TypeGenreResultatTableauPartiel::Suppression, &Serveurs(),
@@ -375,7 +378,7 @@ void TServiceServeurDonnees::SupprimerTableau(const std::vector<uint32_t>& ATabl
 }
 
 void TServiceServeurDonnees::AppliquerUnModele(uint32_t ANumeroServeurDonnees, uint32_t ANumeroModeleServeurDonnees) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurDonnees::AppliquerUnModele>({}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     VerifierDroit(base.GetDroitGestionServeur()->PeutModifierServeurDonnees(ANumeroServeurDonnees));
     const IPtr<IServiceAffectationUtilisateur> service = GetServiceBaseUTI<IServiceAffectationUtilisateur>(base);

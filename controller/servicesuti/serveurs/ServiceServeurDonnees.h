@@ -113,8 +113,9 @@ class TServiceServeurDonnees : public TImplemente<TServiceBaseUtilisateurs, ISer
   void AffecterAppelantAdministrateur(uint32_t ANumeroServeurDonnees, uint32_t ANumeroUtilisateur);
   // The steps of Dupliquer run in its transaction; answers the copy.
   [[nodiscard]] uint32_t CopierServeur(uint32_t ANumeroServeurDonnees, bool ARecupererUtilisateurs);
-  // Reads the record, lets AModification change it, writes it back.
-  template <class F>
+  // Checks the right of the operation AMethode, reads the record, lets
+  // AModification change it, writes it back.
+  template <auto AMethode, class F>
   void Modifier(uint32_t ANumeroServeurDonnees, F&& AModification);
   void SupprimerUn(uint32_t ANumeroServeurDonnees);
 };

@@ -11,7 +11,7 @@ void TServiceServeurDonneesAsync::DeclarerProxies() {
 }
 
 void TServiceServeurDonneesAsync::ModifierNomBaseAssociee(uint32_t ANumeroServeurDonnees, const String& ANomBase) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurDonneesAsync::ModifierNomBaseAssociee>({}, [&] {
     TXiServeurDonnees& serveurs = *GetBaseUTI()->GetTable<TXiServeurDonnees>();
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurDonnees(ANumeroServeurDonnees));
     VerifierArticleModifiable(serveurs, ANumeroServeurDonnees);

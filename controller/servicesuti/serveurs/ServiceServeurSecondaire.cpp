@@ -54,7 +54,7 @@ void TServiceServeurSecondaire::Creer(uint32_t ANumeroServeurDonnees, TypeGenreS
 void TServiceServeurSecondaire::CreerAvecGUID(uint32_t ANumeroServeurDonnees, const String& AGUID,
                                               TypeGenreServeurSecondaire AGenre, const String& ANomPublie,
                                               const String& ARacine, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurSecondaire::CreerAvecGUID>({}, [&] {
     IDroitGestionServeur& droit = *GetBaseUTI()->GetDroitGestionServeur();
     // A publication shows its data server's planning: only who administers
     // that data server attaches one to it.
@@ -65,9 +65,9 @@ void TServiceServeurSecondaire::CreerAvecGUID(uint32_t ANumeroServeurDonnees, co
 
 // ---- Changes
 
-template <class F>
+template <auto AMethode, class F>
 void TServiceServeurSecondaire::Modifier(uint32_t ANumeroServeurSecondaire, F&& AChangement) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<AMethode>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurSecondaire(ANumeroServeurSecondaire));
     TXiServeurSecondaire& table = ServeursSecondaires();
     VerifierArticleModifiable(table, ANumeroServeurSecondaire);
@@ -78,67 +78,70 @@ void TServiceServeurSecondaire::Modifier(uint32_t ANumeroServeurSecondaire, F&& 
 }
 
 void TServiceServeurSecondaire::ModifierNomPublie(uint32_t ANumeroServeurSecondaire, const String& ANomPublie) {
-  Modifier(ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) { AServeur.NomPublie = ANomPublie; });
+  Modifier<&IServiceServeurSecondaire::ModifierNomPublie>(
+      ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) { AServeur.NomPublie = ANomPublie; });
 }
 
 void TServiceServeurSecondaire::ModifierAdresseIpEcouteDonnees(uint32_t ANumeroServeurSecondaire,
                                                                const String& AAdresseIp) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierAdresseIpEcouteDonnees>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.AdresseIPEcoute = AAdresseIp; });
 }
 
 void TServiceServeurSecondaire::ModifierPortTcpEcouteDonnees(uint32_t ANumeroServeurSecondaire, uint16_t APort) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierPortTcpEcouteDonnees>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.PortTcpEcoute = APort; });
 }
 
 void TServiceServeurSecondaire::ModifierAdresseIpEcouteAdminDonnees(uint32_t ANumeroServeurSecondaire,
                                                                     const String& AAdresseIp) {
-  Modifier(ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) {
+  Modifier<&IServiceServeurSecondaire::ModifierAdresseIpEcouteAdminDonnees>(
+      ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) {
     AServeur.ParametresPublication.AdresseIPEcouteAdmin = AAdresseIp;
   });
 }
 
 void TServiceServeurSecondaire::ModifierPortTcpEcouteAdminDonnees(uint32_t ANumeroServeurSecondaire,
                                                                   uint16_t APort) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierPortTcpEcouteAdminDonnees>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.PortTcpAdmin = APort; });
 }
 
 void TServiceServeurSecondaire::ModifierChiffre(uint32_t ANumeroServeurSecondaire, bool AChiffre) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierChiffre>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.Chiffre = AChiffre; });
 }
 
 void TServiceServeurSecondaire::ModifierRacine(uint32_t ANumeroServeurSecondaire, const String& ARacine) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierRacine>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.Racine = ARacine; });
 }
 
 void TServiceServeurSecondaire::ModifierAdressesIpLocalesDonnees(uint32_t ANumeroServeurSecondaire,
                                                                  const std::vector<String>& AAdressesIp) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierAdressesIpLocalesDonnees>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.AdressesIPLocale = AAdressesIp; });
 }
 
 void TServiceServeurSecondaire::ModifierNomMachineLocaleDonnees(uint32_t ANumeroServeurSecondaire,
                                                                 const String& ANomMachine) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierNomMachineLocaleDonnees>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.NomMachineLocal = ANomMachine; });
 }
 
 void TServiceServeurSecondaire::ModifierUrlPubliqueDonnees(uint32_t ANumeroServeurSecondaire, const String& AUrl) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierUrlPubliqueDonnees>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.SetAdressePublique(AUrl); });
 }
 
 void TServiceServeurSecondaire::ModifierPortTcpPublicDonnees(uint32_t ANumeroServeurSecondaire, uint16_t APort) {
-  Modifier(ANumeroServeurSecondaire,
+  Modifier<&IServiceServeurSecondaire::ModifierPortTcpPublicDonnees>(ANumeroServeurSecondaire,
            [&](TypeServeurSecondaire& AServeur) { AServeur.ParametresPublication.PortTcpPublic = APort; });
 }
 
 void TServiceServeurSecondaire::SupprimerAssociationPosteHote(uint32_t ANumeroServeurSecondaire) {
-  Modifier(ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) {
+  Modifier<&IServiceServeurSecondaire::SupprimerAssociationPosteHote>(
+      ANumeroServeurSecondaire, [&](TypeServeurSecondaire& AServeur) {
     if (AServeur.Etat != ES_Arrete)
       throw Exception(ChargerChaineRessource(ServiceServeurSecondaire_RS_AssociationPosteHoteNonArretee));
     AServeur.ParametresPublication.AdressesIPLocale.clear();
@@ -149,7 +152,7 @@ void TServiceServeurSecondaire::SupprimerAssociationPosteHote(uint32_t ANumeroSe
 // ---- Deletion
 
 void TServiceServeurSecondaire::Supprimer(uint32_t ANumeroServeurSecondaire) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurSecondaire::Supprimer>({}, [&] {
     VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurSecondaire(ANumeroServeurSecondaire));
     TXiServeurSecondaire& table = ServeursSecondaires();
     VerifierArticleSupprimable(table, ANumeroServeurSecondaire);
@@ -160,7 +163,7 @@ void TServiceServeurSecondaire::Supprimer(uint32_t ANumeroServeurSecondaire) {
 }
 
 void TServiceServeurSecondaire::SupprimerTableau(const std::vector<uint32_t>& ATableauServeursSecondaires) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
+  Operation<&IServiceServeurSecondaire::SupprimerTableau>({}, [&] {
     // The operation answers nothing: the failures stay in the partial result.
     static_cast<void>(ExecuterOperationTableau(ATableauServeursSecondaires, OOT_ContinuerSiErreur,
                                                TypeGenreResultatTableauPartiel::Suppression, &ServeursSecondaires(),

@@ -75,9 +75,10 @@ class TServiceServeurSecondaire : public TImplemente<TServiceBaseUtilisateurs, I
   TXiServeurSecondaire& ServeursSecondaires() const;
   uint32_t CreerServeur(uint32_t ANumeroServeurDonnees, const String& AGUID, TypeGenreServeurSecondaire AGenre,
                         const String& ANomPublie, const String& ARacine);
-  // The change of one record: the right on it, the record read, changed by
-  // AChangement and written back.
-  template <class F>
+  // The change of one record by the operation AMethode: its right and the
+  // right on the record, the record read, changed by AChangement and
+  // written back.
+  template <auto AMethode, class F>
   void Modifier(uint32_t ANumeroServeurSecondaire, F&& AChangement);
 };
 

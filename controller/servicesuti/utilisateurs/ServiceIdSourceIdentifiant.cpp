@@ -36,7 +36,7 @@ void TServiceIdSourceIdentifiant::DeclarerProxies() {
 
 void TServiceIdSourceIdentifiant::Creer(uint32_t ANumeroUtilisateur, TypeSrcIdentifiant ASourceIdentifiant,
                                         const TypeLoginOffusque& AIdentifiant, uint32_t& ANumeroCree) {
-  Operation(PeutModifierIdentification(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceIdSourceIdentifiant::Creer>(PeutModifierIdentification(ANumeroUtilisateur), {}, [&] {
     TypeIdSourceIdentifiant article;
     Sources().PreparerNouvelArticle(&article);
     article.NumeroUtilisateur = ANumeroUtilisateur;
@@ -53,7 +53,7 @@ void TServiceIdSourceIdentifiant::Creer(uint32_t ANumeroUtilisateur, TypeSrcIden
 
 void TServiceIdSourceIdentifiant::Modifier(uint32_t ANumeroUtilisateur, TypeSrcIdentifiant ASourceIdentifiant,
                                            const TypeLoginOffusque& AIdentifiant) {
-  Operation(PeutModifierIdentification(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceIdSourceIdentifiant::Modifier>(PeutModifierIdentification(ANumeroUtilisateur), {}, [&] {
     const bool vide = IdSourceIdentifiantClairVide(AIdentifiant);
     const uint32_t numero = Sources().ChercherNumero(ANumeroUtilisateur, ASourceIdentifiant);
     if (numero != 0) {
@@ -76,7 +76,7 @@ void TServiceIdSourceIdentifiant::Modifier(uint32_t ANumeroUtilisateur, TypeSrcI
 }
 
 void TServiceIdSourceIdentifiant::Supprimer(uint32_t ANumeroIdSourceIdentifiant) {
-  Operation(PeutReinitialiserSecurite(), {}, [&] {
+  Operation<&IServiceIdSourceIdentifiant::Supprimer>(PeutReinitialiserSecurite(), {}, [&] {
     VerifierArticleSupprimable(Sources(), ANumeroIdSourceIdentifiant);
     Sources().SupprimerArticle(ANumeroIdSourceIdentifiant);
   });
@@ -85,7 +85,8 @@ void TServiceIdSourceIdentifiant::Supprimer(uint32_t ANumeroIdSourceIdentifiant)
 IPtr<IResultat> TServiceIdSourceIdentifiant::SupprimerIDSourceIdentifiantDesUtilisateurs(
     std::span<const uint32_t> ANumerosUtilisateurs, TypeSrcIdentifiant ASourceIdentifiant,
     TypeOptionOperationTableau AOption) {
-  return Operation(PeutReinitialiserSecurite(), {}, [&] {
+  return Operation<&IServiceIdSourceIdentifiant::SupprimerIDSourceIdentifiantDesUtilisateurs>(
+      PeutReinitialiserSecurite(), {}, [&] {
     // The loop goes on after a failure whatever the option; without one,
     // OOT_AnnulerSiErreur answers as OOT_ContinuerSiErreur does (nil).
     const TypeOptionOperationTableau option = AOption == OOT_AnnulerSiErreur ? OOT_ContinuerSiErreur : AOption;

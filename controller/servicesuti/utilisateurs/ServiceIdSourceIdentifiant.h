@@ -66,7 +66,8 @@ class TServiceIdSourceIdentifiant : public TImplemente<TServiceBaseUtilisateurs,
   TXiIdSourceIdentifiant& Sources() const;
   TXiUtilisateur& Utilisateurs() const;
   // The two questions to the caller's IDroitGestionSecuriteUTI; false
-  // without it.
+  // without it: the part of the operations' right that depends on the user
+  // (the interface declares the right interface itself).
   [[nodiscard]] bool PeutModifierIdentification(uint32_t ANumeroUtilisateur) const;
   [[nodiscard]] bool PeutReinitialiserSecurite() const;
 };

@@ -609,6 +609,7 @@ void TServiceImportBaseUtilisateurs::TImport::ImporterPolitiques() {
 
 void TServiceImportBaseUtilisateurs::DeclarerProxies() { DeclarerServiceUTI<IServiceImportBaseUtilisateurs>({}); }
 
+template <auto AMethode>
 void TServiceImportBaseUtilisateurs::Importer(const std::vector<uint8_t>& AOctets, TypeGenresClientMetier AGenres,
                                               TypeOptionsRecuperation AOptions, const TCompteurs& ACompteurs,
                                               bool* AIdentifierPrenoms) {
@@ -617,7 +618,7 @@ void TServiceImportBaseUtilisateurs::Importer(const std::vector<uint8_t>& AOctet
   ACompteurs.UtilisateursCrees = 0;
   ACompteurs.UtilisateursModifies = 0;
   if (AIdentifierPrenoms != nullptr) *AIdentifierPrenoms = false;
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<AMethode>({}, [&] {
     // Read before anything changes: bytes that do not read end the call here.
     const TBaseImportee base(AOctets, *GetBaseUTI());
     TImport import(*this, base.Base(), AGenres, AOptions);
@@ -658,7 +659,8 @@ IPtr<IResultat> TServiceImportBaseUtilisateurs::RecupererDonnees(
     TypeOptionsRecuperation AOptionsRecuperation, uint32_t& ANbGroupesUtilisateursCrees,
     uint32_t& ANbGroupesUtilisateursModifies, uint32_t& ANbUtilisateursCrees, uint32_t& ANbUtilisateursModifies,
     bool& AIdentifierPrenoms) {
-  Importer(ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
+  Importer<&IServiceImportBaseUtilisateurs::RecupererDonnees>(
+      ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
            {ANbGroupesUtilisateursCrees, ANbGroupesUtilisateursModifies, ANbUtilisateursCrees, ANbUtilisateursModifies},
            &AIdentifierPrenoms);
   return nullptr;
@@ -668,7 +670,8 @@ IPtr<IResultat> TServiceImportBaseUtilisateurs::FusionnerDonnees(
     const std::vector<uint8_t>& ABaseUtilisateurs, TypeGenresClientMetier AGenresClientMetierSupportes,
     TypeOptionsRecuperation AOptionsRecuperation, uint32_t& ANbGroupesUtilisateursCrees,
     uint32_t& ANbGroupesUtilisateursModifies, uint32_t& ANbUtilisateursCrees, uint32_t& ANbUtilisateursModifies) {
-  Importer(ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
+  Importer<&IServiceImportBaseUtilisateurs::FusionnerDonnees>(
+      ABaseUtilisateurs, AGenresClientMetierSupportes, AOptionsRecuperation,
            {ANbGroupesUtilisateursCrees, ANbGroupesUtilisateursModifies, ANbUtilisateursCrees, ANbUtilisateursModifies},
            nullptr);
   return nullptr;

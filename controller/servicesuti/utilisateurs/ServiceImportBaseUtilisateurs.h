@@ -73,6 +73,8 @@ class TServiceImportBaseUtilisateurs : public TImplemente<TServiceBaseUtilisateu
   };
   class TImport;
 
+  // The import of the operation AMethode, under its right.
+  template <auto AMethode>
   void Importer(const std::vector<uint8_t>& AOctets, TypeGenresClientMetier AGenres, TypeOptionsRecuperation AOptions,
                 const TCompteurs& ACompteurs, bool* AIdentifierPrenoms);
 };

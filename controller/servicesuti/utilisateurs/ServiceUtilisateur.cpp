@@ -127,14 +127,14 @@ uint32_t TServiceUtilisateur::CreerUtilisateur(const String& ACivilite, const St
 void TServiceUtilisateur::Creer(const String& ACivilite, const String& ANom, const String& APrenom,
                                 const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions,
                                 uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::Creer>({}, [&] {
     if (AFonctions.Contient(FU_SuperAdministrateur)) VerifierRoleSuperAdministrateur();
     ANumeroCree = CreerUtilisateur(ACivilite, ANom, APrenom, ALogin, AFonctions);
   });
 }
 
 void TServiceUtilisateur::CreerAvecContenu(const TypeUtilisateur& AContenu, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::Creer>({}, [&] {
     if (AContenu.FonctionsUtilisateur.Contient(FU_SuperAdministrateur)) VerifierRoleSuperAdministrateur();
     static_cast<void>(
         VerifierCreation(AContenu.Nom, AContenu.SecretAuthentification.Login, AContenu.FonctionsUtilisateur));
@@ -147,7 +147,7 @@ void TServiceUtilisateur::CreerEtAffecterAuGroupe(const String& ACivilite, const
                                                   TypeFonctionsUtilisateur AFonctions, const TypeLoginOffusque& ALogin,
                                                   uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe,
                                                   uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true}, [&] {
+  Operation<&IServiceUtilisateur::CreerEtAffecterAuGroupe>({.Transaction = true}, [&] {
     uint32_t numero = 0;
     Creer(ACivilite, ANom, APrenom, ALogin, AFonctions, numero);
     uint32_t affectation = 0;
@@ -160,7 +160,7 @@ void TServiceUtilisateur::CreerEtAffecterAuGroupe(const String& ACivilite, const
 // ---- Names
 
 void TServiceUtilisateur::ModifierCivilite(uint32_t ANumeroUtilisateur, const String& ACivilite) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_Utilisateur}}, [&] {
+  Operation<&IServiceUtilisateur::ModifierCivilite>({.Besoins = {GOSBP_Utilisateur}}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     utilisateur.Civilite = ACivilite;
     Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
@@ -168,7 +168,7 @@ void TServiceUtilisateur::ModifierCivilite(uint32_t ANumeroUtilisateur, const St
 }
 
 void TServiceUtilisateur::ModifierNom(uint32_t ANumeroUtilisateur, const String& ANom) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_Utilisateur}}, [&] {
+  Operation<&IServiceUtilisateur::ModifierNom>({.Besoins = {GOSBP_Utilisateur}}, [&] {
     if (ANom.empty()) LeverServiceUtilisateur(ServiceUtilisateur_RS_NomObligatoire);
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     utilisateur.Nom = ANom;
@@ -177,7 +177,7 @@ void TServiceUtilisateur::ModifierNom(uint32_t ANumeroUtilisateur, const String&
 }
 
 void TServiceUtilisateur::ModifierPrenom(uint32_t ANumeroUtilisateur, const String& APrenom) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_Utilisateur}}, [&] {
+  Operation<&IServiceUtilisateur::ModifierPrenom>({.Besoins = {GOSBP_Utilisateur}}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     utilisateur.Prenom = APrenom;
     Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
@@ -214,13 +214,13 @@ void TServiceUtilisateur::AppliquerFonctions(uint32_t ANumeroUtilisateur, TypeUt
 }
 
 void TServiceUtilisateur::ModifierFonctions(uint32_t ANumeroUtilisateur, TypeFonctionsUtilisateur AFonctions) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierFonctions>({}, [&] {
     AppliquerFonctions(ANumeroUtilisateur, Utilisateurs().GetArticle(ANumeroUtilisateur), AFonctions);
   });
 }
 
 void TServiceUtilisateur::AjouterFonctions(uint32_t ANumeroUtilisateur, TypeFonctionsUtilisateur AFonctions) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::AjouterFonctions>({}, [&] {
     const TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     TypeFonctionsUtilisateur fonctions = utilisateur.FonctionsUtilisateur;
     fonctions.Bits = static_cast<uint8_t>(fonctions.Bits | AFonctions.Bits);
@@ -229,7 +229,7 @@ void TServiceUtilisateur::AjouterFonctions(uint32_t ANumeroUtilisateur, TypeFonc
 }
 
 void TServiceUtilisateur::RetirerFonctions(uint32_t ANumeroUtilisateur, TypeFonctionsUtilisateur AFonctions) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::RetirerFonctions>({}, [&] {
     const TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     TypeFonctionsUtilisateur fonctions = utilisateur.FonctionsUtilisateur;
     fonctions.Bits = static_cast<uint8_t>(fonctions.Bits & ~AFonctions.Bits);
@@ -238,7 +238,7 @@ void TServiceUtilisateur::RetirerFonctions(uint32_t ANumeroUtilisateur, TypeFonc
 }
 
 void TServiceUtilisateur::ModifierAdminPotentiel(uint32_t ANumeroUtilisateur, bool AAdminPotentiel) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierAdminPotentiel>({}, [&] {
     if (AAdminPotentiel) {
       AjouterFonctions(ANumeroUtilisateur, {FU_AdminBasePotentiel});
     } else {
@@ -249,7 +249,7 @@ void TServiceUtilisateur::ModifierAdminPotentiel(uint32_t ANumeroUtilisateur, bo
 
 IPtr<IResultat> TServiceUtilisateur::ModifierTableauAdminPotentiel(std::span<const uint32_t> ATableauUtilisateurs,
                                                                    bool AAdminPotentiel) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  return Operation<&IServiceUtilisateur::ModifierTableauAdminPotentiel>({}, [&] {
     return ExecuterOperationTableau(ATableauUtilisateurs, OOT_ContinuerSiErreur,
                                     TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
                                     [&](uint32_t ANumero) { ModifierAdminPotentiel(ANumero, AAdminPotentiel); });
@@ -257,7 +257,7 @@ IPtr<IResultat> TServiceUtilisateur::ModifierTableauAdminPotentiel(std::span<con
 }
 
 void TServiceUtilisateur::ModifierSuperAdministrateur(uint32_t ANumeroUtilisateur, bool ASuperAdministrateur) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierSuperAdministrateur>({}, [&] {
     if (ASuperAdministrateur) {
       AjouterFonctions(ANumeroUtilisateur, {FU_AdminBasePotentiel, FU_SuperAdministrateur});
     } else {
@@ -269,7 +269,7 @@ void TServiceUtilisateur::ModifierSuperAdministrateur(uint32_t ANumeroUtilisateu
 
 IPtr<IResultat> TServiceUtilisateur::ModifierTableauSuperAdministrateur(std::span<const uint32_t> ATableauUtilisateurs,
                                                                         bool ASuperAdministrateur) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  return Operation<&IServiceUtilisateur::ModifierTableauSuperAdministrateur>({}, [&] {
     return ExecuterOperationTableau(
         ATableauUtilisateurs, OOT_ContinuerSiErreur, TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
         [&](uint32_t ANumero) { ModifierSuperAdministrateur(ANumero, ASuperAdministrateur); });
@@ -279,7 +279,7 @@ IPtr<IResultat> TServiceUtilisateur::ModifierTableauSuperAdministrateur(std::spa
 // ---- Deactivation
 
 void TServiceUtilisateur::GererDesactivation(uint32_t ANumeroUtilisateur, bool ADesactive) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::GererDesactivation>({}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     const IPtr<ISessionUtilisateur> session = GetSessionCourante();
     auto* qui = dynamic_cast<TQuiUTI*>(session ? session->GetQui() : nullptr);
@@ -298,7 +298,7 @@ void TServiceUtilisateur::GererDesactivation(uint32_t ANumeroUtilisateur, bool A
 // ---- Deletion
 
 void TServiceUtilisateur::Supprimer(uint32_t ANumeroUtilisateur) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::Supprimer>({}, [&] {
     TXiUtilisateur& utilisateurs = Utilisateurs();
     VerifierArticleSupprimable(utilisateurs, ANumeroUtilisateur);
     if (utilisateurs.EstSuperAdministrateurParNumero(ANumeroUtilisateur)) VerifierRoleSuperAdministrateur();
@@ -367,7 +367,7 @@ void TServiceUtilisateur::Supprimer(uint32_t ANumeroUtilisateur) {
 }
 
 IPtr<IResultat> TServiceUtilisateur::SupprimerTableau(std::span<const uint32_t> ATableauUtilisateurs) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  return Operation<&IServiceUtilisateur::SupprimerTableau>({}, [&] {
     return ExecuterOperationTableau(ATableauUtilisateurs, OOT_ContinuerSiErreur,
                                     TypeGenreResultatTableauPartiel::Suppression, &Utilisateurs(),
                                     [&](uint32_t ANumero) { Supprimer(ANumero); });

@@ -33,7 +33,8 @@ IPtr<IServiceUtilisateur> TServiceUtilisateurAsync::ServiceUtilisateur() const {
 void TServiceUtilisateurAsync::AffecterMotDePasseInitial(uint32_t ANumeroUtilisateur,
                                                          const TypeMotDePasseOffusque& AMotDePasse,
                                                          uint32_t ANumeroServeurDonneesDuModifiant) {
-  Operation(PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {}, [&] {
+  Operation<&IServiceUtilisateurAsync::AffecterMotDePasseInitial>(
+      PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {}, [&] {
     ServiceUtilisateur()->AffecterMotDePasseInitial(ANumeroUtilisateur, AMotDePasse, ANumeroServeurDonneesDuModifiant);
   });
 }
@@ -41,30 +42,31 @@ void TServiceUtilisateurAsync::AffecterMotDePasseInitial(uint32_t ANumeroUtilisa
 void TServiceUtilisateurAsync::AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur,
                                                               const TypeMotDePasseOffusque& AMotDePasse,
                                                               uint32_t ANumeroServeurDonneesDuModifiant) {
-  Operation(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
+  Operation<&IServiceUtilisateurAsync::AffecterMotDePassePersonnalise>(
+      PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
     ServiceUtilisateur()->AffecterMotDePassePersonnalise(ANumeroUtilisateur, AMotDePasse,
                                                          ANumeroServeurDonneesDuModifiant);
   });
 }
 
 void TServiceUtilisateurAsync::ModifierEmail(uint32_t ANumeroUtilisateur, const TypeChaineChiffreeSensible& AEmail) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {},
+  Operation<&IServiceUtilisateurAsync::ModifierEmail>({},
             [&] { ServiceUtilisateur()->ModifierEmail(ANumeroUtilisateur, AEmail); });
 }
 
 void TServiceUtilisateurAsync::ModifierIndicatifTelephonePortable(uint32_t ANumeroUtilisateur,
                                                                   const String& AIndicatif) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {},
+  Operation<&IServiceUtilisateurAsync::ModifierIndicatifTelephonePortable>({},
             [&] { ServiceUtilisateur()->ModifierIndicatifTelephonePortable(ANumeroUtilisateur, AIndicatif); });
 }
 
 void TServiceUtilisateurAsync::ModifierNumeroTelephonePortable(uint32_t ANumeroUtilisateur, const String& ANumero) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {},
+  Operation<&IServiceUtilisateurAsync::ModifierNumeroTelephonePortable>({},
             [&] { ServiceUtilisateur()->ModifierNumeroTelephonePortable(ANumeroUtilisateur, ANumero); });
 }
 
 void TServiceUtilisateurAsync::ModifierIdentifiantCAS(uint32_t ANumeroUtilisateur, const String& AIdentifiant) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {},
+  Operation<&IServiceUtilisateurAsync::ModifierIdentifiantCAS>({},
             [&] { ServiceUtilisateur()->ModifierIdentifiantCAS(ANumeroUtilisateur, AIdentifiant); });
 }
 

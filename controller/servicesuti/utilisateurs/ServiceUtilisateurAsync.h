@@ -34,7 +34,9 @@ class TServiceUtilisateurAsync : public TImplemente<TServiceBaseUtilisateurs, IS
   void DeclarerProxies() override;
 
  private:
-  // The answers of the caller's IDroitGestionSecuriteUTI; false without it.
+  // The answers of the caller's IDroitGestionSecuriteUTI; false without it:
+  // the part of the operations' right that depends on the user (the
+  // interface declares the right interface itself).
   [[nodiscard]] bool PeutAffecterMotDePasse(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees) const;
   [[nodiscard]] bool PeutGererSecuriteCompte(uint32_t ANumeroUtilisateur) const;
   IPtr<IServiceUtilisateur> ServiceUtilisateur() const;

@@ -82,28 +82,28 @@ void ModifierIdentifiantSourceCoordonnees(TXiIdSourceIdentifiant& ASources, uint
 }  // namespace
 
 void TServiceUtilisateur::ModifierAdresse1(uint32_t ANumeroUtilisateur, const TypeChaineChiffree& AAdresse) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierAdresse1>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur,
                                   [&](TypeUtilisateur& AUtilisateur) { AUtilisateur.Adresse1 = AAdresse; });
   });
 }
 
 void TServiceUtilisateur::ModifierAdresse2(uint32_t ANumeroUtilisateur, const TypeChaineChiffree& AAdresse) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierAdresse2>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur,
                                   [&](TypeUtilisateur& AUtilisateur) { AUtilisateur.Adresse2 = AAdresse; });
   });
 }
 
 void TServiceUtilisateur::ModifierAdresse3(uint32_t ANumeroUtilisateur, const TypeChaineChiffree& AAdresse) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierAdresse3>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur,
                                   [&](TypeUtilisateur& AUtilisateur) { AUtilisateur.Adresse3 = AAdresse; });
   });
 }
 
 void TServiceUtilisateur::ModifierAdresse4(uint32_t ANumeroUtilisateur, const TypeChaineChiffree& AAdresse) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierAdresse4>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur,
                                   [&](TypeUtilisateur& AUtilisateur) { AUtilisateur.Adresse4 = AAdresse; });
   });
@@ -112,7 +112,7 @@ void TServiceUtilisateur::ModifierAdresse4(uint32_t ANumeroUtilisateur, const Ty
 IPtr<IResultat> TServiceUtilisateur::ModifierTableauCodePostal(std::span<const uint32_t> ATableauUtilisateurs,
                                                                const TypeChaineChiffree& ACodePostal,
                                                                TypeOptionOperationTableau) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  return Operation<&IServiceUtilisateur::ModifierTableauCodePostal>({}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     // Deciphered once; each user gets his own encryption of it (a new
     // random prefix each), then the clear text is wiped.
@@ -136,7 +136,7 @@ IPtr<IResultat> TServiceUtilisateur::ModifierTableauCodePostal(std::span<const u
 
 IPtr<IResultat> TServiceUtilisateur::ModifierTableauVille(std::span<const uint32_t> ATableauUtilisateurs,
                                                           uint32_t ANumeroVille, TypeOptionOperationTableau) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  return Operation<&IServiceUtilisateur::ModifierTableauVille>({}, [&] {
     return ExecuterOperationTableau(
         ATableauUtilisateurs, OOT_ContinuerSiErreur, TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
         [&](uint32_t ANumeroUtilisateur) {
@@ -149,7 +149,7 @@ IPtr<IResultat> TServiceUtilisateur::ModifierTableauVille(std::span<const uint32
 
 IPtr<IResultat> TServiceUtilisateur::ModifierTableauRegion(std::span<const uint32_t> ATableauUtilisateurs,
                                                            uint32_t ANumeroRegion, TypeOptionOperationTableau) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  return Operation<&IServiceUtilisateur::ModifierTableauRegion>({}, [&] {
     return ExecuterOperationTableau(
         ATableauUtilisateurs, OOT_ContinuerSiErreur, TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
         [&](uint32_t ANumeroUtilisateur) {
@@ -162,7 +162,7 @@ IPtr<IResultat> TServiceUtilisateur::ModifierTableauRegion(std::span<const uint3
 
 IPtr<IResultat> TServiceUtilisateur::ModifierTableauPays(std::span<const uint32_t> ATableauUtilisateurs,
                                                          uint32_t ANumeroPays, TypeOptionOperationTableau) {
-  return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  return Operation<&IServiceUtilisateur::ModifierTableauPays>({}, [&] {
     return ExecuterOperationTableau(
         ATableauUtilisateurs, OOT_ContinuerSiErreur, TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
         [&](uint32_t ANumeroUtilisateur) {
@@ -173,14 +173,14 @@ IPtr<IResultat> TServiceUtilisateur::ModifierTableauPays(std::span<const uint32_
 }
 
 void TServiceUtilisateur::ModifierEmail(uint32_t ANumeroUtilisateur, const TypeChaineChiffreeSensible& AEmail) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierEmail>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur,
                                   [&](TypeUtilisateur& AUtilisateur) { AUtilisateur.Email = AEmail; });
   });
 }
 
 void TServiceUtilisateur::ModifierIndicatifTelephonePortable(uint32_t ANumeroUtilisateur, const String& AIndicatif) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierIndicatifTelephonePortable>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur, [&](TypeUtilisateur& AUtilisateur) {
       AUtilisateur.TelephonePortable.SetIndicatif(AIndicatif, GetBaseUTI()->GetFournisseurChiffreurs());
     });
@@ -188,7 +188,7 @@ void TServiceUtilisateur::ModifierIndicatifTelephonePortable(uint32_t ANumeroUti
 }
 
 void TServiceUtilisateur::ModifierNumeroTelephonePortable(uint32_t ANumeroUtilisateur, const String& ANumero) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierNumeroTelephonePortable>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur, [&](TypeUtilisateur& AUtilisateur) {
       AUtilisateur.TelephonePortable.SetNumero(ANumero, GetBaseUTI()->GetFournisseurChiffreurs());
     });
@@ -196,7 +196,7 @@ void TServiceUtilisateur::ModifierNumeroTelephonePortable(uint32_t ANumeroUtilis
 }
 
 void TServiceUtilisateur::ModifierIndicatifTelephoneFixe(uint32_t ANumeroUtilisateur, const String& AIndicatif) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierIndicatifTelephoneFixe>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur, [&](TypeUtilisateur& AUtilisateur) {
       AUtilisateur.TelephoneFixe.SetIndicatif(AIndicatif, GetBaseUTI()->GetFournisseurChiffreurs());
     });
@@ -204,7 +204,7 @@ void TServiceUtilisateur::ModifierIndicatifTelephoneFixe(uint32_t ANumeroUtilisa
 }
 
 void TServiceUtilisateur::ModifierNumeroTelephoneFixe(uint32_t ANumeroUtilisateur, const String& ANumero) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierNumeroTelephoneFixe>({}, [&] {
     ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur, [&](TypeUtilisateur& AUtilisateur) {
       AUtilisateur.TelephoneFixe.SetNumero(ANumero, GetBaseUTI()->GetFournisseurChiffreurs());
     });
@@ -212,7 +212,7 @@ void TServiceUtilisateur::ModifierNumeroTelephoneFixe(uint32_t ANumeroUtilisateu
 }
 
 void TServiceUtilisateur::ModifierIdentifiantLDAP(uint32_t ANumeroUtilisateur, const String& AIdentifiant) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierIdentifiantLDAP>({}, [&] {
     const TypeLoginOffusque identifiant(AIdentifiant);
     static_cast<void>(Utilisateurs().GetArticle(ANumeroUtilisateur));  // he must exist
     TXiIdSourceIdentifiant& sources = *GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>();
@@ -235,7 +235,7 @@ void TServiceUtilisateur::ModifierIdentifiantLDAP(uint32_t ANumeroUtilisateur, c
 }
 
 void TServiceUtilisateur::ModifierIdentifiantCAS(uint32_t ANumeroUtilisateur, const String& AIdentifiant) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierIdentifiantCAS>({}, [&] {
     ModifierIdentifiantSourceCoordonnees(
         *GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur, SI_Cas, TypeLoginOffusque(AIdentifiant),
         {ServiceUtilisateur_RS_IdentifiantCASDejaRenseigne, ServiceUtilisateur_RS_IdentifiantCASDejaAffecte});
@@ -243,7 +243,7 @@ void TServiceUtilisateur::ModifierIdentifiantCAS(uint32_t ANumeroUtilisateur, co
 }
 
 void TServiceUtilisateur::ModifierIdentifiantADFS(uint32_t ANumeroUtilisateur, const String& AIdentifiant) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierIdentifiantADFS>({}, [&] {
     ModifierIdentifiantSourceCoordonnees(
         *GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur, SI_WsFed,
         TypeLoginOffusque(AIdentifiant),
@@ -252,7 +252,7 @@ void TServiceUtilisateur::ModifierIdentifiantADFS(uint32_t ANumeroUtilisateur, c
 }
 
 void TServiceUtilisateur::ModifierIdentifiantSAML(uint32_t ANumeroUtilisateur, const String& AIdentifiant) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierIdentifiantSAML>({}, [&] {
     ModifierIdentifiantSourceCoordonnees(
         *GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur, SI_Saml, TypeLoginOffusque(AIdentifiant),
         {ServiceUtilisateur_RS_IdentifiantSAMLDejaRenseigne, ServiceUtilisateur_RS_IdentifiantSAMLDejaAffecte});
@@ -262,7 +262,7 @@ void TServiceUtilisateur::ModifierIdentifiantSAML(uint32_t ANumeroUtilisateur, c
 // The array forms clear each user's identifier at the source through the
 // single operation, swallowing every failure: they answer nothing.
 void TServiceUtilisateur::EffacerIdentifiantCASTableau(std::span<const uint32_t> ATableauUtilisateurs) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::EffacerIdentifiantCASTableau>({}, [&] {
     for (const uint32_t numero : ATableauUtilisateurs) {
       try {
         ModifierIdentifiantCAS(numero, String());
@@ -273,7 +273,7 @@ void TServiceUtilisateur::EffacerIdentifiantCASTableau(std::span<const uint32_t>
 }
 
 void TServiceUtilisateur::EffacerIdentifiantADFSTableau(std::span<const uint32_t> ATableauUtilisateurs) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::EffacerIdentifiantADFSTableau>({}, [&] {
     for (const uint32_t numero : ATableauUtilisateurs) {
       try {
         ModifierIdentifiantADFS(numero, String());
@@ -284,7 +284,7 @@ void TServiceUtilisateur::EffacerIdentifiantADFSTableau(std::span<const uint32_t
 }
 
 void TServiceUtilisateur::EffacerIdentifiantSAMLTableau(std::span<const uint32_t> ATableauUtilisateurs) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::EffacerIdentifiantSAMLTableau>({}, [&] {
     for (const uint32_t numero : ATableauUtilisateurs) {
       try {
         ModifierIdentifiantSAML(numero, String());

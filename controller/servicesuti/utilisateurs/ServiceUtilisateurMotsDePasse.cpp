@@ -17,7 +17,9 @@ namespace ql {
 namespace {
 
 // The session's account-security right; nil without it (or without a
-// session).
+// session). The interface declares that right; what the right's object
+// answers for the user and data server at hand is the operations' own part
+// of it.
 IPtr<IDroitGestionSecuriteUTI> ServiceUtilisateurMdpDroitSecurite(const TBaseXiUTI& ABase) {
   IPtr<IDroitGestionSecuriteUTI> droit;
   return ABase.TryGetDroitGestionSecuriteUTI(droit) ? droit : nullptr;
@@ -85,7 +87,8 @@ void TServiceUtilisateur::AppliquerMotDePasse(uint32_t ANumeroUtilisateur, const
 
 void TServiceUtilisateur::ModifierLogin(uint32_t ANumeroUtilisateur, const TypeLoginOffusque& ALogin) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation(droit && droit->PeutModifierIdentification(ANumeroUtilisateur), {.Besoins = {GOSBP_Utilisateur}}, [&] {
+  Operation<&IServiceUtilisateur::ModifierLogin>(
+      droit && droit->PeutModifierIdentification(ANumeroUtilisateur), {.Besoins = {GOSBP_Utilisateur}}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     if (Utilisateurs().EstSPROuReserve(ANumeroUtilisateur))
       throw Exception(ChargerChaineRessource(ServiceUtilisateur_RS_LoginNonModifiable));
@@ -112,8 +115,9 @@ void TServiceUtilisateur::ModifierLogin(uint32_t ANumeroUtilisateur, const TypeL
 
 void TServiceUtilisateur::EffacerMotDePasse(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonneesDuModifiant) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation(droit && droit->PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant),
-            {.Besoins = {GOSBP_Utilisateur}}, [&] {
+  Operation<&IServiceUtilisateur::EffacerMotDePasse>(
+      droit && droit->PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant),
+      {.Besoins = {GOSBP_Utilisateur}}, [&] {
               TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
               utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(StringView()));
               Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
@@ -124,21 +128,23 @@ void TServiceUtilisateur::AffecterMotDePasseInitial(uint32_t ANumeroUtilisateur,
                                                     const TypeMotDePasseOffusque& AMotDePasse,
                                                     uint32_t ANumeroServeurDonneesDuModifiant) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation(droit && droit->PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {},
+  Operation<&IServiceUtilisateur::AffecterMotDePasseInitial>(
+      droit && droit->PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {},
             [&] { AppliquerMotDePasse(ANumeroUtilisateur, AMotDePasse, false); });
 }
 
 void TServiceUtilisateur::AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur,
                                                          const TypeMotDePasseOffusque& AMotDePasse, uint32_t) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation(droit && droit->PeutGererSecuriteCompte(ANumeroUtilisateur), {},
+  Operation<&IServiceUtilisateur::AffecterMotDePassePersonnalise>(
+      droit && droit->PeutGererSecuriteCompte(ANumeroUtilisateur), {},
             [&] { AppliquerMotDePasse(ANumeroUtilisateur, AMotDePasse, true); });
 }
 
 IPtr<IResultat> TServiceUtilisateur::GenererAutomatiquementMotDePasseTableau(
     std::span<const uint32_t> ATableauUtilisateurs, uint32_t ANumeroServeurDonneesDuModifiant) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  return Operation(droit != nullptr, {}, [&] {
+  return Operation<&IServiceUtilisateur::GenererAutomatiquementMotDePasseTableau>(droit != nullptr, {}, [&] {
     return ExecuterOperationTableau(ATableauUtilisateurs, OOT_ContinuerSiErreur,
                                     TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
                                     [&](uint32_t ANumeroUtilisateur) {
@@ -154,7 +160,7 @@ IPtr<IResultat> TServiceUtilisateur::AffecterMotDePasseInitialTableau(std::span<
                                                                       const TypeMotDePasseOffusque& AMotDePasse,
                                                                       uint32_t ANumeroServeurDonneesDuModifiant) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  return Operation(droit != nullptr, {}, [&] {
+  return Operation<&IServiceUtilisateur::AffecterMotDePasseInitialTableau>(droit != nullptr, {}, [&] {
     return ExecuterOperationTableau(ATableauUtilisateurs, OOT_ContinuerSiErreur,
                                     TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
                                     [&](uint32_t ANumeroUtilisateur) {
@@ -167,7 +173,7 @@ IPtr<IResultat> TServiceUtilisateur::AffecterMotDePasseInitialTableau(std::span<
 
 void TServiceUtilisateur::AffecterDefinitionMotDePasse(uint32_t ANumeroUtilisateur,
                                                        const std::vector<uint8_t>& AContenu) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_Utilisateur}}, [&] {
+  Operation<&IServiceUtilisateur::AffecterDefinitionMotDePasse>({.Besoins = {GOSBP_Utilisateur}}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     utilisateur.SecretAuthentification.AffecterDefinitionMotDePasse(AContenu);
     Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
@@ -177,7 +183,8 @@ void TServiceUtilisateur::AffecterDefinitionMotDePasse(uint32_t ANumeroUtilisate
 void TServiceUtilisateur::ForcerChangementMotPasse(uint32_t ANumeroUtilisateur,
                                                    uint32_t ANumeroServeurDonneesDuModifiant) {
   const IPtr<IDroitGestionSecuriteUTI> droit = ServiceUtilisateurMdpDroitSecurite(*GetBaseUTI());
-  Operation(droit && droit->PeutForcerChangementMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {},
+  Operation<&IServiceUtilisateur::ForcerChangementMotPasse>(
+      droit && droit->PeutForcerChangementMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {},
             [&] {
               TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
               // An initial password is to be changed anyway.
@@ -190,7 +197,7 @@ void TServiceUtilisateur::ForcerChangementMotPasse(uint32_t ANumeroUtilisateur,
 IPtr<IResultat> TServiceUtilisateur::ForcerChangementMotPasseTableau(std::span<const uint32_t> ATableauUtilisateurs,
                                                                      uint32_t ANumeroServeurDonneesDuModifiant) {
   // Each user's own operation asks the right.
-  return Operation(true, {}, [&] {
+  return Operation<&IServiceUtilisateur::ForcerChangementMotPasseTableau>({}, [&] {
     return ExecuterOperationTableau(ATableauUtilisateurs, OOT_ContinuerSiErreur,
                                     TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
                                     [&](uint32_t ANumeroUtilisateur) {
@@ -201,7 +208,7 @@ IPtr<IResultat> TServiceUtilisateur::ForcerChangementMotPasseTableau(std::span<c
 
 void TServiceUtilisateur::GenererMotDePasseTelechargementCertificat(uint32_t ANumeroUtilisateur,
                                                                     TypeMotDePasseOffusque& AMotDePasse) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::GenererMotDePasseTelechargementCertificat>({}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     TypeMotDePasseOffusque motDePasse = ServiceUtilisateurMdpTirerMotDePasseCertificat();
     utilisateur.MotDePasseTelechargementCertificat = motDePasse.Dupliquer();
@@ -213,7 +220,7 @@ void TServiceUtilisateur::GenererMotDePasseTelechargementCertificat(uint32_t ANu
 }
 
 void TServiceUtilisateur::EffacerMotDePasseTelechargementCertificat(uint32_t ANumeroUtilisateur) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::EffacerMotDePasseTelechargementCertificat>({}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     utilisateur.MotDePasseTelechargementCertificat = TypeMotDePasseOffusque(StringView());
     Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
@@ -221,7 +228,7 @@ void TServiceUtilisateur::EffacerMotDePasseTelechargementCertificat(uint32_t ANu
 }
 
 void TServiceUtilisateur::ModifierAutorisationAccesConsoleHebergement(uint32_t ANumeroUtilisateur, bool AAutoriser) {
-  Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+  Operation<&IServiceUtilisateur::ModifierAutorisationAccesConsoleHebergement>({}, [&] {
     TypeUtilisateur utilisateur = Utilisateurs().GetArticle(ANumeroUtilisateur);
     if (!utilisateur.FonctionsUtilisateur.Contient(FU_AdminBasePotentiel))
       throw Exception(ChargerChaineRessource(ServiceUtilisateur_RS_ConsoleHebergementReservee));

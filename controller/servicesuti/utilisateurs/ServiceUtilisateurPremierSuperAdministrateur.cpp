@@ -86,10 +86,7 @@ class TDroitsPretesPremierSuperAdministrateur {
 void TServiceUtilisateur::CreerPremierSuperAdministrateur(const String& ANom, const String& APrenom,
                                                           const TypeLoginOffusque& ALogin,
                                                           const TypeMotDePasseOffusque& AMotDePasse) {
-  IPtr<IDroitAdministrationServeur> droit;
-  const bool autorise =
-      GetBaseUTI()->TryGetDroitAdministrationServeur(droit) && droit->PeutCreerPremierSuperAdministrateur();
-  Operation(autorise, {.Transaction = true}, [&] {
+  Operation<&IServiceUtilisateur::CreerPremierSuperAdministrateur>({.Transaction = true}, [&] {
     TXiUtilisateur& utilisateurs = Utilisateurs();
     if (utilisateurs.CompterSuperAdministrateursValides(0) > 0) throw Exception(u"Contexte inattendu");
     VerifierLoginDisponible(ALogin, 0);

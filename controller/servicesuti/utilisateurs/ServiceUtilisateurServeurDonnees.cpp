@@ -24,7 +24,7 @@ void TServiceUtilisateurServeurDonnees::DeclarerProxies() {
 
 void TServiceUtilisateurServeurDonnees::Creer(const TGUID& AIdentifiant, const String& ANom,
                                               uint32_t ANumeroServeurDonnees, uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceUtilisateurServeurDonnees::Creer>({}, [&] {
     TypeUtilisateurServeurDonnees identite = Identites().NouveauContenu();
     identite.Identifiant = AIdentifiant;
     identite.Nom = ANom;
@@ -34,7 +34,7 @@ void TServiceUtilisateurServeurDonnees::Creer(const TGUID& AIdentifiant, const S
 }
 
 void TServiceUtilisateurServeurDonnees::Supprimer(uint32_t ANumero) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
+  Operation<&IServiceUtilisateurServeurDonnees::Supprimer>({}, [&] {
     VerifierArticleSupprimable(Identites(), ANumero);
     static_cast<void>(Identites().GetArticle(ANumero));
     const std::vector<uint32_t> informations =
@@ -55,7 +55,7 @@ void TServiceUtilisateurServeurDonneesAsync::DeclarerProxies() {
 }
 
 void TServiceUtilisateurServeurDonneesAsync::Supprimer(uint32_t ANumero) {
-  Operation(PossedeDroit<IDroitBEE>(), {},
+  Operation<&IServiceUtilisateurServeurDonneesAsync::Supprimer>({},
             [&] { GetServiceBaseUTI<IServiceUtilisateurServeurDonnees>(*GetBaseUTI())->Supprimer(ANumero); });
 }
 

@@ -55,6 +55,13 @@ std::optional<TDroitOperation> DroitDeclare(const TDeclarationDroitsService& ADe
   return std::nullopt;
 }
 
+std::optional<TDroitOperation> detail::DroitDeclareJeton(const TDeclarationDroitsService& ADeclaration,
+                                                         const void* AJeton) {
+  for (const TDroitMethodeDeclare& droit : ADeclaration.Droits)
+    if (droit.Jeton == AJeton) return droit.Droit;
+  return std::nullopt;
+}
+
 std::optional<TDroitOperation> DroitDeclareSlot(const TGUID& AGuid, int32_t ASlot) {
   const TDeclarationDroitsService* declaration = DroitsServiceDeGuid(AGuid);
   if (declaration == nullptr || ASlot < kPremierSlotMethode) return std::nullopt;

@@ -10,8 +10,15 @@
 // A right is a level, which the serving side's verifier reads (the
 // controller's levels: controller/servicesdistants/droits/NiveauAccesControleur.h), and optionally a
 // capability of IDroitAdministrationServeur the caller's session must grant
-// as well. Each name is checked at compile time against the interface's
+// as well, and a right interface the session must hold (DroitDeSession<I>():
+// the session's extension of that interface, as the user base's services
+// ask). Each name is checked at compile time against the interface's
 // methods.
+//
+// A method that checks its right itself reads the declaration rather than
+// restating it, so that in-process callers are checked by the same rule:
+//
+//   const std::optional<TDroitOperation>& droit = DroitDeclareMethode<&ICalcul::Arreter>();
 //
 // Deny by default: the dispatchers (the SOAP access check and the serving
 // side of a remote call, TListeProxiesServicesInvocables) refuse an
@@ -45,19 +52,31 @@ struct TDroitOperation {
   uint8_t Niveau = kNiveauLibre;
   // A capability the caller's IDroitAdministrationServeur must grant too.
   std::optional<TypeCapaciteAdministrationServeur> Capacite;
+  // The IID of a right interface the caller's session must hold as an
+  // extension too; nil: none.
+  TGUID DroitSession{};
   // The method answers a refusal itself, in its own answer's shape (a
   // callback told of the failure, say): the dispatcher lets the call in and
   // the method checks this same right, read from its declaration.
   bool RefusParLaMethode = false;
 };
 
-// Open to anyone; any live session.
+// Anyone, with or without a session; any live session.
 inline constexpr TDroitOperation kDroitLibre{.Niveau = kNiveauLibre};
 inline constexpr TDroitOperation kDroitSession{.Niveau = kNiveauSession};
+
+// Any live session holding the right interface IDroit.
+template <class IDroit>
+constexpr TDroitOperation DroitDeSession() {
+  return {.Niveau = kNiveauSession, .DroitSession = IDroit::IID};
+}
 
 struct TDroitMethodeDeclare {
   std::string_view Methode;
   TDroitOperation Droit;
+  // Tells the method apart from the others (detail::kJetonMethode<&I::M>),
+  // for DroitDeclareMethode.
+  const void* Jeton = nullptr;
 };
 
 struct TDeclarationDroitsService {
@@ -101,11 +120,49 @@ struct IVerificateurDroitsOperations : virtual IInterface {
 void VerifierDroitDeclare(IVerificateurDroitsOperations& AVerificateur, const TGUID& AGuid, int32_t ASlot);
 
 namespace detail {
+// One object per method, whose address names it (writable, so that no
+// linker folds two of them).
+template <auto AMethode>
+inline char kJetonMethode = 0;
+
 template <auto AMethode>
 consteval TDroitMethodeDeclare DeclarerDroitMethode(std::string_view ANom, TDroitOperation ADroit) {
-  return {ANom, ADroit};
+  return {ANom, ADroit, &kJetonMethode<AMethode>};
 }
+
+template <class M>
+struct TInterfaceDeMethode;
+template <class R, class C, class... A>
+struct TInterfaceDeMethode<R (C::*)(A...)> {
+  using Type = C;
+};
+template <class R, class C, class... A>
+struct TInterfaceDeMethode<R (C::*)(A...) const> {
+  using Type = C;
+};
+template <class R, class C, class... A>
+struct TInterfaceDeMethode<R (C::*)(A...) noexcept> {
+  using Type = C;
+};
+template <class R, class C, class... A>
+struct TInterfaceDeMethode<R (C::*)(A...) const noexcept> {
+  using Type = C;
+};
+
+[[nodiscard]] std::optional<TDroitOperation> DroitDeclareJeton(const TDeclarationDroitsService& ADeclaration,
+                                                                const void* AJeton);
 }  // namespace detail
+
+// The right the declaration of its interface gives the method AMethode
+// (&IInterface::Methode); none when it names none. Found once per method.
+// The interface must have a declaration (QL_DROITS_SERVICE_INVOCABLE).
+template <auto AMethode>
+[[nodiscard]] const std::optional<TDroitOperation>& DroitDeclareMethode() {
+  using I = typename detail::TInterfaceDeMethode<decltype(AMethode)>::Type;
+  static const std::optional<TDroitOperation> droit =
+      detail::DroitDeclareJeton(QlDroitsService(static_cast<const I*>(nullptr)), &detail::kJetonMethode<AMethode>);
+  return droit;
+}
 
 }  // namespace ql
 

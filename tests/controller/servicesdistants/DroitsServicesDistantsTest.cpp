@@ -1,6 +1,8 @@
 // Every operation of every remote interface that declares its rights
 // (QL_DROITS_SERVICE_INVOCABLE), walked from the registered declarations
-// (the SOAP ports aside: tests/bout-en-bout/DroitsSoapTest.cpp), called
+// (the SOAP ports aside: tests/bout-en-bout/DroitsSoapTest.cpp; the user
+// base's services too, checked on the base's own list by its own
+// verifier: DroitsServicesBaseUTITest.cpp beside this one), called
 // through the serving list of the controller's kind with its verifier: a
 // request that names no session (the caller's options saying it carries
 // none), one that names a forged session, and one under the live session of
@@ -15,12 +17,15 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comm/interlocuteurs/ServiceGestionProxies.h"
 #include "controller/servicesdistants/I_ServiceSystemeFichiersADistance.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
+#include "controller/servicesuti/CreationServicesBaseUTI.h"
+#include "data/netbase/NetBase.h"
 #include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
@@ -70,6 +75,20 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
   std::set<TGUID> portsSoap{test::ISWFrameDeTest::IID};
   for (const TypeServiceSoapControleur& port : ServicesSoapControleur())
     if (port.Droits != nullptr) portsSoap.insert(port.Droits().Guid);
+  // The user base's services, as its list serves them, and the test services
+  // built on their frame.
+  std::set<TGUID> baseUtilisateurs;
+  {
+    TListeProxiesServicesInvocables liste;
+    CreerServicesBaseUtilisateurs(&liste, sessions.GestionBase->GetBase(), sessions.GestionBase->GetNetBase(),
+                                  nullptr, nullptr);
+    for (const IPtr<IProxyServiceInvocable>& proxy : liste.TableauProxies(kTousTypesClients))
+      baseUtilisateurs.insert(proxy->GetGuidService());
+  }
+  const auto servicesDeTestBaseUTI = [](std::string_view ANom) {
+    return ANom.starts_with("IServiceDeTestBaseUTI") || ANom.starts_with("IServiceEssaiCadreUTI") ||
+           ANom.ends_with("DeTest");
+  };
 
   struct TCas {
     const char* Nom;
@@ -86,7 +105,9 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
   std::set<std::string> ouvertes, refusesParLaMethode;
   size_t interfaces = 0, appels = 0;
   for (const TDeclarationDroitsService* declaration : DeclarationsDroitsServices()) {
-    if (portsSoap.contains(declaration->Guid)) continue;
+    if (portsSoap.contains(declaration->Guid) || baseUtilisateurs.contains(declaration->Guid) ||
+        servicesDeTestBaseUTI(declaration->Nom))
+      continue;
     ++interfaces;
     const TDeclarationServiceInvocable& service = declaration->Service();
     services.AjouterProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
@@ -154,8 +175,10 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
                             "BaseUtilisateursPrete"})
     attendues.insert(std::string("IServiceASAuthentification.") + etape);
   EXPECT_EQ(ouvertes, attendues);
-  // The remote file operations answer their refusal through their callback.
-  std::set<std::string> parLaMethode;
+  // The remote file operations answer their refusal through their callback;
+  // the first super administrator's creation journals a refusal as a failed
+  // creation.
+  std::set<std::string> parLaMethode{"IServiceASGestionUtilisateurs.CreerPremierSuperAdministrateur"};
   for (const char* operation : {"GetInfosServeur", "GetPartageMemorises", "TestAccesChemin", "GetRepertoiresFils",
                                 "GetRepertoiresEtFichiers", "CreerDossier", "RenommerDossier", "EditerPartage",
                                 "RecupererContenuFichier", "EnregistrerContenuFichier"})

@@ -27,6 +27,7 @@
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
 #include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
+#include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesuti/InstanciateurBaseUTIServeur.h"
 #include "data/fichiers/CreationNetBase.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
@@ -104,6 +105,10 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
         serveur.Interlocuteur->GetServices(),
         IPtr<IAccesseurLectureSessionCourante>(sessions->GetAccesseurSessionCourante()), gestionBase,
         IPtr<IAdminJournalEvenement>(journal)));
+    // The list serves the console's service beside the base's: the
+    // controller's verifier reads the rights of both.
+    serveur.Interlocuteur->GetServices()->SetVerificateurDroits(Creer<TVerificateurDroitsControleur>(
+        IPtr<IAccesseurLectureSessionCourante>(sessions->GetAccesseurSessionCourante())));
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
     serveur.Interlocuteur->ActiverConnecteur(true);
     test::SignalerAuParent(platform::AdresseEnTexte(point->AdresseEcoute()));

@@ -26,6 +26,7 @@
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "security/secrets/Type_GestionDoubleAuthentification.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
@@ -98,6 +99,8 @@ struct IServiceCiblesBaseUTIDeTest : virtual IInterface {
   virtual void DevenirCible() = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceCiblesBaseUTIDeTest, (DevenirCible))
+// Open, as the retrieval of the base it stands for is to its callers.
+QL_DROITS_SERVICE_INVOCABLE(IServiceCiblesBaseUTIDeTest, (DevenirCible, kDroitLibre))
 
 class TServiceCiblesBaseUTIDeTest : public TImplemente<TServiceInvocable, IServiceCiblesBaseUTIDeTest> {
  public:

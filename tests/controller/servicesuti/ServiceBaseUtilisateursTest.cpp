@@ -36,6 +36,8 @@ struct IServiceEssaiCadreUTI : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceEssaiCadreUTI, (Renommer, "ANumeroGroupe, ANom"),
                      (SupprimerTableau, "ATableauGroupes, AOption"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceEssaiCadreUTI, (Renommer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceEssaiCadreUTI)
 
 struct IServiceEssaiCadreUTIAsync : virtual IInterface {
@@ -44,6 +46,7 @@ struct IServiceEssaiCadreUTIAsync : virtual IInterface {
   virtual void Renommer(uint32_t ANumeroGroupe, const String& ANom) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceEssaiCadreUTIAsync, (Renommer, "ANumeroGroupe, ANom"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceEssaiCadreUTIAsync, (Renommer, kDroitLibre))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceEssaiCadreUTIAsync)
 
 namespace test_ServiceBaseUtilisateurs {
@@ -57,7 +60,7 @@ class TServiceEssaiCadreUTI : public TImplemente<TServiceBaseUtilisateurs, IServ
   using TImplemente::TImplemente;
 
   void Renommer(uint32_t ANumeroGroupe, const String& ANom) override {
-    Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(),
+    Operation<&IServiceEssaiCadreUTI::Renommer>(
               {.Transaction = true, .Besoins = {GOSBP_GroupeUtilisateur}}, [&] {
                 ++EtapesLancees;
                 TypeGroupeUtilisateurs groupe = Groupes().GetArticle(ANumeroGroupe);
@@ -69,7 +72,7 @@ class TServiceEssaiCadreUTI : public TImplemente<TServiceBaseUtilisateurs, IServ
   }
   [[nodiscard]] IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauGroupes,
                                                  TypeOptionOperationTableau AOption) override {
-    return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true}, [&] {
+    return Operation<&IServiceEssaiCadreUTI::SupprimerTableau>({.Transaction = true}, [&] {
       return ExecuterOperationTableau(ATableauGroupes, AOption,
                                       TypeGenreResultatTableauPartiel::Suppression, &Groupes(), [&](uint32_t ANumero) {
                                         VerifierArticleSupprimable(Groupes(), ANumero);

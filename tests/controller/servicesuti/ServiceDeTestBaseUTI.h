@@ -2,7 +2,8 @@
 // service of the user base is, and its Async twin. It changes the civility
 // of users: one user, or an array of them under a TypeOptionOperationTableau;
 // the numbers travel as Idents of the users table. Each operation checks
-// IDroitAdministrationUtilisateurs first, then works in a transaction:
+// IDroitAdministrationUtilisateurs first (declared beside the interface),
+// then works in a transaction:
 // reads the user, checks the civility, writes it (journalled and broadcast
 // as a modification command) and signals the users' synchronisation need.
 // ModifierCiviliteSansSession is the same operation declared to travel
@@ -29,6 +30,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
@@ -51,6 +53,10 @@ struct IServiceDeTestBaseUTI : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceDeTestBaseUTI, (ModifierCivilite, "ANumeroUtilisateur, ACivilite"),
                      (ModifierTableauCivilite, "ATableauUtilisateurs, ACivilite, AOption"),
                      (ModifierCiviliteSansSession, "ANumeroUtilisateur, ACivilite"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceDeTestBaseUTI,
+                            (ModifierCivilite, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierTableauCivilite, DroitDeSession<IDroitAdministrationUtilisateurs>()),
+                            (ModifierCiviliteSansSession, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 struct IServiceDeTestBaseUTIAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{9B27F4C0-6D81-4E3A-B5F2-1A8E7C40D963}");
@@ -58,18 +64,20 @@ struct IServiceDeTestBaseUTIAsync : virtual IInterface {
   virtual void ModifierCivilite(uint32_t ANumeroUtilisateur, const String& ACivilite) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceDeTestBaseUTIAsync, (ModifierCivilite, "ANumeroUtilisateur, ACivilite"))
+QL_DROITS_SERVICE_INVOCABLE(IServiceDeTestBaseUTIAsync,
+                            (ModifierCivilite, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 
 class TServiceDeTestBaseUTI : public TImplemente<TServiceBaseUtilisateurs, IServiceDeTestBaseUTI> {
  public:
   using TImplemente::TImplemente;
 
   void ModifierCivilite(uint32_t ANumeroUtilisateur, const String& ACivilite) override {
-    Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), kFormeModification,
-              [&] { ModifierUn(ANumeroUtilisateur, ACivilite); });
+    Operation<&IServiceDeTestBaseUTI::ModifierCivilite>(kFormeModification,
+                                                        [&] { ModifierUn(ANumeroUtilisateur, ACivilite); });
   }
   IPtr<IResultat> ModifierTableauCivilite(std::span<const uint32_t> ATableauUtilisateurs, const String& ACivilite,
                                           TypeOptionOperationTableau AOption) override {
-    return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), kFormeModification, [&] {
+    return Operation<&IServiceDeTestBaseUTI::ModifierTableauCivilite>(kFormeModification, [&] {
       return ExecuterOperationTableau(ATableauUtilisateurs, AOption,
                                       TypeGenreResultatTableauPartiel::Modification, Utilisateurs(),
                                       [&](uint32_t ANumero) { ModifierUn(ANumero, ACivilite); });
@@ -109,7 +117,7 @@ class TServiceDeTestBaseUTIAsync : public TImplemente<TServiceBaseUtilisateurs, 
   using TImplemente::TImplemente;
 
   void ModifierCivilite(uint32_t ANumeroUtilisateur, const String& ACivilite) override {
-    Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
+    Operation<&IServiceDeTestBaseUTIAsync::ModifierCivilite>({}, [&] {
       GetServiceBaseUTI<IServiceDeTestBaseUTI>(*GetBaseUTI())->ModifierCivilite(ANumeroUtilisateur, ACivilite);
     });
   }

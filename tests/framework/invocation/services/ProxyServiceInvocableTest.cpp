@@ -449,6 +449,17 @@ QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire, kDroitLibre),
                             (Signaler, TDroitOperation{.Niveau = kNiveauSession, .RefusParLaMethode = true}))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDroitsTest)
 
+// A method of the same name as another interface's, whose right names a
+// right interface of the session.
+struct IServiceDroitsSessionTest : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{A4E1B7C2-93D0-4F5A-8B16-2C7E9D3F0A58}");
+  virtual int32_t Lire() = 0;
+  virtual void Oublie() = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceDroitsSessionTest, (Lire), (Oublie))
+QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsSessionTest, (Lire, DroitDeSession<IDroitGestionServeur>()))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDroitsSessionTest)
+
 // Records what it is asked; refuses with "Refusé ici" whatever needs a session.
 class TVerificateurDroitsTest : public TImplemente<TObjetInterfacable, IVerificateurDroitsOperations> {
  public:
@@ -473,6 +484,27 @@ TEST(DroitsServiceInvocable, TheDeclarationIsRegisteredByGuidAndReadBySlot) {
   EXPECT_TRUE(DroitDeclareSlot(IServiceDroitsTest::IID, 6)->RefusParLaMethode);
   for (const int32_t slot : {0, 2, 5, 7, -1}) EXPECT_FALSE(DroitDeclareSlot(IServiceDroitsTest::IID, slot)) << slot;
   EXPECT_FALSE(DroitDeclareSlot(kGuidA, 3));
+}
+
+// A method finds its own declared right by its address, told apart from a
+// method of the same name of another interface; none when its interface's
+// declaration names it not.
+TEST(DroitsServiceInvocable, AMethodReadsItsOwnDeclaredRight) {
+  const std::optional<TDroitOperation>& lire = DroitDeclareMethode<&IServiceDroitsTest::Lire>();
+  ASSERT_TRUE(lire);
+  EXPECT_EQ(lire->Niveau, kNiveauLibre);
+  EXPECT_TRUE(lire->DroitSession.EstNul());
+  const std::optional<TDroitOperation>& ecrire = DroitDeclareMethode<&IServiceDroitsTest::Ecrire>();
+  ASSERT_TRUE(ecrire);
+  EXPECT_EQ(ecrire->Capacite, TypeCapaciteAdministrationServeur::AdministrerServeur);
+  const std::optional<TDroitOperation>& lireSession = DroitDeclareMethode<&IServiceDroitsSessionTest::Lire>();
+  ASSERT_TRUE(lireSession);
+  EXPECT_EQ(lireSession->Niveau, kNiveauSession);
+  EXPECT_EQ(lireSession->DroitSession, IDroitGestionServeur::IID);
+  EXPECT_FALSE(DroitDeclareMethode<&IServiceDroitsTest::Oublie>());
+  EXPECT_FALSE(DroitDeclareMethode<&IServiceDroitsSessionTest::Oublie>());
+  // The slot reading gives the same right.
+  EXPECT_EQ(DroitDeclareSlot(IServiceDroitsSessionTest::IID, 3)->DroitSession, IDroitGestionServeur::IID);
 }
 
 // The serving list asks its verifier for the declared right before the
