@@ -4,6 +4,7 @@
 #include "data/tables/XiCS.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/base/TranstypageMemorise.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
@@ -83,7 +84,7 @@ namespace {
 // The table body a command read back names; EReadError when the item is
 // missing or is not a table body, whose record could not be read.
 TNetXi* NetXiDeCommandeLue(TCommandeModification& ACommande) {
-  auto* netXi = dynamic_cast<TNetXi*>(ACommande.GetNetDonnee());
+  auto* netXi = TranstyperMemorise<TNetXi>(ACommande.GetNetDonnee());
   if (netXi == nullptr) {
     throw EReadError(Format(CommandesArticlesNetXi_RS_PasUneTable,
                             ACommande.GetNetDonnee() != nullptr ? ACommande.GetNetDonnee()->GetNom() : String()));

@@ -5,6 +5,7 @@
 
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/base/TranstypageMemorise.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
@@ -384,7 +385,7 @@ IPtr<IInterface> TCustomFormateur::LireObjetAttendu(TypeClasseFormatSerialisatio
   if (instance != nullptr) {
     // Only counted objects can be handed out by interface: anything else
     // would have no owner to free it.
-    auto* objet = dynamic_cast<TObjetInterfacable*>(instance);
+    auto* objet = TranstyperMemorise<TObjetInterfacable>(instance);
     if (objet == nullptr) {
       IPtr<IInterface> aucune;
       LibererInstance(instance, aucune);
