@@ -342,15 +342,22 @@ TObject* TCustomFormateur::InstancierDepuisFlux(TClasse AClasseAttendue) {
   TSectionMetaInfo section;
   IPtr<IMetaInfo> entree = LireMetaInfo();
   if (!entree) return nullptr;
-  if (AClasseAttendue != nullptr) {
-    IPtr<IMetaInfoClasse> classe;
-    if (!Supports<IMetaInfoClasse>(entree, classe) || !classe->GetClasse()->InheritsFrom(AClasseAttendue))
-      throw EInvalidCast(Format(CustomFormateur_RS_ClasseInattendue_SS, entree->GetNom(), AClasseAttendue->ClassName()));
+  // The entry met last, checked against the same class, is not checked
+  // again: its class and its interfaces do not change.
+  if (entree != FEntreeInstanciee || AClasseAttendue != FClasseVerifiee) {
+    if (AClasseAttendue != nullptr) {
+      IPtr<IMetaInfoClasse> classe;
+      if (!Supports<IMetaInfoClasse>(entree, classe) || !classe->GetClasse()->InheritsFrom(AClasseAttendue))
+        throw EInvalidCast(Format(CustomFormateur_RS_ClasseInattendue_SS, entree->GetNom(), AClasseAttendue->ClassName()));
+    }
+    IPtr<IInstanciateur> instanciateur;
+    if (!Supports<IInstanciateur>(entree, instanciateur))
+      throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, entree->GetNom()));
+    FEntreeInstanciee = std::move(entree);
+    FClasseVerifiee = AClasseAttendue;
+    FInstanciateur = std::move(instanciateur);
   }
-  IPtr<IInstanciateur> instanciateur;
-  if (!Supports<IInstanciateur>(entree, instanciateur))
-    throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, entree->GetNom()));
-  TObject* instance = instanciateur->Instancier();
+  TObject* instance = FInstanciateur->Instancier();
   if (instance == nullptr) throw Exception(ChargerChaineRessource(CustomFormateur_RS_ObjetsInterfacablesSeulement));
   return instance;
 }
