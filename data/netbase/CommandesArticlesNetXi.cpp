@@ -6,6 +6,7 @@
 #include "framework/base/Format.h"
 #include "framework/base/TranstypageMemorise.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
+#include "framework/invocation/services/TamponsMessage.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
 namespace ql {
@@ -117,11 +118,14 @@ TArticleNetXiSerialise* TCommandeModificationArticleElementaire::GetArticle() {
   const std::vector<uint8_t> octets = std::move(*FArticleEnAttente);
   FArticleEnAttente.reset();
   const IPtr<IContexteSerialisation> contexte = std::move(FContexteLu);
-  TFluxLectureOctets bloc(octets);
   auto article = std::make_unique<TArticleNetXiSerialise>(FNetXiLu);
-  TFormateurArticleCommande formateur(bloc, FEncodageLu, contexte);
-  article->Lire(formateur.Formateur);
-  if (bloc.GetPosition() != bloc.GetSize())
+  // Read in place with this thread's reader, kept from one command to the
+  // next rather than made for each.
+  TTamponsMessage tampons;
+  TFormateurBinaireLocal& formateur = tampons.Lecteur(octets, contexte);
+  if (FEncodageLu != TEncoding::UTF8()) formateur.SetEncodage(FEncodageLu);
+  article->Lire(formateur);
+  if (tampons.FluxLu().GetPosition() != tampons.FluxLu().GetSize())
     throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));
   FArticle = std::move(article);
   return FArticle.get();
