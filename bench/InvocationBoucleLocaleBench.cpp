@@ -6,7 +6,8 @@
 // a backend transaction on the serving side. Beside it, the peers: the same
 // exchange (encode the request, decode it, compute, encode the answer,
 // decode it) with protobuf and with Cap'n Proto, their code generated for
-// this bench only.
+// this bench only. Goal: BM_AllerRetourSimple no slower than
+// BM_AllerRetourProtobuf.
 #include <benchmark/benchmark.h>
 #include <capnp/message.h>
 #include <capnp/serialize.h>

@@ -12,6 +12,8 @@
 //   encoded in memory, then the file replaced through a temporary file,
 //   fsync and rename); the peer, Ecriture_MemesOctets, writes the same bytes
 //   through the same safe replacement.
+// Goal: the journal's replay at most 1 us per command, that is
+// Ouverture_NetBase/10000 at most 10 ms above Ouverture_NetBase/0.
 // Run pinned: taskset -c 7 OuvertureNetBaseBench --benchmark_repetitions=5
 //   --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>

@@ -10,6 +10,7 @@
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/base/TranstypageMemorise.h"
 #include "framework/serialisation/xml/FSFichierCommandes.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/ConversionChaine.h"
@@ -316,7 +317,7 @@ IPtr<IResultat> TNetDatabaseFormatter::LireBlocCommandeSquelette(IPtr<TCommandeM
     AConstructeur->GererCommande(*this, apresMarque, debut - apresMarque, taille);
   } else {
     objet = LireObjet(TFSFichierCommandes::Classe(), TCommandeModification::ClassInfo());
-    commande = dynamic_cast<TCommandeModification*>(objet.Get());
+    commande = TranstyperMemorise<TCommandeModification>(objet.Get());
   }
   if ((AConstructeur == nullptr && commande == nullptr) || flux.GetPosition() != debut + taille)
     LeverLectureNet(Format(NetDatabaseFormatter_RS_LireCommande_S,

@@ -38,7 +38,28 @@ void TNetFormatter::EcrireMetaInfo(const IPtr<IMetaInfo>& AMetaInfo) {
   TBinaryFormatter::EcrireMetaInfo(AMetaInfo);
 }
 
+IPtr<IMetaInfo> TNetFormatter::ClasseLueEnPlace(std::string_view& AOctets) {
+  TMemoryStream* memoire = FTextesUtf8EnPlace;
+  int32_t taille = 0;
+  if (memoire == nullptr || !memoire->LireValeurEnPlace(taille)) return nullptr;
+  const uint8_t* octets = taille >= 0 ? memoire->LireEnPlace(taille) : nullptr;
+  if (octets == nullptr) {
+    memoire->Seek(-static_cast<int64_t>(sizeof taille), soCurrent);
+    return nullptr;
+  }
+  AOctets = std::string_view(reinterpret_cast<const char*>(octets), static_cast<size_t>(taille));
+  for (const TClasseLue& lue : FClassesLues)
+    if (lue.OctetsConnus && lue.Octets == AOctets) return lue.Classe;
+  // Read again as a text: the bytes stay where they are.
+  memoire->Seek(-static_cast<int64_t>(sizeof taille) - taille, soCurrent);
+  return nullptr;
+}
+
 IPtr<IMetaInfo> TNetFormatter::LireMetaInfo() {
+  // The same bytes name the same class: a name met before is not decoded.
+  std::string_view octets;
+  if (IPtr<IMetaInfo> classe = ClasseLueEnPlace(octets)) return classe;
+  const bool enPlace = octets.data() != nullptr;
   const String nom = LireNomMetaInfo();
   for (const TClasseLue& lue : FClassesLues)
     if (lue.Nom == nom) return lue.Classe;
@@ -47,7 +68,8 @@ IPtr<IMetaInfo> TNetFormatter::LireMetaInfo() {
   // Only classes are kept: an alias whose class is not registered yet is
   // looked up again next time, and anything else is not what is read often.
   if (!classe && !Supports<IMetaInfoClasse>(entree, classe)) return entree;
-  if (FClassesLues.size() < kClassesLuesMax) FClassesLues.push_back({nom, IPtr<IMetaInfo>(classe)});
+  if (FClassesLues.size() < kClassesLuesMax)
+    FClassesLues.push_back({nom, IPtr<IMetaInfo>(classe), enPlace ? std::string(octets) : std::string(), enPlace});
   return IPtr<IMetaInfo>(classe);
 }
 

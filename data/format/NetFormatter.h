@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/format/I_NetFormatter.h"
@@ -135,7 +137,14 @@ class TNetFormatter : public TImplemente<TBinaryFormatter, INetFormatter, INetTr
   struct TClasseLue {
     String Nom;
     IPtr<IMetaInfo> Classe;
+    // The name's bytes as read in place (OctetsConnus), which the next names
+    // read in place are compared with before any decoding.
+    std::string Octets;
+    bool OctetsConnus = false;
   };
+  // The class of a name read in place that was met before; nil, the
+  // position unchanged, otherwise. AOctets: the name's bytes when in place.
+  IPtr<IMetaInfo> ClasseLueEnPlace(std::string_view& AOctets);
   static constexpr size_t kClassesLuesMax = 8;
   std::vector<TClasseLue> FClassesLues;
 };

@@ -4,7 +4,9 @@
 #include "data/tables/XiCS.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/base/TranstypageMemorise.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
+#include "framework/invocation/services/TamponsMessage.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
 namespace ql {
@@ -83,7 +85,7 @@ namespace {
 // The table body a command read back names; EReadError when the item is
 // missing or is not a table body, whose record could not be read.
 TNetXi* NetXiDeCommandeLue(TCommandeModification& ACommande) {
-  auto* netXi = dynamic_cast<TNetXi*>(ACommande.GetNetDonnee());
+  auto* netXi = TranstyperMemorise<TNetXi>(ACommande.GetNetDonnee());
   if (netXi == nullptr) {
     throw EReadError(Format(CommandesArticlesNetXi_RS_PasUneTable,
                             ACommande.GetNetDonnee() != nullptr ? ACommande.GetNetDonnee()->GetNom() : String()));
@@ -116,11 +118,14 @@ TArticleNetXiSerialise* TCommandeModificationArticleElementaire::GetArticle() {
   const std::vector<uint8_t> octets = std::move(*FArticleEnAttente);
   FArticleEnAttente.reset();
   const IPtr<IContexteSerialisation> contexte = std::move(FContexteLu);
-  TFluxLectureOctets bloc(octets);
   auto article = std::make_unique<TArticleNetXiSerialise>(FNetXiLu);
-  TFormateurArticleCommande formateur(bloc, FEncodageLu, contexte);
-  article->Lire(formateur.Formateur);
-  if (bloc.GetPosition() != bloc.GetSize())
+  // Read in place with this thread's reader, kept from one command to the
+  // next rather than made for each.
+  TTamponsMessage tampons;
+  TFormateurBinaireLocal& formateur = tampons.Lecteur(octets, contexte);
+  if (FEncodageLu != TEncoding::UTF8()) formateur.SetEncodage(FEncodageLu);
+  article->Lire(formateur);
+  if (tampons.FluxLu().GetPosition() != tampons.FluxLu().GetSize())
     throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));
   FArticle = std::move(article);
   return FArticle.get();

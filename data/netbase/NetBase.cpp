@@ -107,14 +107,14 @@ void TNetBase::AjouterNetDonnee(TObjetPossede<TCustomNetDonnee> AItem) {
 }
 
 TCustomNetDonnee* TNetBase::ChercherNetDonnee(StringView ANom) const {
-  String traduit;
-  if (FTraducteurNoms != nullptr) {
-    traduit = FTraducteurNoms->TraduireNomNetDonnee(String(ANom), FVersionFichierLu);
-    ANom = traduit;
-  }
-  for (const auto& donnee : FDonnees)
-    if (donnee->GetNom() == ANom) return donnee.get();
-  return nullptr;
+  const auto chercher = [this](StringView ANomCherche) -> TCustomNetDonnee* {
+    for (const auto& donnee : FDonnees)
+      if (donnee->GetNom() == ANomCherche) return donnee.get();
+    return nullptr;
+  };
+  if (FTraducteurNoms == nullptr) return chercher(ANom);
+  const String traduit = FTraducteurNoms->TraduireNomNetDonnee(String(ANom), FVersionFichierLu);
+  return chercher(traduit);
 }
 
 void TNetBase::PreparerTablesVides() {

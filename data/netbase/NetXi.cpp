@@ -12,6 +12,7 @@
 #include "data/tables/IndexXi.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/Format.h"
+#include "framework/base/TranstypageMemorise.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/objets/DictionnaireExtensions.h"
@@ -587,7 +588,7 @@ IPtr<IResultat> TNetXi::AppliquerCommandeSuppression(std::span<const uint32_t> A
 }
 
 IPtr<IResultat> TNetXi::TraiterCommande(TCommandeModification& ACommande) {
-  if (auto* article = dynamic_cast<TCommandeModificationArticleElementaire*>(&ACommande)) {
+  if (auto* article = TranstyperMemorise<TCommandeModificationArticleElementaire>(&ACommande)) {
     TArticleNetXiSerialise* contenu = article->GetArticle();
     if (contenu == nullptr) throw EArgumentException(ChargerChaineRessource(CommandesArticlesNetXi_RS_SansArticle));
     return AppliquerCommandeArticle(contenu->GetEnregistrement(), article->GetCreation(), contenu->GetIdent());

@@ -5,6 +5,7 @@
 
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/base/TranstypageMemorise.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
@@ -341,15 +342,22 @@ TObject* TCustomFormateur::InstancierDepuisFlux(TClasse AClasseAttendue) {
   TSectionMetaInfo section;
   IPtr<IMetaInfo> entree = LireMetaInfo();
   if (!entree) return nullptr;
-  if (AClasseAttendue != nullptr) {
-    IPtr<IMetaInfoClasse> classe;
-    if (!Supports<IMetaInfoClasse>(entree, classe) || !classe->GetClasse()->InheritsFrom(AClasseAttendue))
-      throw EInvalidCast(Format(CustomFormateur_RS_ClasseInattendue_SS, entree->GetNom(), AClasseAttendue->ClassName()));
+  // The entry met last, checked against the same class, is not checked
+  // again: its class and its interfaces do not change.
+  if (entree != FEntreeInstanciee || AClasseAttendue != FClasseVerifiee) {
+    if (AClasseAttendue != nullptr) {
+      IPtr<IMetaInfoClasse> classe;
+      if (!Supports<IMetaInfoClasse>(entree, classe) || !classe->GetClasse()->InheritsFrom(AClasseAttendue))
+        throw EInvalidCast(Format(CustomFormateur_RS_ClasseInattendue_SS, entree->GetNom(), AClasseAttendue->ClassName()));
+    }
+    IPtr<IInstanciateur> instanciateur;
+    if (!Supports<IInstanciateur>(entree, instanciateur))
+      throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, entree->GetNom()));
+    FEntreeInstanciee = std::move(entree);
+    FClasseVerifiee = AClasseAttendue;
+    FInstanciateur = std::move(instanciateur);
   }
-  IPtr<IInstanciateur> instanciateur;
-  if (!Supports<IInstanciateur>(entree, instanciateur))
-    throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, entree->GetNom()));
-  TObject* instance = instanciateur->Instancier();
+  TObject* instance = FInstanciateur->Instancier();
   if (instance == nullptr) throw Exception(ChargerChaineRessource(CustomFormateur_RS_ObjetsInterfacablesSeulement));
   return instance;
 }
@@ -384,7 +392,7 @@ IPtr<IInterface> TCustomFormateur::LireObjetAttendu(TypeClasseFormatSerialisatio
   if (instance != nullptr) {
     // Only counted objects can be handed out by interface: anything else
     // would have no owner to free it.
-    auto* objet = dynamic_cast<TObjetInterfacable*>(instance);
+    auto* objet = TranstyperMemorise<TObjetInterfacable>(instance);
     if (objet == nullptr) {
       IPtr<IInterface> aucune;
       LibererInstance(instance, aucune);

@@ -166,6 +166,12 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   const TEncoding* FEncodage;
   IPtr<IContexteSerialisation> FContexteDetenu;  // nil while borrowed
   IContexteSerialisation* FContexte = nullptr;
+  // The entry the last instance was made from, held, with the class it was
+  // checked against and its instantiator: a stream of records of one class
+  // (a journal) checks and queries it once.
+  IPtr<IMetaInfo> FEntreeInstanciee;
+  TClasse FClasseVerifiee = nullptr;
+  IPtr<IInstanciateur> FInstanciateur;
 };
 
 }  // namespace ql

@@ -69,6 +69,36 @@ TEST(NetFormatter, CommandsAreWrittenUnderTheirAliasAndReadBackByIt) {
   EXPECT_EQ(lecture.GetPosition(), lecture.GetSize());
 }
 
+// Names met before are recognised by their bytes: commands of two classes
+// in turn each come back as their own class.
+TEST(NetFormatter, CommandsOfClassesInTurnComeBackAsTheirOwnClass) {
+  auto item = CreerPossede<TNetDonneeNotification>(nullptr, nullptr);
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  contexte->SetInterface(kNomContexteNetBase, Creer<TListeNotifications>(item.get()));
+  TCommandeNotification notification(item.get(), TGUID{}, 3, {}, {}, 0x10, {}, 0);
+  TCommandeModificationParametreBase parametre(item.get(), u"P", 2, {});
+  TMemoryStream flux;
+  TNetFormatter ecrivain(flux, contexte);
+  for (int i = 0; i < 3; ++i) {
+    ecrivain.EcrireCommande(notification);
+    ecrivain.EcrireCommande(parametre);
+  }
+  const TOctets octets(flux.Memory(), flux.Memory() + flux.GetSize());
+  TFluxLectureOctets lecture(octets.data(), static_cast<int64_t>(octets.size()));
+  TNetFormatter lecteur(lecture, contexte);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const IPtr<TCommandeModification> lue = lecteur.LireCommandeSuivante();
+    ASSERT_TRUE(lue);
+    if (i % 2 == 0)
+      EXPECT_NE(dynamic_cast<TCommandeNotification*>(lue.Get()), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<TCommandeModificationParametreBase*>(lue.Get()), nullptr);
+    EXPECT_EQ(lue->GetNetDonnee(), item.get());
+  }
+  EXPECT_EQ(lecture.GetPosition(), lecture.GetSize());
+}
+
 TEST(NetFormatter, BytesThatAreNotACommandAreRefused) {
   auto item = CreerPossede<TNetDonneeNotification>(nullptr, nullptr);
   TCommandeNotification commande(item.get(), TGUID{}, 3, {}, {}, 0x10, {}, 0);

@@ -1263,6 +1263,37 @@ TEST(NetXi, ArticleCommandsAliveTogetherKeepTheirOwnRecords) {
   EXPECT_EQ(Noms(*copie.Table), (std::vector<String>{u"Bob", u"Carole Lefebvre-Dupont"}));
 }
 
+// An article command written in another encoding than UTF-8 reads back its
+// texts in it, and one read after it in UTF-8 in UTF-8.
+TEST(NetXi, ArticleCommandsReadBackInTheEncodingTheyWereWrittenIn) {
+  TBanc source;
+  source.Journaliser();
+  source.CreerUtil(u"Zoé");
+  const uint32_t numero = source.Table->ChercherNumeroParIdent(1);
+  TBanc copie;
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  contexte->SetInterface(kNomContexteNetBase, copie.NetBase);
+  const auto nomDe = [](TCommandeModification& ACommande) {
+    TArticleNetXiSerialise* article = dynamic_cast<TCommandeModificationArticleElementaire&>(ACommande).GetArticle();
+    return static_cast<const TUtilNet*>(article->GetEnregistrement()->GetAdresseValeur())->Nom;
+  };
+  for (const TEncoding* encodage : {TEncoding::Unicode(), TEncoding::UTF8(), TEncoding::Unicode()}) {
+    SCOPED_TRACE(encodage->CodePage());
+    const IPtr<TCommandeModificationArticleElementaire> faite =
+        Creer<TCommandeModificationArticleElementaire>(source.Corps.get(), numero, false);
+    TMemoryStream flux;
+    TNetFormatter ecrivain(flux, contexte);
+    ecrivain.SetEncodage(encodage);
+    ecrivain.EcrireCommande(*faite);
+    flux.SetPosition(0);
+    TNetFormatter lecteur(flux, contexte);
+    lecteur.SetEncodage(encodage);
+    const IPtr<TCommandeModification> lue = lecteur.LireCommandeSuivante();
+    ASSERT_TRUE(lue);
+    EXPECT_EQ(nomDe(*lue), u"Zoé");
+  }
+}
+
 constexpr char kVariableJournal[] = "QL_TEST_JOURNAL_NETXI";
 
 // In another process: a copy whose numbers differ plays the commands of the

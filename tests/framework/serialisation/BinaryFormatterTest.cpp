@@ -6,6 +6,7 @@
 
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/parametres/ParametreInteger.h"
+#include "framework/serialisation/parametres/ParametreString.h"
 #include "tests/commun/FluxPlein.h"
 #include "tests/commun/MessageLeve.h"
 
@@ -308,6 +309,26 @@ TEST_F(BinaryFormatter, ObjectReadingErrors) {
   // An entry that is not a class's has no instantiator either.
   EXPECT_EQ(MessageLeve([&] { Lecteur(nom("IFSTout"))->LireObjet(TFSTout::Classe()); }),
             u"Pas d'instanciateur pour les méta-informations de nom IFSTout");
+}
+
+// One reader meeting the same class again checks it against each expected
+// class it is asked for, whatever it was checked against before.
+TEST_F(BinaryFormatter, EachObjectReadIsCheckedAgainstItsExpectedClass) {
+  IPtr<IBinaryFormatter> f = Ecrivain();
+  for (int32_t valeur : {1, 2, 3, 4}) {
+    IPtr<TParametreInteger> parametre = Creer<TParametreInteger>(u"X", valeur, true);
+    f->EcrireObjet(IPtr<IInterface>(static_cast<IFSTout*>(parametre.Get())), TFSTout::Classe());
+  }
+  IPtr<IBinaryFormatter> l = Lecteur(Octets(f));
+  auto valeurLue = [&](TClasse AAttendue) {
+    return dynamic_cast<TParametreInteger&>(*l->LireObjet(TFSTout::Classe(), AAttendue)).GetValeur();
+  };
+  EXPECT_EQ(valeurLue(TParametreInteger::ClassInfo()), 1);
+  EXPECT_EQ(valeurLue(TParametreInteger::ClassInfo()), 2);
+  EXPECT_THROW(l->LireObjet(TFSTout::Classe(), TParametreString::ClassInfo()), EInvalidCast);
+  l->GetFlux()->SetPosition(0);
+  EXPECT_EQ(valeurLue(nullptr), 1);
+  EXPECT_THROW(l->LireObjet(TFSTout::Classe(), TParametreString::ClassInfo()), EInvalidCast);
 }
 
 // ---- Hostile data: lengths and counts are checked before allocation ----
