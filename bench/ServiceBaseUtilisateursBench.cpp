@@ -3,6 +3,7 @@
 // users in a user base on its file (created once, fixed keys), its
 // notification proxies declared as the controller declares them, its
 // commands journalled and broadcast, the resynchronisation announcements on.
+// The goal: the service call at most twice SQLite's time.
 // - Service_ModifierCivilite: the test service's ModifierCivilite
 //   (tests/controller/servicesuti/ServiceDeTestBaseUTI.h) called through the
 //   generic proxy received over the in-process connection, under a session

@@ -254,7 +254,10 @@ void TNetXi::EnregistrementNetArticle(uint32_t ANumero, uint32_t& AIdent, TConte
   AIdent = 0;
   const void* contenu = ANumero != 0 && FTable != nullptr ? FTable->GetContenuArticle(ANumero) : nullptr;
   if (contenu == nullptr) return;
-  if (IPtr<IResultat> erreur = SerialiserArticle(contenu, ANet, 0, ANumero)) erreur->CreerException()->Lever();
+  // The record is already clear (PrendreEnregistrementNetCommande's): it
+  // is converted into without being cleared again.
+  if (IPtr<IResultat> erreur = ConvertirArticleEnNet(contenu, ANet->GetAdresseValeur(), 0, ANumero))
+    erreur->CreerException()->Lever();
   AIdent = FTable->GetIdent(ANumero);
 }
 

@@ -203,9 +203,10 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // filled from outside bytes, holds neither 0 nor 1.
   void VerifierBooleensNet(const TConteneurParametre* ANet);
   virtual void EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet);
-  // Converts article ANumero into ANet and gives its Ident; Ident 0 and ANet
-  // untouched when the article does not exist. A conversion error is raised
-  // as its exception.
+  // Converts article ANumero into ANet, a cleared net record (as
+  // PrendreEnregistrementNetCommande gives), and gives its Ident; Ident 0
+  // and ANet untouched when the article does not exist. A conversion error
+  // is raised as its exception.
   void EnregistrementNetArticle(uint32_t ANumero, uint32_t& AIdent, TConteneurParametre* ANet);
   // A cleared net record for a command's article, given back with
   // RendreEnregistrementNetCommande: the one given back last is kept for the

@@ -1,5 +1,7 @@
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 
+#include <utility>
+
 #include "data/bases/DeclProxyNotifBaseXi.h"
 #include "data/netbase/I_NotifieurCSCommandesModifications.h"
 #include "data/netbase/NetBase.h"
@@ -10,9 +12,7 @@ namespace ql {
 namespace {
 
 bool ProxyNotifieurCommandesDeclare(const TGestionnaireInvocateursMultiplesCS& AGestionnaire) {
-  for (const IPtr<IProxyServiceInvocable>& proxy : AGestionnaire.TableauProxies(-1))
-    if (proxy->GetGuidService() == INotifieurCSCommandesModifications::IID) return true;
-  return false;
+  return AGestionnaire.ProxyDeclare(INotifieurCSCommandesModifications::IID);
 }
 
 }  // namespace
@@ -25,9 +25,17 @@ void TNotifiantCommandesModificationsNotificationsCS::NotifierCommandes(std::vec
   for (const TypeCommandeSerialisee& commande : ACommandes)
     if (commande.Actions.Contient(ACS_DiffusionClient)) taille += commande.Flux.size();
   std::vector<uint8_t> flux;
-  flux.reserve(taille);
   for (TypeCommandeSerialisee& commande : ACommandes) {
-    if (commande.Actions.Contient(ACS_DiffusionClient)) flux.insert(flux.end(), commande.Flux.begin(), commande.Flux.end());
+    if (commande.Actions.Contient(ACS_DiffusionClient)) {
+      // The bytes of the one command that holds them all are taken as
+      // they are, the others joined after one another.
+      if (flux.empty() && commande.Flux.size() == taille) {
+        flux = std::move(commande.Flux);
+      } else {
+        flux.reserve(taille);
+        flux.insert(flux.end(), commande.Flux.begin(), commande.Flux.end());
+      }
+    }
     std::vector<uint8_t>().swap(commande.Flux);
   }
   FGestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()

@@ -1,5 +1,7 @@
 #include "controller/baseutilisateurs/fichier/NetServeursGroupesBU.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <utility>
@@ -7,6 +9,7 @@
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/fichier/InstanciationCorpsUTI.h"
 #include "framework/base/Format.h"
+#include "framework/serialisation/I_BinaryFormatter.h"
 
 namespace ql {
 
@@ -186,15 +189,50 @@ void TNetCorpsServeursBU::EcrireEtats(IFormatter& AFormateur) {
   EcrireMotsControle(AFormateur);
   const auto* table = static_cast<const TXiClientServeur<TArticle>*>(GetTable());
   if (table == nullptr) return;
-  for (const uint32_t numero : table->GetNumerosArticles()) {
-    const TArticle article = table->GetArticle(numero);
-    const auto etat = static_cast<int32_t>(article.Etat);
-    if (etat < 0 || etat > static_cast<int32_t>(ES_EnService))
-      throw Exception(Format(NetServeursGroupesBU_RS_EtatServeurInvalide, etat));
-    AFormateur.EcrireCardinal(article.Ident);
-    AFormateur.EcrireInteger(etat);
-    AFormateur.EcrireBuffer(&article.UtilisePar, sizeof(TGUID));
+  // Each article read where the table keeps it, in number order (the
+  // slots' order), its state checked.
+  const auto pourChaqueEtat = [table](auto AEcrire) {
+    const int32_t positions = table->NbPositions();
+    for (int32_t position = 1; position <= positions; ++position) {
+      const TArticleXi_* objet = table->ArticleEnPosition(position);
+      if (objet == nullptr) continue;
+      const auto& article = *static_cast<const TArticle*>(objet->Contenu());
+      const auto etat = static_cast<int32_t>(article.Etat);
+      if (etat < 0 || etat > static_cast<int32_t>(ES_EnService))
+        throw Exception(Format(NetServeursGroupesBU_RS_EtatServeurInvalide, etat));
+      AEcrire(article, etat);
+    }
+  };
+  if (dynamic_cast<IBinaryFormatter*>(&AFormateur) == nullptr) {
+    pourChaqueEtat([&](const TArticle& AArticle, int32_t AEtat) {
+      AFormateur.EcrireCardinal(AArticle.Ident);
+      AFormateur.EcrireInteger(AEtat);
+      AFormateur.EcrireBuffer(&AArticle.UtilisePar, sizeof(TGUID));
+    });
+    return;
   }
+  // The binary form is the values' bytes one after another: the entries
+  // are laid out in a block on the stack and written a block at a time,
+  // the stream's room made for all of them first.
+  struct TEntreeEtat {
+    uint32_t Ident;
+    int32_t Etat;
+    TGUID UtilisePar;
+  };
+  static_assert(sizeof(TEntreeEtat) == sizeof(uint32_t) + sizeof(int32_t) + sizeof(TGUID));
+  if (TStream* flux = AFormateur.GetFlux())
+    flux->AjusterCapacite(std::max(flux->GetPosition(), flux->GetSize()) +
+                          static_cast<int64_t>(table->GetNbArticles()) * static_cast<int64_t>(sizeof(TEntreeEtat)));
+  constexpr size_t kEntreesParBloc = 64;
+  std::array<TEntreeEtat, kEntreesParBloc> bloc;
+  size_t nombre = 0;
+  pourChaqueEtat([&](const TArticle& AArticle, int32_t AEtat) {
+    bloc[nombre] = {AArticle.Ident, AEtat, AArticle.UtilisePar};
+    if (++nombre < kEntreesParBloc) return;
+    AFormateur.EcrireOctetsBruts(bloc.data(), static_cast<int64_t>(sizeof bloc));
+    nombre = 0;
+  });
+  if (nombre > 0) AFormateur.EcrireOctetsBruts(bloc.data(), static_cast<int64_t>(nombre * sizeof(TEntreeEtat)));
 }
 
 template <class TArticle>

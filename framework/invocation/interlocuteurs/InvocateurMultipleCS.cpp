@@ -54,6 +54,10 @@ std::vector<IPtr<IProxyServiceInvocable>> TGestionnaireInvocateursMultiplesCS::T
   return FListeProxies.TableauProxies(static_cast<uint32_t>(ATypeDeClient));
 }
 
+bool TGestionnaireInvocateursMultiplesCS::ProxyDeclare(const TGUID& AGuidService) const {
+  return FListeProxies.ProxyOffertA(AGuidService, static_cast<uint32_t>(-1)) != nullptr;
+}
+
 std::vector<uint8_t> TGestionnaireInvocateursMultiplesCS::InvoquerService(
     const TGUID& AGuidService, int32_t AIndiceMethode, const std::vector<uint8_t>& AParametres,
     const std::vector<uint8_t>& ADonneesAnnexes, const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,

@@ -51,6 +51,9 @@ class TGestionnaireInvocateursMultiplesCS : public TGestionnaireInvocateursMulti
   // The proxies serving the client kind ATypeDeClient (a mask; -1 for all),
   // in the order they were added.
   std::vector<IPtr<IProxyServiceInvocable>> TableauProxies(int32_t ATypeDeClient) const;
+  // Whether TableauProxies(-1) holds the proxy of AGuidService, found by its
+  // GUID without making the array.
+  [[nodiscard]] bool ProxyDeclare(const TGUID& AGuidService) const;
 
   // A notification received from a remote program: method AIndiceMethode of
   // the service AGuidService with its serialized parameters, run on the

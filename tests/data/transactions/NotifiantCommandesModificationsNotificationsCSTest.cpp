@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <span>
 
@@ -79,6 +80,10 @@ TEST_F(NotifiantCommandesModificationsNotificationsCS, PacksTheBroadcastCommands
       {{Commande({1, 2}, true), Commande({3}, false), Commande({4, 5, 6}, true)}, {1, 2, 4, 5, 6}},
       {{Commande({7, 8}, false), Commande({9}, false)}, {}},  // none broadcast: still notified, empty
       {{}, {}},
+      // One broadcast command holding every byte, beside others: its bytes
+      // as they are.
+      {{Commande({3}, false), Commande({4, 5, 6}, true), Commande({}, true)}, {4, 5, 6}},
+      {{Commande({1, 2}, true)}, {1, 2}},
   };
   for (const TCas& c : cas) {
     std::vector<TypeCommandeSerialisee> commandes = c.Commandes;
@@ -88,10 +93,10 @@ TEST_F(NotifiantCommandesModificationsNotificationsCS, PacksTheBroadcastCommands
     EXPECT_EQ(FAbonne->Source, kSource);
     for (const TypeCommandeSerialisee& commande : commandes) EXPECT_TRUE(commande.Flux.empty());
   }
-  EXPECT_EQ(FAbonne->Recus.size(), 3u);
+  EXPECT_EQ(FAbonne->Recus.size(), std::size(cas));
   // Each broadcast leaves through the declared proxy as a notification
   // that only command targets may receive.
-  EXPECT_EQ(FInvocateur->Autorisations, std::vector<uint32_t>(3, 0x40100u));
+  EXPECT_EQ(FInvocateur->Autorisations, std::vector<uint32_t>(std::size(cas), 0x40100u));
 }
 
 TEST_F(NotifiantCommandesModificationsNotificationsCS, WithoutTheDeclaredProxyRaisesAndSendsNothing) {

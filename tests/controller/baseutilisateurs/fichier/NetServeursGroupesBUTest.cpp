@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -9,8 +10,10 @@
 
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
+#include "framework/serialisation/formateurs/FormateurTexte.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -673,6 +676,67 @@ TEST(NetServeursGroupesBU, AWrongCheckWordCountOrStateStopsTheStatesRead) {
   }
   // A stream that ends inside a record raises.
   EXPECT_NE(base.Lire(TOctets(bon.begin(), bon.begin() + 20)), String());
+}
+
+// More servers than one block of entries, with deleted ones between them,
+// after bytes the stream already holds: every live server once, in number
+// order, in the binary form; a text formatter gets each value as its own.
+TEST(NetServeursGroupesBU, ManyServersStatesGoOutInNumberOrderPastDeletedOnesInEitherForm) {
+  const TBaseLue base({10, 0, 0, 1});
+  auto* serveurs = base.Base().GetTable<TXiServeurDonnees>();
+  std::vector<uint32_t> numeros;
+  for (int32_t i = 1; i <= 150; ++i) numeros.push_back(CreerServeurDonnees(base.Base(), Format(u"S%d", i)));
+  const std::vector<uint32_t> supprimes = {numeros[2], numeros[63], numeros[64], numeros[149]};
+  ASSERT_TRUE(serveurs->SupprimerArticles(supprimes));
+  std::vector<uint32_t> vivants;
+  for (const uint32_t numero : numeros) {
+    if (std::find(supprimes.begin(), supprimes.end(), numero) != supprimes.end()) continue;
+    vivants.push_back(numero);
+    if (numero % 3 != 0) continue;
+    TypeServeurDonnees serveur = serveurs->GetArticle(numero);
+    serveur.Etat = numero % 2 == 0 ? ES_EnService : ES_Lance;
+    serveur.UtilisePar.D1 = 0xC0DE0000 + numero;
+    serveur.UtilisePar.D4[7] = static_cast<uint8_t>(numero);
+    ASSERT_TRUE(serveurs->RemplacerArticle(numero, &serveur));
+  }
+  TNetCorpsServeursBU& donnees = dynamic_cast<TNetCorpsServeursBU&>(*base.Corps(u"ServeurDonnees"));
+  TNetCorpsServeursBU& secondaires = dynamic_cast<TNetCorpsServeursBU&>(*base.Corps(u"ServeurSecondaire"));
+
+  TOctetsManuels attendu;
+  attendu.U8(0xEE).U8(0xEF).U8(0xF0);
+  attendu.U32(0x01020304).U32(static_cast<uint32_t>(vivants.size()));
+  for (const uint32_t numero : vivants) {
+    const TypeServeurDonnees serveur = serveurs->GetArticle(numero);
+    attendu.U32(serveur.Ident).U32(static_cast<uint32_t>(serveur.Etat)).Guid(serveur.UtilisePar);
+  }
+  attendu.U32(0x01020304).U32(0);
+  TMemoryStream flux;
+  const IPtr<IContexteSerialisation> contexte;
+  {
+    TFormateurBinaireLocal formateur(flux, contexte);
+    formateur.EcrireBuffer(attendu.Octets.data(), 3);
+    donnees.EcrireEtatsServeurs(formateur);
+    secondaires.EcrireEtatsServeurs(formateur);
+  }
+  EXPECT_EQ(flux.Bytes(), attendu.Octets);
+
+  TMemoryStream texte;
+  TMemoryStream texteAttendu;
+  {
+    const auto formateur = Creer<TFormateurTexte>(TEncoding::UTF8(), &texte, false, u"", u"  ");
+    donnees.EcrireEtatsServeurs(*formateur);
+    const auto reference = Creer<TFormateurTexte>(TEncoding::UTF8(), &texteAttendu, false, u"", u"  ");
+    reference->EcrireInteger(0x01020304);
+    reference->EcrireInteger(static_cast<int32_t>(vivants.size()));
+    for (const uint32_t numero : vivants) {
+      const TypeServeurDonnees serveur = serveurs->GetArticle(numero);
+      reference->EcrireCardinal(serveur.Ident);
+      reference->EcrireInteger(static_cast<int32_t>(serveur.Etat));
+      reference->EcrireBuffer(&serveur.UtilisePar, sizeof(TGUID));
+    }
+  }
+  EXPECT_GT(texte.GetSize(), 0);
+  EXPECT_EQ(texte.Bytes(), texteAttendu.Bytes());
 }
 
 }  // namespace
