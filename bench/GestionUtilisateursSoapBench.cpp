@@ -1,7 +1,11 @@
-// Peer: a raw HTTP SOAP server in Python's standard library alone
-// (bench/pairs/serveur_soap_infos_utilisateurs.py: http.server and
-// xml.etree.ElementTree, no SOAP stack), serving the same records, measured
-// in the same run by the same client.
+// Peer: nginx (nginx-light, one worker process) serving the same bytes,
+// the answer of the port written to a file it answers every POST with, in
+// the same run by the same client; the goal is at least 0.6 of nginx at
+// 1 000 users. A second peer, a raw HTTP SOAP server in Python's standard
+// library alone (bench/pairs/serveur_soap_infos_utilisateurs.py:
+// http.server and xml.etree.ElementTree, no SOAP stack), parses the same
+// request, looks each ident up in a dictionary and builds and serialises
+// the same answer document.
 //
 // GetInfosUtilisateurs of the port GestionUtilisateurs for N users per call
 // (1 000 and 2 000), over HTTP on 127.0.0.1 through the controller's
@@ -10,16 +14,18 @@
 // access check, the SOAP handler (envelope checked against the port's
 // schema), the run time's decoding, the port's lookups (ident to number,
 // record, enciphered mail address deciphered, connected or not) and the
-// encoding of the answer. The peer parses the same request, looks each
-// ident up in a dictionary and builds and serialises the same answer
-// document. The client is libcurl, one call after the other on one
-// kept-alive connection, from a thread of its own.
+// encoding of the answer. The client is libcurl, one call after the other
+// on one kept-alive connection, from a thread of its own.
 //
-// Counters: appels_s (ours), pair_appels_s (the peer's), rapport (ours /
-// the peer's); table_s, the same N records read straight from the users
-// table in the process (GetArticle, mail address deciphered), and
-// rapport_table (ours / table): what the call costs over reading the data.
-// Without python3 the bench is skipped.
+// Counters: appels_s (ours), nginx_appels_s, rapport (ours / nginx);
+// python_appels_s and rapport_python (ours / Python's); table_s, the same
+// N records read straight from the users table in the process (GetArticle,
+// mail address deciphered), and rapport_table (ours / table): what the call
+// costs over reading the data. Without nginx or python3 the bench is
+// skipped.
+// Run on two cores (the client thread and the server, nginx's worker in
+// its turn): taskset -c 4,5 GestionUtilisateursSoapBench
+//   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <unistd.h>
@@ -31,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <thread>
@@ -56,6 +63,7 @@
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
+#include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "web/http/ServeurConnexionHttp.h"
 #include "web/http/soap/GenerationWsdl.h"
 #include "web/http/soap/InvocateurSoap.h"
@@ -66,6 +74,7 @@ namespace ql::mesure_GestionUtilisateursSoap {
 namespace {
 
 constexpr char kPython[] = "/usr/bin/python3";
+constexpr char kNginx[] = "/usr/sbin/nginx";
 constexpr char kRacine[] = "/kx/administration/controleur";
 // Calls measured on each side.
 constexpr int kAppels = 20;
@@ -145,12 +154,8 @@ class TBancGestionUtilisateurs {
 
     FParametres->AjouterPersistance(Creer<TPersistanceParametresApplicatif>(
         Utf8VersString((FDossier.Chemin() / "castellan.xcfg").string()), nullptr, u"1.0", NDS_Application));
-    FExtensions.AjouterExtension(IGestionBaseUtilisateurs::IID, FSessions.GestionBase);
-    FExtensions.AjouterExtension(IAdminJournalEvenement::IID, FJournal);
-    FExtensions.AjouterExtension(IGestionNetBaseUtilisateurs::IID, FSessions.GestionBase);
-    FExtensions.AjouterExtension(IGestionEnvoiMail::IID, FMail);
-    FExtensions.AjouterExtension(IGestionSessionsUtilisateurs::IID, FSessions.Gestion);
-    FExtensions.AjouterExtension(IListePersistanceParametresApplicatif::IID, FParametres);
+    test::AjouterComposantsGestionUtilisateurs(FExtensions, FSessions, FSessions.GestionBase, FJournal, FMail,
+                                               FParametres);
     for (const TypeServiceSoapControleur& service : ServicesSoapControleur())
       if (service.NomPort == u"GestionUtilisateurs") FServices.push_back(service);
     RecenserServicesSoap(FServices, {kEspaceDeNomsServicesSoap, kPrefixeActionSoapServices,
@@ -246,8 +251,89 @@ class TBancGestionUtilisateurs {
   std::string FRequete;
 };
 
-void GetInfosUtilisateursContrePython(benchmark::State& AEtat) {
-  if (::access(kPython, X_OK) != 0) return AEtat.SkipWithError("python3 missing");
+// A folder of the system's temporary folder that nginx's worker (another
+// user when the bench runs as root) can read, removed with its content.
+class TDossierNginx {
+ public:
+  TDossierNginx() {
+    std::random_device alea;
+    FChemin = std::filesystem::temp_directory_path() / ("ql-bench-soap-" + std::to_string(alea()));
+    std::filesystem::create_directory(FChemin);
+    std::filesystem::permissions(FChemin, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::group_exec |
+                                              std::filesystem::perms::others_read |
+                                              std::filesystem::perms::others_exec);
+  }
+  ~TDossierNginx() {
+    std::error_code ignore;
+    std::filesystem::remove_all(FChemin, ignore);
+  }
+  TDossierNginx(const TDossierNginx&) = delete;
+  TDossierNginx& operator=(const TDossierNginx&) = delete;
+  const std::filesystem::path& Chemin() const { return FChemin; }
+
+ private:
+  std::filesystem::path FChemin;
+};
+
+// nginx, one worker, answering every POST of "/GestionUtilisateurs" with
+// the bytes of AReponse (the static handler refuses POST: the refusal is
+// turned into the file, served as to a GET); its calls a second.
+double MesurerNginx(const std::string& ARequete, const std::vector<std::string>& AEntetes,
+                    const std::string& AReponse, std::string& AReponseNginx) {
+  TDossierNginx dossier;
+  std::ofstream(dossier.Chemin() / "GestionUtilisateurs", std::ios::binary) << AReponse;
+  std::filesystem::permissions(dossier.Chemin() / "GestionUtilisateurs", std::filesystem::perms::owner_read |
+                                                                             std::filesystem::perms::owner_write |
+                                                                             std::filesystem::perms::group_read |
+                                                                             std::filesystem::perms::others_read);
+  const uint16_t port = test::PortLibreDeTest();
+  const std::string journal = (dossier.Chemin() / "erreurs.log").string();
+  std::ofstream(dossier.Chemin() / "nginx.conf")
+      << "worker_processes 1;\ndaemon off;\npid " << (dossier.Chemin() / "nginx.pid").string()
+      << ";\nerror_log " << journal << ";\nevents {}\nhttp {\n  access_log off;\n"
+      << "  client_body_buffer_size 1m;\n  keepalive_requests 100000;\n"
+      << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << dossier.Chemin().string()
+      << ";\n    default_type application/soap+xml;\n    error_page 405 =200 $uri;\n  }\n}\n";
+  platform::TProcessusEnfant processus(kNginx, {"nginx", "-c", (dossier.Chemin() / "nginx.conf").string(), "-p",
+                                                dossier.Chemin().string(), "-e", journal});
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/GestionUtilisateurs";
+  // Ready once it answers.
+  std::string essai;
+  for (int i = 0; i < 100 && MesurerAppels(url, ARequete, AEntetes, 1, essai, [] {}) <= 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const double appelsS = MesurerAppels(url, ARequete, AEntetes, kAppels, AReponseNginx,
+                                       [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+  processus.Tuer();
+  return appelsS;
+}
+
+// The Python peer over the request and the answer given; its calls a
+// second.
+double MesurerPython(const TBancGestionUtilisateurs& ABanc, const std::string& AReponse,
+                     std::string& AReponsePython) {
+  const std::filesystem::path requete = ABanc.Dossier() / "requete.xml";
+  const std::filesystem::path modele = ABanc.Dossier() / "reponse.xml";
+  std::ofstream(requete, std::ios::binary) << ABanc.Requete();
+  std::ofstream(modele, std::ios::binary) << AReponse;
+  const std::filesystem::path script =
+      std::filesystem::path(__FILE__).parent_path() / "pairs" / "serveur_soap_infos_utilisateurs.py";
+  platform::TProcessusEnfant pair(kPython, {"python3", script.string(), requete.string(), modele.string()}, true);
+  const std::optional<std::string> annonce = pair.LireLigne();
+  if (!annonce || !annonce->starts_with("PORT ")) return 0;
+  const std::string racinePair = "http://127.0.0.1:" + annonce->substr(5);
+  const double pairS = MesurerAppels(racinePair + "/GestionUtilisateurs", ABanc.Requete(), ABanc.Entetes(), kAppels,
+                                     AReponsePython,
+                                     [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+  std::string fin;
+  static_cast<void>(MesurerAppels(racinePair + "/fin", "", {}, 1, fin, [] {}));
+  static_cast<void>(pair.Attendre());
+  return pairS;
+}
+
+void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
+  if (::access(kPython, X_OK) != 0 || ::access(kNginx, X_OK) != 0)
+    return AEtat.SkipWithError("python3 or nginx missing (scripts/installer-dependances.sh)");
   TBancGestionUtilisateurs banc(static_cast<int>(AEtat.range(0)));
   for (auto _ : AEtat) {
     std::string reponse;
@@ -255,24 +341,13 @@ void GetInfosUtilisateursContrePython(benchmark::State& AEtat) {
                                       [] { static_cast<void>(TServicesApplication::Invoquer(dsiIdle)); });
     if (nous <= 0) return AEtat.SkipWithError(("the port failed: " + reponse.substr(0, 500)).c_str());
 
-    // The peer, over the request and the answer just exchanged.
-    const std::filesystem::path requete = banc.Dossier() / "requete.xml";
-    const std::filesystem::path modele = banc.Dossier() / "reponse.xml";
-    std::ofstream(requete, std::ios::binary) << banc.Requete();
-    std::ofstream(modele, std::ios::binary) << reponse;
-    const std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path() / "pairs" / "serveur_soap_infos_utilisateurs.py";
-    platform::TProcessusEnfant pair(kPython, {"python3", script.string(), requete.string(), modele.string()}, true);
-    const std::optional<std::string> annonce = pair.LireLigne();
-    if (!annonce || !annonce->starts_with("PORT ")) return AEtat.SkipWithError("the peer did not start");
-    const std::string racinePair = "http://127.0.0.1:" + annonce->substr(5);
-    std::string reponsePair;
-    const double pairS = MesurerAppels(racinePair + "/GestionUtilisateurs", banc.Requete(), banc.Entetes(), kAppels,
-                                       reponsePair, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
-    std::string fin;
-    static_cast<void>(MesurerAppels(racinePair + "/fin", "", {}, 1, fin, [] {}));
-    static_cast<void>(pair.Attendre());
-    if (pairS <= 0) return AEtat.SkipWithError(("the peer failed: " + reponsePair.substr(0, 500)).c_str());
+    std::string reponseNginx;
+    const double nginxS = MesurerNginx(banc.Requete(), banc.Entetes(), reponse, reponseNginx);
+    if (nginxS <= 0 || reponseNginx != reponse) return AEtat.SkipWithError("nginx failed or answered other bytes");
+
+    std::string reponsePython;
+    const double pythonS = MesurerPython(banc, reponse, reponsePython);
+    if (pythonS <= 0) return AEtat.SkipWithError(("the peer failed: " + reponsePython.substr(0, 500)).c_str());
 
     const auto debut = std::chrono::steady_clock::now();
     size_t lus = 0;
@@ -282,15 +357,17 @@ void GetInfosUtilisateursContrePython(benchmark::State& AEtat) {
     const double tableS = kLecturesTable / duree.count();
 
     AEtat.counters["appels_s"] = nous;
-    AEtat.counters["pair_appels_s"] = pairS;
-    AEtat.counters["rapport"] = nous / pairS;
+    AEtat.counters["nginx_appels_s"] = nginxS;
+    AEtat.counters["rapport"] = nous / nginxS;
+    AEtat.counters["python_appels_s"] = pythonS;
+    AEtat.counters["rapport_python"] = nous / pythonS;
     AEtat.counters["table_s"] = tableS;
     AEtat.counters["rapport_table"] = nous / tableS;
     AEtat.counters["octets_reponse"] = static_cast<double>(reponse.size());
-    AEtat.counters["pair_octets_reponse"] = static_cast<double>(reponsePair.size());
+    AEtat.counters["python_octets_reponse"] = static_cast<double>(reponsePython.size());
   }
 }
-BENCHMARK(GetInfosUtilisateursContrePython)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetInfosUtilisateursContreNginx)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ql::mesure_GestionUtilisateursSoap

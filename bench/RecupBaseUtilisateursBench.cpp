@@ -1,8 +1,11 @@
-// The whole user base handed to a server process, against SQLite
-// serialising an in-memory database holding the same users, in the same
-// run. The base: 10,000 users (name, first name, login, functions) in a
-// user base on its file (created once, fixed keys), held by the
-// controller's user-base manager.
+// The whole user base handed to a server process after a one-user change,
+// against that change committed alone (Commit_UnUtilisateur: the change
+// encoded once into its command and journalled), in the same run; the goal
+// is Service_RecupererBaseUtilisateurs_ApresCommit at most 10 times
+// Commit_UnUtilisateur. Also against SQLite serialising an in-memory
+// database holding the same users. The base: 10,000 users (name, first
+// name, login, functions) in a user base on its file (created once, fixed
+// keys), held by the controller's user-base manager.
 // - Service_RecupererBaseUtilisateurs: RecupererBaseUtilisateurs called
 //   through the generic proxy received over the in-process connection,
 //   under a data server's session of a super-administrator: the
@@ -11,8 +14,10 @@
 //   states, the caller's target registered, the callback told back over the
 //   connection, the bytes answered and copied to the caller.
 // - Service_RecupererBaseUtilisateurs_ApresCommit: the same after a
-//   committed change of one user at each iteration (timed with it): every
-//   table's block encoded and enciphered again.
+//   committed change of one user at each iteration (timed with it): the
+//   base's block written again, the records of the articles left unchanged
+//   copied from the last write, the changed one encoded and enciphered.
+// - Commit_UnUtilisateur: the same change committed, without the call.
 // - SQLite_Serialize: sqlite3_serialize of an in-memory database holding
 //   one table of the same users (id, name, first name, login, functions),
 //   the copy freed.
@@ -167,6 +172,24 @@ void Service_RecupererBaseUtilisateurs_ApresCommit(benchmark::State& AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
+// The peer of the one above: the same one-user change committed alone, the
+// change encoded once into its command, journalled into the base's file.
+void Commit_UnUtilisateur(benchmark::State& AEtat) {
+  TRecupBench banc;
+  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(*banc.Gestion->GetNetBase());
+  TXiUtilisateur& utilisateurs = *banc.Gestion->GetBase()->GetTable<TXiUtilisateur>();
+  const uint32_t numero = utilisateurs.GetNumerosArticles().back();
+  int32_t tour = 0;
+  for (auto _ : AEtat) {
+    const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    utilisateur.Prenom = Format(u"Tour%d", ++tour);
+    utilisateurs.ModifierArticle(numero, utilisateur);
+    transaction->Commit();
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
 void VerifierSQLiteRecup(sqlite3* ABase, int ACode) {
   if (ACode != SQLITE_OK && ACode != SQLITE_DONE && ACode != SQLITE_ROW)
     throw Exception(Utf8VersString(std::string("sqlite: ") + sqlite3_errmsg(ABase)));
@@ -222,6 +245,7 @@ void SQLite_Serialize(benchmark::State& AEtat) {
 
 BENCHMARK(Service_RecupererBaseUtilisateurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(Service_RecupererBaseUtilisateurs_ApresCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(Commit_UnUtilisateur)->Unit(benchmark::kMillisecond);
 BENCHMARK(SQLite_Serialize)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,6 +29,7 @@ void TCacheFluxBaseUtilisateurs::Detacher() {
   FBloc.reset();
   TNetBase* const netBase = std::exchange(FNetBase, nullptr);
   if (netBase == nullptr) return;
+  netBase->ConserverEnregistrementsEcrits(false);
   netBase->GetGestionnaireEvenements().GetInvocateur<TEvenementTransaction>()->RetirerAbonne(
       TEvenementTransaction::De<&TCacheFluxBaseUtilisateurs::SurEvenementTransaction>(this));
   if (TBaseXi* const base = netBase->GetBase()) {
@@ -49,6 +50,13 @@ bool TCacheFluxBaseUtilisateurs::Utilisable() {
 
 TCacheFluxBaseUtilisateurs::TBloc TCacheFluxBaseUtilisateurs::Bloc() {
   return Utilisable() ? FBloc : TBloc();
+}
+
+void TCacheFluxBaseUtilisateurs::AvantEcriture() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  // The tables the base holds now (a read may have made them again) copy
+  // the records of the articles left unchanged since the last block.
+  if (FNetBase != nullptr) FNetBase->ConserverEnregistrementsEcrits(true);
 }
 
 TCacheFluxBaseUtilisateurs::TBloc TCacheFluxBaseUtilisateurs::Conserver(TypeBlocFluxBaseUtilisateurs ABloc) {

@@ -13,6 +13,10 @@
 // loading or its events are inhibited, nothing is served nor kept: the
 // content may differ from what was committed, or change unannounced. A load
 // of the base's content announces nothing: its owner calls Invalider.
+// Once a block was written (AvantEcriture), the base's tables keep each
+// article's record between full writes (TNetXi::ConserverEnregistrementsEcrits)
+// until Detacher, so that the block written again after a change encodes
+// and enciphers only the articles changed.
 // Main thread only, as the base.
 #pragma once
 
@@ -57,6 +61,9 @@ class TCacheFluxBaseUtilisateurs {
   [[nodiscard]] bool Utilisable();
   // The block kept; none when nothing is, or it may not be used now.
   [[nodiscard]] TBloc Bloc();
+  // Before a block is written: the base's tables keep their articles'
+  // records from then on.
+  void AvantEcriture();
   // Keeps ABloc when Utilisable; answers it, shared, in any case.
   TBloc Conserver(TypeBlocFluxBaseUtilisateurs ABloc);
   void Invalider() { FBloc.reset(); }

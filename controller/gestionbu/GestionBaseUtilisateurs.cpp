@@ -329,6 +329,7 @@ TCacheFluxBaseUtilisateurs::TBloc TGestionBaseUtilisateurs::BlocConserve(TNetBas
                                                                           TFichierNetBase& AFichier) {
   TCacheFluxBaseUtilisateurs::TBloc bloc = FCacheFlux.Bloc();
   if (bloc) return bloc;
+  FCacheFlux.AvantEcriture();
   TMemoryStream flux;
   TFormateurBinaireLocal formateur(flux, ANetBase.GetContexteSerialisation());
   EcrireNetBase(ANetBase, AFichier, &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);

@@ -49,6 +49,12 @@ void EcrireContenuNetBase(TStream& AContenu, IFormatter& ACible, bool AEnBloc) {
     throw EExceptionEcritureFichierPhysique(
         Creer<TErreur>(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide)));
   ACible.EcrireCardinal(static_cast<uint32_t>(taille));
+  // A content in memory is written at once, without a copy in between.
+  if (TMemoryStream* const memoire = AContenu.EnMemoire(); memoire != nullptr && taille > 0) {
+    if (TStream* const cible = ACible.GetFlux()) cible->AjusterCapacite(cible->GetPosition() + taille);
+    ACible.EcrireBuffer(memoire->Memory(), taille);
+    return;
+  }
   std::vector<uint8_t> tampon(static_cast<size_t>(std::min(taille, TFichierReseau::kTailleTamponCopie)));
   AContenu.SetPosition(0);
   for (int64_t reste = taille; reste > 0;) {
@@ -444,6 +450,9 @@ IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t A
   const String message = Format(FichierNetBase_RS_ErreurEcriture, FNomFichier);
   IPtr<IResultat> resultat;
   TMemoryStream memoire;
+  // Room for as much as the last write took, so that the content is not
+  // moved as it grows.
+  memoire.AjusterCapacite(FTailleDerniereEcriture);
   // Every write goes to memory; the kept file is put back whatever happens.
   IPtr<TFichierReseau> garde = FFichier;
   FFichier = TFichierReseau::CreateSurFlux(&memoire, false);
@@ -473,6 +482,7 @@ IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t A
       const String messageBloc = Format(FichierNetBase_RS_ErreurEcritureBloc, FNomFichier);
       for (TCustomNetDonnee* item : FNetDonnees) AjouterErreur(formateur->EcrireBlocDonnees(*item), resultat, messageBloc);
     }
+    FTailleDerniereEcriture = memoire.GetSize();
     if (ACible == nullptr) {
       try {
         garde->RemplacerContenu(memoire);

@@ -260,6 +260,8 @@ class TFichierNetBase
   bool FQueueACouper = false;
   int64_t FDebutJournalLu = -1;
   int64_t FTailleCorps = -1;
+  // The bytes the last full write took, reserved for the next.
+  int64_t FTailleDerniereEcriture = 0;
   // The open file's size before the first append since the last flush; -1
   // when nothing was appended since.
   int64_t FTailleAvantAjouts = -1;

@@ -121,6 +121,10 @@ void TNetBase::PreparerTablesVides() {
   for (TCustomNetDonnee* table : FTables) table->PreparerContenuVide();
 }
 
+void TNetBase::ConserverEnregistrementsEcrits(bool AConserver) {
+  for (TCustomNetDonnee* table : FTables) static_cast<TNetXi*>(table)->ConserverEnregistrementsEcrits(AConserver);
+}
+
 void TNetBase::ViderNetDonnees() {
   FTables.clear();
   // Each item may look its base up while it goes: forget them before freeing.

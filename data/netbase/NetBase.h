@@ -216,6 +216,9 @@ class TNetBase
   // Lets every table (the items that are TNetXi), in registration order,
   // prepare an empty content for a new base.
   void PreparerTablesVides();
+  // Every table, from now on (AConserver) or no longer, keeps the bytes of
+  // its articles between full writes (TNetXi::ConserverEnregistrementsEcrits).
+  void ConserverEnregistrementsEcrits(bool AConserver);
   // Forgets (and frees) every table and data item.
   void ViderNetDonnees();
   int32_t GetNombreNetDonnees() const { return static_cast<int32_t>(FDonnees.size()); }

@@ -1,8 +1,10 @@
 #include "data/netbase/NetXi.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <limits>
+#include <unordered_map>
 
 #include "data/bases/BaseXi.h"
 #include "data/netbase/CommandesArticlesNetXi.h"
@@ -101,6 +103,117 @@ class TPersistanceDeNetXi : public TImplemente<TObjetInterfacable, IPersistanceX
 
   TNetXi* FNetXi;
 };
+
+// ---- Records kept between full writes ----
+
+// The bytes each article's record took in the last full write, by article
+// number, and what they were written under: the ciphers (held, so that
+// another cipher is never taken for one gone) and the writer's text
+// encoding and context. Each cipher is the record's or a field's: a key
+// changed is a cipher changed.
+struct TNetXi::TEnregistrementsEcrits {
+  // Forgets an article at each change the table makes, every article at a
+  // rollback (its backups are put back without a change announced) and
+  // when the table is emptied.
+  class THook final : public THookXi {
+   public:
+    THook(TCustomXi* AXi, std::shared_ptr<TEnregistrementsEcrits> AEcrits) : THookXi(AXi), FEcrits(std::move(AEcrits)) {}
+    void SurAjout(uint32_t ANumero) override { FEcrits->Octets.erase(ANumero); }
+    void SurModification(uint32_t ANumero) override { FEcrits->Octets.erase(ANumero); }
+    void SurSuppression(std::span<const uint32_t> ANumeros) override {
+      for (const uint32_t numero : ANumeros) FEcrits->Octets.erase(numero);
+    }
+    void SurVidage() override { FEcrits->Oublier(); }
+    std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
+    void AnnulationTransaction(TEtatHookXi*) override { FEcrits->Oublier(); }
+    void ValidationTransaction(TEtatHookXi*) override {}
+
+   private:
+    const std::shared_ptr<TEnregistrementsEcrits> FEcrits;
+  };
+
+  void Oublier() {
+    Octets.clear();
+    Chiffreurs = {};
+    Contexte = nullptr;
+    Encodage = nullptr;
+  }
+
+  bool Actif = false;
+  bool HookPose = false;
+  std::array<IPtr<IChiffreur>, 5> Chiffreurs;
+  IPtr<IContexteSerialisation> Contexte;
+  const TEncoding* Encodage = nullptr;
+  std::unordered_map<uint32_t, std::vector<uint8_t>> Octets;
+};
+
+void TNetXi::ConserverEnregistrementsEcrits(bool AConserver) {
+  if (!AConserver) {
+    if (FEcrits) {
+      FEcrits->Actif = false;
+      FEcrits->Oublier();
+    }
+    return;
+  }
+  if (FTable == nullptr) return;
+  if (!FEcrits) FEcrits = std::make_shared<TEnregistrementsEcrits>();
+  if (!FEcrits->HookPose) {
+    FTable->AjouterHook(new TEnregistrementsEcrits::THook(FTable, FEcrits));
+    FEcrits->HookPose = true;
+  }
+  FEcrits->Actif = true;
+}
+
+TNetXi::TEnregistrementsEcrits* TNetXi::EnregistrementsEcritsPour(IFormatter& AFormateur) {
+  if (!FEcrits || !FEcrits->Actif || FObservateurVerification || FTable == nullptr) return nullptr;
+  TStream* const flux = AFormateur.GetFlux();
+  if (flux == nullptr || flux->EnMemoire() == nullptr) return nullptr;
+  // The record's cipher, then the fields' on both sides of their conversion
+  // (the table's, the file's).
+  const TypeInfosArticle& infos = GetInfosArticle();
+  // A provider without one kind of cipher refuses it: none then.
+  const auto chiffreur = [](IFournisseurChiffreurs& AFournisseur, bool ASensible) -> IPtr<IChiffreur> {
+    try {
+      return ASensible ? AFournisseur.GetChiffreurSensible(false) : AFournisseur.GetChiffreurNormal(false);
+    } catch (const Exception&) {
+      return nullptr;
+    }
+  };
+  std::array<IPtr<IChiffreur>, 5> chiffreurs;
+  if (infos.PersistanceChiffree) chiffreurs[0] = infos.Chiffreur(false);
+  chiffreurs[1] = chiffreur(FTable->GetFournisseurChiffreurs(), false);
+  chiffreurs[2] = chiffreur(FTable->GetFournisseurChiffreurs(), true);
+  if (infos.ChiffreurBase) {
+    chiffreurs[3] = chiffreur(*infos.ChiffreurBase, false);
+    chiffreurs[4] = chiffreur(*infos.ChiffreurBase, true);
+  }
+  TEnregistrementsEcrits& ecrits = *FEcrits;
+  const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
+  if (ecrits.Chiffreurs != chiffreurs || ecrits.Contexte != contexte || ecrits.Encodage != AFormateur.GetEncodage()) {
+    ecrits.Oublier();
+    ecrits.Chiffreurs = std::move(chiffreurs);
+    ecrits.Contexte = contexte;
+    ecrits.Encodage = AFormateur.GetEncodage();
+  }
+  return &ecrits;
+}
+
+IPtr<IResultat> TNetXi::EcrireArticleCorpsConserve(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,
+                                                   uint32_t ANumero, int32_t AOrdre) {
+  TMemoryStream& flux = *AFormateur.GetFlux()->EnMemoire();
+  if (const auto trouve = AEcrits.Octets.find(ANumero); trouve != AEcrits.Octets.end()) {
+    flux.WriteBuffer(trouve->second.data(), static_cast<int64_t>(trouve->second.size()));
+    return nullptr;
+  }
+  const int64_t debut = flux.GetPosition();
+  IPtr<IResultat> erreur = EcrireArticleCorps(AFormateur, ANumero, AOrdre);
+  const int64_t fin = flux.GetPosition();
+  // Kept only when written whole at the end of the stream and leaving the
+  // encoding as it found it, so that a copy writes exactly the same.
+  if (!erreur && debut >= 0 && debut < fin && fin == flux.GetSize() && AFormateur.GetEncodage() == AEcrits.Encodage)
+    AEcrits.Octets.emplace(ANumero, std::vector<uint8_t>(flux.Memory() + debut, flux.Memory() + fin));
+  return erreur;
+}
 
 // ---- TNetXi ----
 
@@ -312,9 +425,13 @@ IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
   }
   const std::vector<uint32_t> numeros = FTable->ListerNumerosParIdent();
   int32_t ordre = 0;
-  for (const uint32_t numero : numeros)
-    AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur,
-                                  NetXi_RS_ErreurEcritureDonnees, GetNom());
+  TEnregistrementsEcrits* const ecrits = EnregistrementsEcritsPour(AFormateur);
+  for (const uint32_t numero : numeros) {
+    ++ordre;
+    AjouterErreurFormateeResultat(ecrits != nullptr ? EcrireArticleCorpsConserve(AFormateur, *ecrits, numero, ordre)
+                                                    : EcrireArticleCorps(AFormateur, numero, ordre),
+                                  erreur, NetXi_RS_ErreurEcritureDonnees, GetNom());
+  }
   if (static_cast<int32_t>(numeros.size()) != FNbArticlesCorps)
     throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ErreurNombreArticlesEcrits)));
   return erreur;

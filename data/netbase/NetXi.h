@@ -244,6 +244,16 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   }
 
   // ---- IPersistanceXi
+  // From now on (AConserver), a full write keeps the bytes it wrote for each
+  // article and the next full writes copy them while the article, the
+  // ciphers and the writer's text encoding and context are unchanged,
+  // instead of encoding and enciphering it again: a hook on the table
+  // forgets an article at each of its changes (any path through the table)
+  // and every article when a transaction is rolled back or the table
+  // emptied. Not with a verification observer, nor into a writer that is
+  // not a stream in memory. Off: forgets them all.
+  void ConserverEnregistrementsEcrits(bool AConserver);
+
   uint32_t CreerArticle(void* AContenu) override;
   void ModifierArticle(uint32_t ANumero, void* AContenu) override;
   void SupprimerArticles(std::span<const uint32_t> ANumeros) override;
@@ -316,6 +326,13 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // order): the number so guessed from the last one found is taken when the
   // article there has AIdent, before the Ident index is searched.
   uint32_t NumeroArticleRejoue(uint32_t AIdent);
+  // The records kept for AFormateur (ConserverEnregistrementsEcrits), all
+  // forgotten first when what they were written under changed; none when
+  // they may not be used for it.
+  struct TEnregistrementsEcrits;
+  TEnregistrementsEcrits* EnregistrementsEcritsPour(IFormatter& AFormateur);
+  [[nodiscard]] IPtr<IResultat> EcrireArticleCorpsConserve(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,
+                                                           uint32_t ANumero, int32_t AOrdre);
 
   std::set<uint32_t> FEnsemblePartiel;
   // What the table holds as its delegate: a counted object that forwards
@@ -337,6 +354,8 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   uint32_t FIdentRejoue = 0;
   uint32_t FNumeroRejoue = 0;
   std::vector<uint32_t> FBooleensNet;
+  // Shared with the hook on the table, which the table owns.
+  std::shared_ptr<TEnregistrementsEcrits> FEcrits;
 };
 
 // The body of a table of records TContenu stored as TNet records, over the
@@ -391,6 +410,16 @@ class TPersistanceBidonPourIdentsAuto : public TImplemente<TObjetInterfacable, I
 
  public:
   explicit TPersistanceBidonPourIdentsAuto(TXiClientServeur_* ATable) : TImplemente(true), FTable(ATable) {}
+
+  // From now on (AConserver), a full write keeps the bytes it wrote for each
+  // article and the next full writes copy them while the article, the
+  // ciphers and the writer's text encoding and context are unchanged,
+  // instead of encoding and enciphering it again: a hook on the table
+  // forgets an article at each of its changes (any path through the table)
+  // and every article when a transaction is rolled back or the table
+  // emptied. Not with a verification observer, nor into a writer that is
+  // not a stream in memory. Off: forgets them all.
+  void ConserverEnregistrementsEcrits(bool AConserver);
 
   uint32_t CreerArticle(void* AContenu) override;
   void ModifierArticle(uint32_t ANumero, void* AContenu) override;

@@ -19,25 +19,40 @@ std::span<const uint8_t> OctetsDuTamponAesGcm(const void* ATampon, int32_t ALong
 
 TChiffreurAesGcm::TChiffreurAesGcm() : TChiffreurAesGcm(AppelerPlateforme([] { return platform::NouvelleCleAes256(); })) {}
 
-TChiffreurAesGcm::TChiffreurAesGcm(std::vector<uint8_t> ACle) : TImplemente(true), FCle(std::move(ACle)) {}
+TChiffreurAesGcm::TChiffreurAesGcm(std::vector<uint8_t> ACle)
+    : TImplemente(true), FCle(std::move(ACle)) {
+  // A key of another length is refused at its first use, as the platform
+  // refuses it.
+  if (FCle.size() == platform::kTailleCleAes256)
+    FCleGcm = AppelerPlateforme([&] { return std::make_unique<platform::TCleAes256Gcm>(FCle); });
+}
+
+std::vector<uint8_t> TChiffreurAesGcm::ChiffrerOctets(std::span<const uint8_t> AClair) {
+  return AppelerPlateforme(
+      [&] { return FCleGcm ? FCleGcm->Chiffrer(AClair) : platform::ChiffrerAes256Gcm(FCle, AClair); });
+}
+
+bool TChiffreurAesGcm::DechiffrerOctets(std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
+  return FCleGcm ? FCleGcm->Dechiffrer(AChiffre, AClair) : platform::DechiffrerAes256Gcm(FCle, AChiffre, AClair);
+}
 
 TChiffreurAesGcm::~TChiffreurAesGcm() { std::fill(FCle.begin(), FCle.end(), uint8_t{0}); }
 
 std::vector<uint8_t> TChiffreurAesGcm::ChiffrerTampon(const void* ATampon, int32_t ALongueur) {
-  return AppelerPlateforme([&] { return platform::ChiffrerAes256Gcm(FCle, OctetsDuTamponAesGcm(ATampon, ALongueur)); });
+  return ChiffrerOctets(OctetsDuTamponAesGcm(ATampon, ALongueur));
 }
 
 std::vector<uint8_t> TChiffreurAesGcm::Chiffrer(const std::vector<uint8_t>& AClair) {
-  return AppelerPlateforme([&] { return platform::ChiffrerAes256Gcm(FCle, AClair); });
+  return ChiffrerOctets(AClair);
 }
 
 bool TChiffreurAesGcm::EssayerDechiffrerTampon(const void* ATampon, int32_t ALongueur, std::vector<uint8_t>& AClair) {
   return AppelerPlateforme(
-      [&] { return platform::DechiffrerAes256Gcm(FCle, OctetsDuTamponAesGcm(ATampon, ALongueur), AClair); });
+      [&] { return DechiffrerOctets(OctetsDuTamponAesGcm(ATampon, ALongueur), AClair); });
 }
 
 bool TChiffreurAesGcm::EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) {
-  return AppelerPlateforme([&] { return platform::DechiffrerAes256Gcm(FCle, AChiffre, AClair); });
+  return AppelerPlateforme([&] { return DechiffrerOctets(AChiffre, AClair); });
 }
 
 std::vector<uint8_t> TChiffreurAesGcm::DechiffrerTampon(const void* ATampon, int32_t ALongueur) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
@@ -11,6 +13,10 @@
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
+
+namespace platform {
+class TCleAes256Gcm;
+}  // namespace platform
 
 QL_RESOURCESTRING(ChiffreurAesGcm_RS_DechiffrementImpossible, u"Déchiffrement impossible")
 
@@ -37,7 +43,13 @@ class TChiffreurAesGcm : public TImplemente<TObjetInterfacable, IChiffreur> {
   bool VerifierChiffrementDe(const std::vector<uint8_t>& AClair, const std::vector<uint8_t>& AChiffre) override;
 
  private:
+  std::vector<uint8_t> ChiffrerOctets(std::span<const uint8_t> AClair);
+  // Through the platform: the caller converts its failures.
+  bool DechiffrerOctets(std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
+
   std::vector<uint8_t> FCle;
+  // The key made ready once (a 32-byte key): no schedule built per message.
+  std::unique_ptr<platform::TCleAes256Gcm> FCleGcm;
 };
 
 }  // namespace ql

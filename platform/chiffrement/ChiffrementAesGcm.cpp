@@ -20,10 +20,24 @@ TContexteAesGcm NouveauContexteAesGcm() {
   return contexte;
 }
 
-void VerifierCleAes256(std::span<const uint8_t> ACle, size_t ATailleDonnees) {
-  if (ACle.size() != kTailleCleAes256 || ATailleDonnees > static_cast<size_t>(std::numeric_limits<int>::max())) {
+// AES-256-GCM fetched once from the default provider: handing OpenSSL 3 the
+// legacy EVP_aes_256_gcm() makes every initialisation fetch it again, a
+// lookup under locks that cost more than deciphering a short value. Kept
+// for the process's life, as OpenSSL keeps its own.
+const EVP_CIPHER* AesGcmFetche() {
+  static EVP_CIPHER* const chiffre = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+  if (chiffre == nullptr) throw ErreurPlateforme("EVP_CIPHER_fetch", ERROR_NOT_SUPPORTED);
+  return chiffre;
+}
+
+void VerifierTailleDonneesAesGcm(size_t ATailleDonnees) {
+  if (ATailleDonnees > static_cast<size_t>(std::numeric_limits<int>::max()))
     throw ErreurPlateforme("AES-256-GCM", ERROR_INVALID_PARAMETER);
-  }
+}
+
+void VerifierCleAes256(std::span<const uint8_t> ACle, size_t ATailleDonnees) {
+  if (ACle.size() != kTailleCleAes256) throw ErreurPlateforme("AES-256-GCM", ERROR_INVALID_PARAMETER);
+  VerifierTailleDonneesAesGcm(ATailleDonnees);
 }
 
 const EVP_CIPHER* AlgorithmeAesCbc(std::span<const uint8_t> ACle) {
@@ -101,45 +115,92 @@ std::vector<uint8_t> NouvelleCleAes256() {
   return cle;
 }
 
-std::vector<uint8_t> ChiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t> AClair) {
-  VerifierCleAes256(ACle, AClair.size());
+namespace {
+
+// AClair enciphered through AContexte under a fresh nonce: keyed by ACle
+// now, or already keyed when ACle is nullptr (the key kept, the nonce set).
+std::vector<uint8_t> ChiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle,
+                                         std::span<const uint8_t> AClair) {
   std::vector<uint8_t> chiffre(kTailleNonceAesGcm + AClair.size() + kTailleTagAesGcm);
   RemplirAleatoire(chiffre.data(), kTailleNonceAesGcm);
-  TContexteAesGcm contexte = NouveauContexteAesGcm();
   int taille = 0;
   int fin = 0;
-  if (EVP_EncryptInit_ex(contexte.get(), EVP_aes_256_gcm(), nullptr, ACle.data(), chiffre.data()) != 1 ||
-      EVP_EncryptUpdate(contexte.get(), chiffre.data() + kTailleNonceAesGcm, &taille, AClair.data(),
+  if (EVP_EncryptInit_ex(AContexte, ACle != nullptr ? AesGcmFetche() : nullptr, nullptr, ACle, chiffre.data()) != 1 ||
+      EVP_EncryptUpdate(AContexte, chiffre.data() + kTailleNonceAesGcm, &taille, AClair.data(),
                         static_cast<int>(AClair.size())) != 1 ||
-      EVP_EncryptFinal_ex(contexte.get(), chiffre.data() + kTailleNonceAesGcm + taille, &fin) != 1 ||
-      EVP_CIPHER_CTX_ctrl(contexte.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTailleTagAesGcm),
+      EVP_EncryptFinal_ex(AContexte, chiffre.data() + kTailleNonceAesGcm + taille, &fin) != 1 ||
+      EVP_CIPHER_CTX_ctrl(AContexte, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTailleTagAesGcm),
                           chiffre.data() + kTailleNonceAesGcm + AClair.size()) != 1) {
     throw ErreurPlateforme("EVP_EncryptUpdate", ERROR_INVALID_PARAMETER);
   }
   return chiffre;
 }
 
-bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
-  VerifierCleAes256(ACle, AChiffre.size());
+// AChiffre deciphered through AContexte, keyed as for ChiffrerGcmContexte.
+bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::span<const uint8_t> AChiffre,
+                           std::vector<uint8_t>& AClair) {
   if (AChiffre.size() < kTailleNonceAesGcm + kTailleTagAesGcm) return false;
   const size_t tailleClair = AChiffre.size() - kTailleNonceAesGcm - kTailleTagAesGcm;
   std::vector<uint8_t> clair(tailleClair + 1);  // never an empty buffer for OpenSSL
   // The tag is handed to OpenSSL through a non-const pointer.
   uint8_t tag[kTailleTagAesGcm];
   std::copy(AChiffre.end() - kTailleTagAesGcm, AChiffre.end(), tag);
-  TContexteAesGcm contexte = NouveauContexteAesGcm();
   int taille = 0;
   int fin = 0;
   const bool authentique =
-      EVP_DecryptInit_ex(contexte.get(), EVP_aes_256_gcm(), nullptr, ACle.data(), AChiffre.data()) == 1 &&
-      EVP_DecryptUpdate(contexte.get(), clair.data(), &taille, AChiffre.data() + kTailleNonceAesGcm,
+      EVP_DecryptInit_ex(AContexte, ACle != nullptr ? AesGcmFetche() : nullptr, nullptr, ACle, AChiffre.data()) == 1 &&
+      EVP_DecryptUpdate(AContexte, clair.data(), &taille, AChiffre.data() + kTailleNonceAesGcm,
                         static_cast<int>(tailleClair)) == 1 &&
-      EVP_CIPHER_CTX_ctrl(contexte.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTailleTagAesGcm), tag) == 1 &&
-      EVP_DecryptFinal_ex(contexte.get(), clair.data() + taille, &fin) == 1;
+      EVP_CIPHER_CTX_ctrl(AContexte, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTailleTagAesGcm), tag) == 1 &&
+      EVP_DecryptFinal_ex(AContexte, clair.data() + taille, &fin) == 1;
   if (!authentique) return false;
   clair.resize(tailleClair);
   AClair = std::move(clair);
   return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ChiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t> AClair) {
+  VerifierCleAes256(ACle, AClair.size());
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  return ChiffrerGcmContexte(contexte.get(), ACle.data(), AClair);
+}
+
+bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
+  VerifierCleAes256(ACle, AChiffre.size());
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  return DechiffrerGcmContexte(contexte.get(), ACle.data(), AChiffre, AClair);
+}
+
+TCleAes256Gcm::TCleAes256Gcm(std::span<const uint8_t> ACle) {
+  VerifierCleAes256(ACle, 0);
+  TContexteAesGcm chiffrement = NouveauContexteAesGcm();
+  TContexteAesGcm dechiffrement = NouveauContexteAesGcm();
+  if (EVP_EncryptInit_ex(chiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1 ||
+      EVP_DecryptInit_ex(dechiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1) {
+    throw ErreurPlateforme("EVP_EncryptInit_ex", ERROR_INVALID_PARAMETER);
+  }
+  FChiffrement = chiffrement.release();
+  FDechiffrement = dechiffrement.release();
+}
+
+TCleAes256Gcm::~TCleAes256Gcm() {
+  // Freeing a context cleanses the key schedule it holds.
+  EVP_CIPHER_CTX_free(FChiffrement);
+  EVP_CIPHER_CTX_free(FDechiffrement);
+}
+
+std::vector<uint8_t> TCleAes256Gcm::Chiffrer(std::span<const uint8_t> AClair) {
+  VerifierTailleDonneesAesGcm(AClair.size());
+  const std::lock_guard verrou(FVerrou);
+  return ChiffrerGcmContexte(FChiffrement, nullptr, AClair);
+}
+
+bool TCleAes256Gcm::Dechiffrer(std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
+  VerifierTailleDonneesAesGcm(AChiffre.size());
+  const std::lock_guard verrou(FVerrou);
+  return DechiffrerGcmContexte(FDechiffrement, nullptr, AChiffre, AClair);
 }
 
 std::vector<uint8_t> ChiffrerAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,

@@ -12,10 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
 #include "platform/chiffrement/AlgorithmeEvp.h"
+
+struct evp_cipher_ctx_st;
 
 namespace ql::platform {
 
@@ -32,6 +35,29 @@ std::vector<uint8_t> ChiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<
 // authenticate (another key, a damaged or cut value). Raises only for a key
 // that is not 32 bytes.
 bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
+
+// A 32-byte key made ready once, for the messages of one cipher: its
+// schedule kept in an encryption and a decryption context, each message
+// then only setting its nonce instead of expanding the key again. The same
+// forms as ChiffrerAes256Gcm and DechiffrerAes256Gcm; one message at a time
+// (under its lock). The contexts are cleansed when it goes.
+class TCleAes256Gcm {
+ public:
+  // Raises ErreurPlateforme ERROR_INVALID_PARAMETER for a key that is not 32
+  // bytes.
+  explicit TCleAes256Gcm(std::span<const uint8_t> ACle);
+  ~TCleAes256Gcm();
+  TCleAes256Gcm(const TCleAes256Gcm&) = delete;
+  TCleAes256Gcm& operator=(const TCleAes256Gcm&) = delete;
+
+  std::vector<uint8_t> Chiffrer(std::span<const uint8_t> AClair);
+  bool Dechiffrer(std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
+
+ private:
+  std::mutex FVerrou;
+  evp_cipher_ctx_st* FChiffrement = nullptr;
+  evp_cipher_ctx_st* FDechiffrement = nullptr;
+};
 
 inline constexpr size_t kTailleBlocAes = 16;
 

@@ -48,6 +48,29 @@ String RognerEspaces(const String& ATexte) {
   return ATexte.substr(debut, fin - debut);
 }
 
+// The ciphers of a provider asked once each, then held for the values of
+// one answer: the values of every record are deciphered without asking the
+// provider again (under its lock) for each. Lives on the stack of one call.
+class TChiffreursRetenus final : public TImplemente<TObjetInterfacable, IFournisseurChiffreurs> {
+ public:
+  explicit TChiffreursRetenus(IFournisseurChiffreurs& AFournisseur) : TImplemente(false), FFournisseur(AFournisseur) {}
+  IPtr<IChiffreur> GetChiffreurNormal(bool AStocke) override {
+    IPtr<IChiffreur>& retenu = FNormaux[AStocke ? 1 : 0];
+    if (!retenu) retenu = FFournisseur.GetChiffreurNormal(AStocke);
+    return retenu;
+  }
+  IPtr<IChiffreur> GetChiffreurSensible(bool AStocke) override {
+    IPtr<IChiffreur>& retenu = FSensibles[AStocke ? 1 : 0];
+    if (!retenu) retenu = FFournisseur.GetChiffreurSensible(AStocke);
+    return retenu;
+  }
+
+ private:
+  IFournisseurChiffreurs& FFournisseur;
+  IPtr<IChiffreur> FNormaux[2];
+  IPtr<IChiffreur> FSensibles[2];
+};
+
 // The bytes copied at once by GetFluxBaseProfils.
 constexpr int64_t kTailleTamponFluxBase = 1048576;
 
@@ -196,12 +219,18 @@ TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeSuperAdministrateurs() {
 }
 
 TInfosUtilisateur* TSWGestionUtilisateurs::GetInfosUtilisateur(uint32_t AIdentUtilisateur) {
+  TChiffreursRetenus chiffreurs(Base().GetTable<TXiUtilisateur>()->GetFournisseurChiffreurs());
+  return InfosUtilisateur(AIdentUtilisateur, chiffreurs);
+}
+
+TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtilisateur,
+                                                           IFournisseurChiffreurs& AChiffreurs) {
   TBaseXiUTI& base = Base();
   TXiUtilisateur& utilisateurs = *base.GetTable<TXiUtilisateur>();
   const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
   const TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
-  IFournisseurChiffreurs& chiffreurs = utilisateurs.GetFournisseurChiffreurs();
+  IFournisseurChiffreurs& chiffreurs = AChiffreurs;
   auto infos = std::make_unique<TInfosUtilisateur>();
   infos->IDConnexion = secret.Login.GetValeur();
   infos->Nom = utilisateur.Nom;
@@ -214,7 +243,7 @@ TInfosUtilisateur* TSWGestionUtilisateurs::GetInfosUtilisateur(uint32_t AIdentUt
   infos->MotDePasse = secret.StrMotDePasseVisu(false);
   infos->MDPTemporaire = secret.EstUnMotDePasseTemporaire();
   infos->MDPPersonnalise = secret.EstUnMotDePassePersonnalise();
-  infos->Email = utilisateurs.DechiffrerChaineSensible(utilisateur.Email);
+  infos->Email = DechiffrerChaineSensible(utilisateur.Email, chiffreurs);
   infos->IndicatifTelFixe = utilisateur.TelephoneFixe.GetIndicatif(chiffreurs);
   infos->TelFixe = utilisateur.TelephoneFixe.GetNumero(chiffreurs);
   infos->IndicatifTelPortable = utilisateur.TelephonePortable.GetIndicatif(chiffreurs);
@@ -233,7 +262,8 @@ TInfosUtilisateur* TSWGestionUtilisateurs::GetInfosUtilisateur(uint32_t AIdentUt
 TListeInfosUtilisateur TSWGestionUtilisateurs::GetInfosUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) {
   TListeInfosUtilisateur liste;
   liste.reserve(AIdentsUtilisateur.size());
-  for (const uint32_t ident : AIdentsUtilisateur) liste.emplace_back(GetInfosUtilisateur(ident));
+  TChiffreursRetenus chiffreurs(Base().GetTable<TXiUtilisateur>()->GetFournisseurChiffreurs());
+  for (const uint32_t ident : AIdentsUtilisateur) liste.emplace_back(InfosUtilisateur(ident, chiffreurs));
   return liste;
 }
 

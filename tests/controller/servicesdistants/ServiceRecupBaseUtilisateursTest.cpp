@@ -154,6 +154,16 @@ class ServiceRecupBaseUtilisateurs : public ::testing::Test {
                                                                static_cast<int32_t>(Idents[AQui]))));
   }
   TNetBase& NetBase() const { return *Gestion->GetNetBase(); }
+  // The base's stream as a write after the start of a stream gives it,
+  // never the kept block.
+  TOctets EcritureFraiche() {
+    TMemoryStream flux;
+    const uint8_t decalage = 0;
+    flux.WriteBuffer(&decalage, 1);
+    Gestion->EcrireDansFlux(flux);
+    const TOctets octets = flux.Bytes();
+    return TOctets(octets.begin() + 1, octets.end());
+  }
   static TGUID Cible(uint32_t AValeur) {
     TGUID id{};
     id.D1 = AValeur;
@@ -275,14 +285,7 @@ TEST_F(ServiceRecupBaseUtilisateurs, AKeptAnswerFollowsEveryCommittedChangeAndNo
     utilisateur.Nom = std::move(ANom);
     utilisateurs.ModifierArticle(numero, utilisateur);
   };
-  const auto frais = [&] {
-    TMemoryStream flux;
-    const uint8_t decalage = 0;
-    flux.WriteBuffer(&decalage, 1);
-    Gestion->EcrireDansFlux(flux);
-    const TOctets octets = flux.Bytes();
-    return TOctets(octets.begin() + 1, octets.end());
-  };
+  const auto frais = [&] { return EcritureFraiche(); };
   const auto nomsLus = [&](const TOctets& AOctets) {
     const IPtr<TGestionBaseUtilisateurs> lecteur = Nouvelle(Copie);
     lecteur->InstancierBase();
@@ -344,6 +347,70 @@ TEST_F(ServiceRecupBaseUtilisateurs, AKeptAnswerFollowsEveryCommittedChangeAndNo
   Appeler(gsClientExecutable, KAP_ServeurDonnees, Simple);
   EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { static_cast<void>(recuperer()); }),
             u"Droits insuffisants");
+}
+
+// After a change, the block written again copies the records of the
+// articles left unchanged: the answer is byte for byte what a write
+// encoding every article gives, whichever way the change went (through a
+// table body or straight on the table, inside a transaction rolled back
+// after a write that kept what the table held then).
+TEST_F(ServiceRecupBaseUtilisateurs, ABlockWrittenAgainFromKeptRecordsIsTheOneAFullEncodingGives) {
+  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(NetBase());
+  TXiUtilisateur& utilisateurs = *Gestion->GetBase()->GetTable<TXiUtilisateur>();
+  const auto numero = [&](TQuiRecup AQui) { return utilisateurs.ChercherNumeroParIdent(Idents[AQui]); };
+  const auto renommer = [&](TQuiRecup AQui, String ANom) {
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero(AQui));
+    utilisateur.Nom = std::move(ANom);
+    utilisateurs.ModifierArticle(numero(AQui), utilisateur);
+  };
+  const auto sousTransaction = [&](bool AValider, const std::function<void()>& AChanger) {
+    const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+    AChanger();
+    if (AValider) {
+      transaction->Commit();
+    } else {
+      transaction->Rollback();
+    }
+  };
+  Appeler(gsClientExecutable, KAP_ServeurDonnees, Super);
+  const auto recuperer = [&] { return Service->RecupererBaseUtilisateurs(Cible(7), nullptr); };
+
+  const struct {
+    const char* Nom;
+    std::function<void()> Changer;
+  } cas[] = {
+      {"a rename outside any transaction", [&] { renommer(Simple, u"hors-transaction"); }},
+      {"a rename committed", [&] { sousTransaction(true, [&] { renommer(Potentiel, u"valide"); }); }},
+      {"a rename rolled back after a write inside the transaction", [&] {
+         sousTransaction(false, [&] {
+           renommer(Simple, u"annule");
+           static_cast<void>(EcritureFraiche());
+         });
+       }},
+      {"a user created then another deleted", [&] {
+         sousTransaction(true, [&] {
+           static_cast<void>(utilisateurs.CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"nouveau")));
+           utilisateurs.SupprimerArticles(std::vector<uint32_t>{numero(Potentiel)});
+         });
+       }},
+      {"a user replaced straight on its table, committed", [&] {
+         sousTransaction(true, [&] {
+           TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero(Simple));
+           utilisateur.Prenom = u"remplace";
+           EXPECT_TRUE(static_cast<TCustomXi&>(utilisateurs).RemplacerArticle(numero(Simple), &utilisateur));
+         });
+       }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    // Every article's record kept by a first block, then the change.
+    static_cast<void>(recuperer());
+    c.Changer();
+    const TOctets octets = recuperer();
+    // Nothing kept: every article encoded and enciphered afresh.
+    netBase.ConserverEnregistrementsEcrits(false);
+    EXPECT_EQ(EcritureFraiche(), octets);
+  }
 }
 
 // The file comes whole with its name; with no file open, its name and no

@@ -56,6 +56,29 @@ TEST(ChiffrementAesGcm, ValuesTheKeyDoesNotAuthenticateAreRefused) {
   }
 }
 
+// A key made ready once gives and reads the same form as the functions,
+// message after message on its kept contexts, also after a message it
+// refused; another key's messages are refused.
+TEST(ChiffrementAesGcm, AKeyMadeReadyOnceReadsAndWritesTheFunctionsForm) {
+  const TOctets cle = platform::NouvelleCleAes256();
+  platform::TCleAes256Gcm preparee(cle);
+  for (const TOctets& clair : {TOctets(1000, 0x5A), TOctets{}, TOctets{0x41}, TOctets(17, 7)}) {
+    SCOPED_TRACE(clair.size());
+    const TOctets chiffre = preparee.Chiffrer(clair);
+    EXPECT_NE(chiffre, preparee.Chiffrer(clair));
+    TOctets relu;
+    ASSERT_TRUE(platform::DechiffrerAes256Gcm(cle, chiffre, relu));
+    EXPECT_EQ(relu, clair);
+    TOctets altere = platform::ChiffrerAes256Gcm(cle, clair);
+    altere.back() ^= 1;
+    EXPECT_FALSE(preparee.Dechiffrer(altere, relu));
+    EXPECT_FALSE(preparee.Dechiffrer(platform::ChiffrerAes256Gcm(platform::NouvelleCleAes256(), clair), relu));
+    ASSERT_TRUE(preparee.Dechiffrer(platform::ChiffrerAes256Gcm(cle, clair), relu));
+    EXPECT_EQ(relu, clair);
+  }
+  EXPECT_THROW(platform::TCleAes256Gcm(TOctets(31, 1)), platform::ErreurPlateforme);
+}
+
 TOctets OctetsHexa(const std::string& AHexa) {
   TOctets octets;
   for (size_t i = 0; i + 1 < AHexa.size(); i += 2)
