@@ -10,7 +10,7 @@
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "framework/base/TranstypageMemorise.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/xml/FSFichierCommandes.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/ConversionChaine.h"

@@ -4,7 +4,7 @@
 #include "data/tables/XiCS.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/base/TranstypageMemorise.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/services/TamponsMessage.h"
 #include "framework/serialisation/BinaryFormatter.h"

@@ -14,7 +14,7 @@
 #include "data/tables/IndexXi.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/Format.h"
-#include "framework/base/TranstypageMemorise.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/objets/DictionnaireExtensions.h"

@@ -5,7 +5,7 @@
 
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "framework/base/TranstypageMemorise.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {

@@ -1,4 +1,4 @@
-#include "framework/base/TranstypageMemorise.h"
+#include "framework/objets/TranstypageMemorise.h"
 
 #include <gtest/gtest.h>
 
