@@ -261,7 +261,7 @@ void GetInfosUtilisateursContrePython(benchmark::State& AEtat) {
     std::ofstream(requete, std::ios::binary) << banc.Requete();
     std::ofstream(modele, std::ios::binary) << reponse;
     const std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path() / "pairs" / "serveur_soap_infos_utilisateurs.py";
+        std::filesystem::path(QL_DOSSIER_SOURCES) / "bench" / "pairs" / "serveur_soap_infos_utilisateurs.py";
     platform::TProcessusEnfant pair(kPython, {"python3", script.string(), requete.string(), modele.string()}, true);
     const std::optional<std::string> annonce = pair.LireLigne();
     if (!annonce || !annonce->starts_with("PORT ")) return AEtat.SkipWithError("the peer did not start");
