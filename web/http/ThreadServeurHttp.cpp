@@ -270,20 +270,9 @@ void TThreadServeurHttp::SignalerRetour(TOverlapped* AOverlapped) {
 
 void TThreadServeurHttp::EnvoyerRetours() {
   if (FRetours.empty()) return;
-  if (FRetours.size() == 1) {
-    FSequenceur->SignalerPtrOverlapped(FRetours.front());
-    FRetours.clear();
-    return;
-  }
-  // One piece of work on the I/O thread's port signals them all there. The
-  // port goes with the sequencer, its pending work undone; the blocks stay
-  // alive until signalled, and the loop cannot end before.
-  TSequenceurServeurHttp* sequenceur = FSequenceur.get();
-  std::vector<TOverlapped*> retours;
-  retours.swap(FRetours);
-  sequenceur->PortTerminaison().Poster([sequenceur, retours = std::move(retours)] {
-    for (TOverlapped* overlapped : retours) sequenceur->SignalerPtrOverlapped(overlapped);
-  });
+  // In their order, before what the main thread posts next (a stop).
+  FSequenceur->SignalerPtrsOverlapped(FRetours);
+  FRetours.clear();
 }
 
 bool TParamAnnulerTraitementsEnCours::InvoquerGestion(IGestionServeurHttp& AGestion) {
