@@ -262,10 +262,13 @@ void TThreadServeurHttp::GrouperRetours(bool AGrouper) {
 }
 
 void TThreadServeurHttp::SignalerRetour(TOverlapped* AOverlapped) {
-  if (FGrouperRetours)
-    FRetours.push_back(AOverlapped);
-  else
+  if (!FGrouperRetours) {
     FSequenceur->SignalerPtrOverlapped(AOverlapped);
+    return;
+  }
+  FRetours.push_back(AOverlapped);
+  // A long pass does not hold its first responses to its end.
+  if (FRetours.size() >= kRetoursGroupesMaxServeurHttp) EnvoyerRetours();
 }
 
 void TThreadServeurHttp::EnvoyerRetours() {

@@ -9,8 +9,8 @@
 //
 // The handled requests go back to the I/O thread one by one, or, while the
 // main thread groups them (GrouperRetours), together when it stops grouping
-// or sends them (EnvoyerRetours): one wake-up of the I/O thread for a batch
-// of responses instead of one each.
+// or sends them (EnvoyerRetours), or by kRetoursGroupesMaxServeurHttp: one
+// wake-up of the I/O thread for a batch of responses instead of one each.
 //
 // Stopping: DemanderArret (main thread) signals the sequencer's command
 // block; the I/O thread cancels the queue's operations and queues a cancel
@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,9 @@ class TParamAnnulerTraitementsEnCours final : public TParamGestionServeurHttp {
   bool InvoquerGestion(IGestionServeurHttp& AGestion) override;
   void NotifierAnnulation() override {}
 };
+
+// The most handled requests kept before they go back together.
+inline constexpr std::size_t kRetoursGroupesMaxServeurHttp = 8;
 
 // How long the destructor waits for the I/O thread's end before it says so
 // (it waits on: the thread uses the sequencer until it ends).

@@ -382,8 +382,9 @@ TEST_F(ThreadServeurHttp, StoppingHandsBackTheRequestsWaitingForTheMainThread) {
 }
 
 // While the main side groups the hand-backs, the handled requests stay
-// unanswered; they go together when it sends them or stops grouping, and a
-// destruction meanwhile sends what was kept before it waits for the thread.
+// unanswered; they go together when it sends them, stops grouping or has a
+// full group, and a destruction meanwhile sends what was kept before it waits
+// for the thread.
 TEST_F(ThreadServeurHttp, GroupedHandBacksGoTogetherWhenSentOrWhenGroupingStops) {
   Demarrer(FPrefixe);
   ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
@@ -417,6 +418,16 @@ TEST_F(ThreadServeurHttp, GroupedHandBacksGoTogetherWhenSentOrWhenGroupingStops)
     for (size_t i = 0; i < clients.size(); ++i)
       EXPECT_EQ(clients[i]->Sortie(), "ok /a/" + std::string(parEnvoi ? "e" : "g") + std::to_string(i) + "\n");
     ASSERT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+  }
+
+  // A full group goes by itself.
+  {
+    FThread->GrouperRetours(true);
+    const auto clients = lancer(static_cast<int>(kRetoursGroupesMaxServeurHttp), "p");
+    ASSERT_TRUE(Tourner([&] { return tousFinis(clients); }));
+    for (size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(clients[i]->Sortie(), "ok /a/p" + std::to_string(i) + "\n");
+    ASSERT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+    FThread->GrouperRetours(false);
   }
 
   FThread->GrouperRetours(true);
