@@ -317,7 +317,7 @@ double MesurerPython(const TBancGestionUtilisateurs& ABanc, const std::string& A
   std::ofstream(requete, std::ios::binary) << ABanc.Requete();
   std::ofstream(modele, std::ios::binary) << AReponse;
   const std::filesystem::path script =
-      std::filesystem::path(__FILE__).parent_path() / "pairs" / "serveur_soap_infos_utilisateurs.py";
+      std::filesystem::path(QL_DOSSIER_SOURCES) / "bench" / "pairs" / "serveur_soap_infos_utilisateurs.py";
   platform::TProcessusEnfant pair(kPython, {"python3", script.string(), requete.string(), modele.string()}, true);
   const std::optional<std::string> annonce = pair.LireLigne();
   if (!annonce || !annonce->starts_with("PORT ")) return 0;

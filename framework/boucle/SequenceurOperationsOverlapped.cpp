@@ -110,6 +110,24 @@ void TSequenceurOperationsOverlapped::SignalerPtrOverlapped(TOverlapped* APtrOve
   SignalerTerminaison(APtrOverlapped, platform::ERROR_SUCCESS, 0);
 }
 
+void TSequenceurOperationsOverlapped::SignalerPtrsOverlapped(std::span<TOverlapped* const> APtrsOverlapped) {
+  if (APtrsOverlapped.empty()) return;
+  std::vector<TTerminaison> terminaisons;
+  terminaisons.reserve(APtrsOverlapped.size());
+  for (TOverlapped* overlapped : APtrsOverlapped)
+    terminaisons.push_back(TTerminaison{CleDe(overlapped), platform::ERROR_SUCCESS, 0});
+  if (SurBoucleExterne()) {
+    FPort->Poster(FJeton.Lier([this, terminaisons] {
+      if (!EnService()) return;
+      FTerminaisons.insert(FTerminaisons.end(), terminaisons.begin(), terminaisons.end());
+      Avancer();
+    }));
+    return;
+  }
+  FPortTerminaison->Poster(
+      [this, terminaisons] { FTerminaisons.insert(FTerminaisons.end(), terminaisons.begin(), terminaisons.end()); });
+}
+
 void TSequenceurOperationsOverlapped::SignalerParamOperation(const TParamOperationOverlapped& AParam) {
   SignalerPtrOverlapped(AParam.PtrOverlapped());
 }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -133,6 +134,9 @@ class TSequenceurOperationsOverlapped : public TObject {
   // From any thread: posts a successful completion of 0 bytes.
   void SignalerPtrOverlapped(TOverlapped* APtrOverlapped);
   void SignalerParamOperation(const TParamOperationOverlapped& AParam);
+  // From any thread: the same for each block of APtrsOverlapped, in their
+  // order, posted as one piece of work (one wake-up of the loop).
+  void SignalerPtrsOverlapped(std::span<TOverlapped* const> APtrsOverlapped);
   // The completion handler of an I/O object of the port: signals the end of
   // APtrOverlapped's operation with its code and byte count.
   platform::TFonctionDeplacable<void(int32_t, uint32_t)> TerminaisonDe(TOverlapped* APtrOverlapped) {

@@ -210,15 +210,20 @@ void TConnexionHttp::EntetesRecues() {
     RepondreEtFermer(503, "Service Unavailable");
     return;
   }
-  boost::system::error_code ignore;
-  const tcp::endpoint locale = FSocket.local_endpoint(ignore);
-  const tcp::endpoint distante = FSocket.remote_endpoint(ignore);
+  if (!FAdressesLues) {
+    // The addresses of a connection do not change: asked once.
+    boost::system::error_code ignore;
+    const tcp::endpoint locale = FSocket.local_endpoint(ignore);
+    const tcp::endpoint distante = FSocket.remote_endpoint(ignore);
+    std::memcpy(FAdresseLocale.Octets.data(), locale.data(), std::min<size_t>(locale.size(), sizeof(TAdresseSocket)));
+    std::memcpy(FAdresseDistante.Octets.data(), distante.data(),
+                std::min<size_t>(distante.size(), sizeof(TAdresseSocket)));
+    FAdressesLues = true;
+  }
   TOrigineRequeteHttp origine;
   origine.Securisee = FTLS != nullptr;
-  std::memcpy(origine.AdresseLocale.Octets.data(), locale.data(),
-              std::min<size_t>(locale.size(), sizeof(TAdresseSocket)));
-  std::memcpy(origine.AdresseDistante.Octets.data(), distante.data(),
-              std::min<size_t>(distante.size(), sizeof(TAdresseSocket)));
+  origine.AdresseLocale = FAdresseLocale;
+  origine.AdresseDistante = FAdresseDistante;
   origine.IdRequete = NouvelIdRequeteHttp();
   TRequeteAnalyseeHttp analysee = AnalyserRequeteRecueHttp(*FAnalyseur, origine);
   if (analysee.Refus != 0) {

@@ -164,6 +164,10 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   std::optional<TAnalyseurRequeteHttp> FAnalyseur;
   bool FOctetsVus = false;
   bool FFermee = false;
+  // The socket's two addresses, read at the first request.
+  bool FAdressesLues = false;
+  TAdresseSocket FAdresseLocale;
+  TAdresseSocket FAdresseDistante;
   TIdRequeteHttp FIdRequete = 0;
   std::string FEnregistrement;
   // The caller's pending body read.

@@ -39,12 +39,18 @@ constexpr const char* kEnumerateursEntetesRequeteHttp[platform::kNombreEntetesRe
     "HttpHeaderReferer",          "HttpHeaderRange",            "HttpHeaderTe",
     "HttpHeaderTranslate",        "HttpHeaderUserAgent"};
 
+// Headers are ASCII nearly always, where the ANSI code page and ASCII are
+// the identity: those go without a converter, the others through it.
 String AnsiEchangeVersString(std::string_view AOctets) {
+  if (std::all_of(AOctets.begin(), AOctets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return String(AOctets.begin(), AOctets.end());
   return TEncoding::ANSI()->GetString(std::vector<uint8_t>(AOctets.begin(), AOctets.end()));
 }
 
 // The text in ASCII, "?" for each character outside it.
 std::string EnAsciiEchange(StringView ATexte) {
+  if (std::all_of(ATexte.begin(), ATexte.end(), [](char16_t c) { return c < 0x80; }))
+    return std::string(ATexte.begin(), ATexte.end());
   const std::vector<uint8_t> octets = TEncoding::ASCII()->GetBytes(ATexte);
   return std::string(octets.begin(), octets.end());
 }

@@ -198,7 +198,16 @@ bool TServeurHttp::Traiter() {
     param->InvoquerAbonne(*Creer<TAbonnes>(FAbonnes));
   }
 
-  if (FCompteurReentrance == 1) {
+  if (FCompteurReentrance == 1 && FThread) {
+    // The responses of the pass go back to the I/O thread together, also
+    // when a handling raises; a thread stopped meanwhile sent its own.
+    struct TRetoursGroupes {
+      TServeurHttp& Serveur;
+      ~TRetoursGroupes() {
+        if (Serveur.FThread) Serveur.FThread->GrouperRetours(false);
+      }
+    } groupes{*this};
+    FThread->GrouperRetours(true);
     while (std::unique_ptr<TParamGestionServeurHttp> param = DepilerParamGestionServeurHttp(FGestions)) {
       try {
         static_cast<void>(param->InvoquerGestion(*this));
@@ -206,6 +215,9 @@ bool TServeurHttp::Traiter() {
         DiffuserErreur(e.Message());
       }
     }
+  } else if (FThread) {
+    // A wait nested in a handling: what the outer pass handled goes now.
+    FThread->EnvoyerRetours();
   }
 
   if (termine && FThread) {

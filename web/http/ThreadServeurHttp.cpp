@@ -34,13 +34,15 @@ class TParamTraiterErreur final : public TParamAbonneSequenceurServeurHttp {
   const String FErreur;
 };
 
+}  // namespace
+
 // A request's step on the main thread; the I/O thread resumes when the
 // operation's block is signalled back, whatever the handling did.
 class TParamTraiterRequeteServeurHttp : public TParamGestionServeurHttp {
  public:
-  TParamTraiterRequeteServeurHttp(TSequenceurServeurHttp& ASequenceur, TEchangeServeurHttp* AEchange,
+  TParamTraiterRequeteServeurHttp(TThreadServeurHttp& AThread, TEchangeServeurHttp* AEchange,
                                   TOverlapped* AOverlapped)
-      : FSequenceur(ASequenceur), FEchange(AEchange), FOverlapped(AOverlapped) {}
+      : FThread(AThread), FSequenceur(*AThread.FSequenceur), FEchange(AEchange), FOverlapped(AOverlapped) {}
 
   bool InvoquerGestion(IGestionServeurHttp& AGestion) override {
     try {
@@ -64,17 +66,16 @@ class TParamTraiterRequeteServeurHttp : public TParamGestionServeurHttp {
     NotifierAnnulation();
     return true;
   }
-  void NotifierAnnulation() override { FSequenceur.SignalerPtrOverlapped(FOverlapped); }
+  void NotifierAnnulation() override { FThread.SignalerRetour(FOverlapped); }
 
  protected:
   virtual void Traiter(IGestionServeurHttp& AGestion) = 0;
 
+  TThreadServeurHttp& FThread;
   TSequenceurServeurHttp& FSequenceur;
   TEchangeServeurHttp* const FEchange;
   TOverlapped* const FOverlapped;
 };
-
-}  // namespace
 
 namespace ThreadServeurHttp {
 namespace {
@@ -120,12 +121,12 @@ class TThreadServeurHttp::TProxyGestion final : public TImplemente<TObjetInterfa
   explicit TProxyGestion(TThreadServeurHttp& AThread) : TImplemente(true), FThread(AThread) {}
   bool TraiterEntetesRequete(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) override {
     FThread.AjouterGestion(
-        std::make_unique<ThreadServeurHttp::TParamTraiterEntetesRequete>(*FThread.FSequenceur, AEchange, AOverlapped));
+        std::make_unique<ThreadServeurHttp::TParamTraiterEntetesRequete>(FThread, AEchange, AOverlapped));
     return false;
   }
   bool TraiterCorpsRequete(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) override {
     FThread.AjouterGestion(
-        std::make_unique<ThreadServeurHttp::TParamTraiterCorpsRequete>(*FThread.FSequenceur, AEchange, AOverlapped));
+        std::make_unique<ThreadServeurHttp::TParamTraiterCorpsRequete>(FThread, AEchange, AOverlapped));
     return false;
   }
   void AnnulerTraitementsEnCours() override {
@@ -160,6 +161,8 @@ TThreadServeurHttp::TThreadServeurHttp(IPtr<IReveilThread> AReveilService, Strin
 }
 
 TThreadServeurHttp::~TThreadServeurHttp() {
+  // What was kept goes back first: the I/O thread ends only once it did.
+  GrouperRetours(false);
   Terminate();
   // The requests queued for the main thread go back unhandled, so that the
   // I/O thread's loop can end; the thread wakes this wait at each request it
@@ -251,6 +254,28 @@ void TThreadServeurHttp::AjouterGestion(std::unique_ptr<TParamGestionServeurHttp
   // A destructor waiting for the stop hands it back.
   FReveilArret.Signaler();
   if (etaitVide) ReveillerThreadPrincipal();
+}
+
+void TThreadServeurHttp::GrouperRetours(bool AGrouper) {
+  FGrouperRetours = AGrouper;
+  if (!AGrouper) EnvoyerRetours();
+}
+
+void TThreadServeurHttp::SignalerRetour(TOverlapped* AOverlapped) {
+  if (!FGrouperRetours) {
+    FSequenceur->SignalerPtrOverlapped(AOverlapped);
+    return;
+  }
+  FRetours.push_back(AOverlapped);
+  // A long pass does not hold its first responses to its end.
+  if (FRetours.size() >= kRetoursGroupesMaxServeurHttp) EnvoyerRetours();
+}
+
+void TThreadServeurHttp::EnvoyerRetours() {
+  if (FRetours.empty()) return;
+  // In their order, before what the main thread posts next (a stop).
+  FSequenceur->SignalerPtrsOverlapped(FRetours);
+  FRetours.clear();
 }
 
 bool TParamAnnulerTraitementsEnCours::InvoquerGestion(IGestionServeurHttp& AGestion) {

@@ -7,6 +7,11 @@
 // InvoquerAbonne, InvoquerGestion, or NotifierAnnulation to hand a request
 // back unhandled.
 //
+// The handled requests go back to the I/O thread one by one, or, while the
+// main thread groups them (GrouperRetours), together when it stops grouping
+// or sends them (EnvoyerRetours), or by kRetoursGroupesMaxServeurHttp: one
+// wake-up of the I/O thread for a batch of responses instead of one each.
+//
 // Stopping: DemanderArret (main thread) signals the sequencer's command
 // block; the I/O thread cancels the queue's operations and queues a cancel
 // request, whose handling hands back the requests still queued; once every
@@ -15,8 +20,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/boucle/EvenementThread.h"
 #include "framework/boucle/QLThread.h"
@@ -50,6 +57,9 @@ class TParamAnnulerTraitementsEnCours final : public TParamGestionServeurHttp {
   void NotifierAnnulation() override {}
 };
 
+// The most handled requests kept before they go back together.
+inline constexpr std::size_t kRetoursGroupesMaxServeurHttp = 8;
+
 // How long the destructor waits for the I/O thread's end before it says so
 // (it waits on: the thread uses the sequencer until it ends).
 inline constexpr uint32_t kDelaiArretThreadServeurHttpMs = 10000;
@@ -71,6 +81,12 @@ class TThreadServeurHttp final : public TQLThread {
   // From the main thread: moves every queued object to the caller's lists.
   void RecupererParamPourService(TPileObjetsEmpilables& AParamAbonne, TPileObjetsEmpilables& AParamGestion);
 
+  // From the main thread: while AGrouper holds, the requests handled are
+  // kept and handed back together by EnvoyerRetours, or when grouping stops.
+  void GrouperRetours(bool AGrouper);
+  // From the main thread: hands back the requests kept so far, in one go.
+  void EnvoyerRetours();
+
   // Before Start: the next ANombre receives fail (tests).
   void InjecterEchecsReception(uint32_t ANombre) { FSequenceur->InjecterEchecsReception(ANombre); }
   // On the I/O thread or once it ended: the live exchanges.
@@ -87,6 +103,11 @@ class TThreadServeurHttp final : public TQLThread {
   class TParamCommandeDemanderArret;
   friend class TProxyAbonne;
   friend class TProxyGestion;
+  friend class TParamTraiterRequeteServeurHttp;
+
+  // From the main thread: hands a handled request back, or keeps it while
+  // the requests are grouped.
+  void SignalerRetour(TOverlapped* AOverlapped);
 
   void AjouterAbonne(std::unique_ptr<TParamAbonneSequenceurServeurHttp> AParam);
   void AjouterGestion(std::unique_ptr<TParamGestionServeurHttp> AParam);
@@ -102,6 +123,9 @@ class TThreadServeurHttp final : public TQLThread {
   platform::TMutex FSectionCritique;
   TPileObjetsEmpilables FPileParamAbonneSequenceur QL_GARDE_PAR(FSectionCritique);
   TPileObjetsEmpilables FPileParamGestion QL_GARDE_PAR(FSectionCritique);
+  // The main thread's alone.
+  bool FGrouperRetours = false;
+  std::vector<TOverlapped*> FRetours;
 };
 
 // Takes the first object of a list a RecupererParamPourService filled.

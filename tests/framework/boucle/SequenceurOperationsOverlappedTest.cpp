@@ -136,6 +136,23 @@ TEST_F(SequenceurOperationsOverlapped, CompletionsArePassedOnInPostingOrderOnePe
   EXPECT_EQ(Journal, (Liste{"c 234 512", "~c", "a 0 0", "~a", "b 0 0", "~b", "debut 0 3", "~debut"}));
 }
 
+// Several blocks signalled at once complete in their order, each once,
+// before what is posted afterwards; an empty list posts nothing.
+TEST_F(SequenceurOperationsOverlapped, BlocksSignalledTogetherCompleteInTheirOrderBeforeLaterPosts) {
+  TOperation* a = Sequenceur.Ajouter("a");
+  TOperation* b = Sequenceur.Ajouter("b");
+  TOperation* c = Sequenceur.Ajouter("c");
+  std::thread autre([&] {
+    Sequenceur.SignalerPtrsOverlapped({});
+    const std::vector<TOverlapped*> blocs = {c->PtrOverlapped(), a->PtrOverlapped()};
+    Sequenceur.SignalerPtrsOverlapped(blocs);
+    Sequenceur.SignalerTerminaison(b->PtrOverlapped(), platform::ERROR_MORE_DATA, 4);
+  });
+  Sequenceur.Boucler();
+  autre.join();
+  EXPECT_EQ(Journal, (Liste{"c 0 0", "~c", "a 0 0", "~a", "b 234 4", "~b"}));
+}
+
 TEST_F(SequenceurOperationsOverlapped, CompletionsPostedByAnotherThreadWakeTheLoop) {
   TOperation* a = Sequenceur.Ajouter("a");
   TOperation* b = Sequenceur.Ajouter("b");
@@ -385,6 +402,19 @@ TEST_F(SequenceurOperationsOverlappedSurBoucle, CompletionsAreHandledAsTheLoopRu
   }
   EXPECT_EQ(Journal, (Liste{"b 0 3", "~b", "a 234 7", "~a", "fin"}));
   EXPECT_FALSE(Sequenceur->EnService());
+}
+
+TEST_F(SequenceurOperationsOverlappedSurBoucle, BlocksSignalledTogetherAreHandledAsTheLoopRuns) {
+  TOperation* a = Sequenceur->Ajouter("a");
+  TOperation* b = Sequenceur->Ajouter("b");
+  Servir();
+  std::thread([&] {
+    const std::vector<TOverlapped*> blocs = {b->PtrOverlapped(), a->PtrOverlapped()};
+    Sequenceur->SignalerPtrsOverlapped(blocs);
+  }).join();
+  while (Sequenceur->EnService() && Boucle.ExecuterPendant(5000) > 0) {
+  }
+  EXPECT_EQ(Journal, (Liste{"b 0 0", "~b", "a 0 0", "~a", "fin"}));
 }
 
 TEST_F(SequenceurOperationsOverlappedSurBoucle, AnOperationThatRaisesEndsTheServiceWithItsException) {

@@ -381,6 +381,71 @@ TEST_F(ThreadServeurHttp, StoppingHandsBackTheRequestsWaitingForTheMainThread) {
   EXPECT_EQ(Executer({"curl", "-s", Url("/a/encore")}), "ok /a/encore\n");
 }
 
+// While the main side groups the hand-backs, the handled requests stay
+// unanswered; they go together when it sends them, stops grouping or has a
+// full group, and a destruction meanwhile sends what was kept before it waits
+// for the thread.
+TEST_F(ThreadServeurHttp, GroupedHandBacksGoTogetherWhenSentOrWhenGroupingStops) {
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  const auto lancer = [&](int ANombre, const std::string& ANom) {
+    std::vector<std::unique_ptr<test::TProgrammeEnFond>> clients;
+    for (int i = 0; i < ANombre; ++i)
+      clients.push_back(std::make_unique<test::TProgrammeEnFond>(
+          "/usr/bin/curl", std::vector<std::string>{"curl", "-s", Url("/a/" + ANom + std::to_string(i))}));
+    return clients;
+  };
+  const auto tousFinis = [](const std::vector<std::unique_ptr<test::TProgrammeEnFond>>& AClients) {
+    return std::all_of(AClients.begin(), AClients.end(), [](const auto& AClient) { return AClient->Fini(); });
+  };
+  for (const bool parEnvoi : {true, false}) {
+    SCOPED_TRACE(parEnvoi ? "sent" : "grouping stopped");
+    FThread->GrouperRetours(true);
+    const auto clients = lancer(3, parEnvoi ? "e" : "g");
+    ASSERT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp + 3; }));
+    // Handled, kept: no answer comes during a silence.
+    const auto silence = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < silence) {
+      FPrincipal->Pomper(*FThread);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(std::any_of(clients.begin(), clients.end(), [](const auto& AClient) { return AClient->Fini(); }));
+    if (parEnvoi)
+      FThread->EnvoyerRetours();
+    else
+      FThread->GrouperRetours(false);
+    ASSERT_TRUE(Tourner([&] { return tousFinis(clients); }));
+    for (size_t i = 0; i < clients.size(); ++i)
+      EXPECT_EQ(clients[i]->Sortie(), "ok /a/" + std::string(parEnvoi ? "e" : "g") + std::to_string(i) + "\n");
+    ASSERT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+  }
+
+  // A full group goes by itself.
+  {
+    FThread->GrouperRetours(true);
+    const auto clients = lancer(static_cast<int>(kRetoursGroupesMaxServeurHttp), "p");
+    ASSERT_TRUE(Tourner([&] { return tousFinis(clients); }));
+    for (size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(clients[i]->Sortie(), "ok /a/p" + std::to_string(i) + "\n");
+    ASSERT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+    FThread->GrouperRetours(false);
+  }
+
+  FThread->GrouperRetours(true);
+  const auto clients = lancer(2, "d");
+  ASSERT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp + 2; }));
+  const auto attente = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < attente) {
+    FPrincipal->Pomper(*FThread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  FThread.reset();
+  for (auto& client : clients) {
+    while (!client->Fini()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_NE(client->Sortie(), "") << "closed without an answer";
+  }
+  EXPECT_EQ(FFabrique->Vivants.load(), 0);
+}
+
 // The destructor waits for the I/O thread's end on an event, not by
 // polling: while a request the main side holds keeps the thread 300 ms, the
 // destroying thread sleeps through instead of waking every millisecond

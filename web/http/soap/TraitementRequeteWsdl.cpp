@@ -83,6 +83,14 @@ TTraitementRequeteWsdl::TTraitementRequeteWsdl(StringView AWsdl, StringView ANom
   if (!verification.ChargerTexte(StringVersUtf8(RemplacerTout(wsdl, kMarqueUrlPubliqueWsdl,
                                                               kUrlPubliqueVerificationWsdl))))
     throw Exception(ChargerChaineRessource(TraitementRequeteWsdl_RS_DocumentWsdlInvalide));
+  const StringView marque = kMarqueUrlPubliqueWsdl;
+  for (size_t debut = 0;;) {
+    const size_t trouve = StringView(wsdl).find(marque, debut);
+    FMorceaux.emplace_back(StringView(wsdl).substr(debut, trouve - debut));
+    FMorceauxUtf8.push_back(StringVersUtf8(FMorceaux.back()));
+    if (trouve == StringView::npos) break;
+    debut = trouve + marque.size();
+  }
   FReponse = std::move(wsdl);
 }
 
@@ -99,12 +107,33 @@ std::unique_ptr<TTraitementRequeteWsdl> TTraitementRequeteWsdl::DepuisRessource(
 }
 
 void TTraitementRequeteWsdl::ComposerReponse(TEchangeConnexionHttp& AEchange) {
-  // A copy of the prepared text: the request's URL never stays in it.
-  AEchange.SetReponse(RemplacerTout(FReponse, kMarqueUrlPubliqueWsdl, EncoderEntitesHtml(UrlPublique(AEchange), true)));
+  // The request's URL never stays in the prepared text: each answer is
+  // composed apart.
+  const String url = EncoderEntitesHtml(UrlPublique(AEchange), true);
   if (AEchange.GetValeurParametre(u"documentation") == u"true") {
-    AEchange.SetReponse(TransformerEnDocumentation(AEchange.GetReponse()));
+    AEchange.SetReponse(TransformerEnDocumentation(RemplacerTout(FReponse, kMarqueUrlPubliqueWsdl, url)));
     AEchange.SetTypeContenu(u"application/xhtml+xml");
   } else {
+    // The text, and the bytes it gives in UTF-8 written at once from the
+    // pieces prepared in UTF-8: what is sent, without coding the text again.
+    const std::string urlUtf8 = StringVersUtf8(url);
+    const size_t nombreUrls = FMorceauxUtf8.size() - 1;
+    size_t taille = urlUtf8.size() * nombreUrls;
+    for (const std::string& morceau : FMorceauxUtf8) taille += morceau.size();
+    std::vector<uint8_t> octets;
+    octets.reserve(taille);
+    String texte;
+    texte.reserve(FReponse.size() + nombreUrls * url.size());
+    for (size_t i = 0; i < FMorceauxUtf8.size(); ++i) {
+      if (i > 0) {
+        octets.insert(octets.end(), urlUtf8.begin(), urlUtf8.end());
+        texte += url;
+      }
+      octets.insert(octets.end(), FMorceauxUtf8[i].begin(), FMorceauxUtf8[i].end());
+      texte += FMorceaux[i];
+    }
+    AEchange.SetReponse(std::move(texte));
+    AEchange.SetFluxReponse(std::move(octets));
     AEchange.SetTypeContenu(u"application/xml");
   }
   AEchange.SetCharset(u"UTF-8");

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
@@ -76,6 +78,12 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
   // Exception when the text is no XML document the DOM reads or the
   // transformation fails.
   [[nodiscard]] static String TransformerEnDocumentation(const String& AWsdl);
+
+ private:
+  // The prepared text cut at each "_UrlPublique_", and the same pieces in
+  // UTF-8: a request's text and body are them joined by its URL.
+  std::vector<String> FMorceaux;
+  std::vector<std::string> FMorceauxUtf8;
 };
 
 // Links the handler to the GET of ANomService + ".wsdl" below the

@@ -78,6 +78,23 @@ TEST(TraitementRequeteWsdl, FillsTheFixedPlaceholdersOnceAndIsPublic) {
   }
 }
 
+// The body sent is the answer's text in UTF-8, the request's own URL at
+// each place, whatever the text holds beside ASCII.
+TEST(TraitementRequeteWsdl, TheBodyIsTheTextInUtf8WithEachRequestsUrl) {
+  const String texte = u"<d u='_UrlPublique_'>\u00e9t\u00e9 \U0001F600 _UrlPublique_/x _NomService_</d>";
+  TTraitementRequeteWsdl traitement(texte, u"APropos", u"urn:e", u"urn:p");
+  for (const std::string& hote : {"h:1", "autre.hote:8080"}) {
+    IPtr<TEchangeConnexionHttp> echange = test::EchangeGetDeTest(
+        "/kx/administration/controleur/APropos.wsdl", u"127.0.0.1", kRacine, {{kEnteteHttpHost, hote}});
+    traitement.ComposerReponse(*echange);
+    const std::string url = "http://" + hote + "/kx/administration/controleur";
+    const std::string attendu = "<d u='" + url + "'>\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 " + url + "/x APropos</d>";
+    EXPECT_EQ(StringVersUtf8(echange->GetReponse()), attendu);
+    ASSERT_TRUE(echange->AFluxReponse());
+    EXPECT_EQ(std::string(echange->GetFluxReponse().begin(), echange->GetFluxReponse().end()), attendu);
+  }
+}
+
 TEST(TraitementRequeteWsdl, TemplatesTheDomCannotReadAreRefused) {
   std::string profond;
   for (int i = 0; i < 5000; ++i) profond += "<a>";
