@@ -1,27 +1,125 @@
-# ql_library(<name> [DEPENDS <lib>...] [EXCLURE <source>...])
+# ql_library(<name> [DEPENDS <lib>...] [EXCLURE <source>...] [OCTETS <bytes>]
+#            [ENTETES <header>...])
 # One static library per layout folder, built from every source below it
-# except the EXCLURE ones (a program's main beside its library).
+# except the EXCLURE ones (a program's main beside its library). OCTETS
+# replaces QL_OCTETS_PAR_UNITE for this library; ENTETES adds headers (from
+# the source root) that most of its units include to its precompiled header.
 # The include root is the source root, so headers are included as
 # "framework/base/Chaine.h", "platform/base/ErreurPlateforme.h"...
-# The sources are compiled in unity batches of QL_SOURCES_PAR_UNITE files:
-# a batch parses the shared headers once for all its files. What a file keeps
-# to itself therefore reaches the next files of its batch; the CTest
+# The sources are compiled in unity batches (ql_grouper_unites): a batch
+# parses the shared headers once for all its files. What a file keeps to
+# itself therefore reaches the next files of its batch; the CTest
 # UnitesGroupees (scripts/verifier-unites-groupees.py) keeps that harmless
 # (see "Where a new file goes" in HACKING.md).
 set(QL_SOURCES_PAR_UNITE 32 CACHE STRING "Library sources compiled together in one unit (0: each alone)")
+# A unit's memory grows with the code it holds: a batch of 32 of the
+# controller's files or tests takes the compiler to about 2 GiB (clang with
+# the sanitizers, g++ optimising), and cutting such batches down to 1 GiB
+# costs 40 to 70% more CPU time on them (the headers parsed and the inline
+# functions generated once more per unit). A batch is also closed before it passes this many
+# bytes of source, 0 for no such bound: a machine short of memory sets it
+# (about 60000 for the controller at 1 GiB, 120000 for the other libraries,
+# 96000 and 140000 for their tests) rather than running fewer jobs.
+set(QL_OCTETS_PAR_UNITE 0 CACHE STRING "Most bytes of library source in one unit (0: no bound)")
+set(QL_OCTETS_TESTS_PAR_UNITE 0 CACHE STRING "Most bytes of test source in one unit (0: no bound)")
+
+# ql_grouper_unites(<target> <most files> <most bytes> <source>...): puts the
+# sources in unity batches in their order (the glob's, sorted), each of at
+# most <most files> files and <most bytes> bytes of source (0: no bound); 0
+# files compiles each alone. A batch ends where a batch of <most files> alone
+# would end too, so that two files only share a unit when they also would
+# without the byte bound.
+function(ql_grouper_unites cible max_fichiers max_octets)
+  if(NOT max_fichiers GREATER 0)
+    return()
+  endif()
+  set(groupe 0)
+  set(octets 0)
+  set(fichiers 0)
+  set(rang 0)
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(SIZE ${source} taille)
+    math(EXPR debut_lot "${rang} % ${max_fichiers}")
+    math(EXPR total "${octets} + ${taille}")
+    if(fichiers GREATER 0 AND (debut_lot EQUAL 0 OR (max_octets GREATER 0 AND total GREATER max_octets)))
+      math(EXPR groupe "${groupe} + 1")
+      set(octets 0)
+      set(fichiers 0)
+    endif()
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${cible}_${groupe})
+    math(EXPR octets "${octets} + ${taille}")
+    math(EXPR fichiers "${fichiers} + 1")
+    math(EXPR rang "${rang} + 1")
+  endforeach()
+  set_target_properties(${cible} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# The headers that nearly every unit includes, compiled once per target into
+# a precompiled header (ql_entetes_precompiles): the standard library's, and
+# the framework's base (strings, classes, formats, serialisation, the
+# invocable services' declarations) above platform. Only headers every
+# target that gets them links for: the platform library and its tests get the
+# standard ones alone. ccache reuses such units with the sloppiness set in
+# cmake/QlOptions.cmake.
+set(QL_ENTETES_STANDARD
+    <algorithm> <array> <atomic> <bit> <chrono> <compare> <condition_variable> <cstddef>
+    <cstdint> <cstring> <deque> <exception> <filesystem> <fstream> <functional>
+    <initializer_list> <limits> <map> <memory> <mutex> <optional> <random> <set>
+    <source_location> <span> <sstream> <stdexcept> <string> <string_view> <thread> <tuple>
+    <type_traits> <typeindex> <typeinfo> <unordered_map> <utility> <vector>)
+set(QL_ENTETES_FRAMEWORK
+    ${PROJECT_SOURCE_DIR}/framework/base/Format.h
+    ${PROJECT_SOURCE_DIR}/framework/valeurs/Type_DateTime.h
+    ${PROJECT_SOURCE_DIR}/platform/boucle/Thread.h
+    ${PROJECT_SOURCE_DIR}/framework/serialisation/ObjetSerialisable.h
+    ${PROJECT_SOURCE_DIR}/framework/objets/ObjetInterfacableExtensible.h
+    ${PROJECT_SOURCE_DIR}/framework/invocation/services/DeclarationServiceInvocable.h)
+option(QL_ENTETES_PRECOMPILES "Precompile the headers shared by every unit of a target" ON)
+
+# ql_entetes_precompiles(<target> [FRAMEWORK] [AUTRES <header>...]): the
+# standard headers, the framework's when FRAMEWORK is given, then the
+# others.
+function(ql_entetes_precompiles cible)
+  cmake_parse_arguments(ARG "FRAMEWORK" "" "AUTRES" ${ARGN})
+  if(NOT QL_ENTETES_PRECOMPILES)
+    return()
+  endif()
+  set(entetes ${QL_ENTETES_STANDARD})
+  if(ARG_FRAMEWORK)
+    list(APPEND entetes ${QL_ENTETES_FRAMEWORK})
+  endif()
+  foreach(entete IN LISTS ARG_AUTRES)
+    if(entete MATCHES "^<")
+      list(APPEND entetes ${entete})
+    else()
+      list(APPEND entetes ${PROJECT_SOURCE_DIR}/${entete})
+    endif()
+  endforeach()
+  target_precompile_headers(${cible} PRIVATE ${entetes})
+endfunction()
+
 function(ql_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLURE" ${ARGN})
+  cmake_parse_arguments(ARG "" "OCTETS" "DEPENDS;EXCLURE;ENTETES" ${ARGN})
+  if(NOT ARG_OCTETS)
+    set(ARG_OCTETS ${QL_OCTETS_PAR_UNITE})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(exclue IN LISTS ARG_EXCLURE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${exclue})
   endforeach()
   add_library(${name} STATIC ${sources})
-  if(QL_SOURCES_PAR_UNITE GREATER 0)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QL_SOURCES_PAR_UNITE})
-  endif()
+  ql_grouper_unites(${name} ${QL_SOURCES_PAR_UNITE} ${ARG_OCTETS} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  if(name STREQUAL "platform")
+    ql_entetes_precompiles(${name})
+  else()
+    ql_entetes_precompiles(${name} FRAMEWORK AUTRES ${ARG_ENTETES})
+  endif()
 endfunction()
 
 # ql_lier_unites(<executable> <lib>...): links the project's libraries whole,
@@ -37,30 +135,45 @@ function(ql_lier_unites cible)
   endforeach()
 endfunction()
 
-# ql_test(<name> [DEPENDS <lib>...] [ISOLES <pattern>...]): one GoogleTest
-# executable from every source of the calling folder, registered with CTest
+# ql_test(<name> [DEPENDS <lib>...] [ISOLES <pattern>...] [OCTETS <bytes>]
+#         [ENTETES <header>...]): one GoogleTest executable from every source
+# of the calling folder (OCTETS and ENTETES as for ql_library), registered with CTest
 # in shards of at most QL_TESTS_PAR_TRANCHE tests, one process per shard
 # (cmake/QlTranchesTests.cmake writes the entries after each link). Tests
 # matching an ISOLES pattern ("Suite.Test" or "Suite.*") run each in a
 # process of its own: those that change what the process holds for good, or
 # that fail beside other tests, or that are long alone (each entry, shard or
 # isolated test, may take 300 s). The sources are compiled in unity batches of
-# QL_TESTS_PAR_UNITE files: one batch parses GoogleTest and the framework's
-# headers once for all its files, most of a test unit's cost. Each test file
+# at most QL_TESTS_PAR_UNITE files and QL_OCTETS_TESTS_PAR_UNITE bytes
+# (ql_grouper_unites), over a precompiled header of GoogleTest's and the
+# framework's headers. Each test file
 # therefore keeps its local helpers in a namespace named after the file (see
 # "Tests" in HACKING.md); a file that cannot share a unit is marked
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt, with the reason.
 set(QL_TESTS_PAR_TRANCHE 100 CACHE STRING "Most tests of one program that CTest runs in one process")
 set(QL_TESTS_PAR_UNITE 32 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
+set(QL_OPTIMISATION_TESTS_RELEASE -O1 CACHE STRING "Optimisation of the test programs' own sources in Release")
 function(ql_test name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;ISOLES" ${ARGN})
+  cmake_parse_arguments(ARG "" "OCTETS" "DEPENDS;ISOLES;ENTETES" ${ARGN})
+  if(NOT ARG_OCTETS)
+    set(ARG_OCTETS ${QL_OCTETS_TESTS_PAR_UNITE})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  if(QL_TESTS_PAR_UNITE GREATER 0)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QL_TESTS_PAR_UNITE})
-  endif()
+  ql_grouper_unites(${name} ${QL_TESTS_PAR_UNITE} ${ARG_OCTETS} ${sources})
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
+  if(ARG_DEPENDS STREQUAL "platform")
+    ql_entetes_precompiles(${name} AUTRES <gtest/gtest.h> <gmock/gmock.h>)
+  else()
+    ql_entetes_precompiles(${name} FRAMEWORK AUTRES <gtest/gtest.h> <gmock/gmock.h> ${ARG_ENTETES})
+  endif()
+  # The Release run is there for the faults that the sanitizers' allocator
+  # hides (a block freed and handed out again at once): the libraries under
+  # test keep the optimisation they ship with, the tests' own code is
+  # compiled at QL_OPTIMISATION_TESTS_RELEASE, which finds the same faults
+  # for a fraction of the compile.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:${QL_OPTIMISATION_TESTS_RELEASE}>)
   # A position-dependent program: a sanitized PIE carries millions of
   # relative relocations (the sanitizers' static data), which the loader
   # applies, page by page, at every start of the program.
@@ -98,9 +211,15 @@ function(ql_bench name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   if(NOT TARGET ql_bench_principal)
     add_library(ql_bench_principal OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/Principal.cpp)
-    target_link_libraries(ql_bench_principal PRIVATE platform benchmark::benchmark)
+    # framework for its compile settings, which every benchmark shares: its
+    # precompiled header serves them all.
+    target_link_libraries(ql_bench_principal PRIVATE framework benchmark::benchmark)
+    ql_entetes_precompiles(ql_bench_principal FRAMEWORK AUTRES <benchmark/benchmark.h>)
   endif()
   add_executable(${name} ${name}.cpp)
+  if(QL_ENTETES_PRECOMPILES)
+    target_precompile_headers(${name} REUSE_FROM ql_bench_principal)
+  endif()
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE ql_bench_principal benchmark::benchmark)
 endfunction()

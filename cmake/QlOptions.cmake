@@ -2,7 +2,25 @@
 
 find_program(QL_CCACHE ccache)
 if(QL_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QL_CCACHE})
+  # The sloppiness that lets ccache reuse units built with a precompiled
+  # header (QL_ENTETES_PRECOMPILES, cmake/QlLibrary.cmake): it then hashes
+  # the precompiled header's content, not its time stamps.
+  set(CMAKE_CXX_COMPILER_LAUNCHER env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${QL_CCACHE})
+endif()
+# clang writes no time stamps into a precompiled header, so that the same
+# headers give the same file and ccache hits on the units that use it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+# Links with lld (Debian's lld, scripts/installer-dependances.sh), a fifth
+# of the GNU linker's time on the large test programs; the GNU linker when
+# the compiler does not find it.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QL_LLD)
+if(QL_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 add_compile_options(-Wall -Wextra)

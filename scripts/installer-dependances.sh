@@ -91,6 +91,9 @@ PAQUETS=(
   clang-16
   libclang-rt-16-dev
   llvm-16
+  # the linker of both builds (cmake/QlOptions.cmake): a fifth of the GNU
+  # linker's time on the test programs
+  lld
   # bench-only: the peers some programs of bench/ measure against (code is
   # generated for the bench that needs it); no library links them.
   libfmt-dev

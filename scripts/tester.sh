@@ -14,9 +14,8 @@
 # the whole run.
 #
 # QL_TESTS_RELEASE=0 in the environment leaves the test programs out of the
-# Release build (its libraries and benchmarks are still built): the lever
-# that keeps CI within its budget once the code has grown several-fold (the
-# figures are in HACKING.md, "Build and CI time").
+# Release build (its libraries and benchmarks are still built): a last lever
+# should CI pass its budget (HACKING.md, "Build and CI time").
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"

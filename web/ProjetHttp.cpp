@@ -5,6 +5,7 @@
 #include <span>
 
 #include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/base/Comparaisons.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"

@@ -25,6 +25,7 @@
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/configuration/XMLUtils.h"
 #include "framework/invocation/sessions/I_QuiUtilisateurUTI.h"
+#include "framework/invocation/sessions/Qui.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
 #include "platform/fichiers/OperationsDossiers.h"

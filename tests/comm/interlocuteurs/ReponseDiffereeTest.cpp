@@ -15,6 +15,7 @@
 #include "framework/invocation/services/CallbackAvecAttente.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "tests/comm/interlocuteurs/BancInvocateurs.h"

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/servicesdistants/I_ServiceASGestionUtilisateurs.h"

@@ -12,6 +12,7 @@
 #include "data/netdonnees/CommandeNotification.h"
 #include "data/netdonnees/NetException.h"
 #include "data/netdonnees/Type_EvenementExecutionCommandes.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
