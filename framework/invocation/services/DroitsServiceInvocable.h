@@ -51,7 +51,7 @@ inline constexpr uint8_t kNiveauSession = 1;
 struct TDroitOperation {
   uint8_t Niveau = kNiveauLibre;
   // A capability the caller's IDroitAdministrationServeur must grant too.
-  std::optional<TypeCapaciteAdministrationServeur> Capacite;
+  std::optional<TypeCapaciteAdministrationServeur> Capacite{};
   // The IID of a right interface the caller's session must hold as an
   // extension too; nil: none.
   TGUID DroitSession{};
