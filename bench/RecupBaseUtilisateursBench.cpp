@@ -149,21 +149,35 @@ void Service_RecupererBaseUtilisateurs(benchmark::State& AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
+// Commits a change of the first name of the base's last user, a new one at
+// each call.
+class TChangementUnUtilisateur {
+ public:
+  explicit TChangementUnUtilisateur(TRecupBench& ABanc)
+      : FNetBase(dynamic_cast<TNetBaseUTI&>(*ABanc.Gestion->GetNetBase())),
+        FUtilisateurs(*ABanc.Gestion->GetBase()->GetTable<TXiUtilisateur>()),
+        FNumero(FUtilisateurs.GetNumerosArticles().back()) {}
+  void Commiter() {
+    const IPtr<ITransactionBase> transaction = FNetBase.DemarrerTransaction(false);
+    TypeUtilisateur utilisateur = FUtilisateurs.GetArticle(FNumero);
+    utilisateur.Prenom = Format(u"Tour%d", ++FTour);
+    FUtilisateurs.ModifierArticle(FNumero, utilisateur);
+    transaction->Commit();
+  }
+
+ private:
+  TNetBaseUTI& FNetBase;
+  TXiUtilisateur& FUtilisateurs;
+  const uint32_t FNumero;
+  int32_t FTour = 0;
+};
+
 void Service_RecupererBaseUtilisateurs_ApresCommit(benchmark::State& AEtat) {
   TRecupBench banc;
-  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(*banc.Gestion->GetNetBase());
-  TXiUtilisateur& utilisateurs = *banc.Gestion->GetBase()->GetTable<TXiUtilisateur>();
-  const uint32_t numero = utilisateurs.GetNumerosArticles().back();
+  TChangementUnUtilisateur changement(banc);
   int64_t octets = 0;
-  int32_t tour = 0;
   for (auto _ : AEtat) {
-    {
-      const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
-      TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
-      utilisateur.Prenom = Format(u"Tour%d", ++tour);
-      utilisateurs.ModifierArticle(numero, utilisateur);
-      transaction->Commit();
-    }
+    changement.Commiter();
     const std::vector<uint8_t> base = banc.Service->RecupererBaseUtilisateurs(banc.Cible, banc.Callback);
     octets += static_cast<int64_t>(base.size());
     benchmark::DoNotOptimize(base.data());
@@ -176,17 +190,8 @@ void Service_RecupererBaseUtilisateurs_ApresCommit(benchmark::State& AEtat) {
 // change encoded once into its command, journalled into the base's file.
 void Commit_UnUtilisateur(benchmark::State& AEtat) {
   TRecupBench banc;
-  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(*banc.Gestion->GetNetBase());
-  TXiUtilisateur& utilisateurs = *banc.Gestion->GetBase()->GetTable<TXiUtilisateur>();
-  const uint32_t numero = utilisateurs.GetNumerosArticles().back();
-  int32_t tour = 0;
-  for (auto _ : AEtat) {
-    const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
-    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
-    utilisateur.Prenom = Format(u"Tour%d", ++tour);
-    utilisateurs.ModifierArticle(numero, utilisateur);
-    transaction->Commit();
-  }
+  TChangementUnUtilisateur changement(banc);
+  for (auto _ : AEtat) changement.Commiter();
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 

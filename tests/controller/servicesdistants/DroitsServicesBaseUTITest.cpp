@@ -36,21 +36,16 @@
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/servicesdistants/AppelsRefusesDeTest.h"
 #include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
 
 namespace ql::test_DroitsServicesBaseUTI {
 namespace {
 
-const String kNonAuthentifie = u"L'accès est interdit aux utilisateurs non authentifiés.";
-const String kDroitsInsuffisants = u"Droits insuffisants";
-
-// The first method is at slot 3 on the wire.
-constexpr int32_t kPremierSlot = 3;
-
-std::vector<uint8_t> OctetsIdSession(const TGUID& AId) {
-  const auto* octets = reinterpret_cast<const uint8_t*>(&AId);
-  return {octets, octets + sizeof(AId)};
-}
+using test::kDroitsInsuffisants;
+using test::kNonAuthentifie;
+using test::kPremierSlot;
+using test::OctetsIdSession;
 
 // The number of records of every table, in table order.
 std::vector<int32_t> Comptes(TBaseXi& ABase) {

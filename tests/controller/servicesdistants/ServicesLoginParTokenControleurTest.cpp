@@ -26,6 +26,7 @@
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
+#include "tests/controller/servicesdistants/AppelsRefusesDeTest.h"
 #include "tests/controller/servicesdistants/ClientsControleurDeTest.h"
 #include "tests/security/securisationcompte/GestionSecurisationCompteServeurDeTest.h"
 
@@ -195,7 +196,6 @@ TEST_F(ServicesLoginParTokenControleur, OnlyAValidSuperAdministratorsSessionMake
   };
   // Served as the controller serves it: the list checks the caller's right
   // before the method runs.
-  constexpr int32_t kSlotInitialiserLogin = 3;
   test::TClientBoucleLocale boucle(0x4);
   boucle.Services.SetVerificateurDroits(
       Creer<TVerificateurDroitsControleur>(IPtr<IAccesseurLectureSessionCourante>(SessionCourante)));
@@ -218,7 +218,7 @@ TEST_F(ServicesLoginParTokenControleur, OnlyAValidSuperAdministratorsSessionMake
       // does not wait for the answer, hears nothing and nothing is made.
       EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] {
                   static_cast<void>(boucle.Services.InvoquerService(IServiceLoginParTokenCastellanAsync::IID,
-                                                                    kSlotInitialiserLogin, {}, {}, nullptr, nullptr, 0));
+                                                                    test::kPremierSlot, {}, {}, nullptr, nullptr, 0));
                 }),
                 u"Droits insuffisants");
       EXPECT_NO_THROW(appel());
