@@ -126,5 +126,34 @@ TEST(NetFormatter, BytesThatAreNotACommandAreRefused) {
   EXPECT_NO_THROW(lire(octets));
 }
 
+// A class name met before is matched by its bytes where they lie: a lying
+// length at any place after the first command (huge, negative, one) is
+// refused or read within the bytes, never past them.
+TEST(NetFormatter, ALyingLengthAfterAKnownClassNameIsReadWithinTheBytes) {
+  auto item = CreerPossede<TNetDonneeNotification>(nullptr, nullptr);
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  contexte->SetInterface(kNomContexteNetBase, Creer<TListeNotifications>(item.get()));
+  TCommandeNotification notification(item.get(), TGUID{}, 3, {}, {}, 0x10, {}, 0);
+  TMemoryStream flux;
+  TNetFormatter ecrivain(flux, contexte);
+  ecrivain.EcrireCommande(notification);
+  const size_t premiere = static_cast<size_t>(flux.GetSize());
+  ecrivain.EcrireCommande(notification);
+  const TOctets octets(flux.Memory(), flux.Memory() + flux.GetSize());
+  for (size_t position = premiere; position + sizeof(int32_t) <= octets.size(); ++position) {
+    for (const int32_t taille : {0x7FFFFFFF, -1, 1}) {
+      TOctets faux = octets;
+      std::memcpy(faux.data() + position, &taille, sizeof taille);
+      TFluxLectureOctets lecture(faux.data(), static_cast<int64_t>(faux.size()));
+      TNetFormatter lecteur(lecture, contexte);
+      try {
+        for (int i = 0; i < 2; ++i) static_cast<void>(lecteur.LireCommandeSuivante());
+      } catch (const std::exception&) {
+      }
+      EXPECT_LE(lecture.GetPosition(), lecture.GetSize()) << position << " " << taille;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_NetFormatter
