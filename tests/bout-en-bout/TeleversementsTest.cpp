@@ -78,9 +78,12 @@ TEST_F(Televersements, TwoHundredUploadsOfFiveMiBAtOnceKeepTheControllerUnderIts
     EXPECT_NE(client.Sortie().find(" 503:0 "), std::string::npos) << client.Sortie();
   }
   const int64_t croissance = PicMemoireProcessus(castellan->Identifiant()) - avant;
-  // The bound counts bytes received; the buffers growing to hold them may
-  // reserve up to twice that. Far below the 1000 MiB sent either way.
-  EXPECT_LT(croissance, 2 * kTailleMaxCorpsEnMemoireHttp + 200 * (int64_t{512} << 10)) << croissance;
+  // Bodies past 1 MiB go to files, but the process's peak also counts their
+  // mapped pages while handlers read them and the exchanges answered but
+  // still waiting in a group for the I/O thread: it stays a small part of
+  // the 1000 MiB sent (a server keeping bodies in memory passes it).
+  const int64_t envoye = int64_t{200} * (int64_t{5} << 20);
+  EXPECT_LT(croissance, envoye * 2 / 5) << croissance;
   EXPECT_EQ(Arreter(*castellan), 0);
 }
 
