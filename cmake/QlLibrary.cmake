@@ -136,8 +136,10 @@ function(ql_lier_unites cible)
 endfunction()
 
 # ql_test(<name> [DEPENDS <lib>...] [ISOLES <pattern>...] [OCTETS <bytes>]
-#         [ENTETES <header>...]): one GoogleTest executable from every source
-# of the calling folder (OCTETS and ENTETES as for ql_library), registered with CTest
+#         [ENTETES <header>...] [SELECTION_RELEASE <glob>...]): one GoogleTest
+# executable from every source of the calling folder (OCTETS and ENTETES as
+# for ql_library; in the Release run's selection, QL_TESTS_SELECTION_RELEASE,
+# only the sources that the SELECTION_RELEASE globs name), registered with CTest
 # in shards of at most QL_TESTS_PAR_TRANCHE tests, one process per shard
 # (cmake/QlTranchesTests.cmake writes the entries after each link). Tests
 # matching an ISOLES pattern ("Suite.Test" or "Suite.*") run each in a
@@ -153,12 +155,26 @@ endfunction()
 set(QL_TESTS_PAR_TRANCHE 100 CACHE STRING "Most tests of one program that CTest runs in one process")
 set(QL_TESTS_PAR_UNITE 32 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
 set(QL_OPTIMISATION_TESTS_RELEASE -O1 CACHE STRING "Optimisation of the test programs' own sources in Release")
+option(QL_TESTS_SELECTION_RELEASE "Build only the tests the Release run is for (tests/CMakeLists.txt)" OFF)
 function(ql_test name)
-  cmake_parse_arguments(ARG "" "OCTETS" "DEPENDS;ISOLES;ENTETES" ${ARGN})
+  cmake_parse_arguments(ARG "" "OCTETS" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE" ${ARGN})
   if(NOT ARG_OCTETS)
     set(ARG_OCTETS ${QL_OCTETS_TESTS_PAR_UNITE})
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(QL_TESTS_SELECTION_RELEASE AND ARG_SELECTION_RELEASE)
+    set(sources "")
+    foreach(motif IN LISTS ARG_SELECTION_RELEASE)
+      file(GLOB retenues CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${motif})
+      if(NOT retenues)
+        message(FATAL_ERROR "ql_test(${name}): SELECTION_RELEASE ${motif} names no source")
+      endif()
+      list(APPEND sources ${retenues})
+    endforeach()
+    list(REMOVE_DUPLICATES sources)
+    list(SORT sources)
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_executable(${name} ${sources})
   ql_grouper_unites(${name} ${QL_TESTS_PAR_UNITE} ${ARG_OCTETS} ${sources})
   ql_lier_unites(${name} ${ARG_DEPENDS})

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the test configuration (Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build/test) with the tests and runs them;
-# then builds the test programs and the benchmarks in Release
-# (build/release-tests) and runs the tests again there: faults that the
+# then builds the benchmarks and the Release run's selection of tests in
+# Release (build/release-tests) and runs those there: faults that the
 # sanitizers' allocator hides (an address freed and handed out again at
-# once, which its quarantine never does) show in the Release run. The
-# benchmarks are only built, so that they keep compiling. Each test program
+# once, which its quarantine never does) show in the Release run, which
+# takes the tests of the libraries that manage their own memory and of the
+# shipped program driven from outside, not a second copy of every test
+# (tests/CMakeLists.txt says which and why). The benchmarks are only built,
+# so that they keep compiling. Each test program
 # runs in a few processes, each on a shard of its tests (see ql_test in
 # cmake/QlLibrary.cmake). Arguments are passed to both ctest runs (-R
 # <filter>, matching the names of shards and of tests run alone). The exit
@@ -13,9 +16,9 @@
 # that hangs fails after its time limit (ql_delai_test) instead of holding
 # the whole run.
 #
-# QL_TESTS_RELEASE=0 in the environment leaves the test programs out of the
-# Release build (its libraries and benchmarks are still built): a last lever
-# should CI pass its budget (HACKING.md, "Build and CI time").
+# QL_TESTS_RELEASE in the environment: 1 (the default) for that selection,
+# "tous" for every test program in Release too, 0 for none (the libraries
+# and benchmarks are still built).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
@@ -102,11 +105,19 @@ construire_test() {
     -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=OFF && ql_construire test
 }
 QL_TESTS_RELEASE="${QL_TESTS_RELEASE:-1}"
+case "$QL_TESTS_RELEASE" in
+  0 | 1 | tous) ;;
+  *)
+    echo "QL_TESTS_RELEASE=$QL_TESTS_RELEASE: 1, tous or 0 is expected." >&2
+    exit 2
+    ;;
+esac
 construire_release_tests() {
-  local tests=ON
+  local tests=ON selection=ON
   [[ "$QL_TESTS_RELEASE" == 0 ]] && tests=OFF
-  ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release \
-    -DQL_SANITIZERS=OFF -DQL_TESTS="$tests" -DQL_BENCH=ON && ql_construire release-tests
+  [[ "$QL_TESTS_RELEASE" == tous ]] && selection=OFF
+  ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release -DQL_SANITIZERS=OFF -DQL_TESTS="$tests" \
+    -DQL_TESTS_SELECTION_RELEASE="$selection" -DQL_BENCH=ON && ql_construire release-tests
 }
 
 # ql_resumer_echecs <configuration>...: after the runs, repeats what each
