@@ -23,13 +23,6 @@ if(QL_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# The Release build, shipped and benchmarked, at QL_OPTIMISATION_RELEASE:
-# -O2 by default, the level Debian builds its packages at (the peers the
-# benchmarks measure against are built so).
-set(QL_OPTIMISATION_RELEASE -O2 CACHE STRING "Optimisation of the Release build (-O2, -O3)")
-string(REGEX REPLACE "(^| )-O[0-9s]( |$)" "\\1${QL_OPTIMISATION_RELEASE}\\2" CMAKE_CXX_FLAGS_RELEASE
-       "${CMAKE_CXX_FLAGS_RELEASE}")
-
 add_compile_options(-Wall -Wextra)
 
 # A result the caller must look at is declared [[nodiscard]]: dropping one is
