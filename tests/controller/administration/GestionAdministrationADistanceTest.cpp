@@ -28,6 +28,7 @@
 #include "controller/administration/AbonnesAdministrationADistance.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
+#include "framework/base/ValeurJson.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/BouclePrincipale.h"
