@@ -194,10 +194,11 @@ TEST_F(ServiceSysteme, ASigtermInTheFirstMomentsEndsWithStatusZeroAndLeavesTheDa
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees)) {
     const std::string nom = entree.path().filename().string();
     EXPECT_FALSE(std::regex_search(nom, temporaire)) << entree.path();
-    if (entree.is_regular_file() && entree.path().extension() == ".xml")
+    if (entree.is_regular_file() && entree.path().extension() == ".xml") {
       EXPECT_EQ(test::Sortie("/usr/bin/xmllint", {"xmllint", "--noout", entree.path().string()}),
                 std::vector<std::string>{})
           << entree.path();
+    }
   }
 
   const auto castellan = LancerService();
