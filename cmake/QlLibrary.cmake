@@ -155,6 +155,7 @@ endfunction()
 set(QL_TESTS_PAR_TRANCHE 100 CACHE STRING "Most tests of one program that CTest runs in one process")
 set(QL_TESTS_PAR_UNITE 32 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
 set(QL_OPTIMISATION_TESTS_RELEASE -O0 CACHE STRING "Optimisation of the test programs' own sources in Release")
+set(QL_DEBOGAGE_TESTS "" CACHE STRING "Debug information of the test programs' own sources in Debug (empty: as the libraries)")
 option(QL_TESTS_SELECTION_RELEASE "Build only the tests the Release run is for (tests/CMakeLists.txt)" OFF)
 function(ql_test name)
   cmake_parse_arguments(ARG "" "OCTETS" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE" ${ARGN})
@@ -190,6 +191,13 @@ function(ql_test name)
   # compiled at QL_OPTIMISATION_TESTS_RELEASE, which finds the same faults
   # for a fraction of the compile (-O0: a third less than -O1).
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:${QL_OPTIMISATION_TESTS_RELEASE}>)
+  # The test run of scripts/tester.sh compiles the tests' own sources without
+  # debug information (-g0): a failed assertion names its file and line by
+  # itself, the sanitizers' traces still name the test's functions and give
+  # the libraries' lines, and the compile takes about an eighth less.
+  if(QL_DEBOGAGE_TESTS)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:${QL_DEBOGAGE_TESTS}>)
+  endif()
   # A position-dependent program: a sanitized PIE carries millions of
   # relative relocations (the sanitizers' static data), which the loader
   # applies, page by page, at every start of the program.

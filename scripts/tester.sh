@@ -27,10 +27,13 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
 ql_installer_modules_node
 
 # Stop at the first error with its stack trace, and report leaks (ASan
-# prints its stack traces always). Set before the build too: the build runs
+# prints its stack traces always). Allocation and release stacks keep their
+# last 10 frames, not 30: walking the stack at every allocation is most of
+# the sanitized run's allocator time, and 10 frames reach the caller's code
+# (ASAN_OPTIONS=malloc_context_size=30 gives them whole). Set before the build too: the build runs
 # the test programs to list their tests. Options already in the environment
 # come last, so they win.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:malloc_context_size=10${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # Stack traces name functions and lines through clang's own symbolizer.
 ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}"
@@ -94,15 +97,17 @@ ql_chronometrer() {
 # The two configurations (set -e does not hold inside a function called
 # from a condition, hence the &&); the benchmarks are built in Release, the
 # build they are meant to run in. The sanitized build keeps line tables only
-# (-g1): the sanitizers' stack traces still give file and line, and the
-# compiler and linker handle a fraction of the debug information. It is
+# (-g1) in the libraries and no debug information in the tests' own code
+# (QL_DEBOGAGE_TESTS, cmake/QlLibrary.cmake): the sanitizers' stack traces
+# still give the libraries' files and lines, and the compiler and linker
+# handle a fraction of the debug information. It is
 # compiled by clang 16, the Release build by g++: clang compiles the
 # sanitized build in about two thirds of g++'s time, its AddressSanitizer
 # finds uses of a stack variable after its scope, and two compilers check
 # the code.
 construire_test() {
   ql_configurer test -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=OFF && ql_construire test
+    -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=OFF -DQL_DEBOGAGE_TESTS=-g0 && ql_construire test
 }
 QL_TESTS_RELEASE="${QL_TESTS_RELEASE:-1}"
 case "$QL_TESTS_RELEASE" in

@@ -376,8 +376,10 @@ String BlocIpEnChaine(const TypeBlocIp& ABloc, int32_t AFormatIPv6) {
 
 void AjouterPlageIp(std::vector<TypePlageIp>& APlages, const TypePlageIp& APlage) {
   VerifierPlageIp(APlage);
-  auto it = std::find_if(APlages.begin(), APlages.end(), [&](const TypePlageIp& APlageListe) {
-    return CompareAdresseIp(APlageListe.Debut, APlage.Debut) >= 0;
+  // The list is kept sorted by start: a binary search, so a long list read
+  // from a settings file or a request is built in n log n comparisons.
+  auto it = std::partition_point(APlages.begin(), APlages.end(), [&](const TypePlageIp& APlageListe) {
+    return CompareAdresseIp(APlageListe.Debut, APlage.Debut) < 0;
   });
   // begin() read after the insertion, which may move the elements.
   const auto insere = APlages.insert(it, APlage);
