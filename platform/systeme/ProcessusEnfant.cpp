@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +28,6 @@ TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vec
                                    bool AJoindreErreurs) {
   int entree[2];
   int sortie[2];
-  // Closed by a successful exec: the child writes errno there only when its
-  // program could not be run.
-  int lancement[2];
   if (::pipe2(entree, O_CLOEXEC) != 0) LeverDerniereErreur("CreateProcess");
   if (::pipe2(sortie, O_CLOEXEC) != 0) {
     const int32_t code = CodeDerniereErreur();
@@ -37,52 +35,63 @@ TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vec
     ::close(entree[1]);
     throw ErreurPlateforme("CreateProcess", code);
   }
-  if (::pipe2(lancement, O_CLOEXEC) != 0) {
-    const int32_t code = CodeDerniereErreur();
-    for (const int descripteur : {entree[0], entree[1], sortie[0], sortie[1]}) ::close(descripteur);
-    throw ErreurPlateforme("CreateProcess", code);
-  }
-  // The argument vector is built before fork: the child only calls
-  // async-signal-safe functions.
   std::vector<char*> arguments;
   for (const std::string& argument : AArguments) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setpgid(0, 0);
-    ::dup2(entree[0], STDIN_FILENO);
-    ::dup2(sortie[1], STDOUT_FILENO);
-    if (AJoindreErreurs) ::dup2(sortie[1], STDERR_FILENO);
-    ::execv(AProgramme.c_str(), arguments.data());
-    const int erreur = errno;
-    [[maybe_unused]] const ssize_t ecrits = ::write(lancement[1], &erreur, sizeof erreur);
-    ::_exit(127);
+  // posix_spawn, not fork then exec: the C library starts the child in the
+  // parent's memory until it runs its program, so the parent's page tables
+  // (gigabytes of mappings in a sanitized program) are never copied, and a
+  // program that cannot be run is said by its return value. The child leads
+  // a process group of its own, made before the call returns.
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributs;
+  int erreur = posix_spawn_file_actions_init(&actions);
+  if (erreur == 0) {
+    erreur = posix_spawnattr_init(&attributs);
+    if (erreur != 0) posix_spawn_file_actions_destroy(&actions);
   }
-  const int32_t code = pid < 0 ? CodeDerniereErreur() : 0;
+  if (erreur == 0) {
+    const auto preparer = [&]() -> int {
+      if (const int e = posix_spawn_file_actions_adddup2(&actions, entree[0], STDIN_FILENO)) return e;
+      if (const int e = posix_spawn_file_actions_adddup2(&actions, sortie[1], STDOUT_FILENO)) return e;
+      if (AJoindreErreurs) {
+        if (const int e = posix_spawn_file_actions_adddup2(&actions, sortie[1], STDERR_FILENO)) return e;
+      }
+      if (const int e = posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETPGROUP)) return e;
+      return posix_spawnattr_setpgroup(&attributs, 0);
+    };
+    erreur = preparer();
+    pid_t pid = -1;
+    if (erreur == 0) {
+      erreur = ::posix_spawn(&pid, AProgramme.c_str(), &actions, &attributs, arguments.data(), environ);
+      if (erreur != 0) {
+        // The program could not be run: a child that exits with 127 stands
+        // for it, so that the identifier still names a process of ours
+        // (callers signal it) until it is waited for.
+        FErreurLancement = erreur;
+        pid = ::fork();
+        if (pid == 0) {
+          ::setpgid(0, 0);
+          ::_exit(127);
+        }
+        erreur = pid < 0 ? errno : 0;
+        if (pid > 0) ::setpgid(pid, pid);
+      }
+      if (erreur == 0) FIdentifiant = pid;
+    }
+    posix_spawnattr_destroy(&attributs);
+    posix_spawn_file_actions_destroy(&actions);
+  }
   ::close(entree[0]);
   ::close(sortie[1]);
-  ::close(lancement[1]);
-  if (pid > 0) {
-    int erreur = 0;
-    ssize_t lus;
-    while ((lus = ::read(lancement[0], &erreur, sizeof erreur)) < 0 && errno == EINTR) {
-    }
-    if (lus == static_cast<ssize_t>(sizeof erreur)) FErreurLancement = erreur;
-  }
-  ::close(lancement[0]);
   FEntree = entree[1];
   FSortie = sortie[0];
-  if (pid < 0) {
+  if (erreur != 0) {
     Fermer(FEntree);
     Fermer(FSortie);
-    throw ErreurPlateforme("CreateProcess", code);
+    throw ErreurPlateforme("CreateProcess", CodeDepuisErrno(erreur));
   }
-  FIdentifiant = pid;
-  // Both sides make the child's group, so that it exists when the
-  // constructor returns whichever runs first (once the child runs its
-  // program this call fails: the child's own came before).
-  ::setpgid(pid, pid);
   // A child that ends without reading its input must not end the parent.
   ::signal(SIGPIPE, SIG_IGN);
 }
