@@ -211,6 +211,9 @@ TEST(ParametresCommunDelegationAuthentification, HostileBinaryForms) {
   std::vector<uint8_t> tronquee = forme({});
   tronquee.pop_back();
   EXPECT_NE(lire(tronquee), u"");
+  // A thumbprint's length beyond the bytes sent is refused before anything
+  // is allocated.
+  EXPECT_NE(lire({0xFF, 0xFF, 0xFF, 0x7F, 'A', 'B'}), u"");
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST(ParametresDelegationAuthentification, WrittenElementsAsXmllintReadsThem) {
     parametres->SetActif(c.Actif);
     parametres->SetModesDeLogin(c.Modes);
     parametres->SetEspaces(c.Espaces);
-    if (*c.EntityId != '\0') EXPECT_TRUE(parametres->SetEntityIdForce(Utf8VersString(c.EntityId)));
+    if (*c.EntityId != '\0') {
+      EXPECT_TRUE(parametres->SetEntityIdForce(Utf8VersString(c.EntityId)));
+    }
     if (c.DesactiverEntityId) {
       EXPECT_FALSE(parametres->SetEntityIdForce(u""));
       EXPECT_EQ(parametres->GetEntityIdForce(), u"");
@@ -223,7 +225,9 @@ TEST(ParametresDelegationAuthentification, ReadCases) {
     EXPECT_FALSE(parametres->LireXML(element.Element, 3)) << c.Nom;
     EXPECT_EQ(parametres->GetProtocole(), c.Protocole) << c.Nom;
     EXPECT_EQ(parametres->GetNom(), c.NomLu) << c.Nom;
-    if (c.Protocole == daAucune) EXPECT_TRUE(parametres->GetIdParametres().EstNul()) << c.Nom;
+    if (c.Protocole == daAucune) {
+      EXPECT_TRUE(parametres->GetIdParametres().EstNul()) << c.Nom;
+    }
     EXPECT_EQ(parametres->GetModesDeLogin(), c.Modes) << c.Nom;
     EXPECT_EQ(parametres->GetEspaces(), c.Espaces) << c.Nom;
     EXPECT_EQ(parametres->GetEntityIdForce(), c.EntityIdForce) << c.Nom;
