@@ -20,6 +20,7 @@ void TDelegationAuthentification::AjouterDecoration(const TGUID& AIID, const IPt
 }
 
 TGestionnaireContextesSecuriteTLS* TDecorateurAvecContexteSecurite::GetGestionnaireContextes() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FGestionnaire && FCertificat)
     FGestionnaire = std::make_unique<TGestionnaireContextesSecuriteTLS>(
         CreerInfoIdentificationTLSServeur(FCertificat, false, kExigencesContexteSecuriteDelegation));

@@ -16,6 +16,7 @@
 #include "framework/base/Classe.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/objets/ObjetInterfacableExtensible.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "security/login/Type_ResultatsLogin.h"
 
 namespace ql {
@@ -87,7 +88,8 @@ class TDecorateurAvecChiffrement
 
 // The TLS contexts of a delegation's clients, over server credentials of
 // its certificate. The manager is made on first use and freed with the
-// decoration; callers use it from the login service's thread.
+// decoration; it is bound to the thread of its first use (the login
+// service's), as the manager itself is.
 class TDecorateurAvecContexteSecurite
     : public TImplemente<TDecorateurDelegationAuthentification, IDelegationAuthentificationAvecContexteSecurite> {
   QL_CLASSE(TDecorateurAvecContexteSecurite, TDecorateurDelegationAuthentification)
@@ -102,6 +104,7 @@ class TDecorateurAvecContexteSecurite
  private:
   IPtr<ICertificat> FCertificat;
   std::unique_ptr<TGestionnaireContextesSecuriteTLS> FGestionnaire;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The base of the readers of an identity provider's answer posted to the

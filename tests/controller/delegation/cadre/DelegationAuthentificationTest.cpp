@@ -10,6 +10,7 @@
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/delegation/cadre/ProtocoleDelegationDeTest.h"
 
@@ -124,6 +125,9 @@ TEST_F(DelegationAuthentification, SecurityContextManagerIsBuiltOnceAndOnlyWithA
   uint32_t usage = 0;
   EXPECT_NE(gestionnaire->GetContexte(kIdDelegation, usage, true), nullptr);
   EXPECT_NE(usage, 0u);
+  // Bound to the thread of its first use.
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { static_cast<void>(contexte->GetGestionnaireContextes()); }),
+                           "thread [0-9]+\\.");
 }
 
 // The journal of a configuration lies in Journaux/SSO/{Id} under the data
