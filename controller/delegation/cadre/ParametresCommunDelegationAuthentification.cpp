@@ -44,7 +44,9 @@ void TParametresCommunDelegationAuthentification::LireXML(const platform::TNoeud
       // stays as it was.
     }
   }
-  FEntityId = TXMLUtils::ValeurTexte(ANoeud, kNoeudEntityIdCommun, FEntityId);
+  // An empty child empties it; only an absent one keeps the current value.
+  if (const platform::TNoeudXml entityId = TXMLUtils::SelectionnerNoeud(ANoeud, kNoeudEntityIdCommun); !entityId.EstNul())
+    FEntityId = TXMLUtils::ValeurTexte(entityId, u"", u"");
   for (const platform::TNoeudXml& modele : TXMLUtils::SelectionnerNoeuds(ANoeud, kNoeudUrlPubliqueModeleCommun)) {
     int64_t protocole = 0;
     if (!TypeInfo<TypeDelegationAuthentification>()->OrdinalDeNom(

@@ -83,6 +83,9 @@ TEST(ParametresCommunDelegationAuthentification, TemplatesByProtocolTheLastOneWi
   sans->LireXML(vide.Element);
   EXPECT_EQ(sans->GetEntityId(), u"urn:avant");
   EXPECT_FALSE(sans->GetGereEntityIdForce());
+  TSection entityIdVide("<DelegationDAuthentification><EntityId/></DelegationDAuthentification>");
+  sans->LireXML(entityIdVide.Element);
+  EXPECT_EQ(sans->GetEntityId(), u"");
 }
 
 TEST(ParametresCommunDelegationAuthentification, WrittenChildrenInTheirOrder) {
