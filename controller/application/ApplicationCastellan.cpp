@@ -35,7 +35,7 @@
 #include "controller/application/socle/InstallateurStatistiques.h"
 #include "controller/application/socle/InstallateurTransport.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
-#include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/application/InstancierApplication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"

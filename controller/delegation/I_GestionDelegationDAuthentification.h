@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "controller/delegation/I_DelegationAuthentification.h"
-#include "controller/delegation/I_InstanciateursDelegation.h"
+#include "controller/delegation/cadre/I_DelegationAuthentification.h"
+#include "controller/delegation/cadre/I_InstanciateursDelegation.h"
 #include "framework/authentification/Type_DelegationAuthentification.h"
 #include "framework/base/Chaine.h"
 #include "framework/chiffrement/I_Certificat.h"

@@ -36,8 +36,7 @@ TInstanciateurClientCasCastellan::TInstanciateurClientCasCastellan(IPtr<ISession
                                                                    IPtr<IAttente> AAttente,
                                                                    IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                                    IPtr<IGestionGlobaleEvenements> AEvenements)
-    : TImplemente(true),
-      FSessionsHttp(std::move(ASessionsHttp)),
+    : FSessionsHttp(std::move(ASessionsHttp)),
       FAttente(std::move(AAttente)),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FEvenements(std::move(AEvenements)) {}

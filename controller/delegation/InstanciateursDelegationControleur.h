@@ -1,7 +1,8 @@
 // The controller's instantiators of the three delegation protocols (CAS,
 // WS-Federation, SAML), which the composition root registers in the
-// delegation factory. For now each holds what it is created with; creating
-// configurations, delegations and identity-provider clients comes with them.
+// delegation factory. For now each holds what it is created with and makes
+// nothing (nil): the protocols' configuration, delegation and client classes
+// come with each protocol.
 //
 // The WS-Federation and SAML configurations share, class-wide, the manager
 // of downloaded files and the special folders, given once at start
@@ -9,7 +10,8 @@
 #pragma once
 
 #include "comm/http/I_SessionsClientsHttp.h"
-#include "controller/delegation/I_InstanciateursDelegation.h"
+#include "controller/delegation/cadre/I_InstanciateursDelegation.h"
+#include "controller/delegation/cadre/InstanciateurDelegation.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/journaux/JournalAppels.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
@@ -41,33 +43,57 @@ class TServicesParametresDelegation {
   TJournalAppels FAppels;
 };
 
-// The base of the delegation instantiators: the special folders.
-class TInstanciateurDelegation : public TImplemente<TObjetInterfacable, IInstanciateurDelegationAuthentification> {
-  QL_CLASSE(TInstanciateurDelegation, TObjetInterfacable)
+// A protocol's parameter instantiator that has no configuration class yet.
+class TInstanciateurParametresSansClasse
+    : public TImplemente<TObjetInterfacable, IInstanciateurParametresDelegationAuthentification> {
+  QL_CLASSE(TInstanciateurParametresSansClasse, TObjetInterfacable)
 
  public:
-  explicit TInstanciateurDelegation(IPtr<IDossierSpecial> ADossierSpecial)
-      : TImplemente(true), FDossierSpecial(std::move(ADossierSpecial)) {}
+  TInstanciateurParametresSansClasse() : TImplemente(true) {}
+  [[nodiscard]] IPtr<IParametresDelegationAuthentification> Instancier(const TGUID&, StringView,
+                                                                      const TGUID&) override {
+    return nullptr;
+  }
+};
+
+// A protocol's delegation instantiator that has no delegation class yet.
+class TInstanciateurDelegationSansClasse : public TInstanciateurDelegation {
+  QL_CLASSE(TInstanciateurDelegationSansClasse, TInstanciateurDelegation)
+
+ public:
+  using TInstanciateurDelegation::TInstanciateurDelegation;
 
  protected:
-  IPtr<IDossierSpecial> FDossierSpecial;
+  [[nodiscard]] IPtr<TDelegationAuthentification> CreerDelegation(
+      TypeDelegationClient, const IPtr<IParametresDelegationAuthentification>&,
+      const IPtr<IParametresCommunDelegationAuthentification>&) override {
+    return nullptr;
+  }
+};
+
+// A protocol's client instantiator that has no client class yet.
+class TInstanciateurClientSansClasse : public TImplemente<TObjetInterfacable, IInstanciateurClientAuthentification> {
+  QL_CLASSE(TInstanciateurClientSansClasse, TObjetInterfacable)
+
+ public:
+  TInstanciateurClientSansClasse() : TImplemente(true) {}
+  [[nodiscard]] TObjetPossede<TClientAuthentification> Instancier(const IPtr<IParametresASDelegation>&,
+                                                                  IPtr<ICustomJournal>) override {
+    return nullptr;
+  }
 };
 
 // CAS.
 
-class TInstanciateurParametresDelegationCas
-    : public TImplemente<TObjetInterfacable, IInstanciateurParametresDelegationAuthentification> {
-  QL_CLASSE(TInstanciateurParametresDelegationCas, TObjetInterfacable)
-
- public:
-  TInstanciateurParametresDelegationCas() : TImplemente(true) {}
+class TInstanciateurParametresDelegationCas : public TInstanciateurParametresSansClasse {
+  QL_CLASSE(TInstanciateurParametresDelegationCas, TInstanciateurParametresSansClasse)
 };
 
-class TInstanciateurDelegationCas : public TInstanciateurDelegation {
-  QL_CLASSE(TInstanciateurDelegationCas, TInstanciateurDelegation)
+class TInstanciateurDelegationCas : public TInstanciateurDelegationSansClasse {
+  QL_CLASSE(TInstanciateurDelegationCas, TInstanciateurDelegationSansClasse)
 
  public:
-  using TInstanciateurDelegation::TInstanciateurDelegation;
+  using TInstanciateurDelegationSansClasse::TInstanciateurDelegationSansClasse;
 };
 
 class TInstanciateurDelegationCasControleur : public TInstanciateurDelegationCas {
@@ -79,9 +105,8 @@ class TInstanciateurDelegationCasControleur : public TInstanciateurDelegationCas
 
 // The CAS client of the heavy client: HTTP sessions, the wait, the user base
 // and the global events it notifies through.
-class TInstanciateurClientCasCastellan
-    : public TImplemente<TObjetInterfacable, IInstanciateurClientAuthentification> {
-  QL_CLASSE(TInstanciateurClientCasCastellan, TObjetInterfacable)
+class TInstanciateurClientCasCastellan : public TInstanciateurClientSansClasse {
+  QL_CLASSE(TInstanciateurClientCasCastellan, TInstanciateurClientSansClasse)
 
  public:
   TInstanciateurClientCasCastellan(IPtr<ISessionsClientsHttp> ASessionsHttp, IPtr<IAttente> AAttente,
@@ -97,13 +122,10 @@ class TInstanciateurClientCasCastellan
 
 // WS-Federation.
 
-class TInstanciateurParametresDelegationWsFed
-    : public TImplemente<TObjetInterfacable, IInstanciateurParametresDelegationAuthentification> {
-  QL_CLASSE(TInstanciateurParametresDelegationWsFed, TObjetInterfacable)
+class TInstanciateurParametresDelegationWsFed : public TInstanciateurParametresSansClasse {
+  QL_CLASSE(TInstanciateurParametresDelegationWsFed, TInstanciateurParametresSansClasse)
 
  public:
-  TInstanciateurParametresDelegationWsFed() : TImplemente(true) {}
-
   // The class-wide services of the WS-Federation configurations
   // ("ParametresDelegationWsFed.Nettoyer" in its log).
   static void Initialiser(IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers,
@@ -125,25 +147,24 @@ class TInstanciateurParametresDelegationWsFedControleur : public TInstanciateurP
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };
 
-class TInstanciateurDelegationWsFedControleur : public TInstanciateurDelegation {
-  QL_CLASSE(TInstanciateurDelegationWsFedControleur, TInstanciateurDelegation)
+class TInstanciateurDelegationWsFedControleur : public TInstanciateurDelegationSansClasse {
+  QL_CLASSE(TInstanciateurDelegationWsFedControleur, TInstanciateurDelegationSansClasse)
 
  public:
   TInstanciateurDelegationWsFedControleur(IPtr<IDossierSpecial> ADossierSpecial,
                                           IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
-      : TInstanciateurDelegation(std::move(ADossierSpecial)), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+      : TInstanciateurDelegationSansClasse(std::move(ADossierSpecial)), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };
 
-class TInstanciateurClientWsFedCastellan
-    : public TImplemente<TObjetInterfacable, IInstanciateurClientAuthentification> {
-  QL_CLASSE(TInstanciateurClientWsFedCastellan, TObjetInterfacable)
+class TInstanciateurClientWsFedCastellan : public TInstanciateurClientSansClasse {
+  QL_CLASSE(TInstanciateurClientWsFedCastellan, TInstanciateurClientSansClasse)
 
  public:
   explicit TInstanciateurClientWsFedCastellan(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
-      : TImplemente(true), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+      : FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
@@ -151,13 +172,10 @@ class TInstanciateurClientWsFedCastellan
 
 // SAML.
 
-class TInstanciateurParametresDelegationSaml
-    : public TImplemente<TObjetInterfacable, IInstanciateurParametresDelegationAuthentification> {
-  QL_CLASSE(TInstanciateurParametresDelegationSaml, TObjetInterfacable)
+class TInstanciateurParametresDelegationSaml : public TInstanciateurParametresSansClasse {
+  QL_CLASSE(TInstanciateurParametresDelegationSaml, TInstanciateurParametresSansClasse)
 
  public:
-  TInstanciateurParametresDelegationSaml() : TImplemente(true) {}
-
   // The class-wide services of the SAML configurations
   // ("ParametresDelegationSaml.Nettoyer" in its log).
   static void Initialiser(IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers,
@@ -179,13 +197,13 @@ class TInstanciateurParametresDelegationSamlControleur : public TInstanciateurPa
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };
 
-class TInstanciateurDelegationSamlControleur : public TInstanciateurDelegation {
-  QL_CLASSE(TInstanciateurDelegationSamlControleur, TInstanciateurDelegation)
+class TInstanciateurDelegationSamlControleur : public TInstanciateurDelegationSansClasse {
+  QL_CLASSE(TInstanciateurDelegationSamlControleur, TInstanciateurDelegationSansClasse)
 
  public:
   TInstanciateurDelegationSamlControleur(IPtr<IDossierSpecial> ADossierSpecial,
                                          IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
-      : TInstanciateurDelegation(std::move(ADossierSpecial)), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+      : TInstanciateurDelegationSansClasse(std::move(ADossierSpecial)), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;

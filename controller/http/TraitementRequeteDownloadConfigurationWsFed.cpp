@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/delegation/I_DelegationAuthentification.h"
+#include "controller/delegation/cadre/I_DelegationAuthentification.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/XMLUtils.h"
 #include "framework/internet/MIME.h"

@@ -46,6 +46,14 @@ String NomTypeDelegation(TypeDelegationAuthentification AProtocole) {
   return TypeInfo<TypeDelegationAuthentification>()->NomValeur(AProtocole);
 }
 
+void EcrireTypeDelegationAuthentification(IFormatter& AFormateur, TypeDelegationAuthentification AProtocole) {
+  EcrireValeurDelegation(AFormateur, AProtocole);
+}
+
+TypeDelegationAuthentification LireTypeDelegationAuthentification(IFormatter& AFormateur) {
+  return LireValeurDelegation<TypeDelegationAuthentification>(AFormateur);
+}
+
 // ---- TParametresASDelegationAuthentification ----
 
 TParametresASDelegationAuthentification::TParametresASDelegationAuthentification(bool ALibererALaDerniereReference)

@@ -49,6 +49,12 @@ String LibelleProtocole(TypeDelegationAuthentification AProtocole);
 // enumeration.
 String NomTypeDelegation(TypeDelegationAuthentification AProtocole);
 
+// A protocol through the formatter's enumerated-value writer and reader (its
+// ordinal or its name, as the formatter chooses); reading refuses a value
+// outside the enumeration.
+void EcrireTypeDelegationAuthentification(IFormatter& AFormateur, TypeDelegationAuthentification AProtocole);
+TypeDelegationAuthentification LireTypeDelegationAuthentification(IFormatter& AFormateur);
+
 // One configuration of a protocol, read-only.
 struct IParametresASDelegation : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{73D601EF-A022-45A0-A946-E651BC2F0F43}");

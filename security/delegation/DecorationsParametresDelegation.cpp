@@ -1,6 +1,7 @@
 #include "security/delegation/DecorationsParametresDelegation.h"
 
 #include "framework/configuration/XMLUtils.h"
+#include "framework/texte/Chaine.h"
 
 namespace ql {
 
@@ -9,15 +10,21 @@ std::vector<uint8_t> TDecorationParametresAvecCertificat::GetEmpreinteCertificat
 }
 
 void TDecorationParametresAvecUrlDeService::EcrireXml(const platform::TNoeudXml& AParent) {
+  if (FUrl.empty()) return;
   static_cast<void>(TXMLUtils::AjouterNoeudTexte(AParent, kNoeudUrlDeService, FUrl));
 }
 
 void TDecorationParametresAvecUrlDeService::LireXml(const platform::TNoeudXml& ANoeud) {
-  FUrl = TXMLUtils::ValeurTexte(ANoeud, kNoeudUrlDeService, u"");
+  if (ANoeud.EstNul()) return;
+  const platform::TNoeudXml url = ANoeud.PremierElement(StringVersUtf8(kNoeudUrlDeService));
+  if (url.EstNul()) return;
+  SetUrlDeService(TXMLUtils::ValeurTexte(url, u"", u""));
 }
 
-bool TDecorationParametresAvecUrlDeService::ReconnaitNoeud(const platform::TNoeudXml& AElement) {
-  return !AElement.EstNul() && Utf8VersString(AElement.Nom()) == kNoeudUrlDeService;
+void TDecorationParametresAvecUrlDeService::SetUrlDeService(StringView AUrl) { FUrl = EnMinuscules(AUrl); }
+
+bool TDecorationParametresAvecUrlDeService::EstPresent(const platform::TNoeudXml& AElement) {
+  return !AElement.EstNul() && !AElement.PremierElement(StringVersUtf8(kNoeudUrlDeService)).EstNul();
 }
 
 }  // namespace ql

@@ -1,8 +1,9 @@
-// Decorations of a delegation's parameter set: optional pieces attached to
-// the parameter-set object and found on it by their interface (Supports).
-// The certificate and the entity identifier live only in memory (never in
-// the delegation's XML settings); the service address is written as the
-// child element "UrlDeService".
+// Decorations of a delegation configuration: optional pieces attached to the
+// configuration object as extensions under their interface identifier, and
+// found on it by that interface (Supports). Each writes itself into and reads
+// itself from the configuration's element of the settings. The certificate
+// and the entity identifier live only in memory; the service address is the
+// child element "UrlDeService", always held in lower case.
 #pragma once
 
 #include <vector>
@@ -18,15 +19,15 @@ namespace ql {
 inline constexpr char16_t kNoeudUrlDeService[] = u"UrlDeService";
 
 struct IDecorationParametresDelegationAuthentification : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{052AA032-96A5-468D-8AA1-DB48151885BB}");
-  // Writes the decoration under AParent (the parameter set's element).
+  static constexpr TGUID IID = QL_GUID("{A8CBA4FB-C9D6-4C5F-90D7-E461039D6168}");
+  // Writes the decoration under AParent (the configuration's element).
   virtual void EcrireXml(const platform::TNoeudXml& AParent) = 0;
-  // Reads it from ANoeud (the parameter set's element).
+  // Reads it from ANoeud (the configuration's element).
   virtual void LireXml(const platform::TNoeudXml& ANoeud) = 0;
 };
 
 struct IDecorationParametresAvecCertificat : virtual IDecorationParametresDelegationAuthentification {
-  static constexpr TGUID IID = QL_GUID("{044A59B8-4807-481A-A369-487A4616EE2C}");
+  static constexpr TGUID IID = QL_GUID("{15D20382-354C-4311-B26D-EAB00C914C3F}");
   virtual IPtr<ICertificat> GetCertificat() = 0;
   virtual void SetCertificat(IPtr<ICertificat> ACertificat) = 0;
   // The certificate's SHA-1 thumbprint; empty without certificate.
@@ -34,25 +35,28 @@ struct IDecorationParametresAvecCertificat : virtual IDecorationParametresDelega
 };
 
 struct IDecorationParametresAvecEntityId : virtual IDecorationParametresDelegationAuthentification {
-  static constexpr TGUID IID = QL_GUID("{C8E19EEC-1F45-4265-B27A-8C385586BC94}");
+  static constexpr TGUID IID = QL_GUID("{B212889D-DB2A-4EDD-AD07-3D98FDBDD859}");
   virtual String GetEntityId() = 0;
   virtual void SetEntityId(StringView AEntityId) = 0;
 };
 
 struct IDecorationParametresAvecUrlDeService : virtual IDecorationParametresDelegationAuthentification {
-  static constexpr TGUID IID = QL_GUID("{5ED7D881-33DB-48B5-8BBC-DE100A722615}");
+  static constexpr TGUID IID = QL_GUID("{0EC6ABB1-AE45-4AC1-8534-7987916F9B6F}");
   virtual String GetUrlDeService() = 0;
+  // Stores AUrl in lower case (accented capitals included).
+  virtual void SetUrlDeService(StringView AUrl) = 0;
 };
 
-// The base of the decorations.
+// The base of the decorations, created empty.
 class TDecorateurParametresDelegationAuthentification
     : public TImplemente<TObjetInterfacable, IDecorationParametresDelegationAuthentification> {
   QL_CLASSE(TDecorateurParametresDelegationAuthentification, TObjetInterfacable)
 
  public:
   TDecorateurParametresDelegationAuthentification() : TImplemente(true) {}
-  // Whether AElement is this decoration's element in the settings.
-  [[nodiscard]] virtual bool ReconnaitNoeud(const platform::TNoeudXml& AElement) = 0;
+  // Whether a configuration's element holds the decoration: never for the
+  // base; each decoration stored in the settings hides it with its own.
+  static bool EstPresent(const platform::TNoeudXml&) { return false; }
 };
 
 class TDecorationParametresAvecCertificat
@@ -64,7 +68,6 @@ class TDecorationParametresAvecCertificat
 
   void EcrireXml(const platform::TNoeudXml&) override {}
   void LireXml(const platform::TNoeudXml&) override {}
-  [[nodiscard]] bool ReconnaitNoeud(const platform::TNoeudXml&) override { return false; }
   IPtr<ICertificat> GetCertificat() override { return FCertificat; }
   void SetCertificat(IPtr<ICertificat> ACertificat) override { FCertificat = std::move(ACertificat); }
   std::vector<uint8_t> GetEmpreinteCertificat() override;
@@ -82,7 +85,6 @@ class TDecorationParametresAvecEntityId
 
   void EcrireXml(const platform::TNoeudXml&) override {}
   void LireXml(const platform::TNoeudXml&) override {}
-  [[nodiscard]] bool ReconnaitNoeud(const platform::TNoeudXml&) override { return false; }
   String GetEntityId() override { return FEntityId; }
   void SetEntityId(StringView AEntityId) override { FEntityId = String(AEntityId); }
 
@@ -95,14 +97,20 @@ class TDecorationParametresAvecUrlDeService
   QL_CLASSE(TDecorationParametresAvecUrlDeService, TDecorateurParametresDelegationAuthentification)
 
  public:
-  explicit TDecorationParametresAvecUrlDeService(StringView AUrl = {}) : FUrl(AUrl) {}
+  // Empty; SetUrlDeService or LireXml gives it its address.
+  TDecorationParametresAvecUrlDeService() = default;
 
-  // The child "UrlDeService" holding the address (empty: no text).
+  // Appends the child "UrlDeService" holding the address; nothing for an
+  // empty address, so that the configuration reads back without it.
   void EcrireXml(const platform::TNoeudXml& AParent) override;
-  // The text of the child "UrlDeService"; empty when absent.
+  // The text of the first child "UrlDeService", in lower case (an empty
+  // child gives the empty address); the address is kept without one.
   void LireXml(const platform::TNoeudXml& ANoeud) override;
-  [[nodiscard]] bool ReconnaitNoeud(const platform::TNoeudXml& AElement) override;
   String GetUrlDeService() override { return FUrl; }
+  void SetUrlDeService(StringView AUrl) override;
+
+  // Whether AElement has a child "UrlDeService".
+  static bool EstPresent(const platform::TNoeudXml& AElement);
 
  private:
   String FUrl;

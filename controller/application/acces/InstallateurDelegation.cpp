@@ -1,6 +1,6 @@
 #include "controller/application/acces/InstallateurDelegation.h"
 
-#include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/delegation/GestionSourcesIdentifiantsDelegation.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"

@@ -1,6 +1,6 @@
 #include "controller/application/socle/InstallateurFabriqueDelegation.h"
 
-#include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "security/ModesDeLoginDelegationKX.h"

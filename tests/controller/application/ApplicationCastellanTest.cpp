@@ -41,7 +41,7 @@
 #include "controller/application/acces/InstallateurSessions.h"
 #include "controller/application/socle/InstallateurParametres.h"
 #include "controller/application/socle/InstallateurTransport.h"
-#include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/delegation/I_VerificateurMetadata.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"

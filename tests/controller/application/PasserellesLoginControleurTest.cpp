@@ -7,7 +7,7 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/application/ApplicationCastellan.h"
 #include "controller/application/ServiceNTQuorlane.h"
-#include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/systeme/QLFormatSettings.h"

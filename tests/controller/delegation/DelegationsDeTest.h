@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/delegation/I_DelegationAuthentification.h"
+#include "controller/delegation/cadre/I_DelegationAuthentification.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -29,6 +29,16 @@ class TDelegationWsFedDeTest final : public TImplemente<TObjetInterfacable, IDel
   TGUID GetId() override { return Id; }
   TypeDelegationAuthentification GetProtocole() override { return daWsFed; }
   String GetNom() override { return u"WS-Federation de test"; }
+  TGUID GetIdSourceIdentifiant() override { return {}; }
+  IPtr<ICustomJournal> GetJournal() override { return nullptr; }
+  void AjouterDecoration(const TGUID&, const IPtr<IInterface>&) override {}
+  IPtr<IResultatIdentification> Identifier(const IPtr<IInformationsIdentificationUtilisateur>&) override {
+    return nullptr;
+  }
+  IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite&,
+                                                        const IPtr<IInformationsConnexionProduit>&) override {
+    return nullptr;
+  }
   String GetMetadonnees() override { return Metadonnees; }
 
   TGUID Id = QL_GUID("{5C1D0E7A-0000-4000-8000-00000000FED1}");

@@ -51,6 +51,7 @@ class TParametresSamlAvecUrlEssai
   void EcrireXml(const platform::TNoeudXml&) override {}
   void LireXml(const platform::TNoeudXml&) override {}
   String GetUrlDeService() override { return u"https://castellan.example.org/saml"; }
+  void SetUrlDeService(StringView) override {}
 };
 
 IPtr<IBinaryFormatter> Ecrivain() { return Creer<TBinaryFormatter>(TEncoding::UTF8(), nullptr, true); }
@@ -85,14 +86,43 @@ TEST(DecorationsParametresDelegation, OnlyTheServiceAddressIsWrittenIntoTheSetti
   const platform::TNoeudXml racine = document.ElementRacine();
   Creer<TDecorationParametresAvecCertificat>(nullptr)->EcrireXml(racine);
   Creer<TDecorationParametresAvecEntityId>(u"urn:entite")->EcrireXml(racine);
-  const auto url = Creer<TDecorationParametresAvecUrlDeService>(u"https://sp.example.org/acs?a=1&b=2");
+  EXPECT_FALSE(TDecorationParametresAvecUrlDeService::EstPresent(racine));
+  const auto url = Creer<TDecorationParametresAvecUrlDeService>();
   url->EcrireXml(racine);
-  EXPECT_EQ(racine.Xml(), "<Parametres><UrlDeService>https://sp.example.org/acs?a=1&amp;b=2</UrlDeService></Parametres>");
-  EXPECT_TRUE(url->ReconnaitNoeud(racine.PremierElement("UrlDeService")));
-  EXPECT_FALSE(url->ReconnaitNoeud(racine));
+  EXPECT_EQ(racine.Xml(), "<Parametres/>") << "an empty address writes nothing";
+  url->SetUrlDeService(u"https://SP.example.org/ÉTÉ/acs?a=1&b=2");
+  EXPECT_EQ(url->GetUrlDeService(), u"https://sp.example.org/été/acs?a=1&b=2");
+  url->EcrireXml(racine);
+  EXPECT_EQ(racine.Xml(),
+            "<Parametres><UrlDeService>https://sp.example.org/été/acs?a=1&amp;b=2</UrlDeService></Parametres>");
+  EXPECT_TRUE(TDecorationParametresAvecUrlDeService::EstPresent(racine));
+  EXPECT_FALSE(TDecorationParametresAvecUrlDeService::EstPresent(racine.PremierElement("UrlDeService")));
+  EXPECT_FALSE(TDecorateurParametresDelegationAuthentification::EstPresent(racine));
   const auto relue = Creer<TDecorationParametresAvecUrlDeService>();
   relue->LireXml(racine);
-  EXPECT_EQ(relue->GetUrlDeService(), u"https://sp.example.org/acs?a=1&b=2");
+  EXPECT_EQ(relue->GetUrlDeService(), u"https://sp.example.org/été/acs?a=1&b=2");
+}
+
+// Read back, the stored text is lower-cased too; an empty child gives the
+// empty address and an element without child keeps the address held.
+TEST(DecorationsParametresDelegation, ServiceAddressReadsInLowerCaseAndKeepsItsValueWithoutChild) {
+  struct TCas {
+    const char* Xml;
+    String Attendue;
+  };
+  for (const TCas& cas : {TCas{"<Parametres><UrlDeService>HTTPS://IDP/Ça</UrlDeService></Parametres>", u"https://idp/ça"},
+                          TCas{"<Parametres><UrlDeService/></Parametres>", u""},
+                          TCas{"<Parametres><UrlDeService>https://a</UrlDeService><UrlDeService>https://b</UrlDeService>"
+                               "</Parametres>",
+                               u"https://a"},
+                          TCas{"<Parametres/>", u"https://gardee"}}) {
+    platform::TDocumentXml document;
+    ASSERT_TRUE(document.ChargerTexte(cas.Xml));
+    const auto url = Creer<TDecorationParametresAvecUrlDeService>();
+    url->SetUrlDeService(u"https://GARDEE");
+    url->LireXml(document.ElementRacine());
+    EXPECT_EQ(url->GetUrlDeService(), cas.Attendue) << cas.Xml;
+  }
 }
 
 TEST(ParametresASDelegationSaml, BuiltFromTheServerSideSetWithOrWithoutServiceAddress) {

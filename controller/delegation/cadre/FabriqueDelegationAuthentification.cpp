@@ -1,7 +1,10 @@
-#include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 
 #include <array>
 #include <mutex>
+
+#include "controller/delegation/cadre/ParametresDelegationAuthentification.h"
+#include "security/delegation/DecorationsParametresDelegation.h"
 
 namespace ql {
 
@@ -100,6 +103,51 @@ IPtr<IInstanciateurClientAuthentification> TFabriqueDelegationAuthentification::
     TypeDelegationAuthentification ADelegation, TypeDelegationClient ADelegationClient) {
   TTablesFabriqueDelegation& tables = TablesFabriqueDelegation();
   return LireDansFabrique(ADelegationClient == dcLourd ? tables.ClientsLourds : tables.ClientsLegers, ADelegation);
+}
+
+IPtr<IParametresDelegationAuthentification> TFabriqueDelegationAuthentification::InstancierParametres(
+    TypeDelegationAuthentification ADelegation, const TGUID& AIdParametres, StringView ANom,
+    const TGUID& AIdSourceIdentifiant) {
+  const IPtr<IInstanciateurParametresDelegationAuthentification> instanciateur = GetInstanciateurParametres(ADelegation);
+  return instanciateur ? instanciateur->Instancier(AIdParametres, ANom, AIdSourceIdentifiant) : nullptr;
+}
+
+IPtr<IDelegationAuthentification> TFabriqueDelegationAuthentification::InstancierDelegation(
+    TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) {
+  const IPtr<IInstanciateurDelegationAuthentification> instanciateur =
+      GetInstanciateurDelegation(AParametres->GetProtocole());
+  return instanciateur ? instanciateur->Instancier(ADelegationClient, AParametres, AParametresCommuns) : nullptr;
+}
+
+TObjetPossede<TClientAuthentification> TFabriqueDelegationAuthentification::InstancierClient(
+    TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    IPtr<ICustomJournal> AJournal) {
+  const IPtr<IInstanciateurClientAuthentification> instanciateur =
+      GetInstanciateurClient(AParametres->GetProtocole(), ADelegationClient);
+  if (!instanciateur) return nullptr;
+  return instanciateur->Instancier(Interroger<IParametresASDelegation>(AParametres), std::move(AJournal));
+}
+
+IPtr<IParametresDelegationAuthentification> TFabriqueDelegationAuthentification::LireParametres(
+    const platform::TNoeudXml& ANoeudPere, int32_t AVersion, const IPtr<IGenreEspaceAdaptateur>& AGenreEspaceAdaptateur,
+    const IPtr<ICertificat>& ACertificat, bool& AEcrire) {
+  IPtr<IParametresDelegationAuthentification> parametres;
+  {
+    const auto temporaire = Creer<TParametresDelegationAuthentification>(AGenreEspaceAdaptateur);
+    static_cast<void>(temporaire->LireXML(ANoeudPere, AVersion));  // the base never asks for a rewrite
+    parametres = InstancierParametres(temporaire->GetProtocole(), temporaire->GetIdParametres(), temporaire->GetNom(),
+                                      temporaire->GetIdSourceIdentifiant());
+  }
+  if (!parametres) return nullptr;
+  if (ACertificat)
+    parametres->AjouterDecoration(IDecorationParametresAvecCertificat::IID,
+                                  Creer<TDecorationParametresAvecCertificat>(ACertificat));
+  if (TDecorationParametresAvecUrlDeService::EstPresent(ANoeudPere))
+    parametres->AjouterDecoration(IDecorationParametresAvecUrlDeService::IID,
+                                  Creer<TDecorationParametresAvecUrlDeService>());
+  if (parametres->LireXML(ANoeudPere, AVersion)) AEcrire = true;
+  return parametres;
 }
 
 void TFabriqueDelegationAuthentification::Nettoyer() {
