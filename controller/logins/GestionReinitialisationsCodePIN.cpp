@@ -102,7 +102,8 @@ std::unique_ptr<TEnvoiCourriersHtml> TGestionReinitialisationsCodePIN::ComposerC
                                                                                          StringView ACode) {
   std::unique_ptr<TEnvoiCourriersHtml> lot = TEnvoiCourriersHtml::CreateStd(*FInformation);
   TCourrierHtml& courrier = lot->GetPremierCourrier();
-  courrier.AjouterDestinatairesDeGenre(TCourrierHtml::ConstruireNomsEtAdressesEMail(u"", u"", AAdresseMail), gdeDirect);
+  // One address, not a field of several: refused unless usable as it stands.
+  courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", AAdresseMail), gdeDirect);
   courrier.FObjet = ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_Objet);
 
   const int64_t maintenantUtc = LireHorloge(FHorlogeUtc);

@@ -105,7 +105,7 @@ void TGestionNotificationsMailSecurite::EnvoyerCourriers(uint32_t ANumeroNotific
     TCourrierHtml& courrier = premier ? lot->GetPremierCourrier() : lot->AjouterCourrier();
     courrier.FObjet = titre;
     courrier.SetContenuHtml(corps);
-    courrier.AjouterDestinatairesDeGenre(TCourrierHtml::ConstruireNomsEtAdressesEMail(u"", u"", adresse), gdeDirect);
+    courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", adresse), gdeDirect);
     courrier.Finaliser(date);
   }
   // No target to mail: no batch.

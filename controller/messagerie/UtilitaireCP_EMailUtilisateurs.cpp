@@ -64,7 +64,7 @@ String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<c
     courrier.SetContenuHtml(TCourrierHtml::DebutHTML(ATitre) +
                             TexteEnHtml(ATexte(AUtilisateurs.GetLogin(numero).GetValeur())) +
                             TCourrierHtml::FinHTML());
-    courrier.AjouterDestinatairesDeGenre(TCourrierHtml::ConstruireNomsEtAdressesEMail(u"", u"", adresse), gdeDirect);
+    courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", adresse), gdeDirect);
     courrier.Finaliser(date);
   }
   if (!lot) return String();
