@@ -1,7 +1,7 @@
 // Checks of e-mail addresses before a mail is composed for them.
 //
 //   if (TOutilsAdresseMail::EstUtilisable(adresse))
-//     courrier.AjouterDestinatairesDeGenre(gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(adresse));
+//     courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", adresse), gdeDirect);
 #pragma once
 
 #include <cstddef>
