@@ -1,7 +1,15 @@
 #include "comm/courriel/CourrierHtml.h"
 
-#include "framework/base/Base64.h"
+#include <array>
+#include <string_view>
+
+#include "comm/courriel/OutilsAdresseMail.h"
+#include "framework/base/Encodage.h"
 #include "framework/base/Format.h"
+#include "framework/base/GUID.h"
+#include "framework/texte/Chaine.h"
+#include "framework/texte/ConversionChaine.h"
+#include "framework/texte/EntiteHtml.h"
 #include "framework/texte/FluxTexte.h"
 #include "framework/traces/HeureLocale.h"
 #include "framework/valeurs/Horodatage.h"
@@ -10,172 +18,195 @@ namespace ql {
 
 namespace {
 
-// Every part is in base64, whose alphabet has no "_": no line of a part can
-// be this boundary.
-constexpr std::string_view kFrontiereCourrier = "=_QlCourrierHtml_7c1e";
-// Base64 lines of parts, as RFC 2045 asks (at most 76 characters).
-constexpr size_t kLongueurLigneBase64Courrier = 76;
-// The UTF-8 bytes in one encoded word: 52 base64 characters, so that
-// "=?UTF-8?B?...?=" (64) stays within RFC 2047's 75 and, after "Subject: ",
-// within a line of 78.
-constexpr size_t kOctetsParMotEncodeCourrier = 39;
+// The longest line 7bit allows, line end aside (RFC 5322).
+constexpr size_t kLongueurMaxLigne7bitCourrier = 998;
 
 bool EstCaractereControleCourrier(char16_t c) { return c < 0x20 || c == 0x7F; }
 
-bool EstAsciiImprimableCourrier(StringView ATexte) {
-  for (const char16_t c : ATexte)
-    if (c < 0x20 || c > 0x7E) return false;
-  return true;
-}
-
-// The text with its control characters (CR and LF among them) made spaces
-// and its ends trimmed.
-String NeutraliserTexteEnteteCourrier(StringView ATexte) {
+// A header value whose control characters (CR and LF among them) are spaces.
+String ValeurEnteteCourrier(StringView ATexte) {
   String resultat(ATexte);
   for (char16_t& c : resultat)
     if (EstCaractereControleCourrier(c)) c = u' ';
-  const size_t debut = resultat.find_first_not_of(u' ');
-  if (debut == String::npos) return String();
-  const size_t fin = resultat.find_last_not_of(u' ');
-  return resultat.substr(debut, fin - debut + 1);
-}
-
-std::string AsciiCourrier(StringView ATexte) {
-  std::string resultat;
-  resultat.reserve(ATexte.size());
-  for (const char16_t c : ATexte) resultat.push_back(static_cast<char>(c));
   return resultat;
 }
 
-// The text as RFC 2047 encoded words ("=?UTF-8?B?...?="), each within 75
-// characters, separated by CR LF and a space (a folded header). Words end
-// between UTF-8 sequences, never inside one.
-std::string MotsEncodesCourrier(StringView ATexte) {
-  const std::string utf8 = StringVersUtf8(ATexte);
-  std::string resultat;
-  size_t debut = 0;
-  while (debut < utf8.size()) {
-    size_t fin = std::min(utf8.size(), debut + kOctetsParMotEncodeCourrier);
-    while (fin < utf8.size() && fin > debut && (static_cast<uint8_t>(utf8[fin]) & 0xC0) == 0x80) --fin;
-    if (!resultat.empty()) resultat += "\r\n ";
-    resultat += "=?UTF-8?B?";
-    resultat += AsciiCourrier(OctetsEnBase64(utf8.data() + debut, fin - debut));
-    resultat += "?=";
-    debut = fin;
+// A display name fit for a quoted string: no quote, angle bracket or
+// backslash, no control character.
+String NomAfficheCourrier(StringView ANom) {
+  String nom = TypeNomEtAdresseEMail::RemplacerCaracteresIndesirables(ValeurEnteteCourrier(ANom));
+  for (char16_t& c : nom)
+    if (c == u'\\') c = u'_';
+  return nom;
+}
+
+// "Name: value" with a name of printable ASCII without blank.
+bool EstLigneEnteteCourrier(StringView ALigne) {
+  const size_t deuxPoints = ALigne.find(u':');
+  if (deuxPoints == StringView::npos || deuxPoints == 0) return false;
+  for (size_t i = 0; i < deuxPoints; ++i)
+    if (ALigne[i] <= 0x20 || ALigne[i] >= 0x7F) return false;
+  return true;
+}
+
+void VerifierLigneEnteteCourrier(StringView ALigne) {
+  bool correcte = EstLigneEnteteCourrier(ALigne);
+  for (const char16_t c : ALigne) correcte = correcte && !EstCaractereControleCourrier(c);
+  if (!correcte) throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, ValeurEnteteCourrier(ALigne)));
+}
+
+String HexaAleatoireCourrier() {
+  static constexpr char16_t kHexa[] = u"0123456789abcdef";
+  String hexa;
+  for (const uint8_t octet : CreerGUID().EnOctets()) {
+    hexa.push_back(kHexa[octet >> 4]);
+    hexa.push_back(kHexa[octet & 0x0F]);
+  }
+  return hexa;
+}
+
+// The text with CR LF line ends, a line longer than 7bit allows cut at its
+// last space within the limit (a line end is a blank to HTML as a space is).
+String Lignes7bitCourrier(StringView ATexte) {
+  String resultat;
+  resultat.reserve(ATexte.size() + ATexte.size() / 64);
+  size_t debutLigne = 0;
+  size_t dernierEspace = String::npos;
+  for (size_t i = 0; i < ATexte.size(); ++i) {
+    const char16_t c = ATexte[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < ATexte.size() && ATexte[i + 1] == u'\n') ++i;
+      resultat += u"\r\n";
+      debutLigne = resultat.size();
+      dernierEspace = String::npos;
+      continue;
+    }
+    if (resultat.size() - debutLigne >= kLongueurMaxLigne7bitCourrier && dernierEspace != String::npos) {
+      resultat.replace(dernierEspace, 1, u"\r\n");
+      debutLigne = dernierEspace + 2;
+      dernierEspace = String::npos;
+    }
+    if (c == u' ') dernierEspace = resultat.size();
+    resultat.push_back(c);
   }
   return resultat;
 }
 
-// A free text for a header (subject): neutralised, then ASCII as it stands
-// or encoded words.
-std::string TexteEnteteCourrier(StringView ATexte) {
-  const String texte = NeutraliserTexteEnteteCourrier(ATexte);
-  if (EstAsciiImprimableCourrier(texte)) return AsciiCourrier(texte);
-  return MotsEncodesCourrier(texte);
-}
+String SansBlancsCourrier(StringView ATexte) { return String(Rogner(ATexte)); }
 
-// A display name: a quoted string when printable ASCII, else encoded words.
-std::string NomAfficheCourrier(StringView ANom) {
-  const String nom = NeutraliserTexteEnteteCourrier(ANom);
-  if (!EstAsciiImprimableCourrier(nom)) return MotsEncodesCourrier(nom);
-  std::string resultat = "\"";
-  for (const char16_t c : nom) {
-    if (c == u'"' || c == u'\\') resultat.push_back('\\');
-    resultat.push_back(static_cast<char>(c));
+struct TTypeMediaCourrier {
+  std::u16string_view Extension;
+  std::u16string_view Type;
+};
+
+constexpr std::array kTypesMediaCourrier = {
+    TTypeMediaCourrier{u"txt", u"text/plain"},
+    TTypeMediaCourrier{u"htm", u"text/html"},
+    TTypeMediaCourrier{u"html", u"text/html"},
+    TTypeMediaCourrier{u"css", u"text/css"},
+    TTypeMediaCourrier{u"png", u"image/png"},
+    TTypeMediaCourrier{u"gif", u"image/gif"},
+    TTypeMediaCourrier{u"jpg", u"image/jpeg"},
+    TTypeMediaCourrier{u"jpeg", u"image/jpeg"},
+    TTypeMediaCourrier{u"bmp", u"image/bmp"},
+    TTypeMediaCourrier{u"tif", u"image/tiff"},
+    TTypeMediaCourrier{u"bz2", u"application/x-bzip"},
+    TTypeMediaCourrier{u"gz", u"application/x-gzip"},
+    TTypeMediaCourrier{u"tar", u"application/x-tar"},
+    TTypeMediaCourrier{u"zip", u"application/zip"},
+    TTypeMediaCourrier{u"aif", u"audio/aiff"},
+    TTypeMediaCourrier{u"aiff", u"audio/aiff"},
+    TTypeMediaCourrier{u"mid", u"audio/mid"},
+    TTypeMediaCourrier{u"midi", u"audio/mid"},
+    TTypeMediaCourrier{u"mp3", u"audio/mpeg"},
+    TTypeMediaCourrier{u"ogg", u"audio/ogg"},
+    TTypeMediaCourrier{u"wav", u"audio/wav"},
+    TTypeMediaCourrier{u"wma", u"audio/x-ms-wma"},
+    TTypeMediaCourrier{u"asf", u"video/x-ms-asf"},
+    TTypeMediaCourrier{u"asx", u"video/x-ms-asf"},
+    TTypeMediaCourrier{u"avi", u"video/avi"},
+    TTypeMediaCourrier{u"mpg", u"video/mpeg"},
+    TTypeMediaCourrier{u"mpeg", u"video/mpeg"},
+    TTypeMediaCourrier{u"wmv", u"video/x-ms-wmv"},
+    TTypeMediaCourrier{u"wmx", u"video/x-ms-wmx"},
+    TTypeMediaCourrier{u"xml", u"application/xml"},
+    TTypeMediaCourrier{u"xsl", u"application/xslt+xml"},
+    TTypeMediaCourrier{u"doc", u"application/msword"},
+    TTypeMediaCourrier{u"rtf", u"application/msword"},
+    TTypeMediaCourrier{u"xls", u"application/excel"},
+    TTypeMediaCourrier{u"pps", u"application/vnd.ms-powerpoint"},
+    TTypeMediaCourrier{u"ppt", u"application/vnd.ms-powerpoint"},
+    TTypeMediaCourrier{u"pdf", u"application/pdf"},
+    TTypeMediaCourrier{u"ai", u"application/postscript"},
+    TTypeMediaCourrier{u"eps", u"application/postscript"},
+    TTypeMediaCourrier{u"psd", u"image/psd"},
+    TTypeMediaCourrier{u"swf", u"application/x-shockwave-flash"},
+    TTypeMediaCourrier{u"ra", u"audio/vnd.rn-realaudio"},
+    TTypeMediaCourrier{u"ram", u"audio/x-pn-realaudio"},
+    TTypeMediaCourrier{u"rm", u"application/vnd.rn-realmedia"},
+    TTypeMediaCourrier{u"rv", u"video/vnd.rn-realvideo"},
+    TTypeMediaCourrier{u"exe", u"application/x-msdownload"},
+};
+
+// The recipients of one kind as header lines: "NAME: first," then a tab
+// line a further one, "," after each but the last.
+void AjouterLignesDestinatairesCourrier(std::vector<String>& ALignes, StringView ANomEntete,
+                                        const TypeNomsEtAdressesEMail& ADestinataires) {
+  for (size_t i = 0; i < ADestinataires.size(); ++i) {
+    const TypeNomEtAdresseEMail destinataire{NomAfficheCourrier(ADestinataires[i].Nom),
+                                             ValeurEnteteCourrier(ADestinataires[i].Adresse)};
+    String ligne = i == 0 ? String(ANomEntete) + u": " : String(u"\t");
+    ligne += TEncodageEnteteMime::EncoderEntete(destinataire.EnTexte(), true);
+    if (i + 1 < ADestinataires.size()) ligne += u",";
+    ALignes.push_back(std::move(ligne));
   }
-  return resultat + "\"";
-}
-
-// A plain "local@domain": printable ASCII, one "@" with text on both sides,
-// none of the characters that end or quote an address.
-bool EstAdresseCourrierCorrecte(StringView AAdresse) {
-  static constexpr std::u16string_view kInterdits = u" <>()[],;:\"\\";
-  const size_t arobase = AAdresse.find(u'@');
-  if (arobase == StringView::npos || arobase == 0 || arobase + 1 == AAdresse.size()) return false;
-  if (AAdresse.find(u'@', arobase + 1) != StringView::npos) return false;
-  if (!EstAsciiImprimableCourrier(AAdresse)) return false;
-  return AAdresse.find_first_of(kInterdits) == StringView::npos;
-}
-
-void VerifierAdresseCourrier(StringView AAdresse) {
-  if (!EstAdresseCourrierCorrecte(AAdresse))
-    throw ECourrierHtml(Format(CourrierHtml_RS_AdresseIncorrecte_S, NeutraliserTexteEnteteCourrier(AAdresse)));
-}
-
-String SansEspacesAuxBoutsCourrier(StringView ATexte) {
-  const size_t debut = ATexte.find_first_not_of(u" \t");
-  if (debut == StringView::npos) return String();
-  const size_t fin = ATexte.find_last_not_of(u" \t");
-  return String(ATexte.substr(debut, fin - debut + 1));
-}
-
-void VerifierTexteEnteteCourrier(StringView ATexte) {
-  for (const char16_t c : ATexte)
-    if (c > 0x7E || EstCaractereControleCourrier(c))
-      throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, NeutraliserTexteEnteteCourrier(ATexte)));
-}
-
-std::string ListeAdressesCourrier(const TableauNomsEtAdressesEMail& ADestinataires) {
-  std::string resultat;
-  for (const TypeNomEtAdresseEMail& destinataire : ADestinataires) {
-    if (!resultat.empty()) resultat += ",\r\n ";
-    if (NeutraliserTexteEnteteCourrier(destinataire.Nom).empty())
-      resultat += AsciiCourrier(destinataire.Adresse);
-    else
-      resultat += NomAfficheCourrier(destinataire.Nom) + " <" + AsciiCourrier(destinataire.Adresse) + ">";
-  }
-  return resultat;
-}
-
-void AjouterBase64Courrier(std::string& AMessage, const void* AOctets, size_t ATaille) {
-  AMessage += AsciiCourrier(OctetsEnBase64(AOctets, ATaille, kLongueurLigneBase64Courrier));
-  AMessage += "\r\n";
 }
 
 }  // namespace
 
-TableauNomsEtAdressesEMail TCourrierHtml::ConstruireNomsEtAdressesEMail(StringView AAdresses) {
-  TableauNomsEtAdressesEMail resultat;
-  size_t debut = 0;
-  while (debut <= AAdresses.size()) {
-    size_t fin = AAdresses.find_first_of(u";,", debut);
-    if (fin == StringView::npos) fin = AAdresses.size();
-    const String entree = SansEspacesAuxBoutsCourrier(AAdresses.substr(debut, fin - debut));
-    debut = fin + 1;
-    if (entree.empty()) continue;
-    TypeNomEtAdresseEMail element;
-    const size_t ouvrant = entree.rfind(u'<');
-    if (ouvrant != String::npos && entree.back() == u'>') {
-      element.Nom = SansEspacesAuxBoutsCourrier(StringView(entree).substr(0, ouvrant));
-      if (element.Nom.size() >= 2 && element.Nom.front() == u'"' && element.Nom.back() == u'"')
-        element.Nom = element.Nom.substr(1, element.Nom.size() - 2);
-      element.Adresse =
-          SansEspacesAuxBoutsCourrier(StringView(entree).substr(ouvrant + 1, entree.size() - ouvrant - 2));
-    } else {
-      element.Adresse = entree;
-    }
-    VerifierAdresseCourrier(element.Adresse);
-    resultat.push_back(std::move(element));
-  }
-  return resultat;
+TCourrierHtml::TCourrierHtml(StringView ASeparateur)
+    : TObjetMime(Format(u"multipart/mixed; boundary=\"%s\"", ASeparateur), u""),
+      FIdentifiant(HexaAleatoireCourrier() + u"@castellan.invalid") {
+  SetSeparateur(String(ASeparateur));
+  ReduireSiUneSeuleSection = true;
+  const String separateurCorps = String(ASeparateur) + u"_Corps";
+  TObjetMime& corps = AjouterSection(
+      Format(u"multipart/related; type=\"%0:s\"; boundary=\"%1:s\"", u"text/html", separateurCorps), u"");
+  corps.SetSeparateur(separateurCorps);
+  corps.ReduireSiUneSeuleSection = true;
+  corps.AjouterSection(u"text/html; charset=\"us-ascii\"", u"7bit");
 }
 
-String TCourrierHtml::GetDateRfc822(int64_t AHorodatageUtcMs) {
-  static constexpr const char16_t* kJours[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
-  static constexpr const char16_t* kMois[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
-                                              u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
-  TypeSystemTime t = SystemTimeLocal(AHorodatageUtcMs);
-  t.wMilliseconds = 0;
-  // The local wall time read as UTC: its whole days since 1601-01-01, a
-  // Monday, give the day of the week; its distance to the instant gives the
-  // offset.
-  const int64_t murale = SystemTimeEnHorodatageUtcMs(t);
-  const int64_t jours = murale / 86400000;
-  const int64_t decalage = (murale - (AHorodatageUtcMs - AHorodatageUtcMs % 1000)) / 60000;
-  const int64_t absolu = decalage < 0 ? -decalage : decalage;
-  return Format(u"%s, %d %s %.4d %.2d:%.2d:%.2d %s%.2d%.2d", kJours[(jours + 1) % 7], t.wDay, kMois[t.wMonth - 1],
-                t.wYear, t.wHour, t.wMinute, t.wSecond, decalage < 0 ? u"-" : u"+",
-                static_cast<int32_t>(absolu / 60), static_cast<int32_t>(absolu % 60));
+TCourrierHtml::TCourrierHtml() : TCourrierHtml(u"=_" + HexaAleatoireCourrier()) {}
+
+void TCourrierHtml::AjouterDestinataireDeGenre(const TypeNomEtAdresseEMail& ANomEtAdresse,
+                                               TypeGenreDestinataireEMail AGenre) {
+  AjouterDestinatairesDeGenre({ANomEtAdresse}, AGenre);
+}
+
+void TCourrierHtml::AjouterDestinatairesDeGenre(const TypeNomsEtAdressesEMail& ANomsEtAdresses,
+                                                TypeGenreDestinataireEMail AGenre) {
+  for (const TypeNomEtAdresseEMail& destinataire : ANomsEtAdresses)
+    if (!TOutilsAdresseMail::EstUtilisable(destinataire.Adresse))
+      throw ECourrierHtml(Format(CourrierHtml_RS_AdresseIncorrecte_S, ValeurEnteteCourrier(destinataire.Adresse)));
+  TypeNomsEtAdressesEMail& liste = FDestinataires[static_cast<size_t>(AGenre)];
+  for (const TypeNomEtAdresseEMail& destinataire : ANomsEtAdresses)
+    liste.push_back({NomAfficheCourrier(destinataire.Nom), destinataire.Adresse});
+}
+
+void TCourrierHtml::AjouterEntetePersonnalise(StringView AEntete) {
+  if (!EstLigneEnteteCourrier(AEntete))
+    throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, ValeurEnteteCourrier(AEntete)));
+  FEntetesSup.emplace_back(AEntete);
+}
+
+String TCourrierHtml::GetContenuHtml() const {
+  return DecoderEntitesSgml(GetPartieHtml().GetContenu(), TEntitesHtmlParDefaut::GetEntitesHtml(), true);
+}
+
+void TCourrierHtml::SetContenuHtml(StringView AContenu) {
+  GetPartieHtml().SetContenu(Lignes7bitCourrier(
+      EncoderEntitesPourEncodage(String(AContenu), *TEncoding::ASCII(), TEntitesHtmlParDefaut::GetEntitesHtml())));
 }
 
 String TCourrierHtml::DebutHTML(StringView ATitre) {
@@ -188,70 +219,133 @@ String TCourrierHtml::DebutHTML(StringView ATitre) {
 
 String TCourrierHtml::FinHTML() { return u"  </body>\r\n</html>"; }
 
-void TCourrierHtml::AjouterDestinatairesDeGenre(TypeGenreDestinataire AGenre,
-                                                const TableauNomsEtAdressesEMail& ADestinataires) {
-  for (const TypeNomEtAdresseEMail& destinataire : ADestinataires) VerifierAdresseCourrier(destinataire.Adresse);
-  TableauNomsEtAdressesEMail& liste = FDestinataires[static_cast<size_t>(AGenre)];
-  liste.insert(liste.end(), ADestinataires.begin(), ADestinataires.end());
+TObjetMime& TCourrierHtml::AjouterPieceJointe(std::span<const uint8_t> APieceJointe, StringView ANomPieceJointe) {
+  const String nom = NomFichierCompatible(ANomPieceJointe);
+  TObjetMime& section =
+      AjouterSection(TypeMediaExtension(ExtraireExtension(ANomPieceJointe)) + u"; " + Format(u"name=\"%s\"", nom),
+                     u"base64");
+  section.AjouterEntete(Format(u"Content-Description: %s", nom));
+  section.AjouterEntete(Format(u"Content-Disposition: attachment; filename=\"%s\"", nom));
+  if (!APieceJointe.empty()) section.SetContenu(EncoderEnBase64(APieceJointe));
+  FAvecAttachement = true;
+  return section;
 }
 
-const TableauNomsEtAdressesEMail& TCourrierHtml::GetDestinataires(TypeGenreDestinataire AGenre) const {
-  return FDestinataires[static_cast<size_t>(AGenre)];
+TObjetMime& TCourrierHtml::AjouterSectionEnLigne(StringView ATypeContenu, std::span<const uint8_t> AContenu,
+                                                 const std::vector<String>& AEntetes) {
+  VerifierLigneEnteteCourrier(u"Content-Type: " + String(ATypeContenu));
+  if (ATypeContenu.find(u'/') == StringView::npos)
+    throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, ATypeContenu));
+  for (const String& entete : AEntetes) VerifierLigneEnteteCourrier(entete);
+  TObjetMime& section = GetCorps().AjouterSection(ATypeContenu, u"base64");
+  for (const String& entete : AEntetes) section.AjouterEntete(entete);
+  section.SetContenu(EncoderEnBase64(AContenu));
+  return section;
 }
 
-void TCourrierHtml::AjouterSectionEnLigne(TypeSectionMimeEnLigne ASection) {
-  if (ASection.EncodageTransfert != u"base64")
-    throw ECourrierHtml(
-        Format(CourrierHtml_RS_EncodageNonGere_S, NeutraliserTexteEnteteCourrier(ASection.EncodageTransfert)));
-  VerifierTexteEnteteCourrier(ASection.TypeContenu);
-  if (ASection.TypeContenu.find(u'/') == String::npos)
-    throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, ASection.TypeContenu));
-  for (const String& entete : ASection.Entetes) {
-    VerifierTexteEnteteCourrier(entete);
-    const size_t deuxPoints = entete.find(u':');
-    if (deuxPoints == String::npos || deuxPoints == 0 ||
-        entete.substr(0, deuxPoints).find_first_of(u" \t") != String::npos)
-      throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, entete));
+String TCourrierHtml::ExtraireExtension(StringView ANomCompletFichier) {
+  const size_t point = ANomCompletFichier.find(u'.');
+  return point == StringView::npos ? String() : String(ANomCompletFichier.substr(point + 1));
+}
+
+String TCourrierHtml::TypeMediaExtension(StringView AExtension) {
+  for (const TTypeMediaCourrier& type : kTypesMediaCourrier)
+    if (type.Extension == AExtension) return String(type.Type);
+  return u"application/octet-stream";
+}
+
+String TCourrierHtml::EntetesEtContenu(const TypeInfoExpediteurSmtp& AInfoExpediteur) const {
+  std::vector<String> lignes;
+  const TypeNomEtAdresseEMail expediteur{NomAfficheCourrier(AInfoExpediteur.NomEtAdresse.Nom),
+                                         ValeurEnteteCourrier(AInfoExpediteur.NomEtAdresse.Adresse)};
+  lignes.push_back(u"From: " + TEncodageEnteteMime::EncoderEntete(expediteur.EnTexte(), true));
+  if (!AInfoExpediteur.AdresseReponse.empty())
+    lignes.push_back(u"Reply-To: " + ValeurEnteteCourrier(AInfoExpediteur.AdresseReponse));
+  if (!FDeLaPartDe.empty()) lignes.push_back(u"Sender: " + ValeurEnteteCourrier(FDeLaPartDe));
+  AjouterLignesDestinatairesCourrier(lignes, u"TO", FDestinataires[gdeDirect]);
+  AjouterLignesDestinatairesCourrier(lignes, u"CC", FDestinataires[gdeEnCopie]);
+  lignes.push_back(u"Subject: " + ValeurEnteteCourrier(FObjet));
+  lignes.push_back(u"Date: " + ValeurEnteteCourrier(FDateRfc822));
+  lignes.push_back(u"X-Mailer: " + ValeurEnteteCourrier(FNomMailer));
+  lignes.push_back(u"Message-ID: <" + ValeurEnteteCourrier(FIdentifiant) + u">");
+  for (const String& entete : FEntetesSup) lignes.push_back(ValeurEnteteCourrier(entete));
+  return EnChaine(lignes, true);
+}
+
+String TCourrierHtml::GetDateRfc822(int64_t AHorodatageUtcMs) {
+  static constexpr const char16_t* kJours[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+  static constexpr const char16_t* kMois[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                              u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+  TypeSystemTime t = SystemTimeLocal(AHorodatageUtcMs);
+  t.wMilliseconds = 0;
+  // The local wall time read as UTC: its whole days since 1601-01-01, a
+  // Monday, give the day of the week; its distance to the instant gives the
+  // offset the C library's zone has then.
+  const int64_t murale = SystemTimeEnHorodatageUtcMs(t);
+  const int64_t jours = murale / 86400000;
+  const int64_t decalage = (murale - (AHorodatageUtcMs - AHorodatageUtcMs % 1000)) / 60000;
+  const int64_t absolu = decalage < 0 ? -decalage : decalage;
+  return Format(u"%0:s, %1:.2d %2:s %3:.4d %4:.2d:%5:.2d:%6:.2d", kJours[(jours + 1) % 7],
+                static_cast<int32_t>(t.wDay), kMois[t.wMonth - 1], static_cast<int32_t>(t.wYear),
+                static_cast<int32_t>(t.wHour), static_cast<int32_t>(t.wMinute), static_cast<int32_t>(t.wSecond)) +
+         (decalage < 0 ? u" -" : u" +") +
+         Format(u"%0:.2d%1:.2d", static_cast<int32_t>(absolu / 60), static_cast<int32_t>(absolu % 60));
+}
+
+String TCourrierHtml::GetDateRfc822() { return GetDateRfc822(GetHorodatageUtcMs()); }
+
+bool TCourrierHtml::TryConstruireNomsEtAdressesEMail(StringView APrenom, StringView ANom, StringView AEmail,
+                                                     TypeNomsEtAdressesEMail& ANomsEtAdresses) {
+  const String prenom = SansBlancsCourrier(APrenom);
+  const String nom = SansBlancsCourrier(ANom);
+  const String affiche = prenom.empty() ? nom : (nom.empty() ? prenom : prenom + u" " + nom);
+  TypeNomsEtAdressesEMail trouves;
+  bool entreGuillemets = false;
+  bool entreChevrons = false;
+  String courant;
+  const auto terminer = [&](StringView AAdresse) {
+    if (!TOutilsAdresseMail::EstCorrectementFormee(AAdresse)) return false;
+    trouves.push_back(TypeNomEtAdresseEMail::Create(affiche, AAdresse));
+    return true;
+  };
+  for (const char16_t c : AEmail) {
+    if (c == u'"') {
+      if (entreChevrons) return false;
+      entreGuillemets = !entreGuillemets;
+    } else if (entreGuillemets) {
+      continue;
+    } else if (c == u',' || c == u'/' || c == u';') {
+      if (entreChevrons) return false;
+      const String texte = SansBlancsCourrier(courant);
+      if (!texte.empty() && !terminer(texte)) return false;
+      courant.clear();
+    } else if (c == u'<') {
+      if (entreChevrons) return false;
+      entreChevrons = true;
+    } else if (c == u'>') {
+      if (!entreChevrons) return false;
+      entreChevrons = false;
+      if (!terminer(courant)) return false;
+      courant.clear();
+    } else {
+      courant.push_back(c);
+    }
   }
-  FSections.push_back(std::move(ASection));
+  if (entreGuillemets || entreChevrons) return false;
+  const String texte = SansBlancsCourrier(courant);
+  if (!texte.empty() && !terminer(texte)) return false;
+  ANomsEtAdresses = std::move(trouves);
+  return true;
 }
 
-void TCourrierHtml::Finaliser(StringView ADateRfc822) {
-  if (FDestinataires[gdDirect].empty() && FDestinataires[gdCopie].empty() && FDestinataires[gdCopieCachee].empty())
-    throw ECourrierHtml(ChargerChaineRessource(CourrierHtml_RS_CourrierSansDestinataire));
-  VerifierTexteEnteteCourrier(ADateRfc822);
-  FDate = String(ADateRfc822);
-  std::string entetes = "Date: " + AsciiCourrier(FDate) + "\r\n";
-  if (!FDestinataires[gdDirect].empty()) entetes += "To: " + ListeAdressesCourrier(FDestinataires[gdDirect]) + "\r\n";
-  if (!FDestinataires[gdCopie].empty()) entetes += "Cc: " + ListeAdressesCourrier(FDestinataires[gdCopie]) + "\r\n";
-  entetes += "Subject: " + TexteEnteteCourrier(FObjet) + "\r\n";
-  entetes += "MIME-Version: 1.0\r\n";
-  entetes += "Content-Type: multipart/related; type=\"text/html\";\r\n boundary=\"";
-  entetes += kFrontiereCourrier;
-  entetes += "\"\r\n";
-  FEntetes = std::move(entetes);
+TypeNomsEtAdressesEMail TCourrierHtml::ConstruireNomsEtAdressesEMail(StringView APrenom, StringView ANom,
+                                                                     StringView AEmail) {
+  TypeNomsEtAdressesEMail resultat;
+  if (!TryConstruireNomsEtAdressesEMail(APrenom, ANom, AEmail, resultat))
+    throw ECourrierHtml(Format(CourrierHtml_RS_AdresseMalFormee_S, ValeurEnteteCourrier(AEmail)));
+  return resultat;
 }
 
-std::string TCourrierHtml::MessageMime() const {
-  if (!EstFinalise()) throw ECourrierHtml(ChargerChaineRessource(CourrierHtml_RS_CourrierNonFinalise));
-  const std::string frontiere = "--" + std::string(kFrontiereCourrier);
-  std::string message = FEntetes;
-  message += "\r\n";
-  message += frontiere + "\r\n";
-  message += "Content-Type: text/html; charset=utf-8\r\n";
-  message += "Content-Transfer-Encoding: base64\r\n\r\n";
-  const std::string html = StringVersUtf8(FContenuHtml);
-  AjouterBase64Courrier(message, html.data(), html.size());
-  for (const TypeSectionMimeEnLigne& section : FSections) {
-    message += frontiere + "\r\n";
-    message += "Content-Type: " + AsciiCourrier(section.TypeContenu) + "\r\n";
-    message += "Content-Transfer-Encoding: base64\r\n";
-    for (const String& entete : section.Entetes) message += AsciiCourrier(entete) + "\r\n";
-    message += "\r\n";
-    AjouterBase64Courrier(message, section.Contenu.data(), section.Contenu.size());
-  }
-  message += frontiere + "--\r\n";
-  return message;
-}
+void TCourrierHtml::Finaliser(StringView ADateRfc822) { FDateRfc822 = String(ADateRfc822); }
 
 }  // namespace ql

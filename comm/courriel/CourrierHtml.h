@@ -1,119 +1,142 @@
-// An HTML mail: its recipients by kind, its subject, its HTML body and the
-// inline parts the body refers to ("cid:..."), written as one RFC 5322
-// message (MIME multipart/related: the HTML part first, then the inline
-// parts, every part in base64).
-//
-// What comes from outside never reaches a header as it stands: an address
-// must be a plain "local@domain" (no space, no control character, no
-// "<>()[],;:\"" character), else it is refused; names and the subject have
-// their control characters (CR and LF among them) turned into spaces and are
-// written as RFC 2047 encoded words when they hold anything but printable
-// ASCII; an inline part's type and headers holding a control character are
-// refused. So no value can start a header of its own.
+// An HTML mail being composed: its recipients by kind, subject, HTML body,
+// inline parts the body refers to ("cid:..."), attachments and extra
+// headers, as a MIME tree:
+//   multipart/mixed (boundary S; collapsed when it holds the body alone)
+//     multipart/related (boundary S "_Corps"; collapsed when it holds the HTML part alone)
+//       text/html; charset="us-ascii", 7bit (every other character as an entity)
+//       the inline parts, base64
+//     the attachments, base64
 //
 //   TCourrierHtml courrier;
-//   courrier.AjouterDestinatairesDeGenre(gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(u"a@b.fr"));
+//   courrier.AjouterDestinatairesDeGenre(TCourrierHtml::ConstruireNomsEtAdressesEMail(u"", u"", u"a@b.fr"), gdeDirect);
 //   courrier.FObjet = u"Objet";
 //   courrier.SetContenuHtml(TCourrierHtml::DebutHTML(u"Objet") + u"<p>...</p>" + TCourrierHtml::FinHTML());
-//   courrier.Finaliser(TCourrierHtml::GetDateRfc822(GetHorodatageUtcMs()));
-//   const std::string message = courrier.MessageMime();
+//   courrier.Finaliser(TCourrierHtml::GetDateRfc822());
+//   const String message = courrier.EntetesEtContenu(expediteur);
+//
+// What comes from outside never reaches a header as it stands: a recipient's
+// address must be usable (TOutilsAdresseMail::EstUtilisable), else it is
+// refused; the control characters (CR and LF among them) of names, subject
+// and every other header value become spaces, and names lose their quotes,
+// angle brackets and backslashes; an inline part's type and headers, and an
+// extra header, must be "Name: value" lines. Blind copies are never written.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <span>
 #include <vector>
 
+#include "comm/courriel/NomEtAdresseEMail.h"
+#include "comm/courriel/ObjetMime.h"
+#include "comm/courriel/Type_ParametresSmtp.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
-#include "framework/base/TypeInfo.h"
 
 namespace ql {
 
+QL_RESOURCESTRING(CourrierHtml_RS_AdresseMalFormee_S, u"L'adresse e-mail \"%s\" est mal formée.")
 QL_RESOURCESTRING(CourrierHtml_RS_AdresseIncorrecte_S, u"Adresse e-mail incorrecte : \"%s\"")
 QL_RESOURCESTRING(CourrierHtml_RS_EnteteIncorrect_S, u"En-tête de courrier incorrect : \"%s\"")
-QL_RESOURCESTRING(CourrierHtml_RS_EncodageNonGere_S, u"Encodage de transfert non géré : \"%s\"")
-QL_RESOURCESTRING(CourrierHtml_RS_CourrierNonFinalise, u"Le courrier n'est pas finalisé")
-QL_RESOURCESTRING(CourrierHtml_RS_CourrierSansDestinataire, u"Le courrier n'a aucun destinataire")
 
-// A mail that cannot be built as asked: a refused address or header, a
-// message asked for before Finaliser.
+// A mail that cannot be built as asked: a malformed or refused address, a
+// refused header.
 QL_DECLARER_EXCEPTION(ECourrierHtml, Exception)
 
-// The kinds of recipients: direct ("To"), copy ("Cc"), blind copy (kept for
-// the sender, never written in the message).
-QL_ENUMERATION(TypeGenreDestinataire, gdDirect, gdCopie, gdCopieCachee)
-
-struct TypeNomEtAdresseEMail {
-  String Nom;  // may be empty
-  String Adresse;
-};
-using TableauNomsEtAdressesEMail = std::vector<TypeNomEtAdresseEMail>;
-
-// A part shown inside the HTML body (an image the body names "cid:<id>").
-struct TypeSectionMimeEnLigne {
-  String TypeContenu;         // "image/png"
-  String EncodageTransfert;   // "base64", the one the mail writes
-  std::vector<String> Entetes;  // whole header lines: "Content-ID: <logo>"
-  std::vector<uint8_t> Contenu;
-};
-
-class TCourrierHtml {
+class TCourrierHtml : public TObjetMime {
  public:
-  // The names and addresses of a list of addresses separated by ";" or ",",
-  // each "address" or "Name <address>"; empty entries are skipped. Raises
-  // ECourrierHtml "Adresse e-mail incorrecte" for an address that is not a
-  // plain "local@domain".
-  static TableauNomsEtAdressesEMail ConstruireNomsEtAdressesEMail(StringView AAdresses);
+  // The tree above with the boundary ASeparateur (and ASeparateur "_Corps").
+  explicit TCourrierHtml(StringView ASeparateur);
+  // The same with a boundary of its own: "=_" and 32 random hexadecimal
+  // digits, which no body written by a third party can guess.
+  TCourrierHtml();
 
-  // The date and time of a UTC timestamp (milliseconds since 1601, as
-  // GetHorodatageUtcMs gives) in the local time zone, in RFC 5322 form:
-  // "Wed, 16 Dec 2026 21:44:55 +0100".
-  static String GetDateRfc822(int64_t AHorodatageUtcMs);
+  // Appends recipients of one kind. Raises ECourrierHtml "Adresse e-mail
+  // incorrecte" for an address that is not usable, the lists unchanged.
+  void AjouterDestinataireDeGenre(const TypeNomEtAdresseEMail& ANomEtAdresse, TypeGenreDestinataireEMail AGenre);
+  void AjouterDestinatairesDeGenre(const TypeNomsEtAdressesEMail& ANomsEtAdresses, TypeGenreDestinataireEMail AGenre);
+  const TypeNomsEtAdressesEMail& GetDestinataires(TypeGenreDestinataireEMail AGenre) const {
+    return FDestinataires[static_cast<size_t>(AGenre)];
+  }
+  const TypeDestinatairesEMail& GetTousDestinataires() const { return FDestinataires; }
+
+  // Appends an extra header line. Raises ECourrierHtml for a line without a
+  // "Name:" (a name without blank or control character).
+  void AjouterEntetePersonnalise(StringView AEntete);
+  const std::vector<String>& GetEntetesPersonnalises() const { return FEntetesSup; }
+
+  // The HTML part's content, the entities of characters above 127 made
+  // characters again.
+  String GetContenuHtml() const;
+  // Stores AContenu as the HTML part's content, every character outside
+  // ASCII as its HTML entity (named when the table has one), its line ends
+  // as CR LF and a line longer than 998 characters cut at a space, as 7bit
+  // asks.
+  void SetContenuHtml(StringView AContenu);
 
   // The start of an HTML mail's body, up to and with its opening body tag:
-  // an HTML 4.0 document whose head declares the us-ascii character set
-  // (the composer writes every other character as an entity) and whose title
-  // is ATitre escaped for HTML; every line ends with CR LF.
+  // an HTML 4.0 document whose head declares the us-ascii character set and
+  // whose title is ATitre escaped for HTML; every line ends with CR LF.
   static String DebutHTML(StringView ATitre);
-  // The end of an HTML mail's body: "  </body>", CR LF, "</html>".
+  // "  </body>", CR LF, "</html>".
   static String FinHTML();
 
-  // Adds recipients of one kind, after those already there. Each address is
-  // checked as ConstruireNomsEtAdressesEMail checks it.
-  void AjouterDestinatairesDeGenre(TypeGenreDestinataire AGenre, const TableauNomsEtAdressesEMail& ADestinataires);
-  const TableauNomsEtAdressesEMail& GetDestinataires(TypeGenreDestinataire AGenre) const;
-
-  void SetContenuHtml(String AContenu) { FContenuHtml = std::move(AContenu); }
-  const String& GetContenuHtml() const { return FContenuHtml; }
-
-  // Adds an inline part. Raises ECourrierHtml for a transfer encoding other
-  // than "base64", or a type or header holding a control character or a
-  // header without its "Name:".
-  void AjouterSectionEnLigne(TypeSectionMimeEnLigne ASection);
-  const std::vector<TypeSectionMimeEnLigne>& GetSectionsEnLigne() const { return FSections; }
-
-  // Sets the date (GetDateRfc822's form) and makes the message's headers.
-  // Raises ECourrierHtml "Le courrier n'a aucun destinataire" when it has
-  // none, "En-tête de courrier incorrect" for a date with a control
+  // An attachment: a section of the mail of the media type of the name's
+  // extension, named by the name's file-system-safe form, in base64.
+  TObjetMime& AjouterPieceJointe(std::span<const uint8_t> APieceJointe, StringView ANomPieceJointe);
+  // An inline part of the body (a section of the related part), in base64.
+  // Raises ECourrierHtml for a type without "/" or holding a control
+  // character, or a header that is no "Name: value" line without control
   // character.
+  TObjetMime& AjouterSectionEnLigne(StringView ATypeContenu, std::span<const uint8_t> AContenu,
+                                    const std::vector<String>& AEntetes);
+  // The text after the first "." of the name; empty without one.
+  static String ExtraireExtension(StringView ANomCompletFichier);
+  // The media type of an extension (exact comparison);
+  // "application/octet-stream" for any other.
+  static String TypeMediaExtension(StringView AExtension);
+
+  // The whole message: the mail's header lines (From, Reply-To, Sender, TO,
+  // CC, Subject, Date, X-Mailer, Message-ID, the extra ones) and its MIME
+  // tree, ASCII with CR LF line ends.
+  String EntetesEtContenu(const TypeInfoExpediteurSmtp& AInfoExpediteur) const;
+
+  // The date and time of a UTC timestamp (milliseconds since 1601, as
+  // GetHorodatageUtcMs) in the local time zone, in RFC 5322 form:
+  // "Wed, 16 Dec 2026 21:44:55 +0100" (the offset of the C library's zone).
+  static String GetDateRfc822(int64_t AHorodatageUtcMs);
+  static String GetDateRfc822();
+
+  // The addresses of an e-mail field (bare, in angle brackets, a quoted
+  // display name dropped; separated by ",", "/" or ";"), each with the
+  // display name "APrenom ANom"; false when the field is malformed.
+  [[nodiscard]] static bool TryConstruireNomsEtAdressesEMail(StringView APrenom, StringView ANom, StringView AEmail,
+                                                             TypeNomsEtAdressesEMail& ANomsEtAdresses);
+  // The same; raises ECourrierHtml "L'adresse e-mail \"%s\" est mal formée."
+  // with AEmail.
+  static TypeNomsEtAdressesEMail ConstruireNomsEtAdressesEMail(StringView APrenom, StringView ANom,
+                                                               StringView AEmail);
+
+  // Stores the date of the "Date" header (GetDateRfc822's form).
   void Finaliser(StringView ADateRfc822);
-  bool EstFinalise() const { return !FEntetes.empty(); }
-  const String& GetDate() const { return FDate; }
+  bool EstFinalise() const { return !FDateRfc822.empty(); }
+  const String& GetDate() const { return FDateRfc822; }
+  bool GetAvecAttachement() const { return FAvecAttachement; }
 
-  // The whole message, ASCII with CR LF line ends. Raises ECourrierHtml
-  // "Le courrier n'est pas finalisé" before Finaliser.
-  std::string MessageMime() const;
+  // The related part and the HTML part (raise once Vider was called).
+  TObjetMime& GetCorps() const { return GetSection(0); }
+  TObjetMime& GetPartieHtml() const { return GetCorps().GetSection(0); }
 
-  // The subject, as set by the composer (written per RFC 2047 when needed).
-  String FObjet;
+  String FObjet;       // "Subject"
+  String FNomMailer;   // "X-Mailer"
+  String FIdentifiant; // in "Message-ID"; a random one by default
+  String FDeLaPartDe;  // "Sender", none when empty
 
  private:
-  TableauNomsEtAdressesEMail FDestinataires[3];
-  String FContenuHtml;
-  std::vector<TypeSectionMimeEnLigne> FSections;
-  String FDate;
-  std::string FEntetes;  // the top headers, each line ending with CR LF
+  TypeDestinatairesEMail FDestinataires;
+  String FDateRfc822;
+  std::vector<String> FEntetesSup;
+  bool FAvecAttachement = false;
 };
 
 }  // namespace ql

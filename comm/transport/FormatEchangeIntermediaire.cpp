@@ -1,5 +1,6 @@
 #include "comm/transport/FormatEchangeIntermediaire.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
@@ -158,12 +159,12 @@ std::vector<uint8_t> PayloadRequeteV3(const std::vector<uint8_t>& ADonnees) {
 
 std::vector<uint8_t> PayloadReponseV3(const std::vector<uint8_t>& ADonnees) {
   if (ADonnees.size() < kTailleEnTeteReponse) LeverFormatEchangeIncorrect();
-  std::vector<uint8_t> payload;
-  payload.reserve(ADonnees.size() + 3);
-  payload.insert(payload.end(), ADonnees.begin() + 1, ADonnees.begin() + 5);
-  payload.push_back(ADonnees[0]);
-  payload.insert(payload.end(), 3, uint8_t{0});
-  payload.insert(payload.end(), ADonnees.begin() + 5, ADonnees.end());
+  // Bytes 1 to 4, byte 0, three zeros, then the rest; written in place
+  // (g++ 12 warns wrongly on the same inserts after a reserve).
+  std::vector<uint8_t> payload(ADonnees.size() + 3, uint8_t{0});
+  std::copy(ADonnees.begin() + 1, ADonnees.begin() + 5, payload.begin());
+  payload[4] = ADonnees[0];
+  std::copy(ADonnees.begin() + 5, ADonnees.end(), payload.begin() + 8);
   return payload;
 }
 

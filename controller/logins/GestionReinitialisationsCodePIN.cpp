@@ -3,13 +3,10 @@
 #include <span>
 
 #include "comm/courriel/CourrierHtml.h"
-#include "framework/base/Encodage.h"
 #include "framework/base/Format.h"
 #include "framework/ressources/RessourcesProgramme.h"
 #include "framework/texte/Codage.h"
-#include "framework/texte/EntiteHtml.h"
 #include "framework/texte/FluxTexte.h"
-#include "framework/valeurs/Horodatage.h"
 
 namespace ql {
 
@@ -105,7 +102,8 @@ std::unique_ptr<TEnvoiCourriersHtml> TGestionReinitialisationsCodePIN::ComposerC
                                                                                          StringView ACode) {
   std::unique_ptr<TEnvoiCourriersHtml> lot = TEnvoiCourriersHtml::CreateStd(*FInformation);
   TCourrierHtml& courrier = lot->GetPremierCourrier();
-  courrier.AjouterDestinatairesDeGenre(gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(AAdresseMail));
+  // One address, not a field of several: refused unless usable as it stands.
+  courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", AAdresseMail), gdeDirect);
   courrier.FObjet = ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_Objet);
 
   const int64_t maintenantUtc = LireHorloge(FHorlogeUtc);
@@ -134,18 +132,14 @@ std::unique_ptr<TEnvoiCourriersHtml> TGestionReinitialisationsCodePIN::ComposerC
       Format(GestionReinitialisationsCodePIN_RS_Motif_S, nomApplication),
       TexteHtmlReinitialisationPIN(ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_Avertissement)));
   html += u"</table></body></html>";
-  // The head says us-ascii: every other character goes as an entity.
-  courrier.SetContenuHtml(
-      EncoderEntitesPourEncodage(html, *TEncoding::ASCII(), TEntitesHtmlParDefaut::GetEntitesHtml()));
+  // The HTML part says us-ascii: the mail writes every other character as
+  // an entity.
+  courrier.SetContenuHtml(html);
 
-  const std::span<const uint8_t> logo = RessourceProgramme(FNomLogo);
-  TypeSectionMimeEnLigne section;
-  section.TypeContenu = u"image/png";
-  section.EncodageTransfert = u"base64";
-  section.Entetes = {u"Content-Disposition: inline",
-                     Format(u"Content-ID: <%s>", kIdLogoCourrierReinitialisationPIN)};
-  section.Contenu.assign(logo.begin(), logo.end());
-  courrier.AjouterSectionEnLigne(std::move(section));
+  // The logo, a part of the body the HTML names "cid:".
+  static_cast<void>(courrier.AjouterSectionEnLigne(
+      u"image/png", RessourceProgramme(FNomLogo),
+      {u"Content-Disposition: inline", Format(u"Content-ID: <%s>", kIdLogoCourrierReinitialisationPIN)}));
 
   courrier.Finaliser(TCourrierHtml::GetDateRfc822(maintenantUtc));
   return lot;

@@ -13,11 +13,8 @@
 #include "controller/journaux/I_JournalException.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/application/I_InformationApplication.h"
-#include "framework/base/Encodage.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
-#include "framework/texte/EntiteHtml.h"
 #include "framework/texte/FluxTexte.h"
-#include "framework/valeurs/Horodatage.h"
 
 namespace ql {
 
@@ -89,12 +86,9 @@ void TGestionNotificationsMailSecurite::EnvoyerCourriers(uint32_t ANumeroNotific
   const TypeNotificationApplicativeCP notification = notifications.GetArticle(ANumeroNotificationApplicative);
   if (notification.GenreNotifApp != GNotifApp_Securite) return;
   const String titre = notifications.DechiffrerChaine(notification.Titre);
-  // The head declares us-ascii: every other character goes as an entity.
-  const String corps = EncoderEntitesPourEncodage(
-      TCourrierHtml::DebutHTML(titre) + TexteEnHtml(notifications.DechiffrerChaine(notification.Message)) +
-          TCourrierHtml::FinHTML(),
-      *TEncoding::ASCII(), TEntitesHtmlParDefaut::GetEntitesHtml());
-  const String date = TCourrierHtml::GetDateRfc822(GetHorodatageUtcMs());
+  const String corps = TCourrierHtml::DebutHTML(titre) +
+                       TexteEnHtml(notifications.DechiffrerChaine(notification.Message)) + TCourrierHtml::FinHTML();
+  const String date = TCourrierHtml::GetDateRfc822();
 
   const TXiUtilisateur& utilisateurs = *FBaseXiUTI.GetTable<TXiUtilisateur>();
   std::unique_ptr<TEnvoiCourriersHtml> lot;
@@ -111,7 +105,7 @@ void TGestionNotificationsMailSecurite::EnvoyerCourriers(uint32_t ANumeroNotific
     TCourrierHtml& courrier = premier ? lot->GetPremierCourrier() : lot->AjouterCourrier();
     courrier.FObjet = titre;
     courrier.SetContenuHtml(corps);
-    courrier.AjouterDestinatairesDeGenre(gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(adresse));
+    courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", adresse), gdeDirect);
     courrier.Finaliser(date);
   }
   // No target to mail: no batch.

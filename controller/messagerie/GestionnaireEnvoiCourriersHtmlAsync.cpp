@@ -9,8 +9,8 @@ namespace {
 // The addresses of every kind of recipient, separated by ", ".
 String AdressesCourrierNonEnvoye(const TCourrierHtml& ACourrier) {
   String adresses;
-  for (const TypeGenreDestinataire genre : {gdDirect, gdCopie, gdCopieCachee})
-    for (const TypeNomEtAdresseEMail& destinataire : ACourrier.GetDestinataires(genre)) {
+  for (const TypeNomsEtAdressesEMail& liste : ACourrier.GetTousDestinataires())
+    for (const TypeNomEtAdresseEMail& destinataire : liste) {
       if (!adresses.empty()) adresses += u", ";
       adresses += destinataire.Adresse;
     }

@@ -11,13 +11,10 @@
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/base/ChaineRessource.h"
-#include "framework/base/Encodage.h"
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
-#include "framework/texte/EntiteHtml.h"
 #include "framework/texte/FluxTexte.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
-#include "framework/valeurs/Horodatage.h"
 
 namespace ql {
 namespace {
@@ -53,7 +50,7 @@ String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<c
                                 const std::function<String(const String&)>& ATexte) {
   if (AEnvoi == nullptr || !AEnvoi->EnvoiPossible()) return String();
   const IPtr<IInformationApplication> information = TUtilitaireCP_EMailUtilisateurs::GetInformation();
-  const String date = TCourrierHtml::GetDateRfc822(GetHorodatageUtcMs());
+  const String date = TCourrierHtml::GetDateRfc822();
   std::unique_ptr<TEnvoiCourriersHtml> lot;
   for (const uint32_t numero : ANumeros) {
     const String adresse = AUtilisateurs.GetEmail(numero);
@@ -64,12 +61,10 @@ String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<c
       lot = information ? TEnvoiCourriersHtml::CreateStd(*information) : std::make_unique<TEnvoiCourriersHtml>(String());
     TCourrierHtml& courrier = premier ? lot->GetPremierCourrier() : lot->AjouterCourrier();
     courrier.FObjet = ATitre;
-    // The head declares us-ascii: every other character goes as an entity.
-    courrier.SetContenuHtml(EncoderEntitesPourEncodage(
-        TCourrierHtml::DebutHTML(ATitre) + TexteEnHtml(ATexte(AUtilisateurs.GetLogin(numero).GetValeur())) +
-            TCourrierHtml::FinHTML(),
-        *TEncoding::ASCII(), TEntitesHtmlParDefaut::GetEntitesHtml()));
-    courrier.AjouterDestinatairesDeGenre(gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(adresse));
+    courrier.SetContenuHtml(TCourrierHtml::DebutHTML(ATitre) +
+                            TexteEnHtml(ATexte(AUtilisateurs.GetLogin(numero).GetValeur())) +
+                            TCourrierHtml::FinHTML());
+    courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", adresse), gdeDirect);
     courrier.Finaliser(date);
   }
   if (!lot) return String();

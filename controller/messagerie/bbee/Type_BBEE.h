@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "comm/courriel/NomEtAdresseEMail.h"
 #include "framework/base/Exception.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
@@ -42,8 +43,6 @@ QL_ENUMERATION(TypeHttpSaisieBEEEmailsEnvoyes, sbee_ListeEMailsEnvoyes, sbee_Det
 
 QL_DECLARER_EXCEPTION(BBEEException, Exception)
 
-// How a mail names a recipient: To, Cc, Bcc.
-QL_ENUMERATION(TypeGenreDestinataireEMail, gdeDirect, gdeEnCopie, gdeEnCopieCachee)
 // What became of a mail for one recipient; any status may follow any other.
 QL_ENUMERATION(TypeStatutDestinataire, sdInconnu, sdEnvoye, sdOuvert, sdSpam, sdBounce)
 

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "comm/courriel/CourrierHtml.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
 
@@ -22,6 +24,7 @@ struct TPartieCourrielLue {
   std::string IdContenu;
   std::string Disposition;
   std::vector<uint8_t> Octets;
+  std::string NomFichier;
 };
 
 struct TCourrielLu {
@@ -30,11 +33,19 @@ struct TCourrielLu {
   std::optional<int64_t> DateUnix;
   std::vector<TPartieCourrielLue> Parties;
   std::vector<std::string> Defauts;
+  std::string Arbre;                    // multipart/mixed(text/html,image/png)
+  std::vector<std::string> NomsEntetes;  // of every part
+  // The top headers as RFC 2047 decodes them, addresses not read.
+  std::vector<std::pair<std::string, std::string>> EntetesDecodes;
 
   // The values of the headers of that name (case ignored), in order.
-  std::vector<std::string> Valeurs(const std::string& ANom) const {
+  std::vector<std::string> Valeurs(const std::string& ANom) const { return ValeursDe(Entetes, ANom); }
+  std::vector<std::string> ValeursDecodees(const std::string& ANom) const { return ValeursDe(EntetesDecodes, ANom); }
+
+  static std::vector<std::string> ValeursDe(const std::vector<std::pair<std::string, std::string>>& AEntetes,
+                                            const std::string& ANom) {
     std::vector<std::string> valeurs;
-    for (const auto& [nom, valeur] : Entetes)
+    for (const auto& [nom, valeur] : AEntetes)
       if (nom.size() == ANom.size() &&
           std::equal(nom.begin(), nom.end(), ANom.begin(), [](char a, char b) { return tolower(a) == tolower(b); }))
         valeurs.push_back(valeur);
@@ -62,6 +73,14 @@ inline std::vector<uint8_t> DepuisHexa(const std::string& AHexa) {
 }
 }  // namespace detail_LectureCourriel
 
+// The message of a mail as the sending path writes it, from a sender.
+inline std::string MessageCourriel(const TCourrierHtml& ACourrier,
+                                   const TypeNomEtAdresseEMail& AExpediteur = {u"Castellan", u"castellan@exemple.fr"}) {
+  TypeInfoExpediteurSmtp expediteur;
+  expediteur.NomEtAdresse = AExpediteur;
+  return StringVersUtf8(ACourrier.EntetesEtContenu(expediteur));
+}
+
 inline TCourrielLu LectureCourriel(const std::string& AMessage) {
   using namespace detail_LectureCourriel;
   const std::string script = (DossierFixtures() / "lecture_courriel.py").string();
@@ -77,8 +96,18 @@ inline TCourrielLu LectureCourriel(const std::string& AMessage) {
       lu.Entetes.emplace_back(champs[1], champs[2]);
     } else if (champs[0] == "DATE" && champs.size() == 2) {
       lu.DateUnix = std::stoll(champs[1]);
-    } else if (champs[0] == "PARTIE" && champs.size() == 5) {
-      lu.Parties.push_back({champs[1], champs[2], champs[3], DepuisHexa(champs[4])});
+    } else if (champs[0] == "PARTIE" && champs.size() == 6) {
+      lu.Parties.push_back({champs[1], champs[2], champs[3], DepuisHexa(champs[4]), champs[5]});
+    } else if (champs[0] == "DECODE" && champs.size() == 3) {
+      lu.EntetesDecodes.emplace_back(champs[1], champs[2]);
+    } else if (champs[0] == "ARBRE" && champs.size() == 2) {
+      lu.Arbre = champs[1];
+    } else if (champs[0] == "NOMS" && champs.size() == 2) {
+      for (size_t debut = 0; debut < champs[1].size();) {
+        const size_t virgule = std::min(champs[1].find(',', debut), champs[1].size());
+        lu.NomsEntetes.push_back(champs[1].substr(debut, virgule - debut));
+        debut = virgule + 1;
+      }
     } else if (champs[0] == "DEFAUT" && champs.size() == 2) {
       lu.Defauts.push_back(champs[1]);
     } else {

@@ -15,7 +15,10 @@ TEST(OutilsAdresseMail, AUsableAddressIsWellFormedPlainAndOfASaneLength) {
   for (const String& adresse : {String(u"jean.dupont@exemple.fr"), String(u"a@b.c"), String(u"x_y+z-1@mail.exemple.co.uk"),
                                 String(u"o'brien@exemple.fr"), local64 + u"@" + domaine189}) {
     EXPECT_TRUE(TOutilsAdresseMail::EstUtilisable(adresse)) << StringVersUtf8(adresse);
-    EXPECT_NO_THROW(static_cast<void>(TCourrierHtml::ConstruireNomsEtAdressesEMail(adresse))) << StringVersUtf8(adresse);
+    TCourrierHtml courrier;
+    EXPECT_NO_THROW(courrier.AjouterDestinatairesDeGenre(TCourrierHtml::ConstruireNomsEtAdressesEMail(u"", u"", adresse),
+                                                         gdeDirect))
+        << StringVersUtf8(adresse);
   }
 
   struct TCas {
@@ -47,6 +50,45 @@ TEST(OutilsAdresseMail, AUsableAddressIsWellFormedPlainAndOfASaneLength) {
            TCas{local64 + u"@" + domaine189 + u"f", "255 characters"},
        })
     EXPECT_FALSE(TOutilsAdresseMail::EstUtilisable(cas.Adresse)) << cas.Pourquoi;
+}
+
+// The address pattern: dot-separated non-empty words without blank, "@" or
+// ".", one "@", at least two domain labels; a list cut at ";".
+TEST(OutilsAdresseMail, AWellFormedAddressMatchesThePattern) {
+  struct TCas {
+    String Adresse;
+    bool Formee;
+    bool Utilisable;
+  };
+  for (const TCas& cas : {
+           TCas{u"jean.dupont@exemple.fr", true, true},
+           TCas{u"jean@exemple", false, false},
+           TCas{u"jean..dupont@exemple.fr", false, false},
+           TCas{u"jean dupont@exemple.fr", false, false},
+           TCas{u" jean@exemple.fr", false, false},
+           TCas{u"jean@exemple.fr\r\n", false, false},
+           TCas{u"jean\v@exemple.fr", false, false},
+           TCas{u"jean@dupont@exemple.fr", false, false},
+           TCas{u"", false, false},
+           // Where the usable address is stricter than the pattern.
+           TCas{u"zoé@exemple.fr", true, false},
+           TCas{u"<jean@exemple.fr>", true, false},
+           TCas{u"jean,paul@exemple.fr", true, false},
+           TCas{u"\"jean\"@exemple.fr", true, false},
+           TCas{u"a(b)@c.fr", true, false},
+           TCas{u"a\x01" u"b@c.fr", true, false},
+           TCas{String(65, u'a') + u"@exemple.fr", true, false},
+       }) {
+    EXPECT_EQ(TOutilsAdresseMail::EstCorrectementFormee(cas.Adresse), cas.Formee) << StringVersUtf8(cas.Adresse);
+    EXPECT_EQ(TOutilsAdresseMail::EstUtilisable(cas.Adresse), cas.Utilisable) << StringVersUtf8(cas.Adresse);
+  }
+  EXPECT_TRUE(TOutilsAdresseMail::SontCorrectementFormees(u"a.b@c.fr; d@e.fr"));
+  EXPECT_TRUE(TOutilsAdresseMail::SontCorrectementFormees(u" a@b.fr ;\td@e.fr "));
+  EXPECT_TRUE(TOutilsAdresseMail::SontCorrectementFormees(u"a@b.fr"));
+  EXPECT_FALSE(TOutilsAdresseMail::SontCorrectementFormees(u"a@b.fr; d@e.fr;"));
+  EXPECT_FALSE(TOutilsAdresseMail::SontCorrectementFormees(u"a@b.fr;; d@e.fr"));
+  EXPECT_FALSE(TOutilsAdresseMail::SontCorrectementFormees(u""));
+  EXPECT_FALSE(TOutilsAdresseMail::SontCorrectementFormees(u"a@b.fr, d@e.fr"));
 }
 
 }  // namespace

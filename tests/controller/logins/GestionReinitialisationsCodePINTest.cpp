@@ -112,15 +112,16 @@ TEST_F(GestionReinitialisationsCodePIN, TheMailCarriesTheCodeItsExpiryAndTheProd
   ASSERT_EQ(Envoi->Lots.size(), 1u);
   ASSERT_EQ(Envoi->Lots[0]->GetCourriers().size(), 1u);
   const TCourrierHtml& courrier = DernierCourrier();
-  ASSERT_EQ(courrier.GetDestinataires(gdDirect).size(), 1u);
-  EXPECT_EQ(courrier.GetDestinataires(gdDirect)[0].Adresse, u"a@exemple.fr");
-  EXPECT_TRUE(courrier.GetDestinataires(gdCopie).empty());
-  EXPECT_TRUE(courrier.GetDestinataires(gdCopieCachee).empty());
+  ASSERT_EQ(courrier.GetDestinataires(gdeDirect).size(), 1u);
+  EXPECT_EQ(courrier.GetDestinataires(gdeDirect)[0].Adresse, u"a@exemple.fr");
+  EXPECT_TRUE(courrier.GetDestinataires(gdeEnCopie).empty());
+  EXPECT_TRUE(courrier.GetDestinataires(gdeEnCopieCachee).empty());
   EXPECT_EQ(courrier.FObjet, u"Code de réinitialisation de votre code PIN");
   EXPECT_EQ(courrier.GetDate(), TCourrierHtml::GetDateRfc822(MaintenantUtc));
   const String code = DernierCode();
 
-  const std::string html = StringVersUtf8(courrier.GetContenuHtml());
+  // The HTML part as written: ASCII, every other character as an entity.
+  const std::string html = StringVersUtf8(courrier.GetPartieHtml().GetContenu());
   EXPECT_NE(html.find("<title>Code de r&eacute;initialisation de votre code PIN</title>"), std::string::npos);
   EXPECT_TRUE(std::all_of(html.begin(), html.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
   {
@@ -143,13 +144,14 @@ TEST_F(GestionReinitialisationsCodePIN, TheMailCarriesTheCodeItsExpiryAndTheProd
         std::string("TEXTE\tEnvoyé automatiquement par VELMORA. Merci de ne pas y répondre.")})
     EXPECT_NE(std::find(lu.begin(), lu.end(), attendu), lu.end()) << attendu;
 
-  const test::TCourrielLu message = test::LectureCourriel(courrier.MessageMime());
+  const test::TCourrielLu message = test::LectureCourriel(test::MessageCourriel(courrier));
   EXPECT_TRUE(message.Defauts.empty()) << ::testing::PrintToString(message.Defauts);
   EXPECT_EQ(message.Valeurs("To"), std::vector<std::string>{"a@exemple.fr"});
   EXPECT_EQ(message.Valeurs("Subject"), std::vector<std::string>{"Code de réinitialisation de votre code PIN"});
   ASSERT_EQ(message.Parties.size(), 2u);
   EXPECT_EQ(message.Parties[0].Type, "text/html");
-  EXPECT_EQ(message.Parties[0].Octets, std::vector<uint8_t>(html.begin(), html.end()));
+  EXPECT_EQ(message.Arbre, "multipart/related(text/html,image/png)");
+  EXPECT_EQ(std::string(message.Parties[0].Octets.begin(), message.Parties[0].Octets.end()), html + "\r\n");
   EXPECT_EQ(message.Parties[1].Type, "image/png");
   EXPECT_EQ(message.Parties[1].IdContenu, "<logoProduit>");
   EXPECT_EQ(message.Parties[1].Disposition, "inline");
@@ -190,9 +192,9 @@ TEST_F(GestionReinitialisationsCodePIN, TheLogoIsChosenByProductAndIsAPngOfThePr
     ASSERT_GE(png.size(), sizeof(signature));
     EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), png.begin()));
     Gestion->DemanderCodeReinitialisation(1, 42, u"a@exemple.fr");
-    const std::vector<TypeSectionMimeEnLigne>& sections = DernierCourrier().GetSectionsEnLigne();
-    ASSERT_EQ(sections.size(), 1u);
-    EXPECT_EQ(sections[0].Contenu, std::vector<uint8_t>(png.begin(), png.end()));
+    const TObjetMime& corps = DernierCourrier().GetCorps();
+    ASSERT_EQ(corps.GetNombreSections(), 2u);
+    EXPECT_EQ(corps.GetSection(1).GetContenu(), TObjetMime::EncoderEnBase64(png));
   }
 }
 

@@ -113,7 +113,7 @@ class GestionNotificationsMailSecurite : public ::testing::Test {
     if (fichier.empty() || !std::filesystem::exists(fichier)) return {};
     return tests::LignesFichier(fichier);
   }
-  static std::vector<String> Adresses(const TCourrierHtml& ACourrier, TypeGenreDestinataire AGenre) {
+  static std::vector<String> Adresses(const TCourrierHtml& ACourrier, TypeGenreDestinataireEMail AGenre) {
     std::vector<String> adresses;
     for (const TypeNomEtAdresseEMail& destinataire : ACourrier.GetDestinataires(AGenre))
       adresses.push_back(destinataire.Adresse);
@@ -145,22 +145,26 @@ TEST_F(GestionNotificationsMailSecurite, APinResetNotificationGivesOneMailToItsT
   ASSERT_EQ(courriers.size(), 1u);
   const TCourrierHtml& courrier = *courriers[0];
   EXPECT_EQ(courrier.FObjet, kTitrePIN);
-  EXPECT_EQ(Adresses(courrier, gdDirect), std::vector<String>{u"jean.dupont@exemple.fr"});
-  EXPECT_TRUE(courrier.GetDestinataires(gdCopie).empty());
-  EXPECT_TRUE(courrier.GetDestinataires(gdCopieCachee).empty());
+  EXPECT_EQ(Adresses(courrier, gdeDirect), std::vector<String>{u"jean.dupont@exemple.fr"});
+  EXPECT_TRUE(courrier.GetDestinataires(gdeEnCopie).empty());
+  EXPECT_TRUE(courrier.GetDestinataires(gdeEnCopieCachee).empty());
   ASSERT_TRUE(courrier.EstFinalise());
 
   // The body: the title, then the message, as text of an HTML document
   // written in ASCII, as its head declares.
-  const std::string html = StringVersUtf8(courrier.GetContenuHtml());
+  const std::string html = StringVersUtf8(courrier.GetPartieHtml().GetContenu());
   EXPECT_TRUE(std::all_of(html.begin(), html.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
   EXPECT_EQ(tests::RemarquesXmllintHtml(html), "") << html;
   EXPECT_EQ(LireHtml(html).Textes, (std::vector<std::string>{StringVersUtf8(kTitrePIN), StringVersUtf8(kMessagePIN)}));
 
-  const test::TCourrielLu message = test::LectureCourriel(courrier.MessageMime());
+  const test::TCourrielLu message = test::LectureCourriel(test::MessageCourriel(courrier));
   EXPECT_TRUE(message.Defauts.empty()) << ::testing::PrintToString(message.Defauts);
   EXPECT_EQ(message.Valeurs("To"), std::vector<std::string>{"jean.dupont@exemple.fr"});
   EXPECT_EQ(message.Valeurs("Subject"), std::vector<std::string>{StringVersUtf8(kTitrePIN)});
+  ASSERT_EQ(message.Parties.size(), 1u);
+  EXPECT_EQ(message.Arbre, "text/html");
+  const std::string corpsLu(message.Parties[0].Octets.begin(), message.Parties[0].Octets.end());
+  EXPECT_EQ(LireHtml(corpsLu).Textes, (std::vector<std::string>{StringVersUtf8(kTitrePIN), StringVersUtf8(kMessagePIN)}));
   EXPECT_TRUE(LignesJournal().empty());
 }
 
@@ -184,8 +188,8 @@ TEST_F(GestionNotificationsMailSecurite, APinResetByTheTwoFactorServiceMailsItsT
   const std::vector<const TCourrierHtml*> courriers = Envoi->Courriers();
   ASSERT_EQ(courriers.size(), 1u);
   EXPECT_EQ(courriers[0]->FObjet, kTitrePIN);
-  EXPECT_EQ(Adresses(*courriers[0], gdDirect), std::vector<String>{u"jean.dupont@exemple.fr"});
-  const std::string html = StringVersUtf8(courriers[0]->GetContenuHtml());
+  EXPECT_EQ(Adresses(*courriers[0], gdeDirect), std::vector<String>{u"jean.dupont@exemple.fr"});
+  const std::string html = StringVersUtf8(courriers[0]->GetPartieHtml().GetContenu());
   EXPECT_EQ(LireHtml(html).Textes, (std::vector<std::string>{StringVersUtf8(kTitrePIN), StringVersUtf8(kMessagePIN)}));
   EXPECT_EQ(html.find(pin), std::string::npos);
   EXPECT_TRUE(LignesJournal().empty());
@@ -198,7 +202,7 @@ TEST_F(GestionNotificationsMailSecurite, TheMessageReachesTheBodyEscaped) {
   Notifier(GNotifApp_Securite, u"Opérations sur votre compte <VELMORA>",
            u"Appareil « <script>alert(1)</script> » & Cie\r\n<b>deuxième</b> ligne", {utilisateur});
   ASSERT_EQ(Envoi->Courriers().size(), 1u);
-  const std::string html = StringVersUtf8(Envoi->Courriers()[0]->GetContenuHtml());
+  const std::string html = StringVersUtf8(Envoi->Courriers()[0]->GetPartieHtml().GetContenu());
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &raquo; &amp; Cie<br>\r\n&lt;b&gt;"), std::string::npos)
       << html;
   EXPECT_EQ(tests::RemarquesXmllintHtml(html), "") << html;
@@ -222,8 +226,8 @@ TEST_F(GestionNotificationsMailSecurite, EachTargetWithAUsableAddressGetsItsOwnM
   ASSERT_EQ(Envoi->Lots.size(), 1u);
   const std::vector<const TCourrierHtml*> courriers = Envoi->Courriers();
   ASSERT_EQ(courriers.size(), 2u);
-  EXPECT_EQ(Adresses(*courriers[0], gdDirect), std::vector<String>{u"un@exemple.fr"});
-  EXPECT_EQ(Adresses(*courriers[1], gdDirect), std::vector<String>{u"trois@exemple.fr"});
+  EXPECT_EQ(Adresses(*courriers[0], gdeDirect), std::vector<String>{u"un@exemple.fr"});
+  EXPECT_EQ(Adresses(*courriers[1], gdeDirect), std::vector<String>{u"trois@exemple.fr"});
   for (const TCourrierHtml* courrier : courriers) {
     EXPECT_EQ(courrier->FObjet, kTitrePIN);
     EXPECT_TRUE(courrier->EstFinalise());

@@ -33,6 +33,7 @@
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
+#include "tests/comm/courriel/LectureCourriel.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
@@ -520,6 +521,18 @@ TEST_F(SWGestionUtilisateurs, MailsAreSentOnlyOnceEveryUserPassed) {
   const std::vector<const TCourrierHtml*> courriers = Mail->Courriers();
   ASSERT_EQ(courriers.size(), 1u);
   EXPECT_NE(courriers[0]->GetContenuHtml().find(u"H-4521"), String::npos);
+  // As python's email package reads it: its one recipient, subject and body.
+  {
+    const test::TCourrielLu lu = test::LectureCourriel(test::MessageCourriel(*courriers[0]));
+    EXPECT_TRUE(lu.Defauts.empty()) << ::testing::PrintToString(lu.Defauts);
+    ASSERT_EQ(courriers[0]->GetDestinataires(gdeDirect).size(), 1u);
+    EXPECT_EQ(lu.Valeurs("To"), std::vector<std::string>{StringVersUtf8(courriers[0]->GetDestinataires(gdeDirect)[0].Adresse)});
+    EXPECT_EQ(lu.ValeursDecodees("Subject"), std::vector<std::string>{StringVersUtf8(courriers[0]->FObjet)});
+    EXPECT_EQ(lu.Arbre, "text/html");
+    ASSERT_EQ(lu.Parties.size(), 1u);
+    const std::string corps(lu.Parties[0].Octets.begin(), lu.Parties[0].Octets.end());
+    EXPECT_NE(corps.find("H-4521"), std::string::npos) << corps;
+  }
 
   const TReponse connexion = AppelerSuper("EnvoyerMailUtilisateurs", ListeIdents("AIdentsUtilisateur", {Simple}) +
                                                                          Element("AEnvoiMDP", "true"));
