@@ -346,6 +346,7 @@ void CopierCorpsHttp(TEtatRequeteHttp& AEtat, const std::vector<uint8_t>& ASourc
   const uint64_t reste = AEtat.Total - AEtat.Remis;
   const std::size_t n = static_cast<std::size_t>(
       std::min<uint64_t>({static_cast<uint64_t>(APlace - ACopies), ASource.size() - APosition, reste}));
+  if (n == 0) return;
   std::memcpy(ATampon + ACopies, ASource.data() + APosition, n);
   APosition += n;
   ACopies += n;
@@ -451,7 +452,7 @@ uint32_t CodeErreurCurlHttp(CURLcode AResultat, CURL* AEasy, TEtatRequeteHttp& A
     case CURLE_OUT_OF_MEMORY:
       return ERROR_NOT_ENOUGH_MEMORY;
     case CURLE_PEER_FAILED_VERIFICATION: {
-      long verdict = 0;
+      long verdict = -1;
       curl_easy_getinfo(AEasy, CURLINFO_SSL_VERIFYRESULT, &verdict);
       switch (verdict) {
         case X509_V_ERR_CERT_HAS_EXPIRED:
@@ -468,10 +469,11 @@ uint32_t CodeErreurCurlHttp(CURLcode AResultat, CURL* AEasy, TEtatRequeteHttp& A
           return ERROR_WINHTTP_SECURE_INVALID_CA;
         case X509_V_ERR_CERT_REVOKED:
           return ERROR_WINHTTP_SECURE_CERT_REVOKED;
-        case X509_V_OK:  // the name check failed after the chain
-          return ERROR_WINHTTP_SECURE_CERT_CN_INVALID;
         default:
-          return ERROR_WINHTTP_SECURE_FAILURE;
+          // No verdict of the chain (curl leaves "unspecified"): the name
+          // check, which runs once the chain was accepted, refused it.
+          return verdict <= X509_V_ERR_UNSPECIFIED ? ERROR_WINHTTP_SECURE_CERT_CN_INVALID
+                                                   : ERROR_WINHTTP_SECURE_FAILURE;
       }
     }
     case CURLE_SSL_CONNECT_ERROR:

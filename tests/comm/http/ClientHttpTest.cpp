@@ -1,0 +1,278 @@
+#include "comm/http/ClientHttp.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/base/Exception.h"
+#include "framework/boucle/Attente.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/internet/ExceptionWinhttp.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/ServeurHttpLocal.h"
+
+namespace ql::test_ClientHttp {
+namespace {
+
+// A session that gives the proxy and the credentials a test sets; the
+// credentials only once the proxy has asked for them (a scheme is offered).
+class TSessionDeTest : public TSessionClientsHttp {
+ public:
+  explicit TSessionDeTest(TypeInfoCreationSessionClientsHttp AInfo = {}) : TSessionClientsHttp(AInfo) {}
+
+  String Proxy;
+  String Identifiant;
+  String MotDePasse;
+  std::atomic<int> Debuts{0};
+  std::atomic<int> Fins{0};
+  uint32_t SchemasVus = 0;
+
+  void DebutRequete() override { ++Debuts; }
+  void FinRequete() override { ++Fins; }
+  bool TryGetProxy(StringView, uint16_t, bool, const IPtr<IReveilThread>&, String& AProxy) override {
+    AProxy = Proxy;
+    return !Proxy.empty();
+  }
+  bool TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemas, uint32_t, TypeInfoAuthHttp& AInfo) override {
+    SchemasVus |= ASchemas;
+    if (Identifiant.empty() || ASchemas == 0 || AProxy != Proxy) return false;
+    AInfo.Schema = platform::WINHTTP_AUTH_SCHEME_BASIC;
+    AInfo.Identifiant.SetValeur(Identifiant);
+    AInfo.MotDePasse.SetValeur(MotDePasse);
+    return true;
+  }
+};
+
+// The proxy of tests/fixtures/proxy_http.py with its options.
+class TProxyDeTest {
+ public:
+  explicit TProxyDeTest(std::vector<std::string> AOptions) : FProcessus("/usr/bin/python3", Arguments(AOptions)) {
+    if (std::optional<std::string> ligne = FProcessus.LireLigne()) FPort = static_cast<uint16_t>(std::stoi(*ligne));
+  }
+  String Adresse() const { return Utf8VersString("127.0.0.1:" + std::to_string(FPort)); }
+  // The next request the proxy logged ("REQUETE GET http://... avec").
+  std::string Requete() { return FProcessus.LireLigne().value_or(""); }
+
+ private:
+  static std::vector<std::string> Arguments(std::vector<std::string> AOptions) {
+    std::vector<std::string> arguments{"python3", (DossierFixtures() / "proxy_http.py").string()};
+    arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
+    return arguments;
+  }
+  platform::TProcessusEnfant FProcessus;
+  uint16_t FPort = 0;
+};
+
+// A wait that a test makes see the application stopping.
+class TAttenteArretable : public TAttenteBloquante {
+  QL_CLASSE(TAttenteArretable, TAttenteBloquante)
+
+ public:
+  std::atomic<bool> Arret{false};
+
+ protected:
+  bool DoitForcerConditions() override { return Arret.load(); }
+};
+
+std::string Texte(const std::vector<uint8_t>& AOctets) { return std::string(AOctets.begin(), AOctets.end()); }
+std::vector<uint8_t> Octets(const std::string& ATexte) { return std::vector<uint8_t>(ATexte.begin(), ATexte.end()); }
+
+// The server's certificate followed by its chain and key, for python's server.
+std::string FichierCertificatServeur() {
+  const std::filesystem::path chemin = DossierPkiTLS() / "serveur-chaine.pem";
+  if (!std::filesystem::exists(chemin)) {
+    std::ofstream(chemin) << test::ContenuFichier(DossierPkiTLS() / "serveur.exemple.crt")
+                          << test::ContenuFichier(DossierPkiTLS() / "inter.crt")
+                          << test::ContenuFichier(DossierPkiTLS() / "serveur.exemple.key");
+  }
+  return chemin.string();
+}
+
+class ClientHttp : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    while (TBouclePrincipale::ExecuterTravauxPrets() > 0) {
+    }
+  }
+
+  IPtr<IAttente> Attente() { return Creer<TAttenteBloquante>(); }
+};
+
+struct TCasEchange {
+  const char* Nom;
+  const char* Methode;
+  const char* Chemin;
+  std::string Corps;  // sent as the first bytes
+  std::string Morceaux;  // sent by the data function, 7 bytes at a time
+  TypeFonctionsHttpDesactivable Desactivees;
+  const char* Statut;
+  std::string Reponse;  // "*": not checked
+  const char* Location;
+};
+
+TEST_F(ClientHttp, ExchangesWithPythonsServer) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("module.bin", "contenu du module");
+  const std::string grand(20000, 'g');
+  const std::vector<TCasEchange> cas = {
+      {"GET", "GET", "/module.bin", "", "", {}, "200", "contenu du module", ""},
+      {"GET of a missing file", "GET", "/absent.bin", "", "", {}, "404", "*", ""},
+      {"POST", "POST", "/echo", "a=1&b=2", "", {}, "200", "a=1&b=2", ""},
+      {"POST by chunks", "POST", "/echo", "", "morceau par morceau, " + grand, {}, "200", "morceau par morceau, " + grand,
+       ""},
+      {"POST begun with data then chunks", "POST", "/echo", "debut-", "et la suite", {}, "200", "debut-et la suite", ""},
+      {"redirect followed", "GET", "/__redirige", "", "", {}, "200", "contenu du module", ""},
+      {"redirect not followed", "GET", "/__redirige", "", "", {fhdRedirects}, "302", "", "/module.bin"},
+  };
+  TSessionDeTest session;
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  for (const TCasEchange& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TRequeteHttp requete(client, Attente(), Utf8VersString(c.Methode), Utf8VersString(c.Chemin), false, true,
+                         u"HTTP/1.1");
+    if (!c.Desactivees.EstVide()) requete.DesactiverFonctionsHttp(c.Desactivees);
+    TGetDonneesAEnvoyer fonction;
+    std::vector<uint64_t> comptes;
+    if (!c.Morceaux.empty()) {
+      fonction = [&](uint64_t AEcrits) {
+        comptes.push_back(AEcrits);
+        return Octets(c.Morceaux.substr(AEcrits, 7));
+      };
+    }
+    requete.Executer(Octets(c.Corps), u"X-Essai: oui", false,
+                     static_cast<uint32_t>(c.Corps.size() + c.Morceaux.size()), fonction);
+    EXPECT_EQ(StringVersUtf8(requete.StatutReponse()), c.Statut);
+    if (c.Reponse != "*") EXPECT_EQ(Texte(requete.Reponse()), c.Reponse);
+    EXPECT_EQ(StringVersUtf8(requete.Location()), c.Location);
+    if (!c.Morceaux.empty()) {
+      ASSERT_EQ(comptes.size(), (c.Morceaux.size() + 6) / 7);
+      EXPECT_EQ(comptes[1], 7u) << "the function is told how many bytes it already gave";
+    }
+    const String entetes = requete.TousLesEntetesReponse();
+    EXPECT_TRUE(entetes.starts_with(u"HTTP/1.0 " + requete.StatutReponse())) << StringVersUtf8(entetes);
+    EXPECT_TRUE(entetes.ends_with(u"\r\n\r\n")) << "each line ends with CR LF, an empty line last";
+    EXPECT_EQ(requete.VersionReponse(), u"HTTP/1.0");
+  }
+  EXPECT_EQ(session.Debuts.load(), static_cast<int>(cas.size()));
+  EXPECT_EQ(session.Fins.load(), static_cast<int>(cas.size()));
+}
+
+TEST_F(ClientHttp, HeadersAreReadByCodeAndNameWithinTheirBuffer) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  TSessionDeTest session;
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  TRequeteHttp requete(client, Attente(), u"GET", u"/__long-entete", false, false, u"HTTP/1.1");
+  requete.Executer({}, u"", false, 0, nullptr);
+  EXPECT_EQ(requete.StrStatutReponse(), u"OK");
+  EXPECT_EQ(requete.GetEnteteHttpParNom(u"x-court"), u"court");
+  EXPECT_EQ(requete.GetEnteteHttpParNom(u"X-Long"), u"") << "a header longer than 499 characters reads as empty";
+  EXPECT_EQ(requete.GetEnteteHttpParNom(u"X-Absent"), u"");
+  EXPECT_EQ(requete.TousLesEntetesReponse(), u"") << "the raw headers are longer than the buffer too";
+  EXPECT_EQ(requete.GetEnteteHttpParCode(19), u"200");
+}
+
+TEST_F(ClientHttp, ProxyAuthenticationIsAnsweredWithTheSessionsCredentials) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  TProxyDeTest proxy({"--identifiants", "alice:s3cret"});
+  TSessionDeTest session;
+  session.Proxy = proxy.Adresse();
+  session.Identifiant = u"alice";
+  session.MotDePasse = u"s3cret";
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  {
+    TRequeteHttp requete(client, Attente(), u"POST", u"/echo", false, false, u"HTTP/1.1");
+    EXPECT_EQ(requete.Proxy(), proxy.Adresse());
+    requete.Executer(Octets("corps du POST"), u"", false, 0, nullptr);
+    EXPECT_EQ(requete.StatutReponse(), u"200");
+    EXPECT_EQ(Texte(requete.Reponse()), "corps du POST") << "only the final body is kept";
+  }
+  EXPECT_EQ(session.SchemasVus, platform::WINHTTP_AUTH_SCHEME_BASIC);
+  const std::string url = "http://127.0.0.1:" + std::to_string(serveur.Port()) + "/echo";
+  EXPECT_EQ(proxy.Requete(), "REQUETE POST " + url + " sans");
+  EXPECT_EQ(proxy.Requete(), "REQUETE POST " + url + " avec");
+
+  // A proxy that always refuses, without credentials known: the exchange
+  // ends with the 407.
+  TProxyDeTest refus({"--toujours-407"});
+  TSessionDeTest sansIdentifiants;
+  sansIdentifiants.Proxy = refus.Adresse();
+  TClientHttp client2(sansIdentifiants, u"127.0.0.1", serveur.Port());
+  TRequeteHttp requete(client2, Attente(), u"GET", u"/module.bin", false, false, u"HTTP/1.1");
+  requete.Executer({}, u"", true, 0, nullptr);
+  EXPECT_EQ(requete.StatutReponse(), u"407");
+}
+
+TEST_F(ClientHttp, AnHttp10SquidOfferingNtlmIsNamed) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  TProxyDeTest proxy({"--toujours-407", "--squid"});
+  TSessionDeTest session;
+  session.Proxy = proxy.Adresse();
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  for (bool verifier : {false, true}) {
+    TRequeteHttp requete(client, Attente(), u"GET", u"/module.bin", false, false, u"HTTP/1.1");
+    if (!verifier) {
+      requete.Executer({}, u"", false, 0, nullptr);
+      EXPECT_EQ(requete.StatutReponse(), u"407");
+      continue;
+    }
+    const String message = MessageLeve([&] { requete.Executer({}, u"", true, 0, nullptr); });
+    EXPECT_TRUE(message.starts_with(u"L'authentification Windows a échoué car vous utilisez la version 3.1 de Squid "
+                                    u"qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\nHTTP/1.0 407"))
+        << StringVersUtf8(message);
+  }
+}
+
+TEST_F(ClientHttp, HttpsIsVerifiedAgainstTheTrustedAnchors) {
+  TMagasinsCertificatsDeTest magasins;
+  TServeurHttpLocal serveur(FichierCertificatServeur());
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("module.bin", "contenu sur");
+  {
+    // The test root is not trusted yet.
+    TSessionDeTest session;
+    TClientHttp client(session, u"127.0.0.1", serveur.Port());
+    TRequeteHttp requete(client, Attente(), u"GET", u"/module.bin", true, false, u"HTTP/1.1");
+    try {
+      requete.Executer({}, u"", false, 0, nullptr);
+      ADD_FAILURE() << "an untrusted chain was accepted";
+    } catch (const EExceptionWinhttp& e) {
+      EXPECT_EQ(e.Code(), platform::ERROR_WINHTTP_SECURE_INVALID_CA) << StringVersUtf8(e.Message());
+      EXPECT_NE(e.Message().find(u"API_SEND_REQUEST"), String::npos) << StringVersUtf8(e.Message());
+    }
+  }
+  magasins.InstallerAutorites();
+  TSessionDeTest session;
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  TRequeteHttp requete(client, Attente(), u"GET", u"/module.bin", true, false, u"HTTP/1.1");
+  requete.Executer({}, u"", false, 0, nullptr);
+  EXPECT_EQ(requete.StatutReponse(), u"200");
+  EXPECT_EQ(Texte(requete.Reponse()), "contenu sur");
+
+  // The name is checked as well.
+  TClientHttp autreNom(session, u"localhost", serveur.Port());
+  TRequeteHttp mauvaisNom(autreNom, Attente(), u"GET", u"/module.bin", true, false, u"HTTP/1.1");
+  try {
+    mauvaisNom.Executer({}, u"", false, 0, nullptr);
+    ADD_FAILURE() << "a certificate of another name was accepted";
+  } catch (const EExceptionWinhttp& e) {
+    EXPECT_EQ(e.Code(), platform::ERROR_WINHTTP_SECURE_CERT_CN_INVALID) << StringVersUtf8(e.Message());
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_ClientHttp
