@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "comm/http/SecretsHttp.h"
 #include "framework/base/Exception.h"
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/BouclePrincipale.h"
@@ -272,6 +273,174 @@ TEST_F(ClientHttp, HttpsIsVerifiedAgainstTheTrustedAnchors) {
   } catch (const EExceptionWinhttp& e) {
     EXPECT_EQ(e.Code(), platform::ERROR_WINHTTP_SECURE_CERT_CN_INVALID) << StringVersUtf8(e.Message());
   }
+}
+
+
+TEST_F(ClientHttp, HttpsGoesThroughTheProxysTunnel) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  TServeurHttpLocal serveur(FichierCertificatServeur());
+  ASSERT_NE(serveur.Port(), 0);
+  TProxyDeTest proxy({"--identifiants", "bob:mdp"});
+  TSessionDeTest session;
+  session.Proxy = proxy.Adresse();
+  session.Identifiant = u"bob";
+  session.MotDePasse = u"mdp";
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  TRequeteHttp requete(client, Attente(), u"POST", u"/echo", true, false, u"HTTP/1.1");
+  requete.Executer(Octets("par le tunnel"), u"", false, 0, nullptr);
+  EXPECT_EQ(requete.StatutReponse(), u"200");
+  EXPECT_EQ(Texte(requete.Reponse()), "par le tunnel");
+  const std::string cible = "127.0.0.1:" + std::to_string(serveur.Port());
+  EXPECT_EQ(proxy.Requete(), "REQUETE CONNECT " + cible + " sans");
+  EXPECT_EQ(proxy.Requete(), "REQUETE CONNECT " + cible + " avec");
+}
+
+TEST_F(ClientHttp, InterruptionAndStopEndTheWait) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  TSessionDeTest session;
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  {
+    // A main-loop timer fires while a slow server keeps the request going.
+    bool minuterie = false;
+    TBouclePrincipale::ProgrammerMinuterie(50, [&] { minuterie = true; });
+    TRequeteHttp requete(client, Attente(), u"GET", u"/__lent?700", false, false, u"HTTP/1.1");
+    requete.Executer({}, u"", false, 0, nullptr);
+    EXPECT_EQ(Texte(requete.Reponse()), "lent");
+    EXPECT_TRUE(minuterie);
+  }
+  {
+    TRequeteHttp requete(client, Attente(), u"GET", u"/__lent?20000", false, false, u"HTTP/1.1");
+    std::thread autre([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      requete.Interrompre();
+    });
+    const String message = MessageLeve<EAbort>([&] { requete.Executer({}, u"", false, 0, nullptr); });
+    autre.join();
+    EXPECT_EQ(message, u"La requête HTTP a été interrompue.");
+  }
+  {
+    const IPtr<TAttenteArretable> attente = Creer<TAttenteArretable>();
+    TRequeteHttp requete(client, attente, u"GET", u"/__lent?20000", false, false, u"HTTP/1.1");
+    std::thread autre([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      attente->Arret = true;
+      attente->Reveiller(nullptr);
+    });
+    const String message = MessageLeve<EAbort>([&] { requete.Executer({}, u"", false, 0, nullptr); });
+    autre.join();
+    EXPECT_EQ(message, u"Arrêt de l'application en cours...");
+  }
+  EXPECT_EQ(session.Fins.load(), 3) << "each request waited for its closing before it went";
+}
+
+// openssl s_server on 127.0.0.1 with the test server's certificate, its
+// options added; answers a GET with its status page.
+class TServeurOpenSsl {
+ public:
+  explicit TServeurOpenSsl(std::vector<std::string> AOptions)
+      : FProcessus("/usr/bin/openssl", Arguments(std::move(AOptions))) {
+    while (std::optional<std::string> ligne = FProcessus.LireLigne()) {
+      const std::size_t position = ligne->rfind(':');
+      if (ligne->starts_with("ACCEPT") && position != std::string::npos) {
+        FPort = static_cast<uint16_t>(std::stoi(ligne->substr(position + 1)));
+        break;
+      }
+    }
+  }
+  uint16_t Port() const { return FPort; }
+
+ private:
+  static std::vector<std::string> Arguments(std::vector<std::string> AOptions) {
+    std::vector<std::string> arguments{"openssl", "s_server", "-accept", "127.0.0.1:0", "-www", "-cert",
+                                       (DossierPkiTLS() / "serveur.exemple.crt").string(), "-key",
+                                       (DossierPkiTLS() / "serveur.exemple.key").string(), "-cert_chain",
+                                       (DossierPkiTLS() / "inter.crt").string()};
+    arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
+    return arguments;
+  }
+  platform::TProcessusEnfant FProcessus;
+  uint16_t FPort = 0;
+};
+
+TEST_F(ClientHttp, TlsVersionsAndClientCertificateRequests) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  const auto statut = [&](uint16_t APort, TypeInfoCreationSessionClientsHttp AInfo) -> uint32_t {
+    TSessionDeTest session(AInfo);
+    TClientHttp client(session, u"127.0.0.1", APort);
+    TRequeteHttp requete(client, Attente(), u"GET", u"/", true, false, u"HTTP/1.1");
+    try {
+      requete.Executer({}, u"", false, 0, nullptr);
+    } catch (const EExceptionWinhttp& e) {
+      return e.Code();
+    }
+    return static_cast<uint32_t>(std::stoul(StringVersUtf8(requete.StatutReponse())));
+  };
+  TypeInfoCreationSessionClientsHttp sansTls13;
+  sansTls13.SansSupportTls1_3 = true;
+  {
+    TServeurOpenSsl tls13({"-tls1_3"});
+    ASSERT_NE(tls13.Port(), 0);
+    EXPECT_EQ(statut(tls13.Port(), {}), 200u);
+    EXPECT_EQ(statut(tls13.Port(), sansTls13), static_cast<uint32_t>(platform::ERROR_WINHTTP_SECURE_FAILURE))
+        << "TLS 1.3 is refused when the session does without it";
+  }
+  {
+    // TLS 1.1 only: below the floor unless old versions are allowed.
+    TServeurOpenSsl tls11({"-tls1_1", "-cipher", "DEFAULT:@SECLEVEL=0"});
+    ASSERT_NE(tls11.Port(), 0);
+    EXPECT_EQ(statut(tls11.Port(), {}), static_cast<uint32_t>(platform::ERROR_WINHTTP_SECURE_FAILURE));
+  }
+  {
+    // A server that asks for a client certificate gets the request again
+    // without one.
+    TServeurOpenSsl demande({"-verify", "1"});
+    ASSERT_NE(demande.Port(), 0);
+    EXPECT_EQ(statut(demande.Port(), {}), 200u);
+  }
+}
+
+TEST_F(ClientHttp, AnAnswerOverTheCallersBoundsFailsAndKeepsNothing) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("gros.bin", std::string(50000, 'x'));
+  TSessionDeTest session;
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  struct TCas {
+    const char16_t* Chemin;
+    std::size_t Corps;
+    std::size_t Entetes;
+    uint32_t Code;
+  };
+  for (const TCas& c : {TCas{u"/gros.bin", 49999, 4096, platform::ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW},
+                        TCas{u"/__long-entete", 1024, 300, platform::ERROR_WINHTTP_HEADER_SIZE_OVERFLOW}}) {
+    TRequeteHttp requete(client, Attente(), u"GET", c.Chemin, false, false, u"HTTP/1.1");
+    requete.DefinirTaillesMaxReponse(c.Corps, c.Entetes);
+    try {
+      requete.Executer({}, u"", false, 0, nullptr);
+      ADD_FAILURE() << StringVersUtf8(c.Chemin) << " was kept";
+    } catch (const EExceptionWinhttp& e) {
+      EXPECT_EQ(e.Code(), c.Code) << StringVersUtf8(e.Message());
+    }
+    EXPECT_TRUE(requete.Reponse().empty());
+  }
+  TRequeteHttp exact(client, Attente(), u"GET", u"/gros.bin", false, false, u"HTTP/1.1");
+  exact.DefinirTaillesMaxReponse(50000, 4096);
+  exact.Executer({}, u"", false, 0, nullptr);
+  EXPECT_EQ(exact.Reponse().size(), 50000u);
+}
+
+TEST(InverserOctets, GivesTheBytesLastFirst) {
+  EXPECT_EQ(InverserOctets({}), std::vector<uint8_t>{});
+  EXPECT_EQ(InverserOctets({1, 2, 3, 0xff}), (std::vector<uint8_t>{0xff, 3, 2, 1}));
+}
+
+TEST(SecretsHttp, CredentialHeadersAreMaskedInHeaderLines) {
+  EXPECT_EQ(MasquerEntetesSecretsHttp(u"HTTP/1.0 407 Refus\r\nproxy-authorization: Basic YWxpY2U6eA==\r\n"
+                                      u"Set-Cookie: id=1\r\nVia: 1.0 proxy\r\n\r\n"),
+            u"HTTP/1.0 407 Refus\r\nproxy-authorization: ***\r\nSet-Cookie: ***\r\nVia: 1.0 proxy\r\n\r\n");
 }
 
 }  // namespace
