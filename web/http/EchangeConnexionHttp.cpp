@@ -169,7 +169,7 @@ String TEchangeConnexionHttp::ParametreRequete(StringView ANom) const {
 }
 
 void TEchangeConnexionHttp::InitialiserDepuisRequete() {
-  const TRequeteHttp* requete = GetRequete();
+  const TRequeteServeurHttp* requete = GetRequete();
   if (!requete) throw Exception(ChargerChaineRessource(EchangeConnexionHttp_RS_RequeteAbsente));
   FAdresseLocale = AdresseIPDe(requete->AdresseLocale());
   FAdresseDistante = AdresseIPDe(requete->AdresseDistante());
@@ -261,7 +261,7 @@ int64_t TEchangeConnexionHttp::GetContentLength() const {
 }
 
 String TEchangeConnexionHttp::GetUrlComplete() const {
-  const TRequeteHttp* requete = GetRequete();
+  const TRequeteServeurHttp* requete = GetRequete();
   return requete ? TexteRequete(requete->UrlComplete()) : String();
 }
 
