@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -248,6 +250,10 @@ struct TMoteurRequetesHttp::TEtat {
   std::vector<std::shared_ptr<TRequeteHttpAsynchrone::TEtat>> Touches;
   bool Vivant = true;
   std::weak_ptr<TEtat> Soi;
+  std::optional<std::chrono::steady_clock::time_point> EcheanceVoulue;  // curl's deadline
+  bool MinuterieArmee = false;
+
+  void Armer();
 
   void Toucher(TRequeteHttpAsynchrone::TEtat* ATransfert);
   void Agir(curl_socket_t ASocket, int AEvenements);
@@ -292,14 +298,25 @@ int SocketCurlHttp(CURL*, curl_socket_t ASocket, int AQuoi, void* AMoteur, void*
 
 int MinuterieCurlHttp(CURLM*, long ADelaiMs, void* AMoteur) {
   auto* moteur = static_cast<TEtatMoteurHttp*>(AMoteur);
-  moteur->Minuterie.cancel();
-  if (ADelaiMs < 0) return 0;
-  moteur->Minuterie.expires_after(std::chrono::milliseconds(ADelaiMs));
-  moteur->Minuterie.async_wait([soi = moteur->Soi](const boost::system::error_code& AErreur) {
-    const std::shared_ptr<TEtatMoteurHttp> etat = soi.lock();
-    if (AErreur || !etat || !etat->Vivant) return;
-    etat->Agir(CURL_SOCKET_TIMEOUT, 0);
-  });
+  if (ADelaiMs < 0) {
+    // The armed timer is left: firing with nothing due, it does nothing.
+    moteur->EcheanceVoulue.reset();
+    return 0;
+  }
+  if (ADelaiMs == 0) {
+    // At once, but never from inside curl's call.
+    moteur->EcheanceVoulue.reset();
+    asio::post(moteur->Contexte, [soi = moteur->Soi] {
+      const std::shared_ptr<TEtatMoteurHttp> etat = soi.lock();
+      if (etat && etat->Vivant) etat->Agir(CURL_SOCKET_TIMEOUT, 0);
+    });
+    return 0;
+  }
+  moteur->EcheanceVoulue = std::chrono::steady_clock::now() + std::chrono::milliseconds(ADelaiMs);
+  // curl moves its deadline at nearly every call: the timer is set again
+  // only when it must fire earlier than it would (a later deadline is
+  // waited for from the handler), which spares the system calls.
+  if (!moteur->MinuterieArmee || *moteur->EcheanceVoulue < moteur->Minuterie.expiry()) moteur->Armer();
   return 0;
 }
 
@@ -640,6 +657,23 @@ void TMoteurRequetesHttp::TEtat::Toucher(TRequeteHttpAsynchrone::TEtat* ATransfe
       return;
     }
   }
+}
+
+void TMoteurRequetesHttp::TEtat::Armer() {
+  MinuterieArmee = true;
+  Minuterie.expires_at(*EcheanceVoulue);
+  Minuterie.async_wait([soi = Soi](const boost::system::error_code& AErreur) {
+    const std::shared_ptr<TEtat> etat = soi.lock();
+    if (AErreur == asio::error::operation_aborted || !etat || !etat->Vivant) return;
+    etat->MinuterieArmee = false;
+    if (!etat->EcheanceVoulue) return;
+    if (*etat->EcheanceVoulue > std::chrono::steady_clock::now()) {
+      etat->Armer();
+      return;
+    }
+    etat->EcheanceVoulue.reset();
+    etat->Agir(CURL_SOCKET_TIMEOUT, 0);
+  });
 }
 
 void TMoteurRequetesHttp::TEtat::Agir(curl_socket_t ASocket, int AEvenements) {
