@@ -392,6 +392,9 @@ TEST_F(ClientHttp, TlsVersionsAndClientCertificateRequests) {
     TServeurOpenSsl tls11({"-tls1_1", "-cipher", "DEFAULT:@SECLEVEL=0"});
     ASSERT_NE(tls11.Port(), 0);
     EXPECT_EQ(statut(tls11.Port(), {}), static_cast<uint32_t>(platform::ERROR_WINHTTP_SECURE_FAILURE));
+    TypeInfoCreationSessionClientsHttp anciennes;
+    anciennes.AnciennesVersionsTLS = true;
+    EXPECT_EQ(statut(tls11.Port(), anciennes), 200u);
   }
   {
     // A server that asks for a client certificate gets the request again
