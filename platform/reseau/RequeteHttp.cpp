@@ -552,6 +552,26 @@ bool ContientEnteteHttp(const std::string& AEntetes, std::string_view ANom) {
   return false;
 }
 
+// Whether every header line is "name: value", the name a token, no control
+// character in the line (a bare LF would start a header of its own).
+bool EntetesValidesHttp(const std::string& AEntetes) {
+  for (std::size_t debut = 0; debut < AEntetes.size();) {
+    std::size_t fin = AEntetes.find("\r\n", debut);
+    if (fin == std::string::npos) fin = AEntetes.size();
+    const std::string_view ligne(AEntetes.data() + debut, fin - debut);
+    debut = fin + 2;
+    if (ligne.empty()) continue;
+    const std::size_t deuxPoints = ligne.find(':');
+    if (deuxPoints == 0 || deuxPoints == std::string_view::npos) return false;
+    for (std::size_t i = 0; i < ligne.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(ligne[i]);
+      if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+      if (i < deuxPoints && (c <= 0x20 || std::strchr("()<>@,;\\\"/[]?={}", c))) return false;
+    }
+  }
+  return true;
+}
+
 // Sets the easy handle for one send; what curl keeps pointing at lives in
 // the request's state (the header list, the TLS parameters).
 void ConfigurerCurlHttp(TEtatRequeteHttp& AEtat, const std::shared_ptr<TEtatRequeteHttp>& APartage,
@@ -901,8 +921,15 @@ void TRequeteHttpAsynchrone::Envoyer(const std::string& AEntetes, std::vector<ui
     e.Termine = false;
     e.Erreur = 0;
     e.ErreurAvantReponse = false;
-    e.EnCours = true;
     e.Operation = TOperationHttp::Envoi;
+    if (!EntetesValidesHttp(e.Entetes)) {
+      e.Termine = true;
+      e.Erreur = ERROR_WINHTTP_INVALID_HEADER;
+      e.ErreurAvantReponse = true;
+      e.Livrer();
+      return;
+    }
+    e.EnCours = true;
     // Everything there is to send is handed over with the request: the send
     // is complete for the caller, who asks for the response next.
     if (e.Total == e.Optionnel.size()) {

@@ -435,6 +435,29 @@ TEST_F(ClientHttp, AnAnswerOverTheCallersBoundsFailsAndKeepsNothing) {
   EXPECT_EQ(exact.Reponse().size(), 50000u);
 }
 
+TEST_F(ClientHttp, FailuresCarryTheClientsCodes) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  TSessionDeTest session;
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  const auto code = [&](const char16_t* AChemin, const char16_t* AEntetes, int32_t AReception) -> uint32_t {
+    TRequeteHttp requete(client, Attente(), u"GET", AChemin, false, false, u"HTTP/1.1");
+    if (AReception > 0) requete.AffecterTimeOuts(0, 60000, AReception, AReception);
+    try {
+      requete.Executer({}, AEntetes, false, 0, nullptr);
+    } catch (const EExceptionWinhttp& e) {
+      return e.Code();
+    }
+    return 0;
+  };
+  EXPECT_EQ(code(u"/__lent?20000", u"", 1000), static_cast<uint32_t>(platform::ERROR_WINHTTP_TIMEOUT));
+  for (const char16_t* entetes : {u"Sans deux points", u"X-A: 1\nX-Injecte: 2", u": vide", u"Nom Blanc: x"})
+    EXPECT_EQ(code(u"/module.bin", entetes, 0), static_cast<uint32_t>(platform::ERROR_WINHTTP_INVALID_HEADER))
+        << StringVersUtf8(entetes);
+  serveur.Arreter();
+  EXPECT_EQ(code(u"/module.bin", u"", 0), static_cast<uint32_t>(platform::ERROR_WINHTTP_CANNOT_CONNECT));
+}
+
 TEST(InverserOctets, GivesTheBytesLastFirst) {
   EXPECT_EQ(InverserOctets({}), std::vector<uint8_t>{});
   EXPECT_EQ(InverserOctets({1, 2, 3, 0xff}), (std::vector<uint8_t>{0xff, 3, 2, 1}));
