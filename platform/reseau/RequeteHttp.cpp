@@ -663,7 +663,6 @@ void ConfigurerCurlHttp(TEtatRequeteHttp& AEtat, const std::shared_ptr<TEtatRequ
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &AEtat);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CorpsCurlHttp);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &AEtat);
-  if ((AEtat.Desactivees & WINHTTP_DISABLE_COOKIES) == 0) curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ inline constexpr uint32_t WINHTTP_AUTH_SCHEME_PASSPORT = 0x00000004;
 inline constexpr uint32_t WINHTTP_AUTH_SCHEME_DIGEST = 0x00000008;
 inline constexpr uint32_t WINHTTP_AUTH_SCHEME_NEGOTIATE = 0x00000010;
 
-// The features a request may turn off.
+// The features a request may turn off. Cookies are never kept by the layer
+// (a caller reads Set-Cookie and sends its own), so turning them off changes
+// nothing.
 inline constexpr uint32_t WINHTTP_DISABLE_COOKIES = 0x00000001;
 inline constexpr uint32_t WINHTTP_DISABLE_REDIRECTS = 0x00000002;
 inline constexpr uint32_t WINHTTP_DISABLE_AUTHENTICATION = 0x00000004;

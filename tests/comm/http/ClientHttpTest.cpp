@@ -458,6 +458,59 @@ TEST_F(ClientHttp, FailuresCarryTheClientsCodes) {
   EXPECT_EQ(code(u"/module.bin", u"", 0), static_cast<uint32_t>(platform::ERROR_WINHTTP_CANNOT_CONNECT));
 }
 
+TEST_F(ClientHttp, TheSessionsNamedProxyServesUnlessBypassedOrReconfigured) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("module.bin", "par le proxy ou non");
+  TProxyDeTest proxy({});
+  TypeInfoCreationSessionClientsHttp info;
+  info.InfoProxy = {WINHTTP_ACCESS_TYPE_NAMED_PROXY, u"http=" + proxy.Adresse(), u""};
+  TSessionDeTest session(info);
+  const auto obtenir = [&] {
+    TClientHttp client(session, u"127.0.0.1", serveur.Port());
+    TRequeteHttp requete(client, Attente(), u"GET", u"/module.bin", false, false, u"HTTP/1.1");
+    requete.Executer({}, u"", false, 0, nullptr);
+    EXPECT_EQ(Texte(requete.Reponse()), "par le proxy ou non");
+  };
+  obtenir();
+  EXPECT_EQ(proxy.Requete(), "REQUETE GET http://127.0.0.1:" + std::to_string(serveur.Port()) + "/module.bin avec");
+  // Bypassed, then no proxy at all: the proxy sees nothing more (its next
+  // line is the marker request sent to it directly at the end).
+  session.Reconfigurer({WINHTTP_ACCESS_TYPE_NAMED_PROXY, u"http=" + proxy.Adresse(), u"<local>; 127.0.0.1"}, false);
+  obtenir();
+  session.Reconfigurer({WINHTTP_ACCESS_TYPE_NO_PROXY, u"", u""}, false);
+  obtenir();
+  session.Reconfigurer({WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.Adresse(), u""}, false);
+  {
+    TClientHttp client(session, u"127.0.0.1", serveur.Port());
+    TRequeteHttp requete(client, Attente(), u"GET", u"/absent.bin", false, false, u"HTTP/1.1");
+    requete.Executer({}, u"", false, 0, nullptr);
+  }
+  EXPECT_EQ(proxy.Requete(), "REQUETE GET http://127.0.0.1:" + std::to_string(serveur.Port()) + "/absent.bin avec");
+}
+
+TEST_F(ClientHttp, ARequestDestroyedAtAnyStepWaitsForItsClosing) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("gros.bin", std::string(300000, 'g'));
+  TSessionDeTest session;
+  TClientHttp client(session, u"127.0.0.1", serveur.Port());
+  for (int tour = 0; tour < 24; ++tour) {
+    TRequeteHttp requete(client, Attente(), u"GET", tour % 2 ? u"/gros.bin" : u"/__lent?300", false, false,
+                         u"HTTP/1.1");
+    std::thread autre([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(500 * (tour / 2)));
+      requete.Interrompre();
+    });
+    try {
+      requete.Executer({}, u"", false, 0, nullptr);
+    } catch (const EAbort&) {
+    }
+    autre.join();
+  }
+  EXPECT_EQ(session.Fins.load(), 24);
+}
+
 TEST(InverserOctets, GivesTheBytesLastFirst) {
   EXPECT_EQ(InverserOctets({}), std::vector<uint8_t>{});
   EXPECT_EQ(InverserOctets({1, 2, 3, 0xff}), (std::vector<uint8_t>{0xff, 3, 2, 1}));
