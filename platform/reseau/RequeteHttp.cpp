@@ -506,6 +506,14 @@ uint32_t CodeErreurCurlHttp(CURLcode AResultat, CURL* AEasy, TEtatRequeteHttp& A
       break;
   }
   AAvantReponse = AEtat.Bloc.empty() && !AEtat.EntetesPrets;
+  if ((AResultat == CURLE_RECV_ERROR || AResultat == CURLE_SEND_ERROR) && AAvantReponse &&
+      CommenceParSansCasseHttp(AEtat.Url, "https://")) {
+    // Without a system error, the TLS layer failed (an alert of the server
+    // after the handshake, a refused client certificate under TLS 1.3).
+    long erreurSysteme = 0;
+    if (curl_easy_getinfo(AEasy, CURLINFO_OS_ERRNO, &erreurSysteme) == CURLE_OK && erreurSysteme == 0)
+      return ERROR_WINHTTP_SECURE_FAILURE;
+  }
   switch (AResultat) {
     case CURLE_OPERATION_TIMEDOUT:
       return ERROR_WINHTTP_TIMEOUT;

@@ -403,6 +403,19 @@ TEST_F(ClientHttp, TlsVersionsAndClientCertificateRequests) {
     ASSERT_NE(demande.Port(), 0);
     EXPECT_EQ(statut(demande.Port(), {}), 200u);
   }
+  const std::string autorite = (DossierPkiTLS() / "racine.crt").string();
+  TServeurOpenSsl exige({"-Verify", "1", "-CAfile", autorite});
+  ASSERT_NE(exige.Port(), 0);
+  // One that requires it refuses the request sent again without one: the
+  // failure is the handshake's, not the request for a certificate.
+  EXPECT_EQ(statut(exige.Port(), {}), static_cast<uint32_t>(platform::ERROR_WINHTTP_SECURE_FAILURE));
+  // With the certificate given, it is sent.
+  TSessionDeTest session;
+  TClientHttp client(session, u"127.0.0.1", exige.Port());
+  TRequeteHttp requete(client, Attente(), u"GET", u"/", true, false, u"HTTP/1.1");
+  requete.AjouterCertificatClient(CertificatTLSDeTest("client.pem"));
+  requete.Executer({}, u"", false, 0, nullptr);
+  EXPECT_EQ(requete.StatutReponse(), u"200");
 }
 
 TEST_F(ClientHttp, AnAnswerOverTheCallersBoundsFailsAndKeepsNothing) {
