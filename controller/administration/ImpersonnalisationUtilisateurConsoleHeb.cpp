@@ -51,7 +51,7 @@ TImpersonnalisationUtilisateurConsoleHeb::TImpersonnalisationUtilisateurConsoleH
 TImpersonnalisationUtilisateurConsoleHeb::~TImpersonnalisationUtilisateurConsoleHeb() = default;
 
 String TImpersonnalisationUtilisateurConsoleHeb::EntetesInconnusMasques(const TEchangeServeurHttp& AEchange) {
-  const TRequeteHttp* requete = AEchange.GetRequete();
+  const TRequeteServeurHttp* requete = AEchange.GetRequete();
   if (!requete) return {};
   const TEncoding& ansi = *TEncoding::ANSI();
   String texte;

@@ -1,5 +1,6 @@
 // One HTTP GET that the calling thread waits for through an IAttente, so the
-// main loop keeps running while the transfer goes on.
+// main loop keeps running while the transfer goes on the program's HTTP
+// client thread (framework/internet/ThreadClientsHttp.h).
 #pragma once
 
 #include <cstddef>
@@ -23,9 +24,10 @@ struct TReponseGetHttp {
 };
 
 // Runs the GET and waits on AAttente until it ends. Whatever the status code,
-// the response is answered; a failed transfer (refused address, connection,
-// body over the cap) raises Exception with the platform's French message, and
-// a stop of the application raises the wait's EAbort.
+// the response is answered; an address that is not http or https raises
+// Exception with the platform's French message, a failed transfer
+// (connection, body over the cap) EExceptionWinhttp, and a stop of the
+// application the wait's EAbort.
 TReponseGetHttp ExecuterGetHttp(const IPtr<IAttente>& AAttente, const TParametresGetHttp& AParametres);
 
 }  // namespace ql

@@ -19,26 +19,56 @@ namespace ql {
 
 class TServeurHttpLocal {
  public:
-  TServeurHttpLocal()
+  // With AFichierCertificat (a PEM file: the certificate, its chain, its
+  // key), the server speaks HTTPS. Besides the folder's files it answers a
+  // POST with its body, "/__lent?MS" after MS milliseconds, "/__long-entete"
+  // with a header of 600 characters, "/__redirige" with a 302 to
+  // "/module.bin".
+  explicit TServeurHttpLocal(const std::string& AFichierCertificat = {})
       : FServeur("/usr/bin/python3",
                  {"python3", "-c",
-                  "import functools, http.server, sys\n"
+                  "import functools, http.server, ssl, sys, time\n"
                   "class Muet(http.server.SimpleHTTPRequestHandler):\n"
                   "    def log_message(self, *args): pass\n"
+                  "    def repondre(self, code, corps, entetes=()):\n"
+                  "        self.send_response(code)\n"
+                  "        for k, v in entetes: self.send_header(k, v)\n"
+                  "        self.send_header('Content-Length', str(len(corps)))\n"
+                  "        self.end_headers()\n"
+                  "        self.wfile.write(corps)\n"
+                  "    def do_GET(self):\n"
+                  "        if self.path.startswith('/__lent?'):\n"
+                  "            time.sleep(int(self.path[8:]) / 1000)\n"
+                  "            return self.repondre(200, b'lent')\n"
+                  "        if self.path == '/__long-entete':\n"
+                  "            return self.repondre(200, b'long', [('X-Long', 'a' * 600), ('X-Court', 'court')])\n"
+                  "        if self.path == '/__redirige':\n"
+                  "            return self.repondre(302, b'', [('Location', '/module.bin')])\n"
+                  "        return super().do_GET()\n"
+                  "    def do_POST(self):\n"
+                  "        n = int(self.headers.get('Content-Length', '0'))\n"
+                  "        corps = self.rfile.read(n) if 0 < n <= 1 << 24 else b''\n"
+                  "        self.repondre(200, corps, [('X-Longueur', str(len(corps)))])\n"
                   "class Serveur(http.server.ThreadingHTTPServer):\n"
+                  "    daemon_threads = True\n"
                   "    def handle_error(self, *args): pass\n"
                   "serveur = Serveur(('127.0.0.1', 0),\n"
                   "    functools.partial(Muet, directory=sys.argv[1]))\n"
+                  "if len(sys.argv) > 2 and sys.argv[2]:\n"
+                  "    contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+                  "    contexte.load_cert_chain(sys.argv[2])\n"
+                  "    serveur.socket = contexte.wrap_socket(serveur.socket, server_side=True)\n"
                   "print(serveur.server_address[1], flush=True)\n"
                   "serveur.serve_forever()\n",
-                  FDossier.Chemin().string()}) {
+                  FDossier.Chemin().string(), AFichierCertificat}),
+        FSecurise(!AFichierCertificat.empty()) {
     if (std::optional<std::string> ligne = FServeur.LireLigne()) FPort = static_cast<uint16_t>(std::stoi(*ligne));
   }
 
   // 0 when the server did not start.
   uint16_t Port() const { return FPort; }
   std::string Url(const std::string& AChemin) const {
-    return "http://127.0.0.1:" + std::to_string(FPort) + "/" + AChemin;
+    return (FSecurise ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(FPort) + "/" + AChemin;
   }
   // ANom may hold folders, created as needed.
   void EcrireFichier(const std::string& ANom, const std::string& AOctets) const {
@@ -53,6 +83,7 @@ class TServeurHttpLocal {
  private:
   TDossierTemporaireTest FDossier;
   platform::TProcessusEnfant FServeur;
+  bool FSecurise = false;
   uint16_t FPort = 0;
 };
 

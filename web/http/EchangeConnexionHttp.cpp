@@ -22,10 +22,6 @@ namespace {
 // The process's exchange numbers; the first exchange gets 1.
 std::atomic<int64_t> GNumeroEchangeHttp{0};
 
-char16_t MinusculeAsciiEnteteHttp(char16_t C) {
-  return (C >= u'A' && C <= u'Z') ? static_cast<char16_t>(C - u'A' + u'a') : C;
-}
-
 TypeAdresseIP AdresseIPDe(const platform::TAdresseSocket& AAdresse) {
   TypeAdresseIP adresse;
   const uint16_t famille = platform::FamilleAdresse(AAdresse);
@@ -124,14 +120,6 @@ void VerifierCorpsMultipart(std::string_view AFrontiere, std::string_view ACorps
 
 }  // namespace
 
-bool MemeNomEnteteHttp(StringView A, StringView B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    if (MinusculeAsciiEnteteHttp(A[i]) != MinusculeAsciiEnteteHttp(B[i])) return false;
-  }
-  return true;
-}
-
 int32_t IndiceEnteteConnuHttp(StringView ANom) {
   for (size_t i = 0; i < kNomsEntetesConnusHttp.size(); ++i) {
     if (MemeNomEnteteHttp(ANom, kNomsEntetesConnusHttp[i])) return static_cast<int32_t>(i);
@@ -181,7 +169,7 @@ String TEchangeConnexionHttp::ParametreRequete(StringView ANom) const {
 }
 
 void TEchangeConnexionHttp::InitialiserDepuisRequete() {
-  const TRequeteHttp* requete = GetRequete();
+  const TRequeteServeurHttp* requete = GetRequete();
   if (!requete) throw Exception(ChargerChaineRessource(EchangeConnexionHttp_RS_RequeteAbsente));
   FAdresseLocale = AdresseIPDe(requete->AdresseLocale());
   FAdresseDistante = AdresseIPDe(requete->AdresseDistante());
@@ -273,7 +261,7 @@ int64_t TEchangeConnexionHttp::GetContentLength() const {
 }
 
 String TEchangeConnexionHttp::GetUrlComplete() const {
-  const TRequeteHttp* requete = GetRequete();
+  const TRequeteServeurHttp* requete = GetRequete();
   return requete ? TexteRequete(requete->UrlComplete()) : String();
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "comm/http/FormatsCompressionHttp.h"
+#include "comm/http/SecretsHttp.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
@@ -317,9 +318,6 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
 
 // The position of a known header in kNomsEntetesConnusHttp, -1 for another.
 int32_t IndiceEnteteConnuHttp(StringView ANom);
-// Whether two header names are the same (ASCII letters without regard to
-// case, as HTTP compares them).
-bool MemeNomEnteteHttp(StringView A, StringView B);
 // The blocks sorted, merged where they overlap, as the binary search of
 // EstAdresseAutorisee needs them.
 std::vector<TypeBlocIp> CopierBlocsTriesIp(std::span<const TypeBlocIp> ABlocs);

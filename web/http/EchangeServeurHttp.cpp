@@ -91,9 +91,9 @@ uint64_t TEchangeServeurHttp::GetIdRequete() const {
   return platform::IdRequeteDuTampon(FTamponRequete.data(), FTamponRequete.size());
 }
 
-const TRequeteHttp* TEchangeServeurHttp::GetRequete() const {
+const TRequeteServeurHttp* TEchangeServeurHttp::GetRequete() const {
   if (!FRequeteLue) {
-    FRequete = TRequeteHttp::Lire(FTamponRequete);
+    FRequete = TRequeteServeurHttp::Lire(FTamponRequete);
     FRequeteLue = true;
     ++FLecturesRequete;
   }
@@ -101,17 +101,17 @@ const TRequeteHttp* TEchangeServeurHttp::GetRequete() const {
 }
 
 String TEchangeServeurHttp::GetEnteteRequete(platform::EnteteRequeteHttp AEntete) const {
-  const TRequeteHttp* requete = GetRequete();
+  const TRequeteServeurHttp* requete = GetRequete();
   return requete ? AnsiEchangeVersString(requete->Entete(AEntete)) : String();
 }
 
 String TEchangeServeurHttp::GetEnteteRequeteParNom(StringView ANom) const {
-  const TRequeteHttp* requete = GetRequete();
+  const TRequeteServeurHttp* requete = GetRequete();
   return requete ? AnsiEchangeVersString(requete->AutreEntete(EnAsciiEchange(ANom))) : String();
 }
 
 String TEchangeServeurHttp::GetEntetesConnusEnTexte(StringView ASeparateur) const {
-  const TRequeteHttp* requete = GetRequete();
+  const TRequeteServeurHttp* requete = GetRequete();
   if (!requete) return {};
   const String separateur = ASeparateur.empty() ? String(u"\r\n") : String(ASeparateur);
   String texte;
@@ -124,7 +124,7 @@ String TEchangeServeurHttp::GetEntetesConnusEnTexte(StringView ASeparateur) cons
 }
 
 String TEchangeServeurHttp::GetEntetesInconnusEnTexte() const {
-  const TRequeteHttp* requete = GetRequete();
+  const TRequeteServeurHttp* requete = GetRequete();
   if (!requete) return {};
   String texte;
   for (const auto& [nom, valeur] : requete->AutresEntetes())

@@ -4,7 +4,7 @@
 // main thread reads the request and composes the response; the I/O thread
 // sends what ConstruireReponse gives. The request buffer holds the record of
 // the HTTP layer (platform/reseau/ApiServeurHttp.h) as it was received; the
-// main thread reads it once, on first use, as a TRequeteHttp that every
+// main thread reads it once, on first use, as a TRequeteServeurHttp that every
 // accessor of the request then reads.
 //
 // No lock: one thread at a time uses an exchange, handed over whole through
@@ -118,7 +118,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   uint64_t GetIdRequete() const;
   // The request of the buffer, read on the first call and kept; nil while
   // the buffer holds none. Main thread.
-  const TRequeteHttp* GetRequete() const;
+  const TRequeteServeurHttp* GetRequete() const;
   // How many times the buffer was read into a request (tests: once per
   // request, whatever its handlers ask).
   int32_t NombreLecturesRequete() const { return FLecturesRequete; }
@@ -225,7 +225,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
 
   std::vector<uint8_t> FTamponRequete;
   // The request read from FTamponRequete, once FRequeteLue.
-  mutable std::optional<TRequeteHttp> FRequete;
+  mutable std::optional<TRequeteServeurHttp> FRequete;
   mutable bool FRequeteLue = false;
   mutable int32_t FLecturesRequete = 0;
   std::vector<uint8_t> FTamponMorceau;

@@ -67,14 +67,6 @@ class TContexteImpersonnalisation {
 
 }  // namespace
 
-bool EstEnteteSecretHttp(StringView ANom) {
-  for (const StringView nom : {StringView(u"Authorization"), StringView(u"Proxy-Authorization"), StringView(u"Cookie"),
-                               StringView(u"Set-Cookie"), StringView(kEnteteIdSessionAdministrateurHttp)}) {
-    if (MemeNomEnteteHttp(ANom, nom)) return true;
-  }
-  return false;
-}
-
 namespace {
 
 bool LettreOuChiffreAsciiHttp(char16_t AC) {

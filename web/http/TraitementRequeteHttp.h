@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "comm/http/SecretsHttp.h"
 #include "framework/base/Chaine.h"
 #include "framework/objets/Interface.h"
 #include "framework/reseau/AdresseIp.h"
@@ -29,19 +30,6 @@
 #include "web/http/Type_GenreRequeteHttp.h"
 
 namespace ql {
-
-// The request header naming the administration session a request runs
-// under. Its value is a bearer identifier: never written to a trace or a
-// journal.
-inline constexpr char16_t kEnteteIdSessionAdministrateurHttp[] = u"X-IdSessionAdministrateur";
-// What stands for the value of a header that carries a credential (the
-// session header above all) where a trace or a journal would show it.
-inline constexpr char16_t kValeurMasqueeHttp[] = u"***";
-
-// Whether a header's value carries a credential and must be written
-// kValeurMasqueeHttp: Authorization, Proxy-Authorization, Cookie,
-// Set-Cookie and the session header (names in any case).
-[[nodiscard]] bool EstEnteteSecretHttp(StringView ANom);
 
 // Whether a query parameter's value is a secret and must be written
 // kValeurMasqueeHttp, as the credential headers are: its name, decoded and in

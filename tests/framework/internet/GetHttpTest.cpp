@@ -51,10 +51,10 @@ TEST_F(GetHttp, StatutEnTexteEtCorpsPendantQueLaBoucleTourne) {
 TEST_F(GetHttp, EchecsLevesAvecLeMessageDeLaPlateforme) {
   ASSERT_NE(FServeur.Port(), 0);
   FServeur.EcrireFichier("gros.bin", std::string(5000, 'x'));
-  VerifierEchec(FServeur.Url("gros.bin"), 4999, u"D'autres données sont disponibles");
+  VerifierEchec(FServeur.Url("gros.bin"), 4999, u"La taille de la réponse dépasse la limite");
   VerifierEchec("ftp://127.0.0.1/gros.bin", 1 << 20, u"WinHttpCrackUrl");
   FServeur.Arreter();
-  VerifierEchec(FServeur.Url("gros.bin"), 1 << 20, u"La connexion a été refusée");
+  VerifierEchec(FServeur.Url("gros.bin"), 1 << 20, u"Impossible d'établir une connexion avec le serveur");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct TFabriqueDeTest final : TImplemente<TObjetInterfacable, IFabriqueEchanges
 };
 
 std::string CheminDe(const TEchangeServeurHttp& AEchange) {
-  const TRequeteHttp* requete = AEchange.GetRequete();
+  const TRequeteServeurHttp* requete = AEchange.GetRequete();
   return requete ? std::string(requete->Chemin()) : std::string();
 }
 
@@ -73,7 +73,7 @@ class TPrincipalDeTest final
       AEchange->SetFichierReponse({std::move(fichier), taille}, u"application/octet-stream");
       return;
     }
-    const TRequeteHttp* requete = AEchange->GetRequete();
+    const TRequeteServeurHttp* requete = AEchange->GetRequete();
     ASSERT_NE(requete, nullptr);
     if (requete->Verbe() == platform::VerbeHttp::Post) return;  // the body is read
     Repondre(*AEchange, "ok " + chemin + "\n");

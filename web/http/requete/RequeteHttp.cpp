@@ -15,10 +15,10 @@ bool EgalSansCasseAscii(std::string_view A, std::string_view B) {
 
 }  // namespace
 
-std::optional<TRequeteHttp> TRequeteHttp::Lire(std::span<const uint8_t> ATampon) {
+std::optional<TRequeteServeurHttp> TRequeteServeurHttp::Lire(std::span<const uint8_t> ATampon) {
   platform::TRequeteHttpRecue recue;
   if (!platform::LireRequeteHttpRecue(ATampon.data(), ATampon.size(), recue)) return std::nullopt;
-  TRequeteHttp requete;
+  TRequeteServeurHttp requete;
   requete.FIdRequete = recue.IdRequete;
   requete.FVerbe = recue.Verbe;
   requete.FTexteVerbe = recue.TexteVerbe;
@@ -39,12 +39,12 @@ std::optional<TRequeteHttp> TRequeteHttp::Lire(std::span<const uint8_t> ATampon)
   return requete;
 }
 
-std::string_view TRequeteHttp::Entete(platform::EnteteRequeteHttp AEntete) const {
+std::string_view TRequeteServeurHttp::Entete(platform::EnteteRequeteHttp AEntete) const {
   const std::size_t indice = platform::IndiceEnteteHttp(AEntete);
   return indice < FEntetesConnus.size() ? std::string_view(FEntetesConnus[indice]) : std::string_view();
 }
 
-std::string_view TRequeteHttp::AutreEntete(std::string_view ANom) const {
+std::string_view TRequeteServeurHttp::AutreEntete(std::string_view ANom) const {
   for (const auto& [nom, valeur] : FAutresEntetes)
     if (EgalSansCasseAscii(nom, ANom)) return valeur;
   return {};

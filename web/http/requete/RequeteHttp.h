@@ -1,4 +1,4 @@
-// TRequeteHttp: a request as the handlers read it, read once from the record
+// TRequeteServeurHttp: a request as the handlers read it, read once from the record
 // the HTTP layer writes into an exchange's request buffer
 // (platform/reseau/ApiServeurHttp.h): the verb, the target as sent and
 // taken apart, both addresses, the known headers by their number and the
@@ -20,11 +20,11 @@
 
 namespace ql {
 
-class TRequeteHttp {
+class TRequeteServeurHttp {
  public:
   // The request of the record that starts the buffer; none when the buffer
   // holds no whole record (a buffer of zeros, a record cut short).
-  [[nodiscard]] static std::optional<TRequeteHttp> Lire(std::span<const uint8_t> ATampon);
+  [[nodiscard]] static std::optional<TRequeteServeurHttp> Lire(std::span<const uint8_t> ATampon);
 
   platform::TIdRequeteHttp IdRequete() const { return FIdRequete; }
   platform::VerbeHttp Verbe() const { return FVerbe; }
@@ -53,7 +53,7 @@ class TRequeteHttp {
   const std::vector<std::pair<std::string, std::string>>& AutresEntetes() const { return FAutresEntetes; }
 
  private:
-  TRequeteHttp() = default;
+  TRequeteServeurHttp() = default;
 
   platform::TIdRequeteHttp FIdRequete = 0;
   platform::VerbeHttp FVerbe = platform::VerbeHttp::Inconnu;

@@ -12,11 +12,11 @@ namespace {
 
 // The request the handlers read from the bytes a client sends, through the
 // server's own parser and record.
-std::optional<TRequeteHttp> RequeteDe(const std::string& AOctets) {
+std::optional<TRequeteServeurHttp> RequeteDe(const std::string& AOctets) {
   const platform::TAnalyseBruteHttp analyse = platform::AnalyserRequeteHttpBrute(AOctets, 64 * 1024, 4096);
   EXPECT_EQ(analyse.Refus, 0);
   EXPECT_TRUE(analyse.EntetesLus);
-  return TRequeteHttp::Lire(analyse.Enregistrement);
+  return TRequeteServeurHttp::Lire(analyse.Enregistrement);
 }
 
 TEST(RequeteHttp, ReadsTheFieldsOfWhatAClientSent) {
@@ -54,7 +54,7 @@ TEST(RequeteHttp, ReadsTheFieldsOfWhatAClientSent) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
-    const std::optional<TRequeteHttp> requete = RequeteDe(c.Octets);
+    const std::optional<TRequeteServeurHttp> requete = RequeteDe(c.Octets);
     ASSERT_TRUE(requete.has_value());
     EXPECT_NE(requete->IdRequete(), 0u);
     EXPECT_EQ(requete->Verbe(), c.Verbe);
@@ -80,15 +80,15 @@ TEST(RequeteHttp, ReadsTheFieldsOfWhatAClientSent) {
 }
 
 TEST(RequeteHttp, ABufferWithoutAWholeRecordHoldsNoRequest) {
-  EXPECT_FALSE(TRequeteHttp::Lire({}).has_value());
+  EXPECT_FALSE(TRequeteServeurHttp::Lire({}).has_value());
   const std::vector<uint8_t> zeros(platform::kTailleTamponRequeteHttp, 0);
-  EXPECT_FALSE(TRequeteHttp::Lire(zeros).has_value());
+  EXPECT_FALSE(TRequeteServeurHttp::Lire(zeros).has_value());
   const platform::TAnalyseBruteHttp analyse =
       platform::AnalyserRequeteHttpBrute("GET /x HTTP/1.1\r\nHost: h\r\nX-Un: 1\r\n\r\n", 64 * 1024, 4096);
   ASSERT_TRUE(analyse.EntetesLus);
   const std::span<const uint8_t> enregistrement(analyse.Enregistrement);
-  EXPECT_TRUE(TRequeteHttp::Lire(enregistrement).has_value());
-  EXPECT_FALSE(TRequeteHttp::Lire(enregistrement.first(enregistrement.size() - 1)).has_value());
+  EXPECT_TRUE(TRequeteServeurHttp::Lire(enregistrement).has_value());
+  EXPECT_FALSE(TRequeteServeurHttp::Lire(enregistrement.first(enregistrement.size() - 1)).has_value());
 }
 
 // The exchange reads its buffer once, whatever its accessors are asked;

@@ -1,0 +1,158 @@
+// Small GETs a second through the HTTP client (TSessionClientsHttp,
+// TClientHttp and one TRequeteHttp executed per GET on the main thread,
+// waiting through TAttenteBloquante) over one kept-alive connection to
+// nginx-light serving a 100-byte file on loopback, against the curl command
+// line fetching the same URLs in one process (its connection reused), in the
+// same run. The goal: at least 0.8 of curl's rate. Without curl or nginx the
+// bench is skipped.
+// Run as taskset -c 6,7 ClientHttpBench --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true: nginx runs on the last core of
+// the set, the client (ours or curl) on the others.
+// The counters: requetes_s (ours), curl_requetes_s and rapport (ours / curl).
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "comm/http/ClientHttp.h"
+#include "framework/boucle/Attente.h"
+#include "platform/systeme/ProcessusEnfant.h"
+
+namespace ql::mesure_ClientHttp {
+namespace {
+
+constexpr char kCurl[] = "/usr/bin/curl";
+constexpr char kNginx[] = "/usr/sbin/nginx";
+constexpr char kTaskset[] = "/usr/bin/taskset";
+constexpr int kNombreGet = 3000;
+
+// The last core the program was given, for nginx; -1 with a single core.
+int CoeurNginxBench() {
+  cpu_set_t masque;
+  CPU_ZERO(&masque);
+  if (::sched_getaffinity(0, sizeof(masque), &masque) != 0 || CPU_COUNT(&masque) < 2) return -1;
+  int dernier = -1;
+  for (int i = 0; i < CPU_SETSIZE; ++i) {
+    if (CPU_ISSET(i, &masque)) dernier = i;
+  }
+  return dernier;
+}
+
+// Keeps the calling thread, and what it starts, off nginx's core.
+void EviterCoeurNginxBench(int ACoeur) {
+  if (ACoeur < 0) return;
+  cpu_set_t masque;
+  CPU_ZERO(&masque);
+  if (::sched_getaffinity(0, sizeof(masque), &masque) != 0) return;
+  CPU_CLR(ACoeur, &masque);
+  static_cast<void>(::sched_setaffinity(0, sizeof(masque), &masque));
+}
+
+// nginx with one worker serving a folder with "petit.txt", keeping a
+// connection for as many requests as asked.
+class TNginxBench {
+ public:
+  explicit TNginxBench(int ACoeur) {
+    std::random_device alea;
+    FDossier = std::filesystem::temp_directory_path() / ("ql-bench-client-http-" + std::to_string(alea()));
+    std::filesystem::create_directory(FDossier);
+    FPort = static_cast<uint16_t>(20000 + alea() % 30000);
+    std::ofstream(FDossier / "petit.txt") << std::string(100, 'p');
+    std::ofstream(FDossier / "nginx.conf")
+        << "worker_processes 1;\ndaemon off;\npid " << (FDossier / "nginx.pid").string() << ";\nerror_log "
+        << (FDossier / "erreurs.log").string() << ";\nevents {}\nhttp {\n  access_log off;\n"
+        << "  keepalive_requests 1000000;\n  server {\n    listen 127.0.0.1:" << FPort << ";\n    root "
+        << FDossier.string() << ";\n  }\n}\n";
+    ::chmod(FDossier.c_str(), 0755);
+    ::chmod((FDossier / "petit.txt").c_str(), 0644);
+    std::vector<std::string> arguments{"nginx", "-c", (FDossier / "nginx.conf").string(), "-p", FDossier.string(),
+                                       "-e", (FDossier / "erreurs.log").string()};
+    if (ACoeur >= 0) {
+      arguments[0] = kNginx;
+      arguments.insert(arguments.begin(), {"taskset", "-c", std::to_string(ACoeur)});
+      FProcessus.emplace(kTaskset, arguments);
+    } else {
+      FProcessus.emplace(kNginx, arguments);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ~TNginxBench() {
+    FProcessus->Tuer();
+    std::error_code ignore;
+    std::filesystem::remove_all(FDossier, ignore);
+  }
+  uint16_t Port() const { return FPort; }
+
+ private:
+  std::filesystem::path FDossier;
+  uint16_t FPort = 0;
+  std::optional<platform::TProcessusEnfant> FProcessus;
+};
+
+double Secondes(std::chrono::steady_clock::time_point ADebut) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - ADebut).count();
+}
+
+// Our GETs a second: one session and client, a request per GET.
+double MesurerNousBench(uint16_t APort, benchmark::State& AEtat) {
+  TSessionClientsHttp session({u"ClientHttpBench"});
+  TClientHttp client(session, u"127.0.0.1", APort);
+  const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  const auto get = [&](int ANumero) {
+    TRequeteHttp requete(client, attente, u"GET", Utf8VersString("/petit.txt?" + std::to_string(ANumero)), false,
+                         false, u"HTTP/1.1");
+    requete.Executer({}, u"", false, 0, nullptr);
+    if (requete.Reponse().size() != 100) AEtat.SkipWithError("our GET did not get the file");
+  };
+  get(0);  // the connection is made before the measure, as for curl
+  const auto debut = std::chrono::steady_clock::now();
+  for (int i = 1; i <= kNombreGet; ++i) get(i);
+  return kNombreGet / Secondes(debut);
+}
+
+// The seconds curl takes for ANombre URLs in one process.
+double DureeCurlBench(uint16_t APort, int ANombre) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(APort) + "/petit.txt?[1-" + std::to_string(ANombre) + "]";
+  const auto debut = std::chrono::steady_clock::now();
+  platform::TProcessusEnfant curl("/bin/sh", {"sh", "-c", std::string(kCurl) + " -s '" + url + "' > /dev/null"});
+  static_cast<void>(curl.Attendre());
+  return Secondes(debut);
+}
+
+// curl's GETs a second: the difference between a run of one URL and a run of
+// one more than the count, so that the process's start is left out.
+double MesurerCurlBench(uint16_t APort) {
+  const double une = DureeCurlBench(APort, 1);
+  const double toutes = DureeCurlBench(APort, kNombreGet + 1);
+  return toutes > une ? kNombreGet / (toutes - une) : 0;
+}
+
+void ClientHttpContreCurl(benchmark::State& AEtat) {
+  if (::access(kCurl, X_OK) != 0 || ::access(kNginx, X_OK) != 0) {
+    AEtat.SkipWithError("curl or nginx missing (scripts/installer-dependances.sh)");
+    return;
+  }
+  const int coeur = CoeurNginxBench();
+  TNginxBench nginx(coeur);
+  EviterCoeurNginxBench(coeur);
+  for (auto _ : AEtat) {
+    const double nous = MesurerNousBench(nginx.Port(), AEtat);
+    const double curl = MesurerCurlBench(nginx.Port());
+    AEtat.counters["requetes_s"] = nous;
+    AEtat.counters["curl_requetes_s"] = curl;
+    AEtat.counters["rapport"] = curl > 0 ? nous / curl : 0;
+  }
+}
+
+BENCHMARK(ClientHttpContreCurl)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace ql::mesure_ClientHttp
