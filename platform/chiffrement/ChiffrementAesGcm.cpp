@@ -70,41 +70,61 @@ const uint8_t* IvCbc(const EVP_CIPHER* AAlgorithme, std::span<const uint8_t> AIv
   return AIv.empty() ? kIvNul : AIv.data();
 }
 
-std::vector<uint8_t> ChiffrerCbcEvp(const EVP_CIPHER* AAlgorithme, std::span<const uint8_t> ACle,
-                                    std::span<const uint8_t> AIv, std::span<const uint8_t> AClair) {
-  const uint8_t* iv = IvCbc(AAlgorithme, AIv, AClair.size());
-  const size_t bloc = static_cast<size_t>(EVP_CIPHER_get_block_size(AAlgorithme));
-  std::vector<uint8_t> chiffre(bloc * (AClair.size() / bloc + 1));
-  TContexteAesGcm contexte = NouveauContexteAesGcm();
+// AClair enciphered through AContexte: keyed with AAlgorithme and ACle now,
+// or already keyed when AAlgorithme is nullptr (only the IV set again).
+std::vector<uint8_t> ChiffrerCbcContexte(EVP_CIPHER_CTX* AContexte, const EVP_CIPHER* AAlgorithme, size_t ABloc,
+                                         std::span<const uint8_t> ACle, const uint8_t* AIv,
+                                         std::span<const uint8_t> AClair) {
+  std::vector<uint8_t> chiffre(ABloc * (AClair.size() / ABloc + 1));
   int taille = 0;
   int fin = 0;
-  if (EVP_EncryptInit_ex(contexte.get(), AAlgorithme, nullptr, ACle.data(), iv) != 1 ||
-      EVP_EncryptUpdate(contexte.get(), chiffre.data(), &taille, AClair.data(), static_cast<int>(AClair.size())) != 1 ||
-      EVP_EncryptFinal_ex(contexte.get(), chiffre.data() + taille, &fin) != 1 ||
+  if (EVP_EncryptInit_ex(AContexte, AAlgorithme, nullptr, AAlgorithme != nullptr ? ACle.data() : nullptr, AIv) !=
+          1 ||
+      EVP_EncryptUpdate(AContexte, chiffre.data(), &taille, AClair.data(), static_cast<int>(AClair.size())) != 1 ||
+      EVP_EncryptFinal_ex(AContexte, chiffre.data() + taille, &fin) != 1 ||
       static_cast<size_t>(taille) + static_cast<size_t>(fin) != chiffre.size()) {
     throw ErreurPlateforme("EVP_EncryptUpdate", ERROR_INVALID_PARAMETER);
   }
   return chiffre;
 }
 
-bool DechiffrerCbcEvp(const EVP_CIPHER* AAlgorithme, std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
-                      std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
-  const uint8_t* iv = IvCbc(AAlgorithme, AIv, AChiffre.size());
-  const size_t bloc = static_cast<size_t>(EVP_CIPHER_get_block_size(AAlgorithme));
-  if (AChiffre.empty() || AChiffre.size() % bloc != 0) return false;
-  std::vector<uint8_t> clair(AChiffre.size() + bloc);
-  TContexteAesGcm contexte = NouveauContexteAesGcm();
+// AChiffre deciphered through AContexte, keyed as for ChiffrerCbcContexte.
+bool DechiffrerCbcContexte(EVP_CIPHER_CTX* AContexte, const EVP_CIPHER* AAlgorithme, size_t ABloc,
+                           std::span<const uint8_t> ACle, const uint8_t* AIv, std::span<const uint8_t> AChiffre,
+                           std::vector<uint8_t>& AClair) {
+  std::vector<uint8_t> clair(AChiffre.size() + ABloc);
   int taille = 0;
   int fin = 0;
   const bool dechiffre =
-      EVP_DecryptInit_ex(contexte.get(), AAlgorithme, nullptr, ACle.data(), iv) == 1 &&
-      EVP_DecryptUpdate(contexte.get(), clair.data(), &taille, AChiffre.data(), static_cast<int>(AChiffre.size())) ==
+      EVP_DecryptInit_ex(AContexte, AAlgorithme, nullptr, AAlgorithme != nullptr ? ACle.data() : nullptr, AIv) ==
           1 &&
-      EVP_DecryptFinal_ex(contexte.get(), clair.data() + taille, &fin) == 1;
+      EVP_DecryptUpdate(AContexte, clair.data(), &taille, AChiffre.data(), static_cast<int>(AChiffre.size())) ==
+          1 &&
+      EVP_DecryptFinal_ex(AContexte, clair.data() + taille, &fin) == 1;
   if (!dechiffre) return false;
   clair.resize(static_cast<size_t>(taille) + static_cast<size_t>(fin));
   AClair = std::move(clair);
   return true;
+}
+
+size_t TailleBlocCbc(const EVP_CIPHER* AAlgorithme) {
+  return static_cast<size_t>(EVP_CIPHER_get_block_size(AAlgorithme));
+}
+
+std::vector<uint8_t> ChiffrerCbcEvp(const EVP_CIPHER* AAlgorithme, std::span<const uint8_t> ACle,
+                                    std::span<const uint8_t> AIv, std::span<const uint8_t> AClair) {
+  const uint8_t* iv = IvCbc(AAlgorithme, AIv, AClair.size());
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  return ChiffrerCbcContexte(contexte.get(), AAlgorithme, TailleBlocCbc(AAlgorithme), ACle, iv, AClair);
+}
+
+bool DechiffrerCbcEvp(const EVP_CIPHER* AAlgorithme, std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                      std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
+  const uint8_t* iv = IvCbc(AAlgorithme, AIv, AChiffre.size());
+  const size_t bloc = TailleBlocCbc(AAlgorithme);
+  if (AChiffre.empty() || AChiffre.size() % bloc != 0) return false;
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  return DechiffrerCbcContexte(contexte.get(), AAlgorithme, bloc, ACle, iv, AChiffre, AClair);
 }
 
 }  // namespace
@@ -231,6 +251,49 @@ std::vector<uint8_t> ChiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<co
 bool DechiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
                    std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
   return DechiffrerCbcEvp(ChiffreFetche(AAlgorithme, ACle), ACle, AIv, AChiffre, AClair);
+}
+
+TContextesCbc::~TContextesCbc() {
+  // Freeing a context cleanses the key schedule it holds.
+  EVP_CIPHER_CTX_free(FChiffrement);
+  EVP_CIPHER_CTX_free(FDechiffrement);
+}
+
+namespace {
+
+// AContexte, keyed with AAlgorithme and ACle for one direction the first
+// time.
+EVP_CIPHER_CTX* ContexteCbcCle(EVP_CIPHER_CTX*& AContexte, const EVP_CIPHER* AAlgorithme,
+                               std::span<const uint8_t> ACle, const uint8_t* AIv, bool AChiffrement) {
+  if (AContexte != nullptr) return AContexte;
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  if (EVP_CipherInit_ex(contexte.get(), AAlgorithme, nullptr, ACle.data(), AIv, AChiffrement ? 1 : 0) != 1)
+    throw ErreurPlateforme("EVP_CipherInit_ex", ERROR_INVALID_PARAMETER);
+  AContexte = contexte.release();
+  return AContexte;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TContextesCbc::Chiffrer(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle,
+                                             std::span<const uint8_t> AIv, std::span<const uint8_t> AClair) {
+  const EVP_CIPHER* algorithme = ChiffreFetche(AAlgorithme, ACle);
+  const uint8_t* iv = IvCbc(algorithme, AIv, AClair.size());
+  const std::lock_guard verrou(FVerrou);
+  return ChiffrerCbcContexte(ContexteCbcCle(FChiffrement, algorithme, ACle, iv, true), nullptr,
+                             TailleBlocCbc(algorithme), ACle, iv, AClair);
+}
+
+bool TContextesCbc::Dechiffrer(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle,
+                               std::span<const uint8_t> AIv, std::span<const uint8_t> AChiffre,
+                               std::vector<uint8_t>& AClair) {
+  const EVP_CIPHER* algorithme = ChiffreFetche(AAlgorithme, ACle);
+  const uint8_t* iv = IvCbc(algorithme, AIv, AChiffre.size());
+  const size_t bloc = TailleBlocCbc(algorithme);
+  if (AChiffre.empty() || AChiffre.size() % bloc != 0) return false;
+  const std::lock_guard verrou(FVerrou);
+  return DechiffrerCbcContexte(ContexteCbcCle(FDechiffrement, algorithme, ACle, iv, false), nullptr, bloc, ACle, iv,
+                               AChiffre, AClair);
 }
 
 }  // namespace ql::platform

@@ -7,7 +7,8 @@
 //   bytes always give the same encrypted bytes.
 // - Triple DES (three keys, EDE) in CBC mode with PKCS#7 padding, the same
 //   way, for the values older peers enciphered so.
-// - Either CBC cipher through an algorithm fetched once (AlgorithmeEvp.h).
+// - Either CBC cipher through an algorithm fetched once (AlgorithmeEvp.h),
+//   and through contexts kept for one key's messages (TContextesCbc).
 #pragma once
 
 #include <cstddef>
@@ -94,5 +95,31 @@ std::vector<uint8_t> ChiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<co
                                  std::span<const uint8_t> AIv, std::span<const uint8_t> AClair);
 bool DechiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
                    std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
+
+// The contexts of one CBC key's messages: made at the first message of each
+// direction with the algorithm, key and IV handed then, and kept, so that
+// each later message only sets the IV again instead of making a context and
+// expanding the key. Every call must hand the same algorithm, key and IV
+// (those of the cipher that owns it); the same forms and refusals as
+// ChiffrerCbc and DechiffrerCbc. One message at a time (under its lock);
+// each context holds its own reference on its algorithm and is cleansed
+// when it goes.
+class TContextesCbc {
+ public:
+  TContextesCbc() = default;
+  ~TContextesCbc();
+  TContextesCbc(const TContextesCbc&) = delete;
+  TContextesCbc& operator=(const TContextesCbc&) = delete;
+
+  std::vector<uint8_t> Chiffrer(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle,
+                                std::span<const uint8_t> AIv, std::span<const uint8_t> AClair);
+  bool Dechiffrer(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                  std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
+
+ private:
+  std::mutex FVerrou;
+  evp_cipher_ctx_st* FChiffrement = nullptr;
+  evp_cipher_ctx_st* FDechiffrement = nullptr;
+};
 
 }  // namespace ql::platform

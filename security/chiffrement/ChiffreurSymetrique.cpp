@@ -71,7 +71,7 @@ std::vector<uint8_t> TChiffreurSymetriqueCng::ChiffrerTampon(const void* ATampon
   return VerifierTailleChiffre(
       AppelerPlateformeChiffrement<EExceptionChiffrement>(
           Chiffreur_RS_ChiffrementImpossible_DSS,
-          [&] { return platform::ChiffrerCbc(algorithme, FCle, FIv, OctetsDuTamponSymetrique(ATampon, ALongueur)); }),
+          [&] { return FContextes.Chiffrer(algorithme, FCle, FIv, OctetsDuTamponSymetrique(ATampon, ALongueur)); }),
       FTailleBloc, ALongueur);
 }
 
@@ -79,7 +79,7 @@ bool TChiffreurSymetriqueCng::EssayerDechiffrerTampon(const void* ATampon, int32
                                                       std::vector<uint8_t>& AClair) {
   const platform::TAlgorithmeEvp& algorithme = AlgorithmeDuHandle(FAlgorithme);
   return AppelerPlateformeChiffrement<Exception>(ExceptionSysteme_RS_ErreurInterne_DSS, [&] {
-    return platform::DechiffrerCbc(algorithme, FCle, FIv, OctetsDuTamponSymetrique(ATampon, ALongueur), AClair);
+    return FContextes.Dechiffrer(algorithme, FCle, FIv, OctetsDuTamponSymetrique(ATampon, ALongueur), AClair);
   });
 }
 

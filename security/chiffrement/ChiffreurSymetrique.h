@@ -24,6 +24,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
+#include "platform/chiffrement/ChiffrementAesGcm.h"
 #include "security/chiffrement/Chiffreur.h"
 
 namespace ql {
@@ -58,11 +59,15 @@ class TChiffreurSymetriqueCng : public TChiffreur {
  private:
   // The algorithm is looked up in the using thread's cache at each
   // operation: a cipher handed to another thread never uses the first
-  // thread's algorithms.
+  // thread's algorithms (the contexts kept hold their own reference on the
+  // one they were made with).
   THandleAlgorithme FAlgorithme;
   size_t FTailleBloc = 0;
   std::vector<uint8_t> FCle;
   std::vector<uint8_t> FIv;  // empty: all zero
+  // Keyed at the first message of each direction, then only given the IV
+  // again: a journal or a table enciphers many short values with one key.
+  platform::TContextesCbc FContextes;
 };
 
 class TChiffreurSymetriqueCapi : public TChiffreur {

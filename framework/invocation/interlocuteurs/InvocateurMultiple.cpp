@@ -179,7 +179,7 @@ IPtr<IInvocateurMultipleInterface> TGestionnaireInvocateursMultiples::GetInvocat
   QL_VERIFIER_SEQUENCE(FSequence);
   auto parType = FDictParTypeInfo.find(AType);
   if (parType != FDictParTypeInfo.end())
-    return IPtr<IInvocateurMultipleInterface>(dynamic_cast<IInvocateurMultipleInterface*>(parType->second.Get()));
+    return IPtr<IInvocateurMultipleInterface>(TranstyperMemorise<IInvocateurMultipleInterface>(parType->second.Get()));
   IPtr<IInvocateurMultipleInterface> invocateur;
   auto parGuid = FDictParGuid.find(ADeclaration.Guid);
   if (parGuid != FDictParGuid.end()) {

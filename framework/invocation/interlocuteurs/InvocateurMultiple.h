@@ -46,6 +46,7 @@
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/I_InfoServiceInvocable.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
@@ -463,7 +464,8 @@ class TGestionnaireInvocateursMultiples {
       static_assert(EstPtrMethode<T>, "an invoker is made for an invocable interface or a method-pointer event");
       IPtr<IInterface>& invocateur = InvocateurParType(std::type_index(typeid(T)));
       if (!invocateur) invocateur = IPtr<IInterface>(TInvocateurMultiple::CreerInvocateur<T>(FGestionException));
-      return IPtr<IInvocateurMultiple<T>>(dynamic_cast<IInvocateurMultiple<T>*>(invocateur.Get()));
+      // Asked at every event raised: the cast's answer is remembered.
+      return IPtr<IInvocateurMultiple<T>>(TranstyperMemorise<IInvocateurMultiple<T>>(invocateur.Get()));
     }
   }
 

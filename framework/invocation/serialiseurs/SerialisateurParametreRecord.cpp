@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 
 namespace ql {
@@ -80,8 +81,11 @@ void TSerialisateurParametreRecord::RecenserLecturesDirectes() {
       } else if (classe == typeid(TSerialisateurParametreString)) {
         lecture.Texte = true;
         genre = TEtapeLecture::elTextes;
+      } else if (classe == typeid(TSerialisateurParametreRecord)) {
+        // Read through its sub-container, written from the storage.
+        lecture.Record = dynamic_cast<TSerialisateurParametreRecord*>(serialisateur);
       }
-      if (genre != TEtapeLecture::elChamp) lecture.Serialisateur = serialisateur;
+      if (genre != TEtapeLecture::elChamp || lecture.Record != nullptr) lecture.Serialisateur = serialisateur;
     }
     // A raw field or a text joins the run of the one before it when it is of
     // the same kind.
@@ -178,7 +182,7 @@ bool TSerialisateurParametreRecord::LireChampDirectement(int32_t AIndice, uint8_
   const auto indice = static_cast<size_t>(AIndice);
   if (indice >= FLecturesDirectes.size()) return false;
   const TLectureDirecteChamp& lecture = FLecturesDirectes[indice];
-  if (!lecture.Serialisateur || !LectureDirecteValide(indice)) return false;
+  if ((lecture.Brut == nullptr && !lecture.Texte) || !LectureDirecteValide(indice)) return false;
   const TInfoParametreServiceInvocable& champ = *FChamps.Get(AIndice);
   if (lecture.Brut != nullptr)
     lecture.Brut->LireValeur(AStockage + champ.Offset, AFormateur);
@@ -212,16 +216,47 @@ TInfoParametreServiceInvocable& TSerialisateurParametreRecord::Partie(int32_t AI
 
 // Every field is copied out before any is written, so that a coupled field
 // is seen with the value of this same record.
+bool TSerialisateurParametreRecord::EcritDirectement(size_t AIndice) const {
+  if (AIndice >= FLecturesDirectes.size()) return false;
+  const TLectureDirecteChamp& lecture = FLecturesDirectes[AIndice];
+  return (lecture.Texte || lecture.Record != nullptr) && LectureDirecteValide(AIndice);
+}
+
 void TSerialisateurParametreRecord::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                            TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  auto* stockage = static_cast<const uint8_t*>(AConteneur->GetAdresseValeur());
-  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
-    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
-    champ->Serialisateur->CopierValeur(stockage + champ->Offset, AConteneur->GetSousConteneurs(i)->GetAdresseValeur(),
-                                       false);
+  EcrireChamps(static_cast<const uint8_t*>(AConteneur->GetAdresseValeur()), AConteneur, AFormateur, AFormat,
+               AContenuSeul);
+}
+
+// Each field is copied into its sub-container, then written from there; a
+// text or a record (its serializer still the census's) is written straight
+// from the storage instead, saving the copy of its characters or fields,
+// unless a field of the record reads another's sub-container while it
+// writes (a coupling).
+void TSerialisateurParametreRecord::EcrireChamps(const uint8_t* AStockage, TConteneurParametre* AConteneur,
+                                                 IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                                                 bool AContenuSeul) {
+  const auto nombre = static_cast<size_t>(FChamps.Nombre());
+  bool directs = FLecturesDirectes.size() == nombre;
+  for (size_t i = 0; i < nombre && directs; ++i)
+    directs = AConteneur->GetSousConteneurs(static_cast<int32_t>(i))->NombreConteneursCouples() == 0;
+  for (size_t i = 0; i < nombre; ++i) {
+    if (directs && EcritDirectement(i)) continue;
+    TInfoParametreServiceInvocable* champ = FChamps.Parametres[i].Get();
+    champ->Serialisateur->CopierValeur(AStockage + champ->Offset,
+                                       AConteneur->GetSousConteneurs(static_cast<int32_t>(i))->GetAdresseValeur(), false);
   }
-  for (int32_t i = 0; i < FChamps.Nombre(); ++i)
-    FChamps.Get(i)->Ecrire(AConteneur->GetSousConteneurs(i), AFormateur, AFormat, AContenuSeul);
+  for (size_t i = 0; i < nombre; ++i) {
+    TInfoParametreServiceInvocable* champ = FChamps.Parametres[i].Get();
+    TConteneurParametre* sousConteneur = AConteneur->GetSousConteneurs(static_cast<int32_t>(i));
+    if (!directs || !EcritDirectement(i))
+      champ->Ecrire(sousConteneur, AFormateur, AFormat, AContenuSeul);
+    else if (FLecturesDirectes[i].Texte)
+      AFormateur.EcrireString(*std::launder(reinterpret_cast<const String*>(AStockage + champ->Offset)));
+    else
+      FLecturesDirectes[i].Record->EcrireChamps(AStockage + champ->Offset, sousConteneur, AFormateur, AFormat,
+                                                AContenuSeul);
+  }
 }
 
 void TSerialisateurParametreRecord::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,

@@ -62,10 +62,13 @@ class TSerialisateurParametreRecord
   // Found when the layout is computed; a field whose serializer has changed
   // since then goes through its sub-container. The serializer is held so
   // that its address is never another's.
+  // A field that is itself a record is written from the storage too (its
+  // own fields copied into their sub-containers from there).
   struct TLectureDirecteChamp {
     IPtr<ISerialisateurParametre> Serialisateur;
     TSerialisateurParametreRaw* Brut = nullptr;
     bool Texte = false;
+    TSerialisateurParametreRecord* Record = nullptr;
   };
   // The reading plan, made with the layout: the fields in runs read alike
   // (consecutive raw fields read in one buffer call from binary formatters,
@@ -97,6 +100,14 @@ class TSerialisateurParametreRecord
   void PlanifierCopiesBrutes(TEtapeLecture& AEtape);
   // Whether field AIndice still has the serializer found by the census.
   bool LectureDirecteValide(size_t AIndice) const;
+  // Field AIndice is a text or a record the census found, still with its
+  // serializer: written from the record's storage.
+  bool EcritDirectement(size_t AIndice) const;
+  // Writes the fields of the record stored at AStockage (the value of
+  // AConteneur, or of the record holding it), each through its
+  // sub-container of AConteneur unless it is written directly.
+  void EcrireChamps(const uint8_t* AStockage, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                    TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
   // The fields of AEtape read by the plan; false, nothing read, when one of
   // them has changed since the census (or the run is too large for a
   // formatter that does not read in place).

@@ -2,6 +2,7 @@
 
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@ constexpr int32_t kSousConteneurIndices = 1;
 TSerialisateurParametreRaw* TSerialisateurParametreTableau::ElementsOctets() const {
   ISerialisateurParametre* serialisateur = Elements()->Serialisateur.Get();
   if (serialisateur == nullptr || typeid(*serialisateur) != typeid(TSerialisateurParametreRaw)) return nullptr;
-  return dynamic_cast<TSerialisateurParametreRaw*>(serialisateur);
+  return TranstyperMemorise<TSerialisateurParametreRaw>(serialisateur);
 }
 
 TSerialisateurParametreRaw* TSerialisateurParametreTableau::ElementsOctetsContigus(IFormatter& AFormateur) const {

@@ -8,6 +8,7 @@
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurFormeDe.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
+#include "framework/objets/TranstypageMemorise.h"
 
 namespace ql {
 
@@ -41,18 +42,20 @@ void TBlocAppel::PlacerParametre(const TEtapeParametreAppel& AEtape, void* AVale
   AEtape.CopierValeur(AValeur, emplacement, false);
 }
 
+// The casts below meet the same few serializer classes at every call of a
+// method with arrays: their answers are remembered.
 ISerialisateurParametre* SerialisateurElements(ISerialisateurParametre& ATableau) {
-  auto* tableau = dynamic_cast<TSerialisateurParametreTableau*>(&ATableau);
+  auto* tableau = TranstyperMemorise<TSerialisateurParametreTableau>(&ATableau);
   if (tableau == nullptr || tableau->Elements() == nullptr) return nullptr;
   return tableau->Elements()->Serialisateur.Get();
 }
 
 TSerialisateurParametreTableauDynamique* CommeTableauDynamique(ISerialisateurParametre& ASerialisateur) {
-  return dynamic_cast<TSerialisateurParametreTableauDynamique*>(&ASerialisateur);
+  return TranstyperMemorise<TSerialisateurParametreTableauDynamique>(&ASerialisateur);
 }
 
 TSerialisateurParametreTableauOuvert* CommeTableauOuvert(ISerialisateurParametre& ASerialisateur) {
-  return dynamic_cast<TSerialisateurParametreTableauOuvert*>(&ASerialisateur);
+  return TranstyperMemorise<TSerialisateurParametreTableauOuvert>(&ASerialisateur);
 }
 
 bool EstSerialisateurObjetDeClasse(ISerialisateurParametre& ASerialisateur, TClasse AClasse) {

@@ -197,10 +197,10 @@ TReponseDifferee PrendreReponseDifferee() {
     if (plan[i].Sortant()) return {};
   auto etat = std::make_shared<TReponseDifferee::TEtat>();
   etat->Destination = appel.FDestination;
-  etat->InfoService = methode->FInfoService;
+  etat->InfoService = IPtr<IInfoServiceInvocable>(methode->FInfoService);
   etat->IndiceMethode = methode->FIndiceMethode;
   etat->Format = methode->FFormat;
-  etat->Contexte = methode->FContexte;
+  etat->Contexte = IPtr<IContexteSerialisation>(methode->FContexte);
   etat->AvecResultat = plan.AvecValeurRetour;
   appel.FEtat = etat;
   return TReponseDifferee(std::move(etat));
@@ -244,15 +244,15 @@ TPorteeAppelServi* TPorteeAppelServi::Reserver() {
 
 // ---- TPorteeMethodeServie ----
 
-TPorteeMethodeServie::TPorteeMethodeServie(TPorteeAppelServi* AAppel, IPtr<IInfoServiceInvocable> AInfoService,
+TPorteeMethodeServie::TPorteeMethodeServie(TPorteeAppelServi* AAppel, const IPtr<IInfoServiceInvocable>& AInfoService,
                                            int32_t AIndiceMethode, TypeClasseFormatSerialisation AFormat,
-                                           IPtr<IContexteSerialisation> AContexte)
+                                           const IPtr<IContexteSerialisation>& AContexte)
     : FAppel(AAppel),
       FPrecedente(PorteeMethodeCourante),
-      FInfoService(std::move(AInfoService)),
+      FInfoService(AInfoService.Get()),
       FIndiceMethode(AIndiceMethode),
       FFormat(AFormat),
-      FContexte(std::move(AContexte)) {
+      FContexte(AContexte.Get()) {
   PorteeMethodeCourante = this;
 }
 

@@ -141,8 +141,11 @@ using TEcritureReponseDifferee = std::function<std::vector<uint8_t>(const void* 
 
 class TPorteeMethodeServie {
  public:
-  TPorteeMethodeServie(TPorteeAppelServi* AAppel, IPtr<IInfoServiceInvocable> AInfoService, int32_t AIndiceMethode,
-                       TypeClasseFormatSerialisation AFormat, IPtr<IContexteSerialisation> AContexte);
+  // AInfoService and AContexte are held by the caller while the scope
+  // lives; a deferred answer takes references of its own.
+  TPorteeMethodeServie(TPorteeAppelServi* AAppel, const IPtr<IInfoServiceInvocable>& AInfoService,
+                       int32_t AIndiceMethode, TypeClasseFormatSerialisation AFormat,
+                       const IPtr<IContexteSerialisation>& AContexte);
   TPorteeMethodeServie(TPorteeAppelServi* AAppel, bool AAvecResultat, TEcritureReponseDifferee AEcrire);
   ~TPorteeMethodeServie();
   TPorteeMethodeServie(const TPorteeMethodeServie&) = delete;
@@ -157,10 +160,10 @@ class TPorteeMethodeServie {
 
   TPorteeAppelServi* FAppel;
   TPorteeMethodeServie* FPrecedente;
-  IPtr<IInfoServiceInvocable> FInfoService;
+  IInfoServiceInvocable* FInfoService = nullptr;
   int32_t FIndiceMethode = 0;
   TypeClasseFormatSerialisation FFormat = nullptr;
-  IPtr<IContexteSerialisation> FContexte;
+  IContexteSerialisation* FContexte = nullptr;
   bool FAvecResultat = false;
   TEcritureReponseDifferee FEcrire;
   bool FFermee = false;

@@ -547,6 +547,9 @@ void TInfoMethodeServiceInvocable::DeclarerSerialisateurParametre(StringView ACh
   TInfoParametreServiceInvocable* parametre = ParametreDeChemin(AChemin);
   if (parametre == nullptr) LeverCheminInconnu(AChemin);
   parametre->DefinirSerialisateur(ASerialisateur);
+  // Declared before the description serves: the kept plan follows, instead
+  // of every call making one of its own.
+  if (!PlanAppelAJour()) ConstruirePlanAppel(FPlanAppel);
 }
 
 void TInfoMethodeServiceInvocable::CouplerParametres(StringView ACheminUtilisateur, StringView ACheminUtilise) {

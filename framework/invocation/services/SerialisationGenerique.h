@@ -366,7 +366,8 @@ class TInfoMethodeServiceInvocable
 
   // The description reached by a dotted path; nil when the path names none.
   TInfoParametreServiceInvocable* ParametreDeChemin(StringView AChemin) const;
-  // Sets the serializer of the description at AChemin (which must exist).
+  // Sets the serializer of the description at AChemin (which must exist),
+  // and makes the kept plan again for it (before the description serves).
   void DeclarerSerialisateurParametre(StringView AChemin, const IPtr<ISerialisateurParametre>& ASerialisateur);
   // Appends a coupling; both paths must name parameters.
   void CouplerParametres(StringView ACheminUtilisateur, StringView ACheminUtilise);

@@ -114,6 +114,55 @@ TEST(ChiffrementTripleDesCbc, MatchesOpensslAndTheFetchedCipher) {
   }
 }
 
+// Kept contexts give and read the bytes of the one-shot functions, message
+// after message, for each algorithm and key size, with and without IV, also
+// after a message whose padding they refused.
+TEST(ChiffrementTripleDesCbc, KeptContextsGiveTheOneShotFunctionsBytes) {
+  const platform::TAlgorithmeEvp tripleDes("3DES");
+  const platform::TAlgorithmeEvp aes("AES");
+  struct TCas {
+    const platform::TAlgorithmeEvp& Algorithme;
+    TOctets Cle;
+    TOctets Iv;
+  };
+  for (const TCas& cas : {TCas{aes, TOctets(16, 0x11), {}}, TCas{aes, TOctets(24, 0x22), TOctets(16, 0x5C)},
+                          TCas{aes, TOctets(32, 0x33), TOctets(16, 0xA7)}, TCas{tripleDes, OctetsHexa(
+                                                                                  "0123456789abcdef23456789abcdef01"
+                                                                                  "456789abcdef0123"),
+                                                                              OctetsHexa("0001020304050607")},
+                          TCas{tripleDes, TOctets(24, 0x44), {}}}) {
+    SCOPED_TRACE(cas.Algorithme.Nom() + " " + std::to_string(cas.Cle.size()) + (cas.Iv.empty() ? "" : " iv"));
+    platform::TContextesCbc contextes;
+    const size_t bloc = cas.Algorithme.TailleBloc();
+    for (const TOctets& clair : {TOctets(100, 0x5A), TOctets{}, TOctets{0x41}, TOctets(bloc, 7), TOctets(3, 9)}) {
+      SCOPED_TRACE(clair.size());
+      const TOctets attendu = platform::ChiffrerCbc(cas.Algorithme, cas.Cle, cas.Iv, clair);
+      EXPECT_EQ(contextes.Chiffrer(cas.Algorithme, cas.Cle, cas.Iv, clair), attendu);
+      EXPECT_EQ(contextes.Chiffrer(cas.Algorithme, cas.Cle, cas.Iv, clair), attendu);
+      TOctets relu{1};
+      ASSERT_TRUE(contextes.Dechiffrer(cas.Algorithme, cas.Cle, cas.Iv, attendu, relu));
+      EXPECT_EQ(relu, clair);
+      // Another key's bytes: refused by the padding or read as other bytes,
+      // as the one-shot function reads them.
+      const TOctets autre = platform::ChiffrerCbc(cas.Algorithme, TOctets(cas.Cle.size(), 0x99), cas.Iv, clair);
+      TOctets attenduAutre{2};
+      TOctets reluAutre{2};
+      EXPECT_EQ(contextes.Dechiffrer(cas.Algorithme, cas.Cle, cas.Iv, autre, reluAutre),
+                platform::DechiffrerCbc(cas.Algorithme, cas.Cle, cas.Iv, autre, attenduAutre));
+      EXPECT_EQ(reluAutre, attenduAutre);
+      EXPECT_FALSE(contextes.Dechiffrer(cas.Algorithme, cas.Cle, cas.Iv, TOctets(attendu.begin(), attendu.end() - 1),
+                                        relu));
+      ASSERT_TRUE(contextes.Dechiffrer(cas.Algorithme, cas.Cle, cas.Iv, attendu, relu));
+      EXPECT_EQ(relu, clair);
+    }
+  }
+  platform::TContextesCbc contextes;
+  TOctets relu;
+  EXPECT_THROW((void)contextes.Chiffrer(aes, TOctets(20, 1), {}, TOctets{1}), platform::ErreurPlateforme);
+  EXPECT_THROW((void)contextes.Dechiffrer(aes, TOctets(16, 1), TOctets(8, 1), TOctets(16, 1), relu),
+               platform::ErreurPlateforme);
+}
+
 TEST(ChiffrementTripleDesCbc, KeysAndIvsOfAnotherSizeAreRefused) {
   const platform::TAlgorithmeEvp tripleDes("3DES");
   const platform::TAlgorithmeEvp aes("AES");

@@ -219,6 +219,75 @@ TEST_F(SerialisateurParametreRecordBruts, ChangedSerializerAndXmlFormatterReadFi
   VerifierLue(conteneur.Comme<TFicheBrute>());
 }
 
+// A text written straight from the record gives the bytes its
+// sub-container gives: with its serializer replaced after the layout, and
+// with a field coupled to another (both write every field from its
+// sub-container).
+TEST_F(SerialisateurParametreRecordBruts, TextsWrittenFromTheRecordGiveTheirSubContainersBytes) {
+  TFicheBrute fiche = Fiche();
+  fiche.Texte = u"un texte plus long que la place d'une chaîne courte";
+  const std::vector<uint8_t> direct = OctetsEcrits(FRecord, &fiche);
+  const auto ecrireCouple = [&] {
+    TConteneurTenu conteneur(FRecord, false);
+    FRecord->CopierValeur(&fiche, conteneur.Valeur(), false);
+    conteneur->GetSousConteneurs(5)->CouplerAvec(conteneur->GetSousConteneurs(4));
+    TBytesStream flux;
+    IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+    FRecord->Ecrire(conteneur.Get(), *formateur, TFSTout::Classe(), false);
+    // The coupled field's sub-container holds the text it may read.
+    EXPECT_EQ(*static_cast<const String*>(conteneur->GetSousConteneurs(4)->GetAdresseValeur()), fiche.Texte);
+    return flux.Bytes();
+  };
+  EXPECT_EQ(ecrireCouple(), direct);
+  FRecord->GetChamp(4)->DefinirSerialisateur(Creer<TSerialisateurParametreString>(true));
+  EXPECT_EQ(OctetsEcrits(FRecord, &fiche), direct);
+  TConteneurTenu conteneur(FRecord, true);
+  LireOctets(FRecord, conteneur.Get(), direct);
+  EXPECT_EQ(conteneur.Comme<TFicheBrute>().Texte, fiche.Texte);
+}
+
+// A record within a record is written from the outer one's storage: the
+// same bytes as through its sub-container (its serializer replaced after
+// the layout), and read back whole.
+struct TFicheInterne {
+  String Texte;
+  int32_t M;
+};
+struct TFicheExterne {
+  int32_t N;
+  TFicheInterne Interne;
+  String Fin;
+};
+
+TEST(SerialisateurParametreRecordImbrique, ARecordFieldIsWrittenAsThroughItsSubContainer) {
+  const auto interne = [] {
+    auto record = Creer<TSerialisateurParametreRecord>(true);
+    record->GetChamp(record->AjouterChamps(1))->DefinirSerialisateur(Creer<TSerialisateurParametreString>(true));
+    record->GetChamp(record->AjouterChamps(1))->DefinirSerialisateur(Creer<TSerialisateurParametreRaw>(4, 4));
+    record->CalculerDisposition();
+    return record;
+  };
+  auto externe = Creer<TSerialisateurParametreRecord>(true);
+  externe->GetChamp(externe->AjouterChamps(1))->DefinirSerialisateur(Creer<TSerialisateurParametreRaw>(4, 4));
+  externe->GetChamp(externe->AjouterChamps(1))->DefinirSerialisateur(interne());
+  externe->GetChamp(externe->AjouterChamps(1))->DefinirSerialisateur(Creer<TSerialisateurParametreString>(true));
+  externe->CalculerDisposition();
+  ASSERT_EQ(externe->GetChamp(1)->Offset, static_cast<int32_t>(offsetof(TFicheExterne, Interne)));
+  ASSERT_EQ(externe->Taille(), static_cast<int32_t>(sizeof(TFicheExterne)));
+
+  const TFicheExterne fiche{7, {u"un texte intérieur plus long qu'une chaîne courte", -3}, u"fin"};
+  const std::vector<uint8_t> direct = OctetsEcrits(externe, &fiche);
+  externe->GetChamp(1)->DefinirSerialisateur(interne());
+  EXPECT_EQ(OctetsEcrits(externe, &fiche), direct);
+  TConteneurTenu conteneur(externe, true);
+  LireOctets(externe, conteneur.Get(), direct);
+  const TFicheExterne& lue = conteneur.Comme<TFicheExterne>();
+  EXPECT_EQ(lue.N, 7);
+  EXPECT_EQ(lue.Interne.Texte, fiche.Interne.Texte);
+  EXPECT_EQ(lue.Interne.M, -3);
+  EXPECT_EQ(lue.Fin, u"fin");
+}
+
 // Over a stream that is not in memory, a run of raw fields is copied out of
 // one buffer read: the same values, the same error on a short stream.
 TEST_F(SerialisateurParametreRecordBruts, StreamNotInMemoryReadsTheSameFields) {

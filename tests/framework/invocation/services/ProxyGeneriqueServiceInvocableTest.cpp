@@ -672,6 +672,23 @@ TEST_F(ProxyGeneriqueServiceInvocable, DirectMarshallingMatchesTheContainersPath
   }
 }
 
+// A serializer declared on a made description is in the plan the method
+// keeps: calls take it, instead of making a plan of their own each time.
+TEST_F(ProxyGeneriqueServiceInvocable, ASerializerDeclaredLaterIsInTheKeptPlan) {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  TInfoMethodeServiceInvocable& methode = *info->GetMethode(kF);
+  const IPtr<ISerialisateurParametre> nouveau = Creer<TOctetsParConteneurs>(4, 4);
+  methode.DeclarerSerialisateurParametre(u"A", nouveau);
+  std::unique_ptr<TPlanAppel> provisoire;
+  const TPlanAppel& plan = methode.PlanAppel(provisoire);
+  EXPECT_EQ(provisoire, nullptr);
+  ASSERT_EQ(plan.NombreParametres(), methode.NombreParametres());
+  bool trouve = false;
+  for (int32_t i = 0; i < plan.NombreParametres(); ++i) trouve = trouve || plan[i].Serialisateur == nouveau.Get();
+  EXPECT_TRUE(trouve);
+  EXPECT_FALSE(plan.Direct);
+}
+
 TEST_F(ProxyGeneriqueServiceInvocable, GeneratedInterfaceCountsOnTheProxy) {
   Invocateur->Serveur = Serveur();
   IPtr<IServiceExemple> service = InterfaceClient();  // the proxy's only reference
