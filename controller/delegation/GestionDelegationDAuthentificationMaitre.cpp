@@ -1,7 +1,7 @@
 #include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
 
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
-#include "controller/servicesdistants/I_ServiceParametrageDelegation.h"
+#include "controller/delegation/I_NotifCSParametrageDelegation.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"

@@ -7,10 +7,21 @@
 #include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/I_MetaInfo.h"
 
 namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceParametrageDelegation)
+
+IPtr<TInfoServiceInvocable> InfoServiceParametrageDelegation() {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceParametrageDelegation>();
+  for (const char16_t* methode : {u"VerifierParametresV1", u"VerifierParametresV2", u"GetParametresDeProtocole",
+                                  u"RecupererTousLesParametres", u"RecupererConfigurationCommune"})
+    info->MethodeParNom(methode)->AutorisationsSpeciales = kAutorisationsParametrageDelegation;
+  return info;
+}
 
 TServiceParametrageDelegation::TServiceParametrageDelegation(
     TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
@@ -133,11 +144,6 @@ IPtr<IParametresCommunDelegationAuthentification> TServiceParametrageDelegation:
     modeles[protocole] = FGestionDelegation->GetUrlPubliqueModele(static_cast<TypeDelegationAuthentification>(protocole));
   commun->SetUrlPubliquesModeles(modeles);
   return commun;
-}
-
-void TNotifieurParametrageDelegation::DefinirProxies() {
-  DeclarerProxyNotification(
-      TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoNotifCSParametrageDelegation(), kTousTypesClients, true));
 }
 
 }  // namespace ql

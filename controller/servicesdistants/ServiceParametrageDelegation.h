@@ -1,5 +1,9 @@
-// The App service of delegation settings, over the delegation holder, and
-// the declaration of its notification to the applications.
+// The App service of delegation settings (IServiceParametrageDelegation),
+// over the delegation holder: the product's server applications push the
+// configurations they need and read the controller's and the common
+// parameters; configurations cross by value, in their binary form followed
+// by their protocol's settings. Its notification is
+// controller/delegation/I_NotifCSParametrageDelegation.h.
 //
 //   CreerService<TServiceParametrageDelegation>(liste, fournisseurSession, holder, journalDelegation);
 //
@@ -20,9 +24,10 @@
 #pragma once
 
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
-#include "controller/servicesdistants/I_ServiceParametrageDelegation.h"
+#include "controller/delegation/I_NotifCSParametrageDelegation.h"
+#include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/ChaineRessource.h"
-#include "framework/invocation/services/DeclProxyNotification.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "framework/traces/I_Journal.h"
 #include "platform/boucle/VerificateurSequence.h"
@@ -33,6 +38,58 @@ QL_RESOURCESTRING(ServiceParametrageDelegation_RS_ConfigurationIntrouvable,
                   u"Configuration de délégation d'authentification introuvable")
 QL_RESOURCESTRING(ServiceParametrageDelegation_RS_AppelEcriture_SSSSS,
                   u"ParametrageDelegation.%0:s (%1:s, %2:s) par la session %3:s de l'interlocuteur %4:s")
+
+struct IServiceParametrageDelegation : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{2A3A1AB3-5772-4532-84AD-B94B475C43AF}");
+
+  // The controller's configuration equivalent to AParametres: created
+  // under its identifier when none corresponds, updated when the one that
+  // does is inactive and differs, never changed when it is active.
+  virtual IPtr<IParametresDelegationAuthentification> VerifierParametresV1(
+      const IPtr<IParametresDelegationAuthentification>& AParametres) = 0;
+  // The configuration of that protocol and identifier (nil when none) and
+  // whether it is active.
+  virtual IPtr<IParametresDelegationAuthentification> VerifierParametresV2(TypeDelegationAuthentification AProtocole,
+                                                                           const TGUID& AIdentifiant,
+                                                                           bool& AActif) = 0;
+  // Stores a copy under a unique name; its identifier.
+  virtual TGUID AjouterParametres(const IPtr<IParametresDelegationAuthentification>& AParametres) = 0;
+  // The stored configuration of the same protocol and identifier takes the
+  // name and the settings of AParametres; raises "Configuration de
+  // délégation d'authentification introuvable" when there is none.
+  virtual void ModifierParametres(const IPtr<IParametresDelegationAuthentification>& AParametres) = 0;
+  // One configuration or nil.
+  virtual IPtr<IParametresDelegationAuthentification> GetParametresDeProtocole(TypeDelegationAuthentification AProtocole,
+                                                                               const TGUID& AIdentifiant) = 0;
+  virtual TArrayParametresDelegationAuthentification RecupererTousLesParametres() = 0;
+  // Removes it; the answer is always empty.
+  virtual TArrayParametresDelegationAuthentification SupprimerParametres(TypeDelegationAuthentification AProtocole,
+                                                                         const TGUID& AIdParametres) = 0;
+  // A copy of the common parameters: certificate, forced-entity flag,
+  // entity id and the five templates.
+  virtual IPtr<IParametresCommunDelegationAuthentification> RecupererConfigurationCommune() = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceParametrageDelegation, (VerifierParametresV1, "AParametres"),
+                     (VerifierParametresV2, "AProtocole, AIdentifiant, out AActif"), (AjouterParametres, "AParametres"),
+                     (ModifierParametres, "AParametres"), (GetParametresDeProtocole, "AProtocole, AIdentifiant"),
+                     (RecupererTousLesParametres), (SupprimerParametres, "AProtocole, AIdParametres"),
+                     (RecupererConfigurationCommune))
+// Only the product's server processes, the application and an
+// administrator's console: a configuration names the provider whose answer
+// logs a user in (AccesProcessusServeur.h).
+QL_DROITS_SERVICE_INVOCABLE(IServiceParametrageDelegation,
+    (VerifierParametresV1, DroitNiveau(nasProcessusServeur)),
+    (VerifierParametresV2, DroitNiveau(nasProcessusServeur)),
+    (AjouterParametres, DroitNiveau(nasProcessusServeur)),
+    (ModifierParametres, DroitNiveau(nasProcessusServeur)),
+    (GetParametresDeProtocole, DroitNiveau(nasProcessusServeur)),
+    (RecupererTousLesParametres, DroitNiveau(nasProcessusServeur)),
+    (SupprimerParametres, DroitNiveau(nasProcessusServeur)),
+    (RecupererConfigurationCommune, DroitNiveau(nasProcessusServeur)))
+
+// The service's description: its reading operations carry
+// kAutorisationsParametrageDelegation; both sides make their proxies from it.
+IPtr<TInfoServiceInvocable> InfoServiceParametrageDelegation();
 
 class TServiceParametrageDelegation : public TImplemente<TServiceInvocableAvecSession, IServiceParametrageDelegation> {
   QL_CLASSE(TServiceParametrageDelegation, TServiceInvocableAvecSession)
@@ -72,16 +129,6 @@ class TServiceParametrageDelegation : public TImplemente<TServiceInvocableAvecSe
   IPtr<IGestionDelegationDAuthentification> FGestionDelegation;
   IPtr<ICustomJournal> FJournal;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
-};
-
-// The notification of delegation changes to the applications, offered to
-// every client kind under the option value 256.
-class TNotifieurParametrageDelegation : public TDeclProxyNotification {
- public:
-  using TDeclProxyNotification::TDeclProxyNotification;
-
- private:
-  void DefinirProxies() override;
 };
 
 }  // namespace ql

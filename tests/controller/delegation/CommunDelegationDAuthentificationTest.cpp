@@ -19,7 +19,7 @@
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
-#include "controller/servicesdistants/I_ServiceParametrageDelegation.h"
+#include "controller/delegation/I_NotifCSParametrageDelegation.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/objets/DictionnaireExtensions.h"
