@@ -55,8 +55,9 @@ void TCommunDelegationDAuthentification::Lire() {
     if (duModele || version == 2) ecrire = true;
     FCommun->LireXML(section);
     for (const TNoeudDOM& element : TXMLUtils::SelectionnerNoeuds(section, kElementParametresDelegation)) {
-      const IPtr<IParametresDelegationAuthentification> parametres = TFabriqueDelegationAuthentification::LireParametres(
-          element, version, FGenreEspaceAdaptateur, FCommun->GetCertificat(), ecrire);
+      const IPtr<IParametresDelegationAuthentification> parametres =
+          TFabriqueDelegationAuthentification::LireParametres(element, version, FGenreEspaceAdaptateur,
+                                                              FCommun->GetCertificat(), ecrire);
       if (!parametres) continue;
       Journaliser(Format(CommunDelegationDAuthentification_RS_LectureParametrage_SSS, parametres->GetNom(),
                          parametres->GetIdParametres().EnTexte(), NomTypeDelegation(parametres->GetProtocole())));
@@ -127,7 +128,8 @@ void TCommunDelegationDAuthentification::DonnerCertificat(
 
 void TCommunDelegationDAuthentification::DonnerUrlDeService(
     const IPtr<IParametresDelegationAuthentification>& AParametres, StringView AUrl) {
-  IPtr<IDecorationParametresAvecUrlDeService> decoration = Interroger<IDecorationParametresAvecUrlDeService>(AParametres);
+  IPtr<IDecorationParametresAvecUrlDeService> decoration =
+      Interroger<IDecorationParametresAvecUrlDeService>(AParametres);
   if (!decoration) {
     const auto nouvelle = Creer<TDecorationParametresAvecUrlDeService>();
     AParametres->AjouterDecoration(IDecorationParametresAvecUrlDeService::IID, nouvelle);
@@ -169,7 +171,8 @@ String TCommunDelegationDAuthentification::GetUrlPubliqueModele(TypeDelegationAu
 void TCommunDelegationDAuthentification::SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole,
                                                               StringView AUrl) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  Journaliser(Format(CommunDelegationDAuthentification_RS_SetUrlPubliqueModele_SS, NomTypeDelegation(AProtocole), AUrl));
+  Journaliser(
+      Format(CommunDelegationDAuthentification_RS_SetUrlPubliqueModele_SS, NomTypeDelegation(AProtocole), AUrl));
   TypeUrlPubliquesModeles modeles = FCommun->GetUrlPubliquesModeles();
   const auto indice = static_cast<size_t>(AProtocole);
   if (indice >= modeles.size()) return;
@@ -180,7 +183,8 @@ void TCommunDelegationDAuthentification::SetUrlPubliqueModele(TypeDelegationAuth
   Sauver();
 }
 
-TypeModesDeLogin TCommunDelegationDAuthentification::GetModesDeLoginSupportes(TypeDelegationAuthentification AProtocole) {
+TypeModesDeLogin TCommunDelegationDAuthentification::GetModesDeLoginSupportes(
+    TypeDelegationAuthentification AProtocole) {
   return TFabriqueDelegationAuthentification::GetModesDeLoginSupportes(AProtocole);
 }
 
@@ -229,7 +233,8 @@ IPtr<IParametresDelegationAuthentification> TCommunDelegationDAuthentification::
   const IPtr<IParametresDelegationAuthentification> parametres =
       TFabriqueDelegationAuthentification::InstancierParametres(AProtocole, AIdParametres, ANom, AIdSourceIdentifiant);
   if (!parametres)
-    throw Exception(Format(CommunDelegationDAuthentification_RS_ProtocoleSansParametres_S, NomTypeDelegation(AProtocole)));
+    throw Exception(
+        Format(CommunDelegationDAuthentification_RS_ProtocoleSansParametres_S, NomTypeDelegation(AProtocole)));
   if (FSources) FSources->NouveauxParametres(ANom, AIdSourceIdentifiant);
   return parametres;
 }
@@ -308,7 +313,8 @@ IPtr<IDelegationAuthentification> TCommunDelegationDAuthentification::GetDelegat
   return nullptr;
 }
 
-IPtr<IDelegationAuthentification> TCommunDelegationDAuthentification::GetDelegationPourEspace(TypeOrdinalEspace AEspace) {
+IPtr<IDelegationAuthentification> TCommunDelegationDAuthentification::GetDelegationPourEspace(
+    TypeOrdinalEspace AEspace) {
   QL_VERIFIER_SEQUENCE(FSequence);
   for (const IPtr<IParametresDelegationAuthentification>& parametres : FParametres)
     if (parametres->GetActif() && parametres->GetEspaces().Contient(AEspace))
@@ -344,7 +350,7 @@ void TCommunDelegationDAuthentification::SupprimerDelegations(TypeDelegationClie
 }
 
 TListeDelegations TCommunDelegationDAuthentification::GetDelegations(TypeDelegationClient ATypeClient,
-                                                                    TypeProtocolesDelegation AProtocoles) {
+                                                                     TypeProtocolesDelegation AProtocoles) {
   QL_VERIFIER_SEQUENCE(FSequence);
   TListeDelegations liste;
   for (const TypeDelegation& delegation : FDelegations)
@@ -486,8 +492,6 @@ void TCommunDelegationDAuthentification::AppliquerChangementsAChaud() {
   }
 }
 
-String TCommunDelegationDAuthentification::GenererEntityId() {
-  return u"urn:uuid:" + GUIDSansAccolades(CreerGUID());
-}
+String TCommunDelegationDAuthentification::GenererEntityId() { return u"urn:uuid:" + GUIDSansAccolades(CreerGUID()); }
 
 }  // namespace ql

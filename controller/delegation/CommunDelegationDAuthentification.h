@@ -56,8 +56,7 @@ inline constexpr char16_t kSectionDelegationDAuthentification[] = u"DelegationDA
 inline constexpr char16_t kElementParametresDelegation[] = u"Parametres";
 inline constexpr int32_t kVersionSectionDelegation = 3;
 
-class TCommunDelegationDAuthentification
-    : public TImplemente<TObjetInterfacable, IGestionDelegationDAuthentification> {
+class TCommunDelegationDAuthentification : public TImplemente<TObjetInterfacable, IGestionDelegationDAuthentification> {
   QL_CLASSE(TCommunDelegationDAuthentification, TObjetInterfacable)
 
  public:
@@ -73,8 +72,7 @@ class TCommunDelegationDAuthentification
   // read or written). AGenreEspaceAdaptateur is
   // handed to every configuration read (nil in the controller). Raises
   // what the reading raises (a malformed stored GUID).
-  TCommunDelegationDAuthentification(IPtr<IPersistanceParametresApplicatif> APersistance,
-                                     IPtr<ICustomJournal> AJournal,
+  TCommunDelegationDAuthentification(IPtr<IPersistanceParametresApplicatif> APersistance, IPtr<ICustomJournal> AJournal,
                                      IPtr<IGenreEspaceAdaptateur> AGenreEspaceAdaptateur,
                                      IPtr<IGestionSourcesIdentifiantsDelegation> ASources);
 
@@ -90,39 +88,41 @@ class TCommunDelegationDAuthentification
   void SetGereEntityIdForce(bool AValeur) override;
   void Abonner(const IPtr<INotifDelegationDAuthentification>& AAbonne) override;
   void Desabonner(const IPtr<INotifDelegationDAuthentification>& AAbonne) override;
-  IPtr<IParametresDelegationAuthentification> ChercherParametresCorrespondants(
+  [[nodiscard]] IPtr<IParametresDelegationAuthentification> ChercherParametresCorrespondants(
       const IPtr<IParametresDelegationAuthentification>& AParametres) override;
-  IPtr<IParametresDelegationAuthentification> CreerParametres(TypeDelegationAuthentification AProtocole,
-                                                              const TGUID& AIdParametres, StringView ANom,
-                                                              const TGUID& AIdSourceIdentifiant,
-                                                              StringView AUrlDeService) override;
-  IPtr<IParametresDelegationAuthentification> GetParametresActifs(TypeDelegationAuthentification AProtocole) override;
-  TListeParametresDelegation GetParametresDeProtocole(TypeDelegationAuthentification AProtocole) override;
-  TListeParametresDelegation GetTousLesParametres() override;
-  IPtr<IParametresDelegationAuthentification> GetParametres(TypeDelegationAuthentification AProtocole,
-                                                            const TGUID& AIdParametres) override;
-  IPtr<IDelegationAuthentification> GetDelegation(TypeDelegationClient ATypeClient,
-                                                  TypeDelegationAuthentification AProtocole) override;
-  IPtr<IDelegationAuthentification> GetDelegationDeProtocole(TypeDelegationClient ATypeClient,
-                                                             TypeDelegationAuthentification AProtocole,
-                                                             const TGUID& AIdParametres) override;
-  IPtr<IDelegationAuthentification> GetDelegationDeParametres(TypeDelegationClient ATypeClient,
-                                                              const TGUID& AIdParametres) override;
-  IPtr<IDelegationAuthentification> GetDelegationPourEspace(TypeOrdinalEspace AEspace) override;
+  [[nodiscard]] IPtr<IParametresDelegationAuthentification> CreerParametres(TypeDelegationAuthentification AProtocole,
+                                                                            const TGUID& AIdParametres, StringView ANom,
+                                                                            const TGUID& AIdSourceIdentifiant,
+                                                                            StringView AUrlDeService) override;
+  [[nodiscard]] IPtr<IParametresDelegationAuthentification> GetParametresActifs(
+      TypeDelegationAuthentification AProtocole) override;
+  [[nodiscard]] TListeParametresDelegation GetParametresDeProtocole(TypeDelegationAuthentification AProtocole) override;
+  [[nodiscard]] TListeParametresDelegation GetTousLesParametres() override;
+  [[nodiscard]] IPtr<IParametresDelegationAuthentification> GetParametres(TypeDelegationAuthentification AProtocole,
+                                                                          const TGUID& AIdParametres) override;
+  [[nodiscard]] IPtr<IDelegationAuthentification> GetDelegation(TypeDelegationClient ATypeClient,
+                                                                TypeDelegationAuthentification AProtocole) override;
+  [[nodiscard]] IPtr<IDelegationAuthentification> GetDelegationDeProtocole(TypeDelegationClient ATypeClient,
+                                                                           TypeDelegationAuthentification AProtocole,
+                                                                           const TGUID& AIdParametres) override;
+  [[nodiscard]] IPtr<IDelegationAuthentification> GetDelegationDeParametres(TypeDelegationClient ATypeClient,
+                                                                            const TGUID& AIdParametres) override;
+  [[nodiscard]] IPtr<IDelegationAuthentification> GetDelegationPourEspace(TypeOrdinalEspace AEspace) override;
   void InstancierDelegation(TypeDelegationClient ATypeClient,
                             const IPtr<IParametresDelegationAuthentification>& AParametres,
                             bool AVerificationSeule) override;
   void SupprimerDelegations(TypeDelegationClient ATypeClient) override;
-  TListeDelegations GetDelegations(TypeDelegationClient ATypeClient, TypeProtocolesDelegation AProtocoles) override;
-  String NomUnique(TypeDelegationAuthentification AProtocole, StringView ANom) override;
+  [[nodiscard]] TListeDelegations GetDelegations(TypeDelegationClient ATypeClient,
+                                                 TypeProtocolesDelegation AProtocoles) override;
+  [[nodiscard]] String NomUnique(TypeDelegationAuthentification AProtocole, StringView ANom) override;
   void AffecterActif(TypeDelegationAuthentification AProtocole, const TGUID& AIdParametres, bool AActif) override;
   void AffecterModesDeLoginOuEspaces(const std::vector<TypeAffectationsProtocole>& AAffectations) override;
   TGUID AjouterParametres(const IPtr<IParametresDelegationAuthentification>& AParametres, bool ACopier) override;
   void SetParametresDelegation(const IPtr<IParametresDelegationAuthentification>& AParametres) override;
   void SupprimerParametres(TypeDelegationAuthentification AProtocole, const TGUID& AIdParametres) override;
-  String GetMetadataFederation(const TGUID& AIdParametres) override;
+  [[nodiscard]] String GetMetadataFederation(const TGUID& AIdParametres) override;
   void AppliquerChangementsAChaud() override;
-  String GenererEntityId() override;
+  [[nodiscard]] String GenererEntityId() override;
 
   IPtr<IGestionSourcesIdentifiantsDelegation> GetSources() const { return FSources; }
   // The live delegations, in order.

@@ -35,8 +35,8 @@ class TGestionDelegationDAuthentificationMaitre : public TCommunDelegationDAuthe
   TGestionDelegationDAuthentificationMaitre(IPtr<IPersistanceParametresApplicatif> APersistance,
                                             IPtr<ICustomJournal> AJournal,
                                             IPtr<IGestionSourcesIdentifiantsDelegation> ASources)
-      : TCommunDelegationDAuthentification(std::move(APersistance), std::move(AJournal), nullptr,
-                                           std::move(ASources)) {}
+      : TCommunDelegationDAuthentification(std::move(APersistance), std::move(AJournal), nullptr, std::move(ASources)) {
+  }
 
   void SetCertificat(IPtr<ICertificat> ACertificat) override;
   void SetParametresDelegation(const IPtr<IParametresDelegationAuthentification>& AParametres) override;

@@ -94,10 +94,11 @@ struct IGestionDelegationDAuthentification : virtual IInterface {
   // when none).
   [[nodiscard]] virtual IPtr<IParametresDelegationAuthentification> GetParametresActifs(
       TypeDelegationAuthentification AProtocole) = 0;
-  [[nodiscard]] virtual TListeParametresDelegation GetParametresDeProtocole(TypeDelegationAuthentification AProtocole) = 0;
+  [[nodiscard]] virtual TListeParametresDelegation GetParametresDeProtocole(
+      TypeDelegationAuthentification AProtocole) = 0;
   [[nodiscard]] virtual TListeParametresDelegation GetTousLesParametres() = 0;
-  [[nodiscard]] virtual IPtr<IParametresDelegationAuthentification> GetParametres(TypeDelegationAuthentification AProtocole,
-                                                                                 const TGUID& AIdParametres) = 0;
+  [[nodiscard]] virtual IPtr<IParametresDelegationAuthentification> GetParametres(
+      TypeDelegationAuthentification AProtocole, const TGUID& AIdParametres) = 0;
   // 19-22: the live delegations: the first of a client kind and protocol;
   // the one of a client kind, protocol and configuration; the one of a
   // client kind and configuration; the light client's of the first active

@@ -14,8 +14,8 @@ IPtr<TInfoServiceInvocable> InfoNotifCSParametrageDelegation() {
 }
 
 void TNotifieurParametrageDelegation::DefinirProxies() {
-  DeclarerProxyNotification(
-      TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoNotifCSParametrageDelegation(), kTousTypesClients, true));
+  DeclarerProxyNotification(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoNotifCSParametrageDelegation(),
+                                                                                     kTousTypesClients, true));
 }
 
 }  // namespace ql

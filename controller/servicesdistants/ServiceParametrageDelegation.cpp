@@ -34,15 +34,16 @@ TServiceParametrageDelegation::TServiceParametrageDelegation(
 
 void TServiceParametrageDelegation::DeclarerClassesParametres() {
   for (int32_t protocole = daCAS; protocole <= daSAML; ++protocole) {
-    const IPtr<IParametresDelegationAuthentification> exemple = TFabriqueDelegationAuthentification::InstancierParametres(
-        static_cast<TypeDelegationAuthentification>(protocole), TGUID{}, u"", TGUID{});
+    const IPtr<IParametresDelegationAuthentification> exemple =
+        TFabriqueDelegationAuthentification::InstancierParametres(
+            static_cast<TypeDelegationAuthentification>(protocole), TGUID{}, u"", TGUID{});
     if (const auto meta = Interroger<IAvecMetaInfoClasse>(exemple)) static_cast<void>(meta->GetMetaInfoClasse());
   }
 }
 
 void TServiceParametrageDelegation::DeclarerProxies() {
-  DeclarerProxy(
-      TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceParametrageDelegation(), kTousTypesClients, false));
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceParametrageDelegation(),
+                                                                         kTousTypesClients, false));
 }
 
 void TServiceParametrageDelegation::Verifier(const IPtr<IParametresDelegationAuthentification>* AParametres) const {
@@ -51,12 +52,14 @@ void TServiceParametrageDelegation::Verifier(const IPtr<IParametresDelegationAut
     throw Exception(ChargerChaineRessource(ServiceParametrageDelegation_RS_ConfigurationIntrouvable));
 }
 
-void TServiceParametrageDelegation::JournaliserEcriture(StringView AOperation, TypeDelegationAuthentification AProtocole,
+void TServiceParametrageDelegation::JournaliserEcriture(StringView AOperation,
+                                                        TypeDelegationAuthentification AProtocole,
                                                         const TGUID& AId) const {
   if (!FJournal) return;
   const IPtr<ISessionUtilisateur> session = GetSession();
-  FJournal->Ecrire(Format(ServiceParametrageDelegation_RS_AppelEcriture_SSSSS, AOperation, NomTypeDelegation(AProtocole),
-                          AId.EnTexte(), session ? session->GetIdSession().EnTexte() : String(),
+  FJournal->Ecrire(Format(ServiceParametrageDelegation_RS_AppelEcriture_SSSSS, AOperation,
+                          NomTypeDelegation(AProtocole), AId.EnTexte(),
+                          session ? session->GetIdSession().EnTexte() : String(),
                           session ? session->GetIdInterlocuteur().EnTexte() : String()));
 }
 
@@ -64,7 +67,8 @@ IPtr<IParametresDelegationAuthentification> TServiceParametrageDelegation::Verif
     const IPtr<IParametresDelegationAuthentification>& AParametres) {
   QL_VERIFIER_SEQUENCE(FSequence);
   Verifier(&AParametres);
-  IPtr<IParametresDelegationAuthentification> stockes = FGestionDelegation->ChercherParametresCorrespondants(AParametres);
+  IPtr<IParametresDelegationAuthentification> stockes =
+      FGestionDelegation->ChercherParametresCorrespondants(AParametres);
   if (!stockes) {
     JournaliserEcriture(u"VerifierParametresV1", AParametres->GetProtocole(), AParametres->GetIdParametres());
     stockes = FGestionDelegation->CreerParametres(
@@ -141,7 +145,8 @@ IPtr<IParametresCommunDelegationAuthentification> TServiceParametrageDelegation:
   commun->SetEntityId(FGestionDelegation->GetEntityId());
   TypeUrlPubliquesModeles modeles;
   for (size_t protocole = 0; protocole < modeles.size(); ++protocole)
-    modeles[protocole] = FGestionDelegation->GetUrlPubliqueModele(static_cast<TypeDelegationAuthentification>(protocole));
+    modeles[protocole] =
+        FGestionDelegation->GetUrlPubliqueModele(static_cast<TypeDelegationAuthentification>(protocole));
   commun->SetUrlPubliquesModeles(modeles);
   return commun;
 }

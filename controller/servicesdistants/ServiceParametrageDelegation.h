@@ -59,8 +59,8 @@ struct IServiceParametrageDelegation : virtual IInterface {
   // délégation d'authentification introuvable" when there is none.
   virtual void ModifierParametres(const IPtr<IParametresDelegationAuthentification>& AParametres) = 0;
   // One configuration or nil.
-  virtual IPtr<IParametresDelegationAuthentification> GetParametresDeProtocole(TypeDelegationAuthentification AProtocole,
-                                                                               const TGUID& AIdentifiant) = 0;
+  virtual IPtr<IParametresDelegationAuthentification> GetParametresDeProtocole(
+      TypeDelegationAuthentification AProtocole, const TGUID& AIdentifiant) = 0;
   virtual TArrayParametresDelegationAuthentification RecupererTousLesParametres() = 0;
   // Removes it; the answer is always empty.
   virtual TArrayParametresDelegationAuthentification SupprimerParametres(TypeDelegationAuthentification AProtocole,

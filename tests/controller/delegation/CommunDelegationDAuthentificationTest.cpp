@@ -60,7 +60,8 @@ class TInstanciateurEssai final : public TInstanciateurDelegation {
   int Creations = 0;
 
  protected:
-  IPtr<TDelegationAuthentification> CreerDelegation(TypeDelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+  IPtr<TDelegationAuthentification> CreerDelegation(TypeDelegationClient,
+                                                    const IPtr<IParametresDelegationAuthentification>& AParametres,
                                                     const IPtr<IParametresCommunDelegationAuthentification>&) override {
     if (!Echec.empty()) throw Exception(Echec);
     ++Creations;
@@ -144,14 +145,15 @@ class CommunDelegationDAuthentification : public ::testing::Test {
     TFabriqueDelegationAuthentification::Nettoyer();
     for (const TypeDelegationAuthentification protocole : {daCAS, daWsFed, daEduConnect, daSAML}) {
       TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
-          protocole, Creer<test::TInstanciateurParametresDeTest>(protocole, nullptr,
-                                                                  protocole == daWsFed || protocole == daSAML));
+          protocole,
+          Creer<test::TInstanciateurParametresDeTest>(protocole, nullptr, protocole == daWsFed || protocole == daSAML));
       TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(protocole, Instanciateur);
     }
   }
   void TearDown() override { TFabriqueDelegationAuthentification::Nettoyer(); }
 
-  IPtr<TGestionDelegationDAuthentificationMaitre> Ouvrir(IPtr<IPersistanceParametresApplicatif> APersistance = nullptr) {
+  IPtr<TGestionDelegationDAuthentificationMaitre> Ouvrir(
+      IPtr<IPersistanceParametresApplicatif> APersistance = nullptr) {
     return Creer<TGestionDelegationDAuthentificationMaitre>(APersistance ? APersistance : Fichier.Ouvrir(), Journal,
                                                             Sources);
   }
@@ -184,7 +186,8 @@ TEST_F(CommunDelegationDAuthentification, AFirstStartWritesAVersionThreeSectionH
   EXPECT_EQ(XPath("string(/*/DelegationDAuthentification/@VERSION)"), "3");
   EXPECT_EQ(XPath("count(/*/DelegationDAuthentification/*)"), "1");
   EXPECT_EQ(XPath("string(/*/DelegationDAuthentification/EntityId)"), entityId);
-  EXPECT_EQ(Utf8(Journal->Lignes), (std::vector<std::string>{"Lecture de la persistance", "Ecriture de la persistance"}));
+  EXPECT_EQ(Utf8(Journal->Lignes),
+            (std::vector<std::string>{"Lecture de la persistance", "Ecriture de la persistance"}));
   EXPECT_NE(gestion->GenererEntityId(), gestion->GenererEntityId());
 
   // Read again, the section is kept as it is: nothing to rewrite.
@@ -242,22 +245,30 @@ TEST_F(CommunDelegationDAuthentification, SectionsAreReadByVersion) {
 // rewritten; a protocol without parameter instantiator is dropped.
 TEST_F(CommunDelegationDAuthentification, ReadingCorrectsServiceAddressesAndTakesAnOlderEntityId) {
   TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(daEduConnect, nullptr);
-  Fichier.Ecrire("<ROOT VERSION=\"1.0\"><DelegationDAuthentification VERSION=\"3\"><EntityId>urn:essai</EntityId>"
-                 "<UrlPubliqueModele Protocole=\"daCAS\">https://modele.example.org/cas</UrlPubliqueModele>"
-                 "<Parametres Protocole=\"daCAS\" Id=\"" + Id(kIdA) + "\" Nom=\"ENT\">"
-                 "<UrlDeService>https://autre.example.org</UrlDeService></Parametres>"
-                 "<Parametres Protocole=\"daCAS\" Id=\"" + Id(kIdB) + "\" Nom=\"Sans adresse\"/>"
-                 "<Parametres Protocole=\"daEduConnect\" Id=\"" + Id(kIdC) + "\" Nom=\"Perdu\"/>"
-                 "<Parametres Protocole=\"daSAML\" Id=\"" + Id(kIdC) + "\" Nom=\"Ancien\" EntityIdAncien=\"urn:ancien\"/>"
-                 "</DelegationDAuthentification></ROOT>");
+  Fichier.Ecrire(
+      "<ROOT VERSION=\"1.0\"><DelegationDAuthentification VERSION=\"3\"><EntityId>urn:essai</EntityId>"
+      "<UrlPubliqueModele Protocole=\"daCAS\">https://modele.example.org/cas</UrlPubliqueModele>"
+      "<Parametres Protocole=\"daCAS\" Id=\"" +
+      Id(kIdA) +
+      "\" Nom=\"ENT\">"
+      "<UrlDeService>https://autre.example.org</UrlDeService></Parametres>"
+      "<Parametres Protocole=\"daCAS\" Id=\"" +
+      Id(kIdB) +
+      "\" Nom=\"Sans adresse\"/>"
+      "<Parametres Protocole=\"daEduConnect\" Id=\"" +
+      Id(kIdC) +
+      "\" Nom=\"Perdu\"/>"
+      "<Parametres Protocole=\"daSAML\" Id=\"" +
+      Id(kIdC) +
+      "\" Nom=\"Ancien\" EntityIdAncien=\"urn:ancien\"/>"
+      "</DelegationDAuthentification></ROOT>");
   const auto gestion = Ouvrir();
   EXPECT_EQ(Utf8(Journal->Lignes),
-            (std::vector<std::string>{"Lecture de la persistance", "Lecture du paramétrage ENT (" + Id(kIdA) + ") de type daCAS",
-                                      "Mise à jour url de service https://modele.example.org/cas de ENT (" + Id(kIdA) +
-                                          ") type daCAS",
-                                      "Lecture du paramétrage Sans adresse (" + Id(kIdB) + ") de type daCAS",
-                                      "Lecture du paramétrage Ancien (" + Id(kIdC) + ") de type daSAML",
-                                      "Ecriture de la persistance"}));
+            (std::vector<std::string>{
+                "Lecture de la persistance", "Lecture du paramétrage ENT (" + Id(kIdA) + ") de type daCAS",
+                "Mise à jour url de service https://modele.example.org/cas de ENT (" + Id(kIdA) + ") type daCAS",
+                "Lecture du paramétrage Sans adresse (" + Id(kIdB) + ") de type daCAS",
+                "Lecture du paramétrage Ancien (" + Id(kIdC) + ") de type daSAML", "Ecriture de la persistance"}));
   EXPECT_EQ(gestion->GetEntityId(), u"urn:ancien");
   EXPECT_EQ(gestion->GetTousLesParametres().size(), 3u);
   EXPECT_EQ(XPath("string(/*/DelegationDAuthentification/EntityId)"), "urn:ancien");
@@ -277,7 +288,7 @@ TEST_F(CommunDelegationDAuthentification, AFailingSaveIsJournalledAndRaisedTheCh
   EXPECT_EQ(MessageLeve([&] { gestion->SetParametresDelegation(Configuration(daCAS, kIdA, u"ENT")); }),
             u"Disque plein");
   EXPECT_EQ(Utf8(Journal->Lignes), (std::vector<std::string>{"SetParametresDelegation (daCAS, " + Id(kIdA) + ", ENT)",
-                                                              "Ecriture de la persistance", "Disque plein"}));
+                                                             "Ecriture de la persistance", "Disque plein"}));
   EXPECT_EQ(gestion->GetTousLesParametres().size(), 1u);
   EXPECT_TRUE(abonne->Appels.empty()) << "the subscribers are told after the save only";
   EXPECT_EQ(XPath("count(/*/DelegationDAuthentification/Parametres)"), "0");
@@ -338,7 +349,8 @@ TEST_F(CommunDelegationDAuthentification, HolderRules) {
   abonne->Appels.clear();
   const std::string octets = Fichier.Octets();
   gestion->SetParametresDelegation(Configuration(daAucune, kIdC, u"Aucune"));
-  EXPECT_EQ(Utf8(Journal->Lignes), std::vector<std::string>{"SetParametresDelegation (daAucune, " + Id(kIdC) + ", Aucune)"});
+  EXPECT_EQ(Utf8(Journal->Lignes),
+            std::vector<std::string>{"SetParametresDelegation (daAucune, " + Id(kIdC) + ", Aucune)"});
   EXPECT_TRUE(abonne->Appels.empty());
   EXPECT_EQ(Fichier.Octets(), octets);
   EXPECT_EQ(gestion->GetTousLesParametres().size(), 4u);
@@ -353,7 +365,8 @@ TEST_F(CommunDelegationDAuthentification, HolderRules) {
   ASSERT_NE(copie, nullptr);
   EXPECT_NE(copie, IPtr<IParametresDelegationAuthentification>(donnee));
   EXPECT_EQ(dynamic_cast<test::TParametresDelegationDeTest&>(*copie).Serveur, u"https://idp.example.org");
-  EXPECT_EQ(Interroger<IDecorationParametresAvecUrlDeService>(copie)->GetUrlDeService(), u"https://sp.example.org/saml");
+  EXPECT_EQ(Interroger<IDecorationParametresAvecUrlDeService>(copie)->GetUrlDeService(),
+            u"https://sp.example.org/saml");
   EXPECT_EQ(Sources->Appels, std::vector<std::string>{"SAML " + Id(kSource)});
 
   // Deleting: the subscribers are not told; an unknown one changes nothing.
@@ -370,9 +383,7 @@ TEST_F(CommunDelegationDAuthentification, HolderRules) {
 
   // The configuration of an unregistered protocol cannot be made.
   TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(daEduConnect, nullptr);
-  EXPECT_EQ(MessageLeve([&] {
-              static_cast<void>(gestion->CreerParametres(daEduConnect, kIdA, u"E", kSource, u""));
-            }),
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(gestion->CreerParametres(daEduConnect, kIdA, u"E", kSource, u"")); }),
             u"Aucun paramétrage de délégation pour le protocole daEduConnect");
 }
 
@@ -384,7 +395,8 @@ TEST_F(CommunDelegationDAuthentification, ApplyingChangesRebuildsTheLiveDelegati
   gestion->SetParametresDelegation(Configuration(daSAML, kIdB, u"Leger"));
   gestion->SetParametresDelegation(Configuration(daWsFed, kIdC, u"Rien"));
   gestion->AffecterModesDeLoginOuEspaces({{daCAS, {ML_ModeAdministratif}, {}}, {daSAML, {}, {7}}});
-  for (const auto& p : gestion->GetTousLesParametres()) gestion->AffecterActif(p->GetProtocole(), p->GetIdParametres(), true);
+  for (const auto& p : gestion->GetTousLesParametres())
+    gestion->AffecterActif(p->GetProtocole(), p->GetIdParametres(), true);
   gestion->AppliquerChangementsAChaud();
   const auto decrire = [&] {
     std::vector<std::string> lignes;
@@ -439,10 +451,11 @@ std::string XPathTexte(const String& ADocument, const std::string& AExpression) 
   TDossierTemporaireTest dossier;
   const fs::path chemin = dossier.Chemin() / "metadata.xml";
   std::ofstream(chemin, std::ios::binary) << StringVersUtf8(ADocument);
-  platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--nonet", "--xpath", AExpression, chemin.string()},
-                                     true);
+  platform::TProcessusEnfant xmllint("/usr/bin/xmllint",
+                                     {"xmllint", "--nonet", "--xpath", AExpression, chemin.string()}, true);
   std::string reponse;
-  while (const std::optional<std::string> ligne = xmllint.LireLigne()) reponse += (reponse.empty() ? "" : "\n") + *ligne;
+  while (const std::optional<std::string> ligne = xmllint.LireLigne())
+    reponse += (reponse.empty() ? "" : "\n") + *ligne;
   return xmllint.Attendre() == 0 ? reponse : "<erreur>";
 }
 
@@ -450,7 +463,8 @@ TEST_F(CommunDelegationDAuthentification, TheMetadataDocumentAloneIsTheRootWithI
   const auto gestion = Ouvrir();
   const String premier = gestion->GetMetadataFederation(TGUID{});
   const String second = gestion->GetMetadataFederation(TGUID{});
-  const std::string m = "/*[local-name()='EntityDescriptor' and namespace-uri()='urn:oasis:names:tc:SAML:2.0:metadata']";
+  const std::string m =
+      "/*[local-name()='EntityDescriptor' and namespace-uri()='urn:oasis:names:tc:SAML:2.0:metadata']";
   EXPECT_EQ(XPathTexte(premier, "count(" + m + "/*)"), "0");
   EXPECT_EQ(XPathTexte(premier, "count(" + m + "/@*)"), "2") << "ID and entityID; xmlns is the namespace";
   EXPECT_EQ(XPathTexte(premier, "string(" + m + "/@entityID)"), StringVersUtf8(gestion->GetEntityId()));
@@ -458,7 +472,8 @@ TEST_F(CommunDelegationDAuthentification, TheMetadataDocumentAloneIsTheRootWithI
   EXPECT_EQ(id.size(), 37u) << id;
   EXPECT_EQ(id.rfind("_", 0), 0u) << id;
   EXPECT_NE(XPathTexte(second, "string(" + m + "/@ID)"), id);
-  EXPECT_EQ(StringVersUtf8(premier).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << StringVersUtf8(premier);
+  EXPECT_EQ(StringVersUtf8(premier).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u)
+      << StringVersUtf8(premier);
   const std::string texte = StringVersUtf8(premier);
   EXPECT_EQ(std::count(texte.begin(), texte.end(), '\n'), 2) << "not formatted, the root on one line: " << texte;
   // The schema wants at least one descriptor: the root alone is no valid
@@ -476,7 +491,8 @@ TEST_F(CommunDelegationDAuthentification, TheMetadataDocumentTakesTheContributin
   const auto saml = Configuration(daSAML, kIdC, u"SAML", u"https://sp.example.org/saml/acs");
   const TGUID idWsFed = QL_GUID("{0D000000-0000-4000-8000-00000000000D}");
   gestion->SetParametresDelegation(gestion->CreerParametres(daWsFed, idWsFed, u"WsFed", kSource, u""));
-  const IPtr<IParametresDelegationAuthentification> creee = gestion->CreerParametres(daSAML, kIdC, u"SAML", kSource, u"");
+  const IPtr<IParametresDelegationAuthentification> creee =
+      gestion->CreerParametres(daSAML, kIdC, u"SAML", kSource, u"");
   creee->CopierDepuis(saml);
   gestion->SetParametresDelegation(creee);
   dynamic_cast<test::TParametresDelegationDeTest&>(*gestion->GetParametres(daWsFed, idWsFed)).Serveur =
@@ -524,9 +540,8 @@ class TServeursWebPublies {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
         IGestionnaireInterlocuteurs::IID, IPtr<IGestionnaireInterlocuteurs>(Registre));
     Registre->Publier(Interlocuteur);
-    EXPECT_TRUE(Interlocuteur->GetNotificationsCS()
-                    ->GetInvocateur<INotifCSParametrageDelegation>()
-                    ->AjouterAbonne(IPtr<IInterface>(Serveurs)));
+    EXPECT_TRUE(Interlocuteur->GetNotificationsCS()->GetInvocateur<INotifCSParametrageDelegation>()->AjouterAbonne(
+        IPtr<IInterface>(Serveurs)));
   }
   ~TServeursWebPublies() {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IGestionnaireInterlocuteurs::IID);
@@ -557,9 +572,9 @@ TEST_F(CommunDelegationDAuthentification, TheMasterTellsTheWebServersAfterEachCh
   gestion->SupprimerParametres(daCAS, kIdA);
   EXPECT_EQ(serveurs.Serveurs->Appels,
             (std::vector<std::string>{"SurModification ENT", "SurModification Aucune",
-                                      "SurModificationCertificat " + empreinte, "SurModificationCertificat " + empreinte,
-                                      "SurModificationCertificat ", "SurSuppression daCAS " + Id(inconnu),
-                                      "SurSuppression daCAS " + Id(kIdA)}));
+                                      "SurModificationCertificat " + empreinte,
+                                      "SurModificationCertificat " + empreinte, "SurModificationCertificat ",
+                                      "SurSuppression daCAS " + Id(inconnu), "SurSuppression daCAS " + Id(kIdA)}));
   const std::vector<std::string> lignes = Utf8(Journal->Lignes);
   const auto compter = [&](const std::string& ALigne) { return std::count(lignes.begin(), lignes.end(), ALigne); };
   EXPECT_EQ(compter("Notification du paramétrage ENT (" + Id(kIdA) + ") de type daCAS au(x) .net(s)"), 1);
@@ -582,10 +597,11 @@ TEST_F(CommunDelegationDAuthentification, TheMasterSendsNothingWithoutWebServers
     gestion->SetParametresDelegation(Configuration(daCAS, kIdA, u"ENT"));
     gestion->SetCertificat(nullptr);
     gestion->SupprimerParametres(daCAS, kIdA);
-    EXPECT_EQ(Utf8(Journal->Lignes),
-              (std::vector<std::string>{"SetParametresDelegation (daCAS, " + Id(kIdA) + ", ENT)",
-                                        "Ecriture de la persistance", "SetCertificat", "Ecriture de la persistance",
-                                        "Suppression parametres (daCAS, " + Id(kIdA) + ")", "Ecriture de la persistance"}));
+    EXPECT_EQ(
+        Utf8(Journal->Lignes),
+        (std::vector<std::string>{"SetParametresDelegation (daCAS, " + Id(kIdA) + ", ENT)",
+                                  "Ecriture de la persistance", "SetCertificat", "Ecriture de la persistance",
+                                  "Suppression parametres (daCAS, " + Id(kIdA) + ")", "Ecriture de la persistance"}));
   }
   const TServeursWebPublies serveurs;
   persistance->Panne = true;

@@ -81,8 +81,8 @@ class ServiceParametrageDelegation : public ::testing::Test {
  protected:
   void SetUp() override {
     TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID}, Messages);
-    Base = Creer<TGestionBaseUtilisateurs>(nullptr, Creer<TInstanciateurParametrageDeTest>(), Evenements,
-                                           Notifieur, nullptr, u"", false);
+    Base = Creer<TGestionBaseUtilisateurs>(nullptr, Creer<TInstanciateurParametrageDeTest>(), Evenements, Notifieur,
+                                           nullptr, u"", false);
     Base->SetCheminFichier(Utf8VersString((Dossier.Chemin() / "Planning.profils").string()));
     Base->InstancierBase();
     ASSERT_EQ(Base->OuvrirFichier(false, false, false), 4);
@@ -120,9 +120,9 @@ class ServiceParametrageDelegation : public ::testing::Test {
   // The requests run under an executable client's session of that kind
   // for the super-administrator.
   void Appeler(TypeGenreApplicationQuorlane AApplication) {
-    Session = test::SessionProcessusDeTest(gsClientExecutable, AApplication,
-                                           std::make_unique<TQuiUTI>(IPtr<IGestionBaseUtilisateurs>(Base),
-                                                                     static_cast<int32_t>(Super)));
+    Session = test::SessionProcessusDeTest(
+        gsClientExecutable, AApplication,
+        std::make_unique<TQuiUTI>(IPtr<IGestionBaseUtilisateurs>(Base), static_cast<int32_t>(Super)));
     Connexion->CoteServeur().SetSession(SessionCourante, Session);
   }
   std::vector<std::string> LignesService() const {
@@ -188,12 +188,11 @@ TEST_F(ServiceParametrageDelegation, VerifyingAConfigurationCreatesUpdatesOrLeav
   EXPECT_EQ(Serveur(active), u"https://nouveau.example.org");
   EXPECT_EQ(Serveur(Gestion->GetParametres(daCAS, kIdA)), u"https://nouveau.example.org");
   EXPECT_EQ(Gestion->GetTousLesParametres().size(), 1u);
-  EXPECT_EQ(LignesService(),
-            std::vector<std::string>{"ParametrageDelegation.VerifierParametresV1 (daCAS, " +
-                                     StringVersUtf8(kIdA.EnTexte()) + ") par la session " +
-                                     StringVersUtf8(Session->GetIdSession().EnTexte()) +
-                                     " de l'interlocuteur " +
-                                     StringVersUtf8(Session->GetIdInterlocuteur().EnTexte())});
+  EXPECT_EQ(
+      LignesService(),
+      std::vector<std::string>{"ParametrageDelegation.VerifierParametresV1 (daCAS, " + StringVersUtf8(kIdA.EnTexte()) +
+                               ") par la session " + StringVersUtf8(Session->GetIdSession().EnTexte()) +
+                               " de l'interlocuteur " + StringVersUtf8(Session->GetIdInterlocuteur().EnTexte())});
 }
 
 TEST_F(ServiceParametrageDelegation, TheOtherOperations) {
@@ -225,7 +224,9 @@ TEST_F(ServiceParametrageDelegation, TheOtherOperations) {
   Service->ModifierParametres(Configuration(kIdA, u"ENT 1", u"https://modifie"));
   EXPECT_EQ(Gestion->GetParametres(daCAS, kIdA)->GetNom(), u"ENT 1");
   EXPECT_EQ(Serveur(Gestion->GetParametres(daCAS, kIdA)), u"https://modifie");
-  EXPECT_EQ(MessageLeve([&] { Service->ModifierParametres(Configuration(QL_GUID("{2C000000-0000-4000-8000-0000000000C2}"), u"X", u"")); }),
+  EXPECT_EQ(MessageLeve([&] {
+              Service->ModifierParametres(Configuration(QL_GUID("{2C000000-0000-4000-8000-0000000000C2}"), u"X", u""));
+            }),
             u"Configuration de délégation d'authentification introuvable");
 
   // SupprimerParametres: always an empty list.
@@ -246,12 +247,10 @@ TEST_F(ServiceParametrageDelegation, TheOtherOperations) {
   const std::vector<std::string> lignes = LignesService();
   std::vector<std::string> operations;
   for (const std::string& ligne : lignes) operations.push_back(ligne.substr(0, ligne.find(' ')));
-  EXPECT_EQ(operations, (std::vector<std::string>{"ParametrageDelegation.AjouterParametres",
-                                                  "ParametrageDelegation.AjouterParametres",
-                                                  "ParametrageDelegation.ModifierParametres",
-                                                  "ParametrageDelegation.ModifierParametres",
-                                                  "ParametrageDelegation.SupprimerParametres",
-                                                  "ParametrageDelegation.SupprimerParametres"}));
+  EXPECT_EQ(operations, (std::vector<std::string>{
+                            "ParametrageDelegation.AjouterParametres", "ParametrageDelegation.AjouterParametres",
+                            "ParametrageDelegation.ModifierParametres", "ParametrageDelegation.ModifierParametres",
+                            "ParametrageDelegation.SupprimerParametres", "ParametrageDelegation.SupprimerParametres"}));
 }
 
 // A product client, even of a super-administrator, is refused every
