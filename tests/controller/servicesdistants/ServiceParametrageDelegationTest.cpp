@@ -165,14 +165,19 @@ TEST_F(ServiceParametrageDelegation, VerifyingAConfigurationCreatesUpdatesOrLeav
   EXPECT_EQ(stockee->GetIdSourceIdentifiant(), kSource);
   EXPECT_EQ(Fichier.LireXPath("string(/*/DelegationDAuthentification/Parametres/@Serveur)"), "https://cas.example.org");
 
-  // The same again: found, nothing written.
+  // The same again, or one that corresponds with the same settings: found,
+  // nothing written.
   const std::string octets = Fichier.Octets();
   Journal->Lignes.clear();
-  const IPtr<IParametresDelegationAuthentification> retrouvee =
-      Service->VerifierParametresV1(Configuration(kIdB, u"Autre nom", u"https://cas.example.org"));
-  EXPECT_EQ(retrouvee->GetIdParametres(), kIdA) << "the test protocol's configurations all correspond";
+  for (const auto& donnee : {Configuration(kIdA, u"ENT", u"https://cas.example.org"),
+                             Configuration(kIdB, u"Autre nom", u"https://cas.example.org")}) {
+    const IPtr<IParametresDelegationAuthentification> retrouvee = Service->VerifierParametresV1(donnee);
+    EXPECT_EQ(retrouvee->GetIdParametres(), kIdA) << "the test protocol's configurations all correspond";
+    EXPECT_EQ(retrouvee->GetNom(), u"ENT");
+  }
   EXPECT_EQ(Fichier.Octets(), octets);
   EXPECT_TRUE(Journal->Lignes.empty());
+  EXPECT_EQ(Gestion->GetTousLesParametres().size(), 1u);
 
   // Inactive and different: updated (its name kept).
   const IPtr<IParametresDelegationAuthentification> miseAJour =
