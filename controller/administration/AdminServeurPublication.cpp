@@ -187,7 +187,12 @@ void TAdminServeurPublication::ArreterPublication() {
 void TAdminServeurPublication::VerifierDelegations() {
   if (!FDelegation) return;
   try {
-    FDelegation->InstancierDelegationsActives(dcLourd);
+    // Every active configuration serving a login mode gets its heavy
+    // client's delegation; the first that cannot be made refuses the
+    // putting into service (those made before it stay).
+    for (const IPtr<IParametresDelegationAuthentification>& parametres : FDelegation->GetTousLesParametres())
+      if (parametres->GetActif() && !parametres->GetModesDeLogin().EstVide())
+        FDelegation->InstancierDelegation(dcLourd, parametres, false);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
@@ -196,7 +201,7 @@ void TAdminServeurPublication::VerifierDelegations() {
 }
 
 void TAdminServeurPublication::RetirerDelegations() {
-  if (FDelegation) FDelegation->RetirerDelegations(dcLourd);
+  if (FDelegation) FDelegation->SupprimerDelegations(dcLourd);
 }
 
 void TAdminServeurPublication::Enregistrer() {

@@ -368,8 +368,11 @@ void TApplicationCastellan::ApresBouclePrincipale() {
   if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
     journal->SetOffuscateur(nullptr);
   if (const IPtr<IGestionDelegationDAuthentification> delegation =
-          GetExtension<IGestionDelegationDAuthentification>(true))
-    delegation->Fermer(false);
+          GetExtension<IGestionDelegationDAuthentification>(true)) {
+    // The live delegations go before the factory that made them.
+    delegation->SupprimerDelegations(dcLourd);
+    delegation->SupprimerDelegations(dcLeger);
+  }
   TFabriqueDelegationAuthentification::Nettoyer();
   if (const IPtr<IGestionTraitementDiffere> differe = GetExtension<IGestionTraitementDiffere>(true)) differe->Arreter();
 }

@@ -1,42 +1,50 @@
 #include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
 
+#include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
+#include "controller/delegation/I_NotifCSParametrageDelegation.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/texte/ConversionChaine.h"
 
 namespace ql {
 
-TGestionDelegationDAuthentificationMaitre::TGestionDelegationDAuthentificationMaitre(
-    IPtr<IPersistanceParametresApplicatif> APersistance, IPtr<ICustomJournal> AJournalDelegation,
-    IPtr<IGestionSourcesIdentifiantsDelegation> ASources)
-    : TImplemente(true),
-      FPersistance(std::move(APersistance)),
-      FJournalDelegation(std::move(AJournalDelegation)),
-      FSources(std::move(ASources)) {}
+IPtr<INotifCSParametrageDelegation> TGestionDelegationDAuthentificationMaitre::ServeursWeb() {
+  const IPtr<IInterlocuteur> interlocuteur = ChercherInterlocuteurParRoles(kRolesServeursWebDelegation);
+  if (!interlocuteur) return nullptr;
+  TGestionnaireInvocateursMultiplesCS* const notifications = interlocuteur->GetNotificationsCS();
+  if (notifications == nullptr) return nullptr;
+  return notifications->GetInvocateur<INotifCSParametrageDelegation>()->InvocateurDe<INotifCSParametrageDelegation>();
+}
 
 void TGestionDelegationDAuthentificationMaitre::SetCertificat(IPtr<ICertificat> ACertificat) {
-  FCertificat = std::move(ACertificat);
-  FAppels.Noter(FCertificat ? "SetCertificat(" + StringVersUtf8(TableauOctetsEnHexa(GetEmpreinteCertificat(), true)) + ")"
-                            : std::string("SetCertificat(nil)"));
+  TCommunDelegationDAuthentification::SetCertificat(ACertificat);
+  const IPtr<INotifCSParametrageDelegation> serveurs = ServeursWeb();
+  if (!serveurs) return;
+  const std::vector<uint8_t> empreinte = THlpCertificat::EmpreinteDeCertificat(ACertificat, kAlgorithmeEmpreinteSHA1);
+  Journaliser(Format(GestionDelegationDAuthentificationMaitre_RS_NotificationCertificat_S,
+                     TableauOctetsEnHexa(empreinte, true)));
+  serveurs->SurModificationCertificat(empreinte);
 }
 
-std::vector<uint8_t> TGestionDelegationDAuthentificationMaitre::GetEmpreinteCertificat() {
-  return THlpCertificat::EmpreinteDeCertificat(FCertificat, kAlgorithmeEmpreinteSHA1);
+void TGestionDelegationDAuthentificationMaitre::SetParametresDelegation(
+    const IPtr<IParametresDelegationAuthentification>& AParametres) {
+  TCommunDelegationDAuthentification::SetParametresDelegation(AParametres);
+  const IPtr<INotifCSParametrageDelegation> serveurs = ServeursWeb();
+  if (!serveurs) return;
+  Journaliser(Format(GestionDelegationDAuthentificationMaitre_RS_NotificationParametrage_SSS, AParametres->GetNom(),
+                     AParametres->GetIdParametres().EnTexte(), NomTypeDelegation(AParametres->GetProtocole())));
+  serveurs->SurModification(AParametres);
 }
 
-String TGestionDelegationDAuthentificationMaitre::GetUrlPubliqueModele(TypeDelegationAuthentification AProtocole) {
-  const auto trouve = FUrlsPubliquesModeles.find(AProtocole);
-  return trouve != FUrlsPubliquesModeles.end() ? trouve->second : String();
-}
-
-void TGestionDelegationDAuthentificationMaitre::SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole,
-                                                                     StringView AUrl) {
-  FUrlsPubliquesModeles[AProtocole] = String(AUrl);
-  if (FJournalDelegation)
-    FJournalDelegation->Ecrire(
-        Format(GestionDelegationDAuthentificationMaitre_RS_SetUrlPubliqueModele_SS, NomTypeDelegation(AProtocole), AUrl));
-  FAppels.Noter("SetUrlPubliqueModele(" + StringVersUtf8(NomTypeDelegation(AProtocole)) + ", " + StringVersUtf8(AUrl) +
-                ")");
+void TGestionDelegationDAuthentificationMaitre::SupprimerParametres(TypeDelegationAuthentification AProtocole,
+                                                                    const TGUID& AIdParametres) {
+  TCommunDelegationDAuthentification::SupprimerParametres(AProtocole, AIdParametres);
+  const IPtr<INotifCSParametrageDelegation> serveurs = ServeursWeb();
+  if (!serveurs) return;
+  Journaliser(Format(GestionDelegationDAuthentificationMaitre_RS_NotificationSuppression_SS, AIdParametres.EnTexte(),
+                     NomTypeDelegation(AProtocole)));
+  serveurs->SurSuppression(AProtocole, AIdParametres);
 }
 
 }  // namespace ql

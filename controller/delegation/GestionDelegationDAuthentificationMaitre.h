@@ -1,58 +1,50 @@
-// The controller's manager of authentication delegations. For now it holds
-// its settings file, its journal and the identifier sources it tells of
-// each configuration created, and delegates nothing: it has no live
-// delegation to hand out (GetDelegation answers nil); its closing and its
-// setters are recorded ("Fermer(0)", "SetCertificat(<SHA-1 thumbprint in
-// hexadecimal, or nil>)", "SetUrlPubliqueModele(daSAML, <address>)"). It
-// keeps the certificate and the templates, and journals a template's change.
+// The delegation holder the controller creates: the holder of
+// CommunDelegationDAuthentification.h that, once a configuration was
+// stored, the certificate set or a configuration deleted (change, save and
+// local subscribers done), tells the product's web servers through the
+// multicast invoker of INotifCSParametrageDelegation of the registered
+// interlocutor of role 8 (kRolesServeursWebDelegation), with one journal
+// line. It tells them even when nothing changed (a daAucune configuration,
+// an unknown identifier); with no such interlocutor it sends and journals
+// nothing; a failing base operation leaves the notification unsent.
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
+#include <cstdint>
 
-#include "controller/delegation/I_GestionDelegationDAuthentification.h"
-#include "controller/delegation/I_GestionSourcesIdentifiantsDelegation.h"
-#include "framework/configuration/I_PersistanceParametresApplicatif.h"
-#include "controller/journaux/JournalAppels.h"
-#include "framework/base/ChaineRessource.h"
-#include "framework/objets/ObjetInterfacable.h"
-#include "framework/traces/I_Journal.h"
+#include "controller/delegation/CommunDelegationDAuthentification.h"
 
 namespace ql {
 
-QL_RESOURCESTRING(GestionDelegationDAuthentificationMaitre_RS_SetUrlPubliqueModele_SS, u"SetUrlPubliqueModele %s : %s")
+QL_RESOURCESTRING(GestionDelegationDAuthentificationMaitre_RS_NotificationParametrage_SSS,
+                  u"Notification du paramétrage %0:s (%1:s) de type %2:s au(x) .net(s)")
+QL_RESOURCESTRING(GestionDelegationDAuthentificationMaitre_RS_NotificationCertificat_S,
+                  u"Notification du changement de certificat d'empreinte %0:s au(x) .net(s)")
+QL_RESOURCESTRING(GestionDelegationDAuthentificationMaitre_RS_NotificationSuppression_SS,
+                  u"Notification de la suppression %0:s de type %1:s au(x) .net(s)")
 
-class TGestionDelegationDAuthentificationMaitre
-    : public TImplemente<TObjetInterfacable, IGestionDelegationDAuthentification> {
-  QL_CLASSE(TGestionDelegationDAuthentificationMaitre, TObjetInterfacable)
+// The role bit of the product's web servers' interlocutor.
+inline constexpr uint32_t kRolesServeursWebDelegation = 8;
+
+struct INotifCSParametrageDelegation;
+
+class TGestionDelegationDAuthentificationMaitre : public TCommunDelegationDAuthentification {
+  QL_CLASSE(TGestionDelegationDAuthentificationMaitre, TCommunDelegationDAuthentification)
 
  public:
+  // No space adapter: the controller names no space.
   TGestionDelegationDAuthentificationMaitre(IPtr<IPersistanceParametresApplicatif> APersistance,
-                                            IPtr<ICustomJournal> AJournalDelegation,
-                                            IPtr<IGestionSourcesIdentifiantsDelegation> ASources);
-  IPtr<IGestionSourcesIdentifiantsDelegation> GetSources() const { return FSources; }
-  void Fermer(bool ASauver) override { FAppels.Noter(ASauver ? "Fermer(1)" : "Fermer(0)"); }
-  void SetCertificat(IPtr<ICertificat> ACertificat) override;
-  std::vector<uint8_t> GetEmpreinteCertificat() override;
-  String GetUrlPubliqueModele(TypeDelegationAuthentification AProtocole) override;
-  void SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole, StringView AUrl) override;
-  IPtr<IDelegationAuthentification> GetDelegation(TypeDelegationClient, TypeDelegationAuthentification) override {
-    return nullptr;
+                                            IPtr<ICustomJournal> AJournal,
+                                            IPtr<IGestionSourcesIdentifiantsDelegation> ASources)
+      : TCommunDelegationDAuthentification(std::move(APersistance), std::move(AJournal), nullptr, std::move(ASources)) {
   }
-  // No parameter set yet: nothing to make, nothing recorded.
-  void InstancierDelegationsActives(TypeDelegationClient) override {}
-  void RetirerDelegations(TypeDelegationClient) override {}
-  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
-  TJournalAppels& JournalAppels() { return FAppels; }
+
+  void SetCertificat(IPtr<ICertificat> ACertificat) override;
+  void SetParametresDelegation(const IPtr<IParametresDelegationAuthentification>& AParametres) override;
+  void SupprimerParametres(TypeDelegationAuthentification AProtocole, const TGUID& AIdParametres) override;
 
  private:
-  IPtr<IPersistanceParametresApplicatif> FPersistance;
-  IPtr<ICustomJournal> FJournalDelegation;
-  IPtr<IGestionSourcesIdentifiantsDelegation> FSources;
-  IPtr<ICertificat> FCertificat;
-  std::map<TypeDelegationAuthentification, String> FUrlsPubliquesModeles;
-  TJournalAppels FAppels{"Delegation"};
+  // The web servers' multicast target; nil without their interlocutor.
+  static IPtr<INotifCSParametrageDelegation> ServeursWeb();
 };
 
 }  // namespace ql

@@ -17,6 +17,9 @@ class TGestionSourcesIdentifiantsDelegation
   explicit TGestionSourcesIdentifiantsDelegation(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
       : TImplemente(true), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
 
+  // The controller keeps nothing of it.
+  void NouveauxParametres(StringView, const TGUID&) override {}
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };

@@ -1,7 +1,7 @@
 // The controller's remote services of the authentication delegations: the
 // delegated logins (CAS, WS-Federation, SAML), which the login services'
-// manager reports, the asynchronous WS-Federation steps and the settings of
-// the delegations, with the notification of their changes. The composition
+// manager reports and the asynchronous WS-Federation steps; the settings of
+// the delegations are served by ServiceParametrageDelegation.h. The composition
 // root creates each on the controller's interlocutor's service list, with
 // the current session.
 //
@@ -12,6 +12,7 @@
 
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
+#include "controller/servicesdistants/ServiceParametrageDelegation.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/DeclProxyNotification.h"
@@ -37,10 +38,6 @@ struct IServiceLoginSaml : virtual IServiceLogin {
 
 struct IServiceWsFederationAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{6C96F8F0-D340-4C7A-ACA2-3D9E402A897D}");
-};
-
-struct IServiceParametrageDelegation : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{2A3A1AB3-5772-4532-84AD-B94B475C43AF}");
 };
 
 class TServiceLoginCAS
@@ -93,26 +90,6 @@ class TServiceWsFederationAsync
 
  public:
   using TServiceLocalSeulement::TServiceLocalSeulement;
-};
-
-class TServiceParametrageDelegation
-    : public TServiceLocalSeulement<TDependancesService<IPtr<IGestionDelegationDAuthentification>>,
-                                    IServiceParametrageDelegation> {
-  QL_CLASSE(TServiceParametrageDelegation, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
-};
-
-// The notification to the applications of changes of the delegations'
-// settings. It declares its proxy once the notification interface is
-// served: until then, nothing is declared.
-class TNotifieurParametrageDelegation : public TDeclProxyNotification {
- public:
-  using TDeclProxyNotification::TDeclProxyNotification;
-
- private:
-  void DefinirProxies() override {}
 };
 
 }  // namespace ql

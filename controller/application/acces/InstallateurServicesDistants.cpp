@@ -75,7 +75,8 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
                                                          IPtr<IInvocateurService>(composants.FInvocateurNotification));
   CreerService<TServiceWsFederationAsync>(services, session, fabrique, delegation);
   composants.FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(interlocuteur, kTousTypesClients);
-  CreerService<TServiceParametrageDelegation>(services, session, delegation);
+  CreerService<TServiceParametrageDelegation>(services, session, delegation,
+                                              composants.FJournalDelegationAuthentification);
   DeclarerProxiesNotification<TNotifieurParametrageDelegation>(
       notificationsCS, IPtr<IInvocateurService>(composants.FInvocateurNotification));
   CreerService<TServiceCapaciteEnvoiMailServeur>(services, session, envoiMail);

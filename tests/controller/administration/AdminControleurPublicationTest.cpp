@@ -16,6 +16,8 @@
 
 #include "comm/administration/ErreursActivationDesactivationServeur.h"
 #include "comm/tcp/VclServeur.h"
+#include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
 #include "controller/parametres/StockageParametresConnexionServeur.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
@@ -33,7 +35,7 @@
 #include "tests/controller/administration/ApplicationsConnecteesDeTest.h"
 #include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
-#include "tests/controller/delegation/DelegationsDeTest.h"
+#include "tests/controller/delegation/cadre/ProtocoleDelegationDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/data/sessions/GestionDeconnexionsDeTest.h"
 
@@ -282,22 +284,59 @@ TEST_F(AdminControleurPublication, ATransitionAskedDuringAnotherIsRefused) {
   EXPECT_TRUE(publication->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(impatient)));
 }
 
-// The heavy clients' delegations are made when the base is put into
-// service and removed when it is taken out (or the object goes); one that
-// cannot be made refuses the putting into service with the delegation
-// error, journalled, and the TCP server is not started.
+// Makes the test delegations (heavy client only); raises Echec when set.
+class TInstanciateurPublication final : public TInstanciateurDelegation {
+ public:
+  TInstanciateurPublication() : TInstanciateurDelegation(nullptr) {}
+  String Echec;
+
+ protected:
+  IPtr<TDelegationAuthentification> CreerDelegation(TypeDelegationClient AClient,
+                                                    const IPtr<IParametresDelegationAuthentification>& AParametres,
+                                                    const IPtr<IParametresCommunDelegationAuthentification>&) override {
+    if (!Echec.empty()) throw Exception(Echec);
+    return AClient == dcLourd ? Creer<test::TDelegationDeTest>(AParametres, nullptr) : nullptr;
+  }
+};
+
+// The heavy clients' delegations of the real holder are made when the base
+// is put into service (for each active configuration serving a login mode)
+// and removed when it is taken out (or the object goes); one that cannot be
+// made refuses the putting into service with the delegation error,
+// journalled, and the TCP server is not started.
 TEST_F(AdminControleurPublication, TheHeavyClientsDelegationsFollowTheService) {
   FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
-  const IPtr<test::TGestionDelegationDAuthentificationDeTest> delegation =
-      ql::Creer<test::TGestionDelegationDAuthentificationDeTest>();
+  TFabriqueDelegationAuthentification::Nettoyer();
+  const auto instanciateur = ql::Creer<TInstanciateurPublication>();
+  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
+      daCAS, ql::Creer<test::TInstanciateurParametresDeTest>(daCAS));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(daCAS, instanciateur);
+  const IPtr<TGestionDelegationDAuthentificationMaitre> delegation =
+      ql::Creer<TGestionDelegationDAuthentificationMaitre>(nullptr, nullptr, nullptr);  // in memory
+  const TGUID servie = QL_GUID("{1A000000-0000-4000-8000-0000000000A1}");
+  const TGUID sansMode = QL_GUID("{1B000000-0000-4000-8000-0000000000B1}");
+  const TGUID inactive = QL_GUID("{1C000000-0000-4000-8000-0000000000C1}");
+  for (const TGUID& id : {servie, sansMode, inactive})
+    delegation->SetParametresDelegation(delegation->CreerParametres(daCAS, id, u"ENT", TGUID{}, u""));
+  delegation->GetParametres(daCAS, servie)->SetActif(true);
+  delegation->GetParametres(daCAS, servie)->SetModesDeLogin({ML_ModeAdministratif});
+  delegation->GetParametres(daCAS, sansMode)->SetActif(true);
+  delegation->GetParametres(daCAS, inactive)->SetModesDeLogin({ML_ModeAdministratif});
+  const auto vivantes = [&] {
+    std::vector<TGUID> ids;
+    for (const auto& d : delegation->Delegations()) ids.push_back(d.IdParametres);
+    return ids;
+  };
   {
     const IPtr<TAdminControleurPublication> publication = Creer({}, delegation);
     publication->MettreEnService(TypeContexteActivation{});
     EXPECT_TRUE(publication->EstEnService());
+    EXPECT_EQ(vivantes(), std::vector<TGUID>{servie});
+    EXPECT_EQ(delegation->GetDelegation(dcLourd, daCAS)->GetId(), servie);
     publication->ArreterMiseEnService(TypeContexteDesactivation{});
-    EXPECT_EQ(delegation->Appels, (std::vector<std::string>{"Instancier(0)", "Retirer(0)"}));
+    EXPECT_TRUE(vivantes().empty());
 
-    delegation->Echec = u"Certificat du fournisseur d'identité introuvable";
+    instanciateur->Echec = u"Certificat du fournisseur d'identité introuvable";
     FJournal->Entrees.clear();
     try {
       publication->MettreEnService(TypeContexteActivation{});
@@ -309,8 +348,13 @@ TEST_F(AdminControleurPublication, TheHeavyClientsDelegationsFollowTheService) {
     EXPECT_FALSE(publication->EstEnService());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"HIST,2 Échec lors de la mise en service du contrôleur "
                                                    "(Certificat du fournisseur d'identité introuvable)"}));
+    instanciateur->Echec.clear();
+    publication->MettreEnService(TypeContexteActivation{});
+    EXPECT_EQ(vivantes(), std::vector<TGUID>{servie});
   }
-  EXPECT_EQ(delegation->Appels.back(), "Retirer(0)");
+  EXPECT_TRUE(vivantes().empty()) << "removed when the object goes";
+  EXPECT_EQ(delegation->Appels().back(), "SupprimerDelegations(0)");
+  TFabriqueDelegationAuthentification::Nettoyer();
 }
 
 // The role, run inside a network namespace of its own: with the standard

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace ql::test_AuxSWGestionDelegations {
 namespace {
 
+// The holder in memory (no settings file).
 struct Montage {
   IPtr<tests::TJournalMemoire> Journal = Creer<tests::TJournalMemoire>();
   IPtr<TGestionDelegationDAuthentificationMaitre> Gestion =
@@ -26,17 +28,24 @@ TEST(AuxSWGestionDelegationsAuthentification, AThumbprintChangeAloneGivesTheMana
   const std::vector<uint8_t> empreinte = CertificatTLSDeTest("rsa-signature.crt")->Empreinte(kAlgorithmeEmpreinteSHA1);
   const std::string hexa = StringVersUtf8(TableauOctetsEnHexa(empreinte, true));
   Montage m;
+  const auto certificats = [&] {
+    return std::count(m.Journal->Lignes.begin(), m.Journal->Lignes.end(), String(u"SetCertificat"));
+  };
   m.Aux->AffecterEmpreinteCertificat({});  // the current one: none
-  EXPECT_TRUE(m.Gestion->Appels().empty());
+  EXPECT_EQ(certificats(), 0);
   m.Aux->AffecterEmpreinteCertificat(empreinte);
   EXPECT_EQ(m.Aux->GetEmpreinteCertificat(), empreinte);
+  EXPECT_EQ(StringVersUtf8(TableauOctetsEnHexa(m.Gestion->GetEmpreinteCertificat(), true)), hexa);
   m.Aux->AffecterEmpreinteCertificat(empreinte);
+  EXPECT_EQ(certificats(), 1);
   m.Aux->AffecterEmpreinteCertificat({});
   EXPECT_TRUE(m.Aux->GetEmpreinteCertificat().empty());
-  // A thumbprint the store lacks gives no certificate, which is no change.
+  EXPECT_EQ(m.Gestion->GetCertificat(), nullptr);
+  // A thumbprint the store lacks gives no certificate, which is no change
+  // of the certificate but is set all the same.
   m.Aux->AffecterEmpreinteCertificat(std::vector<uint8_t>(20, 0xAB));
-  EXPECT_EQ(m.Gestion->Appels(),
-            (std::vector<std::string>{"SetCertificat(" + hexa + ")", "SetCertificat(nil)", "SetCertificat(nil)"}));
+  EXPECT_EQ(certificats(), 3);
+  EXPECT_EQ(m.Gestion->GetCertificat(), nullptr);
 }
 
 TEST(AuxSWGestionDelegationsAuthentification, PublicAddressTemplatesGoThroughTheManagerWhichJournalsThem) {
@@ -46,9 +55,8 @@ TEST(AuxSWGestionDelegationsAuthentification, PublicAddressTemplatesGoThroughThe
   EXPECT_EQ(m.Aux->GetUrlPubliqueModele(daSAML), u"https://castellan.example.org/saml/{id}");
   EXPECT_EQ(m.Aux->GetUrlPubliqueModele(daCAS), u"");
   EXPECT_EQ(m.Journal->Lignes,
-            std::vector<String>{u"SetUrlPubliqueModele daSAML : https://castellan.example.org/saml/{id}"});
-  EXPECT_EQ(m.Gestion->Appels(),
-            std::vector<std::string>{"SetUrlPubliqueModele(daSAML, https://castellan.example.org/saml/{id})"});
+            (std::vector<String>{u"Lecture de la persistance",
+                                 u"SetUrlPubliqueModele daSAML : https://castellan.example.org/saml/{id}"}));
 }
 
 }  // namespace

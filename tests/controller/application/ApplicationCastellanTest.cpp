@@ -928,8 +928,10 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   // The user base's subscriber of the sessions' caches stays subscribed
   // through the stop (Finaliser ends it).
   EXPECT_EQ(application.AbonnesCachesPendantArret, 1);
-  // The delegations end after the stop's entry, without saving.
-  EXPECT_EQ(application.AppelsDelegation, (std::vector<std::string>{"Fermer(0)"}));
+  // The live delegations of both client kinds are released after the
+  // stop's entry, before the factory is emptied.
+  EXPECT_EQ(application.AppelsDelegation,
+            (std::vector<std::string>{"SupprimerDelegations(0)", "SupprimerDelegations(1)"}));
   // The TCP server waits switched off on the controller's port; the
   // controller's interlocutor over it is published with its roles.
   EXPECT_FALSE(application.ServeurActif);
@@ -1237,7 +1239,8 @@ TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
             (std::vector<std::string>{"Publication.AccepteArretMiseEnService(3,0)",
                                       "Publication.ArreterMiseEnService(3,0)", "AdministrationADistance.Liberer",
                                       "ClientSvcMaj.Arreter",
-                                      "BaseBBEE.Fermer", "Delegation.Fermer(0)",
+                                      "BaseBBEE.Fermer", "Delegation.SupprimerDelegations(0)",
+                                      "Delegation.SupprimerDelegations(1)",
                                       "FabriqueDelegation.Nettoyer", "ParametresDelegationSaml.Nettoyer",
                                       "ParametresDelegationWsFed.Nettoyer", "FabriqueDelegation.Nettoyer"}));
 }
@@ -1407,7 +1410,7 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "LoginQuorlaneAsync", "ChiffrementAsymSecret", "LoginParToken",
                                       "LoginParTokenAsync", "SignalementCallbackPasserelle",
                                       "GestionSecurisationCompte", "FournisseurJournalEvenements",
-                                      "SecuriteServeurTCP", "SystemeFichiersADistance"}));
+                                      "SecuriteServeurTCP", "SystemeFichiersADistance", "ParametrageDelegation"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   // Every service the serving lists offer to remote clients, the proxies'
   // own service included, declares its operations' rights, which the lists

@@ -1,22 +1,19 @@
 // Test helpers of the authentication delegations:
 // - TDelegationWsFedDeTest, a WS-Federation delegation answering the
 //   metadata text the test gives;
-// - TGestionDelegationDAuthentificationDeTest, a delegation manager handing
-//   out the delegations the test chose, by client kind and protocol (none
-//   for any other pair); its other operations keep what they are given, and
-//   it notes the making and removing of delegations (which fail on demand).
+// - TGestionDelegationDAuthentificationDeTest, the delegation holder in
+//   memory (no settings file) handing out, by client kind and protocol,
+//   the delegations the test chose (none for any other pair).
 //
 //   const auto gestion = Creer<test::TGestionDelegationDAuthentificationDeTest>();
 //   gestion->Choisir(dcLourd, daWsFed, Creer<test::TDelegationWsFedDeTest>(u"<EntityDescriptor/>"));
 #pragma once
 
 #include <map>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "controller/delegation/cadre/I_DelegationAuthentification.h"
-#include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/delegation/CommunDelegationDAuthentification.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
 
@@ -45,10 +42,10 @@ class TDelegationWsFedDeTest final : public TImplemente<TObjetInterfacable, IDel
   String Metadonnees;
 };
 
-class TGestionDelegationDAuthentificationDeTest final
-    : public TImplemente<TObjetInterfacable, IGestionDelegationDAuthentification> {
+class TGestionDelegationDAuthentificationDeTest final : public TCommunDelegationDAuthentification {
  public:
-  TGestionDelegationDAuthentificationDeTest() : TImplemente(true) {}
+  // In memory: no settings file, no journal.
+  TGestionDelegationDAuthentificationDeTest() : TCommunDelegationDAuthentification(nullptr, nullptr, nullptr, nullptr) {}
 
   // ADelegation (nil: none) is the one chosen for that client kind and
   // protocol.
@@ -57,34 +54,11 @@ class TGestionDelegationDAuthentificationDeTest final
     FDelegations[{ATypeClient, AProtocole}] = std::move(ADelegation);
   }
 
-  void Fermer(bool) override {}
-  void SetCertificat(IPtr<ICertificat> ACertificat) override { Certificat = std::move(ACertificat); }
-  std::vector<uint8_t> GetEmpreinteCertificat() override { return {}; }
-  String GetUrlPubliqueModele(TypeDelegationAuthentification AProtocole) override {
-    return UrlsPubliquesModeles[AProtocole];
-  }
-  void SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole, StringView AUrl) override {
-    UrlsPubliquesModeles[AProtocole] = String(AUrl);
-  }
   IPtr<IDelegationAuthentification> GetDelegation(TypeDelegationClient ATypeClient,
                                                   TypeDelegationAuthentification AProtocole) override {
     const auto trouvee = FDelegations.find({ATypeClient, AProtocole});
     return trouvee == FDelegations.end() ? nullptr : trouvee->second;
   }
-  // Notes the call ("Instancier(0)", "Retirer(0)"); raises Echec when it
-  // is set.
-  void InstancierDelegationsActives(TypeDelegationClient ATypeClient) override {
-    Appels.push_back("Instancier(" + std::to_string(static_cast<int>(ATypeClient)) + ")");
-    if (!Echec.empty()) throw Exception(Echec);
-  }
-  void RetirerDelegations(TypeDelegationClient ATypeClient) override {
-    Appels.push_back("Retirer(" + std::to_string(static_cast<int>(ATypeClient)) + ")");
-  }
-
-  IPtr<ICertificat> Certificat;
-  std::map<TypeDelegationAuthentification, String> UrlsPubliquesModeles;
-  std::vector<std::string> Appels;
-  String Echec;
 
  private:
   std::map<std::pair<TypeDelegationClient, TypeDelegationAuthentification>, IPtr<IDelegationAuthentification>>

@@ -5,8 +5,14 @@
 // - TParametresDelegationDeTest, a configuration with one setting of its own,
 //   the attribute "Serveur" (compared by EstIdentique, copied by
 //   CopierDepuis, written after the base's five values in the binary form);
-//   its LireXML asks for a rewrite when the element has "AncienneForme".
-// - TInstanciateurParametresDeTest makes them for the protocol it is given.
+//   its LireXML asks for a rewrite when the element has "AncienneForme",
+//   and gives it an entity-id decoration holding "EntityIdAncien" when the
+//   element has that attribute, as an older form carried it.
+// - TParametresDelegationMetadataDeTest, the same contributing to the
+//   service-provider metadata: an "SPSSODescriptor" whose assertion
+//   consumer service is at its "Serveur".
+// - TInstanciateurParametresDeTest makes either for the protocol it is
+//   given.
 // - TDelegationDeTest / TInstanciateurDelegationDeTest: a delegation holding
 //   its SSO journal, made for the heavy client only.
 // - TInstanciateurClientDeTest: a client keeping its journal.
@@ -17,6 +23,7 @@
 
 #include <utility>
 
+#include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/delegation/cadre/DelegationAuthentification.h"
 #include "controller/delegation/cadre/InstanciateurDelegation.h"
 #include "controller/delegation/cadre/ParametresDelegationAuthentification.h"
@@ -59,6 +66,9 @@ class TParametresDelegationDeTest : public TParametresDelegationAuthentification
   [[nodiscard]] bool LireXML(const platform::TNoeudXml& ANoeud, int32_t AVersion) override {
     static_cast<void>(TParametresDelegationAuthentification::LireXML(ANoeud, AVersion));
     Serveur = TXMLUtils::ValeurAttribut(ANoeud, u"Serveur");
+    if (ANoeud.AAttribut("EntityIdAncien"))
+      AjouterDecoration(IDecorationParametresAvecEntityId::IID,
+                        Creer<TDecorationParametresAvecEntityId>(TXMLUtils::ValeurAttribut(ANoeud, u"EntityIdAncien")));
     return ANoeud.AAttribut("AncienneForme");
   }
   [[nodiscard]] bool EstIdentique(const IPtr<IParametresDelegationAuthentification>& AAutre) override {
@@ -96,17 +106,38 @@ inline void TParametresDelegationDeTest::DeclarerInstanciateur(const IPtr<IMetaI
   AMetaInfo->AttacherExtension(IInstanciateur::IID, Creer<TInstanciateurObjetParametresDeTest>().Get());
 }
 
+class TParametresDelegationMetadataDeTest final
+    : public TImplemente<TParametresDelegationDeTest, IAlimentationMetadata> {
+  QL_CLASSE(TParametresDelegationMetadataDeTest, TParametresDelegationDeTest)
+
+ public:
+  using TImplemente::TImplemente;
+
+  void AlimenterMetadata(const platform::TNoeudXml& ANoeudPere, const IPtr<ICertificat>&) override {
+    const platform::TNoeudXml sp = TXMLUtils::AjouterNoeudFilsNS(ANoeudPere, kEspaceNomsMetadataSaml, u"SPSSODescriptor");
+    TXMLUtils::AffecterAttribut(sp, u"protocolSupportEnumeration", u"urn:oasis:names:tc:SAML:2.0:protocol");
+    const platform::TNoeudXml acs = TXMLUtils::AjouterNoeudFilsNS(sp, kEspaceNomsMetadataSaml, u"AssertionConsumerService");
+    TXMLUtils::AffecterAttribut(acs, u"Binding", u"urn:oasis:names:tc:SAML:2.0:bindings:HTTP-POST");
+    TXMLUtils::AffecterAttribut(acs, u"Location", Serveur);
+    TXMLUtils::AffecterAttribut(acs, u"index", u"0");
+  }
+};
+
 class TInstanciateurParametresDeTest final
     : public TImplemente<TObjetInterfacable, IInstanciateurParametresDelegationAuthentification> {
  public:
+  // AAvecMetadata: the configurations contribute to the metadata.
   explicit TInstanciateurParametresDeTest(TypeDelegationAuthentification AProtocole,
-                                          IPtr<IGenreEspaceAdaptateur> AAdaptateur = nullptr)
-      : TImplemente(true), FProtocole(AProtocole), FAdaptateur(std::move(AAdaptateur)) {}
+                                          IPtr<IGenreEspaceAdaptateur> AAdaptateur = nullptr,
+                                          bool AAvecMetadata = false)
+      : TImplemente(true), FProtocole(AProtocole), FAdaptateur(std::move(AAdaptateur)), FAvecMetadata(AAvecMetadata) {}
 
   IPtr<IParametresDelegationAuthentification> Instancier(const TGUID& AIdParametres, StringView ANom,
                                                          const TGUID& AIdSourceIdentifiant) override {
     ++Instanciations;
-    const auto parametres = Creer<TParametresDelegationDeTest>(FAdaptateur);
+    const IPtr<TParametresDelegationDeTest> parametres =
+        FAvecMetadata ? IPtr<TParametresDelegationDeTest>(Creer<TParametresDelegationMetadataDeTest>(FAdaptateur))
+                      : Creer<TParametresDelegationDeTest>(FAdaptateur);
     parametres->SetProtocole(FProtocole);
     parametres->Initialiser(AIdParametres, ANom, AIdSourceIdentifiant);
     return parametres;
@@ -117,6 +148,7 @@ class TInstanciateurParametresDeTest final
  private:
   TypeDelegationAuthentification FProtocole;
   IPtr<IGenreEspaceAdaptateur> FAdaptateur;
+  bool FAvecMetadata;
 };
 
 class TDelegationDeTest final : public TDelegationAuthentification {
