@@ -229,7 +229,10 @@ TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtili
   TBaseXiUTI& base = Base();
   TXiUtilisateur& utilisateurs = *base.GetTable<TXiUtilisateur>();
   const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
-  const TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+  // The record read in place; an absent one raises as GetArticle does.
+  const TypeUtilisateur* const enPlace = utilisateurs.Contenu(numero);
+  const TypeUtilisateur copie = enPlace == nullptr ? utilisateurs.GetArticle(numero) : TypeUtilisateur();
+  const TypeUtilisateur& utilisateur = enPlace != nullptr ? *enPlace : copie;
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
   IFournisseurChiffreurs& chiffreurs = AChiffreurs;
   auto infos = std::make_unique<TInfosUtilisateur>();
