@@ -1,6 +1,7 @@
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <tuple>
@@ -119,11 +120,15 @@ void TTraitementRequeteWsdl::ComposerReponse(TEchangeConnexionHttp& AEchange) {
     const size_t nombreUrls = FMorceauxUtf8.size() - 1;
     size_t taille = urlUtf8.size() * nombreUrls;
     for (const std::string& morceau : FMorceauxUtf8) taille += morceau.size();
-    std::vector<uint8_t> octets;
-    octets.reserve(taille);
+    std::vector<uint8_t> octets(taille);
+    uint8_t* p = octets.data();
+    const auto copier = [&p](const std::string& AMorceau) {
+      std::memcpy(p, AMorceau.data(), AMorceau.size());
+      p += AMorceau.size();
+    };
     for (size_t i = 0; i < FMorceauxUtf8.size(); ++i) {
-      if (i > 0) octets.insert(octets.end(), urlUtf8.begin(), urlUtf8.end());
-      octets.insert(octets.end(), FMorceauxUtf8[i].begin(), FMorceauxUtf8[i].end());
+      if (i > 0) copier(urlUtf8);
+      copier(FMorceauxUtf8[i]);
     }
     AEchange.SetFluxReponse(std::move(octets));
     AEchange.SetTypeContenu(u"application/xml");
