@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -231,8 +232,9 @@ TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtili
   const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
   // The record read in place; an absent one raises as GetArticle does.
   const TypeUtilisateur* const enPlace = utilisateurs.Contenu(numero);
-  const TypeUtilisateur copie = enPlace == nullptr ? utilisateurs.GetArticle(numero) : TypeUtilisateur();
-  const TypeUtilisateur& utilisateur = enPlace != nullptr ? *enPlace : copie;
+  std::optional<TypeUtilisateur> copie;
+  if (enPlace == nullptr) copie = utilisateurs.GetArticle(numero);
+  const TypeUtilisateur& utilisateur = enPlace != nullptr ? *enPlace : *copie;
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
   IFournisseurChiffreurs& chiffreurs = AChiffreurs;
   auto infos = std::make_unique<TInfosUtilisateur>();
