@@ -331,8 +331,10 @@ TCacheFluxBaseUtilisateurs::TBloc TGestionBaseUtilisateurs::BlocConserve(TNetBas
   if (bloc) return bloc;
   FCacheFlux.AvantEcriture();
   TMemoryStream flux;
+  flux.AjusterCapacite(FTailleDernierBloc);
   TFormateurBinaireLocal formateur(flux, ANetBase.GetContexteSerialisation());
   EcrireNetBase(ANetBase, AFichier, &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
+  FTailleDernierBloc = flux.GetSize();
   return FCacheFlux.Conserver({flux.ExtraireBytes(), formateur.GetEncodage()});
 }
 

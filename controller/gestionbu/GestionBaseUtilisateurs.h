@@ -160,6 +160,9 @@ class TGestionBaseUtilisateurs
   IPtr<TNetBase> FNetBase;
   // The main base's block as EcrireDansFlux writes it, while unchanged.
   TCacheFluxBaseUtilisateurs FCacheFlux;
+  // The size of the last block written: the room the next one is given, so
+  // that it is not moved as it grows.
+  int64_t FTailleDernierBloc = 0;
   bool FBaseAnnexeInstanciee = false;
   String FMessageOuverture;
   // Why the last save failed, for the run phase's report.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -229,7 +230,11 @@ TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtili
   TBaseXiUTI& base = Base();
   TXiUtilisateur& utilisateurs = *base.GetTable<TXiUtilisateur>();
   const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
-  const TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+  // The record read in place; an absent one raises as GetArticle does.
+  const TypeUtilisateur* const enPlace = utilisateurs.Contenu(numero);
+  std::optional<TypeUtilisateur> copie;
+  if (enPlace == nullptr) copie = utilisateurs.GetArticle(numero);
+  const TypeUtilisateur& utilisateur = enPlace != nullptr ? *enPlace : *copie;
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
   IFournisseurChiffreurs& chiffreurs = AChiffreurs;
   auto infos = std::make_unique<TInfosUtilisateur>();

@@ -1,7 +1,9 @@
 #include "web/http/soap/CodecSoap.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -292,6 +294,21 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
 
 // ---- Encoding ----
 
+namespace {
+
+// Whether a byte of UTF-8 text may stand in XML content as it is: not one
+// of the escaped characters, no control character but tab and line feed,
+// and not 0xEF, which leads U+FFFE and U+FFFF.
+constexpr bool EstOctetTexteTel(unsigned char c) {
+  return c >= 0x20 ? c != '&' && c != '<' && c != '>' && c != 0xEF : c == '\t' || c == '\n';
+}
+
+// The room an element's tags take besides its name: "<tns:", ">",
+// "</tns:", ">", or "<tns:" and " xsi:nil=\"true\"/>".
+constexpr size_t kBalisesElementSoap = 22;
+
+}  // namespace
+
 void TEncodeurSoap::AjouterTexteEchappe(std::string& ASortie, std::string_view ATexteUtf8) {
   for (size_t k = 0; k < ATexteUtf8.size(); ++k) {
     const char c = ATexteUtf8[k];
@@ -313,64 +330,125 @@ void TEncodeurSoap::AjouterTexteEchappe(std::string& ASortie, std::string_view A
 }
 
 void TEncodeurSoap::Ecrire(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) {
-  const bool nil = AType->Genre == TypeGenreSoap::gsClasse && !AType->Objet(AValeur);
-  FSortie += "<tns:";
-  FSortie += ANom;
-  if (nil) {
-    FSortie += " xsi:nil=\"true\"/>";
+  // Written through a cursor into room taken ahead in the answer; what was
+  // not written is cut off at the end, whatever happens.
+  struct TFinEcriture {
+    TEncodeurSoap& Encodeur;
+    ~TFinEcriture() {
+      Encodeur.FSortie.resize(static_cast<size_t>(Encodeur.FCurseur - Encodeur.FSortie.data()));
+      Encodeur.FCurseur = Encodeur.FFin = nullptr;
+    }
+  };
+  FCurseur = FFin = FSortie.data() + FSortie.size();
+  const TFinEcriture fin{*this};
+  EcrireElement(ANom, AType, AValeur);
+}
+
+void TEncodeurSoap::Agrandir(size_t ATaille) {
+  const size_t ecrits = static_cast<size_t>(FCurseur - FSortie.data());
+  FSortie.resize(std::max(ecrits + ATaille, 2 * FSortie.size() + 4096));
+  FCurseur = FSortie.data() + ecrits;
+  FFin = FSortie.data() + FSortie.size();
+}
+
+void TEncodeurSoap::Copier(std::string_view AOctets) {
+  Reserver(AOctets.size());
+  std::memcpy(FCurseur, AOctets.data(), AOctets.size());
+  FCurseur += AOctets.size();
+}
+
+template <size_t N>
+void TEncodeurSoap::CopierLitteral(const char (&ATexte)[N]) {
+  std::memcpy(FCurseur, ATexte, N - 1);
+  FCurseur += N - 1;
+}
+
+template <class T>
+void TEncodeurSoap::EcrireEntier(T AValeur) {
+  constexpr size_t kChiffres = 24;
+  Reserver(kChiffres);
+  FCurseur = std::to_chars(FCurseur, FCurseur + kChiffres, AValeur).ptr;
+}
+
+void TEncodeurSoap::EcrireTexte(StringView ATexte) {
+  // Written in UTF-8 in place (3 bytes a code unit at most); only a text
+  // holding a character to escape or to check goes again through the
+  // escaping, which gives the same bytes.
+  Reserver(3 * ATexte.size());
+  char* const debut = FCurseur;
+  FCurseur += EcrireUtf8(debut, ATexte);
+  for (char* p = debut; p < FCurseur; ++p) {
+    if (EstOctetTexteTel(static_cast<unsigned char>(*p))) continue;
+    std::string echappe(debut, p);
+    AjouterTexteEchappe(echappe, std::string_view(p, static_cast<size_t>(FCurseur - p)));
+    FCurseur = debut;
+    Copier(echappe);
     return;
   }
-  FSortie += '>';
+}
+
+void TEncodeurSoap::EcrireElement(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) {
+  Reserver(kBalisesElementSoap + ANom.size());
+  CopierLitteral("<tns:");
+  std::memcpy(FCurseur, ANom.data(), ANom.size());
+  FCurseur += ANom.size();
+  if (AType->Genre == TypeGenreSoap::gsClasse && !AType->Objet(AValeur)) {
+    CopierLitteral(" xsi:nil=\"true\"/>");
+    return;
+  }
+  *FCurseur++ = '>';
   EcrireContenu(AType, AValeur);
-  FSortie += "</tns:";
-  FSortie += ANom;
-  FSortie += '>';
+  Reserver(kBalisesElementSoap + ANom.size());
+  CopierLitteral("</tns:");
+  std::memcpy(FCurseur, ANom.data(), ANom.size());
+  FCurseur += ANom.size();
+  *FCurseur++ = '>';
 }
 
 void TEncodeurSoap::EcrireContenu(const TTypeSoap* AType, const void* AValeur) {
   switch (AType->Genre) {
     case TypeGenreSoap::gsTexte:
-      AjouterTexteEchappe(FSortie, StringVersUtf8(*static_cast<const String*>(AValeur)));
+      EcrireTexte(*static_cast<const String*>(AValeur));
       return;
     case TypeGenreSoap::gsBooleen:
-      FSortie += *static_cast<const bool*>(AValeur) ? "true" : "false";
+      Copier(*static_cast<const bool*>(AValeur) ? std::string_view("true") : std::string_view("false"));
       return;
     case TypeGenreSoap::gsEntier:
-      FSortie += std::to_string(*static_cast<const int32_t*>(AValeur));
+      EcrireEntier(*static_cast<const int32_t*>(AValeur));
       return;
     case TypeGenreSoap::gsEntierNonSigne:
-      FSortie += std::to_string(*static_cast<const uint32_t*>(AValeur));
+      EcrireEntier(*static_cast<const uint32_t*>(AValeur));
       return;
     case TypeGenreSoap::gsCourtNonSigne:
-      FSortie += std::to_string(*static_cast<const uint16_t*>(AValeur));
+      EcrireEntier(*static_cast<const uint16_t*>(AValeur));
       return;
     case TypeGenreSoap::gsReel:
-      FSortie += ReelEnTexteXsd(*static_cast<const double*>(AValeur));
+      Copier(ReelEnTexteXsd(*static_cast<const double*>(AValeur)));
       return;
     case TypeGenreSoap::gsDateHeure:
-      FSortie += DateHeureEnTexteXsd(static_cast<const TDateHeureSoap*>(AValeur)->Valeur);
+      Copier(DateHeureEnTexteXsd(static_cast<const TDateHeureSoap*>(AValeur)->Valeur));
       return;
     case TypeGenreSoap::gsOctets:
-      FSortie += StringVersUtf8(TableauOctetsEnBase64(*static_cast<const std::vector<uint8_t>*>(AValeur)));
+      Copier(StringVersUtf8(TableauOctetsEnBase64(*static_cast<const std::vector<uint8_t>*>(AValeur))));
       return;
     case TypeGenreSoap::gsEnumeration: {
       const uint8_t ordinal = *static_cast<const uint8_t*>(AValeur);
       if (AType->ParOrdinal)
-        FSortie += std::to_string(ordinal);
+        EcrireEntier(ordinal);
       else
-        FSortie += StringVersUtf8(AType->Enumeration->NomValeur(ordinal));
+        Copier(StringVersUtf8(AType->Enumeration->NomValeur(ordinal)));
       return;
     }
     case TypeGenreSoap::gsTableau: {
       void* tableau = const_cast<void*>(AValeur);
       const size_t nombre = AType->NombreElements(AValeur);
       const TTypeSoap* element = AType->Element();
-      for (size_t k = 0; k < nombre; ++k) Ecrire("item", element, AType->ElementA(tableau, k));
+      for (size_t k = 0; k < nombre; ++k) EcrireElement("item", element, AType->ElementA(tableau, k));
       return;
     }
     case TypeGenreSoap::gsClasse: {
       void* objet = AType->Objet(AValeur);
-      for (const TChampSoap& champ : AType->Champs) Ecrire(champ.Nom, champ.Type(), champ.Adresse(objet));
+      for (const TChampSoap& champ : AType->Champs) EcrireElement(champ.Nom, champ.Type(), champ.Adresse(objet));
       return;
     }
   }

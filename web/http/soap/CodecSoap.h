@@ -83,9 +83,27 @@ class TEncodeurSoap {
   static void AjouterTexteEchappe(std::string& ASortie, std::string_view ATexteUtf8);
 
  private:
+  // While Ecrire runs, the answer is grown ahead by large steps and written
+  // through FCurseur up to FFin; Ecrire cuts it at the cursor when it ends.
+  void Reserver(size_t ATaille) {
+    if (static_cast<size_t>(FFin - FCurseur) < ATaille) Agrandir(ATaille);
+  }
+  void Agrandir(size_t ATaille);
+  void Copier(std::string_view AOctets);
+  // A literal into room reserved already.
+  template <size_t N>
+  void CopierLitteral(const char (&ATexte)[N]);
+  template <class T>
+  void EcrireEntier(T AValeur);
+  // A text in UTF-8 (a lone surrogate as U+FFFD, as StringVersUtf8 writes
+  // it), escaped as AjouterTexteEchappe escapes it.
+  void EcrireTexte(StringView ATexte);
+  void EcrireElement(std::string_view ANom, const TTypeSoap* AType, const void* AValeur);
   void EcrireContenu(const TTypeSoap* AType, const void* AValeur);
 
   std::string& FSortie;
+  char* FCurseur = nullptr;
+  char* FFin = nullptr;
 };
 
 // The simple values' texts, as the codec reads and writes them.

@@ -1,5 +1,6 @@
 #include "web/http/soap/InvocateurSoap.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/base/Comparaisons.h"
@@ -95,7 +96,11 @@ std::string TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete) 
       (interface->Options.Contient(ioHasNamespace) && parametres.EspaceNoms() != espaceNoms))
     throw EDecodageSoap(Format(InvocateurSoap_RS_ElementOperationAbsent_S, Utf8VersString(nom)));
 
-  std::string reponse =
+  // Room for an answer as large as the last one: a port's answers are of
+  // similar sizes from one call to the next.
+  std::string reponse;
+  reponse.reserve(std::min(FTailleDerniereReponse, kReserveMaxReponseSoap));
+  reponse +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>";
   OuvrirElementSoap(reponse, nom + "Response", espaceNoms);
@@ -104,6 +109,7 @@ std::string TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete) 
   appel.FFinReponse = "</tns:" + nom + "Response></env:Body></env:Envelope>";
   operation->Appeler(interface->Fabrique, *operation, appel);
   reponse += appel.FFinReponse;
+  FTailleDerniereReponse = reponse.size();
   return reponse;
 }
 

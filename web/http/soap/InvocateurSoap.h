@@ -19,10 +19,12 @@
 // registry carries its fields in env:Detail, in an element named after its
 // XML type name. Other exceptions (std::bad_alloc...) pass.
 //
-// Built once, then only read: one request at a time, on the thread that
+// Built once, then only read but for the size of the last answer (the
+// room given to the next): one request at a time, on the thread that
 // composes the responses.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "framework/base/ChaineRessource.h"
@@ -32,6 +34,9 @@
 #include "web/http/soap/RegistresSoap.h"
 
 namespace ql {
+
+// The most room an answer is given before it is written.
+inline constexpr size_t kReserveMaxReponseSoap = 16 * 1024 * 1024;
 
 QL_RESOURCESTRING(InvocateurSoap_RS_ClasseInvocableAbsente_S, u"Aucune classe invocable n'est enregistrée pour %s.")
 
@@ -60,6 +65,8 @@ class TInvocateurSoap final : public TImplemente<TObjetInterfacable, IInvocateur
   const TRegistreInvocationSoap& FInvocations;
   const TRegistreTypesSoap& FTypes;
   TypeOptionsConvertisseurSoap FOptions{ocsEnveloppeSoap12};
+  // The size of the last answer written, the room the next one is given.
+  mutable size_t FTailleDerniereReponse = 0;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

@@ -105,8 +105,7 @@ TDestinationReponseDifferee TTraitementRequeteSoap::DestinationReponseDifferee(T
   // The exchange is held until the answer goes; once its server stopped,
   // completing it does nothing.
   destination.Envoyer = [echange = IPtr<TEchangeConnexionHttp>(&AEchange)](uint8_t, std::vector<uint8_t> AOctets) {
-    echange->SetReponse(
-        Utf8VersString(std::string_view(reinterpret_cast<const char*>(AOctets.data()), AOctets.size())));
+    echange->SetFluxReponse(std::move(AOctets));
     echange->TerminerReponseDifferee();
   };
   destination.SerialiserException = [invocateur = FInvocateurSoap](const std::exception& AException) {
@@ -157,8 +156,8 @@ void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
       reponse.WriteBuffer(differee.data(), static_cast<int64_t>(differee.size()));
     }
     if (options.ValiderReponses) ValiderSchema(reponse);
-    AEchange.SetReponse(Utf8VersString(
-        std::string_view(reinterpret_cast<const char*>(reponse.Memory()), static_cast<size_t>(reponse.GetSize()))));
+    // The envelope's UTF-8 goes as it is.
+    AEchange.SetFluxReponse(reponse.ExtraireBytes());
   } catch (const EDecodageSoap& e) {
     AEchange.SetReponse(EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfEmetteur));
   } catch (const Exception& e) {

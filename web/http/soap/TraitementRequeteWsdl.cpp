@@ -1,6 +1,7 @@
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <tuple>
@@ -86,8 +87,7 @@ TTraitementRequeteWsdl::TTraitementRequeteWsdl(StringView AWsdl, StringView ANom
   const StringView marque = kMarqueUrlPubliqueWsdl;
   for (size_t debut = 0;;) {
     const size_t trouve = StringView(wsdl).find(marque, debut);
-    FMorceaux.emplace_back(StringView(wsdl).substr(debut, trouve - debut));
-    FMorceauxUtf8.push_back(StringVersUtf8(FMorceaux.back()));
+    FMorceauxUtf8.push_back(StringVersUtf8(StringView(wsdl).substr(debut, trouve - debut)));
     if (trouve == StringView::npos) break;
     debut = trouve + marque.size();
   }
@@ -114,25 +114,22 @@ void TTraitementRequeteWsdl::ComposerReponse(TEchangeConnexionHttp& AEchange) {
     AEchange.SetReponse(TransformerEnDocumentation(RemplacerTout(FReponse, kMarqueUrlPubliqueWsdl, url)));
     AEchange.SetTypeContenu(u"application/xhtml+xml");
   } else {
-    // The text, and the bytes it gives in UTF-8 written at once from the
-    // pieces prepared in UTF-8: what is sent, without coding the text again.
+    // The bytes sent, written at once from the pieces prepared in UTF-8: the
+    // text is never coded again.
     const std::string urlUtf8 = StringVersUtf8(url);
     const size_t nombreUrls = FMorceauxUtf8.size() - 1;
     size_t taille = urlUtf8.size() * nombreUrls;
     for (const std::string& morceau : FMorceauxUtf8) taille += morceau.size();
-    std::vector<uint8_t> octets;
-    octets.reserve(taille);
-    String texte;
-    texte.reserve(FReponse.size() + nombreUrls * url.size());
+    std::vector<uint8_t> octets(taille);
+    uint8_t* p = octets.data();
+    const auto copier = [&p](const std::string& AMorceau) {
+      std::memcpy(p, AMorceau.data(), AMorceau.size());
+      p += AMorceau.size();
+    };
     for (size_t i = 0; i < FMorceauxUtf8.size(); ++i) {
-      if (i > 0) {
-        octets.insert(octets.end(), urlUtf8.begin(), urlUtf8.end());
-        texte += url;
-      }
-      octets.insert(octets.end(), FMorceauxUtf8[i].begin(), FMorceauxUtf8[i].end());
-      texte += FMorceaux[i];
+      if (i > 0) copier(urlUtf8);
+      copier(FMorceauxUtf8[i]);
     }
-    AEchange.SetReponse(std::move(texte));
     AEchange.SetFluxReponse(std::move(octets));
     AEchange.SetTypeContenu(u"application/xml");
   }

@@ -56,7 +56,7 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
                                                                                 StringView APrefixeActionSoap);
 
   // Answers a GET: the description with the request's public URL, as
-  // "application/xml"; the documentation page as "application/xhtml+xml"
+  // "application/xml" (its UTF-8 bytes alone, no response text); the documentation page as "application/xhtml+xml"
   // when the parameter "documentation" is exactly "true"; charset UTF-8.
   void ComposerReponse(TEchangeConnexionHttp& AEchange) override;
 
@@ -80,9 +80,8 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
   [[nodiscard]] static String TransformerEnDocumentation(const String& AWsdl);
 
  private:
-  // The prepared text cut at each "_UrlPublique_", and the same pieces in
-  // UTF-8: a request's text and body are them joined by its URL.
-  std::vector<String> FMorceaux;
+  // The prepared text cut at each "_UrlPublique_", in UTF-8: a request's
+  // body is them joined by its URL.
   std::vector<std::string> FMorceauxUtf8;
 };
 

@@ -370,6 +370,34 @@ TEST(EncodeurSoap, TextsAreEscapedAndCharactersXmlCannotHoldRefused) {
   }
 }
 
+// A text value is written in UTF-8 straight into the answer: the bytes are
+// those of the text in UTF-8 escaped as above (a lone surrogate as U+FFFD),
+// in an answer grown over many values after what it held already, and a
+// text XML cannot hold is refused as above.
+TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
+  const std::vector<String> textes = {
+      u"", u"Prénom", u"a<b>&c", u"l1\r\nl2\tx", String(1, u'\xD800') + u"x", u"x" + String(1, u'\xDFFF'),
+      u"\U0001F600 \u00e9t\u00e9", String(300, u'\u20AC'), u"fin>"};
+  std::vector<String> valeurs;
+  for (int i = 0; i < 2000; ++i) valeurs.push_back(textes[static_cast<size_t>(i) % textes.size()]);
+  std::string sortie = "<tns:debut>";
+  TEncodeurSoap(sortie).Ecrire("liste", TypeSoap<std::vector<String>>(), &valeurs);
+  std::string attendu = "<tns:debut><tns:liste>";
+  for (const String& valeur : valeurs) {
+    attendu += "<tns:item>";
+    TEncodeurSoap::AjouterTexteEchappe(attendu, StringVersUtf8(valeur));
+    attendu += "</tns:item>";
+  }
+  attendu += "</tns:liste>";
+  EXPECT_EQ(sortie, attendu);
+
+  for (const String& refuse : {String(u"a\x1F"), String(u"x\uFFFE"), String(u"\uFFFF")}) {
+    std::string ecrit = "<tns:debut>";
+    EXPECT_THROW(TEncodeurSoap(ecrit).Ecrire("t", TypeSoap<String>(), &refuse), Exception);
+    EXPECT_TRUE(ecrit.starts_with("<tns:debut><tns:t>")) << ecrit;
+  }
+}
+
 // Registries of their own: what a registration refuses, and what a second
 // registration of an interface keeps.
 TEST(RegistresSoap, ARegistrationIsRefusedOrKeptAsItsStepsSay) {

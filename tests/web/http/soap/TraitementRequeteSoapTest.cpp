@@ -429,7 +429,13 @@ TEST(TraitementRequeteSoapMemoire, DISABLED_RoleHostileEnvelopes) {
       requete.Corps = hostile;
       const IPtr<TEchangeConnexionHttp> echange = test::EchangeDeTest(requete);
       traitement->ComposerReponse(*echange);
-      if (StringVersUtf8(echange->GetReponse()).find("<env:Fault>") != std::string::npos) ++fautes;
+      // The run time's answers go as their bytes, the handler's own faults
+      // as a text.
+      const std::string reponse =
+          echange->AFluxReponse()
+              ? std::string(echange->GetFluxReponse().begin(), echange->GetFluxReponse().end())
+              : StringVersUtf8(echange->GetReponse());
+      if (reponse.find("<env:Fault>") != std::string::npos) ++fautes;
     }
   }
   test::SignalerAuParent(std::to_string(fautes) + " " + std::to_string(appels.Additions) + " " +

@@ -33,6 +33,14 @@ std::unique_ptr<TTraitementRequeteWsdl> TraitementAPropos() {
   return std::make_unique<TTraitementRequeteWsdl>(Modele(), u"APropos", kEspaceDeNoms, kPrefixeAction);
 }
 
+// The bytes the handler answered: a description goes as its UTF-8 bytes
+// alone, no text beside them.
+std::string CorpsReponse(const TEchangeConnexionHttp& AEchange) {
+  EXPECT_TRUE(AEchange.AFluxReponse());
+  EXPECT_TRUE(AEchange.GetReponse().empty());
+  return std::string(AEchange.GetFluxReponse().begin(), AEchange.GetFluxReponse().end());
+}
+
 // The port address and the SOAP actions of a served description, read back
 // with the DOM.
 struct TDescriptionLue {
@@ -72,7 +80,7 @@ TEST(TraitementRequeteWsdl, FillsTheFixedPlaceholdersOnceAndIsPublic) {
         test::EchangeGetDeTest("/kx/administration/controleur/APropos.wsdl", u"127.0.0.1", kRacine,
                                {{kEnteteHttpHost, "h:1"}});
     t->ComposerReponse(*echange);
-    EXPECT_EQ(StringVersUtf8(echange->GetReponse()),
+    EXPECT_EQ(CorpsReponse(*echange),
               "<d n='APropos' e='urn:e' a='urn:p#x' u='http://h:1/kx/administration/controleur'>"
               "AProposAPropos _nomservice_ urn:e</d>");
   }
@@ -89,9 +97,7 @@ TEST(TraitementRequeteWsdl, TheBodyIsTheTextInUtf8WithEachRequestsUrl) {
     traitement.ComposerReponse(*echange);
     const std::string url = "http://" + hote + "/kx/administration/controleur";
     const std::string attendu = "<d u='" + url + "'>\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 " + url + "/x APropos</d>";
-    EXPECT_EQ(StringVersUtf8(echange->GetReponse()), attendu);
-    ASSERT_TRUE(echange->AFluxReponse());
-    EXPECT_EQ(std::string(echange->GetFluxReponse().begin(), echange->GetFluxReponse().end()), attendu);
+    EXPECT_EQ(CorpsReponse(*echange), attendu);
   }
 }
 
@@ -125,7 +131,7 @@ TEST(TraitementRequeteWsdl, TheTemplateComesFromTheProgramResourcesWhateverTheCa
   IPtr<TEchangeConnexionHttp> echange =
       test::EchangeGetDeTest("/ESSAI.wsdl", u"127.0.0.1", u"", {{kEnteteHttpHost, "hote"}});
   traitement->ComposerReponse(*echange);
-  const TDescriptionLue lue = Lire(StringVersUtf8(echange->GetReponse()));
+  const TDescriptionLue lue = Lire(CorpsReponse(*echange));
   EXPECT_EQ(lue.Adresse, "http://hote/ESSAI");
   EXPECT_EQ(lue.Actions, (std::vector<std::string>{"urn:Admin-PortESSAI#GetVersion", "urn:Admin-PortESSAI#Echo"}));
 
