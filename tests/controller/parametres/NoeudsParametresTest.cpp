@@ -609,8 +609,9 @@ class NoeudsParametresCastellan : public ::testing::Test {
   const std::string FDore = LireOctets(DossierFixtures() / "parametres" / "noeuds_controleur.xcfg");
 };
 
-// On the golden file the controller reads its nodes, the file untouched and
-// still its owner's alone. Its administration server is secure without a
+// On the golden file, with the delegation section that a first start
+// writes (a generated entity id), the controller reads its nodes, the file
+// untouched and still its owner's alone. Its administration server is secure without a
 // certificate binding and no user base is in service: nothing could serve,
 // so the start ends by itself with a failure status, naming the missing
 // binding.
@@ -623,7 +624,14 @@ TEST_F(NoeudsParametresCastellan, StartsOnTheGoldenFileAndLeavesItUntouched) {
   EXPECT_NE(premier.find("<ParametresConnexionServeur VERSION=\"2\">"), std::string::npos) << premier;
   EXPECT_NE(premier.find("PARAMETRESADMINISTRATIONADISTANCE"), std::string::npos) << premier;
   ASSERT_FALSE(FDore.empty());
-  Placer(fichier, FDore);
+  std::string complet = FDore;
+  const size_t fin = complet.rfind("</ROOT>");
+  ASSERT_NE(fin, std::string::npos);
+  complet.insert(fin,
+                 "\t<DelegationDAuthentification VERSION=\"3\">\r\n"
+                 "\t\t<EntityId>urn:uuid:766B5452-D7F7-4A5F-800E-0118A9DBCD7E</EntityId>\r\n"
+                 "\t</DelegationDAuthentification>\r\n");
+  Placer(fichier, complet);
   const auto castellan = Lancer();
   std::string sortie;
   while (const std::optional<std::string> ligne = castellan->LireLigne()) sortie += *ligne + "\n";
@@ -631,7 +639,7 @@ TEST_F(NoeudsParametresCastellan, StartsOnTheGoldenFileAndLeavesItUntouched) {
   EXPECT_NE(sortie.find("https://127.0.0.1:8295/kx/administration/controleur/ : Aucune liaison avec un certificat"),
             std::string::npos)
       << sortie;
-  EXPECT_EQ(LireOctets(fichier), FDore);
+  EXPECT_EQ(LireOctets(fichier), complet);
   EXPECT_EQ(Droits(fichier), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
