@@ -4,6 +4,7 @@
 #include "framework/base/Format.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/systeme/QLPath.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql {
 
@@ -57,6 +58,8 @@ void TAccesFichierConfigSmtp::Sauver(IPersistanceParametresApplicatif& APersista
     ecrit = APersistance.EcrireFichier();
   } catch (const Exception&) {
     ecrit = false;
+  } catch (const platform::ErreurPlateforme&) {
+    ecrit = false;
   }
   if (!ecrit) LeverEchecEcriture();
 }
@@ -78,6 +81,8 @@ TypeConfigSmtp TStrategieConfigSMTPXCFG::Lire() {
       config.Confirmes = true;
     }
   } catch (const Exception&) {
+    config = TypeConfigSmtp();
+  } catch (const platform::ErreurPlateforme&) {
     config = TypeConfigSmtp();
   }
   if (!config.Confirmes) {
@@ -107,6 +112,8 @@ TypeComptesExpediteur TStrategieComptesExpediteurXCFG::Lire() {
       info.Confirmes = true;
     }
   } catch (const Exception&) {
+    info = TypeInfoExpediteurSmtp();
+  } catch (const platform::ErreurPlateforme&) {
     info = TypeInfoExpediteurSmtp();
   }
   return ComptesDUnExpediteurSmtp(info);

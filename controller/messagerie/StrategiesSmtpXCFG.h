@@ -16,6 +16,7 @@
 #include "framework/base/Exception.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql {
 
@@ -54,6 +55,8 @@ class TAccesFichierConfigSmtp {
     try {
       persistance = Ouvrir();
     } catch (const Exception&) {
+      LeverEchecEcriture();
+    } catch (const platform::ErreurPlateforme&) {
       LeverEchecEcriture();
     }
     ARemplir(persistance->AjouterNoeud(ANom, kVersionSectionsSmtp, true));
