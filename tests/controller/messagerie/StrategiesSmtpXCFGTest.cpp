@@ -9,9 +9,9 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/fichiers/Fichier.h"
-#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_StrategiesSmtpXCFG {
 namespace {
@@ -54,13 +54,7 @@ class StrategiesSmtpXCFG : public ::testing::Test {
     fs::create_directories(Dossier());
     std::ofstream(Fichier(), std::ios::binary | std::ios::trunc) << AContenu;
   }
-  std::string XPath(const std::string& AXPath) const {
-    platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--nonet", "--xpath", AXPath, Fichier().string()},
-                                       true);
-    std::string reponse;
-    while (const std::optional<std::string> ligne = xmllint.LireLigne()) reponse += (reponse.empty() ? "" : "\n") + *ligne;
-    return xmllint.Attendre() == 0 ? reponse : "<erreur>";
-  }
+  std::string XPath(const std::string& AXPath) const { return test::TFichierParametresDeTest::LireXPath(Fichier(), AXPath); }
   static TypeConfigSmtp ConfigComplete() {
     TypeConfigSmtp config;
     config.NomServeur = u"smtp.exemple.fr";
