@@ -187,6 +187,17 @@ TEST_F(StrategiesSmtpXCFG, SettingsWithoutTokensWriteNoTokenElement) {
   EXPECT_FALSE(Config()->Lire().ConfigOAuth.AvecJetons);
 }
 
+TEST_F(StrategiesSmtpXCFG, ImplicitTlsIsWrittenFalseWithNoEncryption) {
+  TypeConfigSmtp config = ConfigComplete();
+  config.SansChiffrement = true;
+  Config()->Ecrire(config);
+  EXPECT_EQ(XPath("string(/ROOT/ConfigSMTP/TLSImplicite)"), "false");
+  EXPECT_EQ(XPath("string(/ROOT/ConfigSMTP/IgnorerStartTls)"), "true");
+  const TypeConfigSmtp lue = Config()->Lire();
+  EXPECT_FALSE(lue.TLSImplicite);
+  EXPECT_TRUE(lue.SansChiffrement);
+}
+
 TEST_F(StrategiesSmtpXCFG, ATokenWithoutExpiryIsIgnoredWithItsRefreshToken) {
   Config()->Ecrire(ConfigComplete());
   std::string octets = test::ContenuFichier(Fichier());
