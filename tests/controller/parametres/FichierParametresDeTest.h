@@ -56,8 +56,10 @@ class TFichierParametresDeTest {
   std::string Octets() const { return ContenuFichier(FChemin); }
   // What xmllint answers for the XPath expression AXPath on the file, its
   // lines joined by "\n"; "<erreur>" when xmllint fails.
-  std::string LireXPath(const std::string& AXPath) const {
-    platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--nonet", "--xpath", AXPath, FChemin.string()},
+  std::string LireXPath(const std::string& AXPath) const { return LireXPath(FChemin, AXPath); }
+  // The same on another settings file.
+  static std::string LireXPath(const std::filesystem::path& AFichier, const std::string& AXPath) {
+    platform::TProcessusEnfant xmllint("/usr/bin/xmllint", {"xmllint", "--nonet", "--xpath", AXPath, AFichier.string()},
                                        true);
     std::string reponse;
     while (const std::optional<std::string> ligne = xmllint.LireLigne())
