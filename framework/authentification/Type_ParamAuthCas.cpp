@@ -78,7 +78,7 @@ void LireErreursAEnvoyer(const platform::TNoeudXml& ANoeud, TypeListeErreursCAS&
     if (TypeInfo<TypeErreurCAS>()->OrdinalDeNom(nom, ordinal))
       AErreurs.Inclure(static_cast<TypeErreurCAS>(ordinal));
     else if (AJournal)
-      AJournal->Ecrire(ChargerChaineRessource(Type_ParamAuthCas_RS_ErreurDeserialisationErreurCas) + nom);
+      AJournal->Ecrire(Format(Type_ParamAuthCas_RS_ErreurDeserialisationErreurCas_S, nom));
   }
 }
 

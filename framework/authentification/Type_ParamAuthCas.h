@@ -34,8 +34,8 @@ QL_RESOURCESTRING(Type_ParamAuthCas_RS_NomAttributPrenom, u"prenom")
 QL_RESOURCESTRING(Type_ParamAuthCas_RS_NomAttributDateNaissance, u"dateNaissance")
 QL_RESOURCESTRING(Type_ParamAuthCas_RS_NomAttributCodePostal, u"codePostal")
 QL_RESOURCESTRING(Type_ParamAuthCas_RS_NomAttributIdProduit, u"idScrivane")
-QL_RESOURCESTRING(Type_ParamAuthCas_RS_ErreurDeserialisationErreurCas,
-                  u"TypeParamAuthCas : Erreur déserialisation valeur TypeErreurCAS : ")
+QL_RESOURCESTRING(Type_ParamAuthCas_RS_ErreurDeserialisationErreurCas_S,
+                  u"TypeParamAuthCas : Erreur déserialisation valeur TypeErreurCAS : %s")
 
 // The items a CAS server returns as attributes.
 QL_ENUMERATION(TypeAttributUtilisateurCas, aucLogin, aucCategories, aucNom, aucPrenom, aucDateNaissance,
