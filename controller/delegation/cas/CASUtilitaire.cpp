@@ -17,7 +17,8 @@ constexpr char kXPathNomsAttributs[] = "//saml:Attribute/@AttributeName";
 
 constexpr char16_t kFinDeLigne[] = u"\r\n";
 
-String PremierTexte(const TNoeudDOM& AValidation, const char* AXPath, const platform::TVariablesXPath& AVariables = {}) {
+String PremierTexte(const TNoeudDOM& AValidation, const char* AXPath,
+                    const platform::TVariablesXPath& AVariables = {}) {
   DeclarerEspacesNomsCas(AValidation.Document());
   const TNoeudDOM noeud = AValidation.SelectionnerNoeud(AXPath, AVariables);
   return noeud.EstNul() ? String() : Utf8VersString(noeud.Valeur());
@@ -103,8 +104,9 @@ TExceptionCas TCASUtilitaire::ExceptionAttributAbsent(const TNoeudDOM& AValidati
                                  ChargerChaineRessource(CASUtilitaire_RS_TroisAttributsRenvoyes));
   for (const TNoeudDOM& nom : AValidation.SelectionnerNoeuds(kXPathNomsAttributs))
     renvoyes.AjouterFragment(Utf8VersString(nom.Valeur()));
-  const String phrase =
-      renvoyes.FNombreDeFragments == 0 ? ChargerChaineRessource(CASUtilitaire_RS_AucunAttributRenvoye) : renvoyes.EnChaine();
+  const String phrase = renvoyes.FNombreDeFragments == 0
+                            ? ChargerChaineRessource(CASUtilitaire_RS_AucunAttributRenvoye)
+                            : renvoyes.EnChaine();
   return CreerExceptionErreurCAS(ChargerChaineRessource(CASUtilitaire_RS_EchecAuthentificationCas), eCAS_AttributsSAML,
                                  Format(CASUtilitaire_RS_AttributAbsent_S, ANomAttribut) + u" " + phrase,
                                  AJournalisation);

@@ -20,7 +20,8 @@ QL_RESOURCESTRING(CASUtilitaire_RS_TitreErreur_S, u"(erreur %0:s)")
 QL_RESOURCESTRING(CASUtilitaire_RS_IdentifiantIntrouvable, u"L'identifiant CAS de l'utilisateur est introuvable")
 QL_RESOURCESTRING(CASUtilitaire_RS_AttributLoginSamlSeulement_S,
                   u"Seule la méthode samlValidate permet d'obtenir l'attribut \"%s\" utilisé comme identifiant CAS.")
-QL_RESOURCESTRING(CASUtilitaire_RS_AttributAbsent_S, u"Le serveur CAS doit être configuré pour renvoyer un attribut \"%s\".")
+QL_RESOURCESTRING(CASUtilitaire_RS_AttributAbsent_S,
+                  u"Le serveur CAS doit être configuré pour renvoyer un attribut \"%s\".")
 QL_RESOURCESTRING(CASUtilitaire_RS_UnAttributRenvoye, u"Or seul l'attribut \"$1\" a été renvoyé")
 QL_RESOURCESTRING(CASUtilitaire_RS_DeuxAttributsRenvoyes, u"Or les attributs renvoyés sont \"$1\" et \"$2\".")
 QL_RESOURCESTRING(CASUtilitaire_RS_TroisAttributsRenvoyes, u"Or les attributs renvoyés sont \"$1\", \"$2\" et \"$3\".")

@@ -22,7 +22,8 @@ struct TInitialisationParametresDelegationCas {
   TInitialisationParametresDelegationCas() {
     static_cast<void>(ClasseInfoDeclaree<TParametresDelegationCas>());
     TSectionMetaInfo section;
-    const IPtr<IMetaInfoClasse> entree = TSingletonMetaInfo::GetMetaInfoClasse(TParametresDelegationCas::ClassInfo());
+    const IPtr<IMetaInfoClasse> entree =
+        TSingletonMetaInfo::GetMetaInfoClasse(TParametresDelegationCas::ClassInfo());
     if (entree && !Supports<IInstanciateur>(entree))
       entree->AttacherExtension(IInstanciateur::IID,
                                 Creer<TInstanciateurParametresDelegationCas>(TParametresDelegationCas::ClassInfo()).Get());

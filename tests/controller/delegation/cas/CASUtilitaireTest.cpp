@@ -76,8 +76,9 @@ TEST(CASUtilitaire, LAttributLoginDemandeUneReponseSaml) {
   param.NomsAttributs[aucLogin] = u"uid";
   const TCASUtilitaire utilitaire(param);
   TypeJournalisationEchecCASCP journal;
-  const auto [message, genre] = Erreur(
-      [&] { return utilitaire.ExtraireIdCas(Reponse("service-validate-succes.xml")->ElementRacine(), false, journal); });
+  const TDocumentDOM reponse = Reponse("service-validate-succes.xml");
+  const auto [message, genre] =
+      Erreur([&] { return utilitaire.ExtraireIdCas(reponse->ElementRacine(), false, journal); });
   EXPECT_EQ(genre, eCAS_IdentifiantSAML);
   EXPECT_EQ(journal.CodeErreur, eCAS_IdentifiantSAML);
   EXPECT_EQ(message, String(kTitre) + u"(erreur " + TTypeErreurCAS::StrCode(eCAS_IdentifiantSAML) +

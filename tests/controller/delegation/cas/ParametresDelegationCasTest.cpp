@@ -118,7 +118,9 @@ TEST(ParametresDelegationCas, EstIdentique) {
   EXPECT_FALSE(comparer([](TypeParamAuthCas& P) {
     P.FiltresCategories[pucPersonnelsTechniques].Valeurs = {u"Agent", u"National_9", u"Agent"};
   }));
-  EXPECT_FALSE(comparer([](TypeParamAuthCas& P) { P.FiltresCategories[pucPersonnelsTechniques].Valeurs = {u"Agent"}; }));
+  EXPECT_FALSE(comparer([](TypeParamAuthCas& P) {
+    P.FiltresCategories[pucPersonnelsTechniques].Valeurs = {u"Agent"};
+  }));
   EXPECT_FALSE(comparer([](TypeParamAuthCas& P) { P.NomsAttributs[aucNom] = u"nom"; }));
   EXPECT_FALSE(comparer([](TypeParamAuthCas& P) { P.UrlServeurCas = u"https://cas.example/CAS"; }));
   EXPECT_FALSE(comparer([](TypeParamAuthCas& P) { P.DirectPasDeReponse = true; }));
@@ -150,8 +152,8 @@ TEST(ParametresDelegationCas, CorrespondSurLeMemeServeur) {
        u"https://cas.example/serviceValidate", false},
       {"non standard et standard", false, true, u"https://cas.example/cas", u"https://cas.example/login",
        u"https://cas.example/serviceValidate", false},
-      {"non standards, memes adresses, serveurs differents", false, false, u"https://autre", u"https://cas.example/login",
-       u"https://cas.example/serviceValidate", true},
+      {"non standards, memes adresses, serveurs differents", false, false, u"https://autre",
+       u"https://cas.example/login", u"https://cas.example/serviceValidate", true},
       {"non standards, autre validation", false, false, u"https://cas.example/cas", u"https://cas.example/login",
        u"https://cas.example/proxyValidate", false},
   };
