@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "tests/commun/JournalMemoire.h"
 #include "tests/controller/delegation/cadre/ProtocoleDelegationDeTest.h"
+#include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_ParametresDelegationCas {
 namespace {
@@ -247,6 +251,39 @@ TEST(ParametresDelegationCas, FormesBinairesHostiles) {
       EXPECT_EQ(lu->GetParamAuthCas().UrlServeurCas, u"https://cas.example/cas");
     }
   }
+}
+
+// Through the holder, with the instantiator the composition root registers:
+// a version-2 section is read (its "ActiverAuth" and the older filter name
+// included) and rewritten as version 3 with the record's nodes.
+TEST(ParametresDelegationCas, LeDetenteurLitEtReecritLeRecordDansSaSection) {
+  TFabriqueDelegationAuthentification::Nettoyer();
+  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(daCAS,
+                                                                     Creer<TInstanciateurParametresDelegationCas>());
+  test::TFichierParametresDeTest fichier;
+  fichier.Ecrire("<ROOT VERSION=\"1.0\"><DelegationDAuthentification VERSION=\"2\"><EntityId>urn:essai</EntityId>"
+                 "<Parametres Protocole=\"daCAS\" Id=\"" + StringVersUtf8(kSourceEssai.EnTexte()) +
+                 "\" Nom=\"ENT\"><ActiverAuth>true</ActiverAuth><UrlServeurCas>https://cas.example/cas"
+                 "</UrlServeurCas><FiltresPersonnels><Valeur>National_4</Valeur></FiltresPersonnels></Parametres>"
+                 "</DelegationDAuthentification></ROOT>");
+  {
+    const auto gestion = Creer<TGestionDelegationDAuthentificationMaitre>(fichier.Ouvrir(),
+                                                                          Creer<tests::TJournalMemoire>(), nullptr);
+    ASSERT_EQ(gestion->GetTousLesParametres().size(), 1u);
+    const auto cas = Interroger<IParametresDelegationAuthentificationCAS>(gestion->GetTousLesParametres().front());
+    ASSERT_NE(cas, nullptr);
+    EXPECT_TRUE(cas->GetActif());
+    EXPECT_EQ(cas->GetParamAuthCas().UrlServeurCas, u"https://cas.example/cas");
+    EXPECT_EQ(cas->GetParamAuthCas().FiltresCategories[pucPersonnelsAdministratifs].Valeurs,
+              std::vector<String>{u"National_4"});
+  }
+  const std::string parametres = "/*/DelegationDAuthentification/Parametres";
+  EXPECT_EQ(fichier.LireXPath("string(/*/DelegationDAuthentification/@VERSION)"), "3");
+  EXPECT_EQ(fichier.LireXPath("string(" + parametres + "/@Actif)"), "true");
+  EXPECT_EQ(fichier.LireXPath("string(" + parametres + "/UrlServeurCas)"), "https://cas.example/cas");
+  EXPECT_EQ(fichier.LireXPath("string(" + parametres + "/FiltresPersonnelsAdministratifs/Valeur)"), "National_4");
+  EXPECT_EQ(fichier.LireXPath("count(" + parametres + "/ErreursAEnvoyer/TypeErreurCAS)"), "13");
+  TFabriqueDelegationAuthentification::Nettoyer();
 }
 
 }  // namespace
