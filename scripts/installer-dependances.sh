@@ -81,6 +81,13 @@ PAQUETS=(
   # check reads that font with fontTools.
   fonts-font-awesome
   python3-fonttools
+  # the console's widgets (gui/): Qt 6 Widgets, Gui and Core with QtTest and
+  # the offscreen platform of the headless tests; the fonts that "Arial",
+  # "Tahoma" and "Small Fonts" resolve to, through fontconfig's aliases
+  # (ALIAS_POLICES below); fc-query reads the built icon font in the tests
+  qt6-base-dev
+  fonts-liberation2
+  fontconfig
   # the user-base tests trace a commit's system calls from outside the process
   strace
   # xdg-open: the desktop's opener of documents and links
@@ -151,7 +158,14 @@ locales_manquantes() {
   done
 }
 
-if ((${#manquants[@]} == 0)) && [[ -z "$(locales_manquantes)" ]]; then
+# The fontconfig aliases of the programs' fonts, installed system-wide.
+ALIAS_POLICES="$(dirname "${BASH_SOURCE[0]}")/fontconfig/60-castellan-polices.conf"
+CIBLE_ALIAS_POLICES=/etc/fonts/conf.d/60-castellan-polices.conf
+alias_polices_a_jour() {
+  cmp -s "$ALIAS_POLICES" "$CIBLE_ALIAS_POLICES"
+}
+
+if ((${#manquants[@]} == 0)) && [[ -z "$(locales_manquantes)" ]] && alias_polices_a_jour; then
   exit 0
 fi
 
@@ -176,3 +190,9 @@ for nom in $(locales_manquantes); do
   echo "installer-dependances.sh: generating the locale $nom"
   "${en_root[@]}" localedef -i "${nom%%.*}" -c -f "${nom#*.}" "$nom"
 done
+
+if ! alias_polices_a_jour; then
+  echo "installer-dependances.sh: installing the font aliases $CIBLE_ALIAS_POLICES"
+  "${en_root[@]}" install -D -m 0644 "$ALIAS_POLICES" "$CIBLE_ALIAS_POLICES"
+  "${en_root[@]}" fc-cache -f >/dev/null 2>&1 || true
+fi
