@@ -43,7 +43,80 @@ constexpr std::array<TColor, 31> kCouleursSysteme = {
     0x00F0F0F0,  // clMenuBar
 };
 
+struct TNomCouleur {
+  TColor Couleur;
+  const char16_t* Nom;
+};
+
+// The class library's colour constants in its own order: the first name of
+// a value wins (clSilver before clLtGray).
+constexpr TNomCouleur kNomsCouleurs[] = {
+    {clBlack, u"clBlack"},
+    {clMaroon, u"clMaroon"},
+    {clGreen, u"clGreen"},
+    {clOlive, u"clOlive"},
+    {clNavy, u"clNavy"},
+    {clPurple, u"clPurple"},
+    {clTeal, u"clTeal"},
+    {clGray, u"clGray"},
+    {clSilver, u"clSilver"},
+    {clRed, u"clRed"},
+    {clLime, u"clLime"},
+    {clYellow, u"clYellow"},
+    {clBlue, u"clBlue"},
+    {clFuchsia, u"clFuchsia"},
+    {clAqua, u"clAqua"},
+    {clWhite, u"clWhite"},
+    {clMoneyGreen, u"clMoneyGreen"},
+    {clSkyBlue, u"clSkyBlue"},
+    {clCream, u"clCream"},
+    {clMedGray, u"clMedGray"},
+    {clActiveBorder, u"clActiveBorder"},
+    {clActiveCaption, u"clActiveCaption"},
+    {clAppWorkSpace, u"clAppWorkSpace"},
+    {clBackground, u"clBackground"},
+    {clBtnFace, u"clBtnFace"},
+    {clBtnHighlight, u"clBtnHighlight"},
+    {clBtnShadow, u"clBtnShadow"},
+    {clBtnText, u"clBtnText"},
+    {clCaptionText, u"clCaptionText"},
+    {clDefault, u"clDefault"},
+    {clGradientActiveCaption, u"clGradientActiveCaption"},
+    {clGradientInactiveCaption, u"clGradientInactiveCaption"},
+    {clGrayText, u"clGrayText"},
+    {clHighlight, u"clHighlight"},
+    {clHighlightText, u"clHighlightText"},
+    {clHotLight, u"clHotLight"},
+    {clInactiveBorder, u"clInactiveBorder"},
+    {clInactiveCaption, u"clInactiveCaption"},
+    {clInactiveCaptionText, u"clInactiveCaptionText"},
+    {clInfoBk, u"clInfoBk"},
+    {clInfoText, u"clInfoText"},
+    {clMenu, u"clMenu"},
+    {clMenuBar, u"clMenuBar"},
+    {clMenuHighlight, u"clMenuHighlight"},
+    {clMenuText, u"clMenuText"},
+    {clNone, u"clNone"},
+    {clScrollBar, u"clScrollBar"},
+    {cl3DDkShadow, u"cl3DDkShadow"},
+    {cl3DLight, u"cl3DLight"},
+    {clWindow, u"clWindow"},
+    {clWindowFrame, u"clWindowFrame"},
+    {clWindowText, u"clWindowText"},
+};
+
 }  // namespace
+
+String CouleurVersTexte(TColor ACouleur) {
+  for (const TNomCouleur& nom : kNomsCouleurs) {
+    if (nom.Couleur == ACouleur) return nom.Nom;
+  }
+  static constexpr char16_t kChiffres[] = u"0123456789ABCDEF";
+  String texte(9, u'$');
+  const auto valeur = static_cast<uint32_t>(ACouleur);
+  for (int i = 0; i < 8; ++i) texte[static_cast<size_t>(8 - i)] = kChiffres[(valeur >> (4 * i)) & 0xF];
+  return texte;
+}
 
 TColor CouleurEnRgb(TColor ACouleur) {
   if (ACouleur >= 0) return ACouleur;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "framework/base/Chaine.h"
+
 namespace ql {
 
 using TColor = int32_t;
@@ -17,6 +19,33 @@ inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
 inline constexpr TColor clBlack = 0x00000000;
 inline constexpr TColor clWhite = 0x00FFFFFF;
+
+// The colour of red, green and blue components.
+constexpr TColor CouleurRgb(uint8_t ARouge, uint8_t AVert, uint8_t ABleu) {
+  return static_cast<TColor>(ARouge | (AVert << 8) | (ABleu << 16));
+}
+
+// The class library's named colours.
+inline constexpr TColor clMaroon = 0x00000080;
+inline constexpr TColor clGreen = 0x00008000;
+inline constexpr TColor clOlive = 0x00008080;
+inline constexpr TColor clNavy = 0x00800000;
+inline constexpr TColor clPurple = 0x00800080;
+inline constexpr TColor clTeal = 0x00808000;
+inline constexpr TColor clGray = 0x00808080;
+inline constexpr TColor clSilver = 0x00C0C0C0;
+inline constexpr TColor clRed = 0x000000FF;
+inline constexpr TColor clLime = 0x0000FF00;
+inline constexpr TColor clYellow = 0x0000FFFF;
+inline constexpr TColor clBlue = 0x00FF0000;
+inline constexpr TColor clFuchsia = 0x00FF00FF;
+inline constexpr TColor clAqua = 0x00FFFF00;
+inline constexpr TColor clLtGray = clSilver;
+inline constexpr TColor clDkGray = clGray;
+inline constexpr TColor clMoneyGreen = 0x00C0DCC0;
+inline constexpr TColor clSkyBlue = 0x00F0CAA6;
+inline constexpr TColor clCream = 0x00F0FBFF;
+inline constexpr TColor clMedGray = 0x00A4A0A0;
 
 constexpr TColor CouleurSystemeNumero(uint8_t ANumero) {
   return static_cast<TColor>(0xFF000000u | ANumero);
@@ -59,5 +88,10 @@ inline constexpr TColor clMenuBar = CouleurSystemeNumero(30);
 // the light desktop theme of the system (0 for a number beyond the last
 // system colour); any other colour is returned as it is.
 TColor CouleurEnRgb(TColor ACouleur);
+
+// The class library's text of a colour: the name of its colour constant
+// ("clRed", "clBtnFace", "clNone"...) when it has one, else "$" and eight
+// upper-case hexadecimal digits.
+String CouleurVersTexte(TColor ACouleur);
 
 }  // namespace ql

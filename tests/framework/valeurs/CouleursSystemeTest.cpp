@@ -31,5 +31,19 @@ TEST(CouleursSysteme, SystemColoursResolveByTheirLowByte) {
     EXPECT_EQ(CouleurEnRgb(CouleurSystemeNumero(numero)) & 0xFF000000, 0) << int(numero);
 }
 
+TEST(CouleursSysteme, TextOfAColourIsItsConstantsNameElseItsHexadecimalValue) {
+  const struct {
+    TColor Couleur;
+    const char16_t* Texte;
+  } cas[] = {
+      {clRed, u"clRed"},           {clBlack, u"clBlack"},         {clSilver, u"clSilver"},
+      {clMoneyGreen, u"clMoneyGreen"}, {clBtnFace, u"clBtnFace"}, {clWindowText, u"clWindowText"},
+      {clNone, u"clNone"},         {clDefault, u"clDefault"},     {CouleurRgb(0xB9, 0x33, 0x5F), u"$005F33B9"},
+      {0x00ABCDEF, u"$00ABCDEF"},  {static_cast<TColor>(0xFF00001F), u"$FF00001F"},
+  };
+  for (const auto& [couleur, texte] : cas) EXPECT_EQ(CouleurVersTexte(couleur), texte) << std::hex << couleur;
+  EXPECT_EQ(CouleurRgb(185, 51, 95), 0x005F33B9);
+}
+
 }  // namespace
 }  // namespace ql::test_CouleursSysteme
