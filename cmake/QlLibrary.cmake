@@ -250,7 +250,8 @@ endfunction()
 
 # ql_ressources_programme(<library> <manifest>): the program resources that
 # the manifest lists ("<name> TAB <file>" lines, framework/ressources/
-# RessourcesProgramme.h), embedded into the library by a source that
+# RessourcesProgramme.h; a file "<genere>/<path>" is one the library's build
+# generates under <build>/<library>/genere/), embedded into the library by a source that
 # cmake/QlRessourcesProgramme.cmake generates under
 # <build>/<library>/genere/<library>/; it is made again when the manifest,
 # a file it lists or the script changes, and rewritten only when it differs.
@@ -259,8 +260,11 @@ function(ql_ressources_programme bibliotheque manifeste)
   get_filename_component(dossier ${manifeste} DIRECTORY)
   file(STRINGS ${manifeste} lignes ENCODING UTF-8)
   set(fichiers "")
+  set(genere ${CMAKE_CURRENT_BINARY_DIR}/genere)
   foreach(ligne IN LISTS lignes)
-    if(ligne MATCHES "^[^#\t][^\t]*\t([^\t]+)$")
+    if(ligne MATCHES "^[^#\t][^\t]*\t<genere>/([^\t]+)$")
+      list(APPEND fichiers ${genere}/${CMAKE_MATCH_1})
+    elseif(ligne MATCHES "^[^#\t][^\t]*\t([^\t]+)$")
       list(APPEND fichiers ${dossier}/${CMAKE_MATCH_1})
     endif()
   endforeach()
@@ -271,7 +275,7 @@ function(ql_ressources_programme bibliotheque manifeste)
   add_custom_command(
     OUTPUT ${sortie}
     COMMAND ${CMAKE_COMMAND} -D MANIFESTE=${manifeste} -D SORTIE=${sortie} -D TABLE=${bibliotheque}
-            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QlRessourcesProgramme.cmake
+            -D GENERE=${genere} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QlRessourcesProgramme.cmake
     DEPENDS ${manifeste} ${fichiers} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QlRessourcesProgramme.cmake
     COMMENT "Embedding the program resources of ${bibliotheque}"
     VERBATIM)

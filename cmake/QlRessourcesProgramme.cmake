@@ -1,7 +1,8 @@
 # cmake -D MANIFESTE=<manifest .tsv> -D SORTIE=<.cpp> -D TABLE=<identifier> -P QlRessourcesProgramme.cmake
 # Writes a C++ source holding the resources a manifest lists, one line
 # "<name> TAB <file>" (the file relative to the manifest's folder; comments
-# "#" and blank lines aside), and registering their table when the program
+# "#" and blank lines aside; a file "<genere>/<path>" is <path> under the
+# folder GENERE, where the build generates it), and registering their table when the program
 # starts (framework/ressources/RessourcesProgramme.h). Names are ASCII
 # letters, digits and "_.-/", unique without regard to case; a line that is
 # not so, or a file that cannot be read, stops the build, naming the line.
@@ -28,7 +29,11 @@ foreach(ligne IN LISTS lignes)
   endif()
   set(nom "${CMAKE_MATCH_1}")
   set(fichier "${CMAKE_MATCH_2}")
-  set(chemin "${dossier}/${fichier}")
+  if(fichier MATCHES "^<genere>/(.+)$")
+    set(chemin "${GENERE}/${CMAKE_MATCH_1}")
+  else()
+    set(chemin "${dossier}/${fichier}")
+  endif()
   string(TOUPPER "${nom}" cle)
   if(cle IN_LIST cles)
     message(FATAL_ERROR "${MANIFESTE}:${numero}: the name ${nom} is listed twice")
