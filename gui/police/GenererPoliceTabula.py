@@ -25,28 +25,9 @@ HORODATAGE_FIXE = 3660681600
 FAMILLE = "Tabula-Font"
 
 
-def lire_table(chemin):
-    """[(code, origin)] of the table's glyph lines, codes once each."""
-    glyphes = []
-    vus = set()
-    with open(chemin, encoding="utf-8") as lignes:
-        for numero, ligne in enumerate(lignes, 1):
-            ligne = ligne.rstrip("\n")
-            if not ligne.strip() or ligne.lstrip().startswith("#"):
-                continue
-            champs = ligne.split("\t")
-            if len(champs) != 3 or champs[2] not in ("fa", "propre"):
-                raise SystemExit(f"{chemin}:{numero}: expected <name> TAB <code> TAB fa|propre")
-            code = int(champs[1], 16)
-            if code not in vus:
-                vus.add(code)
-                glyphes.append((code, champs[2]))
-    return glyphes
-
-
-def lire_contours(chemin):
-    """{code or "*": (advance, [[(x, y)...] per contour])}."""
-    contours = {}
+def lignes_a_trois_champs(chemin, attendu):
+    """(line number, [three tab-separated fields]) of each line that is
+    neither blank nor a "#" comment; another line stops the build."""
     with open(chemin, encoding="utf-8") as lignes:
         for numero, ligne in enumerate(lignes, 1):
             ligne = ligne.rstrip("\n")
@@ -54,27 +35,48 @@ def lire_contours(chemin):
                 continue
             champs = ligne.split("\t")
             if len(champs) != 3:
-                raise SystemExit(f"{chemin}:{numero}: expected <code> TAB <advance> TAB <path>")
-            cle = "*" if champs[0] == "*" else int(champs[0], 16)
-            figures = []
-            jetons = champs[2].split()
-            i = 0
-            while i < len(jetons):
-                ordre = jetons[i]
-                if ordre in ("M", "L") and i + 2 < len(jetons):
-                    point = (int(jetons[i + 1]), int(jetons[i + 2]))
-                    if ordre == "M":
-                        figures.append([point])
-                    elif figures:
-                        figures[-1].append(point)
-                    else:
-                        raise SystemExit(f"{chemin}:{numero}: L before M")
-                    i += 3
-                elif ordre == "Z":
-                    i += 1
+                raise SystemExit(f"{chemin}:{numero}: expected {attendu}")
+            yield numero, champs
+
+
+def lire_table(chemin):
+    """[(code, origin)] of the table's glyph lines, codes once each."""
+    glyphes = []
+    vus = set()
+    for numero, (_, code, origine) in lignes_a_trois_champs(chemin, "<name> TAB <code> TAB fa|propre"):
+        if origine not in ("fa", "propre"):
+            raise SystemExit(f"{chemin}:{numero}: expected <name> TAB <code> TAB fa|propre")
+        code = int(code, 16)
+        if code not in vus:
+            vus.add(code)
+            glyphes.append((code, origine))
+    return glyphes
+
+
+def lire_contours(chemin):
+    """{code or "*": (advance, [[(x, y)...] per contour])}."""
+    contours = {}
+    for numero, champs in lignes_a_trois_champs(chemin, "<code> TAB <advance> TAB <path>"):
+        cle = "*" if champs[0] == "*" else int(champs[0], 16)
+        figures = []
+        jetons = champs[2].split()
+        i = 0
+        while i < len(jetons):
+            ordre = jetons[i]
+            if ordre in ("M", "L") and i + 2 < len(jetons):
+                point = (int(jetons[i + 1]), int(jetons[i + 2]))
+                if ordre == "M":
+                    figures.append([point])
+                elif figures:
+                    figures[-1].append(point)
                 else:
-                    raise SystemExit(f"{chemin}:{numero}: unexpected {ordre!r}")
-            contours[cle] = (int(champs[1]), figures)
+                    raise SystemExit(f"{chemin}:{numero}: L before M")
+                i += 3
+            elif ordre == "Z":
+                i += 1
+            else:
+                raise SystemExit(f"{chemin}:{numero}: unexpected {ordre!r}")
+        contours[cle] = (int(champs[1]), figures)
     if "*" not in contours:
         raise SystemExit(f"{chemin}: no \"*\" mark")
     return contours
