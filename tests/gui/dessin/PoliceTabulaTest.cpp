@@ -70,18 +70,25 @@ TEST(PoliceTabula, EachCodeTheSkinDrawsLeavesInk) {
   police.SetHeight(-24);
   police.Color = clBlack;
   EXPECT_EQ(QFontInfo(PoliceQt(police)).family(), VersQString(kFamillePoliceTabula));
-  for (const char16_t code : codes) {
+  auto dessiner = [&police](char16_t ACode) {
     QImage image = CreerImageEcran(40, 40);
-    {
-      TCanvasQt canvas(&image);
-      canvas.SetFont(police);
-      canvas.SetBrush({clWhite, bsClear});
-      canvas.TextOut(4, 4, String(1, code));
-    }
+    TCanvasQt canvas(&image);
+    canvas.SetFont(police);
+    canvas.SetBrush({clWhite, bsClear});
+    canvas.TextOut(4, 4, String(1, ACode));
+    canvas.Terminer();
+    return image;
+  };
+  // A private code without an outline of its own is drawn with the generic
+  // mark; those the skin draws have their own glyph.
+  const QImage marque = dessiner(0xE901);
+  for (const char16_t code : codes) {
+    const QImage image = dessiner(code);
     int encre = 0;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) encre += test::PixelEn(image, x, y) != clWhite;
     EXPECT_GT(encre, 20) << std::hex << static_cast<uint32_t>(code);
+    if (code < 0xF000) EXPECT_NE(image, marque) << std::hex << static_cast<uint32_t>(code);
   }
 }
 
