@@ -38,7 +38,7 @@ class TLiaisonBoucleQt {
   TLiaisonBoucleQt& operator=(const TLiaisonBoucleQt&) = delete;
 
   // One round now; true when nothing is left to do at once.
-  bool ExecuterTour();
+  [[nodiscard]] bool ExecuterTour();
 
  private:
   class TRelaisQt;

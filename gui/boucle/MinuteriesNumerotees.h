@@ -35,7 +35,7 @@ class TMinuteriesNumerotees {
   // AIntervalleMs below 1 counts as 1.
   void SetTimer(uint32_t ANumero, int32_t AIntervalleMs);
   // True when the number was running.
-  bool KillTimer(uint32_t ANumero);
+  [[nodiscard]] bool KillTimer(uint32_t ANumero);
   bool EnCours(uint32_t ANumero) const;
 
   // With an injected clock: fires what fell due; answers how many fired.
