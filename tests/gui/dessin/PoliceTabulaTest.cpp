@@ -88,7 +88,9 @@ TEST(PoliceTabula, EachCodeTheSkinDrawsLeavesInk) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) encre += test::PixelEn(image, x, y) != clWhite;
     EXPECT_GT(encre, 20) << std::hex << static_cast<uint32_t>(code);
-    if (code < 0xF000) EXPECT_NE(image, marque) << std::hex << static_cast<uint32_t>(code);
+    if (code < 0xF000) {
+      EXPECT_NE(image, marque) << std::hex << static_cast<uint32_t>(code);
+    }
   }
 }
 
