@@ -231,6 +231,17 @@ endfunction()
 # (the programs' memory settings), compiled once for all. Benchmarks are
 # timed, so they are not registered with CTest: run them by hand in a Release
 # build.
+# The test run of scripts/tester.sh only checks that the benchmarks build
+# (a quarter of the Release build's cost at the libraries' optimisation): it
+# compiles their own sources at QL_OPTIMISATION_BENCH=-O0, and such programs
+# say on start that their figures mean nothing. Empty: as the libraries.
+set(QL_OPTIMISATION_BENCH "" CACHE STRING "Optimisation of the benchmarks' own sources (empty: as the libraries)")
+function(ql_bench_options cible)
+  if(QL_OPTIMISATION_BENCH)
+    target_compile_options(${cible} PRIVATE ${QL_OPTIMISATION_BENCH} -g0)
+    target_compile_definitions(${cible} PRIVATE QL_BENCH_OPTIMISATION_REDUITE)
+  endif()
+endfunction()
 function(ql_bench name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   if(NOT TARGET ql_bench_principal)
@@ -239,8 +250,11 @@ function(ql_bench name)
     # precompiled header serves them all.
     target_link_libraries(ql_bench_principal PRIVATE framework benchmark::benchmark)
     ql_entetes_precompiles(ql_bench_principal FRAMEWORK AUTRES <benchmark/benchmark.h>)
+    ql_bench_options(ql_bench_principal)
   endif()
   add_executable(${name} ${name}.cpp)
+  # The same options as ql_bench_principal, whose precompiled header it reuses.
+  ql_bench_options(${name})
   if(QL_ENTETES_PRECOMPILES)
     target_precompile_headers(${name} REUSE_FROM ql_bench_principal)
   endif()

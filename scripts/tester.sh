@@ -121,8 +121,14 @@ construire_release_tests() {
   local tests=ON selection=ON
   [[ "$QL_TESTS_RELEASE" == 0 ]] && tests=OFF
   [[ "$QL_TESTS_RELEASE" == tous ]] && selection=OFF
-  ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release -DQL_SANITIZERS=OFF -DQL_TESTS="$tests" \
-    -DQL_TESTS_SELECTION_RELEASE="$selection" -DQL_BENCH=ON && ql_construire release-tests
+  # The Release run looks for the faults that the sanitizers' allocator hides
+  # (a freed block handed out again at once), which -O1 shows as -O3 does for
+  # two thirds of the compile; the benchmarks are only built, at -O0, so that
+  # none stops building unnoticed (they are measured in a build of their own:
+  # bench/README.md).
+  ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+    -DQL_SANITIZERS=OFF -DQL_TESTS="$tests" -DQL_TESTS_SELECTION_RELEASE="$selection" \
+    -DQL_BENCH=ON -DQL_OPTIMISATION_BENCH=-O0 && ql_construire release-tests
 }
 
 # ql_resumer_echecs <configuration>...: after the runs, repeats what each

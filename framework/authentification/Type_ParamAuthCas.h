@@ -17,7 +17,7 @@
 #include "framework/authentification/Type_ErreurCAS.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
-#include "framework/containers/SetOf64.h"
+#include "framework/base/SetOfOctet.h"
 #include "framework/base/SetOfOctet.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "framework/base/Exception.h"
+#include "framework/base/SetOfOctet.h"
 
 namespace ql::test_TypeInfo {
 namespace {
@@ -52,6 +53,35 @@ TEST(TypeInfo, BuiltInKindsSetsAndArrays) {
   infoTableau->Redimensionner(&tableau, 3);
   *static_cast<int32_t*>(infoTableau->Element(&tableau, 2)) = 9;
   EXPECT_EQ(tableau, (std::vector<int32_t>{4, 5, 9}));
+}
+
+QL_ENUMERATION(TypeBitTest, btPremier, bt1, bt2, bt3, bt4, bt5, bt6, btSeptieme)
+// The last value a 64-bit set holds, beyond the enumeration's names.
+constexpr TypeBitTest btDernier = static_cast<TypeBitTest>(63);
+
+// Both fixed sets are laid out inside records: their storage, bits and type
+// names are what the formatters read.
+TEST(TypeInfo, FixedSetsKeepTheirStorageBitsAndNames) {
+  TSetOfOctet<TypeBitTest> octet{btPremier, btSeptieme};
+  static_assert(sizeof(octet) == 1);
+  EXPECT_EQ(octet.Bits, 0x81);
+  EXPECT_STREQ(TypeInfo<TSetOfOctet<TypeBitTest>>()->Name, "TSetOfOctet");
+  EXPECT_EQ(TypeInfo<TSetOfOctet<TypeBitTest>>()->TailleStockage, 1);
+
+  TSetOf64<TypeBitTest> large{btPremier, btDernier};
+  static_assert(sizeof(large) == 8);
+  EXPECT_EQ(large.Bits, 0x8000000000000001u);
+  EXPECT_STREQ(TypeInfo<TSetOf64<TypeBitTest>>()->Name, "TSetOf64");
+  EXPECT_EQ(TypeInfo<TSetOf64<TypeBitTest>>()->TailleStockage, 8);
+  EXPECT_EQ(TypeInfo<TSetOf64<TypeBitTest>>()->Kind, TTypeKind::tkSet);
+
+  large.Exclure(btDernier);
+  EXPECT_TRUE(large.Contient(btPremier));
+  EXPECT_FALSE(large.Contient(btDernier));
+  EXPECT_TRUE(large.EstInclusDans(TSetOf64<TypeBitTest>{btPremier, btSeptieme}));
+  EXPECT_FALSE((TSetOf64<TypeBitTest>{btSeptieme}).EstInclusDans(large));
+  octet.Exclure(btSeptieme);
+  EXPECT_TRUE(octet.EstInclusDans(TSetOfOctet<TypeBitTest>{btPremier}));
 }
 
 class TVehicule : public TObject {
