@@ -1,7 +1,9 @@
 #include "comm/http/SessionsClientsHttp.h"
 
 #include "comm/http/ThreadConfigClientsHttp.h"
+#include "comm/http/TraitementAutoProxy.h"
 #include "framework/base/Format.h"
+#include "framework/boucle/Attente.h"
 
 namespace ql {
 
@@ -69,6 +71,7 @@ TSessionsClientsHttp::TSessionsClientsHttp(std::shared_ptr<TThreadConfigClientsH
 
 // The sessions go first: their requests are over by then.
 TSessionsClientsHttp::~TSessionsClientsHttp() {
+  FSessionScripts.reset();
   FSessionSansAnciennesVersions.reset();
   FSessionAvecAnciennesVersions.reset();
   FSessionParDefaut.reset();
@@ -210,12 +213,22 @@ void TSessionsClientsHttp::DebutRequete() {
 
 void TSessionsClientsHttp::FinRequete() { --FRequetesEnCours; }
 
-bool TSessionsClientsHttp::TryGetProxy(StringView ANomServeur, bool ASecurise, String& AProxy) {
+bool TSessionsClientsHttp::TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool ASecurise, String& AProxy) {
   String urlAutoProxy;
   if (FConfig.TryGetProxyEffectif(ANomServeur, ASecurise, AProxy, urlAutoProxy)) return false;
-  // The configuration script is not evaluated yet: direct.
   AProxy.clear();
-  return false;
+  // Discovery without a script URL finds nothing yet: direct.
+  if (urlAutoProxy.empty()) return false;
+  if (!FSessionScripts) {
+    TypeInfoCreationSessionClientsHttp info;
+    info.UserAgent = FUserAgent;
+    FSessionScripts = std::make_unique<TSessionClientsHttp>(info);
+  }
+  TTraitementAutoProxy traitement(*FSessionScripts, Creer<TAttenteBloquante>(), urlAutoProxy, String(ANomServeur),
+                                  APortTcp, ASecurise);
+  traitement.Executer();
+  AProxy = traitement.Proxy();
+  return !AProxy.empty();
 }
 
 bool TSessionsClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes, uint32_t APremierSchema,
@@ -238,9 +251,9 @@ TSessionClientsHttpAvecGestionProxy::TSessionClientsHttpAvecGestionProxy(
 void TSessionClientsHttpAvecGestionProxy::DebutRequete() { FSessions.DebutRequete(); }
 void TSessionClientsHttpAvecGestionProxy::FinRequete() { FSessions.FinRequete(); }
 
-bool TSessionClientsHttpAvecGestionProxy::TryGetProxy(StringView ANomServeur, uint16_t, bool ASecurise,
+bool TSessionClientsHttpAvecGestionProxy::TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool ASecurise,
                                                       const IPtr<IReveilThread>&, String& AProxy) {
-  return FSessions.TryGetProxy(ANomServeur, ASecurise, AProxy);
+  return FSessions.TryGetProxy(ANomServeur, APortTcp, ASecurise, AProxy);
 }
 
 bool TSessionClientsHttpAvecGestionProxy::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes,

@@ -146,7 +146,7 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   std::unique_ptr<TSessionClientsHttp> CreerSession(bool AAnciennesVersionsTLS);
   void DebutRequete();
   void FinRequete();
-  [[nodiscard]] bool TryGetProxy(StringView ANomServeur, bool ASecurise, String& AProxy);
+  [[nodiscard]] bool TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool ASecurise, String& AProxy);
   [[nodiscard]] bool TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes, uint32_t APremierSchema,
                                          TypeInfoAuthHttp& AInfoAuth);
 
@@ -163,6 +163,8 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   std::unique_ptr<TSessionClientsHttp> FSessionSansAnciennesVersions;
   std::unique_ptr<TSessionClientsHttp> FSessionAvecAnciennesVersions;
   std::unique_ptr<TSessionClientsHttp> FSessionParDefaut;
+  // Fetches the configuration scripts, directly.
+  std::unique_ptr<TSessionClientsHttp> FSessionScripts;
 };
 
 }  // namespace ql
