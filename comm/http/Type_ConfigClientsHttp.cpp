@@ -154,6 +154,11 @@ bool TypeConfigClientsHttp::ExceptionProxiesConnueModifiable(StringView AValeur)
 }
 bool TypeConfigClientsHttp::UrlTestModifiable(StringView AValeur) const { return !AValeur.empty(); }
 
+bool TypeConfigClientsHttp::AjouterUrlDecouverte(StringView AUrl) {
+  if (AUrl.empty()) return false;
+  return FUrlConfigProxies.empty() ? SetUrlConfigProxies(AUrl) : AjouterUrlConfigProxiesConnue(AUrl);
+}
+
 void TypeConfigClientsHttp::SetInfoAuthProxy(StringView AProxy, const TypeInfoAuthHttp& AInfoAuth) {
   const auto e = Trouver(FTabProxiesAvecInfoAuth, AProxy);
   if (e != FTabProxiesAvecInfoAuth.end()) {

@@ -75,6 +75,10 @@ struct TypeConfigClientsHttp {
   [[nodiscard]] bool ExceptionProxiesConnueModifiable(StringView AValeur) const;
   [[nodiscard]] bool UrlTestModifiable(StringView AValeur) const;
 
+  // A configuration-script URL found by discovery: the script URL when
+  // there is none yet, else one more known URL; nothing for an empty one.
+  [[nodiscard]] bool AjouterUrlDecouverte(StringView AUrl);
+
   // Credentials stored for a proxy (replacing those it had).
   void SetInfoAuthProxy(StringView AProxy, const TypeInfoAuthHttp& AInfoAuth);
   [[nodiscard]] bool TryGetInfoAuthProxy(StringView AProxy, TypeInfoAuthHttp& AInfoAuth) const;

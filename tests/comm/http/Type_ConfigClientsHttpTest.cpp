@@ -104,6 +104,18 @@ TEST(Type_ConfigClientsHttp, SessionProxyAndEffectiveProxyByKind) {
   }
 }
 
+TEST(Type_ConfigClientsHttp, ADiscoveredScriptUrlJoinsTheKnownOnesOnceOneIsSet) {
+  TypeConfigClientsHttp config;
+  EXPECT_FALSE(config.AjouterUrlDecouverte(u""));
+  EXPECT_TRUE(config.AjouterUrlDecouverte(u"http://wpad.ecole/wpad.dat"));
+  EXPECT_EQ(config.FUrlConfigProxies, u"http://wpad.ecole/wpad.dat");
+  EXPECT_TRUE(config.AjouterUrlDecouverte(u"http://wpad.autre/wpad.dat"));
+  EXPECT_EQ(config.FUrlConfigProxies, u"http://wpad.ecole/wpad.dat");
+  EXPECT_EQ(config.FTabUrlConfigProxiesConnues,
+            (TypeTabChaines{u"http://wpad.ecole/wpad.dat", u"http://wpad.autre/wpad.dat"}));
+  EXPECT_FALSE(config.AjouterUrlDecouverte(u"http://wpad.autre/wpad.dat"));
+}
+
 TEST(Type_ConfigClientsHttp, StoredProxyCredentials) {
   TypeConfigClientsHttp config;
   TypeInfoAuthHttp info;
