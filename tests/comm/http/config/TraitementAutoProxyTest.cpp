@@ -1,4 +1,4 @@
-#include "comm/http/TraitementAutoProxy.h"
+#include "comm/http/config/TraitementAutoProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comm/http/SessionsClientsHttp.h"
+#include "comm/http/config/ThreadConfigClientsHttp.h"
 #include "framework/boucle/Attente.h"
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/systeme/ProcessusEnfant.h"
@@ -30,11 +31,46 @@ TEST(TraitementAutoProxy, FirstProxyOfAScriptsAnswer) {
       {u";;;", u""},
   };
   for (const auto& c : cas) EXPECT_EQ(PremierProxyReponseScript(c.Reponse), String(c.Proxy)) << StringVersUtf8(c.Reponse);
+  // The whole list stops at the first "DIRECT".
+  const struct {
+    const char16_t* Reponse;
+    const char16_t* Proxies;
+  } listes[] = {
+      {u"PROXY a:1; PROXY b:2", u"a:1;b:2"},
+      {u"PROXY a:1; SOCKS s:1; proxy b:2; DIRECT; PROXY c:3", u"a:1;b:2"},
+      {u"DIRECT; PROXY a:1", u""},
+  };
+  for (const auto& l : listes) EXPECT_EQ(ProxiesReponseScript(l.Reponse), String(l.Proxies)) << StringVersUtf8(l.Reponse);
   // Only the first entries are looked at.
   String longue;
   for (std::size_t i = 0; i < kNombreMaxEntreesScriptProxy; ++i) longue += u"SOCKS s:1;";
   EXPECT_EQ(PremierProxyReponseScript(longue + u"PROXY p:9"), u"");
   EXPECT_EQ(PremierProxyReponseScript(longue.substr(10) + u"PROXY p:9"), u"p:9");
+}
+
+// A configuration thread started for a test.
+class TThreadConfigDeTest {
+ public:
+  TThreadConfigDeTest() : FThread(u"", u"Test") {
+    FThread.Start();
+    FThread.AttendreFinInitialisation();
+  }
+  TThreadConfigClientsHttp& operator*() { return FThread; }
+  TThreadConfigClientsHttp* operator->() { return &FThread; }
+
+ private:
+  TThreadConfigClientsHttp FThread;
+};
+
+// The treatment for that script and server, run by the thread to its end.
+IPtr<TTraitementAutoProxy> Evaluer(TThreadConfigClientsHttp& AThread, TSessionClientsHttp& ASession,
+                                   StringView AUrlScript, StringView AServeur, uint16_t APort,
+                                   TypeSourceWpad ASource = {}) {
+  const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  IPtr<TTraitementAutoProxy> traitement = Creer<TTraitementAutoProxy>(attente, AThread, ASession, String(AUrlScript),
+                                                                       AServeur, APort, false, std::move(ASource));
+  AttendreTraitementConfigClientsHttp(AThread, traitement, attente);
+  return traitement;
 }
 
 // python3-pacparser's answer for a script, the independent evaluator.
@@ -97,13 +133,58 @@ TEST(TraitementAutoProxy, AScriptServedLocallyChoosesTheProxyPerHost) {
   EXPECT_EQ(requete.Proxy(), u"");
 
   // The same treatment alone tells its answer in its trace.
+  TThreadConfigDeTest thread;
   TSessionClientsHttp session({});
-  TTraitementAutoProxy traitement(session, attente, Utf8VersString(serveur.Url("proxy.pac")), u"127.0.0.1",
-                                  serveur.Port(), false);
-  traitement.Executer();
-  EXPECT_EQ(traitement.Proxy(), Utf8VersString(adresseProxy));
-  EXPECT_EQ(traitement.CodeErreur(), 0);
-  EXPECT_NE(traitement.Trace().find(u"; DIRECT"), String::npos);
+  const String url = Utf8VersString(serveur.Url("proxy.pac"));
+  const IPtr<TTraitementAutoProxy> traitement = Evaluer(*thread, session, url, u"127.0.0.1", serveur.Port());
+  EXPECT_TRUE(traitement->GetAcheve());
+  EXPECT_TRUE(traitement->GetSucces());
+  EXPECT_EQ(traitement->GetProxy(), Utf8VersString(adresseProxy));
+  EXPECT_EQ(traitement->CodeErreur(), 0);
+  const String urlEvaluee = u"http://127.0.0.1:" + Utf8VersString(port) + u"/";
+  EXPECT_EQ(traitement->GetUrl(), urlEvaluee);
+  EXPECT_EQ(traitement->GetTraces(),
+            u"Appel au service AutoProxy en utilisant l'adresse de configuration automatique " + url +
+                u"\r\nAdresse évaluée : " + urlEvaluee + u"\r\nServeurs proxy obtenus : " +
+                Utf8VersString(adresseProxy) + u"\r\n");
+  EXPECT_EQ(thread->GetConfig().FTabProxiesConnus, std::vector<String>{Utf8VersString(adresseProxy)});
+}
+
+TEST(TraitementAutoProxy, EveryProxyOfTheAnswerJoinsTheKnownOnes) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("deux.pac", "function FindProxyForURL(u, h) { return \"PROXY b:2; PROXY a:1 ; DIRECT\"; }");
+  serveur.EcrireFichier("direct.pac", "function FindProxyForURL(u, h) { return \"DIRECT\"; }");
+  TThreadConfigDeTest thread;
+  TSessionClientsHttp session({});
+  const IPtr<TTraitementAutoProxy> direct =
+      Evaluer(*thread, session, Utf8VersString(serveur.Url("direct.pac")), u"ailleurs.test", 80);
+  EXPECT_TRUE(direct->GetSucces());
+  EXPECT_EQ(direct->GetProxy(), u"");
+  EXPECT_EQ(thread->Revision(), 0);
+  const IPtr<TTraitementAutoProxy> deux =
+      Evaluer(*thread, session, Utf8VersString(serveur.Url("deux.pac")), u"ailleurs.test", 80);
+  EXPECT_EQ(deux->GetProxy(), u"b:2");
+  EXPECT_EQ(thread->GetConfig().FTabProxiesConnus, (std::vector<String>{u"b:2", u"a:1"}));
+}
+
+TEST(TraitementAutoProxy, DiscoveryFindingNoScriptGoesDirect) {
+  TThreadConfigDeTest thread;
+  TSessionClientsHttp session({});
+  TypeSourceWpad source;
+  source.Domaine = u"ecole.test";
+  source.Resoudre = [](StringView) { return false; };
+  const IPtr<TTraitementAutoProxy> traitement = Evaluer(*thread, session, u"", u"ailleurs.test", 80, source);
+  EXPECT_FALSE(traitement->GetSucces());
+  EXPECT_EQ(traitement->GetProxy(), u"");
+  EXPECT_EQ(traitement->CodeErreur(), platform::ERROR_WINHTTP_AUTODETECTION_FAILED);
+  const String traces = traitement->GetTraces();
+  EXPECT_EQ(traces.rfind(u"Appel au service AutoProxy en mode automatique\r\nAdresse évaluée : http://ailleurs.test/\r\n",
+                         0),
+            0u)
+      << StringVersUtf8(traces);
+  EXPECT_NE(traces.find(u"WinHttpGetProxyForUrl - 0x00002F94)"), String::npos) << StringVersUtf8(traces);
+  EXPECT_TRUE(thread->GetConfig().FTabProxiesConnus.empty());
 }
 
 TEST(TraitementAutoProxy, BadOrOversizedScriptsGiveNoProxy) {
@@ -113,7 +194,7 @@ TEST(TraitementAutoProxy, BadOrOversizedScriptsGiveNoProxy) {
                                         std::string(kTailleMaxScriptProxy, 'x'));
   serveur.EcrireFichier("faux.pac", "function FindProxyForURL(u, h) { return ");
   serveur.EcrireFichier("leve.pac", "function FindProxyForURL(u, h) { throw 1; }");
-  const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  TThreadConfigDeTest thread;
   TSessionClientsHttp session({});
   const struct {
     const char* Fichier;
@@ -124,11 +205,11 @@ TEST(TraitementAutoProxy, BadOrOversizedScriptsGiveNoProxy) {
              {"absent.pac", platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Fichier);
-    TTraitementAutoProxy traitement(session, attente, Utf8VersString(serveur.Url(c.Fichier)), u"127.0.0.1", 80,
-                                    false);
-    traitement.Executer();
-    EXPECT_EQ(traitement.Proxy(), u"");
-    EXPECT_EQ(traitement.CodeErreur(), c.Code) << StringVersUtf8(traitement.Trace());
+    const IPtr<TTraitementAutoProxy> traitement =
+        Evaluer(*thread, session, Utf8VersString(serveur.Url(c.Fichier)), u"127.0.0.1", 80);
+    EXPECT_FALSE(traitement->GetSucces());
+    EXPECT_EQ(traitement->GetProxy(), u"");
+    EXPECT_EQ(traitement->CodeErreur(), c.Code) << StringVersUtf8(traitement->GetTraces());
   }
 }
 
