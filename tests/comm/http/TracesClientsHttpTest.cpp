@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "comm/courriel/ActualisationJetonsOAuthSmtp.h"
@@ -15,6 +13,7 @@
 #include "framework/traces/TraceSimple.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -37,13 +36,6 @@ class TSessionsDonnantDeTest : public TSessionsClientsHttp {
     return true;
   }
 };
-
-std::string LireFichier(const std::filesystem::path& AChemin) {
-  std::ifstream fichier(AChemin, std::ios::binary);
-  std::ostringstream texte;
-  texte << fichier.rdbuf();
-  return texte.str();
-}
 
 TEST(TracesClientsHttp, NoTokenSecretOrProxyPasswordInTheTraces) {
   TMagasinsCertificatsDeTest magasins;
@@ -95,7 +87,7 @@ TEST(TracesClientsHttp, NoTokenSecretOrProxyPasswordInTheTraces) {
   while (TBouclePrincipale::ExecuterTravauxPrets() > 0) {
   }
 
-  const std::string traces = LireFichier(fichier);
+  const std::string traces = test::ContenuFichier(fichier);
   EXPECT_NE(traces.find("Identifiants du proxy p:3128 enregistrés"), std::string::npos) << traces;
   EXPECT_NE(traces.find("Appel au service AutoProxy en utilisant l'adresse de configuration automatique "
                         "http://127.0.0.1:"),

@@ -17,30 +17,27 @@ namespace ql::test_TraitementAutoProxy {
 namespace {
 
 TEST(TraitementAutoProxy, FirstProxyOfAScriptsAnswer) {
+  // The proxy list stops at the first "DIRECT"; the proxy is its first.
   const struct {
     const char16_t* Reponse;
     const char16_t* Proxy;
-  } cas[] = {
-      {u"PROXY p:1; DIRECT", u"p:1"},
-      {u"  proxy   p:1  ", u"p:1"},
-      {u"DIRECT; PROXY p:1", u""},
-      {u"SOCKS s:1; PROXY p:2", u"p:2"},
-      {u"PROXY; PROXY p:3", u"p:3"},
-      {u"PROXYp:1", u""},
-      {u"", u""},
-      {u";;;", u""},
-  };
-  for (const auto& c : cas) EXPECT_EQ(PremierProxyReponseScript(c.Reponse), String(c.Proxy)) << StringVersUtf8(c.Reponse);
-  // The whole list stops at the first "DIRECT".
-  const struct {
-    const char16_t* Reponse;
     const char16_t* Proxies;
-  } listes[] = {
-      {u"PROXY a:1; PROXY b:2", u"a:1;b:2"},
-      {u"PROXY a:1; SOCKS s:1; proxy b:2; DIRECT; PROXY c:3", u"a:1;b:2"},
-      {u"DIRECT; PROXY a:1", u""},
+  } cas[] = {
+      {u"PROXY p:1; DIRECT", u"p:1", u"p:1"},
+      {u"  proxy   p:1  ", u"p:1", u"p:1"},
+      {u"DIRECT; PROXY p:1", u"", u""},
+      {u"SOCKS s:1; PROXY p:2", u"p:2", u"p:2"},
+      {u"PROXY; PROXY p:3", u"p:3", u"p:3"},
+      {u"PROXYp:1", u"", u""},
+      {u"", u"", u""},
+      {u";;;", u"", u""},
+      {u"PROXY a:1; PROXY b:2", u"a:1", u"a:1;b:2"},
+      {u"PROXY a:1; SOCKS s:1; proxy b:2; DIRECT; PROXY c:3", u"a:1", u"a:1;b:2"},
   };
-  for (const auto& l : listes) EXPECT_EQ(ProxiesReponseScript(l.Reponse), String(l.Proxies)) << StringVersUtf8(l.Reponse);
+  for (const auto& c : cas) {
+    EXPECT_EQ(PremierProxyReponseScript(c.Reponse), String(c.Proxy)) << StringVersUtf8(c.Reponse);
+    EXPECT_EQ(ProxiesReponseScript(c.Reponse), String(c.Proxies)) << StringVersUtf8(c.Reponse);
+  }
   // Only the first entries are looked at.
   String longue;
   for (std::size_t i = 0; i < kNombreMaxEntreesScriptProxy; ++i) longue += u"SOCKS s:1;";
