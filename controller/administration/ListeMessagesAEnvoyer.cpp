@@ -257,8 +257,10 @@ TObjetPossede<TListeMessagesParDestinataire> TListeMessagesAEnvoyer::GetMessages
 
 void TListeMessagesAEnvoyer::EnregistrerPersistance() {
   if (!FRacinePersistance) return;
+  // Freed at once: the node is rewritten after every change, for the whole
+  // life of the settings document.
   if (TNoeudDOM ancien = FRacinePersistance.PremierElement(kNoeudMessagesAEnvoyer))
-    FRacinePersistance.SupprimerEnfant(ancien);
+    FRacinePersistance.LibererEnfant(ancien);
   TNoeudDOM messages;
   platform::TDocumentXml& document = FRacinePersistance.Document();
   for (const auto& [cle, groupe] : FListeMessages) {

@@ -96,6 +96,11 @@ TEST_F(ListeMessagesAEnvoyer, FetchingMergesTheContextsInOrderAndRewritesTheSave
   EXPECT_EQ(liste.GetMessages({u"sauvegardes"}, u"00_00000009"), nullptr);
   ASSERT_TRUE(persistance->EcrireFichier());
   EXPECT_EQ(Enregistre("/*/MESSAGES/MESSAGE/CLE/text()"), "sauvegardes|00_00000002\n");
+  // Each rewrite frees the node it replaces: fetching again and again costs
+  // no memory.
+  const size_t detaches = racine.Document().NombreNoeudsDetaches();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(liste.GetMessages({u"sauvegardes"}, u"00_00000009"), nullptr);
+  EXPECT_EQ(racine.Document().NombreNoeudsDetaches(), detaches);
 
   EXPECT_EQ(Decrits(liste.GetMessages({u"sauvegardes"}, u"00_00000002")),
             std::vector<std::string>{"TMessageEchecSauvegarde:autre"});
