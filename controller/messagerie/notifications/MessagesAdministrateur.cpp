@@ -39,7 +39,7 @@ void DecrireNotificationAdministration(const TObject& AMessage, TDateTime ADate,
                                             abnFermer, AAffichage, sceBaseProduit);
 }
 
-String TitreHtml(const TResourceString& ATitre) { return EncoderEntitesHtml(ChargerChaineRessource(ATitre), true); }
+String TitreHtmlMessage(const TResourceString& ATitre) { return EncoderEntitesHtml(ChargerChaineRessource(ATitre), true); }
 
 }  // namespace
 
@@ -82,13 +82,13 @@ void TMessageEchecSauvegarde::DecrireNotification(TypeInfosSection& ASection, TN
 
 void TMessageEchecImportExportAuto::DecrireNotification(TypeInfosSection& ASection, TNotificationProps& AProps) {
   DecrireNotificationAdministration(*this, MaintenantMessageAdministrateur(),
-                                    TitreHtml(MessagesAdministrateur_RS_EchecImportExportAuto),
+                                    TitreHtmlMessage(MessagesAdministrateur_RS_EchecImportExportAuto),
                                     TexteEnHtmlAvecSauts(Info()), {affZone}, ASection, AProps);
 }
 
 void TMessageCorrectionDroitsProfils::DecrireNotification(TypeInfosSection& ASection, TNotificationProps& AProps) {
   DecrireNotificationAdministration(*this, MaintenantMessageAdministrateur(),
-                                    TitreHtml(MessagesAdministrateur_RS_ReinitialisationAutorisations),
+                                    TitreHtmlMessage(MessagesAdministrateur_RS_ReinitialisationAutorisations),
                                     TexteEnHtmlAvecSauts(Info()), {affZone, affPopup}, ASection, AProps);
 }
 
@@ -117,7 +117,7 @@ void TMessageMiseAJourClientSurDisqueDistant::DecrireNotification(TypeInfosSecti
   const String texte = Format(MessagesAdministrateur_RS_ClientPartage_SSS, String(Rogner(T1())),
                               PartieLecteurChemin(T4()), T3());
   DecrireNotificationAdministration(*this, MaintenantMessageAdministrateur(),
-                                    TitreHtml(MessagesAdministrateur_RS_ClientAMettreAJour),
+                                    TitreHtmlMessage(MessagesAdministrateur_RS_ClientAMettreAJour),
                                     TexteEnHtmlAvecSauts(texte), {affZone}, ASection, AProps);
 }
 
@@ -136,7 +136,7 @@ void TMessageClientIncompatible::DecrireNotification(TypeInfosSection& ASection,
                                         : Format(MessagesAdministrateur_RS_ApplicationIncompatible_SSS, T2(), T1(), T4());
   const String texte = tentative + u"\r\n" + ChargerChaineRessource(MessagesAdministrateur_RS_ConseilDesinstallation);
   DecrireNotificationAdministration(*this, MaintenantMessageAdministrateur(),
-                                    TitreHtml(MessagesAdministrateur_RS_TentativeConnexion),
+                                    TitreHtmlMessage(MessagesAdministrateur_RS_TentativeConnexion),
                                     TexteEnHtmlAvecSauts(texte), {affZone}, ASection, AProps);
 }
 
@@ -144,7 +144,7 @@ void TMessageClientIncompatible::DecrireNotification(TypeInfosSection& ASection,
 
 void TMessageReinitialisationProfils::DecrireNotification(TypeInfosSection& ASection, TNotificationProps& AProps) {
   DecrireNotificationAdministration(
-      *this, MaintenantMessageAdministrateur(), TitreHtml(MessagesAdministrateur_RS_ReinitialisationUtilisateurs),
+      *this, MaintenantMessageAdministrateur(), TitreHtmlMessage(MessagesAdministrateur_RS_ReinitialisationUtilisateurs),
       TexteEnHtmlAvecSauts(ChargerChaineRessource(MessagesAdministrateur_RS_UtilisateursSupprimes)),
       {affZone, affPopup}, ASection, AProps);
 }
@@ -159,7 +159,7 @@ void TMessageEspaceDisqueInsuffisant::DecrireNotification(TypeInfosSection& ASec
   }
   const String texte = Format(MessagesAdministrateur_RS_EspaceNecessaire_SDS, FA, FM, lecteurs);
   DecrireNotificationAdministration(*this, MaintenantMessageAdministrateur(),
-                                    TitreHtml(MessagesAdministrateur_RS_EspaceDisqueInsuffisant),
+                                    TitreHtmlMessage(MessagesAdministrateur_RS_EspaceDisqueInsuffisant),
                                     TexteEnHtmlAvecSauts(texte), {affZone}, ASection, AProps);
 }
 
