@@ -72,6 +72,8 @@ void TFormateurTexteMessages::ChargerTexte() {
   LireTexteFlux(*GetFlux(), FTexte, TEncoding::UTF8());
   FTexteCharge = true;
   FCurseur = 0;
+  FSeparateurs = static_cast<int64_t>(std::count(FTexte.begin(), FTexte.end(), kFinValeurMessages));
+  FSeparateursLus = 0;
 }
 
 void TFormateurTexteMessages::LireTexte(String& AJeton) {
@@ -90,6 +92,7 @@ void TFormateurTexteMessages::LireTexte(String& AJeton) {
     if (i + 1 >= FTexte.size()) LeverLectureListeMessages();
     const char16_t suivant = FTexte[i + 1];
     if (suivant == kFinValeurMessages || suivant == kEchappementMessages) {
+      if (suivant == kFinValeurMessages) ++FSeparateursLus;
       AJeton += suivant;
       i += 2;
     } else if (suivant == u'u' && i + 6 <= FTexte.size()) {
@@ -106,6 +109,7 @@ void TFormateurTexteMessages::LireTexte(String& AJeton) {
     }
   }
   FCurseur = i + 1;
+  ++FSeparateursLus;
 }
 
 bool TFormateurTexteMessages::ToutLu() {
@@ -115,9 +119,7 @@ bool TFormateurTexteMessages::ToutLu() {
 
 void TFormateurTexteMessages::VerifierNombreLisible(int64_t ANombre, int64_t /*ATailleMinElement*/) {
   ChargerTexte();
-  const auto restants = static_cast<int64_t>(std::count(FTexte.begin() + static_cast<ptrdiff_t>(FCurseur),
-                                                        FTexte.end(), kFinValeurMessages));
-  if (ANombre < 0 || ANombre > restants) LeverLectureListeMessages();
+  if (ANombre < 0 || ANombre > FSeparateurs - FSeparateursLus) LeverLectureListeMessages();
 }
 
 // ---- TListeMessagesParDestinataire ----

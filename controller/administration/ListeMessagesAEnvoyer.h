@@ -81,6 +81,10 @@ class TFormateurTexteMessages : public TCustomFormateurTexte {
   bool FTexteCharge = false;
   String FTexte;
   size_t FCurseur = 0;
+  // The "|" of the text, and those before the cursor (escaped ones too):
+  // a bound of the values left, known without a walk.
+  int64_t FSeparateurs = 0;
+  int64_t FSeparateursLus = 0;
 };
 
 // The messages of one key, in insertion order.
