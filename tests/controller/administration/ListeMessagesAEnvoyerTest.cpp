@@ -62,6 +62,20 @@ TEST_F(ListeMessagesAEnvoyer, ASecondMessageOfTheSameTextWaitsUntilTheFirstIsFet
             std::vector<std::string>{"TMessageEchecSauvegarde:la base B"});
 }
 
+// A key holds at most kNombreMaxMessagesParCle messages: the next one is
+// dropped until the group is fetched.
+TEST(ListeMessagesAEnvoyerBornes, AFullKeyDropsNewMessages) {
+  TListeMessagesAEnvoyer liste;
+  for (size_t i = 0; i < kNombreMaxMessagesParCle; ++i)
+    ASSERT_TRUE(liste.AjouterMessage(u"c", u"d", Creer<TErreur>(Format(u"m%d", static_cast<int32_t>(i)))));
+  EXPECT_FALSE(liste.AjouterMessage(u"c", u"d", Creer<TErreur>(u"de trop")));
+  EXPECT_TRUE(liste.AjouterMessage(u"c", u"autre", Creer<TErreur>(u"ailleurs")));
+  EXPECT_EQ(liste.NombreMessages(), kNombreMaxMessagesParCle + 1);
+  EXPECT_EQ(liste.GetMessages({u"c"}, u"d")->GetMessages().size(), kNombreMaxMessagesParCle);
+  EXPECT_TRUE(liste.AjouterMessage(u"c", u"d", Creer<TErreur>(u"de trop")));
+  EXPECT_EQ(liste.NombreMessages(), 2u);
+}
+
 // Fetching two contexts gives the first one's messages, then the second's,
 // and removes both groups from the saved node; an absent key gives nil and
 // the node is rewritten all the same; without a group there is no
