@@ -213,7 +213,9 @@ TEST(ListeMessagesParDestinataire, RefusesDamagedOrHostileTexts) {
     const auto liste = CreerPossede<TListeMessagesParDestinataire>();
     static_cast<void>(liste->Ajouter(Sauvegarde(u"gardé")));
     const String message = MessageLeve([&] { liste->DepuisChaine(c.Texte); });
-    if (c.Message != nullptr) EXPECT_EQ(message, c.Message) << StringVersUtf8(c.Texte);
+    if (c.Message != nullptr) {
+      EXPECT_EQ(message, c.Message) << StringVersUtf8(c.Texte);
+    }
     EXPECT_EQ(liste->GetMessages().size(), 1u) << "unchanged by a refused text: " << StringVersUtf8(c.Texte);
   }
   // More messages than a key may hold.
