@@ -11,14 +11,17 @@ namespace ql {
 
 namespace {
 
-// The answer of the simple-message facility to AMessage asked as a
-// question; "no" off the main thread or without a facility, so that
-// nothing is confirmed that nobody saw.
-int32_t PoserQuestion(StringView AMessage, StringView ATitre) {
+// The answer of the simple-message facility to AMessage asked as
+// PoserQuestion asks it; "no" off the main thread or without a facility
+// (where PoserQuestion answers "yes"), so that nothing is confirmed that
+// nobody saw.
+int32_t PoserQuestionConfirmee(StringView AMessage, StringView ATitre) {
   if (!TBouclePrincipale::EstThreadPrincipal()) return 0;
   const IPtr<IPileGestionMessageSimple> pile =
       TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Get<IPileGestionMessageSimple>(true);
-  return pile ? pile->AfficherMessage(AMessage, ATitre) : 0;
+  return pile ? pile->AfficherMessage(1, AMessage, ATitre, kGenreMessageQuestion, kBoutonsMessageOuiNon, nullptr, 0,
+                                      1, 0, 0)
+              : 0;
 }
 
 struct TInitialisationErreursActivationDesactivationServeur {
@@ -113,7 +116,7 @@ bool EErreurMiseEnServiceParametresDelegationsIncorrects::GererErreur(TypeContex
 }
 
 bool EErreurArretMiseEnServiceClientsConnectes::GererErreur(TypeContexteDesactivation& AContexte, String&) const {
-  if (PoserQuestion(Message(), Titre()) != kResultatMessageOui) return false;
+  if (PoserQuestionConfirmee(Message(), Titre()) != kResultatMessageOui) return false;
   AContexte.VerifierClients = false;
   return true;
 }

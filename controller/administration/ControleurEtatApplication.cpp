@@ -32,7 +32,7 @@ TControleurEtatApplication::TControleurEtatApplication(IPtr<IPersistanceParametr
                                                        TListeurSuperAdministrateurs ASuperAdministrateurs)
     : TImplemente(true), FPersistance(std::move(APersistance)), FSuperAdministrateurs(std::move(ASuperAdministrateurs)) {
   try {
-    if (FPersistance) FListe.Charger(FPersistance->GetNodeRoot());
+    if (FPersistance) FListe.InitialiserPersistance(FPersistance->GetNodeRoot());
   } catch (const std::exception&) {
     // Unreadable settings: the messages live in memory only.
     FPersistance = nullptr;
@@ -45,9 +45,9 @@ void TControleurEtatApplication::Sauvegarder() {
   if (FPersistance) static_cast<void>(FPersistance->EcrireFichier());
 }
 
-std::unique_ptr<TListeMessagesParDestinataire> TControleurEtatApplication::RecupererMessages(
+TObjetPossede<TListeMessagesParDestinataire> TControleurEtatApplication::RecupererMessages(
     const std::vector<String>& AContextes, uint8_t AGenre, uint32_t AIdentifiant) {
-  std::unique_ptr<TListeMessagesParDestinataire> messages =
+  TObjetPossede<TListeMessagesParDestinataire> messages =
       FListe.GetMessages(AContextes, CleDestinataire(AGenre, AIdentifiant));
   Sauvegarder();
   return messages;
@@ -64,8 +64,7 @@ void TControleurEtatApplication::EnvoyerMessageAuxSuperAdministrateurs(StringVie
 void TControleurEtatApplication::AjouterMessage(StringView AContexte, uint8_t AGenre, uint32_t AIdentifiant,
                                                 const IPtr<IResultat>& AMessage) {
   try {
-    FListe.AjouterMessage(AContexte, CleDestinataire(AGenre, AIdentifiant), AMessage);
-    Sauvegarder();
+    if (FListe.AjouterMessage(AContexte, CleDestinataire(AGenre, AIdentifiant), AMessage)) Sauvegarder();
   } catch (const Exception&) {
     // Storing never fails the caller: the message is best effort.
   }

@@ -36,8 +36,8 @@ class TControleurEtatApplication : public TImplemente<TObjetInterfacable, IContr
       IPtr<IPersistanceParametresApplicatif> APersistance,
       TListeurSuperAdministrateurs ASuperAdministrateurs = ListerSuperAdministrateursBaseUtilisateurs);
 
-  std::unique_ptr<TListeMessagesParDestinataire> RecupererMessages(const std::vector<String>& AContextes,
-                                                                   uint8_t AGenre, uint32_t AIdentifiant) override;
+  TObjetPossede<TListeMessagesParDestinataire> RecupererMessages(const std::vector<String>& AContextes,
+                                                                 uint8_t AGenre, uint32_t AIdentifiant) override;
   void EnvoyerMessageAuxSuperAdministrateurs(StringView AContexte, const IPtr<IResultat>& AMessage) override;
   void AjouterMessage(StringView AContexte, uint8_t AGenre, uint32_t AIdentifiant,
                       const IPtr<IResultat>& AMessage) override;

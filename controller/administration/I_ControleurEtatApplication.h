@@ -6,13 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "controller/administration/ListeMessagesAEnvoyer.h"
 #include "framework/base/Chaine.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 
 namespace ql {
-
-struct TListeMessagesParDestinataire;
 
 // Recipient kind 0: a user of the user base, by its Ident.
 inline constexpr uint8_t kGenreDestinataireUtilisateur = 0;
@@ -22,8 +21,8 @@ struct IControleurEtatApplication : virtual IInterface {
 
   // Removes and returns the recipient's messages of those contexts, merged;
   // nil when there are none.
-  virtual std::unique_ptr<TListeMessagesParDestinataire> RecupererMessages(const std::vector<String>& AContextes,
-                                                                           uint8_t AGenre, uint32_t AIdentifiant) = 0;
+  virtual TObjetPossede<TListeMessagesParDestinataire> RecupererMessages(const std::vector<String>& AContextes,
+                                                                         uint8_t AGenre, uint32_t AIdentifiant) = 0;
   // Stores AMessage for every active super administrator of the user base.
   virtual void EnvoyerMessageAuxSuperAdministrateurs(StringView AContexte, const IPtr<IResultat>& AMessage) = 0;
   // Stores AMessage for that recipient (never twice the same text for one

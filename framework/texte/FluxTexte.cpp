@@ -112,6 +112,14 @@ String SautsDeLigneEnHtml(const String& ATexte) { return RemplacerTout(ATexte, u
 
 String TexteEnHtml(const String& ATexte) { return SautsDeLigneEnHtml(EncoderEntitesHtml(ATexte, false)); }
 
+String TexteEnHtmlAvecSauts(const String& ATexte) {
+  return RemplacerTout(EncoderEntitesHtml(ATexte, true), u"\r\n", u"<br />");
+}
+
+String MarquerTexteHTML(const String& ATexte, int32_t ANumero) {
+  return Format(u"%s[%d]", String(kMarqueurTexteHtml), ANumero) + ATexte;
+}
+
 String DecoderEntitesSgml(const String& ATexte, const TEntitesSgml& ATable, bool ASeulementNonAscii) {
   // The entities to decode, each name once, in the order found.
   std::vector<std::pair<String, IPtr<IEntiteSgml>>> retenues;

@@ -68,6 +68,15 @@ String DecoderEntitesHtml(const String& ATexte, bool AAvecGuillemets);
 String SautsDeLigneEnHtml(const String& ATexte);
 // EncoderEntitesHtml without quotes, then SautsDeLigneEnHtml.
 String TexteEnHtml(const String& ATexte);
+// EncoderEntitesHtml with quotes, then every CR LF replaced by "<br />": the
+// form of the captions the notification lists show.
+String TexteEnHtmlAvecSauts(const String& ATexte);
+
+// The marker that tells the rich-text displays a text is HTML.
+inline constexpr char16_t kMarqueurTexteHtml[] = u"<quorlanehtml!>";
+// Marks ATexte as HTML for those displays: the marker, ANumero in square
+// brackets, then the text as it stands ("<quorlanehtml!>[0]texte").
+String MarquerTexteHTML(const String& ATexte, int32_t ANumero);
 
 // Replaces the named and numeric entities of the text by their characters;
 // with ASeulementNonAscii, only those of characters above 127 (the others

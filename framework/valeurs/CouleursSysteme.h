@@ -20,7 +20,7 @@ inline constexpr TColor clDefault = 0x20000000;
 inline constexpr TColor clBlack = 0x00000000;
 inline constexpr TColor clWhite = 0x00FFFFFF;
 
-// The colour of red, green and blue components.
+// The colour of red, green and blue components: 0x00BBGGRR.
 constexpr TColor CouleurRgb(uint8_t ARouge, uint8_t AVert, uint8_t ABleu) {
   return static_cast<TColor>(ARouge | (AVert << 8) | (ABleu << 16));
 }

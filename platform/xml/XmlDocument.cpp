@@ -596,6 +596,17 @@ TNoeudXml TNoeudXml::SupprimerEnfant(TNoeudXml AEnfant) {
   return AEnfant;
 }
 
+void TNoeudXml::LibererEnfant(TNoeudXml AEnfant) {
+  Verifie(FNoeud);
+  Verifie(AEnfant.FNoeud);
+  if (AEnfant.FNoeud->parent != FNoeud || AEnfant.FNoeud->type == XML_ATTRIBUTE_NODE)
+    EchecXml("the node is not a child of this node");
+  // Nodes in the tree are never among the detached ones: nothing there
+  // points into the subtree.
+  xmlUnlinkNode(AEnfant.FNoeud);
+  xmlFreeNode(AEnfant.FNoeud);
+}
+
 TNoeudXml TNoeudXml::RemplacerEnfant(TNoeudXml ANouveau, TNoeudXml AAncien) {
   VerifierInsertion(FNoeud, ANouveau.FNoeud, AAncien.FNoeud);
   Verifie(AAncien.FNoeud);
@@ -750,6 +761,8 @@ bool TDocumentXml::ChargerFichier(const std::string& AChemin) {
 }
 
 const TErreurXml& TDocumentXml::ErreurAnalyse() const { return FEtat->ErreurAnalyse; }
+
+size_t TDocumentXml::NombreNoeudsDetaches() const { return FEtat->Detaches.size(); }
 
 bool TDocumentXml::PreserverEspaces() const { return FEtat->PreserverEspaces; }
 void TDocumentXml::SetPreserverEspaces(bool AValeur) { FEtat->PreserverEspaces = AValeur; }

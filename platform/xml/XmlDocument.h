@@ -124,6 +124,11 @@ class TNoeudXml {
   // removeChild: detaches AEnfant (a child of this node) and answers it;
   // the node stays usable until its document ends.
   TNoeudXml SupprimerEnfant(TNoeudXml AEnfant);
+  // The same, AEnfant then freed at once with its descendants: every handle
+  // to them is then invalid. For a subtree rewritten often (a settings node
+  // saved after each change), whose old copies SupprimerEnfant would keep
+  // until the document ends.
+  void LibererEnfant(TNoeudXml AEnfant);
   // replaceChild: puts ANouveau where AAncien was; answers AAncien, detached.
   TNoeudXml RemplacerEnfant(TNoeudXml ANouveau, TNoeudXml AAncien);
   // cloneNode: a detached copy in the same document, with its descendants
@@ -179,6 +184,8 @@ class TDocumentXml {
   bool ChargerFichier(const std::string& AChemin);
   // The error of the last load that failed (empty message after a success).
   const TErreurXml& ErreurAnalyse() const;
+  // How many nodes out of the tree the document keeps for their handles.
+  size_t NombreNoeudsDetaches() const;
 
   // preserveWhiteSpace: false (the default) drops, when loading, the text
   // nodes made of white space only, unless an xml:space="preserve" is in

@@ -37,4 +37,17 @@ inline std::string RemarquesXmllintHtml(const std::string& AHtml) {
   return remarques;
 }
 
+// What xmllint prints of the nodes AXPath selects in the file AFichier (no
+// network access), its remarks included; then "exit status N" when it does
+// not exit with 0 (10: nothing selected).
+inline std::string XPathXmllint(const std::string& AFichier, const std::string& AXPath) {
+  platform::TProcessusEnfant xmllint("/usr/bin/env", {"env", "xmllint", "--nonet", "--xpath", AXPath, AFichier}, true);
+  xmllint.FermerEntree();
+  std::string sortie;
+  while (std::optional<std::string> ligne = xmllint.LireLigne()) sortie += *ligne + "\n";
+  const int statut = xmllint.Attendre();
+  if (statut != 0) sortie += "exit status " + std::to_string(statut) + "\n";
+  return sortie;
+}
+
 }  // namespace ql::tests

@@ -15,6 +15,7 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/Chaine.h"
+#include "tests/commun/GestionMessageSimpleDeTest.h"
 
 namespace ql::test_ErreursActivationDesactivationServeur {
 namespace {
@@ -154,10 +155,10 @@ TEST(ErreursActivationDesactivationServeur, TheControllersMessageListsEachKindCo
 }
 
 // Answers every message with its answer and keeps "title|message".
-class TGestionMessageEnregistreur : public TImplemente<TObjetInterfacable, IGestionMessageSimple> {
+class TGestionMessageEnregistreur : public test::TGestionMessageSimpleDeTest<> {
  public:
-  explicit TGestionMessageEnregistreur(int32_t AReponse) : TImplemente(true), FReponse(AReponse) {}
-  int32_t AfficherMessage(StringView AMessage, StringView ATitre) override {
+  explicit TGestionMessageEnregistreur(int32_t AReponse) : FReponse(AReponse) {}
+  int32_t Afficher(StringView AMessage, StringView ATitre) override {
     Messages.push_back(StringVersUtf8(ATitre) + "|" + StringVersUtf8(AMessage));
     return FReponse;
   }

@@ -17,10 +17,10 @@ namespace {
 
 IPtr<IResultat> Message(StringView ATexte) { return Creer<TErreur>(String(ATexte)); }
 
-std::vector<String> Textes(const std::unique_ptr<TListeMessagesParDestinataire>& AListe) {
+std::vector<String> Textes(const TObjetPossede<TListeMessagesParDestinataire>& AListe) {
   std::vector<String> textes;
   if (AListe) {
-    for (const IPtr<IResultat>& message : AListe->Messages) textes.push_back(message->GetTexte());
+    for (const IPtr<IResultat>& message : AListe->GetMessages()) textes.push_back(message->GetTexte());
   }
   return textes;
 }
@@ -58,10 +58,9 @@ TEST_F(ControleurEtatApplication, StockeSansDoublonEtRendFusionne) {
 
   EXPECT_EQ(controleur->RecupererMessages({u"rien"}, 0, 255), nullptr);
   EXPECT_EQ(controleur->RecupererMessages({u"sauvegardes"}, 0, 8), nullptr);
-  const std::unique_ptr<TListeMessagesParDestinataire> liste =
+  const TObjetPossede<TListeMessagesParDestinataire> liste =
       controleur->RecupererMessages({u"sauvegardes", u"publication"}, 0, 255);
   ASSERT_NE(liste, nullptr);
-  EXPECT_EQ(liste->Destinataire, u"00_000000ff");
   EXPECT_EQ(Textes(liste), (std::vector<String>{u"a", u"a", u"b"}));
   EXPECT_EQ(controleur->RecupererMessages({u"sauvegardes", u"publication"}, 0, 255), nullptr);
   // The other context and the other recipient keep theirs.
@@ -78,35 +77,37 @@ TEST_F(ControleurEtatApplication, LesMessagesSurviventAuRedemarrage) {
   }
   {
     const IPtr<IControleurEtatApplication> controleur = Creer<TControleurEtatApplication>(Persistance());
-    const std::unique_ptr<TListeMessagesParDestinataire> liste = controleur->RecupererMessages({u"sauvegardes"}, 0, 255);
+    const TObjetPossede<TListeMessagesParDestinataire> liste = controleur->RecupererMessages({u"sauvegardes"}, 0, 255);
     ASSERT_NE(liste, nullptr);
     EXPECT_EQ(Textes(liste), (std::vector<String>{u"avant l'arrêt", u"pris avant"}));
-    EXPECT_TRUE(liste->Messages[0]->EstErreur());
+    EXPECT_TRUE(liste->GetMessages()[0]->EstErreur());
   }
   // Handed over: gone after the next restart too.
   const IPtr<IControleurEtatApplication> controleur = Creer<TControleurEtatApplication>(Persistance());
   EXPECT_EQ(controleur->RecupererMessages({u"sauvegardes"}, 0, 255), nullptr);
 }
 
-// A settings file holding more saved messages than the limit: only the
-// first ones are read back.
+// A settings file holding more saved messages than the limit in all: the
+// groups past it are not read back.
 TEST_F(ControleurEtatApplication, AuPlusLaLimiteDeMessagesRelus) {
   const IPtr<IPersistanceParametresApplicatif> persistance = Persistance();
   TNoeudDOM racine = persistance->GetNodeRoot();
   TListeMessagesAEnvoyer ecrite;
-  ecrite.Charger(racine);
-  ecrite.AjouterMessage(u"c", u"d", Message(u"répété"));
+  ecrite.InitialiserPersistance(racine);
+  ASSERT_TRUE(ecrite.AjouterMessage(u"c", u"d", Message(u"répété")));
   TNoeudDOM messages = racine.PremierElement(kNoeudMessagesAEnvoyer);
-  const TNoeudDOM modele = messages.PremierElement(kElementMessageAEnvoyer);
-  for (size_t i = 0; i < kNombreMaxMessagesAEnvoyer + 2; ++i) {
+  const String liste = Utf8VersString(messages.PremierElement(kElementMessageAEnvoyer).PremierElement(kElementListeMessages).Texte());
+  for (size_t i = 1; i < kNombreMaxMessagesAEnvoyer + 2; ++i) {
     TNoeudDOM copie = messages.AjouterEnfant(messages.Document().CreerElement(kElementMessageAEnvoyer));
-    copie.SetAttribut(kAttributContexteMessage, "c");
-    copie.SetAttribut(kAttributDestinataireMessage, "d");
-    copie.SetTexte(modele.Texte());
+    copie.AjouterEnfant(messages.Document().CreerElement(kElementCleMessages)).SetTexte("c|d" + std::to_string(i));
+    copie.AjouterEnfant(messages.Document().CreerElement(kElementListeMessages)).SetTexte(StringVersUtf8(liste));
   }
   TListeMessagesAEnvoyer relue;
-  relue.Charger(racine);
-  EXPECT_EQ(relue.Nombre(), kNombreMaxMessagesAEnvoyer);
+  relue.InitialiserPersistance(racine);
+  EXPECT_EQ(relue.NombreMessages(), kNombreMaxMessagesAEnvoyer);
+  EXPECT_EQ(relue.NombreGroupes(), kNombreMaxMessagesAEnvoyer);
+  // Full: nothing more is kept.
+  EXPECT_FALSE(relue.AjouterMessage(u"autre", u"d", Message(u"de trop")));
 }
 
 TEST_F(ControleurEtatApplication, ParametresIllisiblesOuSauvegardeEnEchec) {
@@ -116,7 +117,8 @@ TEST_F(ControleurEtatApplication, ParametresIllisiblesOuSauvegardeEnEchec) {
     TNoeudDOM messages = persistance->GetNodeRoot().AjouterEnfant(
         persistance->GetNodeRoot().Document().CreerElement(kNoeudMessagesAEnvoyer));
     TNoeudDOM message = messages.AjouterEnfant(messages.Document().CreerElement(kElementMessageAEnvoyer));
-    message.SetTexte("AAAA");
+    message.AjouterEnfant(messages.Document().CreerElement(kElementCleMessages)).SetTexte("c|00_00000001");
+    message.AjouterEnfant(messages.Document().CreerElement(kElementListeMessages)).SetTexte("1|TInconnue|");
     ASSERT_TRUE(persistance->EcrireFichier());
   }
   const IPtr<TControleurEtatApplication> sansPersistance = Creer<TControleurEtatApplication>(Persistance());

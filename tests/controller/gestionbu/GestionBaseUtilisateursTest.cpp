@@ -40,6 +40,7 @@
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/baseutilisateurs/serveurs/ServicesServeursDeTest.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
+#include "tests/commun/GestionMessageSimpleDeTest.h"
 
 namespace ql::test_GestionBaseUtilisateurs {
 namespace {
@@ -104,10 +105,9 @@ class TInstanciateurJournaliseDeTest : public TInstanciateurGestionDeTest {
 
 // The simple-message facility of the process while it lives: what it is
 // asked to show.
-class TMessagesAffiches : public TImplemente<TObjetInterfacable, IPileGestionMessageSimple> {
+class TMessagesAffiches : public test::TGestionMessageSimpleDeTest<IPileGestionMessageSimple> {
  public:
-  TMessagesAffiches() : TImplemente(true) {}
-  int32_t AfficherMessage(StringView AMessage, StringView) override {
+  int32_t Afficher(StringView AMessage, StringView) override {
     Messages.emplace_back(AMessage);
     return kResultatMessageOk;
   }

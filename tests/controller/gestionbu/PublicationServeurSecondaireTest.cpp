@@ -16,6 +16,7 @@
 #include "tests/controller/baseutilisateurs/serveurs/ServicesServeursDeTest.h"
 #include "tests/commun/ThreadsDeTest.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
+#include "tests/commun/GestionMessageSimpleDeTest.h"
 
 namespace ql::test_PublicationServeurSecondaire {
 namespace {
@@ -42,10 +43,9 @@ class TServeurSecondaireEnTable : public test::TServeurSecondaire {
 };
 
 // Each message shown, its caption first: "caption|message".
-class TMessagesNotes : public TImplemente<TObjetInterfacable, IGestionMessageSimple> {
+class TMessagesNotes : public test::TGestionMessageSimpleDeTest<> {
  public:
-  TMessagesNotes() : TImplemente(true) {}
-  int32_t AfficherMessage(StringView AMessage, StringView ATitre) override {
+  int32_t Afficher(StringView AMessage, StringView ATitre) override {
     Messages.push_back(String(ATitre) + u"|" + String(AMessage));
     return kResultatMessageOk;
   }

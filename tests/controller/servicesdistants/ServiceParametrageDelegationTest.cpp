@@ -36,6 +36,7 @@
 #include "tests/controller/delegation/cadre/ProtocoleDelegationDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/controller/servicesdistants/SessionsProcessusServeurDeTest.h"
+#include "tests/commun/GestionMessageSimpleDeTest.h"
 
 namespace ql::test_ServiceParametrageDelegation {
 namespace {
@@ -56,10 +57,9 @@ class TInstanciateurParametrageDeTest : public tests::TInstanciateurBaseUTIFichi
 };
 
 // The process's simple-message facility: shows nothing.
-class TMessagesParametrage : public TImplemente<TObjetInterfacable, IPileGestionMessageSimple> {
+class TMessagesParametrage : public test::TGestionMessageSimpleDeTest<IPileGestionMessageSimple> {
  public:
-  TMessagesParametrage() : TImplemente(true) {}
-  int32_t AfficherMessage(StringView, StringView) override { return kResultatMessageOk; }
+  int32_t Afficher(StringView, StringView) override { return kResultatMessageOk; }
   bool GetIndicateur() override { return false; }
   void Empiler(IPtr<IGestionMessageSimple>) override {}
   void Depiler() override {}

@@ -35,6 +35,7 @@
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/servicesdistants/SessionsProcessusServeurDeTest.h"
+#include "tests/commun/GestionMessageSimpleDeTest.h"
 
 namespace ql::test_ServiceRecupBaseUtilisateurs {
 namespace {
@@ -52,10 +53,9 @@ class TInstanciateurRecupDeTest : public tests::TInstanciateurBaseUTIFichierDeTe
 };
 
 // The process's simple-message facility: shows nothing.
-class TMessagesRecup : public TImplemente<TObjetInterfacable, IPileGestionMessageSimple> {
+class TMessagesRecup : public test::TGestionMessageSimpleDeTest<IPileGestionMessageSimple> {
  public:
-  TMessagesRecup() : TImplemente(true) {}
-  int32_t AfficherMessage(StringView, StringView) override { return kResultatMessageOk; }
+  int32_t Afficher(StringView, StringView) override { return kResultatMessageOk; }
   bool GetIndicateur() override { return false; }
   void Empiler(IPtr<IGestionMessageSimple>) override {}
   void Depiler() override {}

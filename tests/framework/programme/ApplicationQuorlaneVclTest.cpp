@@ -14,6 +14,7 @@
 #include "tests/commun/CaptureFlux.h"
 #include "tests/commun/DictionnaireEspion.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/GestionMessageSimpleDeTest.h"
 
 namespace ql::test_ApplicationQuorlaneVcl {
 
@@ -27,11 +28,11 @@ using test::TJournalOperationsDeTest;
 
 // A simple-message handler that writes each message whole to a journal and
 // answers a given result.
-class TGestionMessageVersJournal : public TImplemente<TObjetInterfacable, IGestionMessageSimple> {
+class TGestionMessageVersJournal : public test::TGestionMessageSimpleDeTest<> {
  public:
   TGestionMessageVersJournal(IPtr<IAdminJournalEvenement> AJournal, int32_t AResultat = kResultatMessageOk)
-      : TImplemente(true), FJournal(std::move(AJournal)), FResultat(AResultat) {}
-  int32_t AfficherMessage(StringView AMessage, StringView ATitre) override {
+      : FJournal(std::move(AJournal)), FResultat(AResultat) {}
+  int32_t Afficher(StringView AMessage, StringView ATitre) override {
     FJournal->AjouterEvenement({u"TRACE"}, kStatutJournalInformation, String(ATitre) + String(AMessage));
     return FResultat;
   }
@@ -203,16 +204,16 @@ TEST_F(ApplicationQuorlaneVcl, LaPileDeMessagesSimplesDonneLaMainAuSommet) {
       Creer<TPileGestionMessageSimple>(Creer<TGestionMessageVersJournal>(dessous, kResultatMessageOk));
   pile->Empiler(Creer<TGestionMessageVersJournal>(FJournal, kResultatMessageOui));
   EXPECT_FALSE(pile->GetIndicateur());
-  EXPECT_EQ(pile->AfficherMessage(u"message", u"titre "), kResultatMessageOui);
+  EXPECT_EQ(pile->AfficherMessage(1, u"message", u"titre ", 0, 8, nullptr, 0, 1, 0, 0), kResultatMessageOui);
   pile->Depiler();
-  EXPECT_EQ(pile->AfficherMessage(u"suivant", u""), kResultatMessageOk);
+  EXPECT_EQ(pile->AfficherMessage(1, u"suivant", u"", 0, 8, nullptr, 0, 1, 0, 0), kResultatMessageOk);
   ASSERT_EQ(FJournal->Entrees.size(), 1u);
   EXPECT_EQ(FJournal->Entrees[0].Message, u"titre message");
   ASSERT_EQ(dessous->Entrees.size(), 1u);
   EXPECT_EQ(dessous->Entrees[0].Message, u"suivant");
   pile->Depiler();
   pile->Depiler();
-  EXPECT_EQ(pile->AfficherMessage(u"personne", u""), kResultatMessageOui);
+  EXPECT_EQ(pile->AfficherMessage(1, u"personne", u"", 0, 8, nullptr, 0, 1, 0, 0), kResultatMessageOui);
   EXPECT_TRUE(Supports<IGestionMessageSimple>(pile));
 }
 

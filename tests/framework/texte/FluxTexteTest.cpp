@@ -118,6 +118,28 @@ TEST(TexteHtml, EscapingAndItsReverse) {
   EXPECT_EQ(TexteEnHtml(u"x<y\r\n\"z\""), u"x&lt;y<br>\r\n\"z\"");
 }
 
+TEST(TexteHtml, CaptionsEscapeQuotesAndBreakLinesWithSelfClosingTags) {
+  EXPECT_EQ(TexteEnHtmlAvecSauts(u"a & <b>\r\n\"c\"\nd\r\n\r\n"),
+            u"a &amp; &lt;b&gt;<br />&quot;c&quot;\nd<br /><br />");
+  EXPECT_EQ(TexteEnHtmlAvecSauts(u""), u"");
+}
+
+TEST(TexteHtml, MarkingPutsTheMarkerAndTheNumberInBracketsBeforeTheText) {
+  struct TCas {
+    const char16_t* Texte;
+    int32_t Numero;
+    const char16_t* Marque;
+  };
+  const TCas cas[] = {
+      {u"", 0, u"<quorlanehtml!>[0]"},
+      {u"texte", 0, u"<quorlanehtml!>[0]texte"},
+      {u"[1] entre ] et [", 12, u"<quorlanehtml!>[12][1] entre ] et ["},
+      {u"<b>&amp;</b>", -3, u"<quorlanehtml!>[-3]<b>&amp;</b>"},
+      {u"x", 2147483647, u"<quorlanehtml!>[2147483647]x"},
+  };
+  for (const TCas& c : cas) EXPECT_EQ(MarquerTexteHTML(c.Texte, c.Numero), c.Marque) << c.Numero;
+}
+
 TEST(TexteHtml, DecodingEntitiesProducesAmpersandsLast) {
   const TEntitesHtml& html = TEntitesHtmlParDefaut::GetEntitesHtml();
   struct TCas {

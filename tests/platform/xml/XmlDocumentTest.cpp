@@ -191,6 +191,29 @@ TEST(XmlDocument, ImportedNodeKeepsItsNamespacesAndContent) {
   EXPECT_THROW(cible.Importer(a.NoeudAttribut("q"), true), ErreurXml);
 }
 
+// A child freed at once leaves the tree and is not kept for its handles,
+// unlike one that is only removed.
+TEST(XmlDocument, AFreedChildIsNotKeptUntilTheDocumentEnds) {
+  TDocumentXml document = Charge("<r><a><b>t</b></a><c/></r>");
+  TNoeudXml r = document.ElementRacine();
+  const size_t avant = document.NombreNoeudsDetaches();
+  r.LibererEnfant(r.PremierElement("a"));
+  EXPECT_EQ(r.Xml(), "<r><c/></r>");
+  EXPECT_EQ(document.NombreNoeudsDetaches(), avant);
+  static_cast<void>(r.SupprimerEnfant(r.PremierElement("c")));
+  EXPECT_EQ(document.NombreNoeudsDetaches(), avant + 1);
+  // Rewritten again and again, a subtree costs one copy.
+  for (int i = 0; i < 100; ++i) {
+    if (TNoeudXml ancien = r.PremierElement("liste")) r.LibererEnfant(ancien);
+    r.AjouterEnfant(document.CreerElement("liste")).AjouterEnfant(document.CreerElement("x")).SetTexte("v");
+  }
+  EXPECT_EQ(r.Xml(), "<r><liste><x>v</x></liste></r>");
+  EXPECT_EQ(document.NombreNoeudsDetaches(), avant + 1);
+  TNoeudXml x = r.PremierElement("liste").PremierElement("x");
+  EXPECT_THROW(r.LibererEnfant(x), ErreurXml);  // not a child
+  EXPECT_THROW(r.LibererEnfant(TNoeudXml()), ErreurXml);
+}
+
 TEST(XmlDocument, RefuseLesInsertionsImpossibles) {
   TDocumentXml document = Charge("<r><a><b/></a></r>");
   TDocumentXml autre = Charge("<x/>");
