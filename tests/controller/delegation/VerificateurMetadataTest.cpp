@@ -31,22 +31,26 @@ class TGestionnaireEssai : public TImplemente<TObjetInterfacable, IGestionnaireM
     String Dossier;
     String Chemin;
     std::vector<String> Pool;
-    bool Option1;
-    bool Option2;
+    bool Chiffrer;
+    bool TracerEchec;
   };
 
   void AjouterFichier(const TGUID& AIdentifiant, StringView ANomFichier, StringView ADossier, StringView AChemin,
-                      const std::vector<String>& APool, bool AOption1, bool AOption2) override {
+                      const std::vector<String>& APool, bool AChiffrer, bool ATracerEchec) override {
     std::lock_guard<std::mutex> prise(FVerrou);
-    Demandes.push_back({String(ANomFichier), String(ADossier), String(AChemin), APool, AOption1, AOption2});
+    Demandes.push_back({String(ANomFichier), String(ADossier), String(AChemin), APool, AChiffrer, ATracerEchec});
     Fichiers[AIdentifiant] = TPath::Make(ADossier, ANomFichier);
   }
-  void RetirerFichier(const TGUID& AIdentifiant) override {
+  bool SupprimerFichier(const TGUID& AIdentifiant) override {
     std::lock_guard<std::mutex> prise(FVerrou);
     Retraits.push_back(AIdentifiant);
-    Fichiers.erase(AIdentifiant);
+    return Fichiers.erase(AIdentifiant) > 0;
   }
-  String CheminFichier(const TGUID& AIdentifiant) override {
+  void AjouterUrlTelechargement(const TGUID&, StringView) override {}
+  void ModifierPoolUrlTelechargement(const TGUID&, const std::vector<String>&) override {}
+  std::vector<uint8_t> GetContenuDechiffre(const TGUID&) override { return {}; }
+  void ForcerTelechargement(const TGUID&) override {}
+  String GetCheminAUtiliser(const TGUID& AIdentifiant) override {
     std::lock_guard<std::mutex> prise(FVerrou);
     const auto trouve = Fichiers.find(AIdentifiant);
     return trouve != Fichiers.end() && std::filesystem::exists(StringVersUtf8(trouve->second)) ? trouve->second
@@ -152,7 +156,7 @@ TEST_F(VerificateurMetadata, OneDownloadAnswersEveryQuestionThenIsForgottenAfter
   EXPECT_EQ(demande.Nom, u"t1");
   EXPECT_EQ(demande.Chemin, u"");
   EXPECT_EQ(demande.Pool, std::vector<String>{kUrl});
-  EXPECT_FALSE(demande.Option1 || demande.Option2);
+  EXPECT_FALSE(demande.Chiffrer || demande.TracerEchec);
   EXPECT_EQ(Temporaires->Cache, std::vector<String>{cle.EnTexte() + u" " + demande.Dossier + u"t1 600"});
 
   Gestionnaire->Livrer(cle);
