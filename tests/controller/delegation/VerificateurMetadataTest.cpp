@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "comm/http/SessionsClientsHttp.h"
+#include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/ConversionChaine.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/ServeurHttpLocal.h"
 #include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -255,6 +261,38 @@ TEST_F(VerificateurMetadata, QuestionsAndNotificationsFromSeveralThreadsKeepOneD
   }
   EXPECT_EQ(Gestionnaire->NombreDemandes(), static_cast<size_t>(kAdresses));
   EXPECT_TRUE(Gestionnaire->CopieAbonnes().empty());
+}
+
+// Over the real manager, a document served on loopback is fetched into a
+// copy only the service's user reads, and the question then finds it.
+TEST(VerificateurMetadataAvecGestionnaire, ADocumentServedOnLoopbackIsFetchedIntoAPrivateCopy) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("metadata.xml", "<EntityDescriptor/>");
+  TDossierTemporaireTest dossier;
+  const IPtr<TGestionnaireMiseAJourFichiers> gestionnaire =
+      Creer<TGestionnaireMiseAJourFichiers>(Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr);
+  const IPtr<TVerificateurMetadata> verificateur =
+      Creer<TVerificateurMetadata>(nullptr, gestionnaire, Creer<TFichiersTemporairesEssai>(dossier.Chemin()));
+  const String url = Utf8VersString(serveur.Url("metadata.xml"));
+  bool reussi = false;
+  String fichier;
+  ASSERT_FALSE(verificateur->VerifierUrl(url, reussi, fichier));
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool fini = false;
+  while (!fini && std::chrono::steady_clock::now() < limite) {
+    static_cast<void>(gestionnaire->Service()->Executer());
+    fini = verificateur->VerifierUrl(url, reussi, fichier);
+    if (!fini) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(fini);
+  ASSERT_TRUE(reussi);
+  const std::filesystem::path copie = StringVersUtf8(fichier);
+  EXPECT_EQ(copie.parent_path(), dossier.Chemin());
+  std::ifstream flux(copie);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(flux), {}), "<EntityDescriptor/>");
+  EXPECT_EQ(std::filesystem::status(copie).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace
