@@ -31,12 +31,13 @@ StringView SansGuillemetsMiseAJour(StringView AValeur) {
 class TInscriptionRequeteMiseAJour {
  public:
   TInscriptionRequeteMiseAJour(platform::TMutex& AVerrou, TRequeteHttp*& AEnCours, TRequeteHttp& ARequete,
-                               bool AArretDemande) QL_SANS_ANALYSE_THREADS : FVerrou(AVerrou),
-                                                                             FEnCours(AEnCours) {
+                               const TQLThread& AThread) QL_SANS_ANALYSE_THREADS : FVerrou(AVerrou),
+                                                                                  FEnCours(AEnCours) {
     platform::TPriseMutex prise(FVerrou);
     FEnCours = &ARequete;
-    // A stop asked before the request was known interrupts it now.
-    if (AArretDemande) ARequete.Interrompre();
+    // A stop asked before the request was known interrupts it now: the stop
+    // sets the flag before it takes the lock to interrupt.
+    if (AThread.Terminated()) ARequete.Interrompre();
   }
   ~TInscriptionRequeteMiseAJour() QL_SANS_ANALYSE_THREADS {
     platform::TPriseMutex prise(FVerrou);
@@ -169,7 +170,7 @@ TypeResultatTelechargement TThreadMiseAjourFichiers::Telecharger(const TypeRefer
                            FLimites.DelaiReceptionMs);
   requete.DefinirTaillesMaxReponse(FLimites.TailleMaxCorps, kTailleMaxEntetesMiseAJour);
   {
-    TInscriptionRequeteMiseAJour inscription(FSectionCritique, FRequeteEnCours, requete, Terminated());
+    TInscriptionRequeteMiseAJour inscription(FSectionCritique, FRequeteEnCours, requete, *this);
     requete.Executer({}, u"", false, 0, nullptr);
   }
   const String statut = requete.StatutReponse();
