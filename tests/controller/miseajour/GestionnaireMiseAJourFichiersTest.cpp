@@ -170,6 +170,30 @@ TEST(TypeContenuEnUtf8, ReadsTheCharsetParameterInAnyCaseQuotedOrNot) {
   for (const auto& c : cas) EXPECT_EQ(TypeContenuEnUtf8(c.Type), c.Utf8) << StringVersUtf8(c.Type);
 }
 
+// The options stand in for the shipped key and vector, in their storage
+// form; one that does not decode to the right size is refused.
+TEST(CleFichiersMisAJour, AnOptionReplacesTheShippedValueAndAWrongOneIsRefused) {
+  TypeOptionsLibrairiesCertificatsRessources& options = OptionsLibrairies().certificatsressources;
+  const TypeOptionsLibrairiesCertificatsRessources avant = options;
+  const auto stocker = [](size_t ATaille, uint8_t AOctet) {
+    TypeValeurOffusquee valeur;
+    valeur.ValeurOffusquee = OffusquerOctets(std::vector<uint8_t>(ATaille, AOctet));
+    return valeur.GetValeurHexa();
+  };
+  EXPECT_EQ(CleFichiersMisAJour().size(), 32u);
+  EXPECT_EQ(VecteurFichiersMisAJour().size(), 16u);
+  EXPECT_NE(CleFichiersMisAJour(), std::vector<uint8_t>(32, 0x11));
+  options.CleFichiersMisAJour = stocker(32, 0x11);
+  options.VecteurFichiersMisAJour = stocker(16, 0x22);
+  EXPECT_EQ(CleFichiersMisAJour(), std::vector<uint8_t>(32, 0x11));
+  EXPECT_EQ(VecteurFichiersMisAJour(), std::vector<uint8_t>(16, 0x22));
+  options.CleFichiersMisAJour = stocker(16, 0x11);
+  options.VecteurFichiersMisAJour = stocker(32, 0x22);
+  EXPECT_EQ(MessageLeve([] { static_cast<void>(CleFichiersMisAJour()); }), u"Erreur de déssoffuscation.");
+  EXPECT_EQ(MessageLeve([] { static_cast<void>(VecteurFichiersMisAJour()); }), u"Erreur de déssoffuscation.");
+  options = avant;
+}
+
 TEST_F(GestionnaireMiseAJourFichiersTest, RegistrationRefusesMissingNamesAndAddressesOutsideTheBounds) {
   IPtr<TGestionnaireMiseAJourFichiers> gestionnaire = Creer();
   const String dossier = Texte(Enregistrement());
