@@ -1,5 +1,6 @@
 #include "controller/miseajour/ServiceQuorlaneMiseAJourFichiers.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +20,9 @@ namespace {
 
 // Headers beyond this fail the download as a body past its cap does.
 constexpr std::size_t kTailleMaxEntetesMiseAJour = std::size_t{256} << 10;
+// The bytes of an error's body that its message keeps: the message goes to
+// the subscribers and the operations journal.
+constexpr std::size_t kTailleMaxCorpsErreurMiseAJour = 4096;
 
 // A parameter value without its quotes.
 StringView SansGuillemetsMiseAJour(StringView AValeur) {
@@ -52,7 +56,8 @@ class TInscriptionRequeteMiseAJour {
 };
 
 String TexteCorpsErreurMiseAJour(const std::vector<uint8_t>& ACorps, bool AUtf8) {
-  const std::string_view octets(reinterpret_cast<const char*>(ACorps.data()), ACorps.size());
+  const std::string_view octets(reinterpret_cast<const char*>(ACorps.data()),
+                                std::min(ACorps.size(), kTailleMaxCorpsErreurMiseAJour));
   return AUtf8 ? Utf8VersString(octets) : Latin1VersString(octets);
 }
 

@@ -309,6 +309,7 @@ TEST_F(GestionnaireMiseAJourFichiersTest, AFailedDownloadTellsTheStatusAndTheDec
       {"text/plain", "\xE9t\xE9", 404, u"Not Found - été"},
       {"text/plain", "", 500, u"Internal Server Error"},
   };
+
   IPtr<TGestionnaireMiseAJourFichiers> gestionnaire = Creer();
   size_t attendues = 0;
   for (const auto& c : cas) {
@@ -330,6 +331,13 @@ TEST_F(GestionnaireMiseAJourFichiersTest, AFailedDownloadTellsTheStatusAndTheDec
     EXPECT_EQ(gestionnaire->GetCheminAUtiliser(identifiant), u"");
     EXPECT_TRUE(gestionnaire->SupprimerFichier(identifiant));
   }
+  // A long body: its first 4096 bytes only.
+  gestionnaire->AjouterFichier(kAutreFichier, u"idp.xml", Texte(Enregistrement()), u"",
+                               {Serveur.Url("/statut?code=404&n=10000")}, false, true);
+  ASSERT_TRUE(AttendreNotifications(*gestionnaire, ++attendues));
+  EXPECT_EQ(Abonne->Notifications.back().Message, u"Not Found - " + String(4096, u'x'));
+  ASSERT_EQ(Journal->Entrees.size(), attendues);
+
   // A file that does not trace failures journals nothing.
   gestionnaire->AjouterFichier(kFichier, u"idp.xml", Texte(Enregistrement()), u"", {Serveur.Url("/f/absent")},
                                false, false);
