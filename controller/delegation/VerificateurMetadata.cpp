@@ -99,7 +99,8 @@ void TVerificateurMetadata::OublierFichier(const TGUID& AIdentifiant) {
     } catch (const platform::ErreurPlateforme&) {  // NOLINT(bugprone-empty-catch): gone already, or kept by the manager
     }
   }
-  static_cast<void>(FGestionnaireMiseAjourFichiers->SupprimerFichier(AIdentifiant));  // unknown already: nothing to forget
+  // Unknown already: nothing to forget.
+  static_cast<void>(FGestionnaireMiseAjourFichiers->SupprimerFichier(AIdentifiant));
 }
 
 bool TVerificateurMetadata::VerifierUrl(StringView AUrl, bool& AReussi, String& AFichierLocal) {

@@ -171,8 +171,10 @@ void TGestionnaireMiseAJourFichiers::AjouterFichier(const TGUID& AIdentifiant, S
   AppelerPlateforme([&] { platform::SupprimerTemporairesAbandonnes(StringVersUtf8(infos->FCheminEnregistrement)); });
   const TDateTime dateOrigine = infos->FCheminOrigine.empty() ? 0 : TFile::LastWriteTime(infos->FCheminOrigine);
   const TDateTime dateEnregistrement = TFile::LastWriteTime(infos->FCheminEnregistrement);
-  if (dateEnregistrement > 0 && dateEnregistrement >= dateOrigine) infos->FCheminAUtiliser = infos->FCheminEnregistrement;
-  else if (dateOrigine > 0) infos->FCheminAUtiliser = infos->FCheminOrigine;
+  if (dateEnregistrement > 0 && dateEnregistrement >= dateOrigine)
+    infos->FCheminAUtiliser = infos->FCheminEnregistrement;
+  else if (dateOrigine > 0)
+    infos->FCheminAUtiliser = infos->FCheminOrigine;
 
   TInformationsFichierAMettreAJour& ajoute = *FFichiers.emplace(AIdentifiant, std::move(infos)).first->second;
   if (ajoute.FCheminAUtiliser.empty()) DemanderTelechargement(AIdentifiant, ajoute);

@@ -95,7 +95,8 @@ TThreadMiseAjourFichiers::~TThreadMiseAjourFichiers() {
 void TThreadMiseAjourFichiers::AjouterReferences(std::vector<TypeReferenceTelechargement> AReferences) {
   {
     platform::TPriseMutex prise(FSectionCritique);
-    for (TypeReferenceTelechargement& reference : AReferences) FListeFichiersATelecharger.push_back(std::move(reference));
+    for (TypeReferenceTelechargement& reference : AReferences)
+      FListeFichiersATelecharger.push_back(std::move(reference));
   }
   FEvenement.Signaler();
 }

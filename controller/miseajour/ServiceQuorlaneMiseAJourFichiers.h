@@ -72,7 +72,8 @@ class TThreadMiseAjourFichiers : public TQLThread {
   // Takes a new sessions object of ASessionsHttp for its own use, and copies
   // the key and the initialisation vector (wiped once its cipher is built).
   TThreadMiseAjourFichiers(const IPtr<ISessionsClientsHttp>& ASessionsHttp, const std::vector<uint8_t>& ACleAES,
-                           const std::vector<uint8_t>& AVecteurInitialisation, const TypeLimitesTelechargement& ALimites);
+                           const std::vector<uint8_t>& AVecteurInitialisation,
+                           const TypeLimitesTelechargement& ALimites);
   ~TThreadMiseAjourFichiers() override;
 
   // From any thread: appends the references and wakes the thread.
