@@ -42,9 +42,11 @@ void Ecrire(const fs::path& AChemin, const std::string& AOctets) {
   std::ofstream(AChemin, std::ios::binary | std::ios::trunc) << AOctets;
 }
 
-// The temporary files a replacement leaves beside the saved copies.
+// The temporary files a replacement leaves beside the saved copies (none
+// in a folder never made).
 std::vector<std::string> Temporaires(const fs::path& ADossier) {
   std::vector<std::string> noms;
+  if (!fs::exists(ADossier)) return noms;
   for (const fs::directory_entry& entree : fs::directory_iterator(ADossier))
     if (entree.path().filename().string().find(".tmp") != std::string::npos)
       noms.push_back(entree.path().filename().string());
@@ -446,7 +448,7 @@ TEST_F(GestionnaireMiseAJourFichiersTest, ABodyPastTheCapFailsAndKeepsNothing) {
   EXPECT_TRUE(Abonne->Notifications[0].Erreur);
   EXPECT_EQ(gestionnaire->GetCheminAUtiliser(kFichier), u"");
   EXPECT_FALSE(fs::exists(Enregistrement() / "gros.bin"));
-  if (fs::exists(Enregistrement())) EXPECT_TRUE(Temporaires(Enregistrement()).empty());
+  EXPECT_TRUE(Temporaires(Enregistrement()).empty());
 
   // The cap is the setting's, to the byte.
   TypeLimitesTelechargement limites;
