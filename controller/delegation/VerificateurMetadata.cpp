@@ -15,8 +15,10 @@ namespace ql {
 
 namespace {
 
-// http and https addresses only, whatever the case of the scheme.
+// http and https addresses only, whatever the case of the scheme, within
+// the manager's length bound.
 bool EstAdresseMetadataPermise(StringView AUrl) {
+  if (AUrl.size() > kLongueurMaxUrl) return false;
   const String minuscules = EnMinuscules(AUrl);
   for (StringView schema : {StringView(u"http://"), StringView(u"https://")})
     if (minuscules.size() > schema.size() && StringView(minuscules).substr(0, schema.size()) == schema) return true;
@@ -90,14 +92,15 @@ TVerificateurMetadata::~TVerificateurMetadata() {
 
 void TVerificateurMetadata::OublierFichier(const TGUID& AIdentifiant) {
   if (!FGestionnaireMiseAjourFichiers) return;
-  const std::string chemin = StringVersUtf8(FGestionnaireMiseAjourFichiers->CheminFichier(AIdentifiant));
+  const std::string chemin = StringVersUtf8(FGestionnaireMiseAjourFichiers->GetCheminAUtiliser(AIdentifiant));
   if (!chemin.empty() && platform::EstFichierOrdinaire(chemin)) {
     try {
       platform::SupprimerFichier(chemin);
     } catch (const platform::ErreurPlateforme&) {  // NOLINT(bugprone-empty-catch): gone already, or kept by the manager
     }
   }
-  FGestionnaireMiseAjourFichiers->RetirerFichier(AIdentifiant);
+  // Unknown already: nothing to forget.
+  static_cast<void>(FGestionnaireMiseAjourFichiers->SupprimerFichier(AIdentifiant));
 }
 
 bool TVerificateurMetadata::VerifierUrl(StringView AUrl, bool& AReussi, String& AFichierLocal) {
@@ -128,7 +131,7 @@ bool TVerificateurMetadata::VerifierUrl(StringView AUrl, bool& AReussi, String& 
     for (const TGUID& perime : perimes) OublierFichier(perime);
     if (resultat && resultat->Erreur) return true;
     if (resultat) {
-      AFichierLocal = FGestionnaireMiseAjourFichiers->CheminFichier(cle);
+      AFichierLocal = FGestionnaireMiseAjourFichiers->GetCheminAUtiliser(cle);
       if (!AFichierLocal.empty()) {
         AReussi = true;
         return true;

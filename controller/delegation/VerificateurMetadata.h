@@ -6,9 +6,9 @@
 // whose bytes are the MD5 digest of its UTF-8 text. Only http and https
 // addresses are fetched: any other is a failure at once.
 //
-// Questions (any thread) and the manager's notifications (its thread) meet
-// under one lock over the subscriptions and the outcomes; the manager is
-// never called under it.
+// Questions and the manager's notifications (the manager lives on the main
+// thread) meet under one lock over the subscriptions and the outcomes; the
+// manager is never called under it.
 #pragma once
 
 #include <cstdint>

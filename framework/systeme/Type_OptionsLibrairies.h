@@ -138,6 +138,10 @@ struct TypeOptionsLibrairiesCertificatsRessources {
   // the file's content tag (TProtectionCRCFichierRessource); the tags made
   // by the production build and by the server must use the same value.
   String CleProtectionCRCRessources = u"5b8e2f47-0c93-4d1a-b6e8-79f24a1c3d05";
+  // The AES-256 key and the IV that encrypt the files kept up to date at
+  // rest, in the hexadecimal storage form of their obfuscated bytes.
+  String CleFichiersMisAJour;
+  String VecteurFichiersMisAJour;
 };
 
 struct TypeOptionsLibrairies {

@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "comm/http/SessionsClientsHttp.h"
+#include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/ConversionChaine.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/ServeurHttpLocal.h"
 #include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -31,22 +37,26 @@ class TGestionnaireEssai : public TImplemente<TObjetInterfacable, IGestionnaireM
     String Dossier;
     String Chemin;
     std::vector<String> Pool;
-    bool Option1;
-    bool Option2;
+    bool Chiffrer;
+    bool TracerEchec;
   };
 
   void AjouterFichier(const TGUID& AIdentifiant, StringView ANomFichier, StringView ADossier, StringView AChemin,
-                      const std::vector<String>& APool, bool AOption1, bool AOption2) override {
+                      const std::vector<String>& APool, bool AChiffrer, bool ATracerEchec) override {
     std::lock_guard<std::mutex> prise(FVerrou);
-    Demandes.push_back({String(ANomFichier), String(ADossier), String(AChemin), APool, AOption1, AOption2});
+    Demandes.push_back({String(ANomFichier), String(ADossier), String(AChemin), APool, AChiffrer, ATracerEchec});
     Fichiers[AIdentifiant] = TPath::Make(ADossier, ANomFichier);
   }
-  void RetirerFichier(const TGUID& AIdentifiant) override {
+  bool SupprimerFichier(const TGUID& AIdentifiant) override {
     std::lock_guard<std::mutex> prise(FVerrou);
     Retraits.push_back(AIdentifiant);
-    Fichiers.erase(AIdentifiant);
+    return Fichiers.erase(AIdentifiant) > 0;
   }
-  String CheminFichier(const TGUID& AIdentifiant) override {
+  void AjouterUrlTelechargement(const TGUID&, StringView) override {}
+  void ModifierPoolUrlTelechargement(const TGUID&, const std::vector<String>&) override {}
+  std::vector<uint8_t> GetContenuDechiffre(const TGUID&) override { return {}; }
+  void ForcerTelechargement(const TGUID&) override {}
+  String GetCheminAUtiliser(const TGUID& AIdentifiant) override {
     std::lock_guard<std::mutex> prise(FVerrou);
     const auto trouve = Fichiers.find(AIdentifiant);
     return trouve != Fichiers.end() && std::filesystem::exists(StringVersUtf8(trouve->second)) ? trouve->second
@@ -152,7 +162,7 @@ TEST_F(VerificateurMetadata, OneDownloadAnswersEveryQuestionThenIsForgottenAfter
   EXPECT_EQ(demande.Nom, u"t1");
   EXPECT_EQ(demande.Chemin, u"");
   EXPECT_EQ(demande.Pool, std::vector<String>{kUrl});
-  EXPECT_FALSE(demande.Option1 || demande.Option2);
+  EXPECT_FALSE(demande.Chiffrer || demande.TracerEchec);
   EXPECT_EQ(Temporaires->Cache, std::vector<String>{cle.EnTexte() + u" " + demande.Dossier + u"t1 600"});
 
   Gestionnaire->Livrer(cle);
@@ -251,6 +261,38 @@ TEST_F(VerificateurMetadata, QuestionsAndNotificationsFromSeveralThreadsKeepOneD
   }
   EXPECT_EQ(Gestionnaire->NombreDemandes(), static_cast<size_t>(kAdresses));
   EXPECT_TRUE(Gestionnaire->CopieAbonnes().empty());
+}
+
+// Over the real manager, a document served on loopback is fetched into a
+// copy only the service's user reads, and the question then finds it.
+TEST(VerificateurMetadataAvecGestionnaire, ADocumentServedOnLoopbackIsFetchedIntoAPrivateCopy) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("metadata.xml", "<EntityDescriptor/>");
+  TDossierTemporaireTest dossier;
+  const IPtr<TGestionnaireMiseAJourFichiers> gestionnaire =
+      Creer<TGestionnaireMiseAJourFichiers>(Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr);
+  const IPtr<TVerificateurMetadata> verificateur =
+      Creer<TVerificateurMetadata>(nullptr, gestionnaire, Creer<TFichiersTemporairesEssai>(dossier.Chemin()));
+  const String url = Utf8VersString(serveur.Url("metadata.xml"));
+  bool reussi = false;
+  String fichier;
+  ASSERT_FALSE(verificateur->VerifierUrl(url, reussi, fichier));
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool fini = false;
+  while (!fini && std::chrono::steady_clock::now() < limite) {
+    static_cast<void>(gestionnaire->Service()->Executer());
+    fini = verificateur->VerifierUrl(url, reussi, fichier);
+    if (!fini) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(fini);
+  ASSERT_TRUE(reussi);
+  const std::filesystem::path copie = StringVersUtf8(fichier);
+  EXPECT_EQ(copie.parent_path(), dossier.Chemin());
+  std::ifstream flux(copie);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(flux), {}), "<EntityDescriptor/>");
+  EXPECT_EQ(std::filesystem::status(copie).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace
