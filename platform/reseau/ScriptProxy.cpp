@@ -53,3 +53,5 @@ bool EvaluerScriptProxy(const std::string& AScript, const std::string& AUrl, con
 }
 
 }  // namespace ql::platform
+
+#undef QL_SCRIPT_PROXY_LSAN
