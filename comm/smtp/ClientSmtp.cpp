@@ -1,0 +1,339 @@
+#include "comm/smtp/ClientSmtp.h"
+
+#include "comm/smtp/TachesClientSmtp.h"
+#include "comm/tls/ContexteSecuriteTLS.h"
+#include "framework/base/Encodage.h"
+#include "framework/base/Format.h"
+
+namespace ql {
+
+namespace {
+// Replay and sequence detection, confidentiality, stream.
+constexpr uint32_t kExigencesContexteSmtp = 0x801C;
+// After QUIT a silent server is given this long before the connection closes.
+constexpr int64_t kDelaiApresQuitMs = 1000;
+
+bool EstAscii(StringView ATexte) {
+  for (char16_t c : ATexte)
+    if (c > 127) return false;
+  return true;
+}
+}  // namespace
+
+TypeMethodesAuthSmtp MethodesAuthDuGenre(TypeGenreAuthentificationSmtp AGenre) {
+  return AGenre == TypeGenreAuthentificationSmtp::gasOAuth ? TypeMethodesAuthSmtp(12) : TypeMethodesAuthSmtp(3);
+}
+
+String FormeTraceLigneSmtp(StringView ALigne) {
+  if (ALigne.size() >= 2 && ALigne.substr(ALigne.size() - 2) == u"\r\n") ALigne.remove_suffix(2);
+  String resultat;
+  resultat.reserve(ALigne.size() + 8);
+  for (char16_t c : ALigne) {
+    if (c == u'\r')
+      resultat += u"<cr>";
+    else if (c == u'\n')
+      resultat += u"<lf>\r\n";
+    else
+      resultat += c;
+  }
+  return resultat;
+}
+
+TMoteurClientSmtp::TMoteurClientSmtp(const TypeConfigSmtp& AConfigSmtp, IPtr<ICallBackClientSmtp> ACallBack,
+                                     bool AModeDecouverte, ISortieClientSmtp& ASortie)
+    : FModeDecouverte(AModeDecouverte),
+      FConfigSmtp(AConfigSmtp.Dupliquer()),
+      FCallBack(std::move(ACallBack)),
+      FSortie(ASortie),
+      FEncodage(TEncoding::ASCII()) {
+  if (FModeDecouverte) {
+    if (FConfigSmtp.PortTcpServeur == 465) {
+      FConfigSmtp.SansChiffrement = false;
+      FConfigSmtp.TLSImplicite = true;
+    } else if (FConfigSmtp.PortTcpServeur == 587) {
+      FConfigSmtp.SansChiffrement = false;
+      FConfigSmtp.TLSImplicite = false;
+    }
+    FMethodesAuthAcceptees = kToutesMethodesAuthSmtp;
+  } else {
+    FConfigSmtp.Verifier();
+    if (FConfigSmtp.AvecAuthentification)
+      FMethodesAuthAcceptees = MethodesAuthDuGenre(FConfigSmtp.GenreAuthentification);
+  }
+  FListeTaches = std::make_unique<TListeTachesClientSmtp>(*this, false);
+  const bool chiffrement = !FConfigSmtp.SansChiffrement;
+  if (chiffrement && FConfigSmtp.TLSImplicite) FListeTaches->Ajouter(std::make_unique<TTacheDebutTLS>(*this, false));
+  FListeTaches->Ajouter(std::make_unique<TTacheAnnonceServeur>(*this));
+  FListeTaches->Ajouter(std::make_unique<TTacheEhlo>(*this, false));
+  if (chiffrement && !FConfigSmtp.TLSImplicite) {
+    FListeTaches->Ajouter(std::make_unique<TTacheStartTls>(*this));
+    FListeTaches->Ajouter(std::make_unique<TTacheDebutTLS>(*this, true));
+    FListeTaches->Ajouter(std::make_unique<TTacheEhlo>(*this, true));
+  }
+  if (!FMethodesAuthAcceptees.EstVide()) {
+    FListeTaches->Ajouter(std::make_unique<TTacheAuth>(*this));
+    FESmtp = true;
+  }
+  if (!FModeDecouverte) FListeTaches->Ajouter(std::make_unique<TTacheEnvoiCourriers>(*this));
+  FListeTaches->Ajouter(std::make_unique<TTacheQuit>(*this));
+  FListeTaches->Ajouter(std::make_unique<TTacheFinTLS>(*this));
+}
+
+TMoteurClientSmtp::~TMoteurClientSmtp() = default;
+
+bool TMoteurClientSmtp::TachesTerminees() const { return FListeTaches->GetTerminee(); }
+
+void TMoteurClientSmtp::Tracer(const String& ATrace) { FCallBack->TraiterTrace(ATrace); }
+
+bool TMoteurClientSmtp::ChiffrementExige() const {
+  return !FModeDecouverte && !FConfigSmtp.SansChiffrement && !FConfigSmtp.TLSImplicite &&
+         !FMethodesAuthAcceptees.EstVide() && FContexteSecurite == nullptr;
+}
+
+void TMoteurClientSmtp::SignalerErreur(const String& AMessage, bool AFatal) {
+  if (FApresQuit)
+    Tracer(ChargerChaineRessource(ClientSmtp_RS_ExceptionIgnoree) + AMessage);
+  else
+    FCallBack->TraiterErreur(AMessage);
+  if (AFatal && !FFermetureCanalDemandee) {
+    FFermetureCanalDemandee = true;
+    FSortie.DemanderArret(true);
+  }
+}
+
+void TMoteurClientSmtp::DemanderAnnulation(const String& AMessage) {
+  if (FAnnulationDemandee) return;
+  FAnnulationDemandee = true;
+  FMessageAnnulation = AMessage;
+}
+
+void TMoteurClientSmtp::AnnulerTout(bool ADeconnexion) { FListeTaches->Annuler(ADeconnexion); }
+
+void TMoteurClientSmtp::DemanderInterruption(StringView ARaison) {
+  FMessageInterruption = Format(ClientSmtp_RS_Interruption_S, String(ARaison));
+  FInterruptionDemandee.store(true, std::memory_order_release);
+}
+
+bool TMoteurClientSmtp::CourrierSuivant(TypeCourrierSmtp& ACourrier) {
+  if (FIndiceProchainCourrier >= FCourriers.size()) {
+    FCourriers.clear();
+    FIndiceProchainCourrier = 0;
+    FCallBack->DemanderApprovisionement(FCourriers);
+    if (FCourriers.empty()) return false;
+  }
+  ACourrier = FCourriers[FIndiceProchainCourrier++];
+  return true;
+}
+
+String TMoteurClientSmtp::CheminAdresse(StringView AAdresse, bool& ASmtpUtf8) const {
+  if (EstAscii(AAdresse)) return u"<" + String(AAdresse) + u">";
+  if (FSupporteSmtpUtf8) {
+    ASmtpUtf8 = true;
+    return u"<" + String(AAdresse) + u">";
+  }
+  // Without SMTPUTF8 a non-ASCII address cannot be written: a local part
+  // has no ASCII form, and domains in IDNA form are left to the caller.
+  throw Exception(Format(ClientSmtp_RS_AdresseIncorrecte_S, String(AAdresse)));
+}
+
+void TMoteurClientSmtp::AnalyserExtension(StringView ATexte) {
+  if (ATexte == u"PIPELINING\r\n") {
+    FSupportePipeLining = true;
+  } else if (ATexte == u"STARTTLS\r\n") {
+    FSupporteStartTLS = true;
+  } else if (ATexte == u"SMTPUTF8\r\n") {
+    FSupporteSmtpUtf8 = true;
+    FEncodage = TEncoding::UTF8();
+  } else if (!FMethodesAuthAcceptees.EstVide() && ATexte.size() >= 4 && ATexte.substr(0, 4) == u"AUTH") {
+    String reste(ATexte.substr(4));
+    if (reste.size() >= 2 && reste.substr(reste.size() - 2) == u"\r\n") reste.replace(reste.size() - 2, 2, u" ");
+    if (!reste.empty() && reste[0] == u'=') reste[0] = u' ';
+    static constexpr struct {
+      const char16_t* Mot;
+      TypeMethodeAuthSmtp Methode;
+    } kMots[] = {{u" PLAIN ", TypeMethodeAuthSmtp::masPlain},
+                 {u" LOGIN ", TypeMethodeAuthSmtp::masLogin},
+                 {u" OAUTHBEARER ", TypeMethodeAuthSmtp::masOauthBearer},
+                 {u" XOAUTH2 ", TypeMethodeAuthSmtp::masXOAuth2}};
+    for (const auto& mot : kMots)
+      if (reste.find(mot.Mot) != String::npos) FMethodesAuthSupportees.Inclure(mot.Methode);
+  }
+}
+
+void TMoteurClientSmtp::StartTlsAccepte() { FIgnorerResteEnClair = true; }
+
+void TMoteurClientSmtp::DemarrerTLS() {
+  if (FContexteSecurite) return;
+  Tracer(ChargerChaineRessource(ClientSmtp_RS_NegociationTLS));
+  // What was learnt in clear is forgotten and read again from the EHLO
+  // sent under TLS (RFC 3207).
+  FSupportePipeLining = false;
+  FSupporteStartTLS = FSupporteStartTLS && !FConfigSmtp.TLSImplicite;
+  FSupporteSmtpUtf8 = false;
+  FMethodesAuthSupportees = {};
+  FEncodage = TEncoding::ASCII();
+  const bool anciennes = FModeDecouverte || FConfigSmtp.AccepterAnciennesVersionsTLS;
+  IPtr<IInfoIdentificationTLS> identification =
+      CreerInfoIdentificationTLSClient(FConfigSmtp.NomServeur, anciennes, nullptr, kExigencesContexteSmtp);
+  FContexteSecurite = CreerContexteSecuriteTLS(identification);
+  FContexteSecurite->Demarrer();
+}
+
+void TMoteurClientSmtp::TLSEtabli() {
+  bool obsolete = false;
+  const String description = FContexteSecurite->GetDescriptionProtocole(obsolete);
+  Tracer(ChargerChaineRessource(ClientSmtp_RS_InfoTLS) + description);
+  if (FModeDecouverte) FConfigSmtp.AccepterAnciennesVersionsTLS = obsolete;
+}
+
+void TMoteurClientSmtp::TerminerTLS() {
+  Tracer(ChargerChaineRessource(ClientSmtp_RS_FinTLS));
+  if (FContexteSecurite) FContexteSecurite->Terminer();
+}
+
+void TMoteurClientSmtp::TraiterActivation(int64_t ATicks) {
+  FDernierTick = ATicks;
+  FDebutAttenteReponse = ATicks;
+}
+
+void TMoteurClientSmtp::TraiterOuvertureCanal() { EtapeEnvoi(); }
+
+void TMoteurClientSmtp::TraiterEnvoiDonnees(int64_t ATicks) {
+  FDernierTick = ATicks;
+  FDebutAttenteReponse = ATicks;
+}
+
+void TMoteurClientSmtp::TraiterFermetureCanal() {
+  FDebutAttenteReponse = 0;
+  AnnulerTout(true);
+}
+
+void TMoteurClientSmtp::TraiterErreurCanal(const String& AMessage) {
+  SignalerErreur(AMessage, true);
+  AnnulerTout(true);
+}
+
+void TMoteurClientSmtp::TraiterTraceCanal(const String& ATrace) { Tracer(ATrace); }
+
+void TMoteurClientSmtp::VerifierDelaiReponse(int64_t ATicks) {
+  FDernierTick = ATicks;
+  if (FFermetureCanalDemandee || FDebutAttenteReponse == 0) return;
+  const int64_t limite = FApresQuit ? kDelaiApresQuitMs : FConfigSmtp.TimeOut;
+  if (ATicks <= FDebutAttenteReponse + limite) return;
+  FFermetureCanalDemandee = true;
+  const String message(ChargerChaineRessource(ClientSmtp_RS_DelaiDepasse));
+  if (FApresQuit)
+    Tracer(message);
+  else
+    FCallBack->TraiterErreur(message);
+  FSortie.DemanderArret(true);
+}
+
+void TMoteurClientSmtp::EtapeEnvoi() {
+  try {
+    EtapeEnvoiProtegee();
+  } catch (const Exception& e) {
+    SignalerErreur(e.Message(), true);
+    AnnulerTout(true);
+  }
+}
+
+void TMoteurClientSmtp::EtapeEnvoiProtegee() {
+  String texte;
+  for (int tour = 0; tour < 2; ++tour) {
+    if (FInterruptionDemandee.load(std::memory_order_acquire) && !FInterruptionTraitee) {
+      FInterruptionTraitee = true;
+      SignalerErreur(FMessageInterruption, false);
+      AnnulerTout(false);
+    }
+    if (FAnnulationDemandee && !FAnnulationTraitee) {
+      FAnnulationTraitee = true;
+      SignalerErreur(FMessageAnnulation, false);
+      AnnulerTout(false);
+    }
+    FTraceEnvoi.clear();
+    texte = FListeTaches->GetMessageAEnvoyer();
+    // A task that asked to stop while the list was read sent nothing: stop now.
+    if (!(FAnnulationDemandee && !FAnnulationTraitee)) break;
+  }
+  if (!texte.empty()) {
+    Tracer(u">> " + FormeTraceLigneSmtp(FTraceEnvoi.empty() ? texte : FTraceEnvoi));
+    std::vector<uint8_t> octets = FEncodage->GetBytes(texte);
+    if (FContexteSecurite)
+      FContexteSecurite->Chiffrer(octets);
+    else
+      FDonneesAEnvoyer.insert(FDonneesAEnvoyer.end(), octets.begin(), octets.end());
+  }
+  Vidanger();
+}
+
+void TMoteurClientSmtp::Vidanger() {
+  if (FContexteSecurite) {
+    std::vector<uint8_t> enregistrements = FContexteSecurite->ExtraireDonneesAEnvoyer();
+    FDonneesAEnvoyer.insert(FDonneesAEnvoyer.end(), enregistrements.begin(), enregistrements.end());
+  }
+  if (FDonneesAEnvoyer.empty()) return;
+  Tracer(Format(ClientSmtp_RS_OctetsEmis_D, static_cast<int>(FDonneesAEnvoyer.size())));
+  std::vector<uint8_t> donnees;
+  donnees.swap(FDonneesAEnvoyer);
+  FSortie.EnvoyerOctets(donnees);
+}
+
+void TMoteurClientSmtp::TraiterReceptionDonnees(const std::vector<uint8_t>& AOctets) {
+  if (!FApresQuit) FDebutAttenteReponse = 0;
+  try {
+    Tracer(Format(ClientSmtp_RS_OctetsRecus_D, static_cast<int>(AOctets.size())));
+    if (FContexteSecurite) {
+      FDernierEchangeTLSComplet = FContexteSecurite->AjouterDonneesRecues(AOctets);
+      const std::vector<uint8_t> clair = FContexteSecurite->ExtraireDonneesDechiffrees();
+      FDonneesRecues.Ajouter(clair.data(), clair.size());
+    } else {
+      FDonneesRecues.Ajouter(AOctets.data(), AOctets.size());
+    }
+  } catch (const EReponseSmtpIncorrecte& e) {
+    SignalerErreur(String(ChargerChaineRessource(ClientSmtp_RS_EchecEchange)) + u"\r\n" + e.Message(), true);
+    AnnulerTout(true);
+    return;
+  } catch (const Exception& e) {
+    SignalerErreur(e.Message(), true);
+    AnnulerTout(true);
+    return;
+  }
+  LireLignes();
+  EtapeEnvoi();
+}
+
+void TMoteurClientSmtp::LireLignes() {
+  std::string ligne;
+  for (;;) {
+    try {
+      if (!FDonneesRecues.LigneSuivante(ligne)) return;
+    } catch (const EReponseSmtpIncorrecte& e) {
+      SignalerErreur(String(ChargerChaineRessource(ClientSmtp_RS_EchecEchange)) + u"\r\n" + e.Message(), true);
+      AnnulerTout(true);
+      return;
+    }
+    const String texte = FEncodage->GetString(std::vector<uint8_t>(ligne.begin(), ligne.end()));
+    Tracer(u"<< " + FormeTraceLigneSmtp(texte));
+    try {
+      if (FListeTaches->GetTerminee())
+        Tracer(ChargerChaineRessource(ClientSmtp_RS_MessageApresTaches));
+      else
+        FListeTaches->TraiterMessage(texte);
+    } catch (const Exception& e) {
+      SignalerErreur(e.Message(), false);
+      AnnulerTout(false);
+      FDonneesRecues.Vider();
+      return;
+    }
+    if (FIgnorerResteEnClair) {
+      // Bytes sent in clear after the answer to STARTTLS are an attacker's.
+      FIgnorerResteEnClair = false;
+      const size_t ignores = FDonneesRecues.Vider();
+      if (ignores > 0) Tracer(Format(ClientSmtp_RS_OctetsEnClairIgnores_D, static_cast<int>(ignores)));
+      return;
+    }
+  }
+}
+
+}  // namespace ql
