@@ -2,6 +2,12 @@
 
 #include "comm/smtp/TachesClientSmtp.h"
 #include "comm/tls/ContexteSecuriteTLS.h"
+#include "comm/transport/I_AbonneCommunication.h"
+#include "comm/transport/PointDAttacheSockets.h"
+#include "comm/transport/SequenceurCommunication.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/reseau/UtilitairesWinsock.h"
+#include "framework/valeurs/Horodatage.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Format.h"
 
@@ -191,6 +197,10 @@ void TMoteurClientSmtp::TerminerTLS() {
   if (FContexteSecurite) FContexteSecurite->Terminer();
 }
 
+void TMoteurClientSmtp::TraiterReveil() {
+  if (FInterruptionDemandee.load(std::memory_order_acquire) && !FInterruptionTraitee) EtapeEnvoi();
+}
+
 void TMoteurClientSmtp::TraiterActivation(int64_t ATicks) {
   FDernierTick = ATicks;
   FDebutAttenteReponse = ATicks;
@@ -334,6 +344,126 @@ void TMoteurClientSmtp::LireLignes() {
       return;
     }
   }
+}
+
+// --- the connection
+
+namespace {
+// The system's stream socket type, for the resolver's hints.
+constexpr int32_t kTypeSocketFlux = 1;
+// A wait of the loop ended without a completion.
+constexpr int32_t kAttenteExpiree = 258;
+
+class TSequenceurClientSmtp final : public TSequenceurCommunication {
+ public:
+  using TSequenceurCommunication::TSequenceurCommunication;
+  using TSequenceurOperationsOverlapped::SetParamCommandes;
+};
+}  // namespace
+
+class TAbonneCommunicationClientSmtp final : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
+ public:
+  explicit TAbonneCommunicationClientSmtp(TClientSmtp& AClientSmtp) : TImplemente(true), FClientSmtp(&AClientSmtp) {}
+  void Couper() { FClientSmtp = nullptr; }
+
+  void TraiterActivation() override {
+    if (FClientSmtp) FClientSmtp->FMoteur.TraiterActivation(GetTickCountMs());
+  }
+  void TraiterDesactivation() override {}
+  void TraiterOuvertureCanal(uint64_t ACanal, const String&) override {
+    if (!FClientSmtp) return;
+    FClientSmtp->FCanal = ACanal;
+    FClientSmtp->FCanalOuvert = true;
+    FClientSmtp->FMoteur.TraiterOuvertureCanal();
+  }
+  void TraiterFermetureCanal(uint64_t) override {
+    if (!FClientSmtp) return;
+    FClientSmtp->FCanalOuvert = false;
+    FClientSmtp->FMoteur.TraiterFermetureCanal();
+  }
+  void TraiterEnvoiDonnees(uint64_t, int32_t) override {
+    if (FClientSmtp) FClientSmtp->FMoteur.TraiterEnvoiDonnees(GetTickCountMs());
+  }
+  void TraiterReceptionDonnees(uint64_t, std::vector<uint8_t>& ADonnees) override {
+    if (FClientSmtp) FClientSmtp->FMoteur.TraiterReceptionDonnees(ADonnees);
+  }
+  void TraiterErreur(uint64_t, const String& AMessage, int32_t) override {
+    if (FClientSmtp) FClientSmtp->FMoteur.TraiterErreurCanal(AMessage);
+  }
+  void TraiterTrace(const String& ATrace) override {
+    if (FClientSmtp) FClientSmtp->FMoteur.TraiterTraceCanal(ATrace);
+  }
+
+ private:
+  TClientSmtp* FClientSmtp;
+};
+
+// The sequencer's command block: its idle ticks check the reply time-out,
+// its wakes handle an interruption.
+class TClientSmtp::TParamCommandeClientSmtp final : public TParamOperationOverlapped {
+ public:
+  explicit TParamCommandeClientSmtp(TClientSmtp& AClientSmtp) : FClientSmtp(AClientSmtp) {}
+  void Terminer(int32_t ACode, uint32_t) override {
+    if (ACode == kAttenteExpiree)
+      FClientSmtp.FMoteur.VerifierDelaiReponse(GetTickCountMs());
+    else if (FClientSmtp.FCanalOuvert)
+      FClientSmtp.FMoteur.TraiterReveil();
+  }
+
+ private:
+  TClientSmtp& FClientSmtp;
+};
+
+TClientSmtp::TClientSmtp(const TypeConfigSmtp& AConfigSmtp, IPtr<ICallBackClientSmtp> ACallBack, bool AModeDecouverte)
+    : FMoteur(AConfigSmtp, std::move(ACallBack), AModeDecouverte, *this) {
+  const TypeConfigSmtp& config = FMoteur.GetConfigSmtp();
+  const std::vector<platform::TAdresseSocket> adresses =
+      ResoudreNomDNS(config.NomServeur, Format(u"%d", static_cast<int>(config.PortTcpServeur)), 0, 0,
+                     kTypeSocketFlux, 0);
+  // The first IPv4 address, else the first one.
+  const platform::TAdresseSocket* choisie = adresses.empty() ? nullptr : &adresses.front();
+  for (const platform::TAdresseSocket& adresse : adresses)
+    if (platform::FamilleAdresse(adresse) == platform::kFamilleIPv4) {
+      choisie = &adresse;
+      break;
+    }
+  if (!choisie) throw Exception(Format(ClientSmtp_RS_AdresseIncorrecte_S, config.NomServeur));
+  FAbonne = Creer<TAbonneCommunicationClientSmtp>(*this);
+  auto sequenceur = std::make_unique<TSequenceurClientSmtp>(Creer<TPointDAttacheClientSocket>(*choisie),
+                                                            IPtr<IAbonneCommunication>(FAbonne.Get()), false);
+  sequenceur->SetParamCommandes(std::make_unique<TParamCommandeClientSmtp>(*this));
+  sequenceur->SetAttenteMax(1000);
+  FSequenceur = std::move(sequenceur);
+}
+
+TClientSmtp::~TClientSmtp() {
+  FAbonne->Couper();
+  FSequenceur->DetruireParamCommandes();
+  FSequenceur.reset();
+}
+
+void TClientSmtp::EnvoyerTout() {
+  struct TFinalisation {
+    TSequenceurCommunication& Sequenceur;
+    ~TFinalisation() { Sequenceur.Finaliser(); }
+  } finalisation{*FSequenceur};
+  FSequenceur->Initialiser();
+  FSequenceur->Boucler();
+}
+
+void TClientSmtp::DemanderInterruption(StringView ARaison) {
+  FMoteur.DemanderInterruption(ARaison);
+  FSequenceur->SignalerCommandes();
+}
+
+void TClientSmtp::EnvoyerOctets(const std::vector<uint8_t>& AOctets) {
+  if (FCanalOuvert) FSequenceur->DemanderEnvoiDonnees(FCanal, AOctets, 1);
+}
+
+void TClientSmtp::DemanderArret(bool AForcer) {
+  // A connection that failed or is still being made has no channel to close:
+  // the sequencer ends it itself.
+  if (FCanalOuvert) FSequenceur->DemanderArret(AForcer);
 }
 
 }  // namespace ql

@@ -128,6 +128,9 @@ class TMoteurClientSmtp {
   // The settings, corrected in discovery mode.
   const TypeConfigSmtp& GetConfigSmtp() const { return FConfigSmtp; }
   bool TachesTerminees() const;
+  // A wake of the connection's loop: an interruption asked meanwhile is
+  // handled at once.
+  void TraiterReveil();
   // Whether TLS protects the dialogue now.
   bool AvecTLS() const { return FContexteSecurite != nullptr; }
 
@@ -198,6 +201,41 @@ class TMoteurClientSmtp {
   TLecteurReponsesSmtp FDonneesRecues;
   std::vector<uint8_t> FDonneesAEnvoyer;
   std::unique_ptr<TListeTachesClientSmtp> FListeTaches;
+};
+
+class TSequenceurCommunication;
+class TAbonneCommunicationClientSmtp;
+
+// The client over one TCP connection, served by a channel sequencer on the
+// thread that calls EnvoyerTout.
+class TClientSmtp final : private ISortieClientSmtp {
+ public:
+  // Raises before any traffic when the settings are incomplete (outside
+  // discovery mode) or the server's name does not resolve.
+  TClientSmtp(const TypeConfigSmtp& AConfigSmtp, IPtr<ICallBackClientSmtp> ACallBack, bool AModeDecouverte);
+  ~TClientSmtp() override;
+  TClientSmtp(const TClientSmtp&) = delete;
+  TClientSmtp& operator=(const TClientSmtp&) = delete;
+
+  // The whole dialogue, on the calling thread; returns once the connection
+  // is closed. Protocol failures go to the callback.
+  void EnvoyerTout();
+  // From any thread.
+  void DemanderInterruption(StringView ARaison);
+  // The settings, corrected in discovery mode.
+  const TypeConfigSmtp& GetConfigSmtp() const { return FMoteur.GetConfigSmtp(); }
+
+ private:
+  friend class TAbonneCommunicationClientSmtp;
+  class TParamCommandeClientSmtp;
+  void EnvoyerOctets(const std::vector<uint8_t>& AOctets) override;
+  void DemanderArret(bool AForcer) override;
+
+  TMoteurClientSmtp FMoteur;
+  IPtr<TAbonneCommunicationClientSmtp> FAbonne;
+  std::unique_ptr<TSequenceurCommunication> FSequenceur;
+  uint64_t FCanal = 0;
+  bool FCanalOuvert = false;
 };
 
 }  // namespace ql

@@ -8,11 +8,13 @@
 
 #include "comm/smtp/ClientSmtp.h"
 #include "comm/smtp/TachesClientSmtp.h"
+#include "tests/comm/smtp/CallBackClientSmtpDeTest.h"
 #include "framework/base/Chaine.h"
-#include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
 namespace {
+
+using test::TCallBackDeTest;
 
 struct TSortieDeTest : ISortieClientSmtp {
   std::vector<std::string> Ecrits;
@@ -22,34 +24,6 @@ struct TSortieDeTest : ISortieClientSmtp {
   void DemanderArret(bool AForcer) override {
     Arret = true;
     Force = Force || AForcer;
-  }
-};
-
-class TCallBackDeTest : public TImplemente<TObjetInterfacable, ICallBackClientSmtp> {
- public:
-  TCallBackDeTest() : TImplemente(true) {}
-  std::vector<TypeCourriersSmtp> Lots;
-  std::vector<String> Traces, Erreurs, Succes;
-  std::vector<std::pair<String, String>> Echecs;  // mail, error
-  std::function<void()> ALaDemande;
-  void DemanderApprovisionement(TypeCourriersSmtp& ACourriers) override {
-    if (ALaDemande) ALaDemande();
-    if (Lots.empty()) return;
-    ACourriers = Lots.front();
-    Lots.erase(Lots.begin());
-  }
-  void TraiterTrace(const String& ATrace) override { Traces.push_back(ATrace); }
-  void TraiterErreur(const String& AErreur) override { Erreurs.push_back(AErreur); }
-  void TraiterEchecCourrierEnvoye(const String& AErreur, const TypeCourrierSmtp& ACourrier) override {
-    Echecs.emplace_back(ACourrier.Identifiant, AErreur);
-  }
-  void TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp& ACourrier) override {
-    Succes.push_back(ACourrier.Identifiant);
-  }
-  String ToutesTraces() const {
-    String t;
-    for (const String& l : Traces) t += l + u"\n";
-    return t;
   }
 };
 

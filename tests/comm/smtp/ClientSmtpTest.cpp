@@ -1,0 +1,248 @@
+// The SMTP client over a real connection to aiosmtpd on 127.0.0.1
+// (tests/fixtures/serveur_smtp.py): clear text, STARTTLS and implicit TLS,
+// each authentication mechanism, the server's certificate checked, and the
+// connection's failures.
+#include "comm/smtp/ClientSmtp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/base/Base64.h"
+#include "framework/base/Chaine.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/comm/smtp/CallBackClientSmtpDeTest.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/DossierFixtures.h"
+
+namespace ql {
+namespace {
+
+using test::TCallBackDeTest;
+
+// One mail as aiosmtpd received it.
+struct TCourrierRecu {
+  std::string De, OptionsMail, Destinataires, OptionsRcpt, Donnees;
+};
+
+class TServeurSmtpDeTest {
+ public:
+  explicit TServeurSmtpDeTest(std::vector<std::string> AOptions)
+      : FProcessus("/usr/bin/python3", Arguments(std::move(AOptions)), false) {
+    while (const std::optional<std::string> ligne = FProcessus.LireLigne())
+      if (ligne->rfind("PORT ", 0) == 0) {
+        FPort = static_cast<uint16_t>(std::stoi(ligne->substr(5)));
+        break;
+      }
+    EXPECT_NE(FPort, 0) << "tests/fixtures/serveur_smtp.py";
+  }
+  ~TServeurSmtpDeTest() { Arreter(); }
+  uint16_t Port() const { return FPort; }
+
+  // Stops the server and reads what it reported.
+  void Arreter() {
+    if (FArrete) return;
+    FArrete = true;
+    FProcessus.FermerEntree();
+    while (const std::optional<std::string> ligne = FProcessus.LireLigne()) {
+      if (ligne->rfind("AUTH", 0) == 0) Auth.push_back(*ligne);
+      if (ligne->rfind("COURRIER ", 0) != 0) continue;
+      std::vector<std::string> champs;
+      std::string reste = ligne->substr(9);
+      for (size_t pos; (pos = reste.find('|')) != std::string::npos; reste.erase(0, pos + 1))
+        champs.push_back(reste.substr(0, pos));
+      champs.push_back(reste);
+      if (champs.size() != 5) continue;
+      const std::vector<uint8_t> donnees = Base64EnOctets(Utf8VersString(champs[4]));
+      Courriers.push_back({champs[0], champs[1], champs[2], champs[3], std::string(donnees.begin(), donnees.end())});
+    }
+    FProcessus.Attendre();
+  }
+
+  std::vector<std::string> Auth;
+  std::vector<TCourrierRecu> Courriers;
+
+ private:
+  static std::vector<std::string> Arguments(std::vector<std::string> AOptions) {
+    std::vector<std::string> arguments{"python3", (DossierFixtures() / "serveur_smtp.py").string()};
+    arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
+    return arguments;
+  }
+  platform::TProcessusEnfant FProcessus;
+  uint16_t FPort = 0;
+  bool FArrete = false;
+};
+
+TypeConfigSmtp Config(uint16_t APort) {
+  TypeConfigSmtp config;
+  config.NomServeur = u"127.0.0.1";
+  config.PortTcpServeur = APort;
+  config.NomClient = u"poste.exemple.fr";
+  config.SansChiffrement = true;
+  config.TimeOut = 5000;
+  config.Confirmes = true;
+  return config;
+}
+
+void MotDePasse(TypeConfigSmtp& AConfig) {
+  AConfig.AvecAuthentification = true;
+  AConfig.Identifiant.SetValeur(u"jean");
+  AConfig.MotDePasse.SetValeur(u"secret-123");
+}
+
+void OAuth(TypeConfigSmtp& AConfig) {
+  MotDePasse(AConfig);
+  AConfig.GenreAuthentification = TypeGenreAuthentificationSmtp::gasOAuth;
+  AConfig.ConfigOAuth.IdClient.SetValeur(u"client");
+  AConfig.ConfigOAuth.PointTermJeton = u"https://idp.exemple.fr/jeton";
+  AConfig.ConfigOAuth.PointTermAutorisation = u"https://idp.exemple.fr/autoriser";
+  AConfig.ConfigOAuth.Etendue = u"smtp";
+  AConfig.ConfigOAuth.AvecJetons = true;
+  AConfig.ConfigOAuth.JetonAcces.SetValeur(u"jeton-xyz");
+}
+
+const char16_t kDonnees[] =
+    u"From: moi@exemple.fr\r\nTo: a@exemple.fr\r\nSubject: essai\r\n\r\n.ligne a point\r\nfin\r\n";
+
+TypeCourrierSmtp Courrier(const char16_t* AId, const char16_t* AA, const char16_t* ADonnees = kDonnees) {
+  TypeDestinatairesEMail destinataires;
+  destinataires[0].push_back(TypeNomEtAdresseEMail::Create(u"", AA));
+  return TypeCourrierSmtp::Create(AId, TypeNomEtAdresseEMail::Create(u"Moi", u"moi@exemple.fr"), destinataires,
+                                  u"essai", false, ADonnees, u"");
+}
+
+struct TEnvoi {
+  IPtr<TCallBackDeTest> CallBack = Creer<TCallBackDeTest>();
+  void Envoyer(const TypeConfigSmtp& AConfig, TypeCourriersSmtp ACourriers) {
+    CallBack->Lots = {std::move(ACourriers)};
+    TClientSmtp client(AConfig, IPtr<ICallBackClientSmtp>(CallBack.Get()), false);
+    client.EnvoyerTout();
+  }
+};
+
+TEST(ClientSmtp, ClearTextMailsArriveByteForByte) {
+  TServeurSmtpDeTest serveur({});
+  TEnvoi envoi;
+  envoi.Envoyer(Config(serveur.Port()), {Courrier(u"m1", u"a@exemple.fr"), Courrier(u"m2", u"perdu@exemple.fr"),
+                                         Courrier(u"m3", u"b@exemple.fr")});
+  serveur.Arreter();
+  EXPECT_EQ(envoi.CallBack->Succes, (std::vector<String>{u"m1", u"m3"}));
+  ASSERT_EQ(envoi.CallBack->Echecs.size(), 1u);
+  EXPECT_NE(envoi.CallBack->Echecs[0].second.find(u"550 5.1.1 Destinataire inconnu"), String::npos);
+  EXPECT_TRUE(envoi.CallBack->Erreurs.empty()) << StringVersUtf8(envoi.CallBack->ToutesTraces());
+  ASSERT_EQ(serveur.Courriers.size(), 2u);
+  EXPECT_EQ(serveur.Courriers[0].Donnees, StringVersUtf8(kDonnees));
+  EXPECT_EQ(serveur.Courriers[0].De, "moi@exemple.fr");
+  EXPECT_EQ(serveur.Courriers[1].Destinataires, "b@exemple.fr");
+}
+
+TEST(ClientSmtp, AuthenticationMechanismsInClearAndTraceMasked) {
+  struct TCas {
+    const char* Nom;
+    bool OAuth;
+    const char* Attendue;
+  };
+  // aiosmtpd offers LOGIN, OAUTHBEARER, PLAIN and XOAUTH2: each genre takes
+  // its first mechanism.
+  for (const TCas& c : {TCas{"password", false, "AUTH PLAIN jean"}, TCas{"OAuth", true, "AUTH OAUTHBEARER jean"}}) {
+    SCOPED_TRACE(c.Nom);
+    TServeurSmtpDeTest serveur({"--auth"});
+    TEnvoi envoi;
+    TypeConfigSmtp config = Config(serveur.Port());
+    if (c.OAuth)
+      OAuth(config);
+    else
+      MotDePasse(config);
+    envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+    serveur.Arreter();
+    EXPECT_EQ(serveur.Auth, std::vector<std::string>{c.Attendue});
+    EXPECT_EQ(envoi.CallBack->Succes, std::vector<String>{u"m1"}) << StringVersUtf8(envoi.CallBack->ToutesTraces());
+    EXPECT_EQ(envoi.CallBack->ToutesTraces().find(u"secret-123"), String::npos);
+  }
+}
+
+TEST(ClientSmtp, StartTlsAndImplicitTlsVerifyTheServer) {
+  const std::string cert = (DossierPkiTLS() / "serveur.exemple.pem").string();
+  struct TCas {
+    const char* Nom;
+    bool Implicite;
+  };
+  for (const TCas& c : {TCas{"implicit", true}, TCas{"STARTTLS", false}}) {
+    SCOPED_TRACE(c.Nom);
+    TMagasinsCertificatsDeTest magasins;
+    magasins.InstallerAutorites();
+    std::vector<std::string> options{"--auth", "--cert", cert, "--chaine", (DossierPkiTLS() / "inter.crt").string()};
+    if (c.Implicite) options.push_back("--implicite");
+    TServeurSmtpDeTest serveur(options);
+    TEnvoi envoi;
+    TypeConfigSmtp config = Config(serveur.Port());
+    config.SansChiffrement = false;
+    config.TLSImplicite = c.Implicite;
+    MotDePasse(config);
+    envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+    serveur.Arreter();
+    const String traces = envoi.CallBack->ToutesTraces();
+    EXPECT_TRUE(envoi.CallBack->Erreurs.empty())
+        << StringVersUtf8(envoi.CallBack->Erreurs.empty() ? String() : envoi.CallBack->Erreurs[0]);
+    EXPECT_EQ(envoi.CallBack->Succes, std::vector<String>{u"m1"}) << StringVersUtf8(traces);
+    EXPECT_EQ(serveur.Auth, std::vector<std::string>{"AUTH PLAIN jean"});
+    EXPECT_NE(traces.find(u"Info TLS : TLS 1."), String::npos) << StringVersUtf8(traces);
+    ASSERT_EQ(serveur.Courriers.size(), 1u);
+    EXPECT_EQ(serveur.Courriers[0].Donnees, StringVersUtf8(kDonnees));
+  }
+}
+
+TEST(ClientSmtp, AnUntrustedServerEndsTheDialogueBeforeAuth) {
+  const std::string cert = (DossierPkiTLS() / "serveur.exemple.pem").string();
+  TMagasinsCertificatsDeTest magasins;  // no authority installed
+  TServeurSmtpDeTest serveur({"--auth", "--cert", cert});
+  TEnvoi envoi;
+  TypeConfigSmtp config = Config(serveur.Port());
+  config.SansChiffrement = false;
+  MotDePasse(config);
+  envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+  serveur.Arreter();
+  EXPECT_TRUE(serveur.Auth.empty());
+  EXPECT_TRUE(serveur.Courriers.empty());
+  EXPECT_FALSE(envoi.CallBack->Erreurs.empty());
+  ASSERT_EQ(envoi.CallBack->Echecs.size(), 1u);
+}
+
+TEST(ClientSmtp, ConnectionRefusedAndUnresolvableNames) {
+  TEnvoi envoi;
+  // A port that was free a moment ago: nothing listens there.
+  uint16_t port;
+  {
+    TServeurSmtpDeTest serveur({});
+    port = serveur.Port();
+  }
+  envoi.Envoyer(Config(port), {Courrier(u"m1", u"a@exemple.fr")});
+  ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+  EXPECT_EQ(envoi.CallBack->Erreurs[0].rfind(u"Erreur de connexion (", 0), 0u) << StringVersUtf8(envoi.CallBack->Erreurs[0]);
+  ASSERT_EQ(envoi.CallBack->Echecs.size(), 1u);
+  EXPECT_EQ(envoi.CallBack->Echecs[0].second, u"");
+
+  TypeConfigSmtp config = Config(25);
+  config.NomServeur = u"nulle-part.invalid";
+  EXPECT_THROW(TClientSmtp(config, IPtr<ICallBackClientSmtp>(envoi.CallBack.Get()), false), Exception);
+}
+
+TEST(ClientSmtp, InterruptionFromAnotherThread) {
+  TServeurSmtpDeTest serveur({});
+  IPtr<TCallBackDeTest> cb = Creer<TCallBackDeTest>();
+  cb->Lots = {{Courrier(u"m1", u"a@exemple.fr"), Courrier(u"m2", u"a@exemple.fr")}};
+  TClientSmtp client(Config(serveur.Port()), IPtr<ICallBackClientSmtp>(cb.Get()), false);
+  std::thread autre([&] { client.DemanderInterruption(u"arrêt"); });
+  autre.join();
+  client.EnvoyerTout();
+  serveur.Arreter();
+  ASSERT_FALSE(cb->Erreurs.empty());
+  EXPECT_EQ(cb->Erreurs[0], u"L'envoi de courriers électroniques a été interrompu (arrêt)");
+  EXPECT_EQ(cb->Echecs.size(), 2u);
+  EXPECT_TRUE(serveur.Courriers.empty());
+}
+
+}  // namespace
+}  // namespace ql
