@@ -65,6 +65,8 @@ PAQUETS=(
   python3-cryptography
   # the SOAP tests' client: reads a service's WSDL and calls it over SOAP 1.2
   python3-zeep
+  # the SMTP client's tests send to it on 127.0.0.1
+  python3-aiosmtpd
   # msgfmt compiles the programs' French catalogue at build time
   gettext
   unzip

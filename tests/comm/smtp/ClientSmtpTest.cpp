@@ -29,8 +29,8 @@ struct TCourrierRecu {
 
 class TServeurSmtpDeTest {
  public:
-  explicit TServeurSmtpDeTest(std::vector<std::string> AOptions)
-      : FProcessus("/usr/bin/python3", Arguments(std::move(AOptions)), false) {
+  explicit TServeurSmtpDeTest(std::vector<std::string> AOptions, const char* AScript = "serveur_smtp.py")
+      : FProcessus("/usr/bin/python3", Arguments(AScript, std::move(AOptions)), false) {
     while (const std::optional<std::string> ligne = FProcessus.LireLigne())
       if (ligne->rfind("PORT ", 0) == 0) {
         FPort = static_cast<uint16_t>(std::stoi(ligne->substr(5)));
@@ -48,6 +48,7 @@ class TServeurSmtpDeTest {
     FProcessus.FermerEntree();
     while (const std::optional<std::string> ligne = FProcessus.LireLigne()) {
       if (ligne->rfind("AUTH", 0) == 0) Auth.push_back(*ligne);
+      if (ligne->rfind("RECU ", 0) == 0) Recus.push_back(ligne->substr(5));
       if (ligne->rfind("COURRIER ", 0) != 0) continue;
       std::vector<std::string> champs;
       std::string reste = ligne->substr(9);
@@ -63,10 +64,11 @@ class TServeurSmtpDeTest {
 
   std::vector<std::string> Auth;
   std::vector<TCourrierRecu> Courriers;
+  std::vector<std::string> Recus;  // the lines a line server received
 
  private:
-  static std::vector<std::string> Arguments(std::vector<std::string> AOptions) {
-    std::vector<std::string> arguments{"python3", (DossierFixtures() / "serveur_smtp.py").string()};
+  static std::vector<std::string> Arguments(const char* AScript, std::vector<std::string> AOptions) {
+    std::vector<std::string> arguments{"python3", (DossierFixtures() / AScript).string()};
     arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
     return arguments;
   }
@@ -194,20 +196,107 @@ TEST(ClientSmtp, StartTlsAndImplicitTlsVerifyTheServer) {
   }
 }
 
-TEST(ClientSmtp, AnUntrustedServerEndsTheDialogueBeforeAuth) {
-  const std::string cert = (DossierPkiTLS() / "serveur.exemple.pem").string();
-  TMagasinsCertificatsDeTest magasins;  // no authority installed
-  TServeurSmtpDeTest serveur({"--auth", "--cert", cert});
+TEST(ClientSmtp, AServerThatFailsVerificationEndsTheDialogueBeforeAuth) {
+  struct TCas {
+    const char* Nom;
+    const char* Certificat;
+    bool Autorites;
+    const char16_t* NomServeur;
+  };
+  const TCas cas[] = {
+      {"untrusted", "serveur.exemple.pem", false, u"127.0.0.1"},
+      {"expired", "expire.pem", true, u"127.0.0.1"},
+      {"another name", "serveur.exemple.pem", true, u"localhost"},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TMagasinsCertificatsDeTest magasins;
+    if (c.Autorites) magasins.InstallerAutorites();
+    TServeurSmtpDeTest serveur({"--auth", "--cert", (DossierPkiTLS() / c.Certificat).string(), "--chaine",
+                                (DossierPkiTLS() / "inter.crt").string()});
+    TEnvoi envoi;
+    TypeConfigSmtp config = Config(serveur.Port());
+    config.NomServeur = c.NomServeur;
+    config.SansChiffrement = false;
+    MotDePasse(config);
+    envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+    serveur.Arreter();
+    EXPECT_TRUE(serveur.Auth.empty());
+    EXPECT_TRUE(serveur.Courriers.empty());
+    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+    EXPECT_EQ(envoi.CallBack->Erreurs[0].rfind(u"Impossible de sécuriser l'échange avec TLS", 0), 0u)
+        << StringVersUtf8(envoi.CallBack->Erreurs[0]);
+    EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
+    EXPECT_EQ(envoi.CallBack->ToutesTraces().find(u">> AUTH"), String::npos);
+  }
+}
+
+TEST(ClientSmtp, SmtpUtf8OnAndOff) {
+  const char16_t kUtf8[] = u"zoé@exemple.fr";
+  {
+    TServeurSmtpDeTest serveur({"--smtputf8"});
+    TEnvoi envoi;
+    envoi.Envoyer(Config(serveur.Port()), {Courrier(u"m1", kUtf8)});
+    serveur.Arreter();
+    EXPECT_EQ(envoi.CallBack->Succes, std::vector<String>{u"m1"}) << StringVersUtf8(envoi.CallBack->ToutesTraces());
+    ASSERT_EQ(serveur.Courriers.size(), 1u);
+    EXPECT_EQ(serveur.Courriers[0].OptionsMail, "SMTPUTF8");
+    EXPECT_EQ(serveur.Courriers[0].OptionsRcpt, "");
+    EXPECT_EQ(serveur.Courriers[0].Destinataires, StringVersUtf8(kUtf8));
+  }
+  TServeurSmtpDeTest serveur({});
   TEnvoi envoi;
-  TypeConfigSmtp config = Config(serveur.Port());
-  config.SansChiffrement = false;
-  MotDePasse(config);
-  envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+  envoi.Envoyer(Config(serveur.Port()), {Courrier(u"m1", kUtf8), Courrier(u"m2", u"b@exemple.fr")});
   serveur.Arreter();
-  EXPECT_TRUE(serveur.Auth.empty());
-  EXPECT_TRUE(serveur.Courriers.empty());
-  EXPECT_FALSE(envoi.CallBack->Erreurs.empty());
   ASSERT_EQ(envoi.CallBack->Echecs.size(), 1u);
+  EXPECT_EQ(envoi.CallBack->Echecs[0].second, u"Adresse e-mail incorrecte \"zoé@exemple.fr\"");
+  EXPECT_EQ(envoi.CallBack->Succes, std::vector<String>{u"m2"});
+}
+
+TEST(ClientSmtp, ScriptedServers) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  {
+    // A server that stops answering: the reply time-out ends the dialogue.
+    TServeurSmtpDeTest serveur({"muet"}, "serveur_lignes_smtp.py");
+    TEnvoi envoi;
+    TypeConfigSmtp config = Config(serveur.Port());
+    config.TimeOut = 300;
+    envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+    serveur.Arreter();
+    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+    EXPECT_EQ(envoi.CallBack->Erreurs[0], u"Délai d'attente dépassé, le serveur SMTP n'a pas répondu.");
+    EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
+  }
+  {
+    // STARTTLS stripped on the way: no credentials in clear, QUIT sent.
+    TServeurSmtpDeTest serveur({"sans-starttls"}, "serveur_lignes_smtp.py");
+    TEnvoi envoi;
+    TypeConfigSmtp config = Config(serveur.Port());
+    config.SansChiffrement = false;
+    MotDePasse(config);
+    envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+    serveur.Arreter();
+    EXPECT_EQ(serveur.Recus, (std::vector<std::string>{"EHLO poste.exemple.fr", "QUIT"}));
+    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+    EXPECT_EQ(envoi.CallBack->Erreurs[0], ChargerChaineRessource(ClientSmtp_RS_StartTlsIndisponible));
+    EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
+  }
+  {
+    // A forged line after the answer to STARTTLS is dropped unread.
+    TServeurSmtpDeTest serveur({"starttls-forge"}, "serveur_lignes_smtp.py");
+    TEnvoi envoi;
+    TypeConfigSmtp config = Config(serveur.Port());
+    config.SansChiffrement = false;
+    MotDePasse(config);
+    envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+    serveur.Arreter();
+    const String traces = envoi.CallBack->ToutesTraces();
+    EXPECT_EQ(traces.find(u"<< 250-AUTH PLAIN"), String::npos) << StringVersUtf8(traces);
+    EXPECT_NE(traces.find(u"octets reçus en clair après STARTTLS ignorés"), String::npos);
+    EXPECT_EQ(serveur.Recus, (std::vector<std::string>{"EHLO poste.exemple.fr", "STARTTLS"}));
+    EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
+  }
 }
 
 TEST(ClientSmtp, ConnectionRefusedAndUnresolvableNames) {
