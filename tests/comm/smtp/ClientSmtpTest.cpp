@@ -144,13 +144,19 @@ TEST(ClientSmtp, AuthenticationMechanismsInClearAndTraceMasked) {
   struct TCas {
     const char* Nom;
     bool OAuth;
+    const char* Offerts;
     const char* Attendue;
   };
-  // aiosmtpd offers LOGIN, OAUTHBEARER, PLAIN and XOAUTH2: each genre takes
-  // its first mechanism.
-  for (const TCas& c : {TCas{"password", false, "AUTH PLAIN jean"}, TCas{"OAuth", true, "AUTH OAUTHBEARER jean"}}) {
+  // Each genre takes the first of its mechanisms the server offers.
+  const TCas cas[] = {
+      {"password", false, "PLAIN,LOGIN,XOAUTH2,OAUTHBEARER", "AUTH PLAIN jean"},
+      {"LOGIN", false, "LOGIN,XOAUTH2", "AUTH LOGIN jean"},
+      {"OAuth", true, "PLAIN,LOGIN,XOAUTH2,OAUTHBEARER", "AUTH OAUTHBEARER jean"},
+      {"XOAUTH2", true, "LOGIN,XOAUTH2", "AUTH XOAUTH2 jean"},
+  };
+  for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
-    TServeurSmtpDeTest serveur({"--auth"});
+    TServeurSmtpDeTest serveur({"--auth", "--seulement", c.Offerts});
     TEnvoi envoi;
     TypeConfigSmtp config = Config(serveur.Port());
     if (c.OAuth)
@@ -297,6 +303,29 @@ TEST(ClientSmtp, ScriptedServers) {
     EXPECT_EQ(serveur.Recus, (std::vector<std::string>{"EHLO poste.exemple.fr", "STARTTLS"}));
     EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
   }
+}
+
+TEST(ClientSmtp, DiscoveryOverImplicitTlsCorrectsTheSettings) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  TServeurSmtpDeTest serveur({"--auth", "--seulement", "XOAUTH2", "--implicite", "--cert",
+                              (DossierPkiTLS() / "serveur.exemple.pem").string(), "--chaine",
+                              (DossierPkiTLS() / "inter.crt").string()});
+  IPtr<TCallBackDeTest> cb = Creer<TCallBackDeTest>();
+  TypeConfigSmtp config = Config(serveur.Port());
+  config.SansChiffrement = false;
+  config.TLSImplicite = true;
+  config.AccepterAnciennesVersionsTLS = true;
+  config.Confirmes = false;  // discovery needs no complete settings
+  TClientSmtp client(config, IPtr<ICallBackClientSmtp>(cb.Get()), true);
+  client.EnvoyerTout();
+  serveur.Arreter();
+  EXPECT_TRUE(cb->Erreurs.empty()) << StringVersUtf8(cb->ToutesTraces());
+  EXPECT_TRUE(client.GetConfigSmtp().AvecAuthentification);
+  EXPECT_EQ(client.GetConfigSmtp().GenreAuthentification, TypeGenreAuthentificationSmtp::gasOAuth);
+  // TLS 1.2 or 1.3 negotiated: old versions are not needed.
+  EXPECT_FALSE(client.GetConfigSmtp().AccepterAnciennesVersionsTLS);
+  EXPECT_TRUE(serveur.Auth.empty());
 }
 
 TEST(ClientSmtp, ConnectionRefusedAndUnresolvableNames) {
