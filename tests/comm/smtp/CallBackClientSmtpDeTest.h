@@ -1,4 +1,5 @@
-// A callback of the SMTP client that records what it is told.
+// A callback of the SMTP client that records what it is told, and the
+// credentials the SMTP tests and the fuzz target configure.
 #pragma once
 
 #include <functional>
@@ -37,5 +38,23 @@ class TCallBackDeTest : public TImplemente<TObjetInterfacable, ICallBackClientSm
     return t;
   }
 };
+
+// Password jean / secret-123, then the OAuth genre with the token jeton-xyz.
+inline void AvecMotDePasseDeTest(TypeConfigSmtp& AConfig) {
+  AConfig.AvecAuthentification = true;
+  AConfig.Identifiant.SetValeur(u"jean");
+  AConfig.MotDePasse.SetValeur(u"secret-123");
+}
+
+inline void AvecOAuthDeTest(TypeConfigSmtp& AConfig) {
+  AvecMotDePasseDeTest(AConfig);
+  AConfig.GenreAuthentification = TypeGenreAuthentificationSmtp::gasOAuth;
+  AConfig.ConfigOAuth.IdClient.SetValeur(u"client");
+  AConfig.ConfigOAuth.PointTermJeton = u"https://idp.exemple.fr/jeton";
+  AConfig.ConfigOAuth.PointTermAutorisation = u"https://idp.exemple.fr/autoriser";
+  AConfig.ConfigOAuth.Etendue = u"smtp";
+  AConfig.ConfigOAuth.AvecJetons = true;
+  AConfig.ConfigOAuth.JetonAcces.SetValeur(u"jeton-xyz");
+}
 
 }  // namespace ql::test

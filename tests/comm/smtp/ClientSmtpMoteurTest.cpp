@@ -131,12 +131,6 @@ TypeConfigSmtp ConfigDeTest() {
   return config;
 }
 
-void AvecMotDePasse(TypeConfigSmtp& AConfig) {
-  AConfig.AvecAuthentification = true;
-  AConfig.Identifiant.SetValeur(u"jean");
-  AConfig.MotDePasse.SetValeur(u"secret-123");
-}
-
 TypeCourrierSmtp Courrier(const char16_t* AId, std::vector<const char16_t*> AA, std::vector<const char16_t*> ACc = {},
                           String ADonnees = u"Subject: essai\r\n\r\nbonjour\r\n") {
   TypeDestinatairesEMail destinataires;
@@ -221,17 +215,8 @@ TEST(ClientSmtpMoteur, CasesOfTheDialogue) {
     d.Serveur.Extensions = c.Extensions;
     d.Serveur.Esmtp = c.Esmtp;
     TypeConfigSmtp config = ConfigDeTest();
-    if (c.MotDePasse) AvecMotDePasse(config);
-    if (c.OAuth) {
-      AvecMotDePasse(config);
-      config.GenreAuthentification = TypeGenreAuthentificationSmtp::gasOAuth;
-      config.ConfigOAuth.IdClient.SetValeur(u"client");
-      config.ConfigOAuth.PointTermJeton = u"https://idp.exemple.fr/jeton";
-      config.ConfigOAuth.PointTermAutorisation = u"https://idp.exemple.fr/autoriser";
-      config.ConfigOAuth.Etendue = u"smtp";
-      config.ConfigOAuth.AvecJetons = true;
-      config.ConfigOAuth.JetonAcces.SetValeur(u"jeton-xyz");
-    }
+    if (c.MotDePasse) test::AvecMotDePasseDeTest(config);
+    if (c.OAuth) test::AvecOAuthDeTest(config);
     d.CallBack->Lots = {{Courrier(u"m1", {u"a@exemple.fr"})}};
     d.Jouer(config);
     ASSERT_FALSE(d.Serveur.Commandes.empty());
@@ -255,7 +240,7 @@ TEST(ClientSmtpMoteur, TheAuthenticationTextsAreExactAndNeverTraced) {
   TDialogue d;
   d.Serveur.Extensions = {"AUTH PLAIN"};
   TypeConfigSmtp config = ConfigDeTest();
-  AvecMotDePasse(config);
+  test::AvecMotDePasseDeTest(config);
   d.Jouer(config);
   // NUL jean NUL secret-123
   EXPECT_TRUE(d.ACommande("AUTH PLAIN AGplYW4Ac2VjcmV0LTEyMw=="));
@@ -354,7 +339,7 @@ TEST(ClientSmtpMoteur, StartTlsMissingWithCredentialsStopsBeforeAuth) {
   d.Serveur.Extensions = {"AUTH PLAIN LOGIN"};
   TypeConfigSmtp config = ConfigDeTest();
   config.SansChiffrement = false;
-  AvecMotDePasse(config);
+  test::AvecMotDePasseDeTest(config);
   d.CallBack->Lots = {{Courrier(u"m1", {u"a@exemple.fr"})}};
   d.Jouer(config);
   EXPECT_FALSE(d.ACommande("AUTH"));
@@ -380,7 +365,7 @@ TEST(ClientSmtpMoteur, ARefusedStartTlsStopsBeforeAuthAndSendsQuit) {
   d.Serveur.ReponseStartTls = "454 TLS indisponible\r\n";
   TypeConfigSmtp config = ConfigDeTest();
   config.SansChiffrement = false;
-  AvecMotDePasse(config);
+  test::AvecMotDePasseDeTest(config);
   d.CallBack->Lots = {{Courrier(u"m1", {u"a@exemple.fr"})}};
   d.Jouer(config);
   EXPECT_FALSE(d.ACommande("AUTH"));

@@ -88,23 +88,6 @@ TypeConfigSmtp Config(uint16_t APort) {
   return config;
 }
 
-void MotDePasse(TypeConfigSmtp& AConfig) {
-  AConfig.AvecAuthentification = true;
-  AConfig.Identifiant.SetValeur(u"jean");
-  AConfig.MotDePasse.SetValeur(u"secret-123");
-}
-
-void OAuth(TypeConfigSmtp& AConfig) {
-  MotDePasse(AConfig);
-  AConfig.GenreAuthentification = TypeGenreAuthentificationSmtp::gasOAuth;
-  AConfig.ConfigOAuth.IdClient.SetValeur(u"client");
-  AConfig.ConfigOAuth.PointTermJeton = u"https://idp.exemple.fr/jeton";
-  AConfig.ConfigOAuth.PointTermAutorisation = u"https://idp.exemple.fr/autoriser";
-  AConfig.ConfigOAuth.Etendue = u"smtp";
-  AConfig.ConfigOAuth.AvecJetons = true;
-  AConfig.ConfigOAuth.JetonAcces.SetValeur(u"jeton-xyz");
-}
-
 const char16_t kDonnees[] =
     u"From: moi@exemple.fr\r\nTo: a@exemple.fr\r\nSubject: essai\r\n\r\n.ligne a point\r\nfin\r\n";
 
@@ -160,9 +143,9 @@ TEST(ClientSmtp, AuthenticationMechanismsInClearAndTraceMasked) {
     TEnvoi envoi;
     TypeConfigSmtp config = Config(serveur.Port());
     if (c.OAuth)
-      OAuth(config);
+      test::AvecOAuthDeTest(config);
     else
-      MotDePasse(config);
+      test::AvecMotDePasseDeTest(config);
     envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
     serveur.Arreter();
     EXPECT_EQ(serveur.Auth, std::vector<std::string>{c.Attendue});
@@ -188,7 +171,7 @@ TEST(ClientSmtp, StartTlsAndImplicitTlsVerifyTheServer) {
     TypeConfigSmtp config = Config(serveur.Port());
     config.SansChiffrement = false;
     config.TLSImplicite = c.Implicite;
-    MotDePasse(config);
+    test::AvecMotDePasseDeTest(config);
     envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
     serveur.Arreter();
     const String traces = envoi.CallBack->ToutesTraces();
@@ -224,7 +207,7 @@ TEST(ClientSmtp, AServerThatFailsVerificationEndsTheDialogueBeforeAuth) {
     TypeConfigSmtp config = Config(serveur.Port());
     config.NomServeur = c.NomServeur;
     config.SansChiffrement = false;
-    MotDePasse(config);
+    test::AvecMotDePasseDeTest(config);
     envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
     serveur.Arreter();
     EXPECT_TRUE(serveur.Auth.empty());
@@ -280,7 +263,7 @@ TEST(ClientSmtp, ScriptedServers) {
     TEnvoi envoi;
     TypeConfigSmtp config = Config(serveur.Port());
     config.SansChiffrement = false;
-    MotDePasse(config);
+    test::AvecMotDePasseDeTest(config);
     envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
     serveur.Arreter();
     EXPECT_EQ(serveur.Recus, (std::vector<std::string>{"EHLO poste.exemple.fr", "QUIT"}));
@@ -294,7 +277,7 @@ TEST(ClientSmtp, ScriptedServers) {
     TEnvoi envoi;
     TypeConfigSmtp config = Config(serveur.Port());
     config.SansChiffrement = false;
-    MotDePasse(config);
+    test::AvecMotDePasseDeTest(config);
     envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
     serveur.Arreter();
     const String traces = envoi.CallBack->ToutesTraces();
