@@ -46,6 +46,10 @@ QL_RESOURCESTRING(ClientSmtp_RS_ExceptionIgnoree, u"Exception ignorée : ")
 QL_RESOURCESTRING(ClientSmtp_RS_InfoTLS, u"Info TLS : ")
 QL_RESOURCESTRING(ClientSmtp_RS_NegociationTLS, u"(Négociation TLS)")
 QL_RESOURCESTRING(ClientSmtp_RS_FinTLS, u"(Fin TLS)")
+// The trace of what is sent in place of a secret or of a mail's data.
+QL_RESOURCESTRING(ClientSmtp_RS_TraceDonnees_D, u"(données du courrier, %d caractères)")
+QL_RESOURCESTRING(ClientSmtp_RS_TraceIdentifiant, u"**** (identifiant)")
+QL_RESOURCESTRING(ClientSmtp_RS_TraceMotDePasse, u"**** (mot de passe)")
 
 // The mechanisms, in order of preference within a genre (bits 0 to 3).
 enum class TypeMethodeAuthSmtp : uint8_t { masPlain, masLogin, masOauthBearer, masXOAuth2 };

@@ -326,8 +326,10 @@ bool TTacheAuth::GetTerminee() {
     }
     case TypeMethodeAuthSmtp::masLogin:
       ajouter(u"AUTH LOGIN\r\n", u"334 ", {});
-      ajouter(Base64Ansi(login) + u"\r\n", u"334 ", u"**** (identifiant)\r\n");
-      ajouter(Base64Ansi(config.MotDePasse.GetValeur()) + u"\r\n", u"235 ", u"**** (mot de passe)\r\n");
+      ajouter(Base64Ansi(login) + u"\r\n", u"334 ",
+              ChargerChaineRessource(ClientSmtp_RS_TraceIdentifiant) + u"\r\n");
+      ajouter(Base64Ansi(config.MotDePasse.GetValeur()) + u"\r\n", u"235 ",
+              ChargerChaineRessource(ClientSmtp_RS_TraceMotDePasse) + u"\r\n");
       break;
     case TypeMethodeAuthSmtp::masOauthBearer: {
       const String texte = Format(u"n,a=%0:s,\u0001host=%1:s\u0001port=%2:d\u0001auth=Bearer %3:s\u0001\u0001", login,
@@ -407,7 +409,8 @@ bool TTacheEnvoiCourriers::GetTerminee() {
     }
     FSousTaches->Ajouter(std::move(enveloppe));
     FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(FClientSmtp, u"DATA\r\n", u"354 "));
-    String trace = Format(u"(données du courrier, %d caractères)\r\n", static_cast<int>(FCourrier.Donnees.size()));
+    String trace =
+        Format(ClientSmtp_RS_TraceDonnees_D, static_cast<int>(FCourrier.Donnees.size())) + u"\r\n";
     FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
         FClientSmtp, DonneesCourrierPointees(FCourrier.Donnees), u"250 ", std::move(trace)));
   }
