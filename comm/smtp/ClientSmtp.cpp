@@ -8,6 +8,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/valeurs/Horodatage.h"
+#include "platform/texte/IdnaIcu.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Format.h"
 
@@ -137,9 +138,15 @@ String TMoteurClientSmtp::CheminAdresse(StringView AAdresse, bool& ASmtpUtf8) co
     ASmtpUtf8 = true;
     return u"<" + String(AAdresse) + u">";
   }
-  // Without SMTPUTF8 a non-ASCII address cannot be written: a local part
-  // has no ASCII form, and domains in IDNA form are left to the caller.
-  throw Exception(Format(ClientSmtp_RS_AdresseIncorrecte_S, String(AAdresse)));
+  // Without SMTPUTF8 only the domain has an ASCII form (IDNA); a non-ASCII
+  // local part cannot be written (RFC 6531, RFC 5891).
+  const size_t arobase = AAdresse.rfind(u'@');
+  const StringView local = arobase == StringView::npos ? AAdresse : AAdresse.substr(0, arobase);
+  if (arobase == StringView::npos || !EstAscii(local))
+    throw Exception(Format(ClientSmtp_RS_AdresseIncorrecte_S, String(AAdresse)));
+  const std::optional<std::u16string> domaine = platform::DomaineIdnaEnAscii(AAdresse.substr(arobase + 1));
+  if (!domaine) throw Exception(Format(ClientSmtp_RS_AdresseIncorrecte_S, String(AAdresse)));
+  return u"<" + String(local) + u"@" + *domaine + u">";
 }
 
 void TMoteurClientSmtp::AnalyserExtension(StringView ATexte) {

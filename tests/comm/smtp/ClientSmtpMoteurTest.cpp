@@ -402,11 +402,14 @@ TEST(ClientSmtpMoteur, SmtpUtf8IsAParameterOfMailFromOnly) {
 
   TDialogue sans;
   sans.Serveur.Extensions = {};
-  sans.CallBack->Lots = {{Courrier(u"m1", {u"zoé@exemple.fr"}), Courrier(u"m2", {u"b@exemple.fr"})}};
+  sans.CallBack->Lots = {{Courrier(u"m1", {u"zoé@exemple.fr"}), Courrier(u"m2", {u"b@exémple.fr"})}};
   sans.Jouer(ConfigDeTest());
   ASSERT_EQ(sans.CallBack->Echecs.size(), 1u);
   EXPECT_EQ(sans.CallBack->Echecs[0].second, u"Adresse e-mail incorrecte \"zoé@exemple.fr\"");
   EXPECT_EQ(sans.CallBack->Succes, std::vector<String>{u"m2"});
+  // IDNA applies to the domain only.
+  EXPECT_TRUE(sans.ACommande("RCPT TO: <b@xn--exmple-cva.fr>"));
+  EXPECT_FALSE(sans.ACommande("RCPT TO: <zo"));
 }
 
 TEST(ClientSmtpMoteur, DiscoveryCorrectsPortsAndTheGenre) {
