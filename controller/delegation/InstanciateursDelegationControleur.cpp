@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "controller/delegation/cas/ParametresDelegationCas.h"
+
 namespace ql {
 
 namespace {
@@ -30,6 +32,20 @@ IPtr<IGestionnaireMiseAjourFichiers> TServicesParametresDelegation::GetGestionna
 IPtr<IDossierSpecial> TServicesParametresDelegation::GetDossierSpecial() const {
   const std::lock_guard<std::mutex> verrou(gVerrouServicesParametresDelegation);
   return FDossierSpecial;
+}
+
+IPtr<IParametresDelegationAuthentification> TInstanciateurParametresDelegationCas::Instancier(
+    const TGUID& AIdParametres, StringView ANom, const TGUID& AIdSourceIdentifiant) {
+  const IPtr<TParametresDelegationCas> parametres = Creer<TParametresDelegationCas>(FAdaptateur);
+  parametres->Initialiser(AIdParametres, ANom.empty() ? StringView(kNomParDefautParametresDelegationCas) : ANom,
+                          AIdSourceIdentifiant);
+  return parametres;
+}
+
+TObject* TInstanciateurParametresDelegationCas::Instancier() { return Nouveau<TParametresDelegationCas>(nullptr); }
+
+IPtr<IInterface> TInstanciateurParametresDelegationCas::InstancierInterface() {
+  return Creer<TParametresDelegationCas>(nullptr);
 }
 
 TInstanciateurClientCasCastellan::TInstanciateurClientCasCastellan(IPtr<ISessionsClientsHttp> ASessionsHttp,

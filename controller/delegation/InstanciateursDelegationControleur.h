@@ -1,8 +1,8 @@
 // The controller's instantiators of the three delegation protocols (CAS,
 // WS-Federation, SAML), which the composition root registers in the
-// delegation factory. For now each holds what it is created with and makes
-// nothing (nil): the protocols' configuration, delegation and client classes
-// come with each protocol.
+// delegation factory. The CAS configurations are made; the other
+// instantiators hold what they are created with and make nothing (nil) until
+// their protocol's classes come.
 //
 // The WS-Federation and SAML configurations share, class-wide, the manager
 // of downloaded files and the special folders, given once at start
@@ -16,10 +16,12 @@
 #include "controller/journaux/JournalAppels.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
 #include "framework/application/I_DossiersApplication.h"
+#include "framework/authentification/I_GenreEspaceAdaptateur.h"
 #include "framework/base/Classe.h"
 #include "framework/boucle/I_Attente.h"
 #include "framework/invocation/I_GestionGlobaleEvenements.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/I_MetaInfo.h"
 #include "security/I_InstanciateurClientAuthentification.h"
 
 namespace ql {
@@ -85,8 +87,28 @@ class TInstanciateurClientSansClasse : public TImplemente<TObjetInterfacable, II
 
 // CAS.
 
-class TInstanciateurParametresDelegationCas : public TInstanciateurParametresSansClasse {
-  QL_CLASSE(TInstanciateurParametresDelegationCas, TInstanciateurParametresSansClasse)
+// Makes TParametresDelegationCas: for the factory, named ("CAS" when the
+// name is empty) and given the space adapter it holds; for the class's
+// registry entry (IInstanciateur), empty.
+class TInstanciateurParametresDelegationCas
+    : public TImplemente<TObjetInterfacable, IInstanciateur, IInstanciateurParametresDelegationAuthentification> {
+  QL_CLASSE(TInstanciateurParametresDelegationCas, TObjetInterfacable)
+
+ public:
+  // Factory use.
+  explicit TInstanciateurParametresDelegationCas(IPtr<IGenreEspaceAdaptateur> AAdaptateur = nullptr)
+      : TImplemente(true), FAdaptateur(std::move(AAdaptateur)) {}
+  // Registry use: the class it instantiates.
+  explicit TInstanciateurParametresDelegationCas(TClasse AClasse) : TImplemente(true), FClasse(AClasse) {}
+
+  [[nodiscard]] IPtr<IParametresDelegationAuthentification> Instancier(const TGUID& AIdParametres, StringView ANom,
+                                                                      const TGUID& AIdSourceIdentifiant) override;
+  TObject* Instancier() override;
+  IPtr<IInterface> InstancierInterface() override;
+
+ private:
+  TClasse FClasse = nullptr;
+  IPtr<IGenreEspaceAdaptateur> FAdaptateur;
 };
 
 class TInstanciateurDelegationCas : public TInstanciateurDelegationSansClasse {

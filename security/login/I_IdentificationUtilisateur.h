@@ -45,7 +45,7 @@ struct IInformationsIdentificationUtilisateurQuorlane : virtual IInformationsIde
 
 // A login by a SAML token (WS-Federation).
 struct IInformationsIdentificationUtilisateurSaml : virtual IInformationsIdentificationUtilisateur {
-  static constexpr TGUID IID = QL_GUID("{98B37A74-6209-4667-A0C4-DFA65652010C}");
+  static constexpr TGUID IID = QL_GUID("{2F4240DC-CC09-4116-ABDB-D7A653744C21}");
 
   virtual TDocumentDOM GetJetonSaml() = 0;
   virtual TypeGenreBaseDemandee GetGenreBaseDemandee() = 0;
@@ -88,7 +88,7 @@ struct IResultatIdentificationQuorlane : virtual IResultatIdentification {
 
 // A WS-Federation identification.
 struct IResultatIdentificationSaml : virtual IResultatIdentification {
-  static constexpr TGUID IID = QL_GUID("{2FE68A39-B231-4C50-858E-08417C7229FD}");
+  static constexpr TGUID IID = QL_GUID("{AFC0450B-E967-471B-B780-2A33FC1F8771}");
 
   virtual TypeResultatReponseLogin GetResultatReponseLogin() = 0;
 };

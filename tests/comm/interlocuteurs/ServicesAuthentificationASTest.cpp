@@ -105,6 +105,11 @@ class TServiceDelegationsEssai
                              const TypeParamAuthCas& AParam) override {
     GAppelsRecus.push_back("ModifierParametresCas " + Texte(AId.EnTexte()) + " " + Texte(ANom) + " " +
                            Texte(AUrl) + " " + (AParam.LoginDirect ? "direct" : "cas"));
+    // The filters and the mailed errors cross with the record.
+    for (const String& valeur : AParam.FiltresCategories[pucPersonnelsTechniques].Valeurs)
+      GAppelsRecus.back() += " " + Texte(valeur);
+    for (const TypeErreurCAS erreur : {eCAS_IdentifiantSujet, eCAS_PersonnelVSEtDirection, eEduConnect_ErreurQuorlane})
+      if (AParam.ErreursAEnvoyer.Contient(erreur)) GAppelsRecus.back() += " " + std::to_string(erreur);
   }
   TGUID CreerParametresWsFed(const String& ANom, const String& AUrl, const TypeParamAuthWsFed& AParam) override {
     GAppelsRecus.push_back("CreerParametresWsFed " + Texte(ANom) + " " + Texte(AUrl) + " " + Texte(AParam.FEntityId));
@@ -318,6 +323,8 @@ TEST_F(ServicesAuthentificationAS, ChaqueOperationDesDelegationsAtteintLeService
   cas.UrlServeurCas = u"https://cas.exemple/cas";
   EXPECT_EQ(delegations->CreerParametresCas(u"Cas", u"https://service", cas), kIdParametresEssai);
   cas.LoginDirect = true;
+  cas.FiltresCategories[pucPersonnelsTechniques].Valeurs = {u"National_9", u"Agent"};
+  cas.ErreursAEnvoyer = {eCAS_PersonnelVSEtDirection, eEduConnect_ErreurQuorlane};
   delegations->ModifierParametresCas(kIdParametresEssai, u"Cas2", u"https://s2", cas);
   TypeParamAuthWsFed wsfed;
   wsfed.FEntityId = u"urn:entite";
@@ -343,7 +350,7 @@ TEST_F(ServicesAuthentificationAS, ChaqueOperationDesDelegationsAtteintLeService
             (std::vector<std::string>{
                 "GetInfos",
                 "CreerParametresCas Cas https://service https://cas.exemple/cas 12",
-                "ModifierParametresCas " + id + " Cas2 https://s2 direct",
+                "ModifierParametresCas " + id + " Cas2 https://s2 direct National_9 Agent 30 36",
                 "CreerParametresWsFed Fed https://fed urn:entite",
                 "ModifierParametresWsFed " + id + " Fed2 https://fed2 identite force",
                 "CreerParametresSaml Saml https://saml https://meta uid 101",
