@@ -99,7 +99,7 @@ bool TMoteurClientSmtp::ChiffrementExige() const {
 
 void TMoteurClientSmtp::SignalerErreur(const String& AMessage, bool AFatal) {
   if (FApresQuit)
-    Tracer(ChargerChaineRessource(ClientSmtp_RS_ExceptionIgnoree) + AMessage);
+    Tracer(Format(ClientSmtp_RS_ExceptionIgnoree_S, AMessage));
   else
     FCallBack->TraiterErreur(AMessage);
   if (AFatal && !FFermetureCanalDemandee) {
@@ -195,7 +195,7 @@ void TMoteurClientSmtp::DemarrerTLS() {
 void TMoteurClientSmtp::TLSEtabli() {
   bool obsolete = false;
   const String description = FContexteSecurite->GetDescriptionProtocole(obsolete);
-  Tracer(ChargerChaineRessource(ClientSmtp_RS_InfoTLS) + description);
+  Tracer(Format(ClientSmtp_RS_InfoTLS_S, description));
   if (FModeDecouverte) FConfigSmtp.AccepterAnciennesVersionsTLS = obsolete;
 }
 

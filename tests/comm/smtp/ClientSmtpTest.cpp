@@ -13,6 +13,7 @@
 #include "framework/base/Base64.h"
 #include "framework/base/Chaine.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/comm/courriel/LectureCourriel.h"
 #include "tests/comm/smtp/CallBackClientSmtpDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
@@ -121,6 +122,40 @@ TEST(ClientSmtp, ClearTextMailsArriveByteForByte) {
   EXPECT_EQ(serveur.Courriers[0].Donnees, StringVersUtf8(kDonnees));
   EXPECT_EQ(serveur.Courriers[0].De, "moi@exemple.fr");
   EXPECT_EQ(serveur.Courriers[1].Destinataires, "b@exemple.fr");
+}
+
+TEST(ClientSmtp, AComposedMailReadsBackAsItWasWritten) {
+  // Lines starting with a dot in the body and a binary attachment: what
+  // python's email package reads from the delivered mail equals what it reads
+  // from the message handed over.
+  TCourrierHtml courrier;
+  courrier.AjouterDestinatairesDeGenre(TCourrierHtml::ConstruireNomsEtAdressesEMail(u"Zoé", u"", u"a@exemple.fr"),
+                                       gdeDirect);
+  courrier.FObjet = u"Réunion de l'équipe";
+  courrier.SetContenuHtml(TCourrierHtml::DebutHTML(courrier.FObjet) + u"<p>été</p>\r\n.\r\n..point\r\n" +
+                          TCourrierHtml::FinHTML());
+  std::vector<uint8_t> pieceJointe;
+  for (int i = 0; i < 3000; ++i) pieceJointe.push_back(static_cast<uint8_t>(i * 7));
+  static_cast<void>(courrier.AjouterPieceJointe(pieceJointe, u"Données.bin"));
+  courrier.Finaliser(TCourrierHtml::GetDateRfc822());
+  const std::string message = test::MessageCourriel(courrier, TypeNomEtAdresseEMail::Create(u"Moi", u"moi@exemple.fr"));
+
+  TServeurSmtpDeTest serveur({});
+  TEnvoi envoi;
+  envoi.Envoyer(Config(serveur.Port()), {Courrier(u"m1", u"a@exemple.fr", Utf8VersString(message).c_str())});
+  serveur.Arreter();
+  ASSERT_EQ(serveur.Courriers.size(), 1u) << StringVersUtf8(envoi.CallBack->ToutesTraces());
+  EXPECT_EQ(serveur.Courriers[0].Donnees, message);
+  const test::TCourrielLu envoye = test::LectureCourriel(message);
+  const test::TCourrielLu recu = test::LectureCourriel(serveur.Courriers[0].Donnees);
+  EXPECT_TRUE(recu.Defauts.empty());
+  EXPECT_EQ(recu.Arbre, "multipart/mixed(text/html,application/octet-stream)");
+  EXPECT_EQ(recu.ValeursDecodees("Subject"), std::vector<std::string>{"Réunion de l'équipe"});
+  EXPECT_EQ(recu.Entetes, envoye.Entetes);
+  ASSERT_EQ(recu.Parties.size(), 2u);
+  EXPECT_EQ(recu.Parties[1].Octets, pieceJointe);
+  EXPECT_EQ(recu.Parties[1].NomFichier, envoye.Parties[1].NomFichier);
+  EXPECT_EQ(recu.Parties[0].Octets, envoye.Parties[0].Octets);
 }
 
 TEST(ClientSmtp, AuthenticationMechanismsInClearAndTraceMasked) {
