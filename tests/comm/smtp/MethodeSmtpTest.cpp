@@ -11,6 +11,7 @@
 #include "tests/comm/courriel/LectureCourriel.h"
 #include "tests/comm/courriel/MethodeEnvoiDeTest.h"
 #include "tests/comm/smtp/ServeurSmtpDeTest.h"
+#include "tests/commun/ProgressionEnregistreuse.h"
 
 namespace ql::test_MethodeSmtp {
 namespace {
@@ -57,6 +58,8 @@ TEST(MethodeSmtp, ABatchOfThreeMailsArrivesAndReadsBack) {
     if (i == 1) static_cast<void>(courrier.AjouterPieceJointe(pieceJointe, u"Ordre du jour.pdf"));
   }
   const IPtr<TCallbackFinEnvoi> fin = Creer<TCallbackFinEnvoi>();
+  const IPtr<tests::TProgressionEnregistreuse> progression = Creer<tests::TProgressionEnregistreuse>();
+  lot.SetProgression(progression);
   TCustomTraceur traceur;
   const IPtr<IResultat> resultat = lot.EnvoyerTout(Bundle(Parametres(serveur.Port())), false, &traceur, true, fin);
   serveur.Arreter();
@@ -89,6 +92,9 @@ TEST(MethodeSmtp, ABatchOfThreeMailsArrivesAndReadsBack) {
       EXPECT_EQ(lu.Parties[1].Type, "application/pdf");
     }
   }
+  // The progress runs from 0 to the last mail, one step a mail sent.
+  EXPECT_EQ(progression->ValeurMax, 2);
+  EXPECT_EQ(progression->Valeur, 3);
   // The exchange went to the tracer.
   EXPECT_GT(traceur.LigneCourante(), 10);
 }
