@@ -76,8 +76,9 @@ class TEnvoiCourriersHtml {
   // APourTest), a batch the protection refuses give an error result and send
   // nothing; then the mails are converted (the batch is emptied) and the
   // method's result is the answer.
-  IPtr<IResultat> EnvoyerTout(const TypeParametresEmail& AParametres, bool APourTest, TCustomTraceur* ATraceur,
-                              bool APrioritaire, const IPtr<ICallbackEMail>& ACallback);
+  [[nodiscard]] IPtr<IResultat> EnvoyerTout(const TypeParametresEmail& AParametres, bool APourTest,
+                                            TCustomTraceur* ATraceur, bool APrioritaire,
+                                            const IPtr<ICallbackEMail>& ACallback);
 
  private:
   String FNom;
@@ -104,7 +105,9 @@ class TResultatEnvoiCourriersHtml : public TImplemente<TResultat, IResultatEnvoi
  public:
   int32_t GetNombreSucces() override { return FSucces; }
   int32_t GetNombreEchecs() override { return FEchecs; }
-  std::vector<String> GetDestinatairesEnEchec() override { return {FDestinatairesEnEchec.begin(), FDestinatairesEnEchec.end()}; }
+  std::vector<String> GetDestinatairesEnEchec() override {
+    return {FDestinatairesEnEchec.begin(), FDestinatairesEnEchec.end()};
+  }
   // "Envoi d'e-mails : n", the kept copies, then the success sentence or the
   // failures and their recipients.
   String GetTexte() override;

@@ -32,8 +32,8 @@ struct IMethodeEnvoiEMail : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{D4F1F9B5-83E9-41EF-879E-6CB9D3AD1761}");
   // Sends the mails; the result of the sending (an asynchronous method
   // answers at once and tells ACallback at the end).
-  [[nodiscard]] virtual IPtr<IResultat> Envoyer(const TypeCourriersSmtp& ACourriers, const IPtr<ICallbackEMail>& ACallback,
-                                                bool APrioritaire) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> Envoyer(const TypeCourriersSmtp& ACourriers,
+                                                const IPtr<ICallbackEMail>& ACallback, bool APrioritaire) = 0;
   // The sender the method puts on every mail; empty name and address when
   // it imposes none.
   virtual TypeNomEtAdresseEMail GetExpediteurImpose() = 0;

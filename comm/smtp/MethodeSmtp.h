@@ -46,8 +46,8 @@ class TMethodeSmtp : public TImplemente<TObjetInterfacable, IMethodeEnvoiEMail> 
   // The result, its copies flag the sender's ConserverUneCopie, filled by
   // the dialogue (Executer); ACallback is told at the end. The client's
   // exceptions pass to the caller (ACallback is then not told).
-  IPtr<IResultat> Envoyer(const TypeCourriersSmtp& ACourriers, const IPtr<ICallbackEMail>& ACallback,
-                          bool APrioritaire) override;
+  [[nodiscard]] IPtr<IResultat> Envoyer(const TypeCourriersSmtp& ACourriers, const IPtr<ICallbackEMail>& ACallback,
+                                        bool APrioritaire) override;
   TypeNomEtAdresseEMail GetExpediteurImpose() override { return {}; }
   bool EstPrete() override { return true; }
   void DemanderInterruption(StringView ARaison) override { Interrompre(ARaison); }

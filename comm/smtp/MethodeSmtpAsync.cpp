@@ -15,7 +15,8 @@ void TMethodeSmtpAsync::Executer(const IPtr<ICallBackClientSmtp>& ACallBack) {
   struct TFin {
     std::unique_ptr<TThreadClientSmtp>& Thread;
     ~TFin() {
-      if (!Thread->DialogueTermine()) Thread->DemanderInterruption(ChargerChaineRessource(Attente_RS_ArretApplicationEnCours));
+      if (!Thread->DialogueTermine())
+        Thread->DemanderInterruption(ChargerChaineRessource(Attente_RS_ArretApplicationEnCours));
       Thread.reset();
     }
   } fin{FThread};

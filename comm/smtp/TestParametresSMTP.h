@@ -26,7 +26,7 @@ class TTestParametresSMTP {
   // The result of the sending ("Test d'envoi d'e-mail (NomClient, product
   // and version)", a page saying "Ceci est un test."); every failure comes
   // back as an error result.
-  IPtr<IResultat> Tester(const IPtr<ICallbackEMail>& ACallback);
+  [[nodiscard]] IPtr<IResultat> Tester(const IPtr<ICallbackEMail>& ACallback);
 
  private:
   IPtr<IInformationApplication> FInformationApplication;
