@@ -29,7 +29,7 @@ struct ICallbackEMail : virtual IInterface {
 };
 
 struct IMethodeEnvoiEMail : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{D4F1F9B5-83E9-41EF-879E-6CB9D3AD1761}");
+  static constexpr TGUID IID = QL_GUID("{FFE91A49-CAE6-40B0-9B7D-AE6BBDB2EC1A}");
   // Sends the mails; the result of the sending (an asynchronous method
   // answers at once and tells ACallback at the end).
   [[nodiscard]] virtual IPtr<IResultat> Envoyer(const TypeCourriersSmtp& ACourriers,
