@@ -83,7 +83,7 @@ String DonneesCourrier() {
   String donnees = String(u"From: Bench <") + kExpediteur + u">\r\nTo: <" + kDestinataire +
                    u">\r\nSubject: Mesure\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n";
   for (int ligne = 0; donnees.size() + 80 <= kTailleCourrier; ++ligne) {
-    String texte = ligne % 10 == 0 ? u"." : u"L";
+    String texte(1, ligne % 10 == 0 ? u'.' : u'L');
     while (texte.size() < 78) texte += static_cast<char16_t>(u'a' + (texte.size() + ligne) % 26);
     donnees += texte + u"\r\n";
   }
