@@ -5,10 +5,12 @@
 namespace ql {
 
 void TMethodeSmtpAsync::Interrompre(StringView ARaison) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FThread) FThread->DemanderInterruption(ARaison);
 }
 
 void TMethodeSmtpAsync::Executer(const IPtr<ICallBackClientSmtp>& ACallBack) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const TypeParametresSmtp parametres = GetParametresSmtp();
   FThread = std::make_unique<TThreadClientSmtp>(IPtr<IReveilThread>(FAttente.Get()), parametres.ConfigSmtp);
   // Whatever happens, the thread has ended and is gone when this returns.
@@ -31,6 +33,7 @@ IPtr<IMethodeEnvoiEMail> TConstructeurMethodeSmtpAsync::CreerMethode(const TypeP
 }
 
 bool TConditionAttenteThreadClientSmtp::EstAtteinte(bool AForcer, bool) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FFini) return true;
   // Read before draining: whatever was queued before the end is relayed now.
   FFini = FThread.DialogueTermine();

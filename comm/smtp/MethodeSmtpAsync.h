@@ -3,7 +3,8 @@
 // object, relays the thread's notifications to the sending's callback in
 // their order, and keeps running its own loop. When the application stops
 // meanwhile, the client is asked to stop with "Arrêt de l'application en
-// cours..." and the wait ends once the thread has.
+// cours..." and the wait ends once the thread has. A method and its
+// condition belong to the thread that sends.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "comm/smtp/MethodeSmtp.h"
 #include "comm/smtp/ThreadClientSmtp.h"
 #include "framework/boucle/I_Attente.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -33,6 +35,7 @@ class TMethodeSmtpAsync : public TMethodeSmtp {
  private:
   IPtr<IAttente> FAttente;
   std::unique_ptr<TThreadClientSmtp> FThread;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 class TConstructeurMethodeSmtpAsync : public TConstructeurMethodeEnvoiEMail {
@@ -63,6 +66,7 @@ class TConditionAttenteThreadClientSmtp : public TImplemente<TObjetInterfacable,
   IPtr<ICallBackClientSmtp> FCallBack;
   TPileObjetsEmpilables FPileParam;
   bool FFini = false;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql
