@@ -11,6 +11,8 @@ void TMethodeSmtpAsync::Interrompre(StringView ARaison) {
 
 void TMethodeSmtpAsync::Executer(const IPtr<ICallBackClientSmtp>& ACallBack) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  // One sending at a time: the calling thread's loop runs during the wait.
+  if (FThread) throw Exception(ChargerChaineRessource(EnvoiCourriersHtml_RS_Reentrance));
   const TypeParametresSmtp parametres = GetParametresSmtp();
   FThread = std::make_unique<TThreadClientSmtp>(IPtr<IReveilThread>(FAttente.Get()), parametres.ConfigSmtp);
   // Whatever happens, the thread has ended and is gone when this returns.

@@ -29,7 +29,8 @@ class TMethodeSmtpAsync : public TMethodeSmtp {
   void Interrompre(StringView ARaison) override;
   // Creates the thread (its client's constructor may raise: nothing starts
   // and no callback is called), loads the first batch, starts it and waits
-  // until it has ended.
+  // until it has ended. A second sending during the wait raises "Erreur
+  // interne (réentrance)".
   void Executer(const IPtr<ICallBackClientSmtp>& ACallBack) override;
 
  private:

@@ -171,6 +171,30 @@ TEST(MethodeSmtpAsync, OnlyTheFirstInterruptionCounts) {
   EXPECT_TRUE(serveur.Courriers.empty());
 }
 
+TEST(MethodeSmtpAsync, ASecondSendingDuringTheWaitIsRefused) {
+  TServeurSmtpDeTest serveur({});
+  const IPtr<TMethodeOuverte> methode = Creer<TMethodeOuverte>(Parametres(serveur.Port()), Creer<TAttenteDeTest>());
+  const IPtr<TCallBackOrdonne> callBack = Creer<TCallBackOrdonne>();
+  const IPtr<TCallBackOrdonne> autre = Creer<TCallBackOrdonne>();
+  callBack->Lot = Courriers(2);
+  bool refuse = false;
+  // The reload request runs on the calling thread while the first sending
+  // waits.
+  callBack->ALaDemande = [&] {
+    if (callBack->Demandes < 2) return;
+    try {
+      methode->Executer(autre);
+    } catch (const Exception& e) {
+      refuse = e.Message() == u"Erreur interne (réentrance)";
+    }
+  };
+  methode->Executer(callBack);
+  serveur.Arreter();
+  EXPECT_TRUE(refuse);
+  EXPECT_TRUE(autre->Evenements.empty());
+  EXPECT_EQ(callBack->DeGenre(u'S'), (std::vector<String>{u"m0", u"m1"}));
+}
+
 TEST(MethodeSmtpAsync, AnApplicationStopInterruptsTheDialogueWhichEndsPolitely) {
   TServeurSmtpDeTest serveur({});
   const IPtr<TAttenteDeTest> attente = Creer<TAttenteDeTest>();
