@@ -72,6 +72,8 @@ PAQUETS=(
   python3-cryptography
   # the SOAP tests' client: reads a service's WSDL and calls it over SOAP 1.2
   python3-zeep
+  # the SMTP client's tests send to it on 127.0.0.1
+  python3-aiosmtpd
   # msgfmt compiles the programs' French catalogue at build time
   gettext
   unzip
@@ -123,6 +125,9 @@ PAQUETS=(
   # measured against
   wrk
   nginx-light
+  # the SMTP client's bench: its smtp-sink program alone, installed with the
+  # answer "No configuration" so that no mail daemon runs
+  postfix
 )
 # Debian's npm, unless the installed Node.js already carries its own (a
 # Node.js build that bundles npm conflicts with Debian's package).
@@ -189,6 +194,9 @@ if ((${#manquants[@]} > 0)); then
   echo "installer-dependances.sh: installing ${manquants[*]}"
   # sudo does not pass the environment on, hence env after it.
   "${en_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  if printf '%s\n' "${manquants[@]}" | grep -qx postfix; then
+    echo "postfix postfix/main_mailer_type select No configuration" | "${en_root[@]}" debconf-set-selections
+  fi
   "${en_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "${manquants[@]}"
 fi

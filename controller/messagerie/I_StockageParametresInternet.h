@@ -2,7 +2,7 @@
 // sending method built from them. Its other operations come with the store.
 #pragma once
 
-#include "controller/messagerie/I_GestionnaireMethodeEnvoiEMail.h"
+#include "comm/courriel/I_MethodeEnvoiEMail.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

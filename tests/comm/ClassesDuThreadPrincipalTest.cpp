@@ -8,6 +8,7 @@
 #include "comm/interlocuteurs/GestionDeconnexions.h"
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "comm/signalement/LimitationDemandeDePresence.h"
+#include "comm/smtp/MethodeSmtpAsync.h"
 #include "comm/tcp/CommunicationTcpClient.h"
 #include "comm/tcp/VclCommTcp.h"
 #include "tests/commun/ThreadsDeTest.h"
@@ -23,6 +24,7 @@ TEST(ClassesDuThreadPrincipal, ACallFromAnotherThreadStops) {
   TCommunicationTcpClient client;
   TLimitationDemandeDePresence limitation;
   const IPtr<TGestionDeconnexions> deconnexions = Creer<TGestionDeconnexions>(nullptr);
+  const IPtr<IMethodeEnvoiEMail> methodeSmtp = Creer<TMethodeSmtpAsync>(TypeParametresSmtp(), nullptr);
 
   struct TCas {
     const char* Nom;
@@ -34,6 +36,7 @@ TEST(ClassesDuThreadPrincipal, ACallFromAnotherThreadStops) {
       {"TCommunicationTcpClient", [&] { client.SetKeepAlive(false); }},
       {"TLimitationDemandeDePresence", [&] { static_cast<void>(limitation.AutoriserSignalerPresence()); }},
       {"TGestionDeconnexions", [&] { deconnexions->Vider(); }},
+      {"TMethodeSmtpAsync", [&] { methodeSmtp->DemanderInterruption(u"arrêt"); }},
   };
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);

@@ -1,6 +1,7 @@
 #include "controller/application/acces/InstallateurMethodeEnvoiMail.h"
 
-#include "controller/messagerie/GestionnaireMethodeEnvoiEMail.h"
+#include "comm/courriel/GestionnaireMethodeEnvoiEMail.h"
+#include "comm/smtp/MethodeSmtp.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
 
 namespace ql {
@@ -12,7 +13,7 @@ TPorteeEnregistrements InstallerMethodeEnvoiMail(TContexteInstallationControleur
   if (!parametresInternet) return portee;
   const IPtr<TGestionnaireMethodeEnvoiEMail> methode = Creer<TGestionnaireMethodeEnvoiEMail>(
       Creer<TInstanciateurConvertisseurStandard>(), Creer<TInstanciateurProtectionEnvoi>());
-  methode->SetConstructeurMethode(Creer<TConstructeurMethodeSmtpSync>());
+  methode->AjouterConstructeur(Creer<TConstructeurMethodeSmtpSync>());
   parametresInternet->SetGestionnaireMethodeEnvoi(methode);
   portee.AuRetrait([parametresInternet] { parametresInternet->SetGestionnaireMethodeEnvoi(nullptr); });
   return portee;

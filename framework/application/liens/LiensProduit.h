@@ -29,6 +29,11 @@ inline constexpr char16_t kCodeProduitInconnu[] = u"inconnu";
 inline constexpr char16_t kTypeLienDocProduit[] = u"LienDocProduit";
 inline constexpr char16_t kPageRenforcerSecurite[] = u"comment-renforcer-securite";
 inline constexpr char16_t kPageTelechargementClient[] = u"TelechClient";
+// The maker's mail domains and that of its other product, each with its
+// leading at sign: a sender of these writes only to them (the send
+// protection of comm/courriel/GestionnaireMethodeEnvoiEMail.h).
+inline constexpr const char16_t* kDomainesMailProteges[] = {u"@quorlane.fr", u"@quorlane.com", u"@velmora.fr",
+                                                            u"@velmora-edu.fr"};
 // The version numbers a link carries.
 inline constexpr int32_t kNumerosVersionLien = 4;
 

@@ -223,6 +223,11 @@ class TMethodeDeTest : public TImplemente<TObjetInterfacable, IMethodeEnvoiEMail
  public:
   explicit TMethodeDeTest(bool APrete) : TImplemente(true), FPrete(APrete) {}
   bool EstPrete() override { return FPrete; }
+  IPtr<IResultat> Envoyer(const TypeCourriersSmtp&, const IPtr<ICallbackEMail>&, bool) override { return nullptr; }
+  TypeNomEtAdresseEMail GetExpediteurImpose() override { return {}; }
+  void DemanderInterruption(StringView) override {}
+  void SetProgression(const IPtr<IProgression>&) override {}
+  void SetTraceur(TCustomTraceur*) override {}
 
  private:
   bool FPrete;
