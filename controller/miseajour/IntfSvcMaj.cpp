@@ -35,7 +35,7 @@ IPtr<TInfoServiceInvocable> InfoServiceClientSvcMaj() {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<I>();
   for (int32_t i = 0; i < info->NombreMethodes(); ++i) {
     if (TInfoMethodeServiceInvocable* methode = info->GetMethode(i))
-      methode->AutorisationsSpeciales = kAutorisationsMethodesClientSvcMaj;
+      methode->AutorisationsSpeciales = kAutorisationCleFixe;
   }
   return info;
 }

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/application/Type_ParamClientSvcMaj.h"
@@ -35,9 +36,6 @@ using TypeVersionV1 = std::vector<uint8_t>;
 // The kind of client the update service is: the services the program offers
 // it are offered to that kind only.
 inline constexpr uint32_t kTypesClientsSvcMaj = 64;
-// The authorisation word of every method the program offers the update
-// service: no session needed, exchanged before any channel key.
-inline constexpr uint32_t kAutorisationsMethodesClientSvcMaj = 0x100;
 
 // What the program tells the update service about itself.
 struct TypeInfoMajSvcMaj {
@@ -160,7 +158,8 @@ QL_SERVICE_INVOCABLE(IServiceClientSvcMaj,
                      (ArretPourMaj, "out ARelancer"))
 
 // The descriptions of the two services the program offers: every method
-// carries kAutorisationsMethodesClientSvcMaj.
+// carries kAutorisationCleFixe (no session needed, exchanged before any
+// channel key).
 IPtr<TInfoServiceInvocable> InfoServiceNotifClientSvcMaj();
 IPtr<TInfoServiceInvocable> InfoServiceServiceClientSvcMaj();
 // Their proxies, offered to kTypesClientsSvcMaj only: the notifications may
