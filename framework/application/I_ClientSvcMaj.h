@@ -1,21 +1,46 @@
 // The client of the machine's update service: a low-level client that
-// speaks the service's protocol, the client the program uses above it, and
-// the interface of the secondary flavours of that client.
+// speaks the service's protocol, the client the program uses above it, the
+// interface of the secondary flavours of that client, and the subscribers
+// it tells of stops and scheduled updates.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/application/I_InformationApplication.h"
+#include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/application/Type_ParamClientSvcMaj.h"
 #include "framework/application/Type_Version.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
 
 // The command-line switch of a run started by the update service.
 inline constexpr char16_t kParametreMaj[] = u"maj";
+
+// How long before a scheduled update its announcement comes.
+QL_ENUMERATION(TypeNatureDelaiAvantMaj, ndmDelaiLong, ndmDelaiCourt)
+
+// Told by the update client when the program stops for an update, and by
+// its scheduled-update notifier when an update is scheduled or cancelled.
+struct IAbonneClientSvcMaj : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{CC45B503-9B47-4A66-A91B-C60F3A3BB02F}");
+
+  virtual void SurArretPourMaj() = 0;
+  // AVersion of AProduit's application kind AGenreApp will be installed in
+  // ANbSecondesAvantMaj seconds.
+  virtual void SurMajProgrammee(TypeProduitQuorlane AProduit, TypeGenreApplicationQuorlane AGenreApp,
+                                const TypeVersion& AVersion, int32_t ANbSecondesAvantMaj,
+                                TypeNatureDelaiAvantMaj ANatureDelai) = 0;
+  virtual void SurMajAnnulee() = 0;
+};
+QL_SERVICE_INVOCABLE(IAbonneClientSvcMaj,
+                     (SurArretPourMaj),
+                     (SurMajProgrammee, "AProduit, AGenreApp, AVersion, ANbSecondesAvantMaj, ANatureDelai"),
+                     (SurMajAnnulee))
 
 // The low-level client over the update service's link. The operations that
 // reach the update service raise when the link is not ready or the service

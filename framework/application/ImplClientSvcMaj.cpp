@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "framework/invocation/services/InterfaceGeneree.h"
+
 namespace ql {
 
 TClientSvcMaj::TClientSvcMaj(IPtr<IClientBasNiveauSvcMaj> AClientBasNiveau)
@@ -32,5 +34,9 @@ TypeVersion TClientSvcMaj::ResoudreVersion(const TypeVersion& AVersion, bool AAu
   FClientBasNiveau->SetMeilleureVersion(cible);
   return cible;
 }
+
+// The subscribers' interface (I_ClientSvcMaj.h) is generated beside the
+// client that tells them.
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneClientSvcMaj)
 
 }  // namespace ql

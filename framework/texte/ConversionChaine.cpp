@@ -133,6 +133,12 @@ bool ChaineEnBooleen(StringView ATexte) {
   return valeur;
 }
 
+int32_t ChaineEnEntier(StringView ATexte) {
+  int32_t valeur = 0;
+  if (!TryChaineEnEntier(ATexte, valeur)) throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, ATexte));
+  return valeur;
+}
+
 String OctetsEnChaine(const std::vector<uint8_t>& AOctets) { return String(AOctets.begin(), AOctets.end()); }
 
 std::vector<uint8_t> ChaineEnOctets(StringView ATexte) {

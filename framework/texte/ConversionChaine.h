@@ -82,6 +82,9 @@ bool TryChaineEnBooleen(StringView ATexte, bool& AValeur);
 // The same; false raises EConvertError "'<text>' n'est pas une valeur
 // booléenne correcte".
 bool ChaineEnBooleen(StringView ATexte);
+// A decimal 32-bit integer read as TryChaineEnEntier reads it; anything else
+// raises EConvertError "'<text>' n'est pas une valeur entière correcte".
+int32_t ChaineEnEntier(StringView ATexte);
 
 // A text of the same length, each character's code being the byte (the
 // ISO 8859-1 reading), and back: each byte the low 8 bits of the character.

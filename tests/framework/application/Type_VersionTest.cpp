@@ -110,13 +110,15 @@ TEST(TypeVersion, ByteFormNarrowOrWide) {
       {V({255, 1}), {255, 0, 0, 0, 255, 0, 0, 0, 1}},
       {V({2025, 8}), {255, 0, 0, 0x07, 0xE9, 0, 0, 0, 8}},
       {V({1, 256}), {255, 0, 0, 0, 1, 0, 0, 1, 0}},
+      {V({1, 2, 300}), {0xFF, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0x01, 0x2C}},
+      {V({2025, 8, 9, 0}), {0xFF, 0, 0, 0x07, 0xE9, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0}},
   };
   for (const TCas& c : cas) {
     EXPECT_EQ(c.Version.EnOctets(), c.Octets) << StringVersUtf8(c.Version.EnChaine());
     EXPECT_EQ(TypeVersion::DepuisOctets(c.Octets), c.Version) << StringVersUtf8(c.Version.EnChaine());
   }
   EXPECT_TRUE(TypeVersion::DepuisOctets({255}).EstVide());
-  for (const TOctets& invalide : {TOctets{255, 0, 0}, TOctets{255, 0, 0, 0, 1, 2}}) {
+  for (const TOctets& invalide : {TOctets{255, 0, 0}, TOctets{255, 1, 2}, TOctets{255, 0, 0, 0, 1, 2}}) {
     EXPECT_EQ(MessageLeve([&] { TypeVersion::DepuisOctets(invalide); }), u"Numéros de version invalides.");
   }
 }
