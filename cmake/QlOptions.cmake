@@ -38,6 +38,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   add_compile_options(-Wno-restrict)
 endif()
 
+# Unity batches include each source into one unit, so g++ sees a source's
+# own classes as declared in a header and warns when their members use the
+# source's file-local types (-Wsubobject-linkage), which is the intent of a
+# source. The warning follows where the batches fall, not the code: off.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 # Keep absolute source paths out of the objects so that ccache hits from a
 # clone in another folder (CCACHE_BASEDIR rewrites the command lines, this
 # rewrites what __FILE__ and the debug information carry).

@@ -9,10 +9,6 @@ namespace ql {
 
 namespace {
 
-bool CommencePar(StringView ATexte, StringView APrefixe) {
-  return ATexte.size() >= APrefixe.size() && ATexte.substr(0, APrefixe.size()) == APrefixe;
-}
-
 // Digits, then "-": the text before the first "-" reads as an integer.
 bool EstLigneSuite(StringView ALigne) {
   const size_t tiret = ALigne.find(u'-');
@@ -109,7 +105,7 @@ String TTacheSimpleClientSmtp::GetMessageAEnvoyer() {
 
 void TTacheSimpleClientSmtp::TraiterMessage(const String& AMessage) {
   if (FAnnulee) FClientSmtp.Tracer(ChargerChaineRessource(ClientSmtp_RS_MessageIgnore));
-  if (CommencePar(AMessage, FCodeAttendu)) {
+  if (AMessage.starts_with(FCodeAttendu)) {
     FTerminee = true;
     return;
   }
@@ -205,7 +201,7 @@ String TTacheFinTLS::GetMessageAEnvoyer() {
 // --- greeting and EHLO
 
 void TTacheAnnonceServeur::TraiterMessage(const String& AMessage) {
-  if (CommencePar(AMessage, u"220 ")) {
+  if (AMessage.starts_with(u"220 ")) {
     String minuscules(AMessage);
     for (char16_t& c : minuscules)
       if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
@@ -214,7 +210,7 @@ void TTacheAnnonceServeur::TraiterMessage(const String& AMessage) {
     FTerminee = true;
     return;
   }
-  if (CommencePar(AMessage, u"220-")) {
+  if (AMessage.starts_with(u"220-")) {
     FClientSmtp.FESmtp = true;
     return;
   }
@@ -243,12 +239,12 @@ void TTacheEhlo::TraiterMessage(const String& AMessage) {
     if (!EstLigneSuite(AMessage)) FTerminee = true;
     return;
   }
-  if (CommencePar(AMessage, u"250 ")) {
+  if (AMessage.starts_with(u"250 ")) {
     FTerminee = true;
     FClientSmtp.AnalyserExtension(StringView(AMessage).substr(4));
     return;
   }
-  if (CommencePar(AMessage, u"250-")) {
+  if (AMessage.starts_with(u"250-")) {
     FClientSmtp.AnalyserExtension(StringView(AMessage).substr(4));
     return;
   }

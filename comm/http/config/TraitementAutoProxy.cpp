@@ -19,7 +19,7 @@ StringView SansBlancs(StringView ATexte) {
   return ATexte;
 }
 
-bool CommencePar(StringView ATexte, StringView AMotCle) {
+bool CommenceParMotCleAscii(StringView ATexte, StringView AMotCle) {
   if (ATexte.size() < AMotCle.size()) return false;
   for (std::size_t i = 0; i < AMotCle.size(); ++i) {
     char16_t c = ATexte[i];
@@ -39,8 +39,8 @@ String ProxiesReponseScript(StringView AReponse) {
     if (fin == StringView::npos) fin = AReponse.size();
     const StringView entree = SansBlancs(AReponse.substr(debut, fin - debut));
     debut = fin + 1;
-    if (CommencePar(entree, u"DIRECT")) break;
-    if (CommencePar(entree, u"PROXY") && entree.size() > 5 && (entree[5] == u' ' || entree[5] == u'\t')) {
+    if (CommenceParMotCleAscii(entree, u"DIRECT")) break;
+    if (CommenceParMotCleAscii(entree, u"PROXY") && entree.size() > 5 && (entree[5] == u' ' || entree[5] == u'\t')) {
       const StringView adresse = SansBlancs(entree.substr(5));
       if (!adresse.empty()) proxies += (proxies.empty() ? String() : String(u";")) + String(adresse);
     }

@@ -47,7 +47,9 @@ TEST(IdnaIcu, NamesTakeTheirAsciiFormOrAreRefused) {
     SCOPED_TRACE(c.Nom);
     const std::optional<std::u16string> ascii = DomaineIdnaEnAscii(c.Domaine);
     ASSERT_EQ(ascii.has_value(), c.Attendu.has_value()) << (ascii ? Utf8(*ascii) : "refused");
-    if (ascii) EXPECT_EQ(Utf8(*ascii), Utf8(*c.Attendu));
+    if (ascii) {
+      EXPECT_EQ(Utf8(*ascii), Utf8(*c.Attendu));
+    }
   }
   // A label of 63 characters and a name of 250 are accepted.
   EXPECT_TRUE(DomaineIdnaEnAscii(std::u16string(63, u'a') + u".fr"));
