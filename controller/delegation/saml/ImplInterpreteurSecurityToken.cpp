@@ -1,0 +1,64 @@
+#include "controller/delegation/saml/ImplInterpreteurSecurityToken.h"
+
+#include <utility>
+
+#include "controller/delegation/cas/CASUtilitaire.h"
+#include "controller/delegation/saml/DechiffrementJetonSaml.h"
+#include "framework/base/Exception.h"
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/base/Format.h"
+#include "framework/serialisation/formateurs/ExtensionsMsxml.h"
+#include "platform/xml/SignatureXml.h"
+
+namespace ql {
+
+TInterpreteurSecurityToken::TInterpreteurSecurityToken(IPtr<ICertificat> ACertificatChiffrement,
+                                                       IPtr<ICustomJournal> AJournal)
+    : FCertificatChiffrement(std::move(ACertificatChiffrement)), FJournal(std::move(AJournal)) {}
+
+void TInterpreteurSecurityToken::SetDocument(platform::TDocumentXml& ADocument) {
+  FDocument = &ADocument;
+  FSamlNode.reset();
+  String espaces;
+  for (const auto& [prefixe, uri] :
+       {std::pair{u"s", kEspaceNomsSaml11Assertion}, std::pair{u"s2", kEspaceNomsSaml2Assertion},
+        std::pair{u"t", kEspaceNomsWsTrust200502}, std::pair{u"dsig", platform::kEspaceNomsSignatureXml},
+        std::pair{u"o", kEspaceNomsWsSecuriteExt}, std::pair{u"e", platform::kEspaceNomsChiffrementXml}}) {
+    if (!espaces.empty()) espaces += u' ';
+    espaces += Format(u"xmlns:%0:s=\"%1:s\"", prefixe, Utf8VersString(uri));
+  }
+  TExtensionsMsxml::SetSelectionNamespaces(ADocument, espaces);
+}
+
+platform::TDocumentXml& TInterpreteurSecurityToken::GetSaml() {
+  if (FSamlNode) return *FSamlNode;
+  const auto selectionner = [](const platform::TNoeudXml& ANoeud, const String& AXPath) {
+    return AppelerPlateforme([&] { return ANoeud.SelectionnerNoeud(StringVersUtf8(AXPath)); });
+  };
+  const platform::TNoeudXml jeton =
+      FDocument == nullptr
+          ? platform::TNoeudXml()
+          : selectionner(FDocument->Noeud(), Format(u"%0:s:RequestSecurityTokenResponse/%0:s:RequestedSecurityToken", u"t"));
+  if (!jeton)
+    LeverErreurJetonSaml(FJournal, ChargerChaineRessource(DechiffrementJetonSaml_RS_FormatSamlIncorrect),
+                         ChargerChaineRessource(DechiffrementJetonSaml_RS_FormatTokenIncorrect));
+  platform::TNoeudXml assertion = selectionner(jeton, Format(u"%0:s:Assertion", u"s"));
+  if (!assertion) assertion = selectionner(jeton, Format(u"%0:s:Assertion", u"s2"));
+  if (assertion) {
+    platform::TDocumentXml document;
+    document.SetPreserverEspaces(true);
+    AppelerPlateforme([&] { document.SetElementRacine(document.Importer(assertion, true)); });
+    FSamlNode = std::move(document);
+    return *FSamlNode;
+  }
+  const platform::TNoeudXml donnees = selectionner(jeton, Format(u"%0:s:EncryptedData", u"e"));
+  if (!donnees)
+    LeverErreurJetonSaml(FJournal, ChargerChaineRessource(DechiffrementJetonSaml_RS_FormatSamlIncorrect),
+                         ChargerChaineRessource(DechiffrementJetonSaml_RS_FormatTokenIncorrect));
+  FDechiffre = DechiffrerJetonSaml(
+      donnees, Format(u"%0:s:KeyInfo/%1:s:SecurityTokenReference/%0:s:X509Data/%0:s:X509IssuerSerial", u"dsig", u"o"),
+      FCertificatChiffrement, TChoixCertificatJeton::MachineParDefaut, FJournal);
+  return *FDechiffre;
+}
+
+}  // namespace ql
