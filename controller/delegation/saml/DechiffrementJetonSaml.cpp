@@ -46,6 +46,15 @@ IPtr<ICertificat> CertificatMachineJetonSaml(StringView AEmetteur, const std::ve
 
 }  // namespace
 
+String DeclarationsSelectionSaml(std::initializer_list<std::pair<const char16_t*, const char*>> APrefixes) {
+  String espaces;
+  for (const auto& [prefixe, uri] : APrefixes) {
+    if (!espaces.empty()) espaces += u' ';
+    espaces += Format(u"xmlns:%0:s=\"%1:s\"", prefixe, Utf8VersString(uri));
+  }
+  return espaces;
+}
+
 void LeverErreurJetonSaml(const IPtr<ICustomJournal>& AJournal, StringView ALigne, StringView AMessage) {
   JournaliserJetonSaml(AJournal, ALigne);
   throw Exception(String(AMessage));

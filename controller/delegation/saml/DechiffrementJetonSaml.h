@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
@@ -54,6 +56,10 @@ inline constexpr char kEspaceNomsSaml2Assertion[] = "urn:oasis:names:tc:SAML:2.0
 inline constexpr char kEspaceNomsSaml2Protocole[] = "urn:oasis:names:tc:SAML:2.0:protocol";
 inline constexpr char kEspaceNomsWsSecuriteExt[] =
     "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
+
+// The selection namespaces of a token's document: each pair (prefix, URI)
+// written xmlns:%0:s="%1:s", joined by one blank.
+String DeclarationsSelectionSaml(std::initializer_list<std::pair<const char16_t*, const char*>> APrefixes);
 
 // The largest decrypted assertion read (bytes), parsed with the DOM's usual bounds.
 inline constexpr size_t kTailleMaxAssertionDechiffree = 1024 * 1024;

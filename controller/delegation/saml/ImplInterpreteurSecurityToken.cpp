@@ -19,14 +19,10 @@ TInterpreteurSecurityToken::TInterpreteurSecurityToken(IPtr<ICertificat> ACertif
 void TInterpreteurSecurityToken::SetDocument(platform::TDocumentXml& ADocument) {
   FDocument = &ADocument;
   FSamlNode.reset();
-  String espaces;
-  for (const auto& [prefixe, uri] :
-       {std::pair{u"s", kEspaceNomsSaml11Assertion}, std::pair{u"s2", kEspaceNomsSaml2Assertion},
-        std::pair{u"t", kEspaceNomsWsTrust200502}, std::pair{u"dsig", platform::kEspaceNomsSignatureXml},
-        std::pair{u"o", kEspaceNomsWsSecuriteExt}, std::pair{u"e", platform::kEspaceNomsChiffrementXml}}) {
-    if (!espaces.empty()) espaces += u' ';
-    espaces += Format(u"xmlns:%0:s=\"%1:s\"", prefixe, Utf8VersString(uri));
-  }
+  const String espaces = DeclarationsSelectionSaml(
+      {{u"s", kEspaceNomsSaml11Assertion}, {u"s2", kEspaceNomsSaml2Assertion},
+        {u"t", kEspaceNomsWsTrust200502}, {u"dsig", platform::kEspaceNomsSignatureXml},
+        {u"o", kEspaceNomsWsSecuriteExt}, {u"e", platform::kEspaceNomsChiffrementXml}});
   TExtensionsMsxml::SetSelectionNamespaces(ADocument, espaces);
 }
 

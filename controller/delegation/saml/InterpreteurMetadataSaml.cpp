@@ -65,10 +65,9 @@ TInterpreteurMetadataSaml::TResultatInterpretation TInterpreteurMetadataSaml::In
     if (!ChargerFichierMetadata(ANomFichier, document))
       throw Exception(ChargerChaineRessource(InterpreteurMetadataSaml_RS_ErreurLecture));
     TExtensionsMsxml::SetSelectionNamespaces(
-        document, Format(u"xmlns:%0:s=\"%1:s\" xmlns:%2:s=\"%3:s\" xmlns:%4:s=\"%5:s\"", u"m",
-                         Utf8VersString(kEspaceNomsSaml2Metadata), u"dsig",
-                         Utf8VersString(platform::kEspaceNomsSignatureXml), u"s2",
-                         Utf8VersString(kEspaceNomsSaml2Assertion)));
+        document, DeclarationsSelectionSaml({{u"m", kEspaceNomsSaml2Metadata},
+                                             {u"dsig", platform::kEspaceNomsSignatureXml},
+                                             {u"s2", kEspaceNomsSaml2Assertion}}));
     platform::TNoeudXml descripteur;
     size_t lus = 0;
     for (const platform::TNoeudXml& candidat :

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "controller/delegation/saml/DechiffrementJetonSaml.h"
 #include "controller/delegation/saml/InterpreteurMetadataSaml.h"
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
@@ -17,14 +18,10 @@ TInterpreteurMetadataWsFed::TResultatInterpretation TInterpreteurMetadataWsFed::
   TResultatInterpretation resultat;
   if (ANomFichier.empty() && AUrlMetadata.empty()) return resultat;
   platform::TDocumentXml document;
-  String espaces;
-  for (const auto& [prefixe, uri] :
-       {std::pair{u"m", kEspaceNomsSaml2Metadata}, std::pair{u"xsi", kEspaceNomsInstanceSchema},
-        std::pair{u"fed", kEspaceNomsFederation200706}, std::pair{u"dsig", platform::kEspaceNomsSignatureXml},
-        std::pair{u"a", kEspaceNomsAdressage200508}, std::pair{u"auth", kEspaceNomsAutorisation200706}}) {
-    if (!espaces.empty()) espaces += u' ';
-    espaces += Format(u"xmlns:%0:s=\"%1:s\"", prefixe, Utf8VersString(uri));
-  }
+  const String espaces = DeclarationsSelectionSaml(
+      {{u"m", kEspaceNomsSaml2Metadata}, {u"xsi", kEspaceNomsInstanceSchema},
+        {u"fed", kEspaceNomsFederation200706}, {u"dsig", platform::kEspaceNomsSignatureXml},
+        {u"a", kEspaceNomsAdressage200508}, {u"auth", kEspaceNomsAutorisation200706}});
   if (ANomFichier.empty() || !platform::EstFichierOrdinaire(StringVersUtf8(ANomFichier))) {
     resultat.ServeurWsFedContacte = scs_Erreur;
     return resultat;

@@ -28,14 +28,10 @@ void TInterpreteurSamlProtocol::SetDocument(platform::TDocumentXml& ADocument) {
   FDocument = &ADocument;
   FSamlNode.reset();
   FReponse = {};
-  String espaces;
-  for (const auto& [prefixe, uri] :
-       {std::pair{u"s2", kEspaceNomsSaml2Assertion}, std::pair{u"sp2", kEspaceNomsSaml2Protocole},
-        std::pair{u"dsig", platform::kEspaceNomsSignatureXml}, std::pair{u"o", kEspaceNomsWsSecuriteExt},
-        std::pair{u"e", platform::kEspaceNomsChiffrementXml}}) {
-    if (!espaces.empty()) espaces += u' ';
-    espaces += Format(u"xmlns:%0:s=\"%1:s\"", prefixe, Utf8VersString(uri));
-  }
+  const String espaces = DeclarationsSelectionSaml(
+      {{u"s2", kEspaceNomsSaml2Assertion}, {u"sp2", kEspaceNomsSaml2Protocole},
+        {u"dsig", platform::kEspaceNomsSignatureXml}, {u"o", kEspaceNomsWsSecuriteExt},
+        {u"e", platform::kEspaceNomsChiffrementXml}});
   TExtensionsMsxml::SetSelectionNamespaces(ADocument, espaces);
 }
 

@@ -13,8 +13,8 @@ namespace ql {
 
 namespace {
 
-void LierPrefixeAssertionSaml(platform::TDocumentXml& ADocument, StringView APrefixe, const char* AUri) {
-  TExtensionsMsxml::SetSelectionNamespaces(ADocument, Format(u"xmlns:%0:s=\"%1:s\"", APrefixe, Utf8VersString(AUri)));
+void LierPrefixeAssertionSaml(platform::TDocumentXml& ADocument, const char16_t* APrefixe, const char* AUri) {
+  TExtensionsMsxml::SetSelectionNamespaces(ADocument, DeclarationsSelectionSaml({{APrefixe, AUri}}));
 }
 
 std::vector<String> TextesAssertionSaml(const platform::TDocumentXml& ADocument, const std::string& AXPath,
