@@ -195,7 +195,7 @@ std::unique_ptr<TResultatAuthentification> TValidateurReponseSaml::Valider(std::
   const std::string fournisseur = StringVersUtf8(FParametres.EntityIdFournisseur);
   const platform::TNoeudXml emetteur = EnfantSaml(assertion, kEspaceNomsSaml2Assertion, "Issuer");
   const platform::TNoeudXml emetteurReponse = EnfantSaml(reponse, kEspaceNomsSaml2Assertion, "Issuer");
-  if (!emetteur || emetteur.Texte() != fournisseur || (emetteurReponse && emetteurReponse.Texte() != fournisseur))
+  if (fournisseur.empty() || !emetteur || emetteur.Texte() != fournisseur || (emetteurReponse && emetteurReponse.Texte() != fournisseur))
     throw refuser(TMotifRefusSaml::Emetteur);
 
   const int64_t decalage = static_cast<int64_t>(std::clamp(FParametres.DecalageHorlogeSecondes, 0, 3600)) * 1000;
@@ -218,7 +218,7 @@ std::unique_ptr<TResultatAuthentification> TValidateurReponseSaml::Valider(std::
   const std::string service = StringVersUtf8(FParametres.EntityIdService);
   const std::vector<platform::TNoeudXml> restrictions =
       EnfantsSaml(conditions, kEspaceNomsSaml2Assertion, "AudienceRestriction");
-  if (restrictions.empty()) throw refuser(TMotifRefusSaml::Audience);
+  if (service.empty() || restrictions.empty()) throw refuser(TMotifRefusSaml::Audience);
   for (const platform::TNoeudXml& restriction : restrictions) {
     bool nous = false;
     for (const platform::TNoeudXml& audience : EnfantsSaml(restriction, kEspaceNomsSaml2Assertion, "Audience"))
@@ -227,7 +227,8 @@ std::unique_ptr<TResultatAuthentification> TValidateurReponseSaml::Valider(std::
   }
 
   const auto acceptee = [&](const std::string& AAdresse) {
-    return std::any_of(FParametres.Destinations.begin(), FParametres.Destinations.end(),
+    return !AAdresse.empty() &&
+           std::any_of(FParametres.Destinations.begin(), FParametres.Destinations.end(),
                        [&](const String& ADestination) { return StringVersUtf8(ADestination) == AAdresse; });
   };
   if (!acceptee(reponse.Attribut("Destination"))) throw refuser(TMotifRefusSaml::Destination);

@@ -227,16 +227,40 @@ TEST_F(ValidateurReponseSaml, RefusesTheSignatureWrappingShapes) {
   EXPECT_EQ(IdentitesTriees(*Valider(texte)), kAlice);
 }
 
-TEST_F(ValidateurReponseSaml, RefusesWithoutExpectedCertificates) {
-  TParametresValidationSaml parametres = Parametres();
-  parametres.CertificatsSignature = {IPtr<ICertificat>()};
-  TValidateurReponseSaml validateur(parametres, FDemandes, *FVues, FJournal);
+TEST_F(ValidateurReponseSaml, RefusesWhenTheSettingsLackACertificateAnEntityIdOrADestination) {
+  const TReponsesDeTest& reponses = TReponsesDeTest::Instance();
+  // The Response (unsigned, its assertion signed) without its Destination.
+  std::string sansDestination = reponses.AssertionSignee;
+  sansDestination.erase(sansDestination.find(" Destination=\""),
+                        std::string(" Destination=\"https://sp.example.org/acs\"").size());
+  struct Cas {
+    const char* Nom;
+    void (*Changer)(TParametresValidationSaml&);
+    const std::string& Reponse;
+    TMotifRefusSaml Motif;
+  };
+  const Cas cas[] = {
+      {"no certificate", [](TParametresValidationSaml& P) { P.CertificatsSignature = {IPtr<ICertificat>()}; },
+       reponses.Bonne, TMotifRefusSaml::SansCertificat},
+      {"no provider entity id", [](TParametresValidationSaml& P) { P.EntityIdFournisseur.clear(); }, reponses.Bonne,
+       TMotifRefusSaml::Emetteur},
+      {"no service entity id", [](TParametresValidationSaml& P) { P.EntityIdService.clear(); }, reponses.Bonne,
+       TMotifRefusSaml::Audience},
+      {"an empty destination accepts no absent one",
+       [](TParametresValidationSaml& P) { P.Destinations = {u"", u"https://sp.example.org/acs"}; }, sansDestination,
+       TMotifRefusSaml::Destination},
+  };
   Emettre();
-  try {
-    static_cast<void>(validateur.Valider(TReponsesDeTest::Instance().Bonne, FMaintenant));
-    ADD_FAILURE();
-  } catch (const EReponseSamlRefusee& e) {
-    EXPECT_EQ(e.Motif(), TMotifRefusSaml::SansCertificat);
+  for (const Cas& c : cas) {
+    TParametresValidationSaml parametres = Parametres();
+    c.Changer(parametres);
+    TValidateurReponseSaml validateur(parametres, FDemandes, *FVues, FJournal);
+    try {
+      static_cast<void>(validateur.Valider(c.Reponse, FMaintenant));
+      ADD_FAILURE() << c.Nom;
+    } catch (const EReponseSamlRefusee& e) {
+      EXPECT_EQ(e.Motif(), c.Motif) << c.Nom;
+    }
   }
 }
 
