@@ -55,6 +55,13 @@ String DeclarationsSelectionSaml(std::initializer_list<std::pair<const char16_t*
   return espaces;
 }
 
+platform::TDocumentXml DocumentDeElementSaml(const platform::TNoeudXml& AElement) {
+  platform::TDocumentXml document;
+  document.SetPreserverEspaces(true);
+  AppelerPlateforme([&] { document.SetElementRacine(document.Importer(AElement, true)); });
+  return document;
+}
+
 void LeverErreurJetonSaml(const IPtr<ICustomJournal>& AJournal, StringView ALigne, StringView AMessage) {
   JournaliserJetonSaml(AJournal, ALigne);
   throw Exception(String(AMessage));
@@ -179,10 +186,7 @@ platform::TDocumentXml DechiffrerJetonSaml(const platform::TNoeudXml& AEncrypted
     element = enfant;
   }
   if (!element) LeverDechiffrementJetonSaml(AJournal);
-  platform::TDocumentXml document;
-  document.SetPreserverEspaces(true);
-  AppelerPlateforme([&] { document.SetElementRacine(document.Importer(element, true)); });
-  return document;
+  return DocumentDeElementSaml(element);
 }
 
 }  // namespace ql

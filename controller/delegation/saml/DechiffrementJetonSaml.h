@@ -61,6 +61,10 @@ inline constexpr char kEspaceNomsWsSecuriteExt[] =
 // written xmlns:%0:s="%1:s", joined by one blank.
 String DeclarationsSelectionSaml(std::initializer_list<std::pair<const char16_t*, const char*>> APrefixes);
 
+// A new document (white space preserved) whose root is a copy of AElement,
+// the namespaces it uses declared on it.
+platform::TDocumentXml DocumentDeElementSaml(const platform::TNoeudXml& AElement);
+
 // The largest decrypted assertion read (bytes), parsed with the DOM's usual bounds.
 inline constexpr size_t kTailleMaxAssertionDechiffree = 1024 * 1024;
 

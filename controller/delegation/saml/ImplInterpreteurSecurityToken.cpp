@@ -41,10 +41,7 @@ platform::TDocumentXml& TInterpreteurSecurityToken::GetSaml() {
   platform::TNoeudXml assertion = selectionner(jeton, Format(u"%0:s:Assertion", u"s"));
   if (!assertion) assertion = selectionner(jeton, Format(u"%0:s:Assertion", u"s2"));
   if (assertion) {
-    platform::TDocumentXml document;
-    document.SetPreserverEspaces(true);
-    AppelerPlateforme([&] { document.SetElementRacine(document.Importer(assertion, true)); });
-    FSamlNode = std::move(document);
+    FSamlNode = DocumentDeElementSaml(assertion);
     return *FSamlNode;
   }
   const platform::TNoeudXml donnees = selectionner(jeton, Format(u"%0:s:EncryptedData", u"e"));

@@ -46,10 +46,7 @@ platform::TDocumentXml& TInterpreteurSamlProtocol::GetSaml() {
   const platform::TNoeudXml assertion =
       AppelerPlateforme([&] { return reponse.SelectionnerNoeud(StringVersUtf8(Format(u"%0:s:Assertion", u"s2"))); });
   if (assertion) {
-    platform::TDocumentXml document;
-    document.SetPreserverEspaces(true);
-    AppelerPlateforme([&] { document.SetElementRacine(document.Importer(assertion, true)); });
-    FSamlNode = std::move(document);
+    FSamlNode = DocumentDeElementSaml(assertion);
     return *FSamlNode;
   }
   const platform::TNoeudXml donnees = AppelerPlateforme([&] {

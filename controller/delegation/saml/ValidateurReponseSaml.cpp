@@ -174,7 +174,6 @@ std::unique_ptr<TResultatAuthentification> TValidateurReponseSaml::Valider(std::
   }
   // The document the identities come from: the verified element alone.
   platform::TDocumentXml verifiee;
-  verifiee.SetPreserverEspaces(true);
   if (reponseSignee) {
     // The verified Response's own assertion child, plain or decrypted.
     verifiee = std::move(*lue);
@@ -185,7 +184,7 @@ std::unique_ptr<TResultatAuthentification> TValidateurReponseSaml::Valider(std::
       throw refuser(TMotifRefusSaml::Signature);
     }
     if (verification.ElementSigne() != lue->ElementRacine()) throw refuser(TMotifRefusSaml::Signature);
-    AppelerPlateforme([&] { verifiee.SetElementRacine(verifiee.Importer(verification.ElementSigne(), true)); });
+    verifiee = DocumentDeElementSaml(verification.ElementSigne());
   }
   const platform::TNoeudXml assertion = verifiee.ElementRacine();
   if (!assertion || assertion.NomLocal() != "Assertion" || assertion.EspaceNoms() != kEspaceNomsSaml2Assertion)
