@@ -119,6 +119,8 @@ PAQUETS=(
   libcapnp-dev
   capnproto
   libsqlite3-dev
+  # the SAML validator's bench: libxmlsec1's python binding
+  python3-xmlsec
   # the JavaScript minifier the obfuscator's bench measures against
   uglifyjs
   # the HTTP server's bench: the load generator and the server it is

@@ -334,6 +334,9 @@ struct TypeOptionsCommunProduits {
   // The largest user-base file, in MiB, that the console may have the
   // controller import or put in place of its base (1 to 256).
   int32_t TailleMaxFichierImportUtilisateursMo = 256;
+  // Seconds by which the clocks of a SAML identity provider and ours may
+  // differ when a response's validity times are checked (0 to 3600).
+  int32_t DecalageHorlogeSamlSecondes = 180;
   TypeOptionsCommunProduitsConsulationEmailEnvoye ConsulationEmailEnvoye;
   bool SimulerMajDisponible = false;
   bool ActiverTraceBlacklistage = false;
@@ -499,6 +502,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"TemporisationCourrierSmtpARetenter"},
                                          {"DureeVerrouillageCodePIN"},
                                          {"TailleMaxFichierImportUtilisateursMo"},
+                                         {"DecalageHorlogeSamlSecondes"},
                                          {"SimulerMajDisponible"},
                                          {"ActiverTraceBlacklistage"},
                                          {"IdentUtilisateurSimuleConsoleHebergement"},
@@ -521,7 +525,8 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      ServeurCAS, ClientCASTest, GestionAppelAideEnLigne, NotifAdressesServeursConstatees,
                      RechercheAdressesServeurs, ApiNotifMail, NotifPushMobile, WebServiceRGPD,
                      PublicationPhotoNonAutorise_Forcer, RecuperationDonneesARD, TemporisationCourrierSmtpARetenter,
-                     DureeVerrouillageCodePIN, TailleMaxFichierImportUtilisateursMo, ConsulationEmailEnvoye,
+                     DureeVerrouillageCodePIN, TailleMaxFichierImportUtilisateursMo, DecalageHorlogeSamlSecondes,
+                     ConsulationEmailEnvoye,
                      SimulerMajDisponible, ActiverTraceBlacklistage,
                      IdentUtilisateurSimuleConsoleHebergement, NotificationsTest, AideEnLigneTest, Cloud,
                      PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,

@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 #include <libxml/valid.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 // xmlsec.h first: the other headers of the library need its types.
@@ -17,6 +18,7 @@
 #include <xmlsec/templates.h>
 #include <xmlsec/transforms.h>
 #include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlenc.h>
 // clang-format on
 
 #include <array>
@@ -288,7 +290,122 @@ TContexteSignatureXml ContexteSignatureXml(TCleSignatureXml ACle, const char* AO
   return contexte;
 }
 
+struct TLibererContexteChiffrementXml {
+  void operator()(xmlSecEncCtx* AContexte) const { xmlSecEncCtxDestroy(AContexte); }
+};
+using TContexteChiffrementXml = std::unique_ptr<xmlSecEncCtx, TLibererContexteChiffrementXml>;
+
+bool EstElementChiffrementXml(xmlNodePtr ANoeud, const char* ANom) {
+  return ANoeud != nullptr && ANoeud->type == XML_ELEMENT_NODE && ANoeud->ns != nullptr &&
+         xmlStrEqual(ANoeud->ns->href, BAD_CAST kEspaceNomsChiffrementXml) && xmlStrEqual(ANoeud->name, BAD_CAST ANom);
+}
+
+xmlNodePtr EnfantChiffrementXml(xmlNodePtr AParent, const char* ANom) {
+  for (xmlNodePtr n = PremierElementDe(AParent); n != nullptr; n = ElementSuivant(n))
+    if (EstElementChiffrementXml(n, ANom)) return n;
+  return nullptr;
+}
+
+// The algorithm of an encrypted element when it is one of AAdmis, and its
+// cipher data a CipherValue (never a reference to follow); empty otherwise.
+template <size_t N>
+std::string AlgorithmeChiffrementXml(xmlNodePtr AElement, const char* ANom,
+                                     const std::array<std::string_view, N>& AAdmis) {
+  if (!EstElementChiffrementXml(AElement, ANom)) return {};
+  xmlNodePtr methode = EnfantChiffrementXml(AElement, "EncryptionMethod");
+  xmlNodePtr donnees = EnfantChiffrementXml(AElement, "CipherData");
+  if (methode == nullptr || donnees == nullptr) return {};
+  xmlNodePtr valeur = PremierElementDe(donnees);
+  if (!EstElementChiffrementXml(valeur, "CipherValue") || ElementSuivant(valeur) != nullptr) return {};
+  const std::string algorithme = AttributSansEspace(methode, "Algorithm");
+  for (std::string_view admis : AAdmis)
+    if (algorithme == admis) return algorithme;
+  return {};
+}
+
+// Decrypts AElement with ACle (taken) into AClair; false for any failure.
+bool DechiffrerElementXml(xmlNodePtr AElement, xmlSecKeyPtr ACle, xmlEncCtxMode AMode, size_t ATailleMax,
+                          std::vector<uint8_t>& AClair) {
+  TContexteChiffrementXml contexte(xmlSecEncCtxCreate(nullptr));
+  if (!contexte) {
+    xmlSecKeyDestroy(ACle);
+    throw std::bad_alloc();
+  }
+  contexte->encKey = ACle;
+  contexte->mode = AMode;
+  TCaptureErreursXml capture;
+  xmlSecBufferPtr resultat = xmlSecEncCtxDecryptToBuffer(contexte.get(), AElement);
+  if (resultat == nullptr || contexte->resultBase64Encoded != 0) return false;
+  const xmlSecSize taille = xmlSecBufferGetSize(resultat);
+  if (taille > ATailleMax) return false;
+  const xmlSecByte* octets = xmlSecBufferGetData(resultat);
+  AClair.assign(octets, octets + taille);
+  return true;
+}
+
 }  // namespace
+
+bool EssayerDechiffrerDonneesXml(const TNoeudXml& AEncryptedData, const TNoeudXml& AEncryptedKey,
+                                 const TCertificatX509& ACertificat, size_t ATailleMax, std::string& AClair) {
+  InitialiserSignatureXml();
+  AClair.clear();
+  constexpr std::array<std::string_view, 2> kTransportCle = {kUriChiffrementRsaOaepMgf1p, kUriChiffrementRsa15};
+  constexpr std::array<std::string_view, 4> kDonnees = {kUriChiffrementAes128Cbc, kUriChiffrementAes192Cbc,
+                                                        kUriChiffrementAes256Cbc, kUriChiffrementTripleDesCbc};
+  xmlNodePtr donnees = TAccesNoeudXml::Natif(AEncryptedData);
+  xmlNodePtr cleChiffree = TAccesNoeudXml::Natif(AEncryptedKey);
+  const std::string algorithme = AlgorithmeChiffrementXml(donnees, "EncryptedData", kDonnees);
+  if (algorithme.empty() || AlgorithmeChiffrementXml(cleChiffree, "EncryptedKey", kTransportCle).empty())
+    return false;
+  EVP_PKEY* privee = CleDuCertificat(ACertificat);
+  if (privee == nullptr || EVP_PKEY_get_base_id(privee) != EVP_PKEY_RSA) return false;
+  std::vector<uint8_t> cle;
+  try {
+    if (!DechiffrerElementXml(cleChiffree, CleSignatureXml(privee, "XmlSecEncCtxDecrypt").release(),
+                              xmlEncCtxModeEncryptedKey, 64, cle))
+      return false;
+  } catch (const ErreurPlateforme&) {
+    return false;
+  }
+  // The key must be the size the data's algorithm takes.
+  const bool tripleDes = algorithme == kUriChiffrementTripleDesCbc;
+  const size_t tailleCle = tripleDes                                     ? 24
+                           : algorithme == kUriChiffrementAes128Cbc ? 16
+                           : algorithme == kUriChiffrementAes192Cbc ? 24
+                                                                     : 32;
+  if (cle.size() != tailleCle) return false;
+  xmlSecKeyPtr symetrique = xmlSecKeyReadMemory(tripleDes ? xmlSecOpenSSLKeyDataDesId : xmlSecOpenSSLKeyDataAesId,
+                                                cle.data(), static_cast<xmlSecSize>(cle.size()));
+  OPENSSL_cleanse(cle.data(), cle.size());
+  if (symetrique == nullptr) return false;
+  std::vector<uint8_t> clair;
+  if (!DechiffrerElementXml(donnees, symetrique, xmlEncCtxModeEncryptedData, ATailleMax, clair)) return false;
+  AClair.assign(clair.begin(), clair.end());
+  return true;
+}
+
+std::string DeclarationsEspacesNomsEnPortee(const TNoeudXml& AElement) {
+  xmlNodePtr element = TAccesNoeudXml::Natif(AElement);
+  if (element == nullptr || element->type != XML_ELEMENT_NODE) return {};
+  std::string declarations;
+  std::set<std::string> vus;
+  for (xmlNodePtr n = element; n != nullptr && n->type == XML_ELEMENT_NODE; n = n->parent)
+    for (xmlNsPtr ns = n->nsDef; ns != nullptr; ns = ns->next) {
+      const std::string prefixe = ns->prefix != nullptr ? reinterpret_cast<const char*>(ns->prefix) : "";
+      if (!vus.insert(prefixe).second || ns->href == nullptr) continue;
+      std::string uri;
+      for (const char* c = reinterpret_cast<const char*>(ns->href); *c != 0; ++c) {
+        switch (*c) {
+          case '&': uri += "&amp;"; break;
+          case '<': uri += "&lt;"; break;
+          case '"': uri += "&quot;"; break;
+          default: uri += *c;
+        }
+      }
+      declarations += prefixe.empty() ? " xmlns=\"" + uri + "\"" : " xmlns:" + prefixe + "=\"" + uri + "\"";
+    }
+  return declarations;
+}
 
 TSignatureXmlLue LireSignatureXml(const TNoeudXml& AElement) {
   InitialiserSignatureXml();

@@ -1,9 +1,10 @@
 // XML digital signatures (enveloped signatures of the W3C XML Signature
-// standard) over the platform DOM's documents, built on xmlsec1 with its
-// OpenSSL engine. Stands for the system's XML signature library: it reads a
-// signature's shape, checks it with the public key of a certificate the
-// caller chose, and signs a prepared signature with a certificate's private
-// key.
+// standard) and XML Encryption over the platform DOM's documents, built on
+// xmlsec1 with its OpenSSL engine. Stands for the system's XML signature
+// and encryption library: it reads a signature's shape, checks it with the
+// public key of a certificate the caller chose, signs a prepared signature
+// with a certificate's private key, and decrypts an encrypted element whose
+// key is wrapped for a certificate's private key.
 //
 // Safety: only one shape is accepted, the one that resists signature
 // wrapping. The signature must be an enveloped signature, a ds:Signature
@@ -100,5 +101,41 @@ TNoeudXml PreparerSignatureXml(const TNoeudXml& AElement, bool ASha256 = true);
 // into its KeyInfo's X509Data. Raises ErreurPlateforme NTE_NO_KEY without a
 // private key, ("XmlSecDSigCtxSign") when the library refuses the signature.
 void SignerSignatureXml(const TNoeudXml& ASignature, const TCertificatX509& ACertificat);
+
+// ---- XML Encryption ----
+
+inline constexpr char kEspaceNomsChiffrementXml[] = "http://www.w3.org/2001/04/xmlenc#";
+// Key transport.
+inline constexpr char kUriChiffrementRsaOaepMgf1p[] = "http://www.w3.org/2001/04/xmlenc#rsa-oaep-mgf1p";
+inline constexpr char kUriChiffrementRsa15[] = "http://www.w3.org/2001/04/xmlenc#rsa-1_5";
+// Data.
+inline constexpr char kUriChiffrementAes128Cbc[] = "http://www.w3.org/2001/04/xmlenc#aes128-cbc";
+inline constexpr char kUriChiffrementAes192Cbc[] = "http://www.w3.org/2001/04/xmlenc#aes192-cbc";
+inline constexpr char kUriChiffrementAes256Cbc[] = "http://www.w3.org/2001/04/xmlenc#aes256-cbc";
+inline constexpr char kUriChiffrementTripleDesCbc[] = "http://www.w3.org/2001/04/xmlenc#tripledes-cbc";
+
+// Decrypts AEncryptedData (an xenc:EncryptedData element holding its
+// CipherValue) with the symmetric key of AEncryptedKey (an xenc:EncryptedKey
+// holding its CipherValue), itself decrypted with ACertificat's RSA private
+// key. Only the algorithms above are run, each in its own role; no
+// CipherReference is ever followed. The padding removed is the one XML
+// Encryption specifies (ISO 10126: the last byte gives the padding's
+// length, the other padding bytes are arbitrary).
+//
+// Answers false, AClair empty, for every failure of the decryption: an
+// algorithm outside the lists, a key that is not ACertificat's or does not
+// fit the data's algorithm, a bad padding, a cipher value that is not base64
+// or not whole blocks, a plain text over ATailleMax bytes. One answer for
+// all, so that nothing built on it tells a padding error from another.
+[[nodiscard]] bool EssayerDechiffrerDonneesXml(const TNoeudXml& AEncryptedData, const TNoeudXml& AEncryptedKey,
+                                               const TCertificatX509& ACertificat, size_t ATailleMax,
+                                               std::string& AClair);
+
+// The namespace declarations in scope at AElement (its own and its
+// ancestors', the nearest first for a prefix declared twice), written as
+// attributes: ' xmlns:p="uri"' and ' xmlns="uri"' for a default namespace.
+// What an element decrypted from under AElement is read with, as XML
+// Encryption replaces the encrypted element in place.
+std::string DeclarationsEspacesNomsEnPortee(const TNoeudXml& AElement);
 
 }  // namespace ql::platform

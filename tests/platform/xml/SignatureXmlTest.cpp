@@ -180,5 +180,74 @@ TEST(SignatureXml, ASignedDocumentVerifiesHereAndWithTheXmlsecTool) {
   }
 }
 
+// An element of a document encrypted by the xmlsec1 tool for fournisseur.crt
+// (its key by AKey, the data by AData with the session key ASession).
+std::string ChiffreParXmlsec(const std::string& AData, const std::string& AKey, const std::string& ASession) {
+  TDossierTemporaireTest dossier;
+  const std::string donnees = (dossier.Chemin() / "donnees.xml").string();
+  const std::string modele = (dossier.Chemin() / "modele.xml").string();
+  const std::string sortie = (dossier.Chemin() / "sortie.xml").string();
+  TDocumentXml d = Charger(
+      "<r xmlns:p='urn:p'><p:e ID='_1'>secret <p:f>été</p:f></p:e></r>");
+  d.EnregistrerFichier(donnees, false);
+  TDocumentXml m = Charger(
+      "<xenc:EncryptedData xmlns:xenc='http://www.w3.org/2001/04/xmlenc#' "
+      "Type='http://www.w3.org/2001/04/xmlenc#Element'><xenc:EncryptionMethod Algorithm='http://www.w3.org/2001/04/"
+      "xmlenc#" + AData + "'/><ds:KeyInfo xmlns:ds='http://www.w3.org/2000/09/xmldsig#'><xenc:EncryptedKey>"
+      "<xenc:EncryptionMethod Algorithm='http://www.w3.org/2001/04/xmlenc#" + AKey + "'/><xenc:CipherData>"
+      "<xenc:CipherValue/></xenc:CipherData></xenc:EncryptedKey></ds:KeyInfo><xenc:CipherData><xenc:CipherValue/>"
+      "</xenc:CipherData></xenc:EncryptedData>");
+  m.EnregistrerFichier(modele, false);
+  TProcessusEnfant outil("/usr/bin/xmlsec1", {"xmlsec1", "--encrypt", "--pubkey-cert-pem", CheminSignature("fournisseur.crt"),
+                                              "--session-key", ASession, "--xml-data", donnees, "--node-xpath",
+                                              "/r/*", "--output", sortie, modele},
+                         true);
+  std::string journal;
+  while (const auto ligne = outil.LireLigne()) journal += *ligne + "\n";
+  EXPECT_EQ(outil.Attendre(), 0) << journal;
+  std::ifstream fichier(sortie, std::ios::binary);
+  std::ostringstream texte;
+  texte << fichier.rdbuf();
+  return texte.str();
+}
+
+TEST(ChiffrementXml, DecryptsWhatTheXmlsecToolEncryptsAndAnswersFalseForAnyFailure) {
+  struct Cas {
+    const char* Donnees;
+    const char* Cle;
+    const char* Session;
+  };
+  for (const Cas& c : {Cas{"aes128-cbc", "rsa-oaep-mgf1p", "aes-128"}, Cas{"tripledes-cbc", "rsa-1_5", "des-192"}}) {
+    TDocumentXml document = Charger(ChiffreParXmlsec(c.Donnees, c.Cle, c.Session));
+    document.EspacesNomsSelection().Declarer("xenc", kEspaceNomsChiffrementXml);
+    const TNoeudXml donnees = document.SelectionnerNoeud("/r/xenc:EncryptedData");
+    const TNoeudXml cle = donnees.SelectionnerNoeud("ds:KeyInfo/xenc:EncryptedKey");
+    ASSERT_FALSE(cle.EstNul()) << c.Donnees;
+    std::string clair;
+    ASSERT_TRUE(EssayerDechiffrerDonneesXml(donnees, cle, *Certificat("fournisseur.pem"), 4096, clair)) << c.Donnees;
+    // The element as written, its prefix declared above it.
+    EXPECT_EQ(clair, "<p:e ID=\"_1\">secret <p:f>été</p:f></p:e>") << c.Donnees;
+    EXPECT_EQ(DeclarationsEspacesNomsEnPortee(donnees),
+              " xmlns:xenc=\"http://www.w3.org/2001/04/xmlenc#\" xmlns:p=\"urn:p\"");
+    // Another key, no private key, a plain text over the bound: false, nothing given.
+    EXPECT_FALSE(EssayerDechiffrerDonneesXml(donnees, cle, *Certificat("autre.pem"), 4096, clair));
+    EXPECT_TRUE(clair.empty());
+    EXPECT_FALSE(EssayerDechiffrerDonneesXml(donnees, cle, *Certificat("fournisseur.crt"), 4096, clair));
+    EXPECT_FALSE(EssayerDechiffrerDonneesXml(donnees, cle, *Certificat("fournisseur.pem"), 8, clair));
+    // An algorithm in the wrong role, or a cipher reference, is never run.
+    TNoeudXml methode = donnees.SelectionnerNoeud("xenc:EncryptionMethod");
+    const std::string algorithme = methode.Attribut("Algorithm");
+    methode.SetAttribut("Algorithm", kUriChiffrementRsa15);
+    EXPECT_FALSE(EssayerDechiffrerDonneesXml(donnees, cle, *Certificat("fournisseur.pem"), 4096, clair));
+    methode.SetAttribut("Algorithm", algorithme);
+    const TNoeudXml valeur = donnees.SelectionnerNoeud("xenc:CipherData/xenc:CipherValue");
+    TNoeudXml reference = document.CreerElement("xenc:CipherReference", kEspaceNomsChiffrementXml);
+    reference.SetAttribut("URI", "file:///etc/passwd");
+    TNoeudXml parent = valeur.Parent();
+    static_cast<void>(parent.InsererAvant(reference, valeur));
+    EXPECT_FALSE(EssayerDechiffrerDonneesXml(donnees, cle, *Certificat("fournisseur.pem"), 4096, clair));
+  }
+}
+
 }  // namespace
 }  // namespace ql::platform::test_SignatureXml
