@@ -39,8 +39,14 @@ TNetBaseBBEE::~TNetBaseBBEE() {
   if (FInterlocuteurPropre) FInterlocuteurPropre->Fermer();
 }
 
+TypeVersion TNetBaseBBEE::VersionDonneesDuFichier(const TypeVersion& AVersionFichier) {
+  if (TypeVersion::Comparer(AVersionFichier, TypeVersion::Create({2019, 0, 0, 1})) == 0)
+    return TypeVersion::Create({1, 0, 0, 0});
+  return AVersionFichier;
+}
+
 int32_t TNetBaseBBEE::VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) {
-  const int32_t verdict = TNetBaseTrans::VerifierEntete(ACode, AVersionFichier, AErreur);
+  const int32_t verdict = TNetBaseTrans::VerifierEntete(ACode, VersionDonneesDuFichier(AVersionFichier), AErreur);
   return verdict == 0 ? 1 : verdict;
 }
 
@@ -61,11 +67,7 @@ bool TNetBaseBBEE::AccepteCommandesSurConversion() {
 }
 
 void TNetBaseBBEE::SetVersionDonnees(const TypeVersion& AVersion, bool ALecture) {
-  if (TypeVersion::Comparer(AVersion, TypeVersion::Create({2019, 0, 0, 1})) == 0) {
-    TNetBaseTrans::SetVersionDonnees(TypeVersion::Create({1, 0, 0, 0}), ALecture);
-    return;
-  }
-  TNetBaseTrans::SetVersionDonnees(AVersion, ALecture);
+  TNetBaseTrans::SetVersionDonnees(VersionDonneesDuFichier(AVersion), ALecture);
 }
 
 void TNetBaseBBEE::CreerNetDonnees() {

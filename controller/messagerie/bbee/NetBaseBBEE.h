@@ -191,6 +191,10 @@ class TNetBaseBBEE : public TNetBaseTrans {
   // keys, mails (in the layout of the data version), recipients, questions.
   void CreerNetDonnees() override;
 
+  // The version of the data a file stamped AVersionFichier holds: 1.0.0.0
+  // for 2019.0.0.1, the stamp itself otherwise. The header check and the
+  // data version both take it.
+  [[nodiscard]] static TypeVersion VersionDonneesDuFichier(const TypeVersion& AVersionFichier);
   // Whether data of version AVersionDonnees keep their journal when
   // converted to AVersionCourante (the rule of AccepteCommandesSurConversion).
   [[nodiscard]] static bool CommandesLisiblesApresConversion(const TypeVersion& AVersionDonnees,

@@ -15,6 +15,7 @@
 #include "data/fichiers/OuvertureNetBase.h"
 #include "framework/base/Exception.h"
 #include "framework/texte/ConversionChaine.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/FixtureDoree.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/transactions/NetBaseTransDeTest.h"
@@ -67,7 +68,6 @@ struct TBaseFichierBBEE {
     Base->GetDictionnaireExtensions().AjouterExtension(IJournalisationBEE::IID, ql::Creer<TJournalBEEMuet>());
     Fichier = IPtr<TFichierNetBaseBBEE>(dynamic_cast<TFichierNetBaseBBEE*>(NetBase->GetFichier().Get()));
     LeverSiErreur(Fichier->SetNomFichier(Nom, true));
-    Instanciateur->CompleterBase(*NetBase);
   }
   ~TBaseFichierBBEE() {
     NetBase->GetInterlocuteur()->GetServices()->Vider();
@@ -76,7 +76,9 @@ struct TBaseFichierBBEE {
   static void LeverSiErreur(const IPtr<IResultat>& AResultat) {
     if (AResultat && AResultat->EstErreur()) throw Exception(AResultat->GetTexte());
   }
+  // The base loaded: its services made, journalling on.
   void Charger() {
+    Instanciateur->CompleterBase(*NetBase);
     NetBase->InclureEtat(kEtatNetBaseChargee);
     NetBase->SetEcrivainDirect(NetBase->CreerEcrivainCommandesFichier(), Notifiant);
     NetBase->SetEcritureCommandesActive(true);
@@ -251,6 +253,101 @@ TEST(FichierNetBaseBBEE, VerificationDeletesRecordsWithABrokenReference) {
   EXPECT_FALSE(b.Base->Emails().ArticleExiste(email));
   EXPECT_EQ(b.Base->Emails().GetNbArticles(), 1);
   EXPECT_EQ(b.Base->Destinataires().GetNbArticles(), 1);
+}
+
+// The texts of a result and of all its sub-results, one a line.
+String TexteComplet(const IPtr<IResultat>& AResultat) {
+  if (!AResultat) return {};
+  String texte = AResultat->GetTexte();
+  for (const IPtr<IResultat>& sous : AResultat->GetTousLesSousResultats()) texte += u"\n" + sous->GetTexte();
+  return texte;
+}
+
+// The fixture files of the independent writer (tests/fixtures/base_bbee.py),
+// each copied into a folder and opened there.
+struct TFixtureBBEE {
+  explicit TFixtureBBEE(const char* AFixture) {
+    std::filesystem::copy_file(DossierFixtures() / "base_bbee" / AFixture, Chemin);
+  }
+  TDossierTemporaireTest Dossier;
+  std::filesystem::path Chemin = Dossier.Chemin() / "emails.bee";
+};
+
+// A 2019.0.0.1 file holds data 1.0.0.0: its mails in the older layout, read
+// uncompressed; what is journalled onto it reads back; its broken references
+// go at verification.
+TEST(FichierNetBaseBBEE, AFileStamped2019ReadsAsVersion1000ThroughTheOlderMailLayout) {
+  TFixtureBBEE fixture("emails_2019001.bee");
+  {
+    TBaseFichierBBEE b(fixture.Chemin);
+    static_cast<void>(b.Ouvrir());  // the broken references are reported, the records kept
+    EXPECT_EQ(TypeVersion::Comparer(b.NetBase->GetVersionFichierLu(), TypeVersion::Create({1, 0, 0, 0})), 0)
+        << StringVersUtf8(b.NetBase->GetVersionFichierLu().EnChaine());
+    ASSERT_EQ(b.Base->Expediteurs().GetNbArticles(), 2);
+    const uint32_t email = b.Base->Emails().ChercherNumeroParMessageId(u"<m2@exemple.fr>");
+    ASSERT_NE(email, 0u);
+    const TypeEmail lu = b.Base->Emails().GetArticle(email);
+    EXPECT_FALSE(lu.EstCompresse);
+    EXPECT_EQ(lu.Date, 45001.25);
+    EXPECT_TRUE(lu.Sujet.MemeValeurQue(TypeLoginOffusque(u"RELANCE")));
+    const uint32_t recipient =
+        b.Base->Destinataires().ChercherNumero(email, TypeLoginOffusque(u"marie@exemple.fr"));
+    ASSERT_NE(recipient, 0u);
+    EXPECT_EQ(b.Base->Destinataires().GetArticle(recipient).Statut, sdBounce);
+    EXPECT_EQ(b.Base->Destinataires().GetArticle(recipient).DerniereErreur, u"boîte pleine");
+    EXPECT_EQ(b.Base->ClesChiffrement().NumerosParExpediteur(lu.NumeroExpediteur).size(), 2u);
+
+    b.NetBase->SetEcritureCommandesActive(false);
+    const IPtr<TVerificateurBaseBBEE> verificateur = b.Instanciateur->CreerVerificateur(*b.NetBase);
+    static_cast<void>(
+        verificateur->Verifier(CreerOptionsVerification(kOptionVerificationForcee | kOptionVerificationCorriger, {})));
+    EXPECT_EQ(b.Base->Emails().ChercherNumeroParMessageId(u"<orphelin@exemple.fr>"), 0u);
+    EXPECT_EQ(b.Base->Emails().GetNbArticles(), 2);
+    EXPECT_EQ(b.Base->Destinataires().GetNbArticles(), 3);
+    EXPECT_FALSE(static_cast<bool>(verificateur->Verifier(CreerOptionsVerification(kOptionVerificationForcee, {}))));
+  }
+  {
+    // A clean copy: a change journalled onto the old file is read back.
+    TFixtureBBEE propre("emails_2019001.bee");
+    {
+      TBaseFichierBBEE b(propre.Chemin);
+      static_cast<void>(b.Ouvrir());
+      uint32_t numero = 0;
+      GetServiceBBEE<IServiceExpediteur>(*b.Base)->Creer(TypeLoginOffusque(u"nouveau@exemple.fr"), false, numero);
+    }
+    TBaseFichierBBEE relue(propre.Chemin);
+    static_cast<void>(relue.Ouvrir());
+    EXPECT_NE(relue.Base->Expediteurs().ChercherNumeroParAdresse(TypeLoginOffusque(u"nouveau@exemple.fr")), 0u);
+    EXPECT_EQ(relue.Base->Expediteurs().GetNbArticles(), 3);
+  }
+}
+
+TEST(FichierNetBaseBBEE, AFileOfVersion1010ReadsMailsThroughTheCurrentLayout) {
+  TFixtureBBEE fixture("emails_1010.bee");
+  TBaseFichierBBEE b(fixture.Chemin);
+  static_cast<void>(b.Ouvrir());
+  EXPECT_EQ(TypeVersion::Comparer(b.NetBase->GetVersionFichierLu(), TypeVersion::Create({1, 0, 1, 0})), 0);
+  const uint32_t email = b.Base->Emails().ChercherNumeroParMessageId(u"<m1@exemple.fr>");
+  ASSERT_NE(email, 0u);
+  EXPECT_TRUE(b.Base->Emails().GetArticle(email).EstCompresse);
+  EXPECT_TRUE(b.Base->Emails().GetArticle(email).AUnePieceJointe);
+  EXPECT_EQ(b.Base->Destinataires().NumerosParEmail(email).size(), 2u);
+  EXPECT_EQ(b.Base->QuestionsSecretes().GetNbArticles(), 1);
+}
+
+TEST(FichierNetBaseBBEE, AFileOfVersion1100IsRefusedAsNewer) {
+  TFixtureBBEE fixture("emails_1100.bee");
+  TBaseFichierBBEE b(fixture.Chemin);
+  String message;
+  try {
+    message = TexteComplet(b.Ouvrir());
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_NE(message.find(u"La base que vous souhaitez ouvrir a été enregistrée avec une version supérieure"),
+            String::npos)
+      << StringVersUtf8(message);
+  EXPECT_TRUE(b.Base->EstVide());
 }
 
 }  // namespace
