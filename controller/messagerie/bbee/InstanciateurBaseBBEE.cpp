@@ -2,11 +2,15 @@
 
 #include <utility>
 
+#include "comm/interlocuteurs/Interlocuteur.h"
+#include "controller/messagerie/bbee/GestionDonneesAnnexesBBEE.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
+#include "data/sessions/GestionDonneesAnnexesPreferencesLinguistiques.h"
 #include "data/format/NetFormatterBaseBBEE.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/application/Type_PaysDistribution.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
 
 namespace ql {
 
@@ -63,7 +67,15 @@ void TInstanciateurBaseBBEE::InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPt
 }
 
 void TInstanciateurBaseBBEE::CompleterBase(TNetBaseBBEE& ANetBase) {
-  CreerServicesEnregistrementsBBEE(ANetBase.GetInterlocuteur()->GetServices(), ANetBase.GetBaseBBEE());
+  TBaseXiBBEE& base = *ANetBase.GetBaseBBEE();
+  CreerServicesEnregistrementsBBEE(ANetBase.GetInterlocuteur()->GetServices(), &base);
+  if (base.GetGenreBase() != 0) return;
+  IPtr<IGestionUtilisateurConnecteBBEE> connecte;
+  auto* interlocuteur = dynamic_cast<TInterlocuteur*>(ANetBase.GetInterlocuteur().Get());
+  if (interlocuteur != nullptr && base.GetDictionnaireExtensions().TryGet(connecte))
+    interlocuteur->SetGestionDonneesAnnexes(ComposerGestionsDonneesAnnexes(
+        {Creer<TGestionDonneesAnnexesPreferencesLinguistiques>(true), Creer<TGestionDonneesAnnexesBBEE>(connecte)}));
+  PublierBase(&ANetBase, false);
 }
 
 IPtr<IInterlocuteur> TInstanciateurBaseBBEE::GetInterlocuteurPublication() {

@@ -73,8 +73,12 @@ class TInstanciateurBaseBBEE : public TCustomInstanciateurBase {
   // A TBaseXiBBEE and its TNetBaseBBEE, of kind AGenre (0: the current base,
   // 1: a base of earlier mail).
   void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
-  // The record services of the base (keys, recipients, mails, senders,
-  // questions), registered in its interlocutor's services.
+  // After opening: the record services of the base (keys, recipients,
+  // mails, senders, questions), registered in its interlocutor's services;
+  // then, for a base of kind 0 only, the annex data of its calls (language
+  // preferences and the caller's token, made current on the base's
+  // connected sender when its extensions hold one) and its publication,
+  // which refuses a second base with "Impossible de publier deux bases".
   void CompleterBase(TNetBaseBBEE& ANetBase);
   IPtr<IInterlocuteur> GetInterlocuteurPublication() override;
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override;

@@ -11,12 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "controller/messagerie/bbee/GestionJetonsLoginBBEE.h"
+#include "controller/messagerie/bbee/GestionUtilisateurConnecteBBEE.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
 #include "data/fichiers/OuvertureNetBase.h"
 #include "framework/base/Exception.h"
 #include "framework/texte/ConversionChaine.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/FixtureDoree.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/transactions/NetBaseTransDeTest.h"
 
@@ -70,6 +73,7 @@ struct TBaseFichierBBEE {
     LeverSiErreur(Fichier->SetNomFichier(Nom, true));
   }
   ~TBaseFichierBBEE() {
+    Instanciateur->PublierBase(nullptr, false);
     NetBase->GetInterlocuteur()->GetServices()->Vider();
     NetBase->SetTransactionCourante(nullptr);
   }
@@ -348,6 +352,52 @@ TEST(FichierNetBaseBBEE, AFileOfVersion1100IsRefusedAsNewer) {
             String::npos)
       << StringVersUtf8(message);
   EXPECT_TRUE(b.Base->EstVide());
+}
+
+// The completion after opening: services for every base; annex data and
+// publication for the current base only, one base published at a time.
+TEST(FichierNetBaseBBEE, CompletionPublishesOnlyOneCurrentBaseWithItsAnnexData) {
+  const IPtr<TInstanciateurBaseBBEE> instanciateur = Creer<TInstanciateurBaseBBEE>(nullptr, 8196, nullptr);
+  struct TBaseInstanciee {
+    TBaseInstanciee(TInstanciateurBaseBBEE& AInstanciateur, int32_t AGenre) {
+      TBaseXi* base = nullptr;
+      IPtr<TNetBase> netBase;
+      AInstanciateur.InstancierBase(AGenre, base, netBase);
+      NetBase = IPtr<TNetBaseBBEE>(static_cast<TNetBaseBBEE*>(netBase.Get()));
+      NetBase->GetBaseBBEE()->GetDictionnaireExtensions().AjouterExtension(IJournalisationBEE::IID,
+                                                                           Creer<TJournalBEEMuet>());
+    }
+    ~TBaseInstanciee() {
+      NetBase->GetInterlocuteur()->GetServices()->Vider();
+      NetBase->SetTransactionCourante(nullptr);
+    }
+    IPtr<IGestionDonneesAnnexes> Annexes() const {
+      return NetBase->GetInterlocuteur()->GetGestionDonneesAnnexes();
+    }
+    IPtr<TNetBaseBBEE> NetBase;
+  };
+  TBaseInstanciee courante(*instanciateur, 0);
+  TBaseInstanciee anterieure(*instanciateur, 1);
+  TBaseInstanciee autre(*instanciateur, 0);
+  courante.NetBase->GetBaseBBEE()->GetDictionnaireExtensions().AjouterExtension(
+      IGestionUtilisateurConnecteBBEE::IID,
+      Creer<TGestionUtilisateurConnecteBBEE>(courante.NetBase->GetBaseBBEE(), Creer<TGestionJetonsLoginBBEE>(nullptr)));
+  const IPtr<IGestionDonneesAnnexes> avant = anterieure.Annexes();
+
+  instanciateur->CompleterBase(*courante.NetBase);
+  EXPECT_EQ(instanciateur->GetBasePubliee(), courante.NetBase.Get());
+  EXPECT_TRUE(static_cast<bool>(courante.Annexes()));
+  instanciateur->CompleterBase(*anterieure.NetBase);
+  EXPECT_EQ(anterieure.Annexes(), avant);
+  EXPECT_EQ(instanciateur->GetBasePubliee(), courante.NetBase.Get());
+  for (TBaseInstanciee* b : {&courante, &anterieure}) {
+    IPtr<IInterface> service;
+    EXPECT_TRUE(b->NetBase->GetBaseBBEE()->TryGetService(IServiceExpediteur::IID, service));
+    EXPECT_TRUE(b->NetBase->GetBaseBBEE()->TryGetService(IServiceQuestionSecrete::IID, service));
+  }
+  EXPECT_EQ(MessageLeve([&] { instanciateur->CompleterBase(*autre.NetBase); }),
+            ChargerChaineRessource(InstanciateurBase_RS_PublicationDeuxBases));
+  instanciateur->PublierBase(nullptr, false);
 }
 
 }  // namespace
