@@ -10,7 +10,9 @@
 #include "controller/messagerie/bbee/NetBaseBBEE.h"
 #include "data/resultats/I_ResultatOperationTableau.h"
 #include "framework/base/Exception.h"
+#include "data/monofichier/MonoFichierTransactionnel.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/transactions/NetBaseTransDeTest.h"
 
 namespace ql::test_ServicesEnregistrementsBBEE {
@@ -238,6 +240,54 @@ TEST(ServicesEnregistrementsBBEE, CreatedRecordsReadBackAsTheServicesSetThem) {
   EXPECT_THROW(GetServiceBBEE<IServiceExpediteur>(*b.Base)->Supprimer(999), Exception);
   EXPECT_THROW(GetServiceBBEE<IServiceEmail>(*b.Base)->Supprimer(0), Exception);
   EXPECT_EQ(b.Compte(), avant);
+}
+
+// The base's transactions hold its single-file store: the outermost one
+// forbids the store's writing until it ends, and its rollback undoes what was
+// written to the store meanwhile, the records with it.
+TEST(NetTransactionBBEE, TheOutermostTransactionHoldsTheStoreAndRollsItBack) {
+  TDossierTemporaireTest dossier;
+  TMonoFichierTransactionnel store(mftAutonome, "", (dossier.Chemin() / "emails.bee").string(), 0);
+  TBaseServicesBBEE b;
+  b.NetBase->SetMonoFichier(&store);
+  const int32_t corps = store.NouvelIdent(0);
+  const std::vector<uint8_t> avant = {1, 2, 3};
+  store.EcrireContenu(corps, 0, avant);
+  store.Commit();
+
+  EXPECT_FALSE(store.GetEcritureInterdite());
+  {
+    const IPtr<ITransactionBase> transaction = b.NetBase->DemarrerTransaction(false);
+    EXPECT_TRUE(store.GetEcritureInterdite());
+    const IPtr<ITransactionBase> imbriquee = transaction->DemarrerTransaction();
+    b.Expediteur(u"un@x.fr");
+    imbriquee->Commit();
+    EXPECT_TRUE(store.GetEcritureInterdite());
+    store.EcrireContenu(corps, 0, std::vector<uint8_t>{9, 9});
+    transaction->Rollback();
+  }
+  EXPECT_FALSE(store.GetEcritureInterdite());
+  EXPECT_EQ(store.LireContenu(corps, 0), avant);
+  EXPECT_TRUE(b.Base->EstVide());
+
+  {
+    const IPtr<ITransactionBase> transaction = b.NetBase->DemarrerTransaction(false);
+    b.Expediteur(u"deux@x.fr");
+    store.EcrireContenu(corps, 0, std::vector<uint8_t>{7});
+    // A nested rollback leaves what the enclosing transaction wrote.
+    const IPtr<ITransactionBase> imbriquee = transaction->DemarrerTransaction();
+    imbriquee->Rollback();
+    EXPECT_TRUE(store.GetEcritureInterdite());
+    transaction->Commit();
+  }
+  EXPECT_FALSE(store.GetEcritureInterdite());
+  EXPECT_EQ(store.LireContenu(corps, 0), std::vector<uint8_t>{7});
+  EXPECT_FALSE(b.Base->EstVide());
+  // A transaction dropped unended gives the store back too.
+  { const IPtr<ITransactionBase> oubliee = b.NetBase->DemarrerTransaction(false); }
+  b.NetBase->SetTransactionCourante(nullptr);
+  EXPECT_FALSE(store.GetEcritureInterdite());
+  b.NetBase->SetMonoFichier(nullptr);
 }
 
 TEST(ServicesEnregistrementsBBEE, AServiceNeedsTheBaseJournal) {
