@@ -28,7 +28,7 @@ TServiceBBEE::TServiceBBEE(TListeProxiesServicesInvocables* AListeProxies, TBase
 
 // ---- Senders
 
-void TServiceExpediteur::DeclarerProxies() { DeclarerProxy(Creer<TProxyServiceLocal>(IServiceExpediteur::IID)); }
+void TServiceExpediteur::DeclarerProxies() { DeclarerProxy(ql::Creer<TProxyServiceLocal>(IServiceExpediteur::IID)); }
 
 void TServiceExpediteur::Creer(const TypeLoginOffusque& AAdresse, bool AEstPartagee, uint32_t& ANumeroCree) {
   TXiExpediteur& expediteurs = GetBaseBBEE().Expediteurs();
@@ -61,7 +61,7 @@ IPtr<IResultat> TServiceExpediteur::SupprimerTableau(std::span<const uint32_t> A
 // ---- Content keys
 
 void TServiceCleChiffrement::DeclarerProxies() {
-  DeclarerProxy(Creer<TProxyServiceLocal>(IServiceCleChiffrement::IID));
+  DeclarerProxy(ql::Creer<TProxyServiceLocal>(IServiceCleChiffrement::IID));
 }
 
 void TServiceCleChiffrement::Creer(uint32_t ANumeroExpediteur, const TypeMotDePasseOffusque& AEmpreinteCleRecuperation,
@@ -86,7 +86,7 @@ IPtr<IResultat> TServiceCleChiffrement::SupprimerTableau(std::span<const uint32_
 
 // ---- Mails
 
-void TServiceEmail::DeclarerProxies() { DeclarerProxy(Creer<TProxyServiceLocal>(IServiceEmail::IID)); }
+void TServiceEmail::DeclarerProxies() { DeclarerProxy(ql::Creer<TProxyServiceLocal>(IServiceEmail::IID)); }
 
 void TServiceEmail::Creer(uint32_t ANumeroExpediteur, const String& AIdentifiant, const String& AObjet,
                           TDateTime ADate, const String& ANomExpediteur, bool AAvecAttachement,
@@ -122,7 +122,7 @@ IPtr<IResultat> TServiceEmail::SupprimerTableau(std::span<const uint32_t> ATable
 // ---- Recipients
 
 void TServiceDestinataire::DeclarerProxies() {
-  DeclarerProxy(Creer<TProxyServiceLocal>(IServiceDestinataire::IID));
+  DeclarerProxy(ql::Creer<TProxyServiceLocal>(IServiceDestinataire::IID));
 }
 
 void TServiceDestinataire::Creer(uint32_t ANumeroEmail, const String& AAdresse, const String& ANom,
@@ -151,7 +151,7 @@ IPtr<IResultat> TServiceDestinataire::SupprimerTableau(std::span<const uint32_t>
 // ---- Secret questions
 
 void TServiceQuestionSecrete::DeclarerProxies() {
-  DeclarerProxy(Creer<TProxyServiceLocal>(IServiceQuestionSecrete::IID));
+  DeclarerProxy(ql::Creer<TProxyServiceLocal>(IServiceQuestionSecrete::IID));
 }
 
 void TServiceQuestionSecrete::Creer(uint32_t ANumeroExpediteur, const TypeLoginOffusque& AQuestionSecrete,
