@@ -337,6 +337,9 @@ struct TypeOptionsCommunProduits {
   // Seconds by which the clocks of a SAML identity provider and ours may
   // differ when a response's validity times are checked (0 to 3600).
   int32_t DecalageHorlogeSamlSecondes = 180;
+  // Minutes after which a login token of the sent-mail base that was not
+  // used is withdrawn (at least 1).
+  int32_t DureeVieJetonLoginBBEE = 60;
   TypeOptionsCommunProduitsConsulationEmailEnvoye ConsulationEmailEnvoye;
   bool SimulerMajDisponible = false;
   bool ActiverTraceBlacklistage = false;
@@ -503,6 +506,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"DureeVerrouillageCodePIN"},
                                          {"TailleMaxFichierImportUtilisateursMo"},
                                          {"DecalageHorlogeSamlSecondes"},
+                                         {"DureeVieJetonLoginBBEE"},
                                          {"SimulerMajDisponible"},
                                          {"ActiverTraceBlacklistage"},
                                          {"IdentUtilisateurSimuleConsoleHebergement"},
@@ -526,6 +530,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      RechercheAdressesServeurs, ApiNotifMail, NotifPushMobile, WebServiceRGPD,
                      PublicationPhotoNonAutorise_Forcer, RecuperationDonneesARD, TemporisationCourrierSmtpARetenter,
                      DureeVerrouillageCodePIN, TailleMaxFichierImportUtilisateursMo, DecalageHorlogeSamlSecondes,
+                     DureeVieJetonLoginBBEE,
                      ConsulationEmailEnvoye,
                      SimulerMajDisponible, ActiverTraceBlacklistage,
                      IdentUtilisateurSimuleConsoleHebergement, NotificationsTest, AideEnLigneTest, Cloud,

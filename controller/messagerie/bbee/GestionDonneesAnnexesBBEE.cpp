@@ -74,14 +74,14 @@ TTransactionBackendGestionUtilisateurConnecteBBEE::TTransactionBackendGestionUti
 int32_t TTransactionBackendGestionUtilisateurConnecteBBEE::Commencer(const IPtr<IJournalInvocationsServices>&) {
   FGestion->GetEtat(FJetonPrecedent, FChargeePrecedente);
   FCommence = true;
-  FGestion->SetJetonLogin(FJeton);
+  FGestion->SetJeton(FJeton);
   return 0;
 }
 
 void TTransactionBackendGestionUtilisateurConnecteBBEE::Terminer(bool) {
   if (!FCommence) return;
   FCommence = false;
-  FGestion->RestaurerEtat(FJetonPrecedent, FChargeePrecedente);
+  FGestion->SetEtat(FJetonPrecedent, FChargeePrecedente);
 }
 
 TTransactionBackendMemorisationJetonLoginBBEE::TTransactionBackendMemorisationJetonLoginBBEE(

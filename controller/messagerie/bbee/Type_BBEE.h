@@ -26,6 +26,7 @@ struct TypeInfosUtilisateurConnecteBBEE {
   TypeMotDePasseOffusque CleRecuperation;  // the recovery key given at login
   TDateTime DateLogin = 0;
 };
+QL_ARTICLE(TypeInfosUtilisateurConnecteBBEE, AdresseExpediteur, CleRecuperation, (DateLogin, ::ql::TypeInfoDateTime))
 
 // How an address is known to the base (the three known forms are told apart
 // by the base itself).

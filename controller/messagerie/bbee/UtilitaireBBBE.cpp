@@ -1,5 +1,6 @@
 #include "controller/messagerie/bbee/UtilitaireBBBE.h"
 
+#include "framework/texte/Chaine.h"
 #include "framework/texte/ConversionChaine.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/chiffrement/Hachage.h"
@@ -51,6 +52,30 @@ std::vector<uint8_t> TUtilitaireBBBE::DesoffusquerCleChiffrement(
   const IPtr<IChiffreur> chiffreur = CreerChiffreurAES(cle);
   EffacerTamponSecret(cle);
   return chiffreur->Dechiffrer(chiffree);
+}
+
+TypeMotDePasseOffusque TUtilitaireBBBE::EmpreinteCleRecuperationHexa(const TypeMotDePasseOffusque& ACleRecuperation) {
+  return TypeMotDePasseOffusque(TableauOctetsEnHexa(CalculerEmpreinteCleRecuperation(ACleRecuperation), true));
+}
+
+TypeMotDePasseOffusque TUtilitaireBBBE::OffusquerCleChiffrement(const TypeMotDePasseOffusque& ACleRecuperation,
+                                                                const std::vector<uint8_t>& ACleChiffrement) {
+  std::vector<uint8_t> cle = CalculerCleChiffrementInterne(ACleRecuperation);
+  const IPtr<IChiffreur> chiffreur = CreerChiffreurAES(cle);
+  EffacerTamponSecret(cle);
+  String hexa = TableauOctetsEnHexa(chiffreur->Chiffrer(ACleChiffrement), true);
+  TypeMotDePasseOffusque resultat(hexa);
+  EffacerTamponSecret(hexa);
+  return resultat;
+}
+
+TypeMotDePasseOffusque TUtilitaireBBBE::NormaliserReponseSecrete(const TypeMotDePasseOffusque& AReponse) {
+  String clair = AReponse.GetValeur();
+  String normalisee = EnMinuscules(Rogner(clair));
+  EffacerTamponSecret(clair);
+  TypeMotDePasseOffusque resultat(normalisee);
+  EffacerTamponSecret(normalisee);
+  return resultat;
 }
 
 }  // namespace ql

@@ -34,6 +34,18 @@ class TUtilitaireBBBE : public TClasseNonInstanciable {
   // l'opération de chiffrement".
   [[nodiscard]] static std::vector<uint8_t> DesoffusquerCleChiffrement(
       const TypeMotDePasseOffusque& ACleRecuperation, const TypeMotDePasseOffusque& ACleChiffrementChiffree);
+
+  // What a key record stores: the fingerprint as 40 upper-case hexadecimal
+  // digits, and the base encryption key enciphered under the internal key
+  // (AES-CBC, zero IV, PKCS#7) as upper-case hexadecimal, the form
+  // DesoffusquerCleChiffrement reads.
+  [[nodiscard]] static TypeMotDePasseOffusque EmpreinteCleRecuperationHexa(
+      const TypeMotDePasseOffusque& ACleRecuperation);
+  [[nodiscard]] static TypeMotDePasseOffusque OffusquerCleChiffrement(const TypeMotDePasseOffusque& ACleRecuperation,
+                                                                     const std::vector<uint8_t>& ACleChiffrement);
+  // A secret answer as it enters the key scheme: the characters of code 32
+  // or less removed at both ends, then lower-cased.
+  [[nodiscard]] static TypeMotDePasseOffusque NormaliserReponseSecrete(const TypeMotDePasseOffusque& AReponse);
 };
 
 }  // namespace ql

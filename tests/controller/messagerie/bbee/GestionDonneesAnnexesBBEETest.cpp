@@ -30,13 +30,13 @@ class TGestionUtilisateurConnecteEssai : public TImplemente<TObjetInterfacable, 
     AJeton = Jeton;
     AChargee = Chargee;
   }
-  void RestaurerEtat(TypeJetonLoginBBEE AJeton, bool AChargee) override {
-    Appels.push_back("RestaurerEtat " + std::to_string(AJeton) + (AChargee ? " chargee" : ""));
+  void SetEtat(TypeJetonLoginBBEE AJeton, bool AChargee) override {
+    Appels.push_back("SetEtat " + std::to_string(AJeton) + (AChargee ? " chargee" : ""));
     Jeton = AJeton;
     Chargee = AChargee;
   }
-  void SetJetonLogin(TypeJetonLoginBBEE AJeton) override {
-    Appels.push_back("SetJetonLogin " + std::to_string(AJeton));
+  void SetJeton(TypeJetonLoginBBEE AJeton) override {
+    Appels.push_back("SetJeton " + std::to_string(AJeton));
     Jeton = AJeton;
     Chargee = false;
   }
@@ -158,7 +158,7 @@ TEST(GestionDonneesAnnexesBBEE, LeGestionnaireRetrouveSonEtat) {
   EXPECT_EQ(utilisateur->Jeton, 42u);
   transaction->Terminer(false);
   transaction->Terminer(true);
-  EXPECT_EQ(utilisateur->Appels, (std::vector<std::string>{"SetJetonLogin 42", "RestaurerEtat 7 chargee"}));
+  EXPECT_EQ(utilisateur->Appels, (std::vector<std::string>{"SetJeton 42", "SetEtat 7 chargee"}));
   EXPECT_EQ(utilisateur->Jeton, 7u);
   EXPECT_TRUE(utilisateur->Chargee);
 }
@@ -252,7 +252,7 @@ TEST(GestionDonneesAnnexesBBEE, UnAppelDistantSExecuteSousLeJetonDeLAppelant) {
   EXPECT_NE(MessageLeve([&] { static_cast<void>(distant->JetonCourant()); }).find(Refus()), String::npos);
   EXPECT_EQ(sonde->Appels, 2);
   EXPECT_EQ(utilisateur->Appels,
-            (std::vector<std::string>{"SetJetonLogin 42", "RestaurerEtat 7", "SetJetonLogin 42", "RestaurerEtat 7"}));
+            (std::vector<std::string>{"SetJeton 42", "SetEtat 7", "SetJeton 42", "SetEtat 7"}));
   proxies.Vider();
 }
 
@@ -271,7 +271,7 @@ TEST(GestionDonneesAnnexesBBEE, DesOctetsApresLeJetonSontRefusesAvantLAppel) {
   EXPECT_ANY_THROW(
       static_cast<void>(services.InvoquerService(ISondeBBEE::IID, 3, {}, {0x2A, 0, 0, 0, 0}, gestion, contexte, 0)));
   EXPECT_EQ(sonde->Appels, 1);
-  EXPECT_EQ(utilisateur->Appels, (std::vector<std::string>{"SetJetonLogin 42", "RestaurerEtat 7"}));
+  EXPECT_EQ(utilisateur->Appels, (std::vector<std::string>{"SetJeton 42", "SetEtat 7"}));
   EXPECT_EQ(utilisateur->Jeton, 7u);
 }
 

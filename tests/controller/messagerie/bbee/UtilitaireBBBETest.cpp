@@ -125,5 +125,33 @@ TEST(UtilitaireBBBE, LaCleChiffreeParOpensslEstRetrouvee) {
   }
 }
 
+// A key record made here is read by outside tools: its fingerprint is
+// hashlib's SHA-1 in upper case, and openssl deciphers its key with the MD5
+// key and the zero IV.
+TEST(UtilitaireBBBE, AKeyRecordMadeHereIsOpenedByOpenssl) {
+  const TypeMotDePasseOffusque secret(u"Clé de récupération 2025");
+  const std::vector<uint8_t> cleContenu = {0x9A, 0x00, 0x7F, 0x10, 0x22, 0xFE, 0x01, 0x33,
+                                           0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAB, 0xCD};
+  const std::vector<std::string> python = EmpreintesPython();
+  ASSERT_GE(python.size(), 4u);  // the second key of kClesEssai is this secret
+  std::string empreinte = python[3];
+  std::transform(empreinte.begin(), empreinte.end(), empreinte.begin(), ::toupper);
+  EXPECT_EQ(StringVersUtf8(TUtilitaireBBBE::EmpreinteCleRecuperationHexa(secret).GetValeur()), empreinte);
+
+  const std::string chiffree = StringVersUtf8(TUtilitaireBBBE::OffusquerCleChiffrement(secret, cleContenu).GetValeur());
+  ASSERT_EQ(chiffree.size(), 64u);
+  EXPECT_TRUE(std::none_of(chiffree.begin(), chiffree.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
+  const std::string dechiffree = SortieCommande("printf '%s' '" + chiffree + "' | xxd -r -p | openssl enc -d -aes-128-cbc -K " +
+                                                python[2] +
+                                                " -iv 00000000000000000000000000000000 | od -An -v -tx1 | tr -d ' \\n'");
+  EXPECT_EQ(dechiffree, Hexa(cleContenu));
+  // Two encipherings of one key under one secret are the same text (zero
+  // IV); another secret's differ.
+  EXPECT_EQ(StringVersUtf8(TUtilitaireBBBE::OffusquerCleChiffrement(secret, cleContenu).GetValeur()), chiffree);
+  EXPECT_NE(StringVersUtf8(
+                TUtilitaireBBBE::OffusquerCleChiffrement(TypeMotDePasseOffusque(u"x"), cleContenu).GetValeur()),
+            chiffree);
+}
+
 }  // namespace
 }  // namespace ql::test_UtilitaireBBBE

@@ -1,0 +1,150 @@
+#include "controller/messagerie/bbee/TablesBBEE.h"
+
+#include <cmath>
+
+#include "framework/champs/InfosChamps.h"
+#include "framework/valeurs/FormatDateHeure.h"
+
+namespace ql {
+
+// ---- Senders
+
+TXiExpediteur_Base* TXiExpediteur_Base::PreparerComparateurs(TXiExpediteur_Base* AXi) {
+  TInfosChamps* champs = AXi->InfosChampsModifiables();
+  champs->SetComparateurChamp(champs->GetInfoChamp(u"AdresseEMail"), ComparateurLoginsModeEtValeur());
+  return AXi;
+}
+
+TXiExpediteur_Base::TXiExpediteur_Base()
+    : FIndexAdresse(PreparerComparateurs(this)->CreerIndex(true, {u"AdresseEMail"})) {}
+
+uint32_t TXiExpediteur_Base::ChercherNumeroParAdresse(const TypeLoginOffusque& AAdresse) const {
+  TypeExpediteur cle;
+  cle.AdresseEMail = AAdresse;
+  return FIndexAdresse.ChercherNumero(cle, 0);
+}
+
+// ---- Content keys
+
+TXiCleChiffrement_Base* TXiCleChiffrement_Base::PreparerComparateurs(TXiCleChiffrement_Base* AXi) {
+  TInfosChamps* champs = AXi->InfosChampsModifiables();
+  champs->SetComparateurChamp(champs->GetInfoChamp(u"EmpreinteCleRecuperation"), ComparateurMotsDePasseModeEtValeur());
+  return AXi;
+}
+
+TXiCleChiffrement_Base::TXiCleChiffrement_Base(TXiExpediteur_Base* AExpediteurs)
+    : FExpediteurs(AExpediteurs),
+      FIndexExpediteur(CreerIndex(false, {u"NumeroExpediteur"})),
+      FIndexEmpreinte(
+          PreparerComparateurs(this)->CreerIndex(false, {u"NumeroExpediteur", u"EmpreinteCleRecuperation"})) {}
+
+void TXiCleChiffrement_Base::DeclarerReferencements() {
+  DeclarerReferencementSimple(u"NumeroExpediteur", FExpediteurs, false);
+}
+
+std::vector<uint32_t> TXiCleChiffrement_Base::NumerosParExpediteur(uint32_t ANumeroExpediteur) const {
+  TypeCleChiffrement cle;
+  cle.NumeroExpediteur = ANumeroExpediteur;
+  return FIndexEmpreinte.ChercherNumeros(cle, 1);
+}
+
+uint32_t TXiCleChiffrement_Base::ChercherNumero(uint32_t ANumeroExpediteur,
+                                                const TypeMotDePasseOffusque& AEmpreinte) const {
+  TypeCleChiffrement cle;
+  cle.NumeroExpediteur = ANumeroExpediteur;
+  cle.EmpreinteCleRecuperation = AEmpreinte;
+  return FIndexEmpreinte.ChercherNumero(cle, 0);
+}
+
+// ---- Mails
+
+TXiEmail_Base::TXiEmail_Base(TXiExpediteur_Base* AExpediteurs)
+    : FExpediteurs(AExpediteurs),
+      FIndexExpediteur(CreerIndex(false, {u"NumeroExpediteur"})),
+      FIndexMessageId(CreerIndex(true, {u"MessageId"})),
+      FIndexNomExpediteur(CreerIndex(false, {u"NomExpediteur"})),
+      FIndexExpediteurDate(CreerIndex(false, {u"NumeroExpediteur", u"!Date"})) {}
+
+void TXiEmail_Base::DeclarerReferencements() {
+  DeclarerReferencementSimple(u"NumeroExpediteur", FExpediteurs, false);
+}
+
+std::vector<uint32_t> TXiEmail_Base::NumerosParExpediteur(uint32_t ANumeroExpediteur) const {
+  TypeEmail cle;
+  cle.NumeroExpediteur = ANumeroExpediteur;
+  return FIndexExpediteurDate.ChercherNumeros(cle, 1);
+}
+
+std::vector<String> TXiEmail_Base::MessageIdsParExpediteur(uint32_t ANumeroExpediteur) const {
+  std::vector<String> identifiants;
+  TypeEmail cle;
+  cle.NumeroExpediteur = ANumeroExpediteur;
+  for (const uint32_t numero : FIndexExpediteur.ChercherNumeros(cle, 0))
+    identifiants.push_back(Contenu(numero)->MessageId);
+  return identifiants;
+}
+
+std::vector<String> TXiEmail_Base::MessageIdsParExpediteurEtDates(uint32_t ANumeroExpediteur, TDateTime ADateDebut,
+                                                                  TDateTime ADateFin) const {
+  const TDateTime debut = std::trunc(ADateDebut);
+  const TDateTime fin = std::trunc(ADateFin) + EncoderHeure(23, 59, 59, 999);
+  std::vector<String> identifiants;
+  TypeEmail cle;
+  cle.NumeroExpediteur = ANumeroExpediteur;
+  ParcourirDepuis(FIndexExpediteurDate, cle, 1, [&](uint32_t, const TypeEmail& AEmail) {
+    if (AEmail.Date >= debut && AEmail.Date <= fin) identifiants.push_back(AEmail.MessageId);
+    return true;
+  });
+  return identifiants;
+}
+
+uint32_t TXiEmail_Base::ChercherNumeroParMessageId(const String& AMessageId) const {
+  TypeEmail cle;
+  cle.MessageId = AMessageId;
+  return FIndexMessageId.ChercherNumero(cle, 0);
+}
+
+// ---- Recipients
+
+TXiDestinataire_Base* TXiDestinataire_Base::PreparerComparateurs(TXiDestinataire_Base* AXi) {
+  TInfosChamps* champs = AXi->InfosChampsModifiables();
+  champs->SetComparateurChamp(champs->GetInfoChamp(u"AdresseDestinataire"), ComparateurLoginsModeEtValeur());
+  return AXi;
+}
+
+TXiDestinataire_Base::TXiDestinataire_Base(TXiEmail_Base* AEmails)
+    : FEmails(AEmails),
+      FIndexEmail(CreerIndex(false, {u"NumeroEmail"})),
+      FIndexEmailAdresse(PreparerComparateurs(this)->CreerIndex(false, {u"NumeroEmail", u"AdresseDestinataire"})) {}
+
+void TXiDestinataire_Base::DeclarerReferencements() { DeclarerReferencementSimple(u"NumeroEmail", FEmails, false); }
+
+std::vector<uint32_t> TXiDestinataire_Base::NumerosParEmail(uint32_t ANumeroEmail) const {
+  TypeDestinataire cle;
+  cle.NumeroEmail = ANumeroEmail;
+  return FIndexEmailAdresse.ChercherNumeros(cle, 1);
+}
+
+uint32_t TXiDestinataire_Base::ChercherNumero(uint32_t ANumeroEmail, const TypeLoginOffusque& AAdresse) const {
+  TypeDestinataire cle;
+  cle.NumeroEmail = ANumeroEmail;
+  cle.AdresseDestinataire = AAdresse;
+  return FIndexEmailAdresse.ChercherNumero(cle, 0);
+}
+
+// ---- Secret questions
+
+TXiQuestionSecrete_Base::TXiQuestionSecrete_Base(TXiExpediteur_Base* AExpediteurs)
+    : FExpediteurs(AExpediteurs), FIndexExpediteur(CreerIndex(false, {u"NumeroExpediteur"})) {}
+
+void TXiQuestionSecrete_Base::DeclarerReferencements() {
+  DeclarerReferencementSimple(u"NumeroExpediteur", FExpediteurs, false);
+}
+
+std::vector<uint32_t> TXiQuestionSecrete_Base::NumerosParExpediteur(uint32_t ANumeroExpediteur) const {
+  TypeQuestionSecrete cle;
+  cle.NumeroExpediteur = ANumeroExpediteur;
+  return FIndexExpediteur.ChercherNumeros(cle, 0);
+}
+
+}  // namespace ql

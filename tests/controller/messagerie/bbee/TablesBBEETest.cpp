@@ -1,0 +1,154 @@
+#include "controller/messagerie/bbee/TablesBBEE.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "controller/messagerie/bbee/BaseXiBBEE.h"
+#include "framework/base/Exception.h"
+#include "framework/valeurs/FormatDateHeure.h"
+
+namespace ql::test_TablesBBEE {
+namespace {
+
+struct TBaseBBEEEnMemoire {
+  std::unique_ptr<TBaseXiBBEE> Base = CreerBaseXi<TBaseXiBBEE>(0);
+
+  uint32_t Expediteur(StringView AAdresse) {
+    return Base->Expediteurs().CreerArticle(TypeExpediteur{0, TypeLoginOffusque(AAdresse), false});
+  }
+  uint32_t Email(uint32_t AExpediteur, StringView AMessageId, TDateTime ADate) {
+    TypeEmail email;
+    email.NumeroExpediteur = AExpediteur;
+    email.MessageId = String(AMessageId);
+    email.Sujet = TypeLoginOffusque(u"Sujet");
+    email.Date = ADate;
+    return Base->Emails().CreerArticle(email);
+  }
+  uint32_t Destinataire(uint32_t AEmail, StringView AAdresse) {
+    TypeDestinataire destinataire;
+    destinataire.NumeroEmail = AEmail;
+    destinataire.AdresseDestinataire = TypeLoginOffusque(AAdresse);
+    return Base->Destinataires().CreerArticle(destinataire);
+  }
+};
+
+TEST(TablesBBEE, TheBaseMakesItsTablesInOrderAndIsEmptyWithoutSenders) {
+  TBaseBBEEEnMemoire b;
+  ASSERT_EQ(b.Base->GetNbTables(), 5);
+  EXPECT_EQ(b.Base->GetTableParIndex(0), &b.Base->Expediteurs());
+  EXPECT_EQ(b.Base->GetTableParIndex(1), &b.Base->ClesChiffrement());
+  EXPECT_EQ(b.Base->GetTableParIndex(2), &b.Base->Emails());
+  EXPECT_EQ(b.Base->GetTableParIndex(3), &b.Base->Destinataires());
+  EXPECT_EQ(b.Base->GetTableParIndex(4), &b.Base->QuestionsSecretes());
+  ASSERT_EQ(b.Base->GetNbRequetes(), 1);
+  EXPECT_EQ(b.Base->RequetesEmails().GetEmails(), &b.Base->Emails());
+  EXPECT_EQ(b.Base->RequetesEmails().GetDestinataires(), &b.Base->Destinataires());
+  EXPECT_TRUE(b.Base->EstVide());
+  b.Expediteur(u"a@exemple.fr");
+  EXPECT_FALSE(b.Base->EstVide());
+}
+
+TEST(TablesBBEE, SenderAddressesAreUniqueWhateverTheirCase) {
+  TBaseBBEEEnMemoire b;
+  const uint32_t expediteur = b.Expediteur(u"jean.dupont@exemple.fr");
+  EXPECT_THROW(b.Expediteur(u"Jean.Dupont@EXEMPLE.fr"), Exception);
+  EXPECT_EQ(b.Base->Expediteurs().GetNbArticles(), 1);
+  EXPECT_EQ(b.Base->Expediteurs().ChercherNumeroParAdresse(TypeLoginOffusque(u"JEAN.DUPONT@exemple.FR")), expediteur);
+  EXPECT_EQ(b.Base->Expediteurs().ChercherNumeroParAdresse(TypeLoginOffusque(u"autre@exemple.fr")), 0u);
+}
+
+TEST(TablesBBEE, KeyRecordsAreFoundByTheirExactFingerprint) {
+  TBaseBBEEEnMemoire b;
+  const uint32_t expediteur = b.Expediteur(u"a@exemple.fr");
+  const uint32_t autre = b.Expediteur(u"b@exemple.fr");
+  auto cle = [&](uint32_t AExpediteur, StringView AEmpreinte) {
+    return b.Base->ClesChiffrement().CreerArticle(
+        TypeCleChiffrement{0, AExpediteur, TypeMotDePasseOffusque(AEmpreinte), TypeMotDePasseOffusque(u"C1")});
+  };
+  const uint32_t premiere = cle(expediteur, u"AB01");
+  const uint32_t seconde = cle(expediteur, u"CD02");
+  const uint32_t tierce = cle(autre, u"CD02");
+  const TXiCleChiffrement& cles = b.Base->ClesChiffrement();
+  EXPECT_EQ(cles.ChercherNumero(expediteur, TypeMotDePasseOffusque(u"AB01")), premiere);
+  EXPECT_EQ(cles.ChercherNumero(expediteur, TypeMotDePasseOffusque(u"CD02")), seconde);
+  EXPECT_EQ(cles.ChercherNumero(autre, TypeMotDePasseOffusque(u"CD02")), tierce);
+  // Exact: another case is another fingerprint.
+  EXPECT_EQ(cles.ChercherNumero(expediteur, TypeMotDePasseOffusque(u"cd02")), 0u);
+  std::vector<uint32_t> numeros = cles.NumerosParExpediteur(expediteur);
+  std::sort(numeros.begin(), numeros.end());
+  EXPECT_EQ(numeros, (std::vector<uint32_t>{premiere, seconde}));
+  // A key of no sender is refused.
+  EXPECT_THROW(cle(999, u"EF03"), Exception);
+}
+
+TEST(TablesBBEE, TheDateWindowCoversWholeDaysNewestFirst) {
+  TBaseBBEEEnMemoire b;
+  const uint32_t expediteur = b.Expediteur(u"a@exemple.fr");
+  const uint32_t autre = b.Expediteur(u"b@exemple.fr");
+  const TDateTime jour = EncoderDate(2024, 3, 15);
+  const TDateTime finJour = EncoderHeure(23, 59, 59, 999);
+  b.Email(expediteur, u"midi", jour + EncoderHeure(12, 0, 0, 0));
+  b.Email(expediteur, u"veille", jour - 1 + finJour);
+  b.Email(expediteur, u"minuit", jour);
+  b.Email(expediteur, u"lendemain", jour + 1);
+  b.Email(expediteur, u"dernier", jour + finJour);
+  b.Email(autre, u"autre", jour + EncoderHeure(13, 0, 0, 0));
+  const TXiEmail& emails = b.Base->Emails();
+
+  struct TCas {
+    TDateTime Debut, Fin;
+    std::vector<String> Attendus;
+  };
+  const TCas cas[] = {
+      {jour + 0.7, jour + 0.2, {u"dernier", u"midi", u"minuit"}},  // times inside the days do not count
+      {jour, jour + 1, {u"lendemain", u"dernier", u"midi", u"minuit"}},
+      {jour - 1, jour - 1, {u"veille"}},
+      {jour + 1, jour, {}},  // reversed
+      {jour + 5, jour + 9, {}},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Debut);
+    EXPECT_EQ(emails.MessageIdsParExpediteurEtDates(expediteur, c.Debut, c.Fin), c.Attendus);
+  }
+  std::vector<String> parNumeros;
+  for (const uint32_t numero : emails.NumerosParExpediteur(expediteur))
+    parNumeros.push_back(emails.GetArticle(numero).MessageId);
+  EXPECT_EQ(parNumeros, (std::vector<String>{u"lendemain", u"dernier", u"midi", u"minuit", u"veille"}));
+  EXPECT_EQ(emails.MessageIdsParExpediteur(autre), std::vector<String>{u"autre"});
+  EXPECT_NE(emails.ChercherNumeroParMessageId(u"midi"), 0u);
+  EXPECT_EQ(emails.ChercherNumeroParMessageId(u"absent"), 0u);
+  // MessageId is unique.
+  EXPECT_THROW(b.Email(autre, u"midi", jour), Exception);
+}
+
+TEST(TablesBBEE, ASenderWithoutMailHasEmptyLists) {
+  TBaseBBEEEnMemoire b;
+  const uint32_t expediteur = b.Expediteur(u"a@exemple.fr");
+  EXPECT_TRUE(b.Base->Emails().NumerosParExpediteur(expediteur).empty());
+  EXPECT_TRUE(b.Base->Emails().MessageIdsParExpediteur(expediteur).empty());
+  EXPECT_TRUE(b.Base->Emails().MessageIdsParExpediteurEtDates(expediteur, 0, 100000).empty());
+  EXPECT_TRUE(b.Base->ClesChiffrement().NumerosParExpediteur(expediteur).empty());
+  EXPECT_TRUE(b.Base->QuestionsSecretes().NumerosParExpediteur(expediteur).empty());
+}
+
+TEST(TablesBBEE, ARecipientIsFoundByItsAddressInAnyCase) {
+  TBaseBBEEEnMemoire b;
+  const uint32_t expediteur = b.Expediteur(u"a@exemple.fr");
+  const uint32_t email = b.Email(expediteur, u"m1", 45000);
+  const uint32_t autreEmail = b.Email(expediteur, u"m2", 45000);
+  const uint32_t marie = b.Destinataire(email, u"marie@exemple.fr");
+  const uint32_t paul = b.Destinataire(email, u"paul@exemple.fr");
+  b.Destinataire(autreEmail, u"marie@exemple.fr");
+  const TXiDestinataire& destinataires = b.Base->Destinataires();
+  EXPECT_EQ(destinataires.ChercherNumero(email, TypeLoginOffusque(u"MARIE@Exemple.FR")), marie);
+  EXPECT_EQ(destinataires.ChercherNumero(email, TypeLoginOffusque(u"absent@exemple.fr")), 0u);
+  EXPECT_EQ(destinataires.NumerosParEmail(email), (std::vector<uint32_t>{marie, paul}));
+  EXPECT_EQ(destinataires.GetArticle(marie).Statut, sdInconnu);
+  EXPECT_THROW(b.Destinataire(999, u"x@exemple.fr"), Exception);
+}
+
+}  // namespace
+}  // namespace ql::test_TablesBBEE
