@@ -103,7 +103,9 @@ double Secondes(std::chrono::steady_clock::time_point ADebut) {
 
 // Our GETs a second: one session and client, a request per GET.
 double MesurerNousBench(uint16_t APort, benchmark::State& AEtat) {
-  TSessionClientsHttp session({.UserAgent = u"ClientHttpBench"});
+  TypeInfoCreationSessionClientsHttp creation;
+  creation.UserAgent = u"ClientHttpBench";
+  TSessionClientsHttp session(creation);
   TClientHttp client(session, u"127.0.0.1", APort);
   const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
   const auto get = [&](int ANumero) {
