@@ -331,6 +331,9 @@ struct TypeOptionsCommunProduits {
   // The largest user-base file, in MiB, that the console may have the
   // controller import or put in place of its base (1 to 256).
   int32_t TailleMaxFichierImportUtilisateursMo = 256;
+  // The hour of the day (0 to 23) the controller purges the expired
+  // application notifications of its user base.
+  int32_t HeurePurgeNotificationsApplicatives = 3;
   TypeOptionsCommunProduitsConsulationEmailEnvoye ConsulationEmailEnvoye;
   bool SimulerMajDisponible = false;
   bool ActiverTraceBlacklistage = false;
@@ -496,6 +499,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"TemporisationCourrierSmtpARetenter"},
                                          {"DureeVerrouillageCodePIN"},
                                          {"TailleMaxFichierImportUtilisateursMo"},
+                                         {"HeurePurgeNotificationsApplicatives"},
                                          {"SimulerMajDisponible"},
                                          {"ActiverTraceBlacklistage"},
                                          {"IdentUtilisateurSimuleConsoleHebergement"},
@@ -518,7 +522,8 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      ServeurCAS, ClientCASTest, GestionAppelAideEnLigne, NotifAdressesServeursConstatees,
                      RechercheAdressesServeurs, ApiNotifMail, NotifPushMobile, WebServiceRGPD,
                      PublicationPhotoNonAutorise_Forcer, RecuperationDonneesARD, TemporisationCourrierSmtpARetenter,
-                     DureeVerrouillageCodePIN, TailleMaxFichierImportUtilisateursMo, ConsulationEmailEnvoye,
+                     DureeVerrouillageCodePIN, TailleMaxFichierImportUtilisateursMo,
+                     HeurePurgeNotificationsApplicatives, ConsulationEmailEnvoye,
                      SimulerMajDisponible, ActiverTraceBlacklistage,
                      IdentUtilisateurSimuleConsoleHebergement, NotificationsTest, AideEnLigneTest, Cloud,
                      PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,

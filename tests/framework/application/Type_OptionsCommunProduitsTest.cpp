@@ -57,6 +57,7 @@ TEST(Type_OptionsCommunProduits, DefaultsReadThroughTheWrappers) {
       {&communs, u"TemporisationCourrierSmtpARetenter", u"15"},
       {&communs, u"DureeVerrouillageCodePIN", u"15"},
       {&communs, u"TailleMaxFichierImportUtilisateursMo", u"256"},
+      {&communs, u"HeurePurgeNotificationsApplicatives", u"3"},
       {&communs, u"autoriserlancementserveursansservicent", u"FALSE"},
       {&communs, u"VisioBigBlueButton.Cle", u""},
       {&communs, u"demandeexportsts.urltestactive", u"FALSE"},
