@@ -112,7 +112,8 @@ class TResultatEnvoiMailServeur : public TResultatEnvoiMail_ {
 // A sending as an event of a server's journal. The journal's message is
 // GetTexte.
 class TResultatEnvoiCourrier
-    : public TImplemente<TResultatEnvoiMail_, IResultatEnvoiCourrierServeur, IEvenementJournal, IEvenementEnvoiCourrier> {
+    : public TImplemente<TResultatEnvoiMail_, IResultatEnvoiCourrierServeur, IEvenementJournal, IEvenementEnvoiCourrier,
+                         IFSSerialisableXml> {
   QL_CLASSE(TResultatEnvoiCourrier, TResultatEnvoiMail_)
 
  public:
