@@ -7,10 +7,8 @@
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
-#include "controller/logins/DroitsApplicationUTI.h"
+#include "controller/messagerie/notifications/SessionNotificationsControleur.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
-#include "framework/invocation/sessions/GestionSessionCourante.h"
-#include "framework/invocation/sessions/SessionUtilisateur.h"
 
 namespace ql {
 
@@ -43,13 +41,7 @@ TDateTime TTachePurgeNotificationsApplicatives::ProchaineHeurePurge(TDateTime AM
 
 void TTachePurgeNotificationsApplicatives::ExecuterTache() {
   const IPtr<IServiceNotificationApplicative> service = GetServiceNotificationApplicative(FBase);
-  // No request is being served on a timer: the purge runs under a session of
-  // the controller's own, holding the application's right over notifications.
-  const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer({});
-  session->AjouterExtension(IDroitGestionNotifsApplicatives::IID,
-                            ql::Creer<TDroitGestionNotifsApplicativesApplication>());
-  const TSessionCouranteTemporaire courante(
-      Interroger<IAccesseurLectureEcritureSessionCourante>(FBase.GetAccesseurSessionCourante()), session);
+  const TSessionNotificationsControleur session(FBase);
   const TDateTime limite = Maintenant() - 1;
   for (int32_t genre = GNotifApp_ModifCours; genre <= GNotifApp_EmargementNumerique; ++genre)
     static_cast<void>(
