@@ -103,9 +103,10 @@ TDateTime TNotifieurAnalyseSecuriteBase_::Maintenant() const {
 // ---- TNotifieurAnalyseSecuriteBaseUTI ----
 
 TNotifieurAnalyseSecuriteBaseUTI* TNotifieurAnalyseSecuriteBaseUTI::Creer(TBaseXiUTI& ABase,
+                                                                         TypeDemandesConseils ADemandes,
                                                                          std::function<TDateTime()> AHorloge) {
   TObjetPossede<TNotifieurAnalyseSecuriteBaseUTI> notifieur(
-      Nouveau<TNotifieurAnalyseSecuriteBaseUTI>(ABase, std::move(AHorloge)));
+      Nouveau<TNotifieurAnalyseSecuriteBaseUTI>(ABase, std::move(ADemandes), std::move(AHorloge)));
   ABase.EnregistrerObjet<TNotifieurAnalyseSecuriteBaseUTI>(notifieur.get(), true);
   return notifieur.release();  // the base's objects own it now
 }
@@ -115,8 +116,44 @@ TNotifieurAnalyseSecuriteBaseUTI* TNotifieurAnalyseSecuriteBaseUTI::De(const TBa
 }
 
 TNotifieurAnalyseSecuriteBaseUTI::TNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI& ABase,
+                                                                   TypeDemandesConseils ADemandes,
                                                                    std::function<TDateTime()> AHorloge)
-    : TNotifieurAnalyseSecuriteBase_(std::move(AHorloge)), FBase(ABase) {}
+    : TNotifieurAnalyseSecuriteBase_(std::move(AHorloge)), FBase(ABase), FDemandes(std::move(ADemandes)) {}
+
+TNotifieurAnalyseSecuriteBaseUTI::~TNotifieurAnalyseSecuriteBaseUTI() {
+  Remplacer(FEmetteurSuperAdministrateur, nullptr);
+  Remplacer(FEmetteurComplexiteMdp, nullptr);
+}
+
+IPtr<IInformationApplication> TNotifieurAnalyseSecuriteBaseUTI::Information() const {
+  return FBase.GetDictionnaireExtensions().Get<IInformationApplication>(true);
+}
+
+void TNotifieurAnalyseSecuriteBaseUTI::Remplacer(IPtr<TEmetteurNotification>& AEmetteur,
+                                                 IPtr<TEmetteurNotification> ANouveau) {
+  if (AEmetteur) AEmetteur->Arreter();
+  AEmetteur = std::move(ANouveau);
+  if (AEmetteur)
+    AEmetteur->Demander(FDemandes.Fabrique, FDemandes.IdentifiantClient ? FDemandes.IdentifiantClient() : String());
+}
+
+void TNotifieurAnalyseSecuriteBaseUTI::SurSuperAdministrateursInsuffisants(int32_t ANombre,
+                                                                          const std::vector<uint32_t>& ACibles) {
+  Remplacer(FEmetteurSuperAdministrateur,
+            ql::Creer<TEmetteurNotificationSuperAdministrateur>(*this, ACibles, ANombre));
+}
+
+void TNotifieurAnalyseSecuriteBaseUTI::SurPolitiqueMotDePasseInsuffisante(const std::vector<uint32_t>& ACibles) {
+  const IPtr<IInformationApplication> information = Information();
+  Remplacer(FEmetteurComplexiteMdp, ql::Creer<TEmetteurNotificationComplexiteMdp>(
+                                        *this, ACibles, information ? information->Pays() : FRANCE));
+}
+
+void TNotifieurAnalyseSecuriteBaseUTI::CreerConseil(const String& ATitre, const String& ATexte,
+                                                    const std::vector<uint32_t>& ACibles) {
+  const TSessionNotificationsControleur session(FBase);
+  CreerNotification(ATitre, ATexte, Maintenant() + kJoursExpirationConseil, ACibles);
+}
 
 TypePolitiqueSecurite TNotifieurAnalyseSecuriteBaseUTI::PolitiqueAdministratifs() const {
   const TXiPolitiqueSecurite* politiques = FBase.GetTable<TXiPolitiqueSecurite>();
@@ -125,12 +162,11 @@ TypePolitiqueSecurite TNotifieurAnalyseSecuriteBaseUTI::PolitiqueAdministratifs(
 }
 
 void TNotifieurAnalyseSecuriteBaseUTI::CreerNotification(const String& ATitre, const String& ATexte,
-                                                         TDateTime AExpiration, uint32_t ACible) {
+                                                         TDateTime AExpiration, std::span<const uint32_t> ACibles) {
   IFournisseurChiffreurs& fournisseur = FBase.GetFournisseurChiffreurs();
-  const uint32_t cibles[] = {ACible};
   uint32_t numero = 0;
   GetServiceNotificationApplicative(FBase)->Creer(GNotifApp_ConseilSecurite, ChiffrerChaine(ATitre, fournisseur),
-                                                  ChiffrerChaine(ATexte, fournisseur), AExpiration, cibles,
+                                                  ChiffrerChaine(ATexte, fournisseur), AExpiration, ACibles,
                                                   TypeTableauContexteNotifApp{}, numero);
 }
 
@@ -153,13 +189,13 @@ void TNotifieurAnalyseSecuriteBaseUTI::Analyser() {
       const auto jours = static_cast<int32_t>(std::trunc(std::abs(maintenant - secret.DateModif_)));
       if (const auto notification = NotificationExpirationMotDePasse(mode, jours - dureeMaximum, maintenant))
         CreerNotification(ChargerChaineRessource(NotifieurAnalyseSecurite_RS_TitreExpiration), notification->Texte,
-                          notification->Expiration, numero);
+                          notification->Expiration, std::span<const uint32_t>(&numero, 1));
     }
     const TypeGestionDoubleAuthentification& doubleAuthentification = utilisateur->GestionDoubleAuthentification;
     if (doubleAuthentification.Temporaire_ && doubleAuthentification.Mode == MGDA_SaisieCodePIN)
       CreerNotification(ChargerChaineRessource(NotifieurAnalyseSecurite_RS_TitreCodePINTemporaire),
                         ChargerChaineRessource(NotifieurAnalyseSecurite_RS_CodePINTemporaire),
-                        MinuitSuivant(maintenant), numero);
+                        MinuitSuivant(maintenant), std::span<const uint32_t>(&numero, 1));
   }
   if (EstJourVerificationSuperAdministrateurs(maintenant)) {
     const auto nombre = static_cast<int32_t>(superAdministrateurs.size()) - (avecSPRHistorique ? 1 : 0);

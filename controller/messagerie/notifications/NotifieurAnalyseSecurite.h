@@ -3,9 +3,8 @@
 // is about to expire or has expired, and for those whose PIN code is a
 // temporary one still to be personalised. On the first Thursday of the month
 // it counts the super-administrators, on the second it weighs the password
-// policy; each finding is handed to a hook, where the advice for the
-// super-administrators is emitted once the maker's diagnostic service
-// agrees.
+// policy; each finding makes an emitter, which leaves its advice for the
+// super-administrators once the maker's diagnostic service agrees.
 //
 //   TNotifieurAnalyseSecuriteBaseUTI::Creer(*baseUTI);  // owned by the base
 #pragma once
@@ -13,10 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "controller/messagerie/notifications/EmetteurNotification.h"
 #include "controller/parametres/TachePlanifiee.h"
+#include "framework/application/I_InformationApplication.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
@@ -104,13 +106,24 @@ class TNotifieurAnalyseSecuriteBaseUTI : public TNotifieurAnalyseSecuriteBase_ {
   QL_CLASSE(TNotifieurAnalyseSecuriteBaseUTI, TNotifieurAnalyseSecuriteBase_)
 
  public:
+  // What the notifier asks the maker's diagnostic service with: the
+  // request's factory (none: no advice is ever emitted) and the source of
+  // the installation's customer identifier.
+  struct TypeDemandesConseils {
+    TFabriqueDemandeActivationNotification Fabrique;
+    std::function<String()> IdentifiantClient;
+  };
+
   // The notifier of ABase, registered in its objects and owned by it.
-  static TNotifieurAnalyseSecuriteBaseUTI* Creer(TBaseXiUTI& ABase, std::function<TDateTime()> AHorloge = {});
+  static TNotifieurAnalyseSecuriteBaseUTI* Creer(TBaseXiUTI& ABase, TypeDemandesConseils ADemandes = {},
+                                                 std::function<TDateTime()> AHorloge = {});
   // The notifier registered in ABase; nil when there is none.
   static TNotifieurAnalyseSecuriteBaseUTI* De(const TBaseXi& ABase);
 
   // Not registered: Creer makes the base's notifier.
-  TNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI& ABase, std::function<TDateTime()> AHorloge);
+  TNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI& ABase, TypeDemandesConseils ADemandes,
+                                   std::function<TDateTime()> AHorloge);
+  ~TNotifieurAnalyseSecuriteBaseUTI() override;
 
   // The policy of the administrative users; for every user, a notification
   // of a password about to expire or expired (kind GNotifApp_ConseilSecurite,
@@ -118,18 +131,33 @@ class TNotifieurAnalyseSecuriteBaseUTI : public TNotifieurAnalyseSecuriteBase_ {
   // then the two checks of their Thursdays.
   void Analyser() override;
 
+  // An advice for ACibles, expiring kJoursExpirationConseil days from now,
+  // under the controller's own right (what an emitter leaves).
+  void CreerConseil(const String& ATitre, const String& ATexte, const std::vector<uint32_t>& ACibles);
+  // The application information of the base; nil without one.
+  IPtr<IInformationApplication> Information() const;
+  // The current emitters; nil while none.
+  TEmetteurNotification* EmetteurSuperAdministrateur() const { return FEmetteurSuperAdministrateur.Get(); }
+  TEmetteurNotification* EmetteurComplexiteMdp() const { return FEmetteurComplexiteMdp.Get(); }
+
  protected:
   // The findings of the two checks, with the super-administrators they
   // concern: at most one super-administrator besides the historical one (N,
-  // 0 or 1), a password policy below the recommendations. Nothing here.
-  virtual void SurSuperAdministrateursInsuffisants(int32_t /*ANombre*/, const std::vector<uint32_t>& /*ACibles*/) {}
-  virtual void SurPolitiqueMotDePasseInsuffisante(const std::vector<uint32_t>& /*ACibles*/) {}
+  // 0 or 1), a password policy below the recommendations. Each stops the
+  // previous emitter of its kind and creates a new one.
+  virtual void SurSuperAdministrateursInsuffisants(int32_t ANombre, const std::vector<uint32_t>& ACibles);
+  virtual void SurPolitiqueMotDePasseInsuffisante(const std::vector<uint32_t>& ACibles);
 
  private:
   TypePolitiqueSecurite PolitiqueAdministratifs() const;
-  void CreerNotification(const String& ATitre, const String& ATexte, TDateTime AExpiration, uint32_t ACible);
+  void CreerNotification(const String& ATitre, const String& ATexte, TDateTime AExpiration,
+                         std::span<const uint32_t> ACibles);
+  void Remplacer(IPtr<TEmetteurNotification>& AEmetteur, IPtr<TEmetteurNotification> ANouveau);
 
   TBaseXiUTI& FBase;
+  TypeDemandesConseils FDemandes;
+  IPtr<TEmetteurNotification> FEmetteurSuperAdministrateur;
+  IPtr<TEmetteurNotification> FEmetteurComplexiteMdp;
 };
 
 }  // namespace ql

@@ -15,7 +15,10 @@
 #include "controller/servicesuti/notifications/ServiceNotificationApplicative.h"
 #include "data/netbase/NetBase.h"
 #include "data/transactions/NetBaseTrans.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/application/liens/LiensProduit.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
+#include "framework/texte/FluxTexte.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/valeurs/FormatDateHeure.h"
@@ -162,7 +165,7 @@ class NotifieurAnalyseSecurite : public ::testing::Test {
     return Base->GetTable<TXiUtilisateur>()->CreerArticle(utilisateur);
   }
   TNotifieurDeTest& Notifieur_() {
-    if (!Notifieur) Notifieur.reset(Nouveau<TNotifieurDeTest>(*Base, [this] { return Maintenant; }));
+    if (!Notifieur) Notifieur.reset(Nouveau<TNotifieurDeTest>(*Base, TNotifieurAnalyseSecuriteBaseUTI::TypeDemandesConseils{}, [this] { return Maintenant; }));
     return *Notifieur;
   }
 
@@ -172,8 +175,8 @@ class NotifieurAnalyseSecurite : public ::testing::Test {
     String Texte;
     TDateTime Expiration;
   };
-  // Every notification, deciphered, with its single target; the stored
-  // values are checked not to hold the clear texts.
+  // Every notification, deciphered, once per target; the stored values are
+  // checked not to hold the clear texts.
   std::vector<TNotificationLue> Lire() {
     const TXiNotificationApplicative& notifications = *Base->GetTable<TXiNotificationApplicative>();
     const TXiCibleNotificationApplicative& cibles = *Base->GetTable<TXiCibleNotificationApplicative>();
@@ -183,14 +186,13 @@ class NotifieurAnalyseSecurite : public ::testing::Test {
       const TypeNotificationApplicativeCP notification = notifications.GetArticle(numero);
       EXPECT_EQ(notification.GenreNotifApp, GNotifApp_ConseilSecurite);
       const std::vector<uint32_t> numerosCibles = cibles.GetNumerosParNotification(numero);
-      EXPECT_EQ(numerosCibles.size(), 1u);
       const String titre = DechiffrerChaine(notification.Titre, fournisseur);
       const String texte = DechiffrerChaine(notification.Message, fournisseur);
       const std::vector<uint8_t>& chiffre = notification.Message.ValeurChiffree();
       const std::string clair = StringVersUtf8(texte);
       EXPECT_EQ(std::search(chiffre.begin(), chiffre.end(), clair.begin(), clair.begin() + 12), chiffre.end());
-      lues.push_back({cibles.GetArticle(numerosCibles.at(0)).NumeroUtilisateur, titre, texte,
-                      notification.DateExpiration});
+      for (const uint32_t cible : numerosCibles)
+        lues.push_back({cibles.GetArticle(cible).NumeroUtilisateur, titre, texte, notification.DateExpiration});
     }
     return lues;
   }
@@ -286,7 +288,7 @@ TEST_F(NotifieurAnalyseSecurite, EachThursdayRunsItsOwnCheck) {
 
 TEST_F(NotifieurAnalyseSecurite, TheBaseOwnsItsNotifierWhoseTaskRunsDaily) {
   TNotifieurAnalyseSecuriteBaseUTI* notifieur =
-      TNotifieurAnalyseSecuriteBaseUTI::Creer(*Base, [this] { return Maintenant; });
+      TNotifieurAnalyseSecuriteBaseUTI::Creer(*Base, {}, [this] { return Maintenant; });
   EXPECT_EQ(TNotifieurAnalyseSecuriteBaseUTI::De(*Base), notifieur);
   TTacheRechercheMDPPerime& tache = notifieur->Tache();
   EXPECT_TRUE(tache.Actif());
@@ -306,6 +308,110 @@ TEST_F(NotifieurAnalyseSecurite, TheBaseOwnsItsNotifierWhoseTaskRunsDaily) {
   tache.ExecuterSiNecessaire();
   EXPECT_EQ(Lire().size(), 1u);
   EXPECT_TRUE(SameDateTime(tache.DateProchaineExecution(), prochaine + 1));
+}
+
+// A diagnostic request that notes what it was posted and whether it was
+// detached; the test answers in its place.
+class TDemandeDeTest : public TImplemente<TObjetInterfacable, IDemandeActivationNotification> {
+ public:
+  explicit TDemandeDeTest(IEmetteurNotification& AEmetteur) : TImplemente(true), Emetteur(&AEmetteur) {}
+  void Poster(const String& AIdentifiantClient, const String& ACle) override {
+    Postes.push_back(AIdentifiantClient + u"/" + ACle);
+  }
+  void Detacher() override { Emetteur = nullptr; }
+
+  IEmetteurNotification* Emetteur;
+  std::vector<String> Postes;
+};
+
+class EmetteursConseils : public NotifieurAnalyseSecurite {
+ protected:
+  EmetteursConseils() {
+    Base->GetDictionnaireExtensions().AjouterExtension(IInformationApplication::IID, IPtr<IInterface>(Information));
+    Politique(PCMPP_Aucune, 90, 9);
+    Spr = Utilisateur(u"spr", -1, {FU_SuperAdministrateur, FU_SPRHistorique});
+    Seul = Utilisateur(u"seul", -1, {FU_SuperAdministrateur});
+    TNotifieurAnalyseSecuriteBaseUTI::TypeDemandesConseils demandes;
+    demandes.Fabrique = [this](IEmetteurNotification& AEmetteur) -> IPtr<IDemandeActivationNotification> {
+      Demandes.push_back(Creer<TDemandeDeTest>(AEmetteur));
+      return Demandes.back();
+    };
+    demandes.IdentifiantClient = [] { return String(u"client-42"); };
+    Vrai.reset(Nouveau<TNotifieurAnalyseSecuriteBaseUTI>(*Base, std::move(demandes), [this] { return Maintenant; }));
+  }
+  ~EmetteursConseils() override { Vrai.reset(); }
+
+  String Lien(const char16_t* ACle) const { return LienPageExplication(*Information, ACle, u"fr", u"notif"); }
+
+  IPtr<IInformationApplication> Information = Creer<TInformationApplication>(
+      u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64, BELGIQUE, seAucune);
+  std::vector<IPtr<TDemandeDeTest>> Demandes;
+  TObjetPossede<TNotifieurAnalyseSecuriteBaseUTI> Vrai;
+  uint32_t Spr = 0, Seul = 0;
+};
+
+TEST_F(EmetteursConseils, AnAdviceIsLeftOnlyWhenTheDiagnosticServiceActivatesIt) {
+  Maintenant = Le(7, 5, 30);
+  Vrai->Analyser();
+  ASSERT_EQ(Demandes.size(), 1u);
+  EXPECT_EQ(Demandes[0]->Postes, (std::vector<String>{u"client-42/SuperUtilisateur"}));
+  ASSERT_NE(Demandes[0]->Emetteur, nullptr);
+  EXPECT_TRUE(Lire().empty());
+
+  Demandes[0]->Emetteur->SurActivation(true);
+  EXPECT_EQ(Demandes[0]->Emetteur, nullptr);  // dropped once answered
+  const std::vector<TNotificationLue> lues = Lire();
+  ASSERT_EQ(lues.size(), 2u);
+  EXPECT_EQ(std::vector<uint32_t>({lues[0].Cible, lues[1].Cible}), (std::vector<uint32_t>{Spr, Seul}));
+  EXPECT_EQ(lues[0].Titre, u"Attention, il existe un seul superadministrateur en plus du SPR.");
+  EXPECT_EQ(lues[0].Texte,
+            MarquerTexteHTML(u"Pour des raisons de sécurité et d'ergonomie, il est recommandé de créer plusieurs "
+                             u"superadministrateurs.<br/><a href=\"" + Lien(u"SuperUtilisateur") +
+                                 u"\">Plus d'explications ...</a>",
+                             0));
+  EXPECT_TRUE(SameDateTime(lues[0].Expiration, Maintenant + 5));
+}
+
+TEST_F(EmetteursConseils, ARefusalAMessageOrANewCheckLeavesNothing) {
+  Maintenant = Le(14, 5, 30);
+  Vrai->Analyser();
+  ASSERT_EQ(Demandes.size(), 1u);
+  EXPECT_EQ(Demandes[0]->Postes, (std::vector<String>{u"client-42/ComplexiteMdp"}));
+  Demandes[0]->Emetteur->SurActivation(false);
+  EXPECT_EQ(Demandes[0]->Emetteur, nullptr);
+
+  Vrai->Analyser();
+  ASSERT_EQ(Demandes.size(), 2u);
+  Demandes[1]->Emetteur->SurMessage(u"Service indisponible");
+  EXPECT_EQ(Demandes[1]->Emetteur, nullptr);
+
+  // A new check of the same kind detaches the request still waiting.
+  Vrai->Analyser();
+  Vrai->Analyser();
+  ASSERT_EQ(Demandes.size(), 4u);
+  EXPECT_EQ(Demandes[2]->Emetteur, nullptr);
+  ASSERT_NE(Demandes[3]->Emetteur, nullptr);
+  EXPECT_TRUE(Lire().empty());
+
+  // Outside France the advice names the standard recommendations.
+  Demandes[3]->Emetteur->SurActivation(true);
+  const std::vector<TNotificationLue> lues = Lire();
+  ASSERT_EQ(lues.size(), 2u);
+  EXPECT_EQ(lues[0].Titre, u"Attention, votre politique de sécurisation des comptes est insuffisante.");
+  EXPECT_EQ(lues[0].Texte,
+            MarquerTexteHTML(u"La politique définie dans Paramètres > Sécurité est en dessous des préconisations "
+                             u"standards de sécurité.<br/><a href=\"" + Lien(u"ComplexiteMdp") +
+                                 u"\">Tous nos conseils pour augmenter la sécurité ...</a>",
+                             0));
+}
+
+TEST_F(EmetteursConseils, WithoutARequestNoAdviceIsEverAsked) {
+  TObjetPossede<TNotifieurAnalyseSecuriteBaseUTI> sansDemande(Nouveau<TNotifieurAnalyseSecuriteBaseUTI>(
+      *Base, TNotifieurAnalyseSecuriteBaseUTI::TypeDemandesConseils{}, [this] { return Maintenant; }));
+  Maintenant = Le(7, 5, 30);
+  sansDemande->Analyser();
+  EXPECT_TRUE(Lire().empty());
+  EXPECT_NE(sansDemande->EmetteurSuperAdministrateur(), nullptr);
 }
 
 }  // namespace
