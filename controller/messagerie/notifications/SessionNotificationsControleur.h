@@ -1,7 +1,8 @@
 // The session the controller's own work on application notifications runs
 // under: no request is being served on a timer, so the work makes current,
-// for its duration, a session holding the application's right over
-// notifications, and puts the previous session back afterwards.
+// for its duration, a session holding the controller's own right over
+// notifications (create and delete any, manage no target), and puts the
+// previous session back afterwards.
 //
 //   const TSessionNotificationsControleur session(*baseUTI);
 //   GetServiceNotificationApplicative(*baseUTI)->Creer(...);
