@@ -8,6 +8,8 @@
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
 #include "controller/messagerie/GestionNotificationsMailSecurite.h"
+#include "controller/messagerie/notifications/NotifieurAnalyseSecurite.h"
+#include "controller/messagerie/notifications/TachePurgeNotificationsApplicatives.h"
 #include "controller/securisationcompte/JournalisationChangementsMdP.h"
 #include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
@@ -95,9 +97,15 @@ void TInstanciateurBaseUTIKXControleur::CreerJournalisationChangementsMdPUTI(TBa
   static_cast<void>(TJournalisationChangementsMdPUTI::Creer(ABase, FCollaborateurs.JournalChangementsMdP));
 }
 
-void TInstanciateurBaseUTIKXControleur::CreerTachePurgeNotificationsApplicatives(TBaseXiUTI&, TNetBaseUTI&) {}
+void TInstanciateurBaseUTIKXControleur::CreerTachePurgeNotificationsApplicatives(TBaseXiUTI& ABase, TNetBaseUTI&) {
+  // Owned by the base, registered in its objects.
+  static_cast<void>(TTachePurgeNotificationsApplicatives::Creer(ABase));
+}
 
-void TInstanciateurBaseUTIKXControleur::CreerNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI&, TNetBaseUTI&) {}
+void TInstanciateurBaseUTIKXControleur::CreerNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI& ABase, TNetBaseUTI&) {
+  // Owned by the base, registered in its objects.
+  static_cast<void>(TNotifieurAnalyseSecuriteBaseUTI::Creer(ABase));
+}
 
 void TInstanciateurBaseUTIKXControleur::CreerGestionNotificationsMailSecurite(TBaseXiUTI& ABase, TNetBaseUTI&) {
   // Without a mail sender there is nothing to mail with.

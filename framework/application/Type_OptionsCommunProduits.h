@@ -340,6 +340,9 @@ struct TypeOptionsCommunProduits {
   // Minutes after which a login token of the sent-mail base that was not
   // used is withdrawn (at least 1).
   int32_t DureeVieJetonLoginBBEE = 60;
+  // The hour of the day (0 to 23) the controller purges the expired
+  // application notifications of its user base.
+  int32_t HeurePurgeNotificationsApplicatives = 3;
   TypeOptionsCommunProduitsConsulationEmailEnvoye ConsulationEmailEnvoye;
   bool SimulerMajDisponible = false;
   bool ActiverTraceBlacklistage = false;
@@ -507,6 +510,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"TailleMaxFichierImportUtilisateursMo"},
                                          {"DecalageHorlogeSamlSecondes"},
                                          {"DureeVieJetonLoginBBEE"},
+                                         {"HeurePurgeNotificationsApplicatives"},
                                          {"SimulerMajDisponible"},
                                          {"ActiverTraceBlacklistage"},
                                          {"IdentUtilisateurSimuleConsoleHebergement"},
@@ -530,8 +534,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      RechercheAdressesServeurs, ApiNotifMail, NotifPushMobile, WebServiceRGPD,
                      PublicationPhotoNonAutorise_Forcer, RecuperationDonneesARD, TemporisationCourrierSmtpARetenter,
                      DureeVerrouillageCodePIN, TailleMaxFichierImportUtilisateursMo, DecalageHorlogeSamlSecondes,
-                     DureeVieJetonLoginBBEE,
-                     ConsulationEmailEnvoye,
+                     DureeVieJetonLoginBBEE, HeurePurgeNotificationsApplicatives, ConsulationEmailEnvoye,
                      SimulerMajDisponible, ActiverTraceBlacklistage,
                      IdentUtilisateurSimuleConsoleHebergement, NotificationsTest, AideEnLigneTest, Cloud,
                      PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,

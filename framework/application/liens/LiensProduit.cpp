@@ -66,6 +66,13 @@ String LienRenforcerSecurite(IInformationApplication& AInformation, StringView A
   return LienDocumentationProduit(AInformation, kPageRenforcerSecurite, ALangue, AFlag);
 }
 
+String LienPageExplication(IInformationApplication& AInformation, StringView ACle, StringView ALangue,
+                           StringView AOrigine) {
+  String lien = LienRedirectionApplication(AInformation, ACle, ALangue, AOrigine);
+  AjouterTypeLien(lien, kTypeLienPageExplication);
+  return lien;
+}
+
 String LienTelechargementClient(TypeProduitQuorlane AProduit, StringView AFlag) {
   const IPtr<IInformationApplication> information = GetInformationApplication();
   return LienRedirection(AProduit, TypeVersion::Create(information->GetVersion(), kNumerosVersionLien, false),

@@ -28,6 +28,7 @@ inline constexpr char16_t kPageRedirectionEditeur[] = u"https://redirection.velm
 inline constexpr char16_t kCodeProduitInconnu[] = u"inconnu";
 inline constexpr char16_t kTypeLienDocProduit[] = u"LienDocProduit";
 inline constexpr char16_t kPageRenforcerSecurite[] = u"comment-renforcer-securite";
+inline constexpr char16_t kTypeLienPageExplication[] = u"PageExplication";
 inline constexpr char16_t kPageTelechargementClient[] = u"TelechClient";
 // The maker's mail domains and that of its other product, each with its
 // leading at sign: a sender of these writes only to them (the send
@@ -57,6 +58,10 @@ String LienRedirectionGlobal(StringView APage, StringView ALangue, StringView AF
 String LienDocumentationProduit(IInformationApplication& AInformation, StringView APage, StringView ALangue,
                                 StringView AFlag);
 String LienRenforcerSecurite(IInformationApplication& AInformation, StringView ALangue, StringView AFlag);
+// The maker's page that explains an advice, the advice's key as the page,
+// AOrigine as the flag, of type kTypeLienPageExplication.
+String LienPageExplication(IInformationApplication& AInformation, StringView ACle, StringView ALangue,
+                           StringView AOrigine);
 // The client download page of AProduit, in the version and country of the
 // process's application information (raises without one) and the links'
 // language.

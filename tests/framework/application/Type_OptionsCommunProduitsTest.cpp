@@ -59,6 +59,7 @@ TEST(Type_OptionsCommunProduits, DefaultsReadThroughTheWrappers) {
       {&communs, u"TailleMaxFichierImportUtilisateursMo", u"256"},
       {&communs, u"DecalageHorlogeSamlSecondes", u"180"},
       {&communs, u"DureeVieJetonLoginBBEE", u"60"},
+      {&communs, u"HeurePurgeNotificationsApplicatives", u"3"},
       {&communs, u"autoriserlancementserveursansservicent", u"FALSE"},
       {&communs, u"VisioBigBlueButton.Cle", u""},
       {&communs, u"demandeexportsts.urltestactive", u"FALSE"},

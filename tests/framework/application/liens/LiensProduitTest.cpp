@@ -44,6 +44,9 @@ TEST(LiensProduit, TheApplicationsLinksTakeFourVersionNumbers) {
   const String base = kR + u"?produit=VELMORA&page=comment-renforcer-securite&version=18.0.2.5&distrib=FRANCE&lg=";
   EXPECT_EQ(LienRenforcerSecurite(*information, u"1033", u""), base + u"1033&type=LienDocProduit");
   EXPECT_EQ(LienRenforcerSecurite(*information, u"1036", u"x"), base + u"1036&flag=x&type=LienDocProduit");
+  EXPECT_EQ(LienPageExplication(*information, u"SuperUtilisateur", u"fr", u"notif"),
+            kR + u"?produit=VELMORA&page=SuperUtilisateur&version=18.0.2.5&distrib=FRANCE&lg=fr&flag=notif"
+                 u"&type=PageExplication");
   String lien = u"L";
   AjouterTypeLien(lien, u"T");
   EXPECT_EQ(lien, u"L&type=T");
