@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "comm/http/ClientHttp.h"
+#include "comm/http/TracesClientsHttp.h"
+#include "framework/base/Format.h"
 #include "framework/internet/CodageUrl.h"
 #include "framework/internet/Type_UrlDecomposee.h"
 #include "framework/serialisation/JSONUtilitaire.h"
@@ -77,13 +79,23 @@ bool ActualiserJetonsOAuthSmtp(ISessionsClientsHttp& ASessions, const IPtr<IAtte
   try {
     const std::vector<uint8_t> corps = CorpsActualisationJetonsOAuth(AConfig);
     TypeUrlDecomposee url;
-    if (!url.TrySetUrlComplete(AConfig.PointTermJeton) || !url.Https || url.Protocole != u"https") return false;
+    if (!url.TrySetUrlComplete(AConfig.PointTermJeton) || !url.Https || url.Protocole != u"https") {
+      TracerClientsHttp(u"Actualisation du jeton OAuth refusée : le point de terminaison n'est pas en https");
+      return false;
+    }
     TClientHttp client(ASessions.SessionParDefaut(), url.NomServeur, url.PortTcp);
     TRequeteHttp requete(client, AAttente, u"POST", url.ParamUrl + url.ExtraInfo, url.Https, false, u"HTTP/1.1");
     requete.DefinirTaillesMaxReponse(kTailleMaxReponseJetonOAuth, kTailleMaxReponseJetonOAuth);
     requete.Executer(corps, u"Content-Type: application/x-www-form-urlencoded", true, 0, nullptr);
-    return LireReponseActualisationJetonsOAuth(requete.Reponse(), requete.StatutReponse(), requete.TypeMimeReponse(),
-                                               AConfig);
+    const bool lue = LireReponseActualisationJetonsOAuth(requete.Reponse(), requete.StatutReponse(),
+                                                         requete.TypeMimeReponse(), AConfig);
+    // The server and the status only: the body holds the tokens.
+    TracerClientsHttp(Format(u"Actualisation du jeton OAuth auprès de %0:s : statut %1:s, %2:s", url.NomServeur,
+                             requete.StatutReponse(), lue ? u"jetons reçus" : u"réponse refusée"));
+    return lue;
+  } catch (const Exception& e) {
+    TracerClientsHttp(Format(u"Actualisation du jeton OAuth en échec : %s", e.Message()));
+    return false;
   } catch (...) {
     return false;
   }

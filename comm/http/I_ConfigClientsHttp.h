@@ -8,7 +8,10 @@
 
 #include "comm/http/I_AbonneChangementConfigClientsHttp.h"
 #include "comm/http/Type_GenreConfigProxyClientsHttp.h"
+#include "comm/http/Type_PropositionModifConfigClientsHttp.h"
+#include "comm/http/Type_ResultatTestConfigClientsHttp.h"
 #include "framework/base/Chaine.h"
+#include "framework/boucle/I_Attente.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -53,6 +56,27 @@ struct IConfigClientsHttp : virtual IInterface {
   virtual bool UrlTestModifiable(StringView AValeur) = 0;
   virtual void SupprimerTabUrlTest(const std::vector<String>& AValeurs) = 0;
   virtual std::vector<String> GetTabProxiesAvecInfoAuth() = 0;
+  // Forgets the stored credentials of the proxies (no reconfiguration).
+  virtual void SupprimerInfoAuthDeProxies(const std::vector<String>& AProxies) = 0;
+  // The program's own proxies become the machine's default configuration,
+  // and the kind the system's.
+  virtual void CopierConfigQuorlaneVersConfigSysteme() = 0;
+  // The system's settings changed: every session follows again.
+  virtual void NotifierChangementConfigSystemeWin32() = 0;
+  // The tests: each waits through AAttente, asks for the credentials the
+  // proxies wanted (stopping at the first refusal) and, when some were
+  // given, tests again. A configuration of the program's own proxy kind
+  // with AProxy for both protocols; of a configuration script at AUrl; the
+  // current configuration.
+  virtual void TesterProxy(TypeTabResultatsTestsConfigClientsHttp& AResultats, StringView AProxy,
+                           const IPtr<IAttente>& AAttente) = 0;
+  virtual void TesterUrlConfigProxies(TypeTabResultatsTestsConfigClientsHttp& AResultats, StringView AUrl,
+                                      const IPtr<IAttente>& AAttente) = 0;
+  virtual void TesterConfig(TypeTabResultatsTestsConfigClientsHttp& AResultats, const IPtr<IAttente>& AAttente) = 0;
+  // Other configurations that work, the same way.
+  virtual void RechercherAutresConfigs(TypeTabPropositionsModifConfigClientsHttp& APropositions,
+                                       const IPtr<IAttente>& AAttente) = 0;
+  virtual void AppliquerPropositionModifConfig(const TypePropositionModifConfigClientsHttp& AProposition) = 0;
   // When no request is in progress and the configuration changed since the
   // last look, the sessions follow it and the subscribers are told.
   virtual void VerifierChangementConfig(bool AVerifierConfigSysteme) = 0;

@@ -1,7 +1,10 @@
 #include "comm/http/SessionsClientsHttp.h"
 
-#include "comm/http/ThreadConfigClientsHttp.h"
-#include "comm/http/TraitementAutoProxy.h"
+#include "comm/http/config/ThreadConfigClientsHttp.h"
+#include "comm/http/TracesClientsHttp.h"
+#include "comm/http/config/TraitementAutoProxy.h"
+#include "comm/http/config/TraitementRechercheAutresConfigClientsHttp.h"
+#include "comm/http/config/TraitementTestConfigClientsHttp.h"
 #include "framework/base/Format.h"
 #include "framework/boucle/Attente.h"
 
@@ -58,6 +61,8 @@ TSessionsClientsHttp::TSessionsClientsHttp(IPtr<IInformationApplication> AInform
       FUserAgent(FInformation ? UserAgentDeLApplication(*FInformation) : String()),
       FThreadConfig(std::make_shared<TThreadConfigClientsHttp>(String(), FUserAgent)),
       FAbonnes(TInvocateurMultiple::CreerInvocateur<IAbonneChangementConfigClientsHttp>(geiAbandonner)) {
+  FThreadConfig->Start();
+  FThreadConfig->AttendreFinInitialisation();
   RafraichirConfig();
 }
 
@@ -89,83 +94,191 @@ void TSessionsClientsHttp::Reconfigurer() {
   FAbonnes->InvocateurDe<IAbonneChangementConfigClientsHttp>()->SurChangementConfig();
 }
 
-void TSessionsClientsHttp::Ecrire(const std::function<bool(TypeConfigClientsHttp&)>& AModification) {
-  if (!FThreadConfig->Modifier(AModification)) return;
-  RafraichirConfig();
-  Reconfigurer();
+void TSessionsClientsHttp::Appliquer(bool ACopieChangee) {
+  if (ACopieChangee) Reconfigurer();
 }
 
 void TSessionsClientsHttp::SetAnciennesVersionsTLS(bool AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SetAnciennesVersionsTLS(AValeur); });
+  Appliquer(FThreadConfig->SetAnciennesVersionsTLS(AValeur, FConfig));
 }
 void TSessionsClientsHttp::SetGenreConfigProxy(TypeGenreConfigProxyClientsHttp AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SetGenreConfigProxy(AValeur); });
+  Appliquer(FThreadConfig->SetGenreConfigProxy(AValeur, FConfig));
 }
 void TSessionsClientsHttp::SetProxyHttpQuorlane(StringView AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SetProxyHttpQuorlane(AValeur); });
+  Appliquer(FThreadConfig->SetProxyHttpQuorlane(AValeur, FConfig));
 }
 void TSessionsClientsHttp::SetProxyHttpsQuorlane(StringView AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SetProxyHttpsQuorlane(AValeur); });
+  Appliquer(FThreadConfig->SetProxyHttpsQuorlane(AValeur, FConfig));
 }
 void TSessionsClientsHttp::SetTabExceptionsProxiesQuorlane(const std::vector<String>& AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SetTabExceptionsProxiesQuorlane(AValeur); });
+  Appliquer(FThreadConfig->SetTabExceptionsProxiesQuorlane(AValeur, FConfig));
 }
 void TSessionsClientsHttp::SetUrlConfigProxies(StringView AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SetUrlConfigProxies(AValeur); });
+  Appliquer(FThreadConfig->SetUrlConfigProxies(AValeur, FConfig));
 }
 void TSessionsClientsHttp::AjouterProxyConnu(StringView AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.AjouterProxyConnu(AValeur); });
+  Appliquer(FThreadConfig->AjouterProxyConnu(AValeur, FConfig));
 }
 void TSessionsClientsHttp::RenommerProxyConnu(StringView AAncien, StringView ANouveau) {
   if (AAncien == ANouveau) return;
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.RenommerProxyConnu(AAncien, ANouveau); });
+  Appliquer(FThreadConfig->RenommerProxyConnu(AAncien, ANouveau, FConfig));
 }
 void TSessionsClientsHttp::SupprimerTabProxiesConnus(const std::vector<String>& AValeurs) {
   if (AValeurs.empty()) return;
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SupprimerTabProxiesConnus(AValeurs); });
+  Appliquer(FThreadConfig->SupprimerTabProxiesConnus(AValeurs, FConfig));
 }
 void TSessionsClientsHttp::AjouterExceptionProxiesConnue(StringView AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.AjouterExceptionProxiesConnue(AValeur); });
+  Appliquer(FThreadConfig->AjouterExceptionProxiesConnue(AValeur, FConfig));
 }
 void TSessionsClientsHttp::RenommerExceptionProxiesConnue(StringView AAncien, StringView ANouveau) {
   if (AAncien == ANouveau) return;
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.RenommerExceptionProxiesConnue(AAncien, ANouveau); });
+  Appliquer(FThreadConfig->RenommerExceptionProxiesConnue(AAncien, ANouveau, FConfig));
 }
 void TSessionsClientsHttp::SupprimerTabExceptionsProxiesConnues(const std::vector<String>& AValeurs) {
   if (AValeurs.empty()) return;
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SupprimerTabExceptionsProxiesConnues(AValeurs); });
+  Appliquer(FThreadConfig->SupprimerTabExceptionsProxiesConnues(AValeurs, FConfig));
 }
 void TSessionsClientsHttp::AjouterUrlConfigProxiesConnue(StringView AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.AjouterUrlConfigProxiesConnue(AValeur); });
+  Appliquer(FThreadConfig->AjouterUrlConfigProxiesConnue(AValeur, FConfig));
 }
 void TSessionsClientsHttp::RenommerUrlConfigProxiesConnue(StringView AAncien, StringView ANouveau) {
   if (AAncien == ANouveau) return;
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.RenommerUrlConfigProxiesConnue(AAncien, ANouveau); });
+  Appliquer(FThreadConfig->RenommerUrlConfigProxiesConnue(AAncien, ANouveau, FConfig));
 }
 void TSessionsClientsHttp::SupprimerTabUrlConfigProxiesConnues(const std::vector<String>& AValeurs) {
   if (AValeurs.empty()) return;
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SupprimerTabUrlConfigProxiesConnues(AValeurs); });
+  Appliquer(FThreadConfig->SupprimerTabUrlConfigProxiesConnues(AValeurs, FConfig));
 }
 void TSessionsClientsHttp::AjouterUrlTest(StringView AValeur) {
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.AjouterUrlTest(AValeur); });
+  Appliquer(FThreadConfig->AjouterUrlTest(AValeur, FConfig));
 }
 void TSessionsClientsHttp::RenommerUrlTest(StringView AAncien, StringView ANouveau) {
   if (AAncien == ANouveau) return;
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.RenommerUrlTest(AAncien, ANouveau); });
+  Appliquer(FThreadConfig->RenommerUrlTest(AAncien, ANouveau, FConfig));
 }
 void TSessionsClientsHttp::SupprimerTabUrlTest(const std::vector<String>& AValeurs) {
   if (AValeurs.empty()) return;
-  Ecrire([&](TypeConfigClientsHttp& c) { return c.SupprimerTabUrlTest(AValeurs); });
+  Appliquer(FThreadConfig->SupprimerTabUrlTest(AValeurs, FConfig));
 }
 
 std::vector<String> TSessionsClientsHttp::GetTabProxiesAvecInfoAuth() {
-  return FThreadConfig->GetConfig().FTabProxiesAvecInfoAuth;
+  return FThreadConfig->GetTabProxiesAvecInfoAuth();
 }
 
-void TSessionsClientsHttp::VerifierChangementConfig(bool) {
-  if (FRequetesEnCours.load() != 0 || FThreadConfig->Revision() == FConfig.FRevision) return;
-  RafraichirConfig();
-  Reconfigurer();
+void TSessionsClientsHttp::SupprimerInfoAuthDeProxies(const std::vector<String>& AProxies) {
+  if (AProxies.empty()) return;
+  FThreadConfig->SupprimerInfoAuthDeProxies(AProxies);
+}
+
+void TSessionsClientsHttp::CopierConfigQuorlaneVersConfigSysteme() {
+  Appliquer(FThreadConfig->CopierConfigQuorlaneVersConfigSysteme(FConfig));
+}
+
+void TSessionsClientsHttp::NotifierChangementConfigSystemeWin32() {
+  Appliquer(FThreadConfig->NotifierChangementConfigSystemeWin32(FConfig));
+}
+
+void TSessionsClientsHttp::AppliquerPropositionModifConfig(const TypePropositionModifConfigClientsHttp& AProposition) {
+  Appliquer(FThreadConfig->AppliquerPropositionModifConfig(AProposition, FConfig));
+}
+
+TypeConfigClientsHttp TSessionsClientsHttp::ConfigDeTest(TypeGenreConfigProxyClientsHttp AGenre) const {
+  TypeConfigClientsHttp config;
+  config.FUserAgent = FConfig.FUserAgent;
+  config.FUtiliserVersionsTLSDuSysteme = FConfig.FUtiliserVersionsTLSDuSysteme;
+  config.FSansSupportTls1_3 = FConfig.FSansSupportTls1_3;
+  config.FAnciennesVersionsTLS = FConfig.FAnciennesVersionsTLS;
+  config.FGenreConfigProxy = AGenre;
+  config.FTabUrlTest = FConfig.FTabUrlTest;
+  return config;
+}
+
+IPtr<ITraitementTestConfigClientsHttp> TSessionsClientsHttp::CreerTraitementTest(const IPtr<IAttente>& AAttente,
+                                                                                 const TypeConfigClientsHttp& AConfig) {
+  return Creer<TTraitementTestConfigClientsHttp>(AAttente, *FThreadConfig, AConfig);
+}
+
+IPtr<ITraitementRechercheAutresConfigClientsHttp> TSessionsClientsHttp::CreerTraitementRecherche(
+    const IPtr<IAttente>& AAttente, const TypeConfigClientsHttp& AConfig) {
+  return Creer<TTraitementRechercheAutresConfigClientsHttp>(AAttente, *FThreadConfig, AConfig, SessionParDefaut());
+}
+
+bool TSessionsClientsHttp::DemanderInfoAuthProxies(const TypeTabDemandesAuthProxy& ADemandes) {
+  bool stockee = false;
+  for (const TypeDemandeAuthProxy& demande : ADemandes) {
+    TypeInfoAuthHttp info;
+    if (!DemanderInfoAuthProxy(demande.Proxy, info)) {
+      TracerClientsHttp(Format(u"Identifiants du proxy %s refusés", demande.Proxy));
+      break;
+    }
+    info.Schema = demande.SchemaRetenu;
+    FThreadConfig->SetInfoAuthProxy(demande.Proxy, info);
+    TracerClientsHttp(Format(u"Identifiants du proxy %0:s enregistrés (schéma %1:d)", demande.Proxy,
+                             static_cast<int32_t>(demande.SchemaRetenu)));
+    stockee = true;
+  }
+  return stockee;
+}
+
+TypeTabResultatsTestsConfigClientsHttp TSessionsClientsHttp::ExecuterTest(const TypeConfigClientsHttp& AConfig,
+                                                                          const IPtr<IAttente>& AAttente) {
+  TypeTabResultatsTestsConfigClientsHttp resultats;
+  for (int32_t tour = 0; tour < kNombreMaxToursTestConfigClientsHttp; ++tour) {
+    const IPtr<ITraitementTestConfigClientsHttp> test = CreerTraitementTest(AAttente, AConfig);
+    AttendreTraitementConfigClientsHttp(*FThreadConfig, test, AAttente);
+    resultats = test->GetTabResultats();
+    if (!DemanderInfoAuthProxies(test->GetTabDemandesAuthProxy())) break;
+  }
+  return resultats;
+}
+
+void TSessionsClientsHttp::TesterProxy(TypeTabResultatsTestsConfigClientsHttp& AResultats, StringView AProxy,
+                                       const IPtr<IAttente>& AAttente) {
+  TypeConfigClientsHttp config = ConfigDeTest(gcpConfigQuorlane);
+  config.FProxyHttpQuorlane = String(AProxy);
+  config.FProxyHttpsQuorlane = String(AProxy);
+  AResultats = ExecuterTest(config, AAttente);
+}
+
+void TSessionsClientsHttp::TesterUrlConfigProxies(TypeTabResultatsTestsConfigClientsHttp& AResultats, StringView AUrl,
+                                                  const IPtr<IAttente>& AAttente) {
+  TypeConfigClientsHttp config = ConfigDeTest(gcpUrlConfig);
+  config.FUrlConfigProxies = String(AUrl);
+  AResultats = ExecuterTest(config, AAttente);
+}
+
+void TSessionsClientsHttp::TesterConfig(TypeTabResultatsTestsConfigClientsHttp& AResultats,
+                                        const IPtr<IAttente>& AAttente) {
+  AResultats = ExecuterTest(FConfig, AAttente);
+}
+
+void TSessionsClientsHttp::RechercherAutresConfigs(TypeTabPropositionsModifConfigClientsHttp& APropositions,
+                                                   const IPtr<IAttente>& AAttente) {
+  for (int32_t tour = 0; tour < kNombreMaxToursTestConfigClientsHttp; ++tour) {
+    const IPtr<ITraitementRechercheAutresConfigClientsHttp> recherche = CreerTraitementRecherche(AAttente, FConfig);
+    AttendreTraitementConfigClientsHttp(*FThreadConfig, recherche, AAttente);
+    APropositions = recherche->GetTabPropositions();
+    if (!DemanderInfoAuthProxies(recherche->GetTabDemandesAuthProxy())) break;
+  }
+}
+
+std::vector<IPtr<ITraitementConfigClientsHttp>> TSessionsClientsHttp::DemarrerDecouvertesProxies() {
+  return DemarrerDecouvertesProxies(SourcesProxyNavigateursDuProcessus(), FSourceWpad);
+}
+
+std::vector<IPtr<ITraitementConfigClientsHttp>> TSessionsClientsHttp::DemarrerDecouvertesProxies(
+    const TypeSourcesProxyNavigateurs& ANavigateurs, const TypeSourceWpad& AWpad) {
+  std::vector<IPtr<ITraitementConfigClientsHttp>> traitements{
+      Creer<TTraitementRechercheParamProxyNavigateurs>(nullptr, ANavigateurs),
+      Creer<TTraitementWpad>(nullptr, *FThreadConfig, WINHTTP_AUTO_DETECT_TYPE_DHCP, AWpad),
+      Creer<TTraitementWpad>(nullptr, *FThreadConfig, WINHTTP_AUTO_DETECT_TYPE_DNS_A, AWpad)};
+  for (const IPtr<ITraitementConfigClientsHttp>& traitement : traitements) FThreadConfig->AjouterTraitement(traitement);
+  return traitements;
+}
+
+void TSessionsClientsHttp::VerifierChangementConfig(bool AVerifierConfigSysteme) {
+  if (FRequetesEnCours.load() != 0) return;
+  if (FThreadConfig->VerifierChangementConfig(FConfig, AVerifierConfigSysteme)) Reconfigurer();
 }
 
 void TSessionsClientsHttp::AbonnerChangementConfig(const IPtr<IAbonneChangementConfigClientsHttp>& AAbonne) {
@@ -213,21 +326,25 @@ void TSessionsClientsHttp::DebutRequete() {
 
 void TSessionsClientsHttp::FinRequete() { --FRequetesEnCours; }
 
-bool TSessionsClientsHttp::TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool ASecurise, String& AProxy) {
+bool TSessionsClientsHttp::TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool ASecurise,
+                                       const IPtr<IReveilThread>& AReveil, String& AProxy) {
   String urlAutoProxy;
   if (FConfig.TryGetProxyEffectif(ANomServeur, ASecurise, AProxy, urlAutoProxy)) return false;
   AProxy.clear();
-  // Discovery without a script URL finds nothing yet: direct.
-  if (urlAutoProxy.empty()) return false;
   if (!FSessionScripts) {
     TypeInfoCreationSessionClientsHttp info;
     info.UserAgent = FUserAgent;
     FSessionScripts = std::make_unique<TSessionClientsHttp>(info);
   }
-  TTraitementAutoProxy traitement(*FSessionScripts, Creer<TAttenteBloquante>(), urlAutoProxy, String(ANomServeur),
-                                  APortTcp, ASecurise);
-  traitement.Executer();
-  AProxy = traitement.Proxy();
+  // The caller's wait object when it is one: the calling thread keeps
+  // processing its events meanwhile.
+  IPtr<IAttente> attente;
+  if (!AReveil || !Supports<IAttente>(AReveil, attente)) attente = Creer<TAttenteBloquante>();
+  const IPtr<TTraitementAutoProxy> traitement = Creer<TTraitementAutoProxy>(
+      attente, *FThreadConfig, *FSessionScripts, urlAutoProxy, ANomServeur, APortTcp, ASecurise, FSourceWpad);
+  AttendreTraitementConfigClientsHttp(*FThreadConfig, traitement, attente);
+  TracerClientsHttp(traitement->GetTraces());
+  AProxy = traitement->GetProxy();
   return !AProxy.empty();
 }
 
@@ -240,6 +357,8 @@ bool TSessionsClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASche
   if (!DemanderInfoAuthProxy(AProxy, demandee)) return false;
   demandee.Schema = APremierSchema;
   FThreadConfig->SetInfoAuthProxy(AProxy, demandee);
+  TracerClientsHttp(Format(u"Identifiants du proxy %0:s enregistrés (schéma %1:d)", AProxy,
+                           static_cast<int32_t>(APremierSchema)));
   AInfoAuth = demandee.Dupliquer();
   return true;
 }
@@ -252,8 +371,8 @@ void TSessionClientsHttpAvecGestionProxy::DebutRequete() { FSessions.DebutRequet
 void TSessionClientsHttpAvecGestionProxy::FinRequete() { FSessions.FinRequete(); }
 
 bool TSessionClientsHttpAvecGestionProxy::TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool ASecurise,
-                                                      const IPtr<IReveilThread>&, String& AProxy) {
-  return FSessions.TryGetProxy(ANomServeur, APortTcp, ASecurise, AProxy);
+                                                      const IPtr<IReveilThread>& AReveil, String& AProxy) {
+  return FSessions.TryGetProxy(ANomServeur, APortTcp, ASecurise, AReveil, AProxy);
 }
 
 bool TSessionClientsHttpAvecGestionProxy::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes,

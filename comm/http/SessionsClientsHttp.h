@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "comm/http/I_SessionsClientsHttp.h"
+#include "comm/http/config/RechercheParamProxyNavigateurs.h"
+#include "comm/http/config/TraitementWpad.h"
 #include "comm/http/Type_ConfigClientsHttp.h"
+#include "comm/http/Type_DemandeAuthProxy.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
@@ -42,6 +45,11 @@ String CodePaysUserAgent(TypePaysDistribution APays);
 
 class TSessionsClientsHttp;
 class TThreadConfigClientsHttp;
+struct ITraitementTestConfigClientsHttp;
+struct ITraitementRechercheAutresConfigClientsHttp;
+
+// The rounds of a test or search that asks for proxy credentials again.
+inline constexpr int32_t kNombreMaxToursTestConfigClientsHttp = 8;
 
 // A session of the program's sessions object: its requests are counted
 // there, their proxy and proxy credentials come from there.
@@ -68,7 +76,8 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
 
  public:
   // The user agent from the application's information and the system's
-  // (InfosOS), the host name left out; a configuration of its own.
+  // (InfosOS), the host name left out; a configuration thread of its own,
+  // started and initialised before this returns.
   TSessionsClientsHttp(IPtr<IInformationApplication> AInformation, IPtr<IDossierSpecial> ADossierSpecial,
                        bool AModeServeur);
   // Over an existing configuration.
@@ -81,6 +90,15 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
 
   // Asks the user for a proxy's credentials; none here.
   [[nodiscard]] virtual bool DemanderInfoAuthProxy(StringView AProxy, TypeInfoAuthHttp& AInfoAuth);
+
+  // Queues on the configuration thread the browser proxy search and the
+  // two WPAD discoveries (DHCP, then DNS), without waiting for them; they
+  // are given back for whoever wants to wait.
+  std::vector<IPtr<ITraitementConfigClientsHttp>> DemarrerDecouvertesProxies();
+  std::vector<IPtr<ITraitementConfigClientsHttp>> DemarrerDecouvertesProxies(
+      const TypeSourcesProxyNavigateurs& ANavigateurs, const TypeSourceWpad& AWpad);
+  // Where the discovery of a request's script looks (the kind gcpWpad).
+  void DefinirSourceWpad(TypeSourceWpad ASource) { FSourceWpad = std::move(ASource); }
 
   // ---- IConfigClientsHttp ----
   bool GetUtiliserVersionsTLSDuSysteme() override { return FConfig.FUtiliserVersionsTLSDuSysteme; }
@@ -122,6 +140,17 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   bool UrlTestModifiable(StringView AValeur) override { return FConfig.UrlTestModifiable(AValeur); }
   void SupprimerTabUrlTest(const std::vector<String>& AValeurs) override;
   std::vector<String> GetTabProxiesAvecInfoAuth() override;
+  void SupprimerInfoAuthDeProxies(const std::vector<String>& AProxies) override;
+  void CopierConfigQuorlaneVersConfigSysteme() override;
+  void NotifierChangementConfigSystemeWin32() override;
+  void TesterProxy(TypeTabResultatsTestsConfigClientsHttp& AResultats, StringView AProxy,
+                   const IPtr<IAttente>& AAttente) override;
+  void TesterUrlConfigProxies(TypeTabResultatsTestsConfigClientsHttp& AResultats, StringView AUrl,
+                              const IPtr<IAttente>& AAttente) override;
+  void TesterConfig(TypeTabResultatsTestsConfigClientsHttp& AResultats, const IPtr<IAttente>& AAttente) override;
+  void RechercherAutresConfigs(TypeTabPropositionsModifConfigClientsHttp& APropositions,
+                               const IPtr<IAttente>& AAttente) override;
+  void AppliquerPropositionModifConfig(const TypePropositionModifConfigClientsHttp& AProposition) override;
   void VerifierChangementConfig(bool AVerifierConfigSysteme) override;
   void AbonnerChangementConfig(const IPtr<IAbonneChangementConfigClientsHttp>& AAbonne) override;
   void DesabonnerChangementConfig(const IPtr<IAbonneChangementConfigClientsHttp>& AAbonne) override;
@@ -135,18 +164,36 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   // The copy of the configuration the sessions follow.
   const TypeConfigClientsHttp& Config() const { return FConfig; }
 
+ protected:
+  // The treatments of the tests and searches, created with AAttente as
+  // their wake-up.
+  virtual IPtr<ITraitementTestConfigClientsHttp> CreerTraitementTest(const IPtr<IAttente>& AAttente,
+                                                                     const TypeConfigClientsHttp& AConfig);
+  virtual IPtr<ITraitementRechercheAutresConfigClientsHttp> CreerTraitementRecherche(
+      const IPtr<IAttente>& AAttente, const TypeConfigClientsHttp& AConfig);
+
  private:
   friend class TSessionClientsHttpAvecGestionProxy;
 
-  // A change through the configuration: when it changed something, the
-  // copy is refreshed, the sessions follow and the subscribers are told.
-  void Ecrire(const std::function<bool(TypeConfigClientsHttp&)>& AModification);
+  // After a change through the configuration thread: when the copy
+  // changed, the sessions follow and the subscribers are told.
+  void Appliquer(bool ACopieChangee);
+  // A configuration of the copy's user agent and TLS choices with the
+  // given proxy kind.
+  TypeConfigClientsHttp ConfigDeTest(TypeGenreConfigProxyClientsHttp AGenre) const;
+  TypeTabResultatsTestsConfigClientsHttp ExecuterTest(const TypeConfigClientsHttp& AConfig,
+                                                      const IPtr<IAttente>& AAttente);
+  // Asks the user for each request's credentials in order, storing each
+  // given with its scheme, until the first refusal; true when some were
+  // stored.
+  bool DemanderInfoAuthProxies(const TypeTabDemandesAuthProxy& ADemandes);
   void RafraichirConfig();
   void Reconfigurer();
   std::unique_ptr<TSessionClientsHttp> CreerSession(bool AAnciennesVersionsTLS);
   void DebutRequete();
   void FinRequete();
-  [[nodiscard]] bool TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool ASecurise, String& AProxy);
+  [[nodiscard]] bool TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool ASecurise,
+                                 const IPtr<IReveilThread>& AReveil, String& AProxy);
   [[nodiscard]] bool TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes, uint32_t APremierSchema,
                                          TypeInfoAuthHttp& AInfoAuth);
 
@@ -165,6 +212,7 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   std::unique_ptr<TSessionClientsHttp> FSessionParDefaut;
   // Fetches the configuration scripts, directly.
   std::unique_ptr<TSessionClientsHttp> FSessionScripts;
+  TypeSourceWpad FSourceWpad;
 };
 
 }  // namespace ql

@@ -180,6 +180,50 @@ bool TypeConfigClientsHttp::TryGetInfoAuthProxy(StringView AProxy, TypeInfoAuthH
   return false;
 }
 
+bool TypeConfigClientsHttp::SupprimerInfoAuthDeProxies(const TypeTabChaines& AProxies) {
+  bool change = false;
+  for (const String& proxy : AProxies) {
+    const auto e = Trouver(FTabProxiesAvecInfoAuth, proxy);
+    if (e == FTabProxiesAvecInfoAuth.end()) continue;
+    const auto rang = e - FTabProxiesAvecInfoAuth.begin();
+    FTabProxiesAvecInfoAuth.erase(e);
+    if (static_cast<std::size_t>(rang) < FTabInfoAuth.size()) FTabInfoAuth.erase(FTabInfoAuth.begin() + rang);
+    change = true;
+  }
+  return Changer(change);
+}
+
+bool TypeConfigClientsHttp::AffecterInfoProxySysteme(const TypeInfoProxyHttp& AInfoProxy) {
+  if (AInfoProxy.GenreConfig != WINHTTP_ACCESS_TYPE_NAMED_PROXY) return SetConfigSysteme(u"", u"", {});
+  const TypeTabProxiesHttp proxies = ChaineEnProxiesHttp(AInfoProxy.ServeurProxy);
+  bool change = false;
+  for (const TypeProxyHttp& proxy : proxies) change |= AjouterProxyConnu(proxy.Adresse);
+  TypeTabChaines exceptions;
+  String piece;
+  for (const char16_t c : AInfoProxy.PasDeProxyPour + u";") {
+    if (c == u';' || c == u' ' || c == u'\t') {
+      if (!piece.empty() && !Contient(exceptions, piece)) exceptions.push_back(piece);
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  change |= SetConfigSysteme(ProxyPourProtocole(proxies, u"http"), ProxyPourProtocole(proxies, u"https"), exceptions);
+  return change;
+}
+
+bool TypeConfigClientsHttp::AppliquerPropositionModif(const TypePropositionModifConfigClientsHttp& AProposition) {
+  bool change = SetGenreConfigProxy(AProposition.GenreConfigProxy);
+  if (AProposition.GenreConfigProxy == gcpConfigQuorlane) {
+    change |= SetProxyHttpQuorlane(AProposition.ProxyHttpQuorlane);
+    change |= SetProxyHttpsQuorlane(AProposition.ProxyHttpsQuorlane);
+    change |= SetTabExceptionsProxiesQuorlane(AProposition.TabExceptionsProxiesQuorlane);
+  } else if (AProposition.GenreConfigProxy == gcpUrlConfig) {
+    change |= SetUrlConfigProxies(AProposition.UrlConfigProxies);
+  }
+  return change;
+}
+
 TypeConfigClientsHttp TypeConfigClientsHttp::Dupliquer() const {
   TypeConfigClientsHttp copie = *this;
   for (TypeInfoAuthHttp& info : copie.FTabInfoAuth) info = info.Dupliquer();
@@ -210,7 +254,11 @@ TypeInfoProxyHttp InfoProxyNomme(StringView AHttp, StringView AHttps, const Type
 }  // namespace
 
 TypeInfoProxyHttp TypeConfigClientsHttp::ConstruireInfoProxy() const {
-  switch (FGenreConfigProxy) {
+  return ConstruireInfoProxyDeGenre(FGenreConfigProxy);
+}
+
+TypeInfoProxyHttp TypeConfigClientsHttp::ConstruireInfoProxyDeGenre(TypeGenreConfigProxyClientsHttp AGenre) const {
+  switch (AGenre) {
     case gcpConfigSysteme:
       return InfoProxyNomme(FProxyHttpSysteme, FProxyHttpsSysteme, FTabExceptionsProxiesSysteme);
     case gcpConfigQuorlane:

@@ -13,6 +13,7 @@
 #include "comm/http/ClientHttp.h"
 #include "comm/http/Type_GenreConfigProxyClientsHttp.h"
 #include "comm/http/Type_InfoProxyHttp.h"
+#include "comm/http/Type_PropositionModifConfigClientsHttp.h"
 #include "framework/base/Chaine.h"
 
 namespace ql {
@@ -82,12 +83,29 @@ struct TypeConfigClientsHttp {
   // Credentials stored for a proxy (replacing those it had).
   void SetInfoAuthProxy(StringView AProxy, const TypeInfoAuthHttp& AInfoAuth);
   [[nodiscard]] bool TryGetInfoAuthProxy(StringView AProxy, TypeInfoAuthHttp& AInfoAuth) const;
+  // Removes the credentials of each listed proxy; true when some were there.
+  [[nodiscard]] bool SupprimerInfoAuthDeProxies(const TypeTabChaines& AProxies);
+
+  // One more revision without other change: every holder of a copy
+  // rebuilds what it made from it.
+  void IncRevision() { ++FRevision; }
+  // The system's fields from the machine's default proxy configuration:
+  // none without a named proxy; otherwise every address of its list joins
+  // the known proxies, the first entry for "http" (or every protocol) is
+  // the HTTP proxy, the first for "https" the HTTPS one, and the bypass
+  // list split at ";" and blanks the exceptions.
+  [[nodiscard]] bool AffecterInfoProxySysteme(const TypeInfoProxyHttp& AInfoProxy);
+  // The proposal's kind; with the program's own proxies, its proxies and
+  // exceptions; with a configuration script, its URL. Nothing else.
+  [[nodiscard]] bool AppliquerPropositionModif(const TypePropositionModifConfigClientsHttp& AProposition);
 
   TypeConfigClientsHttp Dupliquer() const;
   // The session-level proxy settings of the configured kind: the system's
   // or the program's proxies as a named proxy list, none for a
   // configuration script or discovery (decided per request).
   TypeInfoProxyHttp ConstruireInfoProxy() const;
+  // The same for a given kind.
+  TypeInfoProxyHttp ConstruireInfoProxyDeGenre(TypeGenreConfigProxyClientsHttp AGenre) const;
   TypeInfoCreationSessionClientsHttp ConstruireInfoCreation(bool AAnciennesVersionsTLS) const;
   // True when the session-level settings apply to that server (AProxy: the
   // proxy they give it, empty when direct or excepted); false when the

@@ -4,10 +4,17 @@
 
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+
+#include "comm/http/config/ThreadConfigClientsHttp.h"
+#include "comm/http/config/TraitementTestConfigClientsHttp.h"
+#include "framework/application/DossiersApplication.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/Format.h"
 #include "framework/boucle/Attente.h"
 #include "tests/commun/ServeurHttpLocal.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_SessionsClientsHttp {
 namespace {
@@ -208,6 +215,196 @@ TEST(SessionsClientsHttp, ProxyCredentialsStoredOrAskedWithTheRetainedScheme) {
                                            platform::WINHTTP_AUTH_SCHEME_BASIC, info));
   EXPECT_EQ(sessions->Demandes, 2);
   EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), std::vector<String>{u"p:1"});
+}
+
+// A test of a configuration through the proxy "p:3128", which wants Basic
+// credentials: the address answers once they are stored.
+class TTestDemandantDeTest : public TImplemente<TTraitementConfigClientsHttp, ITraitementTestConfigClientsHttp> {
+  QL_CLASSE(TTestDemandantDeTest, TTraitementConfigClientsHttp)
+
+ public:
+  explicit TTestDemandantDeTest(IPtr<IReveilThread> AReveil) : TImplemente(std::move(AReveil)) {}
+
+  TypeTabResultatsTestsConfigClientsHttp GetTabResultats() override { return FResultats; }
+  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() override { return FDemandes; }
+
+ protected:
+  void TraiterEtape(TypeConfigClientsHttp& AConfig) override {
+    if (GetAcheve()) return;
+    TypeResultatTestConfigClientsHttp resultat;
+    resultat.UrlTest = u"https://exemple.test/";
+    resultat.Proxy = u"p:3128";
+    TypeInfoAuthHttp info;
+    if (AConfig.TryGetInfoAuthProxy(u"p:3128", info)) {
+      resultat.Etat = etcSucces;
+    } else {
+      resultat.Etat = etcAuthProxyNecessaire;
+      FDemandes.push_back(TypeDemandeAuthProxy::Create(u"p:3128", platform::WINHTTP_AUTH_SCHEME_BASIC));
+    }
+    FResultats.push_back(resultat);
+    SignalerAcheve();
+  }
+
+ private:
+  TypeTabResultatsTestsConfigClientsHttp FResultats;
+  TypeTabDemandesAuthProxy FDemandes;
+};
+
+class TSessionsTestantDeTest : public TSessionsDemandantDeTest {
+ public:
+  std::vector<TypeConfigClientsHttp> Configs;  // one per test run
+
+ protected:
+  IPtr<ITraitementTestConfigClientsHttp> CreerTraitementTest(const IPtr<IAttente>& AAttente,
+                                                             const TypeConfigClientsHttp& AConfig) override {
+    Configs.push_back(AConfig.Dupliquer());
+    return Creer<TTestDemandantDeTest>(AAttente);
+  }
+};
+
+TEST(SessionsClientsHttp, ATestAsksForProxyCredentialsStoresThemAndRunsAgain) {
+  const struct {
+    bool Refuser;
+    std::size_t Tours;
+    TypeEtatTestConfigClientsHttp Etat;
+    std::vector<String> Stockes;
+  } cas[] = {{false, 2, etcSucces, {u"p:3128"}}, {true, 1, etcAuthProxyNecessaire, {}}};
+  const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Refuser);
+    IPtr<TSessionsTestantDeTest> sessions = Creer<TSessionsTestantDeTest>();
+    sessions->Refuser = c.Refuser;
+    TypeTabResultatsTestsConfigClientsHttp resultats;
+    sessions->TesterProxy(resultats, u"p:3128", attente);
+    EXPECT_EQ(sessions->Demandes, 1);
+    ASSERT_EQ(sessions->Configs.size(), c.Tours);
+    ASSERT_EQ(resultats.size(), 1u);
+    EXPECT_EQ(resultats[0].Etat, c.Etat);
+    EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), c.Stockes);
+    TypeInfoAuthHttp info;
+    if (!c.Stockes.empty()) {
+      ASSERT_TRUE(sessions->ThreadConfig()->TryGetInfoAuthProxy(u"p:3128", info));
+      EXPECT_EQ(info.Schema, platform::WINHTTP_AUTH_SCHEME_BASIC);
+      EXPECT_EQ(info.MotDePasse.GetValeur(), u"secret");
+    }
+    // The configuration tested: the program's own kind with that proxy for
+    // both protocols.
+    const TypeConfigClientsHttp& testee = sessions->Configs.front();
+    EXPECT_EQ(testee.FGenreConfigProxy, gcpConfigQuorlane);
+    EXPECT_EQ(testee.FProxyHttpQuorlane, u"p:3128");
+    EXPECT_EQ(testee.FProxyHttpsQuorlane, u"p:3128");
+    EXPECT_EQ(testee.FUserAgent, sessions->UserAgent());
+  }
+
+  // A script URL's test, and the current configuration's.
+  IPtr<TSessionsTestantDeTest> sessions = Creer<TSessionsTestantDeTest>();
+  sessions->SetProxyHttpQuorlane(u"autre:1");
+  TypeTabResultatsTestsConfigClientsHttp resultats;
+  sessions->TesterUrlConfigProxies(resultats, u"http://127.0.0.1/proxy.pac", attente);
+  sessions->TesterConfig(resultats, attente);
+  ASSERT_EQ(sessions->Configs.size(), 3u);  // the first asks for credentials once
+  EXPECT_EQ(sessions->Configs[0].FGenreConfigProxy, gcpUrlConfig);
+  EXPECT_EQ(sessions->Configs[0].FUrlConfigProxies, u"http://127.0.0.1/proxy.pac");
+  EXPECT_EQ(sessions->Configs[0].FProxyHttpQuorlane, u"");
+  EXPECT_EQ(sessions->Configs[2].FProxyHttpQuorlane, u"autre:1");
+  EXPECT_EQ(resultats[0].Etat, etcSucces);
+}
+
+TEST(SessionsClientsHttp, TestsAndSearchesFindNothingYet) {
+  IPtr<TSessionsClientsHttp> sessions = Creer<TSessionsClientsHttp>(nullptr, nullptr, false);
+  const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  TypeTabResultatsTestsConfigClientsHttp resultats(1);
+  sessions->TesterConfig(resultats, attente);
+  EXPECT_TRUE(resultats.empty());
+  resultats.resize(1);
+  sessions->TesterProxy(resultats, u"p:1", attente);
+  EXPECT_TRUE(resultats.empty());
+  resultats.resize(1);
+  sessions->TesterUrlConfigProxies(resultats, u"http://127.0.0.1/proxy.pac", attente);
+  EXPECT_TRUE(resultats.empty());
+  TypeTabPropositionsModifConfigClientsHttp propositions(1);
+  sessions->RechercherAutresConfigs(propositions, attente);
+  EXPECT_TRUE(propositions.empty());
+}
+
+class SessionsClientsHttpMachine : public ::testing::Test {
+ protected:
+  TDossierTemporaireTest FDossier;
+  TVariableEnvironnementTemporaire FDonnees{kVariableDonnees, FDossier.Chemin().c_str()};
+};
+
+TEST_F(SessionsClientsHttpMachine, SystemCopyNotificationProposalAndCredentialRemoval) {
+  IPtr<TSessionsDemandantDeTest> sessions = Creer<TSessionsDemandantDeTest>();
+  TSessionClientsHttp& defaut = sessions->SessionParDefaut();
+  IPtr<TAbonneDeTest> abonne = Creer<TAbonneDeTest>();
+  sessions->AbonnerChangementConfig(abonne);
+  sessions->SetProxyHttpQuorlane(u"h:8080");
+  sessions->SetGenreConfigProxy(gcpConfigQuorlane);
+  EXPECT_EQ(abonne->Changements, 2);
+
+  sessions->CopierConfigQuorlaneVersConfigSysteme();
+  EXPECT_EQ(GetConfigProxyParDefaut(), (TypeInfoProxyHttp{WINHTTP_ACCESS_TYPE_NAMED_PROXY, u"http=h:8080", u""}));
+  EXPECT_EQ(sessions->GetGenreConfigProxy(), gcpConfigSysteme);
+  EXPECT_EQ(sessions->GetProxyHttpSysteme(), u"h:8080");
+  EXPECT_EQ(defaut.InfoCreation().InfoProxy.ServeurProxy, u"http=h:8080");
+  EXPECT_EQ(abonne->Changements, 3);
+
+  sessions->NotifierChangementConfigSystemeWin32();
+  EXPECT_EQ(abonne->Changements, 4);
+
+  TypePropositionModifConfigClientsHttp proposition;
+  proposition.GenreConfigProxy = gcpUrlConfig;
+  proposition.UrlConfigProxies = u"http://127.0.0.1/proxy.pac";
+  sessions->AppliquerPropositionModifConfig(proposition);
+  EXPECT_EQ(sessions->GetGenreConfigProxy(), gcpUrlConfig);
+  EXPECT_EQ(sessions->GetUrlConfigProxies(), u"http://127.0.0.1/proxy.pac");
+  EXPECT_EQ(defaut.InfoCreation().InfoProxy.GenreConfig, WINHTTP_ACCESS_TYPE_NO_PROXY);
+  EXPECT_EQ(abonne->Changements, 5);
+
+  // Credentials removed without reconfiguration.
+  TypeInfoAuthHttp info;
+  ASSERT_TRUE(defaut.TryGetInfoAuthProxy(u"p:1", platform::WINHTTP_AUTH_SCHEME_BASIC,
+                                         platform::WINHTTP_AUTH_SCHEME_BASIC, info));
+  EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), std::vector<String>{u"p:1"});
+  sessions->SupprimerInfoAuthDeProxies({u"p:1"});
+  EXPECT_TRUE(sessions->GetTabProxiesAvecInfoAuth().empty());
+  EXPECT_EQ(abonne->Changements, 5);
+}
+
+TEST(SessionsClientsHttp, BrowserAndWpadDiscoveriesQueuedAtStart) {
+  TDossierTemporaireTest home;
+  const std::filesystem::path profil = home.Chemin() / ".mozilla" / "firefox" / "x.default";
+  std::filesystem::create_directories(profil);
+  std::ofstream(profil / "prefs.js", std::ios::binary)
+      << "user_pref(\"network.proxy.autoconfig_url\", \"http://pac.ecole.test/proxy.pac\");\n"
+         "user_pref(\"network.proxy.http\", \"ff.ecole.test\");\n"
+         "user_pref(\"network.proxy.http_port\", 3130);\n";
+  TypeSourcesProxyNavigateurs navigateurs;
+  navigateurs.Variables.HttpProxy = u"http://env.ecole.test:3128/";
+  navigateurs.Variables.NoProxy = u"intranet";
+  navigateurs.Home = home.Chemin().string();
+  TypeSourceWpad wpad;
+  wpad.Domaine = u"ecole.test";
+  wpad.Resoudre = [](StringView ANom) { return ANom == u"wpad.ecole.test"; };
+
+  IPtr<TSessionsClientsHttp> sessions = Creer<TSessionsClientsHttp>(nullptr, nullptr, false);
+  IPtr<TAbonneDeTest> abonne = Creer<TAbonneDeTest>();
+  sessions->AbonnerChangementConfig(abonne);
+  const std::vector<IPtr<ITraitementConfigClientsHttp>> traitements =
+      sessions->DemarrerDecouvertesProxies(navigateurs, wpad);
+  ASSERT_EQ(traitements.size(), 3u);
+  const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  for (const IPtr<ITraitementConfigClientsHttp>& traitement : traitements) {
+    attente->Attendre(Creer<TConditionFinDAttenteTraitementConfigClientsHttp>(*sessions->ThreadConfig(), traitement),
+                      20);
+  }
+  sessions->VerifierChangementConfig(false);
+  EXPECT_EQ(abonne->Changements, 1);
+  EXPECT_EQ(sessions->GetTabProxiesConnus(), (std::vector<String>{u"env.ecole.test:3128", u"ff.ecole.test:3130"}));
+  EXPECT_EQ(sessions->GetTabExceptionsProxiesConnues(), std::vector<String>{u"intranet"});
+  EXPECT_EQ(sessions->GetUrlConfigProxies(), u"http://wpad.ecole.test/wpad.dat");
+  EXPECT_EQ(sessions->GetTabUrlConfigProxiesConnues(),
+            (std::vector<String>{u"http://pac.ecole.test/proxy.pac", u"http://wpad.ecole.test/wpad.dat"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "comm/http/config/TraitementConfigClientsHttp.h"
 #include "comm/http/Type_ConfigClientsHttp.h"
 #include "framework/base/Chaine.h"
 
@@ -42,8 +43,33 @@ void ExtrairePrefsFirefox(TypeConfigClientsHttp& AConfig, StringView ATexte);
 // silently. Empty AHome: nothing.
 void RechercherParamProxyFirefox(TypeConfigClientsHttp& AConfig, const std::string& AHome);
 
+// Where the browser search looks: the proxy variables and the home folder.
+struct TypeSourcesProxyNavigateurs {
+  TypeVariablesProxySysteme Variables;
+  std::string Home;
+};
+// The process's (its environment and $HOME).
+TypeSourcesProxyNavigateurs SourcesProxyNavigateursDuProcessus();
+
 // The browser search of a configuration: the system's settings, then the
-// Firefox profiles of $HOME; never raises.
+// Firefox profiles; never raises.
+void RechercherParamProxyNavigateurs(TypeConfigClientsHttp& AConfig,
+                                     const TypeSourcesProxyNavigateurs& ASources) noexcept;
 void RechercherParamProxyNavigateurs(TypeConfigClientsHttp& AConfig) noexcept;
+
+// The browser search as a treatment of the configuration thread: done at
+// its first step, on that thread.
+class TTraitementRechercheParamProxyNavigateurs : public TTraitementConfigClientsHttp {
+  QL_CLASSE(TTraitementRechercheParamProxyNavigateurs, TTraitementConfigClientsHttp)
+
+ public:
+  TTraitementRechercheParamProxyNavigateurs(IPtr<IReveilThread> AReveilThread, TypeSourcesProxyNavigateurs ASources);
+
+ protected:
+  void TraiterEtape(TypeConfigClientsHttp& AConfig) override;
+
+ private:
+  const TypeSourcesProxyNavigateurs FSources;
+};
 
 }  // namespace ql

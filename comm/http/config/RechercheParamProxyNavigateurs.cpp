@@ -1,7 +1,9 @@
-#include "comm/http/RechercheParamProxyNavigateurs.h"
+#include "comm/http/config/RechercheParamProxyNavigateurs.h"
 
+#include "comm/http/TracesClientsHttp.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/texte/FluxTexte.h"
 #include "platform/fichiers/OperationsDossiers.h"
 #include "platform/systeme/Processus.h"
@@ -115,10 +117,16 @@ void RechercherParamProxyFirefox(TypeConfigClientsHttp& AConfig, const std::stri
     try {
       if (!platform::EstFichierOrdinaire(chemin)) continue;
       TFichierTexte fichier(Utf8VersString(chemin), fmOpenRead);
-      if (fichier.GetSize() > kTailleMaxPrefsFirefox) continue;
+      if (fichier.GetSize() > kTailleMaxPrefsFirefox) {
+        TracerClientsHttp(Format(u"prefs.js ignoré, trop grand : %s", Utf8VersString(chemin)));
+        continue;
+      }
       String texte;
       static_cast<void>(fichier.LireContenu(texte, TEncoding::UTF8()));
-      if (!LignesBornees(texte)) continue;
+      if (!LignesBornees(texte)) {
+        TracerClientsHttp(Format(u"prefs.js ignoré, ligne trop longue : %s", Utf8VersString(chemin)));
+        continue;
+      }
       ExtrairePrefsFirefox(AConfig, texte);
     } catch (...) {
       // a file that cannot be read is skipped
@@ -126,16 +134,39 @@ void RechercherParamProxyFirefox(TypeConfigClientsHttp& AConfig, const std::stri
   }
 }
 
+TypeSourcesProxyNavigateurs SourcesProxyNavigateursDuProcessus() {
+  return {VariablesProxySysteme(), platform::VariableEnvironnement("HOME").value_or("")};
+}
+
+void RechercherParamProxyNavigateurs(TypeConfigClientsHttp& AConfig,
+                                     const TypeSourcesProxyNavigateurs& ASources) noexcept {
+  try {
+    RechercherParamProxySysteme(AConfig, ASources.Variables);
+  } catch (...) {
+  }
+  try {
+    RechercherParamProxyFirefox(AConfig, ASources.Home);
+  } catch (...) {
+  }
+}
+
 void RechercherParamProxyNavigateurs(TypeConfigClientsHttp& AConfig) noexcept {
+  TypeSourcesProxyNavigateurs sources;
   try {
-    RechercherParamProxySysteme(AConfig, VariablesProxySysteme());
+    sources = SourcesProxyNavigateursDuProcessus();
   } catch (...) {
   }
-  try {
-    const std::optional<std::string> home = platform::VariableEnvironnement("HOME");
-    RechercherParamProxyFirefox(AConfig, home.value_or(""));
-  } catch (...) {
-  }
+  RechercherParamProxyNavigateurs(AConfig, sources);
+}
+
+TTraitementRechercheParamProxyNavigateurs::TTraitementRechercheParamProxyNavigateurs(
+    IPtr<IReveilThread> AReveilThread, TypeSourcesProxyNavigateurs ASources)
+    : TTraitementConfigClientsHttp(std::move(AReveilThread)), FSources(std::move(ASources)) {}
+
+void TTraitementRechercheParamProxyNavigateurs::TraiterEtape(TypeConfigClientsHttp& AConfig) {
+  if (GetAcheve()) return;
+  RechercherParamProxyNavigateurs(AConfig, FSources);
+  SignalerAcheve();
 }
 
 }  // namespace ql

@@ -1,4 +1,4 @@
-#include "comm/http/RechercheParamProxyNavigateurs.h"
+#include "comm/http/config/RechercheParamProxyNavigateurs.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "comm/http/TracesClientsHttp.h"
+#include "framework/traces/TraceSimple.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_RechercheParamProxyNavigateurs {
@@ -78,11 +80,25 @@ TEST(RechercheParamProxyNavigateurs, EveryProfileReadWithinBounds) {
               "user_pref(\"network.proxy.http\", \"pd\");\nuser_pref(\"network.proxy.http_port\", 4);\n" +
                   std::string(kLongueurMaxLignePrefsFirefox + 1, ' '));
   std::filesystem::create_directories(home.Chemin() / ".mozilla" / "firefox" / "sans-prefs");
-  TypeConfigClientsHttp config;
-  RechercherParamProxyFirefox(config, home.Chemin().string());
-  TypeTabChaines proxies = config.FTabProxiesConnus;
-  std::sort(proxies.begin(), proxies.end());
-  EXPECT_EQ(proxies, (TypeTabChaines{u"pa:1", u"pb:2"}));
+  TDossierTemporaireTest traces;
+  const std::filesystem::path fichierTrace = traces.Chemin() / "clients-http.log";
+  {
+    TTraceSimple trace(kNomTraceClientsHttp, Utf8VersString(fichierTrace.string()), false, 1, false);
+    trace.Activer(1);
+    TypeConfigClientsHttp config;
+    RechercherParamProxyFirefox(config, home.Chemin().string());
+    TypeTabChaines proxies = config.FTabProxiesConnus;
+    std::sort(proxies.begin(), proxies.end());
+    EXPECT_EQ(proxies, (TypeTabChaines{u"pa:1", u"pb:2"}));
+  }
+  // Each file skipped leaves a trace line.
+  std::ifstream lecture(fichierTrace);
+  std::vector<std::string> lignes;
+  for (std::string ligne; std::getline(lecture, ligne);) lignes.push_back(ligne.substr(0, ligne.find('\r')));
+  std::sort(lignes.begin(), lignes.end());
+  const std::string firefox = (home.Chemin() / ".mozilla" / "firefox").string();
+  EXPECT_EQ(lignes, (std::vector<std::string>{"prefs.js ignoré, ligne trop longue : " + firefox + "/d.ligne/prefs.js",
+                                              "prefs.js ignoré, trop grand : " + firefox + "/c.gros/prefs.js"}));
 
   TypeConfigClientsHttp rien;
   RechercherParamProxyFirefox(rien, (home.Chemin() / "absent").string());
