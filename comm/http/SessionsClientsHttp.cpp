@@ -40,6 +40,16 @@ String ConstruireUserAgent(const TypeElementsUserAgent& AElements) {
 
 namespace {
 
+// The folder of the settings shared by the product's programs, made when
+// missing; none without special folders.
+String DossierConfigClientsHttp(const IPtr<IDossierSpecial>& ADossierSpecial) {
+  if (!ADossierSpecial) return String();
+  String dossier = ADossierSpecial->GetDossier(kBaseDonneesMachine, NDS_Produit, kOptionCreerDossier, u"Commun");
+  if (dossier.empty()) return dossier;
+  if (dossier.back() != u'/') dossier += u'/';
+  return dossier;
+}
+
 String UserAgentDeLApplication(IInformationApplication& AInformation) {
   TypeElementsUserAgent elements;
   elements.NomApplication = AInformation.NomProduit();
@@ -59,7 +69,7 @@ TSessionsClientsHttp::TSessionsClientsHttp(IPtr<IInformationApplication> AInform
       FDossierSpecial(std::move(ADossierSpecial)),
       FModeServeur(AModeServeur),
       FUserAgent(FInformation ? UserAgentDeLApplication(*FInformation) : String()),
-      FThreadConfig(std::make_shared<TThreadConfigClientsHttp>(String(), FUserAgent)),
+      FThreadConfig(std::make_shared<TThreadConfigClientsHttp>(DossierConfigClientsHttp(FDossierSpecial), FUserAgent)),
       FAbonnes(TInvocateurMultiple::CreerInvocateur<IAbonneChangementConfigClientsHttp>(geiAbandonner)) {
   FThreadConfig->Start();
   FThreadConfig->AttendreFinInitialisation();
@@ -350,15 +360,16 @@ bool TSessionsClientsHttp::TryGetProxy(StringView ANomServeur, uint16_t APortTcp
 
 bool TSessionsClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes, uint32_t APremierSchema,
                                                TypeInfoAuthHttp& AInfoAuth) {
-  if (FThreadConfig->TryGetInfoAuthProxy(AProxy, AInfoAuth) && (AInfoAuth.Schema & ASchemasProposes) != 0)
-    return true;
-  if (APremierSchema == 0) return false;
+  uint32_t retenu = 0;
+  if (FThreadConfig->TryGetInfoAuthProxy(AProxy, ASchemasProposes, APremierSchema, retenu, AInfoAuth)) return true;
+  // Asked only once a proxy refused, for a scheme that may be sent.
+  if ((ASchemasProposes == 0 && APremierSchema == 0) || retenu == 0) return false;
   TypeInfoAuthHttp demandee;
   if (!DemanderInfoAuthProxy(AProxy, demandee)) return false;
-  demandee.Schema = APremierSchema;
+  demandee.Schema = retenu;
   FThreadConfig->SetInfoAuthProxy(AProxy, demandee);
   TracerClientsHttp(Format(u"Identifiants du proxy %0:s enregistrés (schéma %1:d)", AProxy,
-                           static_cast<int32_t>(APremierSchema)));
+                           static_cast<int32_t>(retenu)));
   AInfoAuth = demandee.Dupliquer();
   return true;
 }

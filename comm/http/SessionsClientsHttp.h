@@ -121,7 +121,7 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   std::vector<String> GetTabProxiesConnus() override { return FConfig.FTabProxiesConnus; }
   std::vector<String> GetTabExceptionsProxiesConnues() override { return FConfig.FTabExceptionsProxiesConnues; }
   std::vector<String> GetTabUrlConfigProxiesConnues() override { return FConfig.FTabUrlConfigProxiesConnues; }
-  std::vector<String> GetTabUrlTestPlusBuiltIn() override { return FConfig.FTabUrlTest; }
+  std::vector<String> GetTabUrlTestPlusBuiltIn() override { return FConfig.GetTabUrlTestPlusBuiltIn(); }
   void AjouterProxyConnu(StringView AValeur) override;
   void RenommerProxyConnu(StringView AAncien, StringView ANouveau) override;
   bool ProxyConnuModifiable(StringView AValeur) override { return FConfig.ProxyConnuModifiable(AValeur); }

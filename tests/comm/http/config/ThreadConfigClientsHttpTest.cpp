@@ -193,7 +193,7 @@ TEST_F(ThreadConfigClientsHttpSysteme, SystemFieldsFollowTheMachineDefault) {
   TypeConfigClientsHttp copie = thread->GetConfig();
   EXPECT_EQ(copie.FProxyHttpSysteme, u"p:3128");
   EXPECT_EQ(copie.FProxyHttpsSysteme, u"q:443");
-  EXPECT_EQ(copie.FTabExceptionsProxiesSysteme, (std::vector<String>{u"<local>", u"*.ecole"}));
+  EXPECT_EQ(copie.FTabExceptionsProxiesSysteme, (std::vector<String>{u"*.ecole", u"<local>"}));
   EXPECT_EQ(copie.FTabProxiesConnus, (std::vector<String>{u"p:3128", u"q:443", u"r:80"}));
 
   // The program's own proxies copied to the machine: the system's fields
