@@ -177,7 +177,7 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
 
   // After a change through the configuration thread: when the copy
   // changed, the sessions follow and the subscribers are told.
-  void Appliquer(bool ACopieChangee);
+  void Appliquer(const std::function<bool()>& AChangement);
   // A configuration of the copy's user agent and TLS choices with the
   // given proxy kind.
   TypeConfigClientsHttp ConfigDeTest(TypeGenreConfigProxyClientsHttp AGenre) const;
