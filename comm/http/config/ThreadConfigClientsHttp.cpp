@@ -49,7 +49,7 @@ class TTraitementModifExterneConfigClientsHttp
 };
 
 TThreadConfigClientsHttp::TThreadConfigClientsHttp(String ADossierCommun, StringView AUserAgent)
-    : TQLThread(nullptr, true), FDossierCommun(std::move(ADossierCommun)), FHorloge(TicksMs) {
+    : TQLThread(nullptr, true), FDossierCommun(std::move(ADossierCommun)), FHorloge(TicksMs), FDelaiAttenteMs(kDelaiAttenteMs) {
   platform::TPriseMutex prise(FVerrou);
   FConfig.FUserAgent = String(AUserAgent);
   for (const char16_t* e : kExceptionsProxiesParDefaut) static_cast<void>(FConfig.AjouterExceptionProxiesConnue(e));
@@ -173,7 +173,7 @@ void TThreadConfigClientsHttp::Execute() {
   for (;;) {
     bool evenement = false;
     if (notification) {
-      switch (notification->Attendre(FEvenementSurveillance, static_cast<int32_t>(kDelaiAttenteMs))) {
+      switch (notification->Attendre(FEvenementSurveillance, static_cast<int32_t>(FDelaiAttenteMs))) {
         case platform::TFinAttenteNotification::Arret:
           evenement = true;
           break;
@@ -185,7 +185,7 @@ void TThreadConfigClientsHttp::Execute() {
           break;
       }
     } else {
-      evenement = FEvenement.Attendre(kDelaiAttenteMs);
+      evenement = FEvenement.Attendre(FDelaiAttenteMs);
     }
     if (evenement) {
       if (Passe()) break;

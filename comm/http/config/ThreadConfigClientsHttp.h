@@ -55,6 +55,9 @@ class TThreadConfigClientsHttp : public TQLThread {
   // The tick clock (ms) of the look at the machine's default proxy
   // configuration; set before Start.
   void SetHorloge(std::function<uint64_t()> AHorloge) { FHorloge = std::move(AHorloge); }
+  // The longest sleep between two looks at the clock (10000 ms); set
+  // before Start.
+  void SetDelaiAttente(uint32_t ADelaiMs) { FDelaiAttenteMs = ADelaiMs; }
   // The file's path (empty without folder).
   String NomFichier() const;
   // Asks the stop and waits for the end (the treatments still queued run
@@ -162,6 +165,7 @@ class TThreadConfigClientsHttp : public TQLThread {
   // Used on the thread only.
   IPtr<IPersistanceParametresApplicatifPartages> FPersistance;
   std::function<uint64_t()> FHorloge;
+  uint32_t FDelaiAttenteMs;
 };
 
 }  // namespace ql
