@@ -115,6 +115,21 @@ TEST(ThreadConfigClientsHttp, AStopWaitsForTheTreatmentsStillRunning) {
   EXPECT_TRUE(traitement->GetAcheve());
 }
 
+TEST(ThreadConfigClientsHttp, ReleasingATreatmentWaitsForItsWorker) {
+  TEvenementThread feu(true);
+  const auto thread = ThreadDemarre();
+  IPtr<TTraitementDeTest> traitement = Creer<TTraitementDeTest>(nullptr, *thread, feu);
+  std::atomic<bool> signale{false};
+  std::thread signal([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    signale = true;
+    feu.Signaler();
+  });
+  traitement = nullptr;  // returns once the worker has ended
+  EXPECT_TRUE(signale.load());
+  signal.join();
+}
+
 TEST(ThreadConfigClientsHttp, AWaitOnAnEndedThreadRaisesItsException) {
   TEvenementThread feu(true);  // outlives the thread and its treatments
   const auto thread = ThreadDemarre();
