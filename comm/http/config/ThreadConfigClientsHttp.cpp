@@ -5,6 +5,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/objets/DictionnaireExtensions.h"
@@ -88,17 +89,21 @@ void TThreadConfigClientsHttp::DemanderArret() {
   SignalerEvenement();
 }
 
+// The process's journal is reached from the main thread only: the line
+// goes there.
 void TThreadConfigClientsHttp::JournaliserErreurLecture(StringView AMessage) {
-  IPtr<IAdminJournalEvenement> journal;
-  if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryGet<IAdminJournalEvenement>(journal)) return;
-  String message;
-  static_cast<void>(EchapperSurUneLigne(AMessage, message));
-  journal->AjouterEvenement({u"BASE"}, kStatutJournalErreur, Format(u"%0:s : %1:s", NomFichier(), message));
+  String message(AMessage);
+  static_cast<void>(EchapperSurUneLigne(AMessage, message));  // as it is when nothing to escape
+  TBouclePrincipale::Poster([ligne = Format(u"%0:s : %1:s", NomFichier(), message)] {
+    IPtr<IAdminJournalEvenement> journal;
+    if (TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryGet<IAdminJournalEvenement>(journal))
+      journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur, ligne);
+  });
 }
 
 // The document's configuration, read into a copy: a file that does not
 // read whole leaves the configuration in force, and is told once.
-void TThreadConfigClientsHttp::LireDocument() {
+String TThreadConfigClientsHttp::LireDocument() {
   TypeConfigClientsHttp lue = FConfig;
   String erreur;
   bool troncature = false;
@@ -114,16 +119,28 @@ void TThreadConfigClientsHttp::LireDocument() {
     erreur = ChargerChaineRessource(PersistanceParametresApplicatif_RS_ErreurLectureXml);
   if (erreur.empty() && troncature) erreur = ChargerChaineRessource(ThreadConfigClientsHttp_RS_ListeTronquee);
   if (!erreur.empty()) {
+    String aJournaliser;
     if (std::find(FErreursJournalisees.begin(), FErreursJournalisees.end(), erreur) == FErreursJournalisees.end()) {
       FErreursJournalisees.push_back(erreur);
-      JournaliserErreurLecture(erreur);
+      aJournaliser = erreur;
     }
     // A list cut at its bound is applied all the same.
-    if (!lueEntiere || !troncature) return;
-  } else {
-    FErreursJournalisees.clear();
+    if (lueEntiere && troncature) FConfig = std::move(lue);
+    return aJournaliser;
   }
+  FErreursJournalisees.clear();
   FConfig = std::move(lue);
+  return String();
+}
+
+// Outside the lock: a journal never holds up the configuration.
+void TThreadConfigClientsHttp::Journaliser(const String& AErreur) {
+  if (AErreur.empty()) return;
+  try {
+    JournaliserErreurLecture(AErreur);
+  } catch (...) {
+    // The journal is a help only.
+  }
 }
 
 void TThreadConfigClientsHttp::PurgerNomsInvalides() {
@@ -137,13 +154,15 @@ void TThreadConfigClientsHttp::PurgerNomsInvalides() {
 
 void TThreadConfigClientsHttp::SurModificationExterne() {
   FPersistance->LireFichier();
+  String erreur;
   {
     platform::TPriseMutex prise(FVerrou);
-    LireDocument();
+    erreur = LireDocument();
     RafraichirConfigSysteme();
     FRevisionDerniereEcriture = FConfig.FRevision;
     PurgerNomsInvalides();
   }
+  Journaliser(erreur);
   ReveillerThreadPrincipal();
 }
 
@@ -155,14 +174,16 @@ void TThreadConfigClientsHttp::Execute() {
     FPersistance->SetTraitementModifExterne(Creer<TTraitementModifExterneConfigClientsHttp>(*this));
   }
   uint64_t prochainRegardSysteme;
+  String erreur;
   {
     platform::TPriseMutex prise(FVerrou);
-    if (FPersistance) LireDocument();
+    if (FPersistance) erreur = LireDocument();
     RafraichirConfigSysteme();
     prochainRegardSysteme = FHorloge() + kPeriodeConfigSystemeMs;
     FRevisionDerniereEcriture = FPersistance ? FConfig.FRevision : 0;
     PurgerNomsInvalides();
   }
+  Journaliser(erreur);
   SignalerFinInitialisation();
   std::unique_ptr<platform::TNotificationChangementDossier> notification;
   if (FPersistance) {

@@ -136,7 +136,9 @@ class TThreadConfigClientsHttp : public TQLThread {
   friend class TTraitementModifExterneConfigClientsHttp;
   // The file changed on disk: read again, into a copy applied only whole.
   void SurModificationExterne();
-  void LireDocument() QL_EXIGE(FVerrou);
+  // The error to journal (empty when none, or told already).
+  String LireDocument() QL_EXIGE(FVerrou);
+  void Journaliser(const String& AErreur);
   void PurgerNomsInvalides() QL_EXIGE(FVerrou);
   void BoucleSansFichier();
   void BoucleAvecFichier();
