@@ -4,17 +4,19 @@ namespace ql {
 
 void TSWClientsHttp::AffecterClassVar(const TDictionnaireExtensions& AExtensions,
                                       TComposantsServicesSoap& AComposants) {
-  DefinirClassVar(AComposants, {ComposantRequis<ISessionsClientsHttp>(AExtensions)});
+  // A server made without HTTP client sessions serves the port on nothing.
+  DefinirClassVar(AComposants, {ComposantOptionnel<ISessionsClientsHttp>(AExtensions)});
 }
 
 bool TSWClientsHttp::GetAutoriserAnciennesVersionsTLS() {
-  ISessionsClientsHttp& sessions = *Composants().Sessions;
-  sessions.VerifierChangementConfig(false);
-  return sessions.GetAnciennesVersionsTLS();
+  const IPtr<ISessionsClientsHttp>& sessions = Composants().Sessions;
+  if (!sessions) return false;
+  sessions->VerifierChangementConfig(false);
+  return sessions->GetAnciennesVersionsTLS();
 }
 
 void TSWClientsHttp::SetAutoriserAnciennesVersionsTLS(bool AAutoriser) {
-  Composants().Sessions->SetAnciennesVersionsTLS(AAutoriser);
+  if (const IPtr<ISessionsClientsHttp>& sessions = Composants().Sessions) sessions->SetAnciennesVersionsTLS(AAutoriser);
 }
 
 }  // namespace ql
