@@ -40,6 +40,16 @@ String ConstruireUserAgent(const TypeElementsUserAgent& AElements) {
 
 namespace {
 
+// The folder of the settings shared by the product's programs, made when
+// missing; none without special folders.
+String DossierConfigClientsHttp(const IPtr<IDossierSpecial>& ADossierSpecial) {
+  if (!ADossierSpecial) return String();
+  String dossier = ADossierSpecial->GetDossier(kBaseDonneesMachine, NDS_Produit, kOptionCreerDossier, u"Commun");
+  if (dossier.empty()) return dossier;
+  if (dossier.back() != u'/') dossier += u'/';
+  return dossier;
+}
+
 String UserAgentDeLApplication(IInformationApplication& AInformation) {
   TypeElementsUserAgent elements;
   elements.NomApplication = AInformation.NomProduit();
@@ -59,7 +69,7 @@ TSessionsClientsHttp::TSessionsClientsHttp(IPtr<IInformationApplication> AInform
       FDossierSpecial(std::move(ADossierSpecial)),
       FModeServeur(AModeServeur),
       FUserAgent(FInformation ? UserAgentDeLApplication(*FInformation) : String()),
-      FThreadConfig(std::make_shared<TThreadConfigClientsHttp>(String(), FUserAgent)),
+      FThreadConfig(std::make_shared<TThreadConfigClientsHttp>(DossierConfigClientsHttp(FDossierSpecial), FUserAgent)),
       FAbonnes(TInvocateurMultiple::CreerInvocateur<IAbonneChangementConfigClientsHttp>(geiAbandonner)) {
   FThreadConfig->Start();
   FThreadConfig->AttendreFinInitialisation();
@@ -94,71 +104,75 @@ void TSessionsClientsHttp::Reconfigurer() {
   FAbonnes->InvocateurDe<IAbonneChangementConfigClientsHttp>()->SurChangementConfig();
 }
 
-void TSessionsClientsHttp::Appliquer(bool ACopieChangee) {
-  if (ACopieChangee) Reconfigurer();
+// A copy made stale by another holder (or by credentials stored meanwhile)
+// is refreshed first: a change made on it would be refused.
+void TSessionsClientsHttp::Appliquer(const std::function<bool()>& AChangement) {
+  const bool rafraichie = FThreadConfig->VerifierChangementConfig(FConfig, false);
+  const bool change = AChangement();
+  if (rafraichie || change) Reconfigurer();
 }
 
 void TSessionsClientsHttp::SetAnciennesVersionsTLS(bool AValeur) {
-  Appliquer(FThreadConfig->SetAnciennesVersionsTLS(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->SetAnciennesVersionsTLS(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::SetGenreConfigProxy(TypeGenreConfigProxyClientsHttp AValeur) {
-  Appliquer(FThreadConfig->SetGenreConfigProxy(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->SetGenreConfigProxy(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::SetProxyHttpQuorlane(StringView AValeur) {
-  Appliquer(FThreadConfig->SetProxyHttpQuorlane(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->SetProxyHttpQuorlane(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::SetProxyHttpsQuorlane(StringView AValeur) {
-  Appliquer(FThreadConfig->SetProxyHttpsQuorlane(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->SetProxyHttpsQuorlane(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::SetTabExceptionsProxiesQuorlane(const std::vector<String>& AValeur) {
-  Appliquer(FThreadConfig->SetTabExceptionsProxiesQuorlane(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->SetTabExceptionsProxiesQuorlane(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::SetUrlConfigProxies(StringView AValeur) {
-  Appliquer(FThreadConfig->SetUrlConfigProxies(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->SetUrlConfigProxies(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::AjouterProxyConnu(StringView AValeur) {
-  Appliquer(FThreadConfig->AjouterProxyConnu(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->AjouterProxyConnu(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::RenommerProxyConnu(StringView AAncien, StringView ANouveau) {
   if (AAncien == ANouveau) return;
-  Appliquer(FThreadConfig->RenommerProxyConnu(AAncien, ANouveau, FConfig));
+  Appliquer([&] { return FThreadConfig->RenommerProxyConnu(AAncien, ANouveau, FConfig); });
 }
 void TSessionsClientsHttp::SupprimerTabProxiesConnus(const std::vector<String>& AValeurs) {
   if (AValeurs.empty()) return;
-  Appliquer(FThreadConfig->SupprimerTabProxiesConnus(AValeurs, FConfig));
+  Appliquer([&] { return FThreadConfig->SupprimerTabProxiesConnus(AValeurs, FConfig); });
 }
 void TSessionsClientsHttp::AjouterExceptionProxiesConnue(StringView AValeur) {
-  Appliquer(FThreadConfig->AjouterExceptionProxiesConnue(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->AjouterExceptionProxiesConnue(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::RenommerExceptionProxiesConnue(StringView AAncien, StringView ANouveau) {
   if (AAncien == ANouveau) return;
-  Appliquer(FThreadConfig->RenommerExceptionProxiesConnue(AAncien, ANouveau, FConfig));
+  Appliquer([&] { return FThreadConfig->RenommerExceptionProxiesConnue(AAncien, ANouveau, FConfig); });
 }
 void TSessionsClientsHttp::SupprimerTabExceptionsProxiesConnues(const std::vector<String>& AValeurs) {
   if (AValeurs.empty()) return;
-  Appliquer(FThreadConfig->SupprimerTabExceptionsProxiesConnues(AValeurs, FConfig));
+  Appliquer([&] { return FThreadConfig->SupprimerTabExceptionsProxiesConnues(AValeurs, FConfig); });
 }
 void TSessionsClientsHttp::AjouterUrlConfigProxiesConnue(StringView AValeur) {
-  Appliquer(FThreadConfig->AjouterUrlConfigProxiesConnue(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->AjouterUrlConfigProxiesConnue(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::RenommerUrlConfigProxiesConnue(StringView AAncien, StringView ANouveau) {
   if (AAncien == ANouveau) return;
-  Appliquer(FThreadConfig->RenommerUrlConfigProxiesConnue(AAncien, ANouveau, FConfig));
+  Appliquer([&] { return FThreadConfig->RenommerUrlConfigProxiesConnue(AAncien, ANouveau, FConfig); });
 }
 void TSessionsClientsHttp::SupprimerTabUrlConfigProxiesConnues(const std::vector<String>& AValeurs) {
   if (AValeurs.empty()) return;
-  Appliquer(FThreadConfig->SupprimerTabUrlConfigProxiesConnues(AValeurs, FConfig));
+  Appliquer([&] { return FThreadConfig->SupprimerTabUrlConfigProxiesConnues(AValeurs, FConfig); });
 }
 void TSessionsClientsHttp::AjouterUrlTest(StringView AValeur) {
-  Appliquer(FThreadConfig->AjouterUrlTest(AValeur, FConfig));
+  Appliquer([&] { return FThreadConfig->AjouterUrlTest(AValeur, FConfig); });
 }
 void TSessionsClientsHttp::RenommerUrlTest(StringView AAncien, StringView ANouveau) {
   if (AAncien == ANouveau) return;
-  Appliquer(FThreadConfig->RenommerUrlTest(AAncien, ANouveau, FConfig));
+  Appliquer([&] { return FThreadConfig->RenommerUrlTest(AAncien, ANouveau, FConfig); });
 }
 void TSessionsClientsHttp::SupprimerTabUrlTest(const std::vector<String>& AValeurs) {
   if (AValeurs.empty()) return;
-  Appliquer(FThreadConfig->SupprimerTabUrlTest(AValeurs, FConfig));
+  Appliquer([&] { return FThreadConfig->SupprimerTabUrlTest(AValeurs, FConfig); });
 }
 
 std::vector<String> TSessionsClientsHttp::GetTabProxiesAvecInfoAuth() {
@@ -171,15 +185,15 @@ void TSessionsClientsHttp::SupprimerInfoAuthDeProxies(const std::vector<String>&
 }
 
 void TSessionsClientsHttp::CopierConfigQuorlaneVersConfigSysteme() {
-  Appliquer(FThreadConfig->CopierConfigQuorlaneVersConfigSysteme(FConfig));
+  Appliquer([&] { return FThreadConfig->CopierConfigQuorlaneVersConfigSysteme(FConfig); });
 }
 
 void TSessionsClientsHttp::NotifierChangementConfigSystemeWin32() {
-  Appliquer(FThreadConfig->NotifierChangementConfigSystemeWin32(FConfig));
+  Appliquer([&] { return FThreadConfig->NotifierChangementConfigSystemeWin32(FConfig); });
 }
 
 void TSessionsClientsHttp::AppliquerPropositionModifConfig(const TypePropositionModifConfigClientsHttp& AProposition) {
-  Appliquer(FThreadConfig->AppliquerPropositionModifConfig(AProposition, FConfig));
+  Appliquer([&] { return FThreadConfig->AppliquerPropositionModifConfig(AProposition, FConfig); });
 }
 
 TypeConfigClientsHttp TSessionsClientsHttp::ConfigDeTest(TypeGenreConfigProxyClientsHttp AGenre) const {
@@ -350,15 +364,16 @@ bool TSessionsClientsHttp::TryGetProxy(StringView ANomServeur, uint16_t APortTcp
 
 bool TSessionsClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes, uint32_t APremierSchema,
                                                TypeInfoAuthHttp& AInfoAuth) {
-  if (FThreadConfig->TryGetInfoAuthProxy(AProxy, AInfoAuth) && (AInfoAuth.Schema & ASchemasProposes) != 0)
-    return true;
-  if (APremierSchema == 0) return false;
+  uint32_t retenu = 0;
+  if (FThreadConfig->TryGetInfoAuthProxy(AProxy, ASchemasProposes, APremierSchema, retenu, AInfoAuth)) return true;
+  // Asked only once a proxy refused, for a scheme that may be sent.
+  if ((ASchemasProposes == 0 && APremierSchema == 0) || retenu == 0) return false;
   TypeInfoAuthHttp demandee;
   if (!DemanderInfoAuthProxy(AProxy, demandee)) return false;
-  demandee.Schema = APremierSchema;
+  demandee.Schema = retenu;
   FThreadConfig->SetInfoAuthProxy(AProxy, demandee);
   TracerClientsHttp(Format(u"Identifiants du proxy %0:s enregistrés (schéma %1:d)", AProxy,
-                           static_cast<int32_t>(APremierSchema)));
+                           static_cast<int32_t>(retenu)));
   AInfoAuth = demandee.Dupliquer();
   return true;
 }

@@ -121,7 +121,7 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   std::vector<String> GetTabProxiesConnus() override { return FConfig.FTabProxiesConnus; }
   std::vector<String> GetTabExceptionsProxiesConnues() override { return FConfig.FTabExceptionsProxiesConnues; }
   std::vector<String> GetTabUrlConfigProxiesConnues() override { return FConfig.FTabUrlConfigProxiesConnues; }
-  std::vector<String> GetTabUrlTestPlusBuiltIn() override { return FConfig.FTabUrlTest; }
+  std::vector<String> GetTabUrlTestPlusBuiltIn() override { return FConfig.GetTabUrlTestPlusBuiltIn(); }
   void AjouterProxyConnu(StringView AValeur) override;
   void RenommerProxyConnu(StringView AAncien, StringView ANouveau) override;
   bool ProxyConnuModifiable(StringView AValeur) override { return FConfig.ProxyConnuModifiable(AValeur); }
@@ -177,7 +177,7 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
 
   // After a change through the configuration thread: when the copy
   // changed, the sessions follow and the subscribers are told.
-  void Appliquer(bool ACopieChangee);
+  void Appliquer(const std::function<bool()>& AChangement);
   // A configuration of the copy's user agent and TLS choices with the
   // given proxy kind.
   TypeConfigClientsHttp ConfigDeTest(TypeGenreConfigProxyClientsHttp AGenre) const;

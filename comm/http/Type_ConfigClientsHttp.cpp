@@ -4,43 +4,14 @@
 
 #include "comm/http/Type_ProxiesHttp.h"
 #include "framework/base/Comparaisons.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
 #include "framework/texte/Chaine.h"
 
 namespace ql {
 
 namespace {
-
-TypeTabChaines::iterator Trouver(TypeTabChaines& ATab, StringView AValeur) {
-  return std::find_if(ATab.begin(), ATab.end(), [&](const String& e) { return MemeTexte(e, AValeur); });
-}
-
-bool Contient(const TypeTabChaines& ATab, StringView AValeur) {
-  return std::any_of(ATab.begin(), ATab.end(), [&](const String& e) { return MemeTexte(e, AValeur); });
-}
-
-bool Ajouter(TypeTabChaines& ATab, StringView AValeur) {
-  if (AValeur.empty() || Contient(ATab, AValeur)) return false;
-  ATab.emplace_back(AValeur);
-  return true;
-}
-
-bool Renommer(TypeTabChaines& ATab, StringView AAncien, StringView ANouveau) {
-  if (AAncien == ANouveau || ANouveau.empty()) return false;
-  const auto ancien = Trouver(ATab, AAncien);
-  if (ancien == ATab.end()) return false;
-  // Another entry already holds the new text (a change of case alone
-  // renames in place).
-  const auto autre = Trouver(ATab, ANouveau);
-  if (autre != ATab.end() && autre != ancien) return false;
-  *ancien = String(ANouveau);
-  return true;
-}
-
-bool Supprimer(TypeTabChaines& ATab, const TypeTabChaines& AValeurs) {
-  const std::size_t avant = ATab.size();
-  std::erase_if(ATab, [&](const String& e) { return Contient(AValeurs, e); });
-  return ATab.size() != avant;
-}
 
 template <typename T>
 bool Affecter(T& AChamp, const T& AValeur) {
@@ -49,9 +20,77 @@ bool Affecter(T& AChamp, const T& AValeur) {
   return true;
 }
 
+// The list AValeur becomes once sorted, trimmed and without duplicates.
+TypeTabChaines Normaliser(const TypeTabChaines& AValeur) {
+  TypeTabChaines tab;
+  for (const String& e : AValeur) {
+    const StringView rogne = Rogner(e);
+    if (!rogne.empty()) static_cast<void>(InsererDansTabExceptions(rogne, tab));
+  }
+  return tab;
+}
+
+bool MemeBloc(const TypeInfoAuthHttp& A, const TypeInfoAuthHttp& B) {
+  return A.Schema == B.Schema && A.Identifiant.ValeurOffusquee == B.Identifiant.ValeurOffusquee &&
+         A.MotDePasse.ValeurOffusquee == B.MotDePasse.ValeurOffusquee;
+}
+
 }  // namespace
 
-bool TypeConfigClientsHttp::SetUserAgent(StringView AValeur) { return Changer(Affecter(FUserAgent, String(AValeur))); }
+bool ChercherDansTabTrie(const TypeTabChaines& ATab, StringView AValeur, std::size_t& APosition) {
+  // The list is sorted: the first entry not less than AValeur.
+  std::size_t debut = 0, fin = ATab.size();
+  while (debut < fin) {
+    const std::size_t milieu = debut + (fin - debut) / 2;
+    int32_t resultat = 0;
+    static_cast<void>(ComparerTexte(ATab[milieu], AValeur, resultat));
+    if (resultat < 0) {
+      debut = milieu + 1;
+    } else {
+      fin = milieu;
+    }
+  }
+  APosition = debut;
+  if (debut == ATab.size()) return false;
+  int32_t resultat = 0;
+  static_cast<void>(ComparerTexte(ATab[debut], AValeur, resultat));
+  return resultat == 0;
+}
+
+bool InsererDansTabExceptions(StringView AException, TypeTabChaines& ATab) {
+  std::size_t position = 0;
+  if (ChercherDansTabTrie(ATab, AException, position)) return false;
+  ATab.insert(ATab.begin() + static_cast<std::ptrdiff_t>(position), String(AException));
+  return true;
+}
+
+bool TypeConfigClientsHttp::Inserer(TypeTabChaines& AListe, StringView AValeur) {
+  const StringView rogne = Rogner(AValeur);
+  return !rogne.empty() && Changer(InsererDansTabExceptions(rogne, AListe));
+}
+
+bool TypeConfigClientsHttp::Retirer(TypeTabChaines& AListe, StringView AValeur) {
+  const StringView rogne = Rogner(AValeur);
+  std::size_t position = 0;
+  if (rogne.empty() || !ChercherDansTabTrie(AListe, rogne, position)) return false;
+  AListe.erase(AListe.begin() + static_cast<std::ptrdiff_t>(position));
+  return Changer(true);
+}
+
+bool TypeConfigClientsHttp::RemplacerListe(TypeTabChaines& AListe, const TypeTabChaines& AValeur) {
+  return Changer(Affecter(AListe, Normaliser(AValeur)));
+}
+
+bool TypeConfigClientsHttp::AffecterProxy(String& AChamp, StringView AValeur) {
+  const String valeur(Rogner(AValeur));
+  if (!Changer(Affecter(AChamp, valeur))) return false;
+  static_cast<void>(Inserer(FTabProxiesConnus, valeur));
+  return true;
+}
+
+bool TypeConfigClientsHttp::SetUserAgent(StringView AValeur) {
+  return Changer(Affecter(FUserAgent, String(Rogner(AValeur))));
+}
 bool TypeConfigClientsHttp::SetUtiliserVersionsTLSDuSysteme(bool AValeur) {
   return Changer(Affecter(FUtiliserVersionsTLSDuSysteme, AValeur));
 }
@@ -60,137 +99,214 @@ bool TypeConfigClientsHttp::SetAnciennesVersionsTLS(bool AValeur) {
   return Changer(Affecter(FAnciennesVersionsTLS, AValeur));
 }
 bool TypeConfigClientsHttp::SetGenreConfigProxy(TypeGenreConfigProxyClientsHttp AValeur) {
+  if (AValeur > gcpWpad) AValeur = gcpConfigSysteme;  // never an out-of-range kind
   return Changer(Affecter(FGenreConfigProxy, AValeur));
 }
 
-bool TypeConfigClientsHttp::SetConfigSysteme(StringView AProxyHttp, StringView AProxyHttps,
-                                             const TypeTabChaines& AExceptions) {
-  bool change = Affecter(FProxyHttpSysteme, String(AProxyHttp));
-  change |= Affecter(FProxyHttpsSysteme, String(AProxyHttps));
-  change |= Affecter(FTabExceptionsProxiesSysteme, AExceptions);
-  return Changer(change);
+bool TypeConfigClientsHttp::SetProxyHttpSysteme(StringView AValeur) { return AffecterProxy(FProxyHttpSysteme, AValeur); }
+bool TypeConfigClientsHttp::SetProxyHttpsSysteme(StringView AValeur) {
+  return AffecterProxy(FProxyHttpsSysteme, AValeur);
 }
-
 bool TypeConfigClientsHttp::SetProxyHttpQuorlane(StringView AValeur) {
-  bool change = Affecter(FProxyHttpQuorlane, String(AValeur));
-  change |= Ajouter(FTabProxiesConnus, AValeur);
-  return Changer(change);
+  return AffecterProxy(FProxyHttpQuorlane, AValeur);
 }
 bool TypeConfigClientsHttp::SetProxyHttpsQuorlane(StringView AValeur) {
-  bool change = Affecter(FProxyHttpsQuorlane, String(AValeur));
-  change |= Ajouter(FTabProxiesConnus, AValeur);
-  return Changer(change);
+  return AffecterProxy(FProxyHttpsQuorlane, AValeur);
 }
 bool TypeConfigClientsHttp::SetUrlConfigProxies(StringView AValeur) {
-  bool change = Affecter(FUrlConfigProxies, String(AValeur));
-  change |= Ajouter(FTabUrlConfigProxiesConnues, AValeur);
-  return Changer(change);
+  const String valeur(Rogner(AValeur));
+  if (!Changer(Affecter(FUrlConfigProxies, valeur))) return false;
+  static_cast<void>(Inserer(FTabUrlConfigProxiesConnues, valeur));
+  return true;
+}
+
+bool TypeConfigClientsHttp::SetTabExceptionsProxiesSysteme(const TypeTabChaines& AValeur) {
+  if (!RemplacerListe(FTabExceptionsProxiesSysteme, AValeur)) return false;
+  for (const String& e : FTabExceptionsProxiesSysteme) static_cast<void>(Inserer(FTabExceptionsProxiesConnues, e));
+  return true;
 }
 bool TypeConfigClientsHttp::SetTabExceptionsProxiesQuorlane(const TypeTabChaines& AValeur) {
-  bool change = Affecter(FTabExceptionsProxiesQuorlane, AValeur);
-  for (const String& e : AValeur) change |= Ajouter(FTabExceptionsProxiesConnues, e);
-  return Changer(change);
+  if (!RemplacerListe(FTabExceptionsProxiesQuorlane, AValeur)) return false;
+  for (const String& e : FTabExceptionsProxiesQuorlane) static_cast<void>(Inserer(FTabExceptionsProxiesConnues, e));
+  return true;
+}
+bool TypeConfigClientsHttp::SetTabProxiesConnus(const TypeTabChaines& AValeur) {
+  return RemplacerListe(FTabProxiesConnus, AValeur);
+}
+bool TypeConfigClientsHttp::SetTabExceptionsProxiesConnues(const TypeTabChaines& AValeur) {
+  return RemplacerListe(FTabExceptionsProxiesConnues, AValeur);
+}
+bool TypeConfigClientsHttp::SetTabUrlConfigProxiesConnues(const TypeTabChaines& AValeur) {
+  return RemplacerListe(FTabUrlConfigProxiesConnues, AValeur);
+}
+bool TypeConfigClientsHttp::SetTabUrlTest(const TypeTabChaines& AValeur) { return RemplacerListe(FTabUrlTest, AValeur); }
+
+bool TypeConfigClientsHttp::SetConfigSysteme(StringView AProxyHttp, StringView AProxyHttps,
+                                             const TypeTabChaines& AExceptions) {
+  const int32_t avant = FRevision;
+  static_cast<void>(SetProxyHttpSysteme(AProxyHttp));
+  static_cast<void>(SetProxyHttpsSysteme(AProxyHttps));
+  static_cast<void>(SetTabExceptionsProxiesSysteme(AExceptions));
+  return FRevision != avant;
 }
 
-bool TypeConfigClientsHttp::AjouterProxyConnu(StringView AValeur) {
-  return Changer(Ajouter(FTabProxiesConnus, AValeur));
-}
+bool TypeConfigClientsHttp::AjouterProxyConnu(StringView AValeur) { return Inserer(FTabProxiesConnus, AValeur); }
 bool TypeConfigClientsHttp::AjouterExceptionProxiesConnue(StringView AValeur) {
-  return Changer(Ajouter(FTabExceptionsProxiesConnues, AValeur));
+  return Inserer(FTabExceptionsProxiesConnues, AValeur);
 }
 bool TypeConfigClientsHttp::AjouterUrlConfigProxiesConnue(StringView AValeur) {
-  return Changer(Ajouter(FTabUrlConfigProxiesConnues, AValeur));
+  return Inserer(FTabUrlConfigProxiesConnues, AValeur);
 }
-bool TypeConfigClientsHttp::AjouterUrlTest(StringView AValeur) { return Changer(Ajouter(FTabUrlTest, AValeur)); }
+bool TypeConfigClientsHttp::AjouterUrlTest(StringView AValeur) { return Inserer(FTabUrlTest, AValeur); }
+
+bool TypeConfigClientsHttp::ProxyConnuModifiable(StringView AValeur) const {
+  const StringView rogne = Rogner(AValeur);
+  return !rogne.empty() && !MemeTexte(rogne, FProxyHttpSysteme) && !MemeTexte(rogne, FProxyHttpsSysteme);
+}
+
+bool TypeConfigClientsHttp::SupprimerProxyConnu(StringView AValeur) {
+  if (!ProxyConnuModifiable(AValeur)) return false;
+  const int32_t avant = FRevision;
+  const StringView rogne = Rogner(AValeur);
+  static_cast<void>(Retirer(FTabProxiesConnus, rogne));
+  if (MemeTexte(FProxyHttpQuorlane, rogne)) static_cast<void>(Changer(Affecter(FProxyHttpQuorlane, String())));
+  if (MemeTexte(FProxyHttpsQuorlane, rogne)) static_cast<void>(Changer(Affecter(FProxyHttpsQuorlane, String())));
+  static_cast<void>(SupprimerInfoAuthDeProxy(rogne));
+  return FRevision != avant;
+}
+
+bool TypeConfigClientsHttp::ExceptionProxiesConnueModifiable(StringView AValeur) const {
+  std::size_t position = 0;
+  return !ChercherDansTabTrie(FTabExceptionsProxiesSysteme, Rogner(AValeur), position);
+}
+
+bool TypeConfigClientsHttp::SupprimerExceptionProxiesConnue(StringView AValeur) {
+  if (!ExceptionProxiesConnueModifiable(AValeur)) return false;
+  const bool connue = Retirer(FTabExceptionsProxiesConnues, AValeur);
+  const bool propre = Retirer(FTabExceptionsProxiesQuorlane, AValeur);
+  return connue || propre;
+}
+
+bool TypeConfigClientsHttp::SupprimerUrlConfigProxiesConnue(StringView AValeur) {
+  bool change = Retirer(FTabUrlConfigProxiesConnues, AValeur);
+  const StringView rogne = Rogner(AValeur);
+  if (!rogne.empty() && MemeTexte(FUrlConfigProxies, rogne)) change |= Changer(Affecter(FUrlConfigProxies, String()));
+  return change;
+}
+
+bool TypeConfigClientsHttp::UrlTestModifiable(StringView AValeur) const {
+  std::size_t position = 0;
+  return ChercherDansTabTrie(FTabUrlTest, Rogner(AValeur), position);
+}
+bool TypeConfigClientsHttp::SupprimerUrlTest(StringView AValeur) { return Retirer(FTabUrlTest, AValeur); }
 
 bool TypeConfigClientsHttp::RenommerProxyConnu(StringView AAncien, StringView ANouveau) {
-  if (!Renommer(FTabProxiesConnus, AAncien, ANouveau)) return false;
-  if (MemeTexte(FProxyHttpQuorlane, AAncien)) FProxyHttpQuorlane = String(ANouveau);
-  if (MemeTexte(FProxyHttpsQuorlane, AAncien)) FProxyHttpsQuorlane = String(ANouveau);
-  return Changer(true);
+  // A rename to the very same text would empty the own proxies using it.
+  if (Rogner(AAncien) == Rogner(ANouveau)) return false;
+  const bool supprime = SupprimerProxyConnu(AAncien);
+  return AjouterProxyConnu(ANouveau) || supprime;
 }
 bool TypeConfigClientsHttp::RenommerExceptionProxiesConnue(StringView AAncien, StringView ANouveau) {
-  if (!Renommer(FTabExceptionsProxiesConnues, AAncien, ANouveau)) return false;
-  const auto e = Trouver(FTabExceptionsProxiesQuorlane, AAncien);
-  if (e != FTabExceptionsProxiesQuorlane.end()) *e = String(ANouveau);
-  return Changer(true);
+  const bool supprime = SupprimerExceptionProxiesConnue(AAncien);
+  return AjouterExceptionProxiesConnue(ANouveau) || supprime;
 }
 bool TypeConfigClientsHttp::RenommerUrlConfigProxiesConnue(StringView AAncien, StringView ANouveau) {
-  if (!Renommer(FTabUrlConfigProxiesConnues, AAncien, ANouveau)) return false;
-  if (MemeTexte(FUrlConfigProxies, AAncien)) FUrlConfigProxies = String(ANouveau);
-  return Changer(true);
+  const bool supprime = SupprimerUrlConfigProxiesConnue(AAncien);
+  return AjouterUrlConfigProxiesConnue(ANouveau) || supprime;
 }
 bool TypeConfigClientsHttp::RenommerUrlTest(StringView AAncien, StringView ANouveau) {
-  return Changer(Renommer(FTabUrlTest, AAncien, ANouveau));
+  const bool supprime = SupprimerUrlTest(AAncien);
+  return AjouterUrlTest(ANouveau) || supprime;
 }
 
 bool TypeConfigClientsHttp::SupprimerTabProxiesConnus(const TypeTabChaines& AValeurs) {
-  TypeTabChaines supprimables;
-  for (const String& v : AValeurs)
-    if (ProxyConnuModifiable(v)) supprimables.push_back(v);
-  return Changer(Supprimer(FTabProxiesConnus, supprimables));
+  bool change = false;
+  for (const String& v : AValeurs) change |= SupprimerProxyConnu(v);
+  return change;
 }
 bool TypeConfigClientsHttp::SupprimerTabExceptionsProxiesConnues(const TypeTabChaines& AValeurs) {
-  TypeTabChaines supprimables;
-  for (const String& v : AValeurs)
-    if (ExceptionProxiesConnueModifiable(v)) supprimables.push_back(v);
-  return Changer(Supprimer(FTabExceptionsProxiesConnues, supprimables));
+  bool change = false;
+  for (const String& v : AValeurs) change |= SupprimerExceptionProxiesConnue(v);
+  return change;
 }
 bool TypeConfigClientsHttp::SupprimerTabUrlConfigProxiesConnues(const TypeTabChaines& AValeurs) {
-  TypeTabChaines supprimables;
-  for (const String& v : AValeurs)
-    if (!MemeTexte(v, FUrlConfigProxies)) supprimables.push_back(v);
-  return Changer(Supprimer(FTabUrlConfigProxiesConnues, supprimables));
+  bool change = false;
+  for (const String& v : AValeurs) change |= SupprimerUrlConfigProxiesConnue(v);
+  return change;
 }
 bool TypeConfigClientsHttp::SupprimerTabUrlTest(const TypeTabChaines& AValeurs) {
-  return Changer(Supprimer(FTabUrlTest, AValeurs));
+  bool change = false;
+  for (const String& v : AValeurs) change |= SupprimerUrlTest(v);
+  return change;
 }
-
-bool TypeConfigClientsHttp::ProxyConnuModifiable(StringView AValeur) const {
-  return !MemeTexte(AValeur, FProxyHttpQuorlane) && !MemeTexte(AValeur, FProxyHttpsQuorlane);
-}
-bool TypeConfigClientsHttp::ExceptionProxiesConnueModifiable(StringView AValeur) const {
-  return !Contient(FTabExceptionsProxiesQuorlane, AValeur);
-}
-bool TypeConfigClientsHttp::UrlTestModifiable(StringView AValeur) const { return !AValeur.empty(); }
 
 bool TypeConfigClientsHttp::AjouterUrlDecouverte(StringView AUrl) {
-  if (AUrl.empty()) return false;
+  if (Rogner(AUrl).empty()) return false;
   return FUrlConfigProxies.empty() ? SetUrlConfigProxies(AUrl) : AjouterUrlConfigProxiesConnue(AUrl);
 }
 
 void TypeConfigClientsHttp::SetInfoAuthProxy(StringView AProxy, const TypeInfoAuthHttp& AInfoAuth) {
-  const auto e = Trouver(FTabProxiesAvecInfoAuth, AProxy);
-  if (e != FTabProxiesAvecInfoAuth.end()) {
-    FTabInfoAuth[static_cast<std::size_t>(e - FTabProxiesAvecInfoAuth.begin())] = AInfoAuth.Dupliquer();
+  std::size_t position = 0;
+  if (ChercherDansTabTrie(FTabProxiesAvecInfoAuth, AProxy, position)) {
+    FTabInfoAuth[position] = AInfoAuth.Dupliquer();
   } else {
-    FTabProxiesAvecInfoAuth.emplace_back(AProxy);
-    FTabInfoAuth.push_back(AInfoAuth.Dupliquer());
+    const auto rang = static_cast<std::ptrdiff_t>(position);
+    FTabProxiesAvecInfoAuth.insert(FTabProxiesAvecInfoAuth.begin() + rang, String(AProxy));
+    FTabInfoAuth.insert(FTabInfoAuth.begin() + rang, AInfoAuth.Dupliquer());
   }
   ++FRevision;
 }
 
-bool TypeConfigClientsHttp::TryGetInfoAuthProxy(StringView AProxy, TypeInfoAuthHttp& AInfoAuth) const {
-  for (std::size_t i = 0; i < FTabProxiesAvecInfoAuth.size() && i < FTabInfoAuth.size(); ++i) {
-    if (MemeTexte(FTabProxiesAvecInfoAuth[i], AProxy)) {
-      AInfoAuth = FTabInfoAuth[i].Dupliquer();
-      return true;
-    }
+bool TypeConfigClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes, uint32_t APremierSchema,
+                                                uint32_t& ASchemaRetenu, TypeInfoAuthHttp& AInfoAuth) {
+  constexpr uint32_t kDigest = platform::WINHTTP_AUTH_SCHEME_DIGEST;
+  constexpr uint32_t kBasic = platform::WINHTTP_AUTH_SCHEME_BASIC;
+  if (APremierSchema == kDigest || APremierSchema == kBasic) {
+    ASchemaRetenu = APremierSchema;
+  } else if ((ASchemasProposes & kDigest) != 0) {
+    ASchemaRetenu = kDigest;
+  } else if ((ASchemasProposes & kBasic) != 0) {
+    ASchemaRetenu = kBasic;
+  } else {
+    ASchemaRetenu = 0;
   }
-  return false;
+  std::size_t position = 0;
+  if (!ChercherDansTabTrie(FTabProxiesAvecInfoAuth, AProxy, position) || position >= FTabInfoAuth.size())
+    return false;
+  TypeInfoAuthHttp& stockee = FTabInfoAuth[position];
+  bool envoyer;
+  if (ASchemaRetenu != 0) {
+    if (stockee.Schema == ASchemaRetenu) {
+      envoyer = !MemeBloc(stockee, AInfoAuth);
+    } else if (stockee.Schema == kDigest && ASchemaRetenu == kBasic) {
+      // Given for Digest, never sent in clear Base64 without the user's say.
+      envoyer = false;
+    } else {
+      stockee.Schema = ASchemaRetenu;
+      ++FRevision;
+      envoyer = true;
+    }
+  } else {
+    envoyer = stockee.Schema == kDigest || stockee.Schema == kBasic;
+    if (envoyer) ASchemaRetenu = stockee.Schema;
+  }
+  if (envoyer) AInfoAuth = stockee.Dupliquer();
+  return envoyer;
+}
+
+bool TypeConfigClientsHttp::SupprimerInfoAuthDeProxy(StringView AProxy) {
+  std::size_t position = 0;
+  if (!ChercherDansTabTrie(FTabProxiesAvecInfoAuth, AProxy, position)) return false;
+  const auto rang = static_cast<std::ptrdiff_t>(position);
+  FTabProxiesAvecInfoAuth.erase(FTabProxiesAvecInfoAuth.begin() + rang);
+  if (position < FTabInfoAuth.size()) FTabInfoAuth.erase(FTabInfoAuth.begin() + rang);
+  return Changer(true);
 }
 
 bool TypeConfigClientsHttp::SupprimerInfoAuthDeProxies(const TypeTabChaines& AProxies) {
   bool change = false;
-  for (const String& proxy : AProxies) {
-    const auto e = Trouver(FTabProxiesAvecInfoAuth, proxy);
-    if (e == FTabProxiesAvecInfoAuth.end()) continue;
-    const auto rang = e - FTabProxiesAvecInfoAuth.begin();
-    FTabProxiesAvecInfoAuth.erase(e);
-    if (static_cast<std::size_t>(rang) < FTabInfoAuth.size()) FTabInfoAuth.erase(FTabInfoAuth.begin() + rang);
-    change = true;
-  }
-  return Changer(change);
+  for (const String& proxy : AProxies) change |= SupprimerInfoAuthDeProxy(proxy);
+  return change;
 }
 
 bool TypeConfigClientsHttp::AffecterInfoProxySysteme(const TypeInfoProxyHttp& AInfoProxy) {
@@ -202,7 +318,7 @@ bool TypeConfigClientsHttp::AffecterInfoProxySysteme(const TypeInfoProxyHttp& AI
   String piece;
   for (const char16_t c : AInfoProxy.PasDeProxyPour + u";") {
     if (c == u';' || c == u' ' || c == u'\t') {
-      if (!piece.empty() && !Contient(exceptions, piece)) exceptions.push_back(piece);
+      if (!piece.empty()) exceptions.push_back(piece);
       piece.clear();
     } else {
       piece += c;
@@ -226,7 +342,8 @@ bool TypeConfigClientsHttp::AppliquerPropositionModif(const TypePropositionModif
 
 TypeConfigClientsHttp TypeConfigClientsHttp::Dupliquer() const {
   TypeConfigClientsHttp copie = *this;
-  for (TypeInfoAuthHttp& info : copie.FTabInfoAuth) info = info.Dupliquer();
+  copie.FTabProxiesAvecInfoAuth.clear();
+  copie.FTabInfoAuth.clear();
   return copie;
 }
 
@@ -278,40 +395,180 @@ TypeInfoCreationSessionClientsHttp TypeConfigClientsHttp::ConstruireInfoCreation
   return info;
 }
 
+namespace {
+
+// The proxy of one request from a proxy pair and its exceptions.
+String ProxyEffectif(StringView ANomServeur, bool AHttps, const String& AHttp, const String& AHttpsProxy,
+                     const TypeTabChaines& AExceptions) {
+  const String& proxy = AHttps ? AHttpsProxy : AHttp;
+  if (proxy.empty() || ServeurDansExceptionsProxy(ANomServeur, AExceptions)) return String();
+  return proxy;
+}
+
+}  // namespace
+
 bool TypeConfigClientsHttp::TryGetProxyEffectif(StringView ANomServeur, bool AHttps, String& AProxy,
                                                 String& AUrlAutoProxy) const {
   AProxy.clear();
   AUrlAutoProxy.clear();
   switch (FGenreConfigProxy) {
+    case gcpConfigSysteme:
+      AProxy = GetProxyEffectifConfigSysteme(ANomServeur, AHttps);
+      return true;
+    case gcpConfigQuorlane:
+      AProxy = ProxyEffectif(ANomServeur, AHttps, FProxyHttpQuorlane, FProxyHttpsQuorlane,
+                             FTabExceptionsProxiesQuorlane);
+      return true;
     case gcpUrlConfig:
+      if (FUrlConfigProxies.empty()) return true;
       AUrlAutoProxy = FUrlConfigProxies;
       return false;
-    case gcpWpad:
-      return false;
     default:
-      break;
+      return false;
   }
-  const bool systeme = FGenreConfigProxy == gcpConfigSysteme;
-  const TypeTabChaines& exceptions = systeme ? FTabExceptionsProxiesSysteme : FTabExceptionsProxiesQuorlane;
-  if (ServeurDansExceptionsProxy(ANomServeur, exceptions)) return true;
-  const String& http = systeme ? FProxyHttpSysteme : FProxyHttpQuorlane;
-  const String& https = systeme ? FProxyHttpsSysteme : FProxyHttpsQuorlane;
-  AProxy = AHttps ? https : http;
-  return true;
+}
+
+String TypeConfigClientsHttp::GetProxyEffectifConfigSysteme(StringView ANomServeur, bool AHttps) const {
+  return ProxyEffectif(ANomServeur, AHttps, FProxyHttpSysteme, FProxyHttpsSysteme, FTabExceptionsProxiesSysteme);
+}
+
+TypeTabChaines TypeConfigClientsHttp::GetTabUrlTestPlusBuiltIn() const {
+  TypeTabChaines tab{String(kUrlTestBuiltInClientsHttp)};
+  tab.insert(tab.end(), FTabUrlTest.begin(), FTabUrlTest.end());
+  return tab;
 }
 
 bool ServeurDansExceptionsProxy(StringView AServeur, const TypeTabChaines& AExceptions) {
-  const String serveur = EnMinuscules(AServeur);
-  for (const String& brute : AExceptions) {
-    const String exception = EnMinuscules(brute);
-    if (exception.empty()) continue;
-    if (exception == u"*" || exception == serveur) return true;
-    if (exception == u"<local>" && serveur.find(u'.') == String::npos) return true;
-    if (exception.starts_with(u"*.") && serveur.size() > exception.size() - 1 &&
-        serveur.ends_with(StringView(exception).substr(1)))
-      return true;
+  for (const String& exception : AExceptions) {
+    if (MemeTexte(exception, AServeur)) return true;
+    if (MemeTexte(exception, u"<local>") && AServeur.find(u'.') == StringView::npos) return true;
   }
   return false;
+}
+
+// ---- The settings file ----
+
+namespace {
+
+constexpr char16_t kNoeudVersion1[] = u"Version1";
+constexpr const char16_t* kNomsGenres[] = {u"gcpConfigSysteme", u"gcpConfigQuorlane", u"gcpUrlConfig", u"gcpWpad"};
+
+// The texts AXPath selects, within the bounds; ATroncature set past them.
+TypeTabChaines LireTextes(const TNoeudDOM& ANoeud, StringView AXPath, bool& ATroncature) {
+  TypeTabChaines textes;
+  for (const TNoeudDOM& n : TXMLUtils::SelectionnerNoeuds(ANoeud, AXPath)) {
+    if (textes.size() == kNombreMaxEntreesListeConfigClientsHttp) {
+      ATroncature = true;
+      break;
+    }
+    String texte = TXMLUtils::ValeurXPath(n, u".");
+    if (texte.size() > kLongueurMaxNomConfigClientsHttp) {
+      ATroncature = true;
+      continue;
+    }
+    textes.push_back(std::move(texte));
+  }
+  return textes;
+}
+
+// One text, empty past the bound.
+String LireTexte(const TNoeudDOM& ANoeud, StringView AXPath, bool& ATroncature) {
+  String texte = TXMLUtils::ValeurXPath(ANoeud, AXPath);
+  if (texte.size() <= kLongueurMaxNomConfigClientsHttp) return texte;
+  ATroncature = true;
+  return String();
+}
+
+void EcrireListe(const TNoeudDOM& AParent, StringView ANom, StringView ANomFils, const TypeTabChaines& ATab) {
+  const TNoeudDOM liste = TXMLUtils::AjouterNoeudFils(AParent, ANom);
+  for (const String& e : ATab) static_cast<void>(TXMLUtils::AjouterNoeudTexte(liste, ANomFils, e));
+}
+
+}  // namespace
+
+void TypeConfigClientsHttp::LireXml(const TNoeudDOM& ARacine, bool* ATroncature) {
+  const TNoeudDOM version = TXMLUtils::SelectionnerNoeud(ARacine, kNoeudVersion1);
+  if (!version) return;
+  bool troncature = false;
+  static_cast<void>(SetTabProxiesConnus(LireTextes(version, u"ProxiesConnus/Proxy/text()", troncature)));
+  static_cast<void>(
+      SetTabExceptionsProxiesConnues(LireTextes(version, u"ExceptionsProxiesConnues/Exception/text()", troncature)));
+  static_cast<void>(
+      SetTabUrlConfigProxiesConnues(LireTextes(version, u"UrlConfigProxiesConnues/Url/text()", troncature)));
+  if (TXMLUtils::ExisteNoeud(version, u"UtiliserVersionsTLSDuSysteme/text()"))
+    static_cast<void>(
+        SetAnciennesVersionsTLS(ValeurXsdBoolean(TXMLUtils::ValeurXPath(version, u"UtiliserVersionsTLSDuSysteme/text()"))));
+  // A kind named by none of the four reads as the system's.
+  TypeGenreConfigProxyClientsHttp genre = gcpConfigSysteme;
+  const String nomGenre = TXMLUtils::ValeurXPath(version, u"GenreConfigProxy/text()");
+  for (std::size_t i = 0; i < std::size(kNomsGenres); ++i)
+    if (nomGenre == kNomsGenres[i]) genre = static_cast<TypeGenreConfigProxyClientsHttp>(i);
+  static_cast<void>(SetGenreConfigProxy(genre));
+  static_cast<void>(SetProxyHttpQuorlane(LireTexte(version, u"ProxyHttpQuorlane/text()", troncature)));
+  static_cast<void>(SetProxyHttpsQuorlane(LireTexte(version, u"ProxyHttpsQuorlane/text()", troncature)));
+  static_cast<void>(SetUrlConfigProxies(LireTexte(version, u"UrlConfigProxies/text()", troncature)));
+  static_cast<void>(SetTabExceptionsProxiesQuorlane(
+      LireTextes(version, u"ExceptionsProxiesQuorlane/Exception/text()", troncature)));
+  static_cast<void>(SetTabUrlTest(LireTextes(version, u"UrlTest/Url/text()", troncature)));
+
+  FTabProxiesAvecInfoAuth.clear();
+  FTabInfoAuth.clear();
+  ++FRevision;
+  std::size_t lues = 0;
+  for (const TNoeudDOM& n : TXMLUtils::SelectionnerNoeuds(version, u"InfoAuthProxies/InfoAuthProxy")) {
+    if (lues == kNombreMaxEntreesListeConfigClientsHttp) {
+      troncature = true;
+      break;
+    }
+    ++lues;
+    // An entry that lacks a part, or whose stored forms do not decode, is
+    // passed over.
+    const String proxy = String(Rogner(TXMLUtils::ValeurAttribut(n, u"Proxy")));
+    if (proxy.empty() || proxy.size() > kLongueurMaxNomConfigClientsHttp ||
+        !TXMLUtils::ExisteNoeud(n, u"Schema/text()") || !TXMLUtils::ExisteNoeud(n, u"Identifiant/text()") ||
+        !TXMLUtils::ExisteNoeud(n, u"MotDePasse/text()"))
+      continue;
+    TypeInfoAuthHttp info;
+    const String schema = TXMLUtils::ValeurXPath(n, u"Schema/text()");
+    int32_t valeurSchema = 0;
+    if (!TryChaineEnEntier(schema, valeurSchema))
+      throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, schema));
+    info.Schema = static_cast<uint32_t>(valeurSchema);
+    try {
+      info.Identifiant.SetValeurHexa(TXMLUtils::ValeurXPath(n, u"Identifiant/text()"));
+      info.MotDePasse.SetValeurHexa(TXMLUtils::ValeurXPath(n, u"MotDePasse/text()"));
+    } catch (const EConvertError&) {
+      continue;
+    }
+    SetInfoAuthProxy(proxy, info);
+  }
+  if (ATroncature != nullptr) *ATroncature = troncature;
+}
+
+void TypeConfigClientsHttp::EcrireXml(const TNoeudDOM& ARacine) const {
+  const TNoeudDOM ancienne = TXMLUtils::SelectionnerNoeud(ARacine, kNoeudVersion1);
+  if (ancienne) TXMLUtils::SupprimerNoeud(ancienne);
+  const TNoeudDOM version = TXMLUtils::AjouterNoeudFils(ARacine, kNoeudVersion1);
+  static_cast<void>(TXMLUtils::AjouterNoeudBool(version, u"UtiliserVersionsTLSDuSysteme", FAnciennesVersionsTLS));
+  const auto rang = static_cast<std::size_t>(FGenreConfigProxy);
+  static_cast<void>(TXMLUtils::AjouterNoeudTexte(version, u"GenreConfigProxy",
+                                                 kNomsGenres[rang < std::size(kNomsGenres) ? rang : 0]));
+  static_cast<void>(TXMLUtils::AjouterNoeudTexte(version, u"ProxyHttpQuorlane", FProxyHttpQuorlane));
+  static_cast<void>(TXMLUtils::AjouterNoeudTexte(version, u"ProxyHttpsQuorlane", FProxyHttpsQuorlane));
+  EcrireListe(version, u"ExceptionsProxiesQuorlane", u"Exception", FTabExceptionsProxiesQuorlane);
+  static_cast<void>(TXMLUtils::AjouterNoeudTexte(version, u"UrlConfigProxies", FUrlConfigProxies));
+  EcrireListe(version, u"ProxiesConnus", u"Proxy", FTabProxiesConnus);
+  EcrireListe(version, u"ExceptionsProxiesConnues", u"Exception", FTabExceptionsProxiesConnues);
+  EcrireListe(version, u"UrlConfigProxiesConnues", u"Url", FTabUrlConfigProxiesConnues);
+  EcrireListe(version, u"UrlTest", u"Url", FTabUrlTest);
+  const TNoeudDOM infos = TXMLUtils::AjouterNoeudFils(version, u"InfoAuthProxies");
+  for (std::size_t i = 0; i < FTabProxiesAvecInfoAuth.size() && i < FTabInfoAuth.size(); ++i) {
+    const TNoeudDOM info = TXMLUtils::AjouterNoeudFils(infos, u"InfoAuthProxy");
+    TXMLUtils::AffecterAttribut(info, u"Proxy", FTabProxiesAvecInfoAuth[i]);
+    static_cast<void>(TXMLUtils::AjouterNoeudCard(info, u"Schema", FTabInfoAuth[i].Schema));
+    static_cast<void>(TXMLUtils::AjouterNoeudTexte(info, u"Identifiant", FTabInfoAuth[i].Identifiant.GetValeurHexa()));
+    static_cast<void>(TXMLUtils::AjouterNoeudTexte(info, u"MotDePasse", FTabInfoAuth[i].MotDePasse.GetValeurHexa()));
+  }
 }
 
 }  // namespace ql

@@ -1,10 +1,11 @@
 // The configuration of the HTTP clients: the user agent, the TLS choices,
 // the kind of proxy configuration with the proxies of each kind, the known
 // candidates (proxies, exceptions, configuration-script URLs) offered to
-// the user, the test URLs and the stored proxy credentials. Each change
-// increments FRevision; the setters answer whether something changed.
-// Empty texts are never added to a list, and a list holds each text once
-// (compared without case).
+// the user, the test URLs and the stored proxy credentials. Each effective
+// change increments FRevision; the setters answer whether something
+// changed. Every list is kept sorted by the locale's comparison ignoring
+// case, holds each text once under that comparison, and holds no empty
+// entry; entries are stored without the blanks at their ends.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "comm/http/Type_InfoProxyHttp.h"
 #include "comm/http/Type_PropositionModifConfigClientsHttp.h"
 #include "framework/base/Chaine.h"
+#include "framework/configuration/XMLUtils.h"
 
 namespace ql {
 
@@ -46,45 +48,77 @@ struct TypeConfigClientsHttp {
   [[nodiscard]] bool SetSansSupportTls1_3(bool AValeur);
   [[nodiscard]] bool SetAnciennesVersionsTLS(bool AValeur);
   [[nodiscard]] bool SetGenreConfigProxy(TypeGenreConfigProxyClientsHttp AValeur);
-  // The system's proxies (from the platform's settings).
-  [[nodiscard]] bool SetConfigSysteme(StringView AProxyHttp, StringView AProxyHttps, const TypeTabChaines& AExceptions);
-  // These three also add the value to the matching known values.
+  // The proxies store the trimmed text when it differs exactly (a change of
+  // case counts) and then add it to the known proxies.
+  [[nodiscard]] bool SetProxyHttpSysteme(StringView AValeur);
+  [[nodiscard]] bool SetProxyHttpsSysteme(StringView AValeur);
   [[nodiscard]] bool SetProxyHttpQuorlane(StringView AValeur);
   [[nodiscard]] bool SetProxyHttpsQuorlane(StringView AValeur);
+  // The same, adding to the known script URLs.
   [[nodiscard]] bool SetUrlConfigProxies(StringView AValeur);
+  // A list replaced by another content; the exceptions then join the known
+  // ones.
+  [[nodiscard]] bool SetTabExceptionsProxiesSysteme(const TypeTabChaines& AValeur);
   [[nodiscard]] bool SetTabExceptionsProxiesQuorlane(const TypeTabChaines& AValeur);
+  [[nodiscard]] bool SetTabProxiesConnus(const TypeTabChaines& AValeur);
+  [[nodiscard]] bool SetTabExceptionsProxiesConnues(const TypeTabChaines& AValeur);
+  [[nodiscard]] bool SetTabUrlConfigProxiesConnues(const TypeTabChaines& AValeur);
+  [[nodiscard]] bool SetTabUrlTest(const TypeTabChaines& AValeur);
+  // The system's proxies at once (from the machine's settings).
+  [[nodiscard]] bool SetConfigSysteme(StringView AProxyHttp, StringView AProxyHttps, const TypeTabChaines& AExceptions);
 
-  // Add when absent (and not empty).
+  // Insert when absent (and not empty once trimmed).
   [[nodiscard]] bool AjouterProxyConnu(StringView AValeur);
   [[nodiscard]] bool AjouterExceptionProxiesConnue(StringView AValeur);
   [[nodiscard]] bool AjouterUrlConfigProxiesConnue(StringView AValeur);
   [[nodiscard]] bool AjouterUrlTest(StringView AValeur);
-  // Replace AAncien by ANouveau in the list (and in the configured value
-  // that holds it); nothing when both are equal, AAncien is not there or
-  // ANouveau is empty or already listed.
+  // A system proxy (or an empty text) may not be removed.
+  [[nodiscard]] bool ProxyConnuModifiable(StringView AValeur) const;
+  // Removes a modifiable known proxy, empties the program's proxies that
+  // name it and drops its credentials.
+  [[nodiscard]] bool SupprimerProxyConnu(StringView AValeur);
+  // A system exception may not be removed.
+  [[nodiscard]] bool ExceptionProxiesConnueModifiable(StringView AValeur) const;
+  // Removes a modifiable known exception, from the program's ones too.
+  [[nodiscard]] bool SupprimerExceptionProxiesConnue(StringView AValeur);
+  // Removes a known script URL and empties the script URL that names it.
+  [[nodiscard]] bool SupprimerUrlConfigProxiesConnue(StringView AValeur);
+  // Only the configured test URLs (the built-in one is not).
+  [[nodiscard]] bool UrlTestModifiable(StringView AValeur) const;
+  [[nodiscard]] bool SupprimerUrlTest(StringView AValeur);
+  // AAncien removed (when it may be), then ANouveau added.
   [[nodiscard]] bool RenommerProxyConnu(StringView AAncien, StringView ANouveau);
   [[nodiscard]] bool RenommerExceptionProxiesConnue(StringView AAncien, StringView ANouveau);
   [[nodiscard]] bool RenommerUrlConfigProxiesConnue(StringView AAncien, StringView ANouveau);
   [[nodiscard]] bool RenommerUrlTest(StringView AAncien, StringView ANouveau);
-  // Remove the listed values; nothing for an empty list.
+  // Each listed value removed as above.
   [[nodiscard]] bool SupprimerTabProxiesConnus(const TypeTabChaines& AValeurs);
   [[nodiscard]] bool SupprimerTabExceptionsProxiesConnues(const TypeTabChaines& AValeurs);
   [[nodiscard]] bool SupprimerTabUrlConfigProxiesConnues(const TypeTabChaines& AValeurs);
   [[nodiscard]] bool SupprimerTabUrlTest(const TypeTabChaines& AValeurs);
-  // A known value may be renamed or removed unless the configuration uses it.
-  [[nodiscard]] bool ProxyConnuModifiable(StringView AValeur) const;
-  [[nodiscard]] bool ExceptionProxiesConnueModifiable(StringView AValeur) const;
-  [[nodiscard]] bool UrlTestModifiable(StringView AValeur) const;
 
   // A configuration-script URL found by discovery: the script URL when
   // there is none yet, else one more known URL; nothing for an empty one.
   [[nodiscard]] bool AjouterUrlDecouverte(StringView AUrl);
 
-  // Credentials stored for a proxy (replacing those it had).
+  // Credentials stored for a proxy (replacing those it had); always a new
+  // revision.
   void SetInfoAuthProxy(StringView AProxy, const TypeInfoAuthHttp& AInfoAuth);
-  [[nodiscard]] bool TryGetInfoAuthProxy(StringView AProxy, TypeInfoAuthHttp& AInfoAuth) const;
+  // The credentials to send to AProxy, which offers the schemes
+  // ASchemasProposes (bits), APremierSchema first. ASchemaRetenu: the first
+  // scheme when it is Digest or Basic, else Digest or Basic when offered, in
+  // that order, else 0. True, AInfoAuth then a copy of the stored ones,
+  // when they are to be sent: with a retained scheme, when they differ from
+  // AInfoAuth (the ones sent already) or when their scheme moves to the
+  // retained one (a new revision); with none, when their own scheme is
+  // Digest or Basic (then retained). Stored Digest credentials never move
+  // down to Basic: false, so that the caller asks again.
+  [[nodiscard]] bool TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes, uint32_t APremierSchema,
+                                         uint32_t& ASchemaRetenu, TypeInfoAuthHttp& AInfoAuth);
+  [[nodiscard]] bool SupprimerInfoAuthDeProxy(StringView AProxy);
   // Removes the credentials of each listed proxy; true when some were there.
   [[nodiscard]] bool SupprimerInfoAuthDeProxies(const TypeTabChaines& AProxies);
+  const TypeTabChaines& GetTabProxiesAvecInfoAuth() const { return FTabProxiesAvecInfoAuth; }
 
   // One more revision without other change: every holder of a copy
   // rebuilds what it made from it.
@@ -99,6 +133,8 @@ struct TypeConfigClientsHttp {
   // exceptions; with a configuration script, its URL. Nothing else.
   [[nodiscard]] bool AppliquerPropositionModif(const TypePropositionModifConfigClientsHttp& AProposition);
 
+  // An independent copy with the same revision and without the stored
+  // credentials (they are read one proxy at a time from the original).
   TypeConfigClientsHttp Dupliquer() const;
   // The session-level proxy settings of the configured kind: the system's
   // or the program's proxies as a named proxy list, none for a
@@ -107,22 +143,51 @@ struct TypeConfigClientsHttp {
   // The same for a given kind.
   TypeInfoProxyHttp ConstruireInfoProxyDeGenre(TypeGenreConfigProxyClientsHttp AGenre) const;
   TypeInfoCreationSessionClientsHttp ConstruireInfoCreation(bool AAnciennesVersionsTLS) const;
-  // True when the session-level settings apply to that server (AProxy: the
-  // proxy they give it, empty when direct or excepted); false when the
-  // proxy must be found per request, AUrlAutoProxy then naming the
-  // configuration script (empty for discovery).
+  // True when the proxy of that request is known (AProxy, empty when
+  // direct); false when it must be found by the configuration script
+  // AUrlAutoProxy, or by discovery when that is empty.
   [[nodiscard]] bool TryGetProxyEffectif(StringView ANomServeur, bool AHttps, String& AProxy,
                                          String& AUrlAutoProxy) const;
+  // The proxy of a request under the system's fields, whatever the kind.
+  String GetProxyEffectifConfigSysteme(StringView ANomServeur, bool AHttps) const;
+  // The built-in test URL, then the configured ones.
+  TypeTabChaines GetTabUrlTestPlusBuiltIn() const;
+
+  // The element "Version1" under ARacine (the settings file's root).
+  // LireXml reads nothing when it is absent; it raises on a malformed
+  // Boolean or scheme number, the fields read before keeping their new
+  // values (read into a copy to keep the configuration whole). Lists past
+  // kNombreMaxEntreesListeConfigClientsHttp entries and names past
+  // kLongueurMaxNomConfigClientsHttp characters are cut; ATroncature tells.
+  void LireXml(const TNoeudDOM& ARacine, bool* ATroncature = nullptr);
+  void EcrireXml(const TNoeudDOM& ARacine) const;
 
  private:
   bool Changer(bool AChange) {
     if (AChange) ++FRevision;
     return AChange;
   }
+  bool AffecterProxy(String& AChamp, StringView AValeur);
+  bool RemplacerListe(TypeTabChaines& AListe, const TypeTabChaines& AValeur);
+  bool Inserer(TypeTabChaines& AListe, StringView AValeur);
+  bool Retirer(TypeTabChaines& AListe, StringView AValeur);
 };
 
-// AServeur matches one of the exceptions: a host name (case ignored),
-// "*.domain" or "*" patterns, "<local>" for a name without a dot.
+// The built-in test URL, first of every test.
+inline constexpr char16_t kUrlTestBuiltInClientsHttp[] = u"https://www.quorlane.com/trs.html";
+// The bounds of what the settings file may hold.
+inline constexpr std::size_t kNombreMaxEntreesListeConfigClientsHttp = 4096;
+inline constexpr std::size_t kLongueurMaxNomConfigClientsHttp = 2048;
+
+// Search in a list sorted by the locale's comparison ignoring case: true
+// when AValeur is there (APosition its rank), else false with APosition
+// where it goes.
+bool ChercherDansTabTrie(const TypeTabChaines& ATab, StringView AValeur, std::size_t& APosition);
+// Inserts into a sorted list (no trimming, no revision); false when there.
+bool InsererDansTabExceptions(StringView AException, TypeTabChaines& ATab);
+
+// AServeur matches one of the exceptions: a host name (case ignored), or
+// "<local>" for a name without a dot. No other pattern.
 bool ServeurDansExceptionsProxy(StringView AServeur, const TypeTabChaines& AExceptions);
 
 }  // namespace ql

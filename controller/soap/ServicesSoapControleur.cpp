@@ -7,6 +7,7 @@
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SWClientsHttp.h"
 #include "controller/soap/SWAPropos.h"
+#include "controller/soap/SWClientsHttp.h"
 #include "controller/soap/SWActivationFonctionnalite.h"
 #include "controller/soap/SWConfigurationLoginsServicesServeurLicences.h"
 #include "controller/soap/SWDebogage.h"
@@ -55,7 +56,9 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"APropos", u"APropos", u"ISWAPropos", u"TSWAPropos", &DeclarerPortSoap<ISWAPropos>,
      &EnregistrerClasseSoap<ISWAPropos, TSWAPropos>, &TSWAPropos::LibererClassVar, &DroitsPortSoap<ISWAPropos>},
     {u"BaseBBEE", u"BaseBBEE", u"ISWBaseBBEE", u"TSWBaseBBEE"},
-    {u"ClientsHttp", u"ClientsHttp", u"ISWClientsHttp", u"TSWClientsHttp", &DeclarerPortSoap<ISWClientsHttp>},
+    {u"ClientsHttp", u"ClientsHttp", u"ISWClientsHttp", u"TSWClientsHttp", &DeclarerPortSoap<ISWClientsHttp>,
+     &EnregistrerClasseSoap<ISWClientsHttp, TSWClientsHttp>, &TSWClientsHttp::LibererClassVar,
+     &DroitsPortSoap<ISWClientsHttp>},
     {u"ConfigurationLoginsServicesServeurLicences", u"ConfigurationLoginsServicesServeurLicences",
      u"ISWConfigurationLoginsServicesServeurLicences", u"TSWConfigurationLoginsServicesServeurLicences",
      &DeclarerPortSoap<ISWConfigurationLoginsServicesServeurLicences>,

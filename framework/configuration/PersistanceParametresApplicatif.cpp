@@ -54,8 +54,9 @@ TPersistanceParametresApplicatif::TPersistanceParametresApplicatif(StringView AF
                                                                    IPtr<IRecuperateurConfiguration> AModele,
                                                                    StringView AVersion,
                                                                    TypeNiveauDossierSpecial ANiveau,
-                                                                   TypeLectureFichierParametres ALecture)
-    : TImplemente(true), FNiveau(ANiveau), FVersion(AVersion), FLecture(ALecture) {
+                                                                   TypeLectureFichierParametres ALecture,
+                                                                   int64_t ATailleMax)
+    : TImplemente(true), FNiveau(ANiveau), FVersion(AVersion), FLecture(ALecture), FTailleMax(ATailleMax) {
   if (AFichier.empty()) {
     FNomFichier = FichierExecutableAvecExtension();
   } else if (TPath::NomDe(AFichier).empty()) {
@@ -197,6 +198,8 @@ std::string TPersistanceParametresApplicatif::LireContenu() {
       if (tentative == kTentativesOuverture) throw;
     }
   }
+  if (FTailleMax > 0 && flux->GetSize() > FTailleMax)
+    throw Exception(ChargerChaineRessource(PersistanceParametresApplicatif_RS_FichierTropVolumineux));
   std::string contenu(static_cast<size_t>(flux->GetSize()), '\0');
   flux->ReadBuffer(contenu.data(), static_cast<int64_t>(contenu.size()));
   return contenu;
@@ -236,6 +239,8 @@ bool TPersistanceParametresApplicatif::FichierModifie() {
     // date: the content tells them apart.
     try {
       TFileStream flux(FNomFichier, fmOpenRead | fmShareDenyNone);
+      if (FTailleMax > 0 && flux.GetSize() > FTailleMax)
+        throw Exception(ChargerChaineRessource(PersistanceParametresApplicatif_RS_FichierTropVolumineux));
       std::string contenu(static_cast<size_t>(flux.GetSize()), '\0');
       flux.ReadBuffer(contenu.data(), static_cast<int64_t>(contenu.size()));
       etat.Empreinte = platform::EmpreinteMd5(contenu);

@@ -37,6 +37,7 @@ namespace ql {
 
 QL_RESOURCESTRING(PersistanceParametresApplicatif_RS_ErreurLectureXml, u"Erreur lecture fichier XML")
 QL_RESOURCESTRING(PersistanceParametresApplicatif_RS_RootInvalide, u"root invalide")
+QL_RESOURCESTRING(PersistanceParametresApplicatif_RS_FichierTropVolumineux, u"Fichier trop volumineux")
 QL_RESOURCESTRING(PersistanceParametresApplicatif_RS_FichierIllisibleLigne_SDS,
                   u"Le fichier de paramètres %s est incorrect, ligne %d : %s. Corrigez-le, ou déplacez-le pour "
                   u"repartir des paramètres par défaut, puis relancez.")
@@ -76,10 +77,12 @@ class TPersistanceParametresApplicatif
   // ending with '/' (the executable's name with ".xcfg" is placed in it);
   // or empty (the executable's path with ".xcfg"). AVersion is written into
   // the root at each write. Reads the file, a damaged one as ALecture says.
-  // ANiveau is only kept.
+  // ANiveau is only kept. A file larger than ATailleMax bytes (when not 0)
+  // is damaged, unread.
   TPersistanceParametresApplicatif(StringView AFichier, IPtr<IRecuperateurConfiguration> AModele, StringView AVersion,
                                    TypeNiveauDossierSpecial ANiveau = NDS_Societe,
-                                   TypeLectureFichierParametres ALecture = lfMettreDeCoteEndommage);
+                                   TypeLectureFichierParametres ALecture = lfMettreDeCoteEndommage,
+                                   int64_t ATailleMax = 0);
 
   // The version text is the application's version joined by ".".
   static IPtr<TPersistanceParametresApplicatif> CreateFichier(const IPtr<IInformationApplication>& AInformation,
@@ -167,6 +170,7 @@ class TPersistanceParametresApplicatif
   IPtr<IServiceQuorlane> FServiceSurveillance;
   TEtatFichier FEtatFichier;
   TypeLectureFichierParametres FLecture;
+  int64_t FTailleMax = 0;
   bool FCorrompu = false;
 };
 

@@ -68,13 +68,19 @@ TNotificationChangementDossier::TNotificationChangementDossier(const std::string
 TNotificationChangementDossier::~TNotificationChangementDossier() { ::close(FDescripteur); }
 
 TFinAttenteNotification TNotificationChangementDossier::Attendre(TEvenementSurveillance& AArret) {
+  return Attendre(AArret, -1);
+}
+
+TFinAttenteNotification TNotificationChangementDossier::Attendre(TEvenementSurveillance& AArret, int32_t ADelaiMs) {
   for (;;) {
     pollfd attentes[2] = {{AArret.FDescripteur, POLLIN, 0}, {FDescripteur, POLLIN, 0}};
     // Already signalled: only looks whether the stop event is too.
-    if (::poll(attentes, 2, FSignalee ? 0 : -1) < 0) {
+    const int resultat = ::poll(attentes, 2, FSignalee ? 0 : ADelaiMs);
+    if (resultat < 0) {
       if (errno == EINTR) continue;
       LeverDerniereErreur("WaitForMultipleObjects");
     }
+    if (resultat == 0 && !FSignalee) return TFinAttenteNotification::Delai;
     if (attentes[0].revents & POLLIN) {
       uint64_t compteur = 0;
       // Reading empties the counter: the event resets itself.

@@ -46,7 +46,7 @@ class TEvenementSurveillance {
 };
 
 // How a wait for a notification ended.
-enum class TFinAttenteNotification : uint8_t { Arret, Notification };
+enum class TFinAttenteNotification : uint8_t { Arret, Notification, Delai };
 
 // A change notification on a folder, without its sub-folders. Used by one
 // thread at a time.
@@ -64,6 +64,9 @@ class TNotificationChangementDossier {
   // the stop event wins when both are, and is reset by the wait. Raises
   // "WaitForMultipleObjects" when the wait fails.
   TFinAttenteNotification Attendre(TEvenementSurveillance& AArret);
+  // The same for at most ADelaiMs ms (negative: no time-out); Delai when
+  // neither came by then.
+  TFinAttenteNotification Attendre(TEvenementSurveillance& AArret, int32_t ADelaiMs);
 
   // Forgets the changes the last wait returned for; a change that came after
   // them signals the notification again at once. Raises

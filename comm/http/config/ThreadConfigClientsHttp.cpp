@@ -1,8 +1,16 @@
 #include "comm/http/config/ThreadConfigClientsHttp.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/objets/DictionnaireExtensions.h"
+#include "framework/texte/Chaine.h"
+#include "framework/traces/EchappementJournal.h"
 
 namespace ql {
 
@@ -11,14 +19,42 @@ namespace {
 // The longest sleep of the thread, and the period of its look at the
 // machine's default proxy configuration (ms).
 constexpr uint32_t kDelaiAttenteMs = 10000;
-constexpr auto kPeriodeConfigSysteme = std::chrono::milliseconds(50000);
+constexpr uint64_t kPeriodeConfigSystemeMs = 50000;
+
+uint64_t TicksMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+void VerifierNom(StringView ANom) {
+  if (ANom.find(u'/') != StringView::npos) throw Exception(ChargerChaineRessource(ThreadConfigClientsHttp_RS_SlashInterdit));
+}
 
 }  // namespace
 
+// The settings store's handler of a change on disk.
+class TTraitementModifExterneConfigClientsHttp
+    : public TImplemente<TObjetInterfacable, ITraitementModifExternePersistanceApplicatif> {
+  QL_CLASSE(TTraitementModifExterneConfigClientsHttp, TObjetInterfacable)
+
+ public:
+  explicit TTraitementModifExterneConfigClientsHttp(TThreadConfigClientsHttp& AThread)
+      : TImplemente(true), FThread(AThread) {}
+  void SurModificationExterne(const IPtr<IPersistanceParametresApplicatif>&, bool) override {
+    FThread.SurModificationExterne();
+  }
+
+ private:
+  TThreadConfigClientsHttp& FThread;
+};
+
 TThreadConfigClientsHttp::TThreadConfigClientsHttp(String ADossierCommun, StringView AUserAgent)
-    : TQLThread(nullptr, true), FDossierCommun(std::move(ADossierCommun)) {
+    : TQLThread(nullptr, true), FDossierCommun(std::move(ADossierCommun)), FHorloge(TicksMs), FDelaiAttenteMs(kDelaiAttenteMs) {
   platform::TPriseMutex prise(FVerrou);
   FConfig.FUserAgent = String(AUserAgent);
+  for (const char16_t* e : kExceptionsProxiesParDefaut) static_cast<void>(FConfig.AjouterExceptionProxiesConnue(e));
+  for (const char16_t* u : kUrlsTestParDefaut) static_cast<void>(FConfig.AjouterUrlTest(u));
 }
 
 TThreadConfigClientsHttp::~TThreadConfigClientsHttp() {
@@ -26,9 +62,16 @@ TThreadConfigClientsHttp::~TThreadConfigClientsHttp() {
   ArreterEtAttendre();
 }
 
+String TThreadConfigClientsHttp::NomFichier() const {
+  return FDossierCommun.empty() ? String() : FDossierCommun + kNomFichierConfigClientsHttp;
+}
+
 void TThreadConfigClientsHttp::TerminatedSet() { DemanderArret(); }
 
-void TThreadConfigClientsHttp::SignalerEvenement() { FEvenement.Signaler(); }
+void TThreadConfigClientsHttp::SignalerEvenement() {
+  FEvenement.Signaler();
+  FEvenementSurveillance.Signaler();
+}
 
 void TThreadConfigClientsHttp::AjouterTraitement(const IPtr<ITraitementConfigClientsHttp>& ATraitement) {
   {
@@ -46,34 +89,165 @@ void TThreadConfigClientsHttp::DemanderArret() {
   SignalerEvenement();
 }
 
-void TThreadConfigClientsHttp::Execute() {
+// The process's journal is reached from the main thread only: the line
+// goes there.
+void TThreadConfigClientsHttp::JournaliserErreurLecture(StringView AMessage) {
+  String message(AMessage);
+  static_cast<void>(EchapperSurUneLigne(AMessage, message));  // as it is when nothing to escape
+  TBouclePrincipale::Poster([ligne = Format(u"%0:s : %1:s", NomFichier(), message)] {
+    IPtr<IAdminJournalEvenement> journal;
+    if (TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryGet<IAdminJournalEvenement>(journal))
+      journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur, ligne);
+  });
+}
+
+// The document's configuration, read into a copy: a file that does not
+// read whole leaves the configuration in force, and is told once.
+String TThreadConfigClientsHttp::LireDocument() {
+  TypeConfigClientsHttp lue = FConfig;
+  String erreur;
+  bool troncature = false;
+  bool lueEntiere = true;
+  try {
+    lue.LireXml(FPersistance->GetNodeRoot(), &troncature);
+  } catch (const Exception& e) {
+    erreur = e.Message();
+    lueEntiere = false;
+  }
+  if (erreur.empty() && FPersistance->GetCorrompu() &&
+      !TXMLUtils::ExisteNoeud(FPersistance->GetNodeRoot(), u"Version1"))
+    erreur = ChargerChaineRessource(PersistanceParametresApplicatif_RS_ErreurLectureXml);
+  if (erreur.empty() && troncature) erreur = ChargerChaineRessource(ThreadConfigClientsHttp_RS_ListeTronquee);
+  if (!erreur.empty()) {
+    String aJournaliser;
+    if (std::find(FErreursJournalisees.begin(), FErreursJournalisees.end(), erreur) == FErreursJournalisees.end()) {
+      FErreursJournalisees.push_back(erreur);
+      aJournaliser = erreur;
+    }
+    // A list cut at its bound is applied all the same.
+    if (lueEntiere && troncature) FConfig = std::move(lue);
+    return aJournaliser;
+  }
+  FErreursJournalisees.clear();
+  FConfig = std::move(lue);
+  return String();
+}
+
+// Outside the lock: a journal never holds up the configuration.
+void TThreadConfigClientsHttp::Journaliser(const String& AErreur) {
+  if (AErreur.empty()) return;
+  try {
+    JournaliserErreurLecture(AErreur);
+  } catch (...) {
+    // The journal is a help only.
+  }
+}
+
+void TThreadConfigClientsHttp::PurgerNomsInvalides() {
+  const int32_t avant = FConfig.FRevision;
+  for (const String& proxy : TypeTabChaines(FConfig.FTabProxiesConnus))
+    if (proxy.find(u'/') != String::npos) static_cast<void>(FConfig.SupprimerProxyConnu(proxy));
+  for (const String& exception : TypeTabChaines(FConfig.FTabExceptionsProxiesConnues))
+    if (exception.find(u'/') != String::npos) static_cast<void>(FConfig.SupprimerExceptionProxiesConnue(exception));
+  if (FConfig.FRevision != avant) SignalerEvenement();
+}
+
+void TThreadConfigClientsHttp::SurModificationExterne() {
+  FPersistance->LireFichier();
+  String erreur;
   {
     platform::TPriseMutex prise(FVerrou);
+    erreur = LireDocument();
     RafraichirConfigSysteme();
+    FRevisionDerniereEcriture = FConfig.FRevision;
+    PurgerNomsInvalides();
   }
+  Journaliser(erreur);
+  ReveillerThreadPrincipal();
+}
+
+void TThreadConfigClientsHttp::Execute() {
+  if (!FDossierCommun.empty()) {
+    FPersistance = Creer<TPersistanceParametresApplicatif>(NomFichier(), nullptr, u"1", NDS_Societe,
+                                                           lfMettreDeCoteEndommage,
+                                                           kTailleMaxFichierConfigClientsHttp);
+    FPersistance->SetTraitementModifExterne(Creer<TTraitementModifExterneConfigClientsHttp>(*this));
+  }
+  uint64_t prochainRegardSysteme;
+  String erreur;
+  {
+    platform::TPriseMutex prise(FVerrou);
+    if (FPersistance) erreur = LireDocument();
+    RafraichirConfigSysteme();
+    prochainRegardSysteme = FHorloge() + kPeriodeConfigSystemeMs;
+    FRevisionDerniereEcriture = FPersistance ? FConfig.FRevision : 0;
+    PurgerNomsInvalides();
+  }
+  Journaliser(erreur);
   SignalerFinInitialisation();
-  auto prochainRegardSysteme = std::chrono::steady_clock::now() + kPeriodeConfigSysteme;
+  std::unique_ptr<platform::TNotificationChangementDossier> notification;
+  if (FPersistance) {
+    notification = std::make_unique<platform::TNotificationChangementDossier>(
+        StringVersUtf8(FDossierCommun), platform::FILE_NOTIFY_CHANGE_LAST_WRITE | platform::FILE_NOTIFY_CHANGE_FILE_NAME);
+    FPersistance->VerifierModifExterne();
+  }
   for (;;) {
-    if (FEvenement.Attendre(kDelaiAttenteMs)) {
-      // The finished treatments are released after the lock.
-      std::vector<IPtr<ITraitementConfigClientsHttp>> instantane;
-      bool arreter;
-      {
-        platform::TPriseMutex prise(FVerrou);
-        instantane = FTraitementsEnCours;
-        for (const IPtr<ITraitementConfigClientsHttp>& traitement : instantane) {
-          traitement->Traiter(FConfig);
-          if (traitement->GetAcheve()) std::erase(FTraitementsEnCours, traitement);
-        }
-        arreter = FArretDemande && FTraitementsEnCours.empty();
+    bool evenement = false;
+    if (notification) {
+      switch (notification->Attendre(FEvenementSurveillance, static_cast<int32_t>(FDelaiAttenteMs))) {
+        case platform::TFinAttenteNotification::Arret:
+          evenement = true;
+          break;
+        case platform::TFinAttenteNotification::Notification:
+          notification->Rearmer();
+          FPersistance->VerifierModifExterne();
+          continue;
+        case platform::TFinAttenteNotification::Delai:
+          break;
       }
-      if (arreter) return;
-    } else if (std::chrono::steady_clock::now() >= prochainRegardSysteme) {
-      prochainRegardSysteme = std::chrono::steady_clock::now() + kPeriodeConfigSysteme;
+    } else {
+      evenement = FEvenement.Attendre(FDelaiAttenteMs);
+    }
+    if (evenement) {
+      if (Passe()) break;
+    } else {
       platform::TPriseMutex prise(FVerrou);
-      RafraichirConfigSysteme();
+      if (FHorloge() >= prochainRegardSysteme) {
+        prochainRegardSysteme = FHorloge() + kPeriodeConfigSystemeMs;
+        RafraichirConfigSysteme();
+      }
     }
   }
+  notification.reset();
+  if (FPersistance) FPersistance->SetTraitementModifExterne(nullptr);
+  FPersistance = nullptr;
+}
+
+bool TThreadConfigClientsHttp::Passe() {
+  // The finished treatments are released after the lock.
+  std::vector<IPtr<ITraitementConfigClientsHttp>> instantane;
+  bool arreter;
+  bool ecrire = false;
+  {
+    platform::TPriseMutex prise(FVerrou);
+    instantane = FTraitementsEnCours;
+    for (const IPtr<ITraitementConfigClientsHttp>& traitement : instantane) {
+      traitement->Traiter(FConfig);
+      if (traitement->GetAcheve()) std::erase(FTraitementsEnCours, traitement);
+    }
+    if (FPersistance && FRevisionDerniereEcriture != FConfig.FRevision) {
+      FConfig.EcrireXml(FPersistance->GetNodeRoot());
+      FRevisionDerniereEcriture = FConfig.FRevision;
+      ecrire = true;
+    }
+    arreter = FArretDemande && FTraitementsEnCours.empty();
+  }
+  if (ecrire) {
+    // A refused write comes back as a change on disk, read then.
+    static_cast<void>(FPersistance->EcrireFichier());
+    ReveillerThreadPrincipal();
+  }
+  return arreter;
 }
 
 // A store that cannot be read leaves the system's fields as they were.
@@ -103,9 +277,14 @@ bool TThreadConfigClientsHttp::Changer(TypeConfigClientsHttp& ACopie,
   bool change;
   {
     platform::TPriseMutex prise(FVerrou);
-    const int32_t avant = ACopie.FRevision;
+    // A change made on a stale copy is not applied: the caller sees the
+    // configuration first.
+    if (ACopie.FRevision != FConfig.FRevision) {
+      ACopie = FConfig.Dupliquer();
+      return true;
+    }
     static_cast<void>(AModification(FConfig));  // the revision tells
-    change = FConfig.FRevision != avant;
+    change = FConfig.FRevision != ACopie.FRevision;
     if (change) ACopie = FConfig.Dupliquer();
   }
   SignalerEvenement();
@@ -133,10 +312,12 @@ bool TThreadConfigClientsHttp::SetUrlConfigProxies(StringView AValeur, TypeConfi
   return Changer(ACopie, [&](TypeConfigClientsHttp& c) { return c.SetUrlConfigProxies(AValeur); });
 }
 bool TThreadConfigClientsHttp::AjouterProxyConnu(StringView AValeur, TypeConfigClientsHttp& ACopie) {
+  VerifierNom(AValeur);
   return Changer(ACopie, [&](TypeConfigClientsHttp& c) { return c.AjouterProxyConnu(AValeur); });
 }
 bool TThreadConfigClientsHttp::RenommerProxyConnu(StringView AAncien, StringView ANouveau,
                                                   TypeConfigClientsHttp& ACopie) {
+  VerifierNom(ANouveau);
   return Changer(ACopie, [&](TypeConfigClientsHttp& c) { return c.RenommerProxyConnu(AAncien, ANouveau); });
 }
 bool TThreadConfigClientsHttp::SupprimerTabProxiesConnus(const TypeTabChaines& AValeurs,
@@ -144,10 +325,12 @@ bool TThreadConfigClientsHttp::SupprimerTabProxiesConnus(const TypeTabChaines& A
   return Changer(ACopie, [&](TypeConfigClientsHttp& c) { return c.SupprimerTabProxiesConnus(AValeurs); });
 }
 bool TThreadConfigClientsHttp::AjouterExceptionProxiesConnue(StringView AValeur, TypeConfigClientsHttp& ACopie) {
+  VerifierNom(AValeur);
   return Changer(ACopie, [&](TypeConfigClientsHttp& c) { return c.AjouterExceptionProxiesConnue(AValeur); });
 }
 bool TThreadConfigClientsHttp::RenommerExceptionProxiesConnue(StringView AAncien, StringView ANouveau,
                                                               TypeConfigClientsHttp& ACopie) {
+  VerifierNom(ANouveau);
   return Changer(ACopie,
                  [&](TypeConfigClientsHttp& c) { return c.RenommerExceptionProxiesConnue(AAncien, ANouveau); });
 }
@@ -182,6 +365,10 @@ bool TThreadConfigClientsHttp::CopierConfigQuorlaneVersConfigSysteme(TypeConfigC
   bool change;
   {
     platform::TPriseMutex prise(FVerrou);
+    if (ACopie.FRevision != FConfig.FRevision) {
+      ACopie = FConfig.Dupliquer();
+      return true;
+    }
     const int32_t avant = ACopie.FRevision;
     SetConfigProxyParDefaut(FConfig.ConstruireInfoProxyDeGenre(gcpConfigQuorlane));
     RafraichirConfigSysteme();
@@ -228,9 +415,19 @@ int32_t TThreadConfigClientsHttp::Revision() const {
   return FConfig.FRevision;
 }
 
-bool TThreadConfigClientsHttp::TryGetInfoAuthProxy(StringView AProxy, TypeInfoAuthHttp& AInfoAuth) const {
-  platform::TPriseMutex prise(FVerrou);
-  return FConfig.TryGetInfoAuthProxy(AProxy, AInfoAuth);
+bool TThreadConfigClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes,
+                                                   uint32_t APremierSchema, uint32_t& ASchemaRetenu,
+                                                   TypeInfoAuthHttp& AInfoAuth) {
+  bool resultat;
+  bool change;
+  {
+    platform::TPriseMutex prise(FVerrou);
+    const int32_t avant = FConfig.FRevision;
+    resultat = FConfig.TryGetInfoAuthProxy(AProxy, ASchemasProposes, APremierSchema, ASchemaRetenu, AInfoAuth);
+    change = FConfig.FRevision != avant;
+  }
+  if (change) SignalerEvenement();
+  return resultat;
 }
 
 void TThreadConfigClientsHttp::SetInfoAuthProxy(StringView AProxy, const TypeInfoAuthHttp& AInfoAuth) {

@@ -140,8 +140,10 @@ TEST(SessionsClientsHttp, ChangesReconfigureTheSessionsAndTellTheSubscribers) {
   EXPECT_EQ(sessions->Config().FRevision, revision);
   EXPECT_EQ(abonne->Changements, 3);
 
+  // A renamed proxy no longer serves: the own proxy it was is emptied.
   sessions->RenommerProxyConnu(u"127.0.0.1:3128", u"127.0.0.1:3129");
-  EXPECT_EQ(defaut.InfoCreation().InfoProxy.ServeurProxy, u"http=127.0.0.1:3129");
+  EXPECT_EQ(defaut.InfoCreation().InfoProxy.GenreConfig, WINHTTP_ACCESS_TYPE_NO_PROXY);
+  EXPECT_EQ(sessions->GetTabProxiesConnus(), std::vector<String>{u"127.0.0.1:3129"});
   EXPECT_EQ(abonne->Changements, 4);
   sessions->DesabonnerChangementConfig(abonne);
   sessions->SetGenreConfigProxy(gcpConfigSysteme);
@@ -205,15 +207,21 @@ TEST(SessionsClientsHttp, ProxyCredentialsStoredOrAskedWithTheRetainedScheme) {
                                           platform::WINHTTP_AUTH_SCHEME_BASIC, info));
   EXPECT_EQ(info.Schema, platform::WINHTTP_AUTH_SCHEME_BASIC);
   EXPECT_EQ(info.Identifiant.GetValeur(), u"moi");
+  TypeInfoAuthHttp neuve;
   ASSERT_TRUE(session.TryGetInfoAuthProxy(u"p:1", platform::WINHTTP_AUTH_SCHEME_BASIC,
-                                          platform::WINHTTP_AUTH_SCHEME_BASIC, info));
+                                          platform::WINHTTP_AUTH_SCHEME_BASIC, neuve));
+  EXPECT_EQ(neuve.MotDePasse.GetValeur(), u"secret");
   EXPECT_EQ(sessions->Demandes, 1);
   EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), std::vector<String>{u"p:1"});
+  // The proxy refused the ones sent: asked again.
+  ASSERT_TRUE(session.TryGetInfoAuthProxy(u"p:1", platform::WINHTTP_AUTH_SCHEME_BASIC,
+                                          platform::WINHTTP_AUTH_SCHEME_BASIC, neuve));
+  EXPECT_EQ(sessions->Demandes, 2);
   // A refusal answers false and stores nothing.
   sessions->Refuser = true;
   EXPECT_FALSE(session.TryGetInfoAuthProxy(u"q:2", platform::WINHTTP_AUTH_SCHEME_BASIC,
                                            platform::WINHTTP_AUTH_SCHEME_BASIC, info));
-  EXPECT_EQ(sessions->Demandes, 2);
+  EXPECT_EQ(sessions->Demandes, 3);
   EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), std::vector<String>{u"p:1"});
 }
 
@@ -235,7 +243,8 @@ class TTestDemandantDeTest : public TImplemente<TTraitementConfigClientsHttp, IT
     resultat.UrlTest = u"https://exemple.test/";
     resultat.Proxy = u"p:3128";
     TypeInfoAuthHttp info;
-    if (AConfig.TryGetInfoAuthProxy(u"p:3128", info)) {
+    uint32_t retenu = 0;
+    if (AConfig.TryGetInfoAuthProxy(u"p:3128", platform::WINHTTP_AUTH_SCHEME_BASIC, 0, retenu, info)) {
       resultat.Etat = etcSucces;
     } else {
       resultat.Etat = etcAuthProxyNecessaire;
@@ -283,7 +292,8 @@ TEST(SessionsClientsHttp, ATestAsksForProxyCredentialsStoresThemAndRunsAgain) {
     EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), c.Stockes);
     TypeInfoAuthHttp info;
     if (!c.Stockes.empty()) {
-      ASSERT_TRUE(sessions->ThreadConfig()->TryGetInfoAuthProxy(u"p:3128", info));
+      uint32_t retenu = 0;
+      ASSERT_TRUE(sessions->ThreadConfig()->TryGetInfoAuthProxy(u"p:3128", 0, 0, retenu, info));
       EXPECT_EQ(info.Schema, platform::WINHTTP_AUTH_SCHEME_BASIC);
       EXPECT_EQ(info.MotDePasse.GetValeur(), u"secret");
     }
@@ -401,7 +411,9 @@ TEST(SessionsClientsHttp, BrowserAndWpadDiscoveriesQueuedAtStart) {
   sessions->VerifierChangementConfig(false);
   EXPECT_EQ(abonne->Changements, 1);
   EXPECT_EQ(sessions->GetTabProxiesConnus(), (std::vector<String>{u"env.ecole.test:3128", u"ff.ecole.test:3130"}));
-  EXPECT_EQ(sessions->GetTabExceptionsProxiesConnues(), std::vector<String>{u"intranet"});
+  // Beside the defaults.
+  EXPECT_EQ(sessions->GetTabExceptionsProxiesConnues(),
+            (std::vector<String>{u"127.0.0.1", u"intranet", u"<local>", u"localhost"}));
   EXPECT_EQ(sessions->GetUrlConfigProxies(), u"http://wpad.ecole.test/wpad.dat");
   EXPECT_EQ(sessions->GetTabUrlConfigProxiesConnues(),
             (std::vector<String>{u"http://pac.ecole.test/proxy.pac", u"http://wpad.ecole.test/wpad.dat"}));

@@ -24,7 +24,7 @@ TEST(RechercheParamProxyNavigateurs, SystemSettingsFromTheEnvironment) {
   RechercherParamProxySysteme(config, {u"http://proxy.ecole:3128/", u"https://proxy-s.ecole:3129",
                                        u"localhost, .interne,,127.0.0.1"});
   EXPECT_EQ(config.FTabProxiesConnus, (TypeTabChaines{u"proxy.ecole:3128", u"proxy-s.ecole:3129"}));
-  EXPECT_EQ(config.FTabExceptionsProxiesConnues, (TypeTabChaines{u"localhost", u".interne", u"127.0.0.1"}));
+  EXPECT_EQ(config.FTabExceptionsProxiesConnues, (TypeTabChaines{u"127.0.0.1", u".interne", u"localhost"}));
   TypeConfigClientsHttp vide;
   RechercherParamProxySysteme(vide, {});
   EXPECT_EQ(vide.FRevision, 0);
@@ -46,7 +46,7 @@ TEST(RechercheParamProxyNavigateurs, PrefsMarkersReadInTheirOrder) {
        "user_pref(\"network.proxy.ssl\", \"proxy-s.ecole\");\n"
        "user_pref(\"network.proxy.ssl_port\", 3129);\n",
        {u"proxy.ecole:3128", u"proxy-s.ecole:3129"},
-       {u"localhost", u".interne"},
+       {u".interne", u"localhost"},
        {u"http://127.0.0.1/p.pac"}},
       {"HTTP host without port", "user_pref(\"network.proxy.http\", \"proxy.ecole\");\n", {}, {}, {}},
       {"out of order: a key before the last one found is not seen",

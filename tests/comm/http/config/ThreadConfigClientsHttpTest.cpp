@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -112,6 +115,21 @@ TEST(ThreadConfigClientsHttp, AStopWaitsForTheTreatmentsStillRunning) {
   EXPECT_TRUE(traitement->GetAcheve());
 }
 
+TEST(ThreadConfigClientsHttp, ReleasingATreatmentWaitsForItsWorker) {
+  TEvenementThread feu(true);
+  const auto thread = ThreadDemarre();
+  IPtr<TTraitementDeTest> traitement = Creer<TTraitementDeTest>(nullptr, *thread, feu);
+  std::atomic<bool> signale{false};
+  std::thread signal([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    signale = true;
+    feu.Signaler();
+  });
+  traitement = nullptr;  // returns once the worker has ended
+  EXPECT_TRUE(signale.load());
+  signal.join();
+}
+
 TEST(ThreadConfigClientsHttp, AWaitOnAnEndedThreadRaisesItsException) {
   TEvenementThread feu(true);  // outlives the thread and its treatments
   const auto thread = ThreadDemarre();
@@ -193,7 +211,7 @@ TEST_F(ThreadConfigClientsHttpSysteme, SystemFieldsFollowTheMachineDefault) {
   TypeConfigClientsHttp copie = thread->GetConfig();
   EXPECT_EQ(copie.FProxyHttpSysteme, u"p:3128");
   EXPECT_EQ(copie.FProxyHttpsSysteme, u"q:443");
-  EXPECT_EQ(copie.FTabExceptionsProxiesSysteme, (std::vector<String>{u"<local>", u"*.ecole"}));
+  EXPECT_EQ(copie.FTabExceptionsProxiesSysteme, (std::vector<String>{u"*.ecole", u"<local>"}));
   EXPECT_EQ(copie.FTabProxiesConnus, (std::vector<String>{u"p:3128", u"q:443", u"r:80"}));
 
   // The program's own proxies copied to the machine: the system's fields
@@ -216,6 +234,45 @@ TEST_F(ThreadConfigClientsHttpSysteme, SystemFieldsFollowTheMachineDefault) {
   EXPECT_TRUE(thread->VerifierChangementConfig(copie, true));
   EXPECT_EQ(copie.FProxyHttpSysteme, u"");
   EXPECT_TRUE(copie.FTabExceptionsProxiesSysteme.empty());
+}
+
+TEST_F(ThreadConfigClientsHttpSysteme, TheMachineDefaultReadAgainOnlyOnceItsPeriodHasPassed) {
+  std::atomic<uint64_t> maintenant{1000};
+  TThreadConfigClientsHttp thread(u"", u"Test");
+  thread.SetHorloge([&] { return maintenant.load(); });
+  thread.SetDelaiAttente(10);
+  thread.Start();
+  thread.AttendreFinInitialisation();
+  SetConfigProxyParDefaut({WINHTTP_ACCESS_TYPE_NAMED_PROXY, u"p:3128", u""});
+  maintenant = 1000 + 49999;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(thread.GetConfig().FProxyHttpSysteme, u"");
+  maintenant = 1000 + 50000;
+  for (int i = 0; i < 250 && thread.GetConfig().FProxyHttpSysteme.empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(thread.GetConfig().FProxyHttpSysteme, u"p:3128");
+}
+
+TEST_F(ThreadConfigClientsHttpSysteme, ACopyToAnUnwritableMachineDefaultRaisesAndChangesNothing) {
+  const auto thread = ThreadDemarre();
+  TypeConfigClientsHttp copie = thread->GetConfig();
+  ASSERT_TRUE(thread->SetProxyHttpQuorlane(u"h:8080", copie));
+  ASSERT_TRUE(thread->SetGenreConfigProxy(gcpConfigQuorlane, copie));
+  // The machine store's folder is a file: nothing can be written below it
+  // (root may write anywhere, so rights would not stop it).
+  const std::filesystem::path magasin = FDossier.Chemin() / StringVersUtf8(kNomDossierSociete);
+  std::filesystem::remove_all(magasin);
+  std::ofstream(magasin) << "x";
+  const int32_t revision = thread->Revision();
+  String message;
+  try {
+    static_cast<void>(thread->CopierConfigQuorlaneVersConfigSysteme(copie));
+  } catch (const EExceptionWinhttp& e) {
+    message = e.Message();
+  }
+  EXPECT_NE(message.find(u"WinHttpSetDefaultProxyConfiguration"), String::npos) << StringVersUtf8(message);
+  EXPECT_EQ(thread->Revision(), revision);
+  EXPECT_EQ(thread->GetConfig().FGenreConfigProxy, gcpConfigQuorlane);
 }
 
 }  // namespace

@@ -154,15 +154,16 @@ TEST(TraitementAutoProxy, EveryProxyOfTheAnswerJoinsTheKnownOnes) {
   serveur.EcrireFichier("direct.pac", "function FindProxyForURL(u, h) { return \"DIRECT\"; }");
   TThreadConfigDeTest thread;
   TSessionClientsHttp session({});
+  const int32_t revision = thread->Revision();
   const IPtr<TTraitementAutoProxy> direct =
       Evaluer(*thread, session, Utf8VersString(serveur.Url("direct.pac")), u"ailleurs.test", 80);
   EXPECT_TRUE(direct->GetSucces());
   EXPECT_EQ(direct->GetProxy(), u"");
-  EXPECT_EQ(thread->Revision(), 0);
+  EXPECT_EQ(thread->Revision(), revision);
   const IPtr<TTraitementAutoProxy> deux =
       Evaluer(*thread, session, Utf8VersString(serveur.Url("deux.pac")), u"ailleurs.test", 80);
   EXPECT_EQ(deux->GetProxy(), u"b:2");
-  EXPECT_EQ(thread->GetConfig().FTabProxiesConnus, (std::vector<String>{u"b:2", u"a:1"}));
+  EXPECT_EQ(thread->GetConfig().FTabProxiesConnus, (std::vector<String>{u"a:1", u"b:2"}));
 }
 
 TEST(TraitementAutoProxy, DiscoveryFindingNoScriptGoesDirect) {

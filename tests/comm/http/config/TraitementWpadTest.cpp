@@ -80,7 +80,7 @@ TEST_F(TraitementWpadFixture, DnsUrlBecomesTheScriptUrlThenAKnownOne) {
   copie = FThread.GetConfig();
   EXPECT_EQ(copie.FUrlConfigProxies, u"http://127.0.0.1/proxy.pac");
   EXPECT_EQ(copie.FTabUrlConfigProxiesConnues,
-            (std::vector<String>{u"http://wpad.ecole.test:8081/wpad.dat", u"http://127.0.0.1/proxy.pac"}));
+            (std::vector<String>{u"http://127.0.0.1/proxy.pac", u"http://wpad.ecole.test:8081/wpad.dat"}));
 }
 
 TEST_F(TraitementWpadFixture, NoAnswerAndDhcpLeaveTheConfigurationAlone) {
@@ -93,6 +93,7 @@ TEST_F(TraitementWpadFixture, NoAnswerAndDhcpLeaveTheConfigurationAlone) {
       {WINHTTP_AUTO_DETECT_TYPE_DNS_A, u"local", 0},
       {WINHTTP_AUTO_DETECT_TYPE_DHCP, u"ecole.test", 0},
   };
+  const int32_t revision = FThread.Revision();
   for (const auto& c : cas) {
     SCOPED_TRACE(StringVersUtf8(c.Domaine));
     FResolveur.Demandes.clear();
@@ -101,7 +102,7 @@ TEST_F(TraitementWpadFixture, NoAnswerAndDhcpLeaveTheConfigurationAlone) {
     EXPECT_EQ(traitement->Url(), u"");
     EXPECT_EQ(FResolveur.Demandes.size(), c.Demandes);
   }
-  EXPECT_EQ(FThread.Revision(), 0);
+  EXPECT_EQ(FThread.Revision(), revision);
 }
 
 }  // namespace
