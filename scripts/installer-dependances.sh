@@ -56,6 +56,13 @@ PAQUETS=(
   # /etc/services, the service names of TCP port input
   netbase
   libcurl4-openssl-dev
+  # the proxy auto-configuration scripts of the HTTP clients are evaluated
+  # with libpacparser (comm/http)
+  libpacparser-dev
+  # the independent evaluator the proxy-script tests compare with, and the
+  # token endpoint of the OAuth 2 refresh tests (its refresh-token grant)
+  python3-pacparser
+  python3-oauthlib
   # the HTTP server's tests talk to it as an outside client would
   curl
   libhunspell-dev

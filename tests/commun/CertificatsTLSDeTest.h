@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ inline IPtr<ICertificat> CertificatTLSDeTest(const std::string& AFichier) {
 inline std::vector<uint8_t> OctetsPkiTLS(const std::string& AFichier) {
   const std::string octets = test::ContenuFichier(DossierPkiTLS() / AFichier);
   return {octets.begin(), octets.end()};
+}
+
+// The server's certificate followed by its chain and key, in one PEM file
+// (for python's TLS servers).
+inline std::string FichierCertificatServeurTLSDeTest() {
+  const std::filesystem::path chemin = DossierPkiTLS() / "serveur-chaine.pem";
+  if (!std::filesystem::exists(chemin)) {
+    std::ofstream(chemin) << test::ContenuFichier(DossierPkiTLS() / "serveur.exemple.crt")
+                          << test::ContenuFichier(DossierPkiTLS() / "inter.crt")
+                          << test::ContenuFichier(DossierPkiTLS() / "serveur.exemple.key");
+  }
+  return chemin.string();
 }
 
 // Empty stores of the machine and of the user while it lives.

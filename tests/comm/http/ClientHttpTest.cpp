@@ -89,17 +89,6 @@ class TAttenteArretable : public TAttenteBloquante {
 std::string Texte(const std::vector<uint8_t>& AOctets) { return std::string(AOctets.begin(), AOctets.end()); }
 std::vector<uint8_t> Octets(const std::string& ATexte) { return std::vector<uint8_t>(ATexte.begin(), ATexte.end()); }
 
-// The server's certificate followed by its chain and key, for python's server.
-std::string FichierCertificatServeur() {
-  const std::filesystem::path chemin = DossierPkiTLS() / "serveur-chaine.pem";
-  if (!std::filesystem::exists(chemin)) {
-    std::ofstream(chemin) << test::ContenuFichier(DossierPkiTLS() / "serveur.exemple.crt")
-                          << test::ContenuFichier(DossierPkiTLS() / "inter.crt")
-                          << test::ContenuFichier(DossierPkiTLS() / "serveur.exemple.key");
-  }
-  return chemin.string();
-}
-
 class ClientHttp : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -240,7 +229,7 @@ TEST_F(ClientHttp, AnHttp10SquidOfferingNtlmIsNamed) {
 
 TEST_F(ClientHttp, HttpsIsVerifiedAgainstTheTrustedAnchors) {
   TMagasinsCertificatsDeTest magasins;
-  TServeurHttpLocal serveur(FichierCertificatServeur());
+  TServeurHttpLocal serveur(FichierCertificatServeurTLSDeTest());
   ASSERT_NE(serveur.Port(), 0);
   serveur.EcrireFichier("module.bin", "contenu sur");
   {
@@ -279,7 +268,7 @@ TEST_F(ClientHttp, HttpsIsVerifiedAgainstTheTrustedAnchors) {
 TEST_F(ClientHttp, HttpsGoesThroughTheProxysTunnel) {
   TMagasinsCertificatsDeTest magasins;
   magasins.InstallerAutorites();
-  TServeurHttpLocal serveur(FichierCertificatServeur());
+  TServeurHttpLocal serveur(FichierCertificatServeurTLSDeTest());
   ASSERT_NE(serveur.Port(), 0);
   TProxyDeTest proxy({"--identifiants", "bob:mdp"});
   TSessionDeTest session;

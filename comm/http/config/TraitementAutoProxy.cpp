@@ -1,0 +1,173 @@
+#include "comm/http/config/TraitementAutoProxy.h"
+
+#include <string>
+
+#include "framework/base/Format.h"
+#include "framework/boucle/Attente.h"
+#include "framework/internet/ExceptionWinhttp.h"
+#include "framework/internet/Type_UrlDecomposee.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/reseau/ScriptProxy.h"
+
+namespace ql {
+
+namespace {
+
+StringView SansBlancs(StringView ATexte) {
+  while (!ATexte.empty() && (ATexte.front() == u' ' || ATexte.front() == u'\t')) ATexte.remove_prefix(1);
+  while (!ATexte.empty() && (ATexte.back() == u' ' || ATexte.back() == u'\t')) ATexte.remove_suffix(1);
+  return ATexte;
+}
+
+bool CommencePar(StringView ATexte, StringView AMotCle) {
+  if (ATexte.size() < AMotCle.size()) return false;
+  for (std::size_t i = 0; i < AMotCle.size(); ++i) {
+    char16_t c = ATexte[i];
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    if (c != AMotCle[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+String ProxiesReponseScript(StringView AReponse) {
+  String proxies;
+  std::size_t debut = 0;
+  for (std::size_t n = 0; n < kNombreMaxEntreesScriptProxy && debut <= AReponse.size(); ++n) {
+    std::size_t fin = AReponse.find(u';', debut);
+    if (fin == StringView::npos) fin = AReponse.size();
+    const StringView entree = SansBlancs(AReponse.substr(debut, fin - debut));
+    debut = fin + 1;
+    if (CommencePar(entree, u"DIRECT")) break;
+    if (CommencePar(entree, u"PROXY") && entree.size() > 5 && (entree[5] == u' ' || entree[5] == u'\t')) {
+      const StringView adresse = SansBlancs(entree.substr(5));
+      if (!adresse.empty()) proxies += (proxies.empty() ? String() : String(u";")) + String(adresse);
+    }
+    if (fin == AReponse.size()) break;
+  }
+  return proxies;
+}
+
+String PremierProxyReponseScript(StringView AReponse) {
+  const String proxies = ProxiesReponseScript(AReponse);
+  return proxies.substr(0, proxies.find(u';'));
+}
+
+String UrlSansIdentifiants(StringView AUrl) {
+  TypeUrlDecomposee url;
+  String sans;
+  if (!url.TrySetUrlComplete(AUrl)) return String(AUrl.substr(0, AUrl.find(u'@') == StringView::npos ? AUrl.size() : 0));
+  url.Identifiant.clear();
+  url.MotDePasse.clear();
+  if (!url.TryGetUrlComplete(sans)) return {};
+  return sans;
+}
+
+TThreadAutoProxy::TThreadAutoProxy(TThreadConfigClientsHttp& AThreadConfig, TSessionClientsHttp& ASessionScripts,
+                                   String AUrlConfig, String AUrl, TypeSourceWpad ASourceWpad)
+    : TThreadTraitementConfigClientsHttp(AThreadConfig),
+      FSessionScripts(ASessionScripts),
+      FUrlConfig(std::move(AUrlConfig)),
+      FUrl(std::move(AUrl)),
+      FSourceWpad(std::move(ASourceWpad)) {
+  Start();
+}
+
+TThreadAutoProxy::~TThreadAutoProxy() { ArreterEtAttendre(); }
+
+void TThreadAutoProxy::Echec(int32_t ACode, StringView ACause) {
+  FCodeErreur = ACode;
+  Tracer(EExceptionWinhttp(static_cast<uint32_t>(ACode), ACause).Message());
+}
+
+void TThreadAutoProxy::Travailler() {
+  try {
+    String urlScript = FUrlConfig;
+    if (!urlScript.empty()) {
+      Tracer(Format(TraitementAutoProxy_RS_AutoProxyUrl_S, UrlSansIdentifiants(urlScript)));
+    } else {
+      Tracer(ChargerChaineRessource(TraitementAutoProxy_RS_AutoProxyWpad));
+    }
+    Tracer(Format(TraitementAutoProxy_RS_UrlEvaluee_S, FUrl));
+    if (urlScript.empty()) urlScript = DetecterUrlConfigProxiesDns(FSourceWpad);
+    if (urlScript.empty()) return Echec(platform::ERROR_WINHTTP_AUTODETECTION_FAILED, u"WinHttpGetProxyForUrl");
+
+    TypeUrlDecomposee url;
+    url.SetUrlComplete(urlScript);
+    TClientHttp client(FSessionScripts, url.NomServeur, url.PortTcp);
+    TRequeteHttp requete(client, Creer<TAttenteBloquante>(), u"GET", url.ParamUrl + url.ExtraInfo, url.Https, true,
+                         u"HTTP/1.1");
+    requete.DefinirTaillesMaxReponse(kTailleMaxScriptProxy, kTailleMaxScriptProxy);
+    try {
+      requete.Executer({}, u"", false, 0, nullptr);
+    } catch (const EExceptionWinhttp& e) {
+      // An answer over the bound is a bad script, refused before evaluation.
+      return Echec(e.Code() == platform::ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW
+                       ? platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT
+                       : static_cast<int32_t>(e.Code()),
+                   u"WinHttpGetProxyForUrl");
+    }
+    if (requete.StatutReponse() != u"200")
+      return Echec(platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT, u"WinHttpGetProxyForUrl");
+    const std::vector<uint8_t>& octets = requete.Reponse();
+    const std::string script(octets.begin(), octets.end());
+    TypeUrlDecomposee cible;
+    std::string reponse;
+    if (!cible.TrySetUrlComplete(FUrl) || script.find('\0') != std::string::npos ||
+        !platform::EvaluerScriptProxy(script, StringVersUtf8(FUrl), StringVersUtf8(cible.NomServeur), reponse))
+      return Echec(platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT, u"WinHttpGetProxyForUrl");
+    FProxies = ProxiesReponseScript(Utf8VersString(reponse));
+    Tracer(Format(TraitementAutoProxy_RS_ProxiesObtenus_S, FProxies));
+    FSucces = true;
+  } catch (const Exception& e) {
+    FProxies.clear();
+    if (FCodeErreur == 0) FCodeErreur = platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT;
+    Tracer(e.Message());
+  }
+}
+
+namespace {
+
+String UrlDeServeur(StringView ANomServeur, uint16_t APortTcp, bool AHttps) {
+  TypeUrlDecomposee url;
+  url.Https = AHttps;
+  url.Protocole = AHttps ? u"https" : u"http";
+  url.NomServeur = String(ANomServeur);
+  url.PortTcp = APortTcp;
+  url.ParamUrl = u"/";
+  String texte;
+  return url.TryGetUrlComplete(texte) ? texte : String();
+}
+
+}  // namespace
+
+TTraitementAutoProxy::TTraitementAutoProxy(IPtr<IReveilThread> AReveilThread, TThreadConfigClientsHttp& AThreadConfig,
+                                           TSessionClientsHttp& ASessionScripts, String AUrlConfig,
+                                           StringView ANomServeur, uint16_t APortTcp, bool AHttps,
+                                           TypeSourceWpad ASourceWpad)
+    : TImplemente(std::move(AReveilThread)),
+      FUrl(UrlDeServeur(ANomServeur, APortTcp, AHttps)),
+      FThread(new TThreadAutoProxy(AThreadConfig, ASessionScripts, std::move(AUrlConfig), FUrl,
+                                   std::move(ASourceWpad))) {}
+
+void TTraitementAutoProxy::TraiterEtape(TypeConfigClientsHttp& AConfig) {
+  if (GetAcheve() || !FThread->Fini()) return;
+  FSucces = FThread->Succes();
+  FCodeErreur = FThread->CodeErreur();
+  const String& proxies = FThread->Proxies();
+  if (!proxies.empty()) {
+    std::size_t debut = 0;
+    while (debut <= proxies.size()) {
+      std::size_t fin = proxies.find(u';', debut);
+      if (fin == String::npos) fin = proxies.size();
+      static_cast<void>(AConfig.AjouterProxyConnu(SansBlancs(StringView(proxies).substr(debut, fin - debut))));
+      debut = fin + 1;
+    }
+    FProxy = proxies.substr(0, proxies.find(u';'));
+  }
+  FTraces = FThread->Traces();
+  SignalerAcheve();
+}
+
+}  // namespace ql
