@@ -48,7 +48,7 @@ QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, u"Échec de l'
 String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<const uint32_t> ANumeros,
                                 IGestionEnvoiMail* AEnvoi, const String& ATitre,
                                 const std::function<String(const String&)>& ATexte) {
-  if (AEnvoi == nullptr || !AEnvoi->EnvoiPossible()) return String();
+  if (AEnvoi == nullptr || !AEnvoi->GetPermetEnvoi()) return String();
   const IPtr<IInformationApplication> information = TUtilitaireCP_EMailUtilisateurs::GetInformation();
   const String date = TCourrierHtml::GetDateRfc822();
   std::unique_ptr<TEnvoiCourriersHtml> lot;

@@ -1,5 +1,5 @@
 // Test helper: a mail sender that sends nothing and keeps each batch it is
-// given, in order, for the test to read. `Possible` is what EnvoiPossible
+// given, in order, for the test to read. `Possible` is what GetPermetEnvoi
 // answers; with `ErreurEnvoi` set, Envoyer raises it and keeps nothing.
 #pragma once
 
@@ -16,10 +16,11 @@ class TGestionEnvoiMailDeTest : public TImplemente<TObjetInterfacable, IGestionE
  public:
   TGestionEnvoiMailDeTest() : TImplemente(true) {}
 
-  bool EnvoiPossible() override { return Possible; }
-  void Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) override {
+  bool GetPermetEnvoi() override { return Possible; }
+  String Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) override {
     if (!ErreurEnvoi.empty()) throw Exception(ErreurEnvoi);
     Lots.push_back(std::move(ALot));
+    return u"{ENVOI}";
   }
 
   // Every mail of every batch, in order.
