@@ -14,6 +14,7 @@
 
 #include "comm/courriel/GestionnaireMethodeEnvoiEMail.h"
 #include "comm/smtp/MethodeSmtp.h"
+#include "controller/logins/GestionReinitialisationsCodePIN.h"
 #include "controller/messagerie/GestionEnvoiMailControleur.h"
 #include "controller/messagerie/StockageParametresInternet.h"
 #include "framework/application/InformationApplication.h"
@@ -341,6 +342,38 @@ TEST_F(GestionnaireEnvoiCourriersHtmlAsync, StoreCountsChangesAppliesItsOptionAn
   EXPECT_EQ(Stockage->GetConfigSmtp().NomServeur, u"fixe.exemple.fr");
   Stockage->SetStrategieConfigSmtp(nullptr);
   EXPECT_EQ(Stockage->GetConfigSmtp().NomServeur, u"smtp.exemple.fr");
+}
+
+
+// The PIN reset code's mail, composed by its real composer, reaches the
+// server with its inline logo; the code is in the delivered mail and nowhere
+// in the journal.
+TEST_F(GestionnaireEnvoiCourriersHtmlAsync, ThePinResetMailIsDeliveredAndItsCodeStaysOutOfTheJournal) {
+  TServeurSmtpDeTest serveur({});
+  Configurer(serveur.Port());
+  const IPtr<TGestionReinitialisationsCodePIN> pin = Creer<TGestionReinitialisationsCodePIN>(Passerelle, FInformation);
+  pin->DemanderCodeReinitialisation(1, 42, u"jean@exemple.fr");
+  for (int i = 0; i < 1000 && Journal->Lignes.empty(); ++i) {
+    TServicesApplication::Invoquer(dsiIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(Journal->Lignes.empty());
+  EXPECT_EQ(Journal->Lignes[0].rfind(u"Statut OK (", 0), 0u) << StringVersUtf8(Journal->Lignes[0]);
+  serveur.Arreter();
+  ASSERT_EQ(serveur.Courriers.size(), 1u);
+  EXPECT_EQ(serveur.Courriers[0].Destinataires, "jean@exemple.fr");
+  const test::TCourrielLu lu = test::LectureCourriel(serveur.Courriers[0].Donnees);
+  EXPECT_TRUE(lu.Defauts.empty()) << ::testing::PrintToString(lu.Defauts);
+  EXPECT_EQ(lu.Arbre, "multipart/related(text/html,image/png)");
+  ASSERT_EQ(lu.Parties.size(), 2u);
+  EXPECT_EQ(lu.Parties[1].IdContenu, "<logoProduit>");
+  const std::string html(lu.Parties[0].Octets.begin(), lu.Parties[0].Octets.end());
+  const size_t debut = html.find("<b>") + 3;
+  const std::string code = html.substr(debut, html.find("</b>", debut) - debut);
+  ASSERT_EQ(code.size(), 6u) << html;
+  EXPECT_TRUE(pin->VerifierCodeReinitialisation(1, 42, u"jean@exemple.fr", TypeMotDePasseOffusque(Utf8VersString(code)),
+                                                false));
+  for (const String& ligne : Journal->Lignes) EXPECT_EQ(StringVersUtf8(ligne).find(code), std::string::npos);
 }
 
 }  // namespace
