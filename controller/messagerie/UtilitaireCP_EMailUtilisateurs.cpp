@@ -69,14 +69,13 @@ String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<c
   }
   if (!lot) return String();
   try {
-    AEnvoi->Envoyer(std::move(lot));
+    return AEnvoi->Envoyer(std::move(lot));
   } catch (const Exception& e) {
     if (const IPtr<IAdminJournalEvenement> journal = TUtilitaireCP_EMailUtilisateurs::GetJournal())
       journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
                                 Format(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, e.Message()));
     return String();
   }
-  return CreerGUID().EnTexte();
 }
 
 }  // namespace

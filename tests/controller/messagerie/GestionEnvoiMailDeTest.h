@@ -9,6 +9,7 @@
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql::test {
 
@@ -20,7 +21,7 @@ class TGestionEnvoiMailDeTest : public TImplemente<TObjetInterfacable, IGestionE
   String Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) override {
     if (!ErreurEnvoi.empty()) throw Exception(ErreurEnvoi);
     Lots.push_back(std::move(ALot));
-    return u"{ENVOI}";
+    return TQLFactoryGUID::CreateGUID();
   }
 
   // Every mail of every batch, in order.
