@@ -5,6 +5,7 @@
 
 #include "comm/courriel/I_MethodeEnvoiEMail.h"
 #include "comm/courriel/Type_ParametresSmtp.h"
+#include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/messagerie/I_StrategiesParametresSmtp.h"
 #include "framework/objets/Interface.h"
 
@@ -54,6 +55,20 @@ struct IStockageParametresInternet : virtual IInterface {
   // Asks the refresh of the SMTP account's OAuth tokens; answers its state
   // (4: running).
   virtual uint8_t MettreAJourJetonsOAuth(bool AAttendre) = 0;
+};
+
+struct IStockageParametresInternet;
+
+// The refresh of the SMTP account's OAuth tokens, run away from the caller:
+// Actualiser starts it (or reports on the one running) for AStockage's
+// settings and answers its state (kEtatMajJetonsOAuthEnCours while it runs);
+// the new tokens go back through AStockage's SetConfigSmtp.
+struct IServiceActualisationJetonsOAuthSmtp : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{A4E1C7B2-5D38-4F96-8B0A-2C7E91D64F35}");
+
+  virtual uint8_t Actualiser(IStockageParametresInternet& AStockage, const IPtr<ISessionsClientsHttp>& ASessionsHttp) = 0;
+  [[nodiscard]] virtual bool EstEnCours() = 0;
+  virtual void Annuler() = 0;
 };
 
 // Sending through the controller's server is not offered.

@@ -10,7 +10,8 @@ namespace ql {
 TStockageParametresInternet::TStockageParametresInternet(
     TypeGenreStockageParametresInternet AGenre, uint8_t AOptions, IPtr<IInformationApplication> AInformation,
     IPtr<IDossierSpecial> ADossierSpecial, IPtr<ISessionsClientsHttp> ASessionsHttp, IPtr<IAttente> AAttente,
-    IPtr<IListePersistanceParametresApplicatif> AListePersistance, IPtr<IInfosPorteeStockageParametresMessagerie> APortee)
+    IPtr<IListePersistanceParametresApplicatif> AListePersistance, IPtr<IInfosPorteeStockageParametresMessagerie> APortee,
+    IPtr<IServiceActualisationJetonsOAuthSmtp> AActualisation)
     : TImplemente(true),
       FGenre(AGenre),
       FOptions(AOptions),
@@ -19,9 +20,17 @@ TStockageParametresInternet::TStockageParametresInternet(
       FSessionsHttp(std::move(ASessionsHttp)),
       FAttente(std::move(AAttente)),
       FListePersistance(std::move(AListePersistance)),
-      FPortee(std::move(APortee)) {
+      FPortee(std::move(APortee)),
+      FActualisation(std::move(AActualisation)) {
   FStrategieComptes = StrategieComptesParDefaut();
   FStrategieConfig = StrategieConfigParDefaut();
+}
+
+TStockageParametresInternet::~TStockageParametresInternet() {
+  if (!FActualisation || !FActualisation->EstEnCours()) return;
+  FActualisation->Annuler();
+  if (FAttente) FAttente->Attendre(Creer<TConditionFinDAttenteMajJetonsOAuthSmtp>(FActualisation, false),
+                                   kDelaiReveilMajJetonsOAuthMs);
 }
 
 IPtr<IStrategieComptesExpediteur> TStockageParametresInternet::StrategieComptesParDefaut() const {
@@ -99,6 +108,22 @@ void TStockageParametresInternet::SetStrategieConfigSmtp(IPtr<IStrategieConfigSm
   FStrategieConfig = AStrategie ? std::move(AStrategie) : StrategieConfigParDefaut();
 }
 
-uint8_t TStockageParametresInternet::MettreAJourJetonsOAuth(bool) { return FEtatMajJetonsOAuth; }
+uint8_t TStockageParametresInternet::MettreAJourJetonsOAuth(bool AAttendre) {
+  if (!FActualisation) return FEtatMajJetonsOAuth;
+  FEtatMajJetonsOAuth = FActualisation->Actualiser(*this, FSessionsHttp);
+  if (!AAttendre || FEtatMajJetonsOAuth != kEtatMajJetonsOAuthEnCours || !FAttente) return FEtatMajJetonsOAuth;
+  FAttente->Attendre(Creer<TConditionFinDAttenteMajJetonsOAuthSmtp>(FActualisation, true),
+                     kDelaiReveilMajJetonsOAuthMs);
+  return MettreAJourJetonsOAuth(true);
+}
+
+bool TConditionFinDAttenteMajJetonsOAuthSmtp::EstAtteinte(bool AForcer, bool) {
+  const bool enCours = FActualisation->EstEnCours();
+  if (AForcer && FAnnuler && enCours) {
+    FActualisation->Annuler();
+    FAnnuler = false;
+  }
+  return !enCours;
+}
 
 }  // namespace ql

@@ -33,7 +33,10 @@ class TStockageParametresInternet : public TImplemente<TObjetInterfacable, IStoc
                               IPtr<IInformationApplication> AInformation, IPtr<IDossierSpecial> ADossierSpecial,
                               IPtr<ISessionsClientsHttp> ASessionsHttp, IPtr<IAttente> AAttente,
                               IPtr<IListePersistanceParametresApplicatif> AListePersistance,
-                              IPtr<IInfosPorteeStockageParametresMessagerie> APortee = nullptr);
+                              IPtr<IInfosPorteeStockageParametresMessagerie> APortee = nullptr,
+                              IPtr<IServiceActualisationJetonsOAuthSmtp> AActualisation = nullptr);
+  // Cancels a running refresh and waits for its end.
+  ~TStockageParametresInternet() override;
 
   TypeParametresEmail GetParametresEmail() override;
   TypeParametresSmtp GetParametresSmtp() override;
@@ -59,7 +62,10 @@ class TStockageParametresInternet : public TImplemente<TObjetInterfacable, IStoc
   void SetObjetAssociePrincipal(IPtr<IInterface> AObjet) override { FObjetAssociePrincipal = std::move(AObjet); }
   IPtr<IInterface> GetObjetAssocieSecondaire() override { return FObjetAssocieSecondaire; }
   void SetObjetAssocieSecondaire(IPtr<IInterface> AObjet) override { FObjetAssocieSecondaire = std::move(AObjet); }
-  // No refresh service yet: answers the last state without refreshing.
+  // Asks the refresh service (none: nothing is refreshed, the last state is
+  // answered); with AAttendre and a refresh running, waits for its end
+  // through the wait service (the main loop goes on), cancelling it when the
+  // wait is abandoned, then asks again.
   uint8_t MettreAJourJetonsOAuth(bool AAttendre) override;
 
  private:
@@ -84,6 +90,25 @@ class TStockageParametresInternet : public TImplemente<TObjetInterfacable, IStoc
   IPtr<IAbonneModificationComptesExpediteur> FAbonneModificationComptes;
   IPtr<IInterface> FObjetAssociePrincipal;
   IPtr<IInterface> FObjetAssocieSecondaire;
+  IPtr<IServiceActualisationJetonsOAuthSmtp> FActualisation;
 };
+
+// Reached once no refresh runs; when the wait is abandoned (the application
+// stops) and AAnnuler, cancels the running refresh first, once.
+class TConditionFinDAttenteMajJetonsOAuthSmtp : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+  QL_CLASSE(TConditionFinDAttenteMajJetonsOAuthSmtp, TObjetInterfacable)
+
+ public:
+  TConditionFinDAttenteMajJetonsOAuthSmtp(IPtr<IServiceActualisationJetonsOAuthSmtp> AActualisation, bool AAnnuler)
+      : TImplemente(true), FActualisation(std::move(AActualisation)), FAnnuler(AAnnuler) {}
+  bool EstAtteinte(bool AForcer, bool AApresTraitement) override;
+
+ private:
+  IPtr<IServiceActualisationJetonsOAuthSmtp> FActualisation;
+  bool FAnnuler;
+};
+
+// How often a wait for a refresh looks at it again (ms).
+inline constexpr int64_t kDelaiReveilMajJetonsOAuthMs = 100;
 
 }  // namespace ql
