@@ -189,7 +189,7 @@ bool TLogueurElementaireClientModeAdministratif::VerifierUtilisateur(
   for (const TypeMotDePasseOffusque& ancien : ADemande.IdentifiantsSystemePrecedents)
     parametres.AnciensIdentifiantsSysteme.push_back(ancien.Dupliquer());
   parametres.JetonReconnexion = ADemande.JetonReconnexion2FA.Dupliquer();
-  parametres.EnvoiCourrielPossible = FGestionEnvoiMail && FGestionEnvoiMail->EnvoiPossible();
+  parametres.EnvoiCourrielPossible = FGestionEnvoiMail && FGestionEnvoiMail->GetPermetEnvoi();
   const bool baseClient = FIndicateurBaseClient && FIndicateurBaseClient->EstConnexionBaseClient();
   AGestionSecurisationCompte =
       Creer<TGestionSecurisationCompteServeurBaseUTI>(std::move(parametres), AUtilisateur.Numero, baseClient);

@@ -10,10 +10,13 @@ TGestionEnvoiMailControleur::TGestionEnvoiMailControleur(IPtr<IGestionnaireEnvoi
       FEnvoiAsync(std::move(AEnvoiAsync)),
       FStockageParametresInternet(std::move(AStockageParametresInternet)) {}
 
-bool TGestionEnvoiMailControleur::EnvoiPossible() { return false; }
+bool TGestionEnvoiMailControleur::GetPermetEnvoi() {
+  return !FStockageParametresInternet->GetParametresSmtp().ParametresIncomplets();
+}
 
-void TGestionEnvoiMailControleur::Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) {
-  if (ALot) FEnvoiAsync->EnvoyerCourriers(std::move(ALot));
+String TGestionEnvoiMailControleur::Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) {
+  const TypeParametresEmail parametres = FStockageParametresInternet->GetParametresEmail();
+  return FEnvoiAsync->Envoyer(std::move(ALot), parametres);
 }
 
 }  // namespace ql

@@ -1,7 +1,5 @@
-// The controller's mail sending. No mail settings can be stored yet, so no
-// mail can leave: EnvoiPossible answers false and the composers build
-// nothing. A batch handed to Envoyer all the same goes to the background
-// sender, which journals it as not sent.
+// The controller's mail gateway: the settings store says whether mail can
+// leave and gives the sending bundle; the background sender sends.
 #pragma once
 
 #include "controller/messagerie/I_GestionEnvoiMail.h"
@@ -18,8 +16,9 @@ class TGestionEnvoiMailControleur : public TImplemente<TObjetInterfacable, IGest
   TGestionEnvoiMailControleur(IPtr<IGestionnaireEnvoiCourriersHtmlAsync> AEnvoiAsync,
                               IPtr<IStockageParametresInternet> AStockageParametresInternet);
 
-  [[nodiscard]] bool EnvoiPossible() override;
-  void Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) override;
+  // The stored SMTP settings are complete (never raises for them).
+  [[nodiscard]] bool GetPermetEnvoi() override;
+  String Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) override;
 
  private:
   IPtr<IGestionnaireEnvoiCourriersHtmlAsync> FEnvoiAsync;

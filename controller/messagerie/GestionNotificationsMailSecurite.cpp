@@ -81,7 +81,7 @@ void TGestionNotificationsMailSecurite::SurCreationNotificationApplicativeEnBase
 }
 
 void TGestionNotificationsMailSecurite::EnvoyerCourriers(uint32_t ANumeroNotificationApplicative) {
-  if (!FGestionEnvoiMail->EnvoiPossible()) return;
+  if (!FGestionEnvoiMail->GetPermetEnvoi()) return;
   const TXiNotificationApplicative& notifications = *FBaseXiUTI.GetTable<TXiNotificationApplicative>();
   const TypeNotificationApplicativeCP notification = notifications.GetArticle(ANumeroNotificationApplicative);
   if (notification.GenreNotifApp != GNotifApp_Securite) return;

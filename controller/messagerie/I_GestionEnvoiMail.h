@@ -15,9 +15,11 @@ struct IGestionEnvoiMail : virtual IInterface {
 
   // Whether a mail handed to Envoyer can leave: a composer asks first and
   // builds nothing when it cannot.
-  [[nodiscard]] virtual bool EnvoiPossible() = 0;
-  // Takes a batch whose mails are finalised; the sender owns it from here on.
-  virtual void Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) = 0;
+  [[nodiscard]] virtual bool GetPermetEnvoi() = 0;
+  // Takes a batch whose mails are finalised (the sender owns it from here on)
+  // and answers its sending identifier. Raises EAbort when the settings are
+  // incomplete, Exception when their OAuth tokens must be refreshed first.
+  virtual String Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) = 0;
 };
 
 }  // namespace ql

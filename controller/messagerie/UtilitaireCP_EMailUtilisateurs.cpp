@@ -48,7 +48,7 @@ QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, u"Échec de l'
 String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<const uint32_t> ANumeros,
                                 IGestionEnvoiMail* AEnvoi, const String& ATitre,
                                 const std::function<String(const String&)>& ATexte) {
-  if (AEnvoi == nullptr || !AEnvoi->EnvoiPossible()) return String();
+  if (AEnvoi == nullptr || !AEnvoi->GetPermetEnvoi()) return String();
   const IPtr<IInformationApplication> information = TUtilitaireCP_EMailUtilisateurs::GetInformation();
   const String date = TCourrierHtml::GetDateRfc822();
   std::unique_ptr<TEnvoiCourriersHtml> lot;
@@ -69,14 +69,13 @@ String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<c
   }
   if (!lot) return String();
   try {
-    AEnvoi->Envoyer(std::move(lot));
+    return AEnvoi->Envoyer(std::move(lot));
   } catch (const Exception& e) {
     if (const IPtr<IAdminJournalEvenement> journal = TUtilitaireCP_EMailUtilisateurs::GetJournal())
       journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
                                 Format(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, e.Message()));
     return String();
   }
-  return CreerGUID().EnTexte();
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ TPorteeEnregistrements InstallerMethodeEnvoiMail(TContexteInstallationControleur
   const IPtr<TGestionnaireMethodeEnvoiEMail> methode = Creer<TGestionnaireMethodeEnvoiEMail>(
       Creer<TInstanciateurConvertisseurStandard>(), Creer<TInstanciateurProtectionEnvoi>());
   methode->AjouterConstructeur(Creer<TConstructeurMethodeSmtpSync>());
-  parametresInternet->SetGestionnaireMethodeEnvoi(methode);
-  portee.AuRetrait([parametresInternet] { parametresInternet->SetGestionnaireMethodeEnvoi(nullptr); });
+  parametresInternet->SetGestionnaireMethodeEnvoiEMail(methode);
+  portee.AuRetrait([parametresInternet] { parametresInternet->SetGestionnaireMethodeEnvoiEMail(nullptr); });
   return portee;
 }
 

@@ -22,7 +22,7 @@ TPorteeEnregistrements InstallerMessagerie(TContexteInstallationControleur& ACon
   composants.FJournalEmail = CreerJournalPeriodique(AContexte, kJournalEmail, kJournalEmail, kOptionsJournalEmail);
   portee.AuRetrait([&composants] { composants.FJournalEmail = nullptr; });
   const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
-      kOptionStockageParametresInternet, kGenreStockageParametresInternet, AContexte.Information, AContexte.Dossiers,
+      kGenreStockageParametresInternet, kOptionsStockageParametresInternet, AContexte.Information, AContexte.Dossiers,
       AContexte.Prendre<siSessionsHttp>(), AContexte.Attente,
       AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false));
   portee.Enregistrer(IStockageParametresInternet::IID, parametresInternet);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "controller/application/ContexteInstallationControleur.h"
+#include "controller/messagerie/StockageParametresInternet.h"
 
 namespace ql {
 
@@ -14,9 +15,10 @@ namespace ql {
 // folder, and its options.
 inline constexpr char16_t kJournalEmail[] = u"EMail";
 inline constexpr TypeOptionsJournalPeriodique kOptionsJournalEmail{1, true, 1, false, 5, 1};
-// The options of the internet settings store.
-inline constexpr int32_t kOptionStockageParametresInternet = 0;
-inline constexpr int32_t kGenreStockageParametresInternet = 4;
+// The internet settings store: in the settings file, sending through the
+// controller's own server not offered.
+inline constexpr TypeGenreStockageParametresInternet kGenreStockageParametresInternet = gspiFichierParametres;
+inline constexpr uint8_t kOptionsStockageParametresInternet = kOptionStockageSansEnvoiSurLeServeur;
 
 TPorteeEnregistrements InstallerMessagerie(TContexteInstallationControleur& AContexte);
 // What it makes for the installers after it, and what it reads of theirs.

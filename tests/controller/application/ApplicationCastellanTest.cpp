@@ -568,7 +568,7 @@ class TControleurEssai : public TApplicationCastellan {
             dynamic_cast<TGestionDonneesAnnexesComposee*>(FInterlocuteur->GetGestionDonneesAnnexes().Get()))
       for (const IPtr<IGestionDonneesAnnexes>& gestion : composee->Gestions())
         ClassesDonneesAnnexes.push_back(StringVersUtf8(dynamic_cast<TObjetInterfacable&>(*gestion).ClassName()));
-    MethodeEnvoiDonnee = GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoi() != nullptr;
+    MethodeEnvoiDonnee = GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoiEMail() != nullptr;
     UtilitaireEMailDonne = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr &&
                            TUtilitaireCP_EMailUtilisateurs::GetJournal() != nullptr;
     const IPtr<IServeur> serveur = GetExtension<IServeur>(false);
@@ -605,7 +605,7 @@ class TControleurEssai : public TApplicationCastellan {
     BaseApresArret = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr;
     UtilitaireEMailApresArret = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr;
     MethodeEnvoiApresArret =
-        GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoi() != nullptr;
+        GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoiEMail() != nullptr;
     for (const auto& abonne : FAbonnesGestionCachesSessions)
       AbonnesCachesPendantArret += dynamic_cast<TAbonneGestionCachesSessionsBaseUTI&>(*abonne).EstAbonne() ? 1 : 0;
     if (Sessions) {
@@ -1295,7 +1295,7 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
   const std::vector<TypeAttendu> attendus = {
       {"DeconnexionClientsMorts", "DetectionClientsMorts", true, {1, 1, 1, 1, 1, 0}},
       {"", "SSO", true, {1, 1, 1, 0, 5, 1}},
-      {"EMail", "EMail", false, {1, 1, 1, 0, 5, 1}},
+      {"EMail", "EMail", true, {1, 1, 1, 0, 5, 1}},
       {"GestionJetons", "GestionJetons", false, {1, 1, 1, 1, 1, 1}}};
   ASSERT_EQ(application.Journaux.size(), attendus.size());
   for (size_t i = 0; i < attendus.size(); ++i) {

@@ -1,5 +1,5 @@
 // Test helper: a mail sender that sends nothing and keeps each batch it is
-// given, in order, for the test to read. `Possible` is what EnvoiPossible
+// given, in order, for the test to read. `Possible` is what GetPermetEnvoi
 // answers; with `ErreurEnvoi` set, Envoyer raises it and keeps nothing.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql::test {
 
@@ -16,10 +17,11 @@ class TGestionEnvoiMailDeTest : public TImplemente<TObjetInterfacable, IGestionE
  public:
   TGestionEnvoiMailDeTest() : TImplemente(true) {}
 
-  bool EnvoiPossible() override { return Possible; }
-  void Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) override {
+  bool GetPermetEnvoi() override { return Possible; }
+  String Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) override {
     if (!ErreurEnvoi.empty()) throw Exception(ErreurEnvoi);
     Lots.push_back(std::move(ALot));
+    return TQLFactoryGUID::CreateGUID();
   }
 
   // Every mail of every batch, in order.

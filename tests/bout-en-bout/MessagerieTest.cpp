@@ -1,0 +1,95 @@
+// The controller mails for real, as a new user sets it up: the SMTP settings
+// written into the machine's common settings file before the program starts,
+// aiosmtpd on 127.0.0.1, the first super administrator and a user with an
+// address made over SOAP (python3-zeep); the user's mail is delivered to the
+// server and the mail journal under the data folder says "OK", holding no
+// body.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/comm/courriel/LectureCourriel.h"
+#include "tests/comm/smtp/ServeurSmtpDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
+
+namespace ql::test_Messagerie {
+namespace {
+
+using nlohmann::json;
+using test::TClientZeepControleurDeTest;
+
+class Messagerie : public test::TProgrammeBoutEnBoutDeTest {
+ protected:
+  // "Commun" beside the program's own folders, two levels under the data root.
+  std::filesystem::path DossierCommun() const {
+    const std::filesystem::path relatif = FDossierDonnees.lexically_relative(FRacineDonnees);
+    auto partie = relatif.begin();
+    std::filesystem::path dossier = FRacineDonnees / *partie++;
+    return dossier / *partie / "Commun";
+  }
+  void EcrireParametresSmtp(uint16_t APort) const {
+    std::filesystem::create_directories(DossierCommun());
+    std::ofstream(DossierCommun() / "Config.xcfg", std::ios::binary | std::ios::trunc)
+        << "<ROOT><ConfigSMTP VERSION=\"1\"><NomServeur>127.0.0.1</NomServeur><PortIpServeur>" << APort
+        << "</PortIpServeur><NomClient>poste.exemple.fr</NomClient><AvecAuthentification>false"
+           "</AvecAuthentification><TLSImplicite>false</TLSImplicite><IgnorerStartTls>true</IgnorerStartTls>"
+           "<TimeOut>5000</TimeOut></ConfigSMTP><InfoExpediteur VERSION=\"1\"><NomExpediteur>Secrétariat"
+           "</NomExpediteur><AdresseExpediteur>secretariat@exemple.fr</AdresseExpediteur></InfoExpediteur></ROOT>";
+  }
+  std::string JournalEmail() const {
+    std::string texte;
+    const std::filesystem::path dossier = FDossierDonnees / "Journaux" / "EMail";
+    if (!std::filesystem::exists(dossier)) return texte;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier)) texte += test::LireFichier(entree.path());
+    return texte;
+  }
+};
+
+TEST_F(Messagerie, AUsersMailIsDeliveredAndJournalledWithoutItsBody) {
+  ASSERT_FALSE(HasFatalFailure());
+  test::TServeurSmtpDeTest serveur({});
+  EcrireParametresSmtp(serveur.Port());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  TAdministrateurBoutEnBout admin;
+  ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+  TClientZeepControleurDeTest utilisateurs(UrlWsdl("GestionUtilisateurs"));
+  const json cree = utilisateurs.Appeler(
+      "CreerUtilisateur",
+      {{"AIDConnexion", "bea"}, {"ANom", "Martin"}, {"APrenom", "Béatrice"}, {"AFonctions", json::array()}},
+      admin.IdSession);
+  ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+  const uint32_t bea = cree["retour"].get<uint32_t>();
+  const json adresse =
+      utilisateurs.Appeler("ModifierEmail", {{"AIdentUtilisateur", bea}, {"AEmail", "bea@exemple.fr"}}, admin.IdSession);
+  ASSERT_FALSE(adresse.contains("faute")) << adresse.dump();
+  const json envoi = utilisateurs.Appeler(
+      "EnvoyerMailUtilisateurs", {{"AIdentsUtilisateur", json::array({bea})}, {"AEnvoiMDP", true}}, admin.IdSession);
+  ASSERT_TRUE(envoi.contains("retour")) << envoi.dump();
+  EXPECT_EQ(envoi["retour"].get<std::string>().size(), 38u) << envoi.dump();
+  // The result comes back at idle time: the journal says so.
+  for (int i = 0; i < 500 && JournalEmail().find("Statut ") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(Arreter(*castellan), 0);
+  serveur.Arreter();
+  ASSERT_EQ(serveur.Courriers.size(), 1u);
+  EXPECT_EQ(serveur.Courriers[0].Destinataires, "bea@exemple.fr");
+  const test::TCourrielLu lu = test::LectureCourriel(serveur.Courriers[0].Donnees);
+  EXPECT_TRUE(lu.Defauts.empty()) << ::testing::PrintToString(lu.Defauts);
+  EXPECT_EQ(lu.Valeurs("To"), std::vector<std::string>{"bea@exemple.fr"});
+  ASSERT_FALSE(lu.Parties.empty());
+  const std::string html(lu.Parties[0].Octets.begin(), lu.Parties[0].Octets.end());
+  EXPECT_NE(html.find("bea"), std::string::npos) << html;
+  const std::string journal = JournalEmail();
+  EXPECT_NE(journal.find("Statut OK ("), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("<html"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("<p>"), std::string::npos) << journal;
+}
+
+}  // namespace
+}  // namespace ql::test_Messagerie
