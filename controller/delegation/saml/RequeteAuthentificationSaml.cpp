@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controller/delegation/saml/ValidateurReponseSaml.h"
 #include "framework/base/Base64.h"
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Exception.h"
@@ -104,6 +105,18 @@ TDemandeAuthentificationSaml CreerDemandeAuthentificationSaml(StringView AUrlLog
 
   demande.UrlRedirection =
       String(AUrlLogin) + Format(u"?SAMLRequest=%0:s", EncoderComposantUrl(CompresserMessageSaml(document.EnTexte(false))));
+  return demande;
+}
+
+TDemandeAuthentificationSaml EmettreDemandeAuthentificationSaml(TCacheIdentifiantsSaml& ADemandes,
+                                                                StringView AUrlLogin, StringView AEntityId,
+                                                                StringView AUrlConsommateur, StringView AParametre,
+                                                                int64_t AMaintenantUtcMs, int64_t ADureeMs) {
+  TDemandeAuthentificationSaml demande =
+      CreerDemandeAuthentificationSaml(AUrlLogin, AEntityId, AUrlConsommateur, AParametre, AMaintenantUtcMs);
+  if (ADemandes.Ajouter(demande.Identifiant, AMaintenantUtcMs + ADureeMs, AMaintenantUtcMs) !=
+      TCacheIdentifiantsSaml::TAjout::Ajoute)
+    throw Exception(ChargerChaineRessource(RequeteAuthentificationSaml_RS_TropDeDemandes));
   return demande;
 }
 

@@ -14,11 +14,21 @@
 #include "framework/base/GUID.h"
 
 namespace ql {
+class TCacheIdentifiantsSaml;
+}
+
+namespace ql {
 
 QL_RESOURCESTRING(RequeteAuthentificationSaml_RS_MessageIllisible,
                   u"Le message SAML compressé n'est pas lisible.")
 QL_RESOURCESTRING(RequeteAuthentificationSaml_RS_MessageTropGrand,
                   u"Le message SAML décompressé dépasse la taille permise.")
+
+QL_RESOURCESTRING(RequeteAuthentificationSaml_RS_TropDeDemandes,
+                  u"Trop de demandes d'authentification SAML sont en cours.")
+
+// How long an issued request may be answered.
+inline constexpr int64_t kDureeDemandeSamlMs = 600000;
 
 // The most bytes a compressed message inflates to.
 inline constexpr size_t kTailleMaxMessageSamlDecompresse = size_t{1} << 20;
@@ -55,6 +65,13 @@ struct TDemandeAuthentificationSaml {
                                                                           StringView AUrlConsommateur,
                                                                           StringView AParametre,
                                                                           int64_t AMaintenantUtcMs);
+
+// CreerDemandeAuthentificationSaml, its ID kept in ADemandes (the requests
+// a response may answer) for ADureeMs. A full cache raises Exception with
+// the message above, and no request is made.
+[[nodiscard]] TDemandeAuthentificationSaml EmettreDemandeAuthentificationSaml(
+    TCacheIdentifiantsSaml& ADemandes, StringView AUrlLogin, StringView AEntityId, StringView AUrlConsommateur,
+    StringView AParametre, int64_t AMaintenantUtcMs, int64_t ADureeMs = kDureeDemandeSamlMs);
 
 // The text of a message in the HTTP-Redirect binding's form (base64 of raw
 // deflate), at most ALimite bytes once inflated. Raises Exception with one

@@ -110,8 +110,9 @@ TEST(RequeteAuthentificationSaml, TheRequestCarriesItsFieldsInUtcAndAParameterEn
 TEST(RequeteAuthentificationSaml, Pysaml2ReadsTheRequestAndItsAnswerPassesTheValidator) {
   const int64_t maintenant = GetHorodatageUtcMs();
   const String consommateur = UrlConsommateurAssertionsSaml(u"https://ctl.exemple/castellan", kIdDelegation);
-  const TDemandeAuthentificationSaml demande = CreerDemandeAuthentificationSaml(
-      u"https://127.0.0.1:9443/idp/sso", u"https://ctl.exemple/sp", consommateur, u"", maintenant);
+  TCacheIdentifiantsSaml demandes(16);
+  const TDemandeAuthentificationSaml demande = EmettreDemandeAuthentificationSaml(
+      demandes, u"https://127.0.0.1:9443/idp/sso", u"https://ctl.exemple/sp", consommateur, u"", maintenant);
   // pysaml2 reads the request (its Destination must be the provider's login
   // address), and answers its ID at its consumer address for its issuer.
   const std::string reponse = test::SortieOutilSaml(
@@ -125,15 +126,34 @@ TEST(RequeteAuthentificationSaml, Pysaml2ReadsTheRequestAndItsAnswerPassesTheVal
   parametres.EntityIdFournisseur = u"https://idp.example.org";
   parametres.EntityIdService = u"https://ctl.exemple/sp";
   parametres.Destinations = {consommateur};
-  TCacheIdentifiantsSaml demandes(16);
   TCacheIdentifiantsSaml vues(16);
-  ASSERT_EQ(demandes.Ajouter(demande.Identifiant, maintenant + 600000, maintenant),
-            TCacheIdentifiantsSaml::TAjout::Ajoute);
   TValidateurReponseSaml validateur(parametres, demandes, vues, Creer<tests::TJournalMemoire>());
   const std::unique_ptr<TResultatAuthentification> resultat = validateur.Valider(reponse, GetHorodatageUtcMs());
   EXPECT_EQ(resultat->FVecteurIdentite.GetValue(u"NameId"), u"alice-transitoire");
   // The request is used up.
   EXPECT_FALSE(demandes.Contient(demande.Identifiant, GetHorodatageUtcMs()));
+}
+
+TEST(RequeteAuthentificationSaml, AnIssuedRequestIsKeptForItsLifetimeAndAFullStoreIssuesNone) {
+  TCacheIdentifiantsSaml demandes(2);
+  const auto emettre = [&](int64_t AMaintenant) {
+    return EmettreDemandeAuthentificationSaml(demandes, u"https://idp.exemple/sso", u"https://ctl.exemple/sp",
+                                              u"https://ctl.exemple/SSO/x", u"", AMaintenant, 1000);
+  };
+  const TDemandeAuthentificationSaml premiere = emettre(0);
+  const TDemandeAuthentificationSaml seconde = emettre(10);
+  EXPECT_TRUE(demandes.Contient(premiere.Identifiant, 999));
+  EXPECT_FALSE(demandes.Contient(premiere.Identifiant, 1000));
+  try {
+    static_cast<void>(emettre(20));
+    ADD_FAILURE() << "issued";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), ChargerChaineRessource(RequeteAuthentificationSaml_RS_TropDeDemandes));
+  }
+  EXPECT_EQ(demandes.Nombre(), 2u);
+  // Once the first expires there is room again.
+  EXPECT_TRUE(demandes.Contient(emettre(1005).Identifiant, 1006));
+  EXPECT_TRUE(demandes.Contient(seconde.Identifiant, 1006));
 }
 
 // Raw deflate of ATexte, in base64.
