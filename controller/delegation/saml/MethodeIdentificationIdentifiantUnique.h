@@ -49,7 +49,7 @@ class TMethodeIdentificationIdentifiantUniqueKX : public TImplemente<TObjetInter
   // whose identifier is the vector's value for the key; nil when the key is
   // absent, no user recorded that identifier, or no user base is open. A
   // record naming a missing user raises the users table's error.
-  IPtr<IResultatIdentification> Identifier(const TypeVecteurIdentite& AVecteur, bool AJournaliser);
+  [[nodiscard]] IPtr<IResultatIdentification> Identifier(const TypeVecteurIdentite& AVecteur, bool AJournaliser);
   void Journaliser(bool AJournaliser, const String& ALigne) const;
 
   IPtr<ICustomJournal> FJournal;

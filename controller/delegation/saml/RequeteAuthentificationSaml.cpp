@@ -103,8 +103,8 @@ TDemandeAuthentificationSaml CreerDemandeAuthentificationSaml(StringView AUrlLog
       conditions.AjouterEnfant(document.CreerElement("AudienceRestriction", kEspaceAssertion));
   restriction.AjouterEnfant(document.CreerElement("Audience", kEspaceAssertion)).SetTexte(entityId);
 
-  demande.UrlRedirection =
-      String(AUrlLogin) + Format(u"?SAMLRequest=%0:s", EncoderComposantUrl(CompresserMessageSaml(document.EnTexte(false))));
+  const String requete = CompresserMessageSaml(document.EnTexte(false));
+  demande.UrlRedirection = String(AUrlLogin) + Format(u"?SAMLRequest=%0:s", EncoderComposantUrl(requete));
   return demande;
 }
 

@@ -100,8 +100,8 @@ TEST(RequeteAuthentificationSaml, TheRequestCarriesItsFieldsInUtcAndAParameterEn
   EXPECT_NE(lue.Lire("string(/p:AuthnRequest/@AssertionConsumerServiceURL)").find("?param=a+b%26c"),
             std::string::npos);
   // Without a parameter the consumer address is left alone; each request has its own ID.
-  const TDemandeAuthentificationSaml autre =
-      CreerDemandeAuthentificationSaml(u"https://idp.exemple/sso", u"https://ctl.exemple/sp", consommateur, u"", instant);
+  const TDemandeAuthentificationSaml autre = CreerDemandeAuthentificationSaml(
+      u"https://idp.exemple/sso", u"https://ctl.exemple/sp", consommateur, u"", instant);
   EXPECT_EQ(TDemandeLue(autre.UrlRedirection).Lire("string(/p:AuthnRequest/@AssertionConsumerServiceURL)"),
             StringVersUtf8(consommateur));
   EXPECT_NE(autre.Identifiant, demande.Identifiant);
