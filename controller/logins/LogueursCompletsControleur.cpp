@@ -115,6 +115,12 @@ bool TLogueurCompletClientModeAdministratifQuorlane::EstConcernePar(TypeGenreApp
   return ModeAdministratifPour({KAP_Client}, AGenreClient, AModeDeLogin);
 }
 
+bool TLogueurCompletClientModeAdministratifSaml::EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                                                                TypeModeDeLogin AModeDeLogin,
+                                                                TypeMethodeDeLogin /*AMethodeDeLogin*/) {
+  return ModeAdministratifPour({KAP_Client}, AGenreClient, AModeDeLogin);
+}
+
 bool TLogueurCompletServeurMethodeStandardQuorlane::EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
                                                                    TypeModeDeLogin AModeDeLogin,
                                                                    TypeMethodeDeLogin AMethodeDeLogin) {

@@ -174,6 +174,10 @@ class TLogueurCompletClientModeAdministratifSaml : public TLogueurComplet {
   TLogueurCompletClientModeAdministratifSaml(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                              IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
+  // The client (KAP_Client) in administration mode only.
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;

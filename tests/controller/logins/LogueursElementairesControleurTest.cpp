@@ -309,6 +309,8 @@ TEST(LogueursComplets, EachRequestFindsAtMostOneSequenceOfItsManager) {
   std::vector<std::unique_ptr<TLogueurComplet>> quorlane;
   for (const TSequence& s : SequencesQuorlane()) quorlane.push_back(s.Creer(base.GetGestion()));
   TLogueurCompletParTokenClientModeAdministratif parToken(base.GetGestion(), nullptr);
+  // The SAML sequence answers what the token one answers.
+  TLogueurCompletClientModeAdministratifSaml saml(base.GetGestion(), nullptr);
   const auto repondant = [&](TypeGenreApplicationQuorlane AGenre, TypeModeDeLogin AMode, TypeMethodeDeLogin AMethode) {
     int trouve = -1;
     for (size_t i = 0; i < quorlane.size(); ++i) {
@@ -348,9 +350,11 @@ TEST(LogueursComplets, EachRequestFindsAtMostOneSequenceOfItsManager) {
     EXPECT_EQ(repondant(c.Genre, ML_ModeAdministratif, ML_ServiceAuto), c.Automatique);
     for (const TypeMethodeDeLogin methode : {ML_Standard, ML_ServiceAuto}) {
       EXPECT_EQ(parToken.EstConcernePar(c.Genre, ML_ModeAdministratif, methode), c.ParToken);
+      EXPECT_EQ(saml.EstConcernePar(c.Genre, ML_ModeAdministratif, methode), c.ParToken);
       for (const TypeModeDeLogin mode : {ML_ModeEnseignant, ML_VieScolaire}) {
         EXPECT_EQ(repondant(c.Genre, mode, methode), -1);
         EXPECT_FALSE(parToken.EstConcernePar(c.Genre, mode, methode));
+        EXPECT_FALSE(saml.EstConcernePar(c.Genre, mode, methode));
       }
     }
   }
