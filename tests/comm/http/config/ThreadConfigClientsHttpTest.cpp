@@ -13,6 +13,7 @@
 #include "framework/application/DossiersApplication.h"
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/EvenementThread.h"
+#include "framework/internet/ExceptionWinhttp.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_ThreadConfigClientsHttp {
