@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "comm/tls/GestionnaireContextesSecuriteTLS.h"
+#include "controller/delegation/cas/DelegationAuthentificationCas.h"
 #include "controller/delegation/cas/ParametresDelegationCas.h"
+#include "security/delegation/DecorationsParametresDelegation.h"
 
 namespace ql {
 
@@ -65,6 +68,33 @@ TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services
 TServicesParametresDelegation& TInstanciateurParametresDelegationSaml::Services() {
   static TServicesParametresDelegation services("ParametresDelegationSaml");
   return services;
+}
+
+// ---- TInstanciateurDelegationCasControleur ----
+
+IPtr<TDelegationAuthentification> TInstanciateurDelegationCasControleur::CreerDelegation(
+    TypeDelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    const IPtr<IParametresCommunDelegationAuthentification>&) {
+  return Creer<TDelegationAuthentificationCas>(
+      InterfaceExigee<IParametresDelegationAuthentificationCAS>(AParametres));
+}
+
+void TInstanciateurDelegationCasControleur::Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
+                                                    const IPtr<IParametresDelegationAuthentification>& AParametres) {
+  TInstanciateurDelegationCas::Decorer(ADelegation, AParametres);
+  IPtr<IDecorationParametresAvecCertificat> decoration;
+  if (!Supports<IDecorationParametresAvecCertificat>(AParametres, decoration) || !decoration->GetCertificat())
+    throw Exception(ChargerChaineRessource(DelegationAuthentificationCas_RS_CertificatObligatoire));
+  const IPtr<ICertificat> certificat = decoration->GetCertificat();
+  const String urlService = InterfaceExigee<IDelegationAuthentificationCas>(ADelegation)->GetUrlService();
+  try {
+    TesterCertificatPourUrl(urlService, certificat);
+  } catch (const std::exception&) {
+    throw Exception(ChargerChaineRessource(DelegationAuthentificationCas_RS_CertificatUrlService));
+  }
+  ADelegation->AjouterDecoration(
+      IDelegationAuthentificationAvecContexteSecurite::IID,
+      Creer<TDecorateurAvecContexteSecurite>(static_cast<IDelegationAuthentification*>(ADelegation.Get()), certificat));
 }
 
 }  // namespace ql

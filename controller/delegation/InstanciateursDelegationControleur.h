@@ -118,11 +118,24 @@ class TInstanciateurDelegationCas : public TInstanciateurDelegationSansClasse {
   using TInstanciateurDelegationSansClasse::TInstanciateurDelegationSansClasse;
 };
 
+// The controller's CAS delegations: a TDelegationAuthentificationCas, which
+// must have a certificate suiting its service address (the TLS contexts of
+// the heavy clients sending their tickets are made on it).
 class TInstanciateurDelegationCasControleur : public TInstanciateurDelegationCas {
   QL_CLASSE(TInstanciateurDelegationCasControleur, TInstanciateurDelegationCas)
 
  public:
   using TInstanciateurDelegationCas::TInstanciateurDelegationCas;
+
+ protected:
+  [[nodiscard]] IPtr<TDelegationAuthentification> CreerDelegation(
+      TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+      const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) override;
+  // After the frame's decoration: raises without certificate or with one
+  // that does not suit the service address; attaches the security-context
+  // decoration on the certificate.
+  void Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
+               const IPtr<IParametresDelegationAuthentification>& AParametres) override;
 };
 
 // The CAS client of the heavy client: HTTP sessions, the wait, the user base

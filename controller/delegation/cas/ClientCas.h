@@ -25,6 +25,7 @@
 #include "framework/base/GUID.h"
 #include "framework/traces/I_Journal.h"
 #include "security/delegation/ClientAuthentification.h"
+#include "security/login/I_IdentificationUtilisateur.h"
 #include "security/login/Type_DonneesLogin.h"
 
 namespace ql {
@@ -135,6 +136,8 @@ class TClientCas : public TClientAuthentification {
   const TGUID& IdDelegation() const { return FIdDelegation; }
   const TGUID& IdSourceIdentifiant() const { return FIdSourceIdentifiant; }
   const TCASUtilitaire& CasUtilitaire() const { return FUtilitaire; }
+  // The manager identifying the users of validated answers; nil until made.
+  const IPtr<IGestionnaireIdentification>& GetGestionnaireIdentification() const { return FGestionnaire; }
   // The time-outs of the validation requests (10000 ms each by default).
   void SetTimeOutValidationMs(int32_t ATimeOutMs) { FTimeOutMs = ATimeOutMs; }
 
@@ -146,6 +149,9 @@ class TClientCas : public TClientAuthentification {
  protected:
   // Completes the construction once the subclass can answer GetUrlService.
   void CreerMethodeDefaut();
+  void SetGestionnaireIdentification(IPtr<IGestionnaireIdentification> AGestionnaire) {
+    FGestionnaire = std::move(AGestionnaire);
+  }
 
  private:
   [[nodiscard]] IPtr<IMethodeValidationCas> CreerMethode(StringView ANom, StringView ABase);
@@ -159,6 +165,7 @@ class TClientCas : public TClientAuthentification {
   IPtr<ISessionsClientsHttp> FSessions;
   const TCASUtilitaire FUtilitaire;
   IPtr<IMethodeValidationCas> FMethodeParDefaut;
+  IPtr<IGestionnaireIdentification> FGestionnaire;
   int32_t FTimeOutMs = kTimeOutRequeteHttpThreadSecondaireMs;
 };
 

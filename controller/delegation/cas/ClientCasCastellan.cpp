@@ -47,15 +47,15 @@ TClientCasKX::TClientCasKX(const TypeParamAuthCas& AParamAuthCas, const TGUID& A
     : TClientCas(VerifierConstruction(AParamAuthCas, AUrlService, ACertificat), AIdDelegation, AIdSourceIdentifiant,
                  std::move(AJournal), std::move(ASessions)),
       FUrlService(AUrlService),
-      FGestionBase(std::move(AGestionBase)),
-      FGestionnaire(std::move(AGestionnaire)) {
+      FGestionBase(std::move(AGestionBase)) {
+  SetGestionnaireIdentification(std::move(AGestionnaire));
   CreerMethodeDefaut();
 }
 
 IPtr<IGestionnaireIdentification> TClientCasKX::CreerGestionnaireIdentification() {
-  FGestionnaire = Creer<TGestionnaireIdentificationSamlCasCastellan>(Journal(), ParamAuthCas(), IdDelegation(),
-                                                                     IdSourceIdentifiant(), FGestionBase);
-  return FGestionnaire;
+  SetGestionnaireIdentification(Creer<TGestionnaireIdentificationSamlCasCastellan>(
+      Journal(), ParamAuthCas(), IdDelegation(), IdSourceIdentifiant(), FGestionBase));
+  return GetGestionnaireIdentification();
 }
 
 String TClientCasKX::IdentifierUtilisateurCas(const TNoeudDOM& AValidation, bool ASaml, String& AIdCas,

@@ -46,7 +46,6 @@ class TClientCasKX : public TClientCas {
 
   // A new manager of validated answers on the current user base, kept.
   IPtr<IGestionnaireIdentification> CreerGestionnaireIdentification();
-  const IPtr<IGestionnaireIdentification>& GetGestionnaireIdentification() const { return FGestionnaire; }
 
   // The user of a validated answer: ANumero (users table number) and
   // AIdCas; answers the URL complement ("doubleauth=..." for mpcDoubleAuth,
@@ -61,7 +60,6 @@ class TClientCasKX : public TClientCas {
  private:
   const String FUrlService;
   const IPtr<IGestionBaseUtilisateurs> FGestionBase;
-  IPtr<IGestionnaireIdentification> FGestionnaire;
 };
 
 }  // namespace ql
