@@ -3,7 +3,10 @@
 #include <mutex>
 
 #include "comm/tls/GestionnaireContextesSecuriteTLS.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/cas/ClientCasCastellan.h"
 #include "controller/delegation/cas/DelegationAuthentificationCas.h"
+#include "controller/delegation/cas/GestionnaireIdentificationCas.h"
 #include "controller/delegation/cas/ParametresDelegationCas.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
 
@@ -55,10 +58,26 @@ TInstanciateurClientCasCastellan::TInstanciateurClientCasCastellan(IPtr<ISession
                                                                    IPtr<IAttente> AAttente,
                                                                    IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                                    IPtr<IGestionGlobaleEvenements> AEvenements)
-    : FSessionsHttp(std::move(ASessionsHttp)),
+    : TImplemente(true),
+      FSessionsHttp(std::move(ASessionsHttp)),
       FAttente(std::move(AAttente)),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FEvenements(std::move(AEvenements)) {}
+
+TObjetPossede<TClientAuthentification> TInstanciateurClientCasCastellan::Instancier(
+    const IPtr<IParametresASDelegation>& AParametres, IPtr<ICustomJournal> AJournal) {
+  const auto parametres = InterfaceExigee<IParametresDelegationAuthentificationCAS>(AParametres);
+  const auto url = Interroger<IDecorationParametresAvecUrlDeService>(parametres);
+  const auto certificat = Interroger<IDecorationParametresAvecCertificat>(parametres);
+  const TypeParamAuthCas param = parametres->GetParamAuthCas();
+  const TGUID id = parametres->GetIdParametres();
+  const TGUID idSource = parametres->GetIdSourceIdentifiant();
+  IPtr<IGestionnaireIdentification> gestionnaire =
+      Creer<TGestionnaireIdentificationSamlCasCastellan>(AJournal, param, id, idSource, FGestionBaseUTI);
+  return CreerPossede<TClientCasKX>(param, id, idSource, url ? url->GetUrlDeService() : String(),
+                                    certificat ? certificat->GetCertificat() : nullptr, std::move(AJournal),
+                                    FSessionsHttp, FGestionBaseUTI, std::move(gestionnaire));
+}
 
 TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services() {
   static TServicesParametresDelegation services("ParametresDelegationWsFed");
@@ -68,6 +87,24 @@ TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services
 TServicesParametresDelegation& TInstanciateurParametresDelegationSaml::Services() {
   static TServicesParametresDelegation services("ParametresDelegationSaml");
   return services;
+}
+
+// ---- TInstanciateurDelegationCas ----
+
+IPtr<IDelegationAuthentification> TInstanciateurDelegationCas::Instancier(
+    TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) {
+  IPtr<IDelegationAuthentification> delegation =
+      TInstanciateurDelegation::Instancier(ADelegationClient, AParametres, AParametresCommuns);
+  if (!delegation) return nullptr;
+  const auto delegationCas = InterfaceExigee<IDelegationAuthentificationCas>(delegation);
+  TObjetPossede<TClientAuthentification> client =
+      TFabriqueDelegationAuthentification::InstancierClient(ADelegationClient, AParametres, CreerJournal(AParametres));
+  auto* clientCas = dynamic_cast<TClientCas*>(client.get());
+  if (client && clientCas == nullptr) LeverErreurInterfaceNonSupportee();  // freed by its owner on the way out
+  static_cast<void>(client.release());
+  delegationCas->SetClient(TObjetPossede<TClientCas>(clientCas));
+  return delegation;
 }
 
 // ---- TInstanciateurDelegationCasControleur ----
