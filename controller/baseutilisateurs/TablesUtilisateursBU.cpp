@@ -645,6 +645,14 @@ uint32_t TXiUtilisateur_Base::ChercherNumeroParNomPrenom(StringView ANom, String
   return FIndexNom.ChercherNumero(cle, 0);
 }
 
+std::vector<uint32_t> TXiUtilisateur_Base::ChercherNumerosParNomPrenom(StringView ANom, StringView APrenom,
+                                                                      int32_t ANiveau) const {
+  TypeUtilisateur cle;
+  cle.Nom = String(ANom);
+  cle.Prenom = String(APrenom);
+  return FIndexNom.ChercherNumeros(cle, ANiveau);
+}
+
 std::vector<uint32_t> TXiUtilisateur_Base::TrierNumerosParNom(std::span<const uint32_t> ANumeros) const {
   return FIndexNom.Index()->TrierNumeros(ANumeros, true);
 }

@@ -159,6 +159,10 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
                                                                       std::span<const uint8_t> AReponse) const;
   // 0 when none.
   [[nodiscard]] uint32_t ChercherNumeroParNomPrenom(StringView ANom, StringView APrenom) const;
+  // Every user of that name and first name at the name index's comparison
+  // level ANiveau, in index order.
+  [[nodiscard]] std::vector<uint32_t> ChercherNumerosParNomPrenom(StringView ANom, StringView APrenom,
+                                                                  int32_t ANiveau) const;
   // The live users among ANumeros in name, then first-name order, each once.
   [[nodiscard]] std::vector<uint32_t> TrierNumerosParNom(std::span<const uint32_t> ANumeros) const;
   // An empty login (an empty value) for an absent user.

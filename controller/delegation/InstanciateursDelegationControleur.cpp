@@ -2,7 +2,13 @@
 
 #include <mutex>
 
+#include "comm/tls/GestionnaireContextesSecuriteTLS.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/cas/ClientCasCastellan.h"
+#include "controller/delegation/cas/DelegationAuthentificationCas.h"
+#include "controller/delegation/cas/GestionnaireIdentificationCas.h"
 #include "controller/delegation/cas/ParametresDelegationCas.h"
+#include "security/delegation/DecorationsParametresDelegation.h"
 
 namespace ql {
 
@@ -52,10 +58,26 @@ TInstanciateurClientCasCastellan::TInstanciateurClientCasCastellan(IPtr<ISession
                                                                    IPtr<IAttente> AAttente,
                                                                    IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                                    IPtr<IGestionGlobaleEvenements> AEvenements)
-    : FSessionsHttp(std::move(ASessionsHttp)),
+    : TImplemente(true),
+      FSessionsHttp(std::move(ASessionsHttp)),
       FAttente(std::move(AAttente)),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FEvenements(std::move(AEvenements)) {}
+
+TObjetPossede<TClientAuthentification> TInstanciateurClientCasCastellan::Instancier(
+    const IPtr<IParametresASDelegation>& AParametres, IPtr<ICustomJournal> AJournal) {
+  const auto parametres = InterfaceExigee<IParametresDelegationAuthentificationCAS>(AParametres);
+  const auto url = Interroger<IDecorationParametresAvecUrlDeService>(parametres);
+  const auto certificat = Interroger<IDecorationParametresAvecCertificat>(parametres);
+  const TypeParamAuthCas param = parametres->GetParamAuthCas();
+  const TGUID id = parametres->GetIdParametres();
+  const TGUID idSource = parametres->GetIdSourceIdentifiant();
+  IPtr<IGestionnaireIdentification> gestionnaire =
+      Creer<TGestionnaireIdentificationSamlCasCastellan>(AJournal, param, id, idSource, FGestionBaseUTI);
+  return CreerPossede<TClientCasKX>(param, id, idSource, url ? url->GetUrlDeService() : String(),
+                                    certificat ? certificat->GetCertificat() : nullptr, std::move(AJournal),
+                                    FSessionsHttp, FGestionBaseUTI, std::move(gestionnaire));
+}
 
 TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services() {
   static TServicesParametresDelegation services("ParametresDelegationWsFed");
@@ -65,6 +87,51 @@ TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services
 TServicesParametresDelegation& TInstanciateurParametresDelegationSaml::Services() {
   static TServicesParametresDelegation services("ParametresDelegationSaml");
   return services;
+}
+
+// ---- TInstanciateurDelegationCas ----
+
+IPtr<IDelegationAuthentification> TInstanciateurDelegationCas::Instancier(
+    TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) {
+  IPtr<IDelegationAuthentification> delegation =
+      TInstanciateurDelegation::Instancier(ADelegationClient, AParametres, AParametresCommuns);
+  if (!delegation) return nullptr;
+  const auto delegationCas = InterfaceExigee<IDelegationAuthentificationCas>(delegation);
+  TObjetPossede<TClientAuthentification> client =
+      TFabriqueDelegationAuthentification::InstancierClient(ADelegationClient, AParametres, CreerJournal(AParametres));
+  auto* clientCas = dynamic_cast<TClientCas*>(client.get());
+  if (client && clientCas == nullptr) LeverErreurInterfaceNonSupportee();  // freed by its owner on the way out
+  static_cast<void>(client.release());
+  delegationCas->SetClient(TObjetPossede<TClientCas>(clientCas));
+  return delegation;
+}
+
+// ---- TInstanciateurDelegationCasControleur ----
+
+IPtr<TDelegationAuthentification> TInstanciateurDelegationCasControleur::CreerDelegation(
+    TypeDelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    const IPtr<IParametresCommunDelegationAuthentification>&) {
+  return Creer<TDelegationAuthentificationCas>(
+      InterfaceExigee<IParametresDelegationAuthentificationCAS>(AParametres));
+}
+
+void TInstanciateurDelegationCasControleur::Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
+                                                    const IPtr<IParametresDelegationAuthentification>& AParametres) {
+  TInstanciateurDelegationCas::Decorer(ADelegation, AParametres);
+  IPtr<IDecorationParametresAvecCertificat> decoration;
+  if (!Supports<IDecorationParametresAvecCertificat>(AParametres, decoration) || !decoration->GetCertificat())
+    throw Exception(ChargerChaineRessource(DelegationAuthentificationCas_RS_CertificatObligatoire));
+  const IPtr<ICertificat> certificat = decoration->GetCertificat();
+  const String urlService = InterfaceExigee<IDelegationAuthentificationCas>(ADelegation)->GetUrlService();
+  try {
+    TesterCertificatPourUrl(urlService, certificat);
+  } catch (const std::exception&) {
+    throw Exception(ChargerChaineRessource(DelegationAuthentificationCas_RS_CertificatUrlService));
+  }
+  ADelegation->AjouterDecoration(
+      IDelegationAuthentificationAvecContexteSecurite::IID,
+      Creer<TDecorateurAvecContexteSecurite>(static_cast<IDelegationAuthentification*>(ADelegation.Get()), certificat));
 }
 
 }  // namespace ql

@@ -1,8 +1,8 @@
 // The controller's instantiators of the three delegation protocols (CAS,
 // WS-Federation, SAML), which the composition root registers in the
-// delegation factory. The CAS configurations are made; the other
-// instantiators hold what they are created with and make nothing (nil) until
-// their protocol's classes come.
+// delegation factory. The CAS configurations, delegations and clients are
+// made; the other instantiators hold what they are created with and make
+// nothing (nil) until their protocol's classes come.
 //
 // The WS-Federation and SAML configurations share, class-wide, the manager
 // of downloaded files and the special folders, given once at start
@@ -111,29 +111,59 @@ class TInstanciateurParametresDelegationCas
   IPtr<IGenreEspaceAdaptateur> FAdaptateur;
 };
 
-class TInstanciateurDelegationCas : public TInstanciateurDelegationSansClasse {
-  QL_CLASSE(TInstanciateurDelegationCas, TInstanciateurDelegationSansClasse)
+// The CAS delegations: once made and decorated, each gets its SSO journal
+// and the CAS client the factory makes for its client kind on the
+// configuration and that journal (none without a client instantiator).
+class TInstanciateurDelegationCas : public TInstanciateurDelegation {
+  QL_CLASSE(TInstanciateurDelegationCas, TInstanciateurDelegation)
 
  public:
-  using TInstanciateurDelegationSansClasse::TInstanciateurDelegationSansClasse;
+  using TInstanciateurDelegation::TInstanciateurDelegation;
+
+  // Raises what the client's creation raises; the delegation is then
+  // dropped.
+  [[nodiscard]] IPtr<IDelegationAuthentification> Instancier(
+      TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+      const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) override;
 };
 
+// The controller's CAS delegations: a TDelegationAuthentificationCas, which
+// must have a certificate suiting its service address (the TLS contexts of
+// the heavy clients sending their tickets are made on it).
 class TInstanciateurDelegationCasControleur : public TInstanciateurDelegationCas {
   QL_CLASSE(TInstanciateurDelegationCasControleur, TInstanciateurDelegationCas)
 
  public:
   using TInstanciateurDelegationCas::TInstanciateurDelegationCas;
+
+ protected:
+  [[nodiscard]] IPtr<TDelegationAuthentification> CreerDelegation(
+      TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+      const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) override;
+  // After the frame's decoration: raises without certificate or with one
+  // that does not suit the service address; attaches the security-context
+  // decoration on the certificate.
+  void Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
+               const IPtr<IParametresDelegationAuthentification>& AParametres) override;
 };
 
-// The CAS client of the heavy client: HTTP sessions, the wait, the user base
-// and the global events it notifies through.
-class TInstanciateurClientCasCastellan : public TInstanciateurClientSansClasse {
-  QL_CLASSE(TInstanciateurClientCasCastellan, TInstanciateurClientSansClasse)
+// The CAS client of the heavy client (TClientCasKX): HTTP sessions, the
+// wait, the user base and the global events it notifies through.
+class TInstanciateurClientCasCastellan : public TImplemente<TObjetInterfacable, IInstanciateurClientAuthentification> {
+  QL_CLASSE(TInstanciateurClientCasCastellan, TObjetInterfacable)
 
  public:
   TInstanciateurClientCasCastellan(IPtr<ISessionsClientsHttp> ASessionsHttp, IPtr<IAttente> AAttente,
                                    IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                    IPtr<IGestionGlobaleEvenements> AEvenements);
+
+  // The client of a CAS configuration (IParametresDelegationAuthentificationCAS
+  // required): its record and identifiers, the service address and the
+  // certificate of its decorations (empty, nil without), AJournal, and the
+  // controller's identification manager on the user base. Raises the
+  // client's construction errors.
+  [[nodiscard]] TObjetPossede<TClientAuthentification> Instancier(const IPtr<IParametresASDelegation>& AParametres,
+                                                                  IPtr<ICustomJournal> AJournal) override;
 
  private:
   IPtr<ISessionsClientsHttp> FSessionsHttp;

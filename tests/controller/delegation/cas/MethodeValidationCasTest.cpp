@@ -10,6 +10,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/controller/delegation/cas/ServeurCasDeTest.h"
 
 namespace ql::test_MethodeValidationCas {
 namespace {
@@ -137,28 +138,15 @@ TEST(MethodeValidationCas, EnveloppeSamlValidate) {
 class ServeurCasDeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Serveur.emplace("/usr/bin/python3", std::vector<std::string>{"python3", Fixture("serveur_cas.py"),
-                                                                 DossierPkiTLS().string()});
-    const std::optional<std::string> ligne = Serveur->LireLigne();
-    ASSERT_TRUE(ligne && ligne->starts_with("PORT ")) << ligne.value_or("(nothing)");
-    Base = "https://127.0.0.1:" + ligne->substr(5) + "/cas";
+    Serveur.emplace();
+    ASSERT_TRUE(Serveur->Demarre());
+    Base = Serveur->Base();
   }
-  void TearDown() override {
-    if (Serveur) Serveur->FermerEntree();
-  }
+  void TearDown() override { Serveur.reset(); }
 
-  static std::string Fixture(const std::string& ANom) { return (DossierFixtures() / ANom).string(); }
-  static std::string Ca() { return (DossierPkiTLS() / "racine.crt").string(); }
-
-  // The ticket of a login through the form.
-  std::string Ticket(const std::string& AService = kService) {
-    platform::TProcessusEnfant client("/usr/bin/python3", {"python3", Fixture("client_cas.py"), "login", Ca(), Base,
-                                                           AService, "jdupont", "secret-jd"});
-    const std::string ticket = client.LireLigne().value_or("");
-    EXPECT_EQ(client.Attendre(), 0);
-    EXPECT_TRUE(ticket.starts_with("ST-")) << ticket;
-    return ticket;
-  }
+  static std::string Fixture(const std::string& ANom) { return TServeurCasDeTest::Fixture(ANom); }
+  static std::string Ca() { return TServeurCasDeTest::Ca(); }
+  std::string Ticket(const std::string& AService = kService) { return Serveur->Ticket(AService); }
 
   // Sends what the method handed to the validation service; the answer.
   std::string Envoyer(const TServiceValidationEnregistre& ARequete) {
@@ -174,7 +162,7 @@ class ServeurCasDeTest : public ::testing::Test {
     return reponse;
   }
 
-  std::optional<platform::TProcessusEnfant> Serveur;
+  std::optional<TServeurCasDeTest> Serveur;
   std::string Base;
 };
 

@@ -1,0 +1,68 @@
+#include "comm/http/RequeteHttpThreadSecondaire.h"
+
+#include <utility>
+
+#include "framework/base/Format.h"
+#include "framework/boucle/Attente.h"
+#include "framework/internet/Type_UrlDecomposee.h"
+
+namespace ql {
+
+EStatutRequeteHttp::EStatutRequeteHttp(StringView AStatut, StringView ATexteStatut)
+    : Exception(Format(RequeteHttpThreadSecondaire_RS_StatutHttp_SS, AStatut, ATexteStatut)), FStatut(AStatut) {}
+
+TThreadRequeteHttp::TThreadRequeteHttp(TSessionClientsHttp& ASession, TypeRequeteHttpThreadSecondaire ARequete)
+    : TQLThread(nullptr, false), FSession(ASession), FRequete(std::move(ARequete)) {}
+
+TThreadRequeteHttp::~TThreadRequeteHttp() {
+  ArreterEtAttendre();
+}
+
+void TThreadRequeteHttp::TerminatedSet() {
+  platform::TPriseMutex prise(FVerrou);
+  if (FEnCours) FEnCours->Interrompre();
+}
+
+void TThreadRequeteHttp::Execute() {
+  TypeUrlDecomposee url;
+  if (!url.TrySetUrlComplete(FRequete.Url) || (url.Protocole != u"https" && url.Protocole != u"http"))
+    throw Exception(Format(RequeteHttpThreadSecondaire_RS_UrlIncorrecte_S, FRequete.Url));
+  TClientHttp client(FSession, url.NomServeur, url.PortTcp);
+  TRequeteHttp requete(client, Creer<TAttenteBloquante>(), FRequete.Verbe, url.ParamUrl + url.ExtraInfo, url.Https,
+                       true, u"HTTP/1.1");
+  requete.AffecterTimeOuts(FRequete.TimeOutResolutionMs, FRequete.TimeOutConnexionMs, FRequete.TimeOutEnvoiMs,
+                           FRequete.TimeOutReceptionMs);
+  requete.DefinirTaillesMaxReponse(FRequete.TailleMaxReponse, FRequete.TailleMaxReponse);
+  {
+    platform::TPriseMutex prise(FVerrou);
+    FEnCours = &requete;
+  }
+  struct TFinEnCours {
+    TThreadRequeteHttp& Thread;
+    ~TFinEnCours() {
+      platform::TPriseMutex prise(Thread.FVerrou);
+      Thread.FEnCours = nullptr;
+    }
+  } finEnCours{*this};
+  if (Terminated()) requete.Interrompre();
+  requete.Executer(FRequete.Corps, FRequete.Entetes, false, 0, nullptr);
+  const String statut = requete.StatutReponse();
+  if (statut.size() != 3 || statut[0] != u'2') throw EStatutRequeteHttp(statut, requete.StrStatutReponse());
+  FReponse = requete.Reponse();
+}
+
+void TServiceRequeteHttpThreadSecondaire::Lancer(TSessionClientsHttp& ASession,
+                                                 TypeRequeteHttpThreadSecondaire ARequete) {
+  auto thread = std::make_unique<TThreadRequeteHttp>(ASession, std::move(ARequete));
+  thread->Start();
+  Thread.reset(thread.release());
+  Inscrire();
+}
+
+void TServiceRequeteHttpThreadSecondaire::TraitementTermine() {
+  const std::exception_ptr erreur = Thread->GetExceptionNonGeree(true, false);
+  static const std::vector<uint8_t> kAucune;
+  SurFinRequete(erreur, erreur ? kAucune : static_cast<const TThreadRequeteHttp&>(*Thread).Reponse());
+}
+
+}  // namespace ql
