@@ -9,6 +9,7 @@
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/texte/Chaine.h"
 #include "platform/base/Aleatoire.h"
 
 namespace ql {
@@ -36,10 +37,26 @@ class TCleEffacee {
 }  // namespace
 
 TServiceAuthentification::TServiceAuthentification(TListeProxiesServicesInvocables* AListeProxies,
-                                                   TBaseXiBBEE* ABase, IPtr<IInterlocuteur> AInterlocuteur)
+                                                   TBaseXiBBEE* ABase, IPtr<IInterlocuteur> AInterlocuteur,
+                                                   IPtr<IHorlogeTicks> AHorloge)
     : TImplemente(AListeProxies, ABase),
       FJetons(ABase->GetDictionnaireExtensions().Get<IGestionJetonsLoginBBEE>(false)),
-      FInterlocuteur(std::move(AInterlocuteur)) {}
+      FInterlocuteur(std::move(AInterlocuteur)),
+      FVerrouillage(std::make_unique<TVerrouillageCodePIN>(kDureeVerrouillageSecretsBBEEMs, std::move(AHorloge))) {}
+
+bool TServiceAuthentification::EstVerrouillee(const TypeLoginOffusque& AAdresse) {
+  return FVerrouillage->EstVerrouille(EnMinuscules(AAdresse.GetValeur()), CVER_CodePIN);
+}
+
+void TServiceAuthentification::CompterEchec(const TypeLoginOffusque& AAdresse) {
+  const String cle = EnMinuscules(AAdresse.GetValeur());
+  if (FVerrouillage->CompterEchec(cle, CVER_CodePIN) >= kNombreMaxEchecsSecretsBBEE)
+    FVerrouillage->Verrouiller(cle, CVER_CodePIN);
+}
+
+void TServiceAuthentification::EffacerEchecs(const TypeLoginOffusque& AAdresse) {
+  FVerrouillage->EffacerEchecs(EnMinuscules(AAdresse.GetValeur()), CVER_CodePIN);
+}
 
 void TServiceAuthentification::DeclarerProxies() {
   IPtr<TInfoServiceInvocable> info = InfoServiceAuthentification(nullptr);
@@ -83,12 +100,16 @@ uint32_t TServiceAuthentification::ExpediteurExistant(const TypeLoginOffusque& A
   return numero;
 }
 
-bool TServiceAuthentification::CleValide(const TypeLoginOffusque& AAdresse,
-                                         const TypeMotDePasseOffusque& ASecret) const {
+bool TServiceAuthentification::CleValide(const TypeLoginOffusque& AAdresse, const TypeMotDePasseOffusque& ASecret) {
   TBaseXiBBEE& base = GetBaseBBEE();
   const uint32_t expediteur = base.Expediteurs().ChercherNumeroParAdresse(AAdresse);
-  return expediteur != 0 &&
-         base.ClesChiffrement().ChercherNumero(expediteur, TUtilitaireBBBE::EmpreinteCleRecuperationHexa(ASecret)) != 0;
+  if (expediteur == 0 || EstVerrouillee(AAdresse)) return false;
+  if (base.ClesChiffrement().ChercherNumero(expediteur, TUtilitaireBBBE::EmpreinteCleRecuperationHexa(ASecret)) == 0) {
+    CompterEchec(AAdresse);
+    return false;
+  }
+  EffacerEchecs(AAdresse);
+  return true;
 }
 
 TypeJetonLoginBBEE TServiceAuthentification::EmettreJeton(const TypeLoginOffusque& AAdresse,
@@ -108,10 +129,16 @@ void TServiceAuthentification::AjouterCle(uint32_t AExpediteur, const TypeMotDeP
 }
 
 std::vector<uint8_t> TServiceAuthentification::OuvrirCle(uint32_t AExpediteur, const TypeMotDePasseOffusque& ASecret,
-                                                         StringView AMessage) const {
+                                                         StringView AMessage) {
   TXiCleChiffrement& cles = GetBaseBBEE().ClesChiffrement();
+  const TypeLoginOffusque adresse = GetBaseBBEE().Expediteurs().GetArticle(AExpediteur).AdresseEMail;
+  if (EstVerrouillee(adresse)) throw BBEEException(String(AMessage));
   const uint32_t numero = cles.ChercherNumero(AExpediteur, TUtilitaireBBBE::EmpreinteCleRecuperationHexa(ASecret));
-  if (numero == 0) throw BBEEException(String(AMessage));
+  if (numero == 0) {
+    CompterEchec(adresse);
+    throw BBEEException(String(AMessage));
+  }
+  EffacerEchecs(adresse);
   return TUtilitaireBBBE::DesoffusquerCleChiffrement(ASecret, cles.GetArticle(numero).CleChiffrement);
 }
 

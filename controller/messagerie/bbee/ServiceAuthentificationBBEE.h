@@ -10,6 +10,9 @@
 #include "controller/messagerie/bbee/I_GestionUtilisateurConnecteBBEE.h"
 #include "controller/messagerie/bbee/I_ServicesBEE.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
+#include <memory>
+
+#include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "framework/base/Exception.h"
 
 namespace ql {
@@ -38,6 +41,13 @@ QL_RESOURCESTRING(ServiceAuthentificationBBEE_RS_JournalAjoutQuestion_SS,
 QL_RESOURCESTRING(ServiceAuthentificationBBEE_RS_JournalReinitialisationAppelant_SS,
                   u"Réinitialisation du compte %0:s demandée par %1:s")
 
+// Failed recovery-key and secret-answer checks of one address, counted
+// together: past kNombreMaxEchecsSecretsBBEE in a row, every check of the
+// address fails for kDureeVerrouillageSecretsBBEEMs, right secret or not,
+// with the message of a wrong one. A secret answer is a low-entropy secret.
+inline constexpr uint32_t kNombreMaxEchecsSecretsBBEE = 5;
+inline constexpr int64_t kDureeVerrouillageSecretsBBEEMs = 15 * 60 * 1000;
+
 class TServiceAuthentification : public TImplemente<TServiceBBEE, IServiceAuthentification> {
   QL_CLASSE(TServiceAuthentification, TServiceBBEE)
 
@@ -46,8 +56,9 @@ class TServiceAuthentification : public TImplemente<TServiceBBEE, IServiceAuthen
   // "Extension non recensée"). AInterlocuteur serves the calls: tokens are
   // issued for its current caller and withdrawn when that caller goes; none
   // issues them for no caller.
+  // AHorloge times the lock-out (nil: the system's ticks).
   TServiceAuthentification(TListeProxiesServicesInvocables* AListeProxies, TBaseXiBBEE* ABase,
-                           IPtr<IInterlocuteur> AInterlocuteur = nullptr);
+                           IPtr<IInterlocuteur> AInterlocuteur = nullptr, IPtr<IHorlogeTicks> AHorloge = nullptr);
 
   void AjouterAdresseAsync(const TypeLoginOffusque& AAdresseEMail, const TypeMotDePasseOffusque& ACleRecuperation,
                            const TypeLoginOffusque& AQuestionSecrete, const TypeMotDePasseOffusque& AReponseSecrete,
@@ -90,7 +101,12 @@ class TServiceAuthentification : public TImplemente<TServiceBBEE, IServiceAuthen
   [[nodiscard]] TStatutAdresse StatutAdresse(const TypeLoginOffusque& AAdresse, bool AEstConnueProduit) const;
   // The sender of that address; none raises BBEEException.
   [[nodiscard]] uint32_t ExpediteurExistant(const TypeLoginOffusque& AAdresse) const;
-  [[nodiscard]] bool CleValide(const TypeLoginOffusque& AAdresse, const TypeMotDePasseOffusque& ASecret) const;
+  // The key check, refused while the address is locked out; a failure is
+  // counted and a success ends the series.
+  [[nodiscard]] bool CleValide(const TypeLoginOffusque& AAdresse, const TypeMotDePasseOffusque& ASecret);
+  [[nodiscard]] bool EstVerrouillee(const TypeLoginOffusque& AAdresse);
+  void CompterEchec(const TypeLoginOffusque& AAdresse);
+  void EffacerEchecs(const TypeLoginOffusque& AAdresse);
   [[nodiscard]] TypeJetonLoginBBEE EmettreJeton(const TypeLoginOffusque& AAdresse,
                                                 const TypeMotDePasseOffusque& ASecret);
   void AjouterCle(uint32_t AExpediteur, const TypeMotDePasseOffusque& ASecret,
@@ -98,7 +114,7 @@ class TServiceAuthentification : public TImplemente<TServiceBBEE, IServiceAuthen
   // The content key opened by ASecret; a secret without key record raises
   // BBEEException AMessage.
   [[nodiscard]] std::vector<uint8_t> OuvrirCle(uint32_t AExpediteur, const TypeMotDePasseOffusque& ASecret,
-                                               StringView AMessage) const;
+                                               StringView AMessage);
   // Adds the key records of a recovery key and an answer for a content key,
   // and the question.
   void AjouterSecrets(uint32_t AExpediteur, const std::vector<uint8_t>& ACleChiffrement,
@@ -113,6 +129,7 @@ class TServiceAuthentification : public TImplemente<TServiceBBEE, IServiceAuthen
 
   IPtr<IGestionJetonsLoginBBEE> FJetons;
   IPtr<IInterlocuteur> FInterlocuteur;
+  std::unique_ptr<TVerrouillageCodePIN> FVerrouillage;
 };
 
 }  // namespace ql

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/controller/messagerie/bbee/BaseServicesBBEEDeTest.h"
 
 namespace ql::test_ServiceAuthentificationBBEE {
@@ -68,7 +69,8 @@ using M = TypeMotDePasseOffusque;
 // interface.
 struct TBancAuthentification {
   TBancAuthentification() {
-    CreerService<TServiceAuthentification>(&Client.Services, Base.Base);
+    CreerService<TServiceAuthentification>(&Client.Services, Base.Base, IPtr<IInterlocuteur>(),
+                                           IPtr<IHorlogeTicks>(Horloge));
     Service = Client.Service<IServiceAuthentification>();
   }
   ~TBancAuthentification() { Client.Proxies.Vider(); }
@@ -89,6 +91,7 @@ struct TBancAuthentification {
   }
 
   test::TBaseServicesBBEE Base;
+  IPtr<test::THorlogeManuelle> Horloge = Creer<test::THorlogeManuelle>();
   IPtr<TRappelsNotes> Rappels = Creer<TRappelsNotes>();
   test::TClientBoucleLocale Client{0x4};
   IPtr<IServiceAuthentification> Service;
@@ -274,6 +277,62 @@ TEST(ServiceAuthentificationBBEE, AResetGivesATokenAndItsAnswerOpensTheAccount) 
                                          b.Rappel<ICallbackVerificationReponseSecrete>());
   EXPECT_TRUE(b.Rappels->Erreurs.empty());
   EXPECT_EQ(b.Rappels->NouvelleCle.size(), 38u);
+}
+
+// Wrong recovery keys and answers of one address are counted together: past
+// the limit, every check of that address fails, right secret included, with
+// the message of a wrong one, until the delay is over; another address is
+// untouched.
+TEST(ServiceAuthentificationBBEE, WrongSecretsLockTheAddressOutForTheDelay) {
+  TBancAuthentification b;
+  b.Inscrire(u"a@exemple.fr", u"Bonne");
+  b.Inscrire(u"b@exemple.fr", u"Bonne");
+  b.Rappels->Jetons.clear();
+  for (uint32_t i = 0; i + 1 < kNombreMaxEchecsSecretsBBEE; ++i) {
+    b.Service->VerifierReponseSecreteAsync(L(u"A@exemple.fr"), M(u"Brest"),
+                                           b.Rappel<ICallbackVerificationReponseSecrete>());
+  }
+  b.Service->CreerJetonAsync(L(u"a@exemple.fr"), M(u"Mauvaise"), b.Rappel<ICallbackVerificationAdresse>());
+  EXPECT_TRUE(b.Rappels->Jetons.empty());
+  b.Rappels->Erreurs.clear();
+  b.Rappels->Statuts.clear();
+
+  // Locked: the right secrets fail as wrong ones.
+  b.Service->CreerJetonAsync(L(u"a@exemple.fr"), M(u"Bonne"), b.Rappel<ICallbackVerificationAdresse>());
+  b.Service->VerifierCleRecuperationAsync(L(u"a@exemple.fr"), M(u"Bonne"),
+                                          b.Rappel<ICallbackVerificationCleRecuperation>());
+  b.Service->VerifierReponseSecreteAsync(L(u"a@exemple.fr"), M(u"Quimper"),
+                                         b.Rappel<ICallbackVerificationReponseSecrete>());
+  b.Service->AjouterQuestionSecrete(L(u"a@exemple.fr"), M(u"Bonne"), L(u"Q"), M(u"R"), L(u"u"),
+                                    b.Rappel<ICallbackAjoutQuestionSecrete>());
+  EXPECT_EQ(b.Rappels->Statuts, (std::vector<TRappelsNotes::TStatut>{{sa_ConnueRecuperation, false}}));
+  EXPECT_EQ(b.Rappels->Erreurs, (std::vector<String>{u"La clé de récupération ne correspond pas à cette adresse.",
+                                                     u"La réponse secrète est incorrecte",
+                                                     u"La clé de récupération ne correspond pas à cette adresse."}));
+  EXPECT_TRUE(b.Rappels->Jetons.empty());
+  // The other address is not locked.
+  b.Service->CreerJetonAsync(L(u"b@exemple.fr"), M(u"Bonne"), b.Rappel<ICallbackVerificationAdresse>());
+  EXPECT_EQ(b.Rappels->Jetons.size(), 1u);
+
+  b.Horloge->Maintenant += kDureeVerrouillageSecretsBBEEMs + 1;
+  b.Service->CreerJetonAsync(L(u"a@exemple.fr"), M(u"Bonne"), b.Rappel<ICallbackVerificationAdresse>());
+  EXPECT_EQ(b.Rappels->Jetons.size(), 2u);
+}
+
+// A right secret before the limit ends the series.
+TEST(ServiceAuthentificationBBEE, ARightSecretBeforeTheLimitEndsTheSeries) {
+  TBancAuthentification b;
+  b.Inscrire(u"a@exemple.fr", u"Bonne");
+  b.Rappels->Jetons.clear();
+  for (int tour = 0; tour < 3; ++tour) {
+    for (uint32_t i = 0; i + 1 < kNombreMaxEchecsSecretsBBEE; ++i) {
+      b.Service->VerifierCleRecuperationAsync(L(u"a@exemple.fr"), M(u"Mauvaise"),
+                                              b.Rappel<ICallbackVerificationCleRecuperation>());
+    }
+    b.Service->VerifierCleRecuperationAsync(L(u"a@exemple.fr"), M(u"Bonne"),
+                                            b.Rappel<ICallbackVerificationCleRecuperation>());
+  }
+  EXPECT_EQ(b.Rappels->Jetons.size(), 3u);
 }
 
 }  // namespace
