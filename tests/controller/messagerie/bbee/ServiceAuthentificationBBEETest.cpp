@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
 #include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/controller/messagerie/bbee/BaseServicesBBEEDeTest.h"
@@ -62,14 +65,27 @@ class TRappelsNotes
   int Fins = 0;
 };
 
+// The interlocutor serving the calls, which tells the current caller.
+class TInterlocuteurAppelant : public TInterlocuteurSansRoutage {
+  QL_CLASSE(TInterlocuteurAppelant, TInterlocuteurSansRoutage)
+
+ public:
+  TInterlocuteurAppelant() : TInterlocuteurSansRoutage(true) {}
+  IPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return nullptr; }
+  IPtr<IInvocateurService> CreerInvocateurCallback(int32_t) override { return nullptr; }
+  IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return nullptr; }
+  TListeProxiesServicesInvocables* GetServices() override { return &Services; }
+  TListeProxiesServicesInvocables Services;
+};
+
 using L = TypeLoginOffusque;
 using M = TypeMotDePasseOffusque;
 
 // The base, the service served to a client of kind 0x4, and its remote
 // interface.
 struct TBancAuthentification {
-  TBancAuthentification() {
-    CreerService<TServiceAuthentification>(&Client.Services, Base.Base, IPtr<IInterlocuteur>(),
+  explicit TBancAuthentification(IPtr<IInterlocuteur> AInterlocuteur = nullptr) {
+    CreerService<TServiceAuthentification>(&Client.Services, Base.Base, std::move(AInterlocuteur),
                                            IPtr<IHorlogeTicks>(Horloge));
     Service = Client.Service<IServiceAuthentification>();
   }
@@ -277,6 +293,27 @@ TEST(ServiceAuthentificationBBEE, AResetGivesATokenAndItsAnswerOpensTheAccount) 
                                          b.Rappel<ICallbackVerificationReponseSecrete>());
   EXPECT_TRUE(b.Rappels->Erreurs.empty());
   EXPECT_EQ(b.Rappels->NouvelleCle.size(), 38u);
+}
+
+// A token is issued for the caller being served: another caller cannot use
+// it; a reset names its caller in the journal.
+TEST(ServiceAuthentificationBBEE, TokensAreIssuedForTheCallerServed) {
+  const IPtr<TInterlocuteurAppelant> interlocuteur = Creer<TInterlocuteurAppelant>();
+  constexpr TGUID kAppelant = QL_GUID("{0A0B0C0D-0102-0304-0506-070809101112}");
+  interlocuteur->SetIdAppelant(kAppelant);
+  TBancAuthentification b{IPtr<IInterlocuteur>(interlocuteur)};
+  b.Inscrire(u"a@exemple.fr", u"K");
+  b.Service->ReinitialiserCompteAsync(L(u"a@exemple.fr"), M(u"K2"), L(u"Q"), M(u"R"), L(u"u"),
+                                      b.Rappel<ICallbackReinitialisationCompte>());
+  ASSERT_EQ(b.Rappels->Jetons.size(), 2u);
+  for (const TypeJetonLoginBBEE jeton : b.Rappels->Jetons) {
+    TypeInfosUtilisateurConnecteBBEE infos;
+    EXPECT_TRUE(b.Base.Jetons->GetInfosUtilisateur(jeton, kAppelant, infos));
+    EXPECT_FALSE(b.Base.Jetons->GetInfosUtilisateur(jeton, TGUID{}, infos));
+  }
+  EXPECT_EQ(std::count(b.Base.Journal->Lignes.begin(), b.Base.Journal->Lignes.end(),
+                       u"Réinitialisation du compte a@exemple.fr demandée par " + kAppelant.EnTexte()),
+            1);
 }
 
 // Wrong recovery keys and answers of one address are counted together: past
