@@ -4,6 +4,7 @@
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/messagerie/bbee/GestionDonneesAnnexesBBEE.h"
+#include "controller/messagerie/bbee/ServiceAuthentificationBBEE.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
 #include "data/sessions/GestionDonneesAnnexesPreferencesLinguistiques.h"
 #include "data/format/NetFormatterBaseBBEE.h"
@@ -69,6 +70,11 @@ void TInstanciateurBaseBBEE::InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPt
 void TInstanciateurBaseBBEE::CompleterBase(TNetBaseBBEE& ANetBase) {
   TBaseXiBBEE& base = *ANetBase.GetBaseBBEE();
   CreerServicesEnregistrementsBBEE(ANetBase.GetInterlocuteur()->GetServices(), &base);
+  // Tokens are issued only where a token manager was registered.
+  IPtr<IGestionJetonsLoginBBEE> jetons;
+  if (base.GetDictionnaireExtensions().TryGet(jetons))
+    CreerService<TServiceAuthentification>(ANetBase.GetInterlocuteur()->GetServices(), &base,
+                                           ANetBase.GetInterlocuteur());
   if (base.GetGenreBase() != 0) return;
   IPtr<IGestionUtilisateurConnecteBBEE> connecte;
   auto* interlocuteur = dynamic_cast<TInterlocuteur*>(ANetBase.GetInterlocuteur().Get());

@@ -13,6 +13,7 @@
 
 #include "controller/messagerie/bbee/GestionJetonsLoginBBEE.h"
 #include "controller/messagerie/bbee/GestionUtilisateurConnecteBBEE.h"
+#include "controller/messagerie/bbee/I_ServicesBEE.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
 #include "data/fichiers/OuvertureNetBase.h"
 #include "framework/base/Exception.h"
@@ -379,9 +380,10 @@ TEST(FichierNetBaseBBEE, CompletionPublishesOnlyOneCurrentBaseWithItsAnnexData) 
   TBaseInstanciee courante(*instanciateur, 0);
   TBaseInstanciee anterieure(*instanciateur, 1);
   TBaseInstanciee autre(*instanciateur, 0);
+  const IPtr<TGestionJetonsLoginBBEE> jetons = Creer<TGestionJetonsLoginBBEE>(nullptr);
+  courante.NetBase->GetBaseBBEE()->GetDictionnaireExtensions().AjouterExtension(IGestionJetonsLoginBBEE::IID, jetons);
   courante.NetBase->GetBaseBBEE()->GetDictionnaireExtensions().AjouterExtension(
-      IGestionUtilisateurConnecteBBEE::IID,
-      Creer<TGestionUtilisateurConnecteBBEE>(courante.NetBase->GetBaseBBEE(), Creer<TGestionJetonsLoginBBEE>(nullptr)));
+      IGestionUtilisateurConnecteBBEE::IID, Creer<TGestionUtilisateurConnecteBBEE>(courante.NetBase->GetBaseBBEE(), jetons));
   const IPtr<IGestionDonneesAnnexes> avant = anterieure.Annexes();
 
   instanciateur->CompleterBase(*courante.NetBase);
@@ -394,6 +396,8 @@ TEST(FichierNetBaseBBEE, CompletionPublishesOnlyOneCurrentBaseWithItsAnnexData) 
     IPtr<IInterface> service;
     EXPECT_TRUE(b->NetBase->GetBaseBBEE()->TryGetService(IServiceExpediteur::IID, service));
     EXPECT_TRUE(b->NetBase->GetBaseBBEE()->TryGetService(IServiceQuestionSecrete::IID, service));
+    // The authentication service only where tokens can be issued.
+    EXPECT_EQ(b->NetBase->GetBaseBBEE()->TryGetService(IServiceAuthentification::IID, service), b == &courante);
   }
   EXPECT_EQ(MessageLeve([&] { instanciateur->CompleterBase(*autre.NetBase); }),
             ChargerChaineRessource(InstanciateurBase_RS_PublicationDeuxBases));
