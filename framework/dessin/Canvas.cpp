@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "framework/boucle/BouclePrincipale.h"
+
 namespace ql {
 
 namespace {
@@ -239,5 +241,18 @@ int32_t TCanvas::DrawText(const String& ATexte, TRect& ARect, uint32_t AFlags) {
 TCanvas* CanvasMesure() { return CanvasMesureProcessus().get(); }
 
 void InstallerCanvasMesure(std::unique_ptr<TCanvas> ACanvas) { CanvasMesureProcessus() = std::move(ACanvas); }
+
+TCanvas* CanvasMesureAvecPolice(const TFont& AFont, int32_t APixelsParPouce) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  TCanvas* canvas = CanvasMesure();
+  if (canvas == nullptr) return nullptr;
+  TFont aResolution = AFont;
+  aResolution.SetPixelsPerInch(APixelsParPouce);
+  TFont police = AFont;
+  police.SetPixelsPerInch(canvas->PixelsPerInch());
+  police.SetHeight(aResolution.GetHeight());
+  canvas->SetFont(police);
+  return canvas;
+}
 
 }  // namespace ql

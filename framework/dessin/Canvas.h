@@ -251,5 +251,9 @@ class TCanvas {
 // installs its own at start; nil until then.
 TCanvas* CanvasMesure();
 void InstallerCanvasMesure(std::unique_ptr<TCanvas> ACanvas);
+// The measuring canvas with AFont at the height it has at APixelsParPouce
+// (its size in points kept), whatever the canvas's own resolution; nil
+// until one is installed. Main thread only (checked).
+TCanvas* CanvasMesureAvecPolice(const TFont& AFont, int32_t APixelsParPouce);
 
 }  // namespace ql

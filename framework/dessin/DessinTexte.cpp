@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "framework/boucle/BouclePrincipale.h"
 #include "framework/graphique/ConversionsCouleurs.h"
 
 namespace ql {
@@ -64,21 +63,6 @@ void DessinerAvecHalo(TCanvas& ACanvas, const TRect& ARect, const String& ATexte
 
 // The line height of the canvas, at least one pixel.
 int32_t HauteurUneLigne(TCanvas& ACanvas) { return std::max(1, HauteurLigne(ACanvas).cy); }
-
-// The measuring canvas set to AFont at APixelsParPouce: the font's height at
-// that resolution, whatever the canvas's own.
-TCanvas* CanvasMesureA(const TFont& AFont, int32_t APixelsParPouce) {
-  QL_VERIFIER_THREAD_PRINCIPAL();
-  TCanvas* canvas = CanvasMesure();
-  if (canvas == nullptr) return nullptr;
-  TFont aResolution = AFont;
-  aResolution.SetPixelsPerInch(APixelsParPouce);
-  TFont police = AFont;
-  police.SetPixelsPerInch(canvas->PixelsPerInch());
-  police.SetHeight(aResolution.GetHeight());
-  canvas->SetFont(police);
-  return canvas;
-}
 
 }  // namespace
 
@@ -225,13 +209,13 @@ bool AjusterPoliceALargeur(TCanvas& ACanvas, int32_t ALargeurMax, int32_t AHaute
 TSize HauteurLigne(TCanvas& ACanvas) { return ACanvas.TextExtent(u"M"); }
 
 TSize MesurerTexte(const TFont& AFont, const String& ATexte, int32_t APixelsParPouce) {
-  TCanvas* canvas = CanvasMesureA(AFont, APixelsParPouce);
+  TCanvas* canvas = CanvasMesureAvecPolice(AFont, APixelsParPouce);
   return canvas == nullptr ? TSize{} : canvas->TextExtent(ATexte);
 }
 
 TSize MesurerTexteMultiligne(const TFont& AFont, const String& ATexte, const TRect& ARect, uint32_t AFlags,
                              int32_t APixelsParPouce) {
-  TCanvas* canvas = CanvasMesureA(AFont, APixelsParPouce);
+  TCanvas* canvas = CanvasMesureAvecPolice(AFont, APixelsParPouce);
   if (canvas == nullptr) return {};
   TRect rect = ARect;
   canvas->DrawText(ATexte, rect, AFlags | DT_CALCRECT);
