@@ -107,16 +107,21 @@ std::vector<TLigneCanvas> CouperLignesCanvas(TCanvas& ACanvas, const String& ATe
   return lignes;
 }
 
-// The line cut to fit ALargeur, ending with the ellipsis.
+// The line cut to fit ALargeur, ending with the ellipsis: the longest start
+// that fits with it, found by halves (a longer start is never narrower).
 String CouperAvecPointsSuspension(TCanvas& ACanvas, const String& ALigne, int32_t ALargeur) {
   if (ACanvas.TextWidth(ALigne) <= ALargeur) return ALigne;
-  String coupee = ALigne;
-  while (!coupee.empty()) {
-    coupee.pop_back();
-    String essai = coupee + kPointsSuspension;
-    if (ACanvas.TextWidth(essai) <= ALargeur) return essai;
+  size_t tient = 0;                 // this many characters fit, or none does
+  size_t depasse = ALigne.size();  // this many do not
+  while (depasse - tient > 1) {
+    const size_t milieu = tient + (depasse - tient) / 2;
+    if (ACanvas.TextWidth(ALigne.substr(0, milieu) + kPointsSuspension) <= ALargeur) {
+      tient = milieu;
+    } else {
+      depasse = milieu;
+    }
   }
-  return String(1, kPointsSuspension);
+  return ALigne.substr(0, tient) + kPointsSuspension;
 }
 
 std::unique_ptr<TCanvas>& CanvasMesureProcessus() {
