@@ -107,23 +107,6 @@ std::vector<TLigneCanvas> CouperLignesCanvas(TCanvas& ACanvas, const String& ATe
   return lignes;
 }
 
-// The line cut to fit ALargeur, ending with the ellipsis: the longest start
-// that fits with it, found by halves (a longer start is never narrower).
-String CouperAvecPointsSuspension(TCanvas& ACanvas, const String& ALigne, int32_t ALargeur) {
-  if (ACanvas.TextWidth(ALigne) <= ALargeur) return ALigne;
-  size_t tient = 0;                 // this many characters fit, or none does
-  size_t depasse = ALigne.size();  // this many do not
-  while (depasse - tient > 1) {
-    const size_t milieu = tient + (depasse - tient) / 2;
-    if (ACanvas.TextWidth(ALigne.substr(0, milieu) + kPointsSuspension) <= ALargeur) {
-      tient = milieu;
-    } else {
-      depasse = milieu;
-    }
-  }
-  return ALigne.substr(0, tient) + kPointsSuspension;
-}
-
 std::unique_ptr<TCanvas>& CanvasMesureProcessus() {
   static std::unique_ptr<TCanvas>* const canvas = new std::unique_ptr<TCanvas>;
   return *canvas;
@@ -203,13 +186,13 @@ int32_t TCanvas::DrawText(const String& ATexte, TRect& ARect, uint32_t AFlags) {
   std::vector<TLigneCanvas> lignes = CouperLignesCanvas(*this, prepare.Texte, AFlags, largeur);
   if (lignes.empty()) lignes.push_back({});
   if ((AFlags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0) {
-    for (TLigneCanvas& ligne : lignes) ligne.Texte = CouperAvecPointsSuspension(*this, ligne.Texte, largeur);
+    for (TLigneCanvas& ligne : lignes) ligne.Texte = CouperPointsSuspension(ligne.Texte, largeur);
   }
   const int32_t hauteurLigne = HauteurLigne();
   const int32_t hauteur = hauteurLigne * static_cast<int32_t>(lignes.size());
-  int32_t largeurMax = 0;
-  for (const TLigneCanvas& ligne : lignes) largeurMax = std::max(largeurMax, TextWidth(ligne.Texte));
   if ((AFlags & DT_CALCRECT) != 0) {
+    int32_t largeurMax = 0;
+    for (const TLigneCanvas& ligne : lignes) largeurMax = std::max(largeurMax, TextWidth(ligne.Texte));
     ARect.Right = ARect.Left + largeurMax;
     ARect.Bottom = ARect.Top + hauteur;
     return hauteur;
@@ -224,12 +207,11 @@ int32_t TCanvas::DrawText(const String& ATexte, TRect& ARect, uint32_t AFlags) {
   const int32_t debutY = y;
   const TRect* clip = (AFlags & DT_NOCLIP) != 0 ? nullptr : &ARect;
   for (const TLigneCanvas& ligne : lignes) {
-    const int32_t largeurLigne = TextWidth(ligne.Texte);
     int32_t x = ARect.Left;
     if ((AFlags & DT_CENTER) != 0) {
-      x = ARect.Left + (largeur - largeurLigne) / 2;
+      x = ARect.Left + (largeur - TextWidth(ligne.Texte)) / 2;
     } else if ((AFlags & DT_RIGHT) != 0) {
-      x = ARect.Right - largeurLigne;
+      x = ARect.Right - TextWidth(ligne.Texte);
     }
     int32_t souligne = -1;
     if (prepare.Souligne >= 0 && static_cast<size_t>(prepare.Souligne) >= ligne.Debut &&
@@ -241,6 +223,22 @@ int32_t TCanvas::DrawText(const String& ATexte, TRect& ARect, uint32_t AFlags) {
   }
   if (uneLigne && (AFlags & (DT_VCENTER | DT_BOTTOM)) != 0) return debutY + hauteur - ARect.Top;
   return hauteur;
+}
+
+// Found by halves: a longer start is never narrower.
+String TCanvas::CouperPointsSuspension(const String& ALigne, int32_t ALargeur) {
+  if (TextWidth(ALigne) <= ALargeur) return ALigne;
+  size_t tient = 0;                 // this many characters fit, or none does
+  size_t depasse = ALigne.size();  // this many do not
+  while (depasse - tient > 1) {
+    const size_t milieu = tient + (depasse - tient) / 2;
+    if (TextWidth(ALigne.substr(0, milieu) + kPointsSuspension) <= ALargeur) {
+      tient = milieu;
+    } else {
+      depasse = milieu;
+    }
+  }
+  return ALigne.substr(0, tient) + kPointsSuspension;
 }
 
 TCanvas* CanvasMesure() { return CanvasMesureProcessus().get(); }

@@ -239,6 +239,9 @@ class TCanvas {
                              const TRect* AClip = nullptr) = 0;
   // The height of a line of the font (ascent plus descent), for DrawText.
   virtual int32_t HauteurLigne() = 0;
+  // ALigne as DT_END_ELLIPSIS writes it in ALargeur: unchanged when it
+  // fits, else its longest start that fits followed by the ellipsis.
+  virtual String CouperPointsSuspension(const String& ALigne, int32_t ALargeur);
 
  private:
   int32_t FPixelsParPouce;
