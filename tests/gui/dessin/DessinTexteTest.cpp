@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "framework/dessin/CanvasEnregistreur.h"
 #include "framework/graphique/ConversionsCouleurs.h"
+#include "framework/programme/ResolutionUnites.h"
 #include "gui/dessin/CanvasQt.h"
 #include "tests/gui/EnvironnementGui.h"
 
@@ -437,6 +439,19 @@ TEST(DessinTexte, TheRecordingCanvasRecordsWhatTheImageCanvasIsAskedToDraw) {
     EXPECT_EQ(textes[j].Rect.Right, dessin.Appels[j].Rect.Right);
   }
   EXPECT_TRUE(textes[0].Font.Style.Contient(fsBold));
+}
+
+// The program's own project file, written by the build beside it, leads to
+// this unit's source.
+TEST(DessinTexte, TheProgramsProjectFileResolvesTheTextUnit) {
+  TSearchPathUses resultat;
+  ASSERT_TRUE(ResoudreCheminUnite(u"DessinTexte", resultat, true)) << StringVersUtf8(resultat.ErrorNotFound);
+  EXPECT_TRUE(resultat.FilePath.ends_with(u"/framework/dessin/DessinTexte.cpp"));
+  EXPECT_NE(std::find_if(resultat.UsesInterfaces.begin(), resultat.UsesInterfaces.end(),
+                         [](const String& AChemin) { return AChemin.ends_with(u"/framework/dessin/Canvas.h"); }),
+            resultat.UsesInterfaces.end());
+  ASSERT_FALSE(resultat.UsesImplementation.empty());
+  EXPECT_TRUE(resultat.UsesImplementation[0].ends_with(u"/framework/dessin/DessinTexte.h"));
 }
 
 }  // namespace
