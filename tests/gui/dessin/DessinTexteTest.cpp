@@ -97,7 +97,9 @@ TEST(DessinTexte, ASingleLineTextIsDrawnFromItsFirst2000CharactersOnly) {
     canvas.SetFont(PoliceArial(-11));
     AOccupe = DessinerTexteAuPoint(canvas, 2, 2, 390, ATexte, kTexteAGauche, {}, options);
     EXPECT_EQ(canvas.Appels.size(), 1U);
-    if (!canvas.Appels.empty()) EXPECT_EQ(canvas.Appels[0].Texte, debut);
+    if (!canvas.Appels.empty()) {
+      EXPECT_EQ(canvas.Appels[0].Texte, debut);
+    }
     canvas.Terminer();
     return *canvas.ImagePropre();
   };
@@ -300,8 +302,12 @@ TEST(DessinTexte, AjusterPoliceALargeurShrinksTheFontDownToAHeightOfThree) {
       EXPECT_EQ(std::abs(hauteur), 3);
       EXPECT_GT(etendue.cx, cas.LargeurMax);
     }
-    if (cas.LargeurMax == 400) EXPECT_EQ(hauteur, -20);
-    if (cas.LargeurMax == 120) EXPECT_LT(std::abs(hauteur), std::abs(cas.Hauteur));
+    if (cas.LargeurMax == 400) {
+      EXPECT_EQ(hauteur, -20);
+    }
+    if (cas.LargeurMax == 120) {
+      EXPECT_LT(std::abs(hauteur), std::abs(cas.Hauteur));
+    }
   }
 }
 
