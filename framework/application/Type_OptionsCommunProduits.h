@@ -29,7 +29,9 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesXi,
                      debugxi, decalagenumeros, verifximodifie, verifindexes, IgnoreCheckCurrent,
                      autoriseZeroDansMasqueRecherche, SeuilSuppressionMultiple)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesAssertions,
-                     (DeclOptionsChamps({{"OptionAssertThreadPrincipal"}, {"OptionAssertAutreThread"}})),
+                     (DeclOptionsChamps(
+                         {{"OptionAssertThreadPrincipal", Type_OptionsLibrairies_RS_OptionAssertThreadPrincipal},
+                          {"OptionAssertAutreThread", Type_OptionsLibrairies_RS_OptionAssertAutreThread}})),
                      OptionAssertThreadPrincipal, OptionAssertAutreThread)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesNetBase,
                      (DeclOptionsChamps({{"affichageTrace"},

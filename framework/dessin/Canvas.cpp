@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "framework/boucle/BouclePrincipale.h"
+
 namespace ql {
 
 namespace {
@@ -105,18 +107,6 @@ std::vector<TLigneCanvas> CouperLignesCanvas(TCanvas& ACanvas, const String& ATe
   return lignes;
 }
 
-// The line cut to fit ALargeur, ending with the ellipsis.
-String CouperAvecPointsSuspension(TCanvas& ACanvas, const String& ALigne, int32_t ALargeur) {
-  if (ACanvas.TextWidth(ALigne) <= ALargeur) return ALigne;
-  String coupee = ALigne;
-  while (!coupee.empty()) {
-    coupee.pop_back();
-    String essai = coupee + kPointsSuspension;
-    if (ACanvas.TextWidth(essai) <= ALargeur) return essai;
-  }
-  return String(1, kPointsSuspension);
-}
-
 std::unique_ptr<TCanvas>& CanvasMesureProcessus() {
   static std::unique_ptr<TCanvas>* const canvas = new std::unique_ptr<TCanvas>;
   return *canvas;
@@ -196,13 +186,13 @@ int32_t TCanvas::DrawText(const String& ATexte, TRect& ARect, uint32_t AFlags) {
   std::vector<TLigneCanvas> lignes = CouperLignesCanvas(*this, prepare.Texte, AFlags, largeur);
   if (lignes.empty()) lignes.push_back({});
   if ((AFlags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0) {
-    for (TLigneCanvas& ligne : lignes) ligne.Texte = CouperAvecPointsSuspension(*this, ligne.Texte, largeur);
+    for (TLigneCanvas& ligne : lignes) ligne.Texte = CouperPointsSuspension(ligne.Texte, largeur);
   }
   const int32_t hauteurLigne = HauteurLigne();
   const int32_t hauteur = hauteurLigne * static_cast<int32_t>(lignes.size());
-  int32_t largeurMax = 0;
-  for (const TLigneCanvas& ligne : lignes) largeurMax = std::max(largeurMax, TextWidth(ligne.Texte));
   if ((AFlags & DT_CALCRECT) != 0) {
+    int32_t largeurMax = 0;
+    for (const TLigneCanvas& ligne : lignes) largeurMax = std::max(largeurMax, TextWidth(ligne.Texte));
     ARect.Right = ARect.Left + largeurMax;
     ARect.Bottom = ARect.Top + hauteur;
     return hauteur;
@@ -217,12 +207,11 @@ int32_t TCanvas::DrawText(const String& ATexte, TRect& ARect, uint32_t AFlags) {
   const int32_t debutY = y;
   const TRect* clip = (AFlags & DT_NOCLIP) != 0 ? nullptr : &ARect;
   for (const TLigneCanvas& ligne : lignes) {
-    const int32_t largeurLigne = TextWidth(ligne.Texte);
     int32_t x = ARect.Left;
     if ((AFlags & DT_CENTER) != 0) {
-      x = ARect.Left + (largeur - largeurLigne) / 2;
+      x = ARect.Left + (largeur - TextWidth(ligne.Texte)) / 2;
     } else if ((AFlags & DT_RIGHT) != 0) {
-      x = ARect.Right - largeurLigne;
+      x = ARect.Right - TextWidth(ligne.Texte);
     }
     int32_t souligne = -1;
     if (prepare.Souligne >= 0 && static_cast<size_t>(prepare.Souligne) >= ligne.Debut &&
@@ -236,8 +225,37 @@ int32_t TCanvas::DrawText(const String& ATexte, TRect& ARect, uint32_t AFlags) {
   return hauteur;
 }
 
+// Found by halves: a longer start is never narrower.
+String TCanvas::CouperPointsSuspension(const String& ALigne, int32_t ALargeur) {
+  if (TextWidth(ALigne) <= ALargeur) return ALigne;
+  size_t tient = 0;                 // this many characters fit, or none does
+  size_t depasse = ALigne.size();  // this many do not
+  while (depasse - tient > 1) {
+    const size_t milieu = tient + (depasse - tient) / 2;
+    if (TextWidth(ALigne.substr(0, milieu) + kPointsSuspension) <= ALargeur) {
+      tient = milieu;
+    } else {
+      depasse = milieu;
+    }
+  }
+  return ALigne.substr(0, tient) + kPointsSuspension;
+}
+
 TCanvas* CanvasMesure() { return CanvasMesureProcessus().get(); }
 
 void InstallerCanvasMesure(std::unique_ptr<TCanvas> ACanvas) { CanvasMesureProcessus() = std::move(ACanvas); }
+
+TCanvas* CanvasMesureAvecPolice(const TFont& AFont, int32_t APixelsParPouce) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  TCanvas* canvas = CanvasMesure();
+  if (canvas == nullptr) return nullptr;
+  TFont aResolution = AFont;
+  aResolution.SetPixelsPerInch(APixelsParPouce);
+  TFont police = AFont;
+  police.SetPixelsPerInch(canvas->PixelsPerInch());
+  police.SetHeight(aResolution.GetHeight());
+  canvas->SetFont(police);
+  return canvas;
+}
 
 }  // namespace ql

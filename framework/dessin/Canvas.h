@@ -239,6 +239,9 @@ class TCanvas {
                              const TRect* AClip = nullptr) = 0;
   // The height of a line of the font (ascent plus descent), for DrawText.
   virtual int32_t HauteurLigne() = 0;
+  // ALigne as DT_END_ELLIPSIS writes it in ALargeur: unchanged when it
+  // fits, else its longest start that fits followed by the ellipsis.
+  virtual String CouperPointsSuspension(const String& ALigne, int32_t ALargeur);
 
  private:
   int32_t FPixelsParPouce;
@@ -251,5 +254,9 @@ class TCanvas {
 // installs its own at start; nil until then.
 TCanvas* CanvasMesure();
 void InstallerCanvasMesure(std::unique_ptr<TCanvas> ACanvas);
+// The measuring canvas with AFont at the height it has at APixelsParPouce
+// (its size in points kept), whatever the canvas's own resolution; nil
+// until one is installed. Main thread only (checked).
+TCanvas* CanvasMesureAvecPolice(const TFont& AFont, int32_t APixelsParPouce);
 
 }  // namespace ql

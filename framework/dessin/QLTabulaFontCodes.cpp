@@ -1,5 +1,7 @@
 #include "framework/dessin/QLTabulaFontCodes.h"
 
+#include <algorithm>
+
 #include "framework/base/ListeChaines.h"
 
 namespace ql {
@@ -27,6 +29,38 @@ std::unique_ptr<TStringList> ListeCodesGlyphes() {
 
 char16_t CodeGlypheListe(const TStringList& AListe, int AIndex) {
   return static_cast<char16_t>(reinterpret_cast<uintptr_t>(AListe.Objects(AIndex)));
+}
+
+bool MesurerEncreTexte(TCanvas& ACanvas, const String& ATexte, TSize& ATaille, TPoint& AOrigine) {
+  ATaille = {};
+  AOrigine = {};
+  TCanvas* mesure = CanvasMesureAvecPolice(ACanvas.Font(), ACanvas.PixelsPerInch());
+  if (mesure != nullptr) {
+    mesure->BeginPath();
+    mesure->TextOut(0, 0, ATexte);
+    mesure->EndPath();
+    bool premier = true;
+    TPoint haut;
+    TPoint bas;
+    for (const TPointChemin& point : mesure->PathPoints()) {
+      if (point.Deplacement) continue;
+      if (premier) {
+        haut = bas = point.Point;
+        premier = false;
+        continue;
+      }
+      haut = {std::min(haut.X, point.Point.X), std::min(haut.Y, point.Point.Y)};
+      bas = {std::max(bas.X, point.Point.X), std::max(bas.Y, point.Point.Y)};
+    }
+    if (!premier) {
+      ATaille = {bas.X - haut.X, bas.Y - haut.Y};
+      AOrigine = haut;
+    }
+  }
+  if (ATaille.cy > 0) return true;
+  ATaille = mesure != nullptr ? mesure->TextExtent(ATexte) : ACanvas.TextExtent(ATexte);
+  AOrigine = {};
+  return false;
 }
 
 }  // namespace ql

@@ -8,6 +8,10 @@
 #include <memory>
 #include <span>
 
+#include "framework/base/Chaine.h"
+#include "framework/dessin/Canvas.h"
+#include "framework/valeurs/Type_Point.h"
+
 namespace ql {
 
 class TStringList;
@@ -30,5 +34,12 @@ std::span<const TGlypheTabulaFont> GlyphesTabulaFont();
 std::unique_ptr<TStringList> ListeCodesGlyphes();
 // The code carried by line AIndex of a list from ListeCodesGlyphes.
 char16_t CodeGlypheListe(const TStringList& AListe, int AIndex);
+
+// The ink of ATexte in ACanvas's font at its pixels per inch: the outline of
+// the text written at (0, 0), flattened, measured on the measuring canvas.
+// ATaille and AOrigine are the box of its points (move-to points left out):
+// its size and its top-left corner. Without ink (a blank), ATaille is the
+// text's extent, AOrigine (0, 0), and the answer false. Main thread only.
+[[nodiscard]] bool MesurerEncreTexte(TCanvas& ACanvas, const String& ATexte, TSize& ATaille, TPoint& AOrigine);
 
 }  // namespace ql

@@ -22,6 +22,10 @@ QL_RESOURCESTRING(Type_OptionsLibrairies_RS_ComparaisonsParIcu,
 QL_ENUMERATION(TypeOptionDecalage, cDecalageAucun, cDecalageAleatoire, cDecalageFixe)
 // What a failed assertion does.
 QL_ENUMERATION(TypeOptionAssert, cAssertStd, cAssertAsmInt3, cAssertDialogue)
+QL_RESOURCESTRING(Type_OptionsLibrairies_RS_OptionAssertThreadPrincipal,
+                  u"Point d'arrêt automatique sur assertion fausse (thread principal)")
+QL_RESOURCESTRING(Type_OptionsLibrairies_RS_OptionAssertAutreThread,
+                  u"Point d'arrêt automatique sur assertion fausse (autre thread)")
 
 struct TypeOptionsLibrairiesTrace {
   bool actif = false;

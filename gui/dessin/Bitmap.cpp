@@ -48,6 +48,11 @@ void TBitmap::SetPixelFormat(TPixelFormat AFormat) {
   if (!FImage.isNull()) FImage = FImage.convertToFormat(FormatQtBitmap(AFormat));
 }
 
+void TBitmap::AssignerImage(const QImage& AImage) {
+  TerminerCanvas();
+  FImage = AImage.isNull() ? QImage() : AImage.convertToFormat(FormatQtBitmap(FFormat));
+}
+
 uint8_t* TBitmap::ScanLine(int32_t Y) {
   TerminerCanvas();
   if (Y < 0 || Y >= GetHeight()) return nullptr;

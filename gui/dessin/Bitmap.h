@@ -36,6 +36,8 @@ class TBitmap : public TGraphic {
   TPixelFormat GetPixelFormat() const { return FFormat; }
   // Converts the pixels.
   void SetPixelFormat(TPixelFormat AFormat);
+  // Takes AImage's size and pixels, converted to the bitmap's format.
+  void AssignerImage(const QImage& AImage);
   bool GetAlphaDefini() const { return FAlphaDefini; }
   void SetAlphaDefini(bool AAlphaDefini) { FAlphaDefini = AAlphaDefini; }
 

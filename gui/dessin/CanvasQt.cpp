@@ -257,16 +257,45 @@ void TCanvasQt::DessinerLigne(TPoint ADepuis, TPoint AVers) {
   FPeintre.drawLine(PointQt(ADepuis), PointQt(AVers));
 }
 
-int32_t TCanvasQt::HauteurLigne() { return QFontMetrics(PoliceQt(Font())).height(); }
+const TCanvasQt::TPoliceResolue& TCanvasQt::PoliceResolue() {
+  const TFont& police = Font();
+  if (!FPoliceResolue || FPoliceResolue->Hauteur != police.GetHeight() || FPoliceResolue->Style != police.Style ||
+      FPoliceResolue->Nom != police.Name) {
+    const QFont qt = PoliceQt(police);
+    FPoliceResolue.emplace(TPoliceResolue{police.Name, police.Style, police.GetHeight(), qt, QFontMetrics(qt)});
+    FDerniereEtendue.reset();
+    FDerniereCoupe.reset();
+  }
+  return *FPoliceResolue;
+}
+
+int32_t TCanvasQt::HauteurLigne() { return PoliceResolue().Mesures.height(); }
+
+String TCanvasQt::CouperPointsSuspension(const String& ALigne, int32_t ALargeur) {
+  const QFontMetrics& mesures = PoliceResolue().Mesures;
+  if (FDerniereCoupe && FDerniereCoupe->Largeur == ALargeur && FDerniereCoupe->Texte == ALigne) {
+    return FDerniereCoupe->Resultat;
+  }
+  const QString texte = VersQString(ALigne);
+  const QString coupe = mesures.elidedText(texte, Qt::ElideRight, ALargeur);
+  String resultat = ALigne;
+  if (coupe != texte) resultat = coupe.isEmpty() ? String(1, kPointsSuspension) : DepuisQString(coupe);
+  FDerniereCoupe.emplace(TDerniereCoupe{ALigne, ALargeur, resultat});
+  return resultat;
+}
 
 TSize TCanvasQt::TextExtent(const String& ATexte) {
-  const QFontMetrics mesures(PoliceQt(Font()));
-  return {mesures.horizontalAdvance(VersQString(ATexte)), mesures.height()};
+  const QFontMetrics& mesures = PoliceResolue().Mesures;
+  if (FDerniereEtendue && FDerniereEtendue->first == ATexte) return FDerniereEtendue->second;
+  const TSize etendue{mesures.horizontalAdvance(VersQString(ATexte)), mesures.height()};
+  FDerniereEtendue.emplace(ATexte, etendue);
+  return etendue;
 }
 
 void TCanvasQt::DessinerTexte(int32_t X, int32_t Y, const String& ATexte, int32_t ASouligne, const TRect* AClip) {
-  const QFont police = PoliceQt(Font());
-  const QFontMetrics mesures(police);
+  const TPoliceResolue& resolue = PoliceResolue();
+  const QFont& police = resolue.Police;
+  const QFontMetrics& mesures = resolue.Mesures;
   const QString texte = VersQString(ATexte);
   if (FCheminOuvert) {
     FChemin->addText(QPointF(X, Y + mesures.ascent()), police, texte);

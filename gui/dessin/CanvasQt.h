@@ -11,11 +11,13 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "framework/dessin/Canvas.h"
 
@@ -71,6 +73,8 @@ class TCanvasQt : public TCanvas {
   void DessinerTexte(int32_t X, int32_t Y, const String& ATexte, int32_t ASouligne = -1,
                      const TRect* AClip = nullptr) override;
   int32_t HauteurLigne() override;
+  // Qt's own eliding, in one pass over the text.
+  String CouperPointsSuspension(const String& ALigne, int32_t ALargeur) override;
 
  private:
   // The pen and brush of the state set on the painter (ABrosse false: no
@@ -79,11 +83,31 @@ class TCanvasQt : public TCanvas {
   void PreparerBrosse(bool ABrosse);
   QBrush BrosseQt() const;
   void DessinerImage(const QRect& ACible, const TGraphic& AGraphic, uint8_t AOpacite, bool AEtiree);
+  // The QFont of the state's font and its metrics, made again only when its
+  // name, style or height changed (a colour does not count).
+  struct TPoliceResolue {
+    String Nom;
+    TFontStyles Style;
+    int32_t Hauteur = 0;
+    QFont Police;
+    QFontMetrics Mesures;
+  };
+  const TPoliceResolue& PoliceResolue();
+  // The last text measured and the last line cut, in that font: a text is
+  // measured, then drawn, with the same calls.
+  struct TDerniereCoupe {
+    String Texte;
+    int32_t Largeur = 0;
+    String Resultat;
+  };
 
   std::unique_ptr<QImage> FImagePropre;
   QPaintDevice* FDevice;
   QPainter FPeintre;
   // The path being recorded (BeginPath), then the last one recorded.
+  std::optional<TPoliceResolue> FPoliceResolue;
+  std::optional<std::pair<String, TSize>> FDerniereEtendue;
+  std::optional<TDerniereCoupe> FDerniereCoupe;
   std::optional<QPainterPath> FChemin;
   bool FCheminOuvert = false;
 };

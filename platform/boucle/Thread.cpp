@@ -1,11 +1,16 @@
 #include "platform/boucle/Thread.h"
 
+#include <dirent.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
+
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql::platform {
 
@@ -33,6 +38,23 @@ bool ThreadVivant(uint32_t AIdentifiant, bool AReponsePourZero) {
   // Every thread of the system has its entry under /proc, listed or not.
   struct stat etat {};
   return stat(("/proc/" + std::to_string(AIdentifiant)).c_str(), &etat) == 0;
+}
+
+std::vector<uint32_t> ThreadsDuProcessusCourant() {
+  DIR* dossier = opendir("/proc/self/task");
+  if (dossier == nullptr) throw ErreurPlateforme("opendir", errno);
+  std::vector<uint32_t> threads;
+  while (threads.size() < kNombreMaxThreadsListes) {
+    const dirent* entree = readdir(dossier);
+    if (entree == nullptr) break;
+    char* fin = nullptr;
+    const unsigned long identifiant = std::strtoul(entree->d_name, &fin, 10);
+    // "." and ".." are no identifiers.
+    if (fin == entree->d_name || *fin != '\0' || identifiant == 0 || identifiant > UINT32_MAX) continue;
+    threads.push_back(static_cast<uint32_t>(identifiant));
+  }
+  closedir(dossier);
+  return threads;
 }
 
 void NommerThreadCourant(std::string_view ANom) {

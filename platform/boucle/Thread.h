@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ql::platform {
 
@@ -16,6 +18,11 @@ uint32_t IdentifiantThreadCourant();
 // Whether a thread of that system-wide identifier exists, in any process.
 // 0 answers AReponsePourZero.
 bool ThreadVivant(uint32_t AIdentifiant, bool AReponsePourZero);
+// The system's identifiers of the process's threads (/proc/self/task), at
+// most kNombreMaxThreadsListes, in the system's order; raises
+// ErreurPlateforme("opendir") when the list cannot be read.
+inline constexpr size_t kNombreMaxThreadsListes = 65536;
+std::vector<uint32_t> ThreadsDuProcessusCourant();
 
 // Names the calling thread for debuggers and the system's process lists
 // (UTF-8). The system keeps 15 bytes: a longer name is cut there, never inside

@@ -175,6 +175,10 @@ TEST(OptionsWrapperRTTI, ConcreteWrappersNameTheirSets) {
   EXPECT_EQ(librairies.DescriptionOption(Position(librairies, u"ComparaisonsParIcu")),
             u"Passe par la dll ICU pour les comparaisons de chaînes (valeur prise en compte au démarrage "
             u"uniquement)");
+  EXPECT_EQ(librairies.DescriptionOption(Position(librairies, u"assertions.OptionAssertThreadPrincipal")),
+            u"Point d'arrêt automatique sur assertion fausse (thread principal)");
+  EXPECT_EQ(librairies.DescriptionOption(Position(librairies, u"assertions.OptionAssertAutreThread")),
+            u"Point d'arrêt automatique sur assertion fausse (autre thread)");
 }
 
 TEST(OptionsWrapperRTTI, ControllerOptionsSeenFromTheConsoleLeaveTheGlobalsAlone) {
