@@ -80,6 +80,18 @@ class TClientBasNiveauScripte : public TImplemente<TObjetInterfacable, IClientBa
     EXPECT_EQ(AIntervalle, 5);
     return Contient(EchecsRecents, AVersion);
   }
+  // Not used by the decisions.
+  int32_t NombreAutresClientsDeMemeExecutable() override { return 0; }
+  bool ServiceTelechargementAccessible() override { return true; }
+  bool DroitDEcrireDans(const String&) override { return true; }
+  String GetJournal(std::span<const String>, int32_t) override { return {}; }
+  String LaVersionEstInstallee(const TypeVersion&) override { return {}; }
+  String InstallerVersionMajeure(const TypeVersion&) override { return {}; }
+  void Demarrer() override {}
+  void Arreter() override {}
+  void AttendreConnexion() override {}
+  void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>&) override {}
+  void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>&) override {}
   bool ArretPossiblePourMaj(String& ARaison) override {
     Panne(u"ArretPossiblePourMaj");
     ARaison = ArretPossible ? String() : RaisonRefus;
