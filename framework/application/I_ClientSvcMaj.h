@@ -106,6 +106,17 @@ struct IClientSvcMaj : virtual IInterface {
   virtual IPtr<IInformationApplication> GetInformationApplication() = 0;
   virtual TypeVersion GetMeilleureVersion() = 0;
   virtual void SetMeilleureVersion(const TypeVersion& AVersion) = 0;
+  // Raises when the link is not ready.
+  virtual bool ServiceTelechargementAccessible() = 0;
+  virtual void Demarrer() = 0;
+  virtual void Arreter() = 0;
+  virtual void AttendreConnexion() = 0;
+  // Updates to the latest version when the settings ask for it, else to the
+  // best version known; answers whether the program is now stopping for
+  // the update.
+  virtual bool MettreAJour() = 0;
+  virtual void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
+  virtual void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
   virtual IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() = 0;
 };
 
@@ -125,7 +136,7 @@ struct IClientSvcMajSecondaire : virtual IClientSvcMaj {
   static constexpr TGUID IID = QL_GUID("{C082FC95-59FE-437C-8CD9-1DE78707117F}");
 
   // Decides on the scheduled update to AVersion (see
-  // TClientSvcMaj::MettreAJourProgrammee); answers whether the program is
+  // TClientSvcMaj::MettreAJourVersion); answers whether the program is
   // now stopping for the update.
   virtual bool MettreAJourVersionProgrammee(const TypeVersion& AVersion, bool ADisponibleSeulement,
                                             bool AAutomatique) = 0;
