@@ -24,9 +24,15 @@ class TClientSvcMajNonGraphiquePrincipal : public TImplemente<TObjetInterfacable
   explicit TClientSvcMajNonGraphiquePrincipal(IPtr<TClientBasNiveauSvcMaj> AClientBasNiveau);
 
   // Starts the connection to the update service.
-  void Demarrer();
+  void Demarrer() override;
   // Stops the connection.
-  void Arreter();
+  void Arreter() override;
+  bool ServiceTelechargementAccessible() override { return FClientBasNiveau->ServiceTelechargementAccessible(); }
+  void AttendreConnexion() override { FClientBasNiveau->AttendreConnexion(); }
+  // Decides nothing yet: whether the update service has stopped the program.
+  bool MettreAJour() override { return FClientBasNiveau->GetArretPourMajDemande(); }
+  void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override { FClientBasNiveau->AjouterAbonne(AAbonne); }
+  void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override { FClientBasNiveau->EnleverAbonne(AAbonne); }
   bool MettreAJourPrincipal(bool ADemarrage) override;
 
   bool EstConnecte() override { return FClientBasNiveau->EstConnecte(); }

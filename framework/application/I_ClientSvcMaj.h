@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "framework/application/I_InformationApplication.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
@@ -67,12 +68,32 @@ struct IClientBasNiveauSvcMaj : virtual IInterface {
   // Whether AVersion is already downloaded.
   virtual bool VersionDisponible(const TypeVersion& AVersion) = 0;
   virtual void TelechargerVersion(const TypeVersion& AVersion) = 0;
+  virtual int32_t NombreAutresClientsDeMemeExecutable() = 0;
+  // Raises when the update service cannot write into the executable's
+  // folder.
   virtual void InstallerVersion(const TypeVersion& AVersion) = 0;
+  virtual bool ServiceTelechargementAccessible() = 0;
+  virtual bool DroitDEcrireDans(const String& ADossier) = 0;
+  // A page of the update journal, as XML text.
+  virtual String GetJournal(std::span<const String> ACategories, int32_t AIndiceJournal) = 0;
   // Whether an installation of AVersion failed within the last AIntervalle
   // (the update service gives the interval its unit).
   virtual bool InstallerVersionAEchoue(const TypeVersion& AVersion, int32_t AIntervalle) = 0;
+  // The two major-version operations need an update service that offers
+  // them; their texts are the service's own.
+  virtual String LaVersionEstInstallee(const TypeVersion& AVersion) = 0;
+  virtual String InstallerVersionMajeure(const TypeVersion& AVersion) = 0;
   // Whether the program may be stopped for the update; ARaison tells why not.
   virtual bool ArretPossiblePourMaj(String& ARaison) = 0;
+  // Builds the retries of the link and makes a first connection attempt.
+  virtual void Demarrer() = 0;
+  // Ends the link for good.
+  virtual void Arreter() = 0;
+  // Connects when not ready and waits a little for the service to declare
+  // itself ready; callers read EstConnecte.
+  virtual void AttendreConnexion() = 0;
+  virtual void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
+  virtual void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
 };
 
 // The update-service client the program uses.
@@ -85,6 +106,17 @@ struct IClientSvcMaj : virtual IInterface {
   virtual IPtr<IInformationApplication> GetInformationApplication() = 0;
   virtual TypeVersion GetMeilleureVersion() = 0;
   virtual void SetMeilleureVersion(const TypeVersion& AVersion) = 0;
+  // Raises when the link is not ready.
+  virtual bool ServiceTelechargementAccessible() = 0;
+  virtual void Demarrer() = 0;
+  virtual void Arreter() = 0;
+  virtual void AttendreConnexion() = 0;
+  // Updates to the latest version when the settings ask for it, else to the
+  // best version known; answers whether the program is now stopping for
+  // the update.
+  virtual bool MettreAJour() = 0;
+  virtual void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
+  virtual void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
   virtual IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() = 0;
 };
 
@@ -104,7 +136,7 @@ struct IClientSvcMajSecondaire : virtual IClientSvcMaj {
   static constexpr TGUID IID = QL_GUID("{C082FC95-59FE-437C-8CD9-1DE78707117F}");
 
   // Decides on the scheduled update to AVersion (see
-  // TClientSvcMaj::MettreAJourProgrammee); answers whether the program is
+  // TClientSvcMaj::MettreAJourVersion); answers whether the program is
   // now stopping for the update.
   virtual bool MettreAJourVersionProgrammee(const TypeVersion& AVersion, bool ADisponibleSeulement,
                                             bool AAutomatique) = 0;

@@ -23,6 +23,11 @@ TypeVersion TClientSvcMaj::GetMeilleureVersion() { return FClientBasNiveau->GetM
 
 void TClientSvcMaj::SetMeilleureVersion(const TypeVersion& AVersion) { FClientBasNiveau->SetMeilleureVersion(AVersion); }
 
+bool TClientSvcMaj::MettreAJour() {
+  if (FClientBasNiveau->GetParam().OptionsMaj.Contient(osmDerniereVersion)) return MettreAJourDerniereVersion(false);
+  return MettreAJourVersion(FClientBasNiveau->GetMeilleureVersion(), true, false);
+}
+
 TypeVersion TClientSvcMaj::ResoudreVersion(const TypeVersion& AVersion, bool AAutomatique) {
   TypeVersion cible = AVersion;
   if (!AVersion.EstVersionSpeciale()) {

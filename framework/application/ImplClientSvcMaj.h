@@ -23,6 +23,16 @@ class TClientSvcMaj : public TImplemente<TObjetInterfacable, IClientSvcMaj> {
   IPtr<IInformationApplication> GetInformationApplication() override;
   TypeVersion GetMeilleureVersion() override;
   void SetMeilleureVersion(const TypeVersion& AVersion) override;
+  bool ServiceTelechargementAccessible() override { return FClientBasNiveau->ServiceTelechargementAccessible(); }
+  void Demarrer() override { FClientBasNiveau->Demarrer(); }
+  void Arreter() override { FClientBasNiveau->Arreter(); }
+  void AttendreConnexion() override { FClientBasNiveau->AttendreConnexion(); }
+  // MettreAJourDerniereVersion when the settings hold osmDerniereVersion,
+  // else MettreAJourVersion to the best version, restricted to a version
+  // the service holds; neither at start-up.
+  bool MettreAJour() override;
+  void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override { FClientBasNiveau->AjouterAbonne(AAbonne); }
+  void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override { FClientBasNiveau->EnleverAbonne(AAbonne); }
   IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() override { return FClientBasNiveau; }
 
   // The two decisions, in this order. Each answers whether the program is
@@ -31,11 +41,11 @@ class TClientSvcMaj : public TImplemente<TObjetInterfacable, IClientSvcMaj> {
   //
   // Checks for the latest version and installs it when the flavour decides
   // so.
-  virtual bool MettreAJour(bool AAutomatique) = 0;
+  virtual bool MettreAJourDerniereVersion(bool AAutomatique) = 0;
   // Decides on the scheduled update the service announced to AVersion;
   // ADisponibleSeulement restricts an automatic update to a version the
   // service already holds.
-  virtual bool MettreAJourProgrammee(const TypeVersion& AVersion, bool ADisponibleSeulement, bool AAutomatique) = 0;
+  virtual bool MettreAJourVersion(const TypeVersion& AVersion, bool ADisponibleSeulement, bool AAutomatique) = 0;
 
  protected:
   // The version an update to AVersion really installs, made the best

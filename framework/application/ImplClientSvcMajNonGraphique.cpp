@@ -6,7 +6,7 @@
 
 namespace ql {
 
-bool TClientSvcMajNonGraphique::MettreAJour(bool AAutomatique) {
+bool TClientSvcMajNonGraphique::MettreAJourDerniereVersion(bool AAutomatique) {
   IClientBasNiveauSvcMaj& client = ClientBasNiveau();
   try {
     const TypeVersion courante = client.GetInformationApplication()->GetVersion();
@@ -28,7 +28,7 @@ bool TClientSvcMajNonGraphique::MettreAJour(bool AAutomatique) {
   return ConclureMaj();
 }
 
-bool TClientSvcMajNonGraphique::MettreAJourProgrammee(const TypeVersion& AVersion, bool ADisponibleSeulement,
+bool TClientSvcMajNonGraphique::MettreAJourVersion(const TypeVersion& AVersion, bool ADisponibleSeulement,
                                                       bool AAutomatique) {
   IClientBasNiveauSvcMaj& client = ClientBasNiveau();
   try {

@@ -24,13 +24,13 @@ class TClientSvcMajNonGraphique : public TClientSvcMaj {
   // settings ask for updates at start-up and no recent installation of that
   // version failed. Failures are raised for an explicit request and ignored
   // for an automatic one.
-  bool MettreAJour(bool AAutomatique) override;
+  bool MettreAJourDerniereVersion(bool AAutomatique) override;
   // Installs the target of the announced version when it is newer than the
   // running version and both are of the same kind (special or not); the
   // automatic case also needs the start-up setting, a target already
   // downloaded unless ADisponibleSeulement is false, and no recent failure.
   // Otherwise deactivates the planning and answers false.
-  bool MettreAJourProgrammee(const TypeVersion& AVersion, bool ADisponibleSeulement, bool AAutomatique) override;
+  bool MettreAJourVersion(const TypeVersion& AVersion, bool ADisponibleSeulement, bool AAutomatique) override;
 
  private:
   // Raises an Exception with the service's reason when the program may not
@@ -51,7 +51,7 @@ class TClientSvcMajNonGraphiqueSecondaire : public TImplemente<TClientSvcMajNonG
 
   bool MettreAJourVersionProgrammee(const TypeVersion& AVersion, bool ADisponibleSeulement,
                                     bool AAutomatique) override {
-    return MettreAJourProgrammee(AVersion, ADisponibleSeulement, AAutomatique);
+    return MettreAJourVersion(AVersion, ADisponibleSeulement, AAutomatique);
   }
   // No window: nobody is asked.
   IPtr<IInterface> GetFenetreMaj() override { return nullptr; }

@@ -1,35 +1,361 @@
+// The low-level update client against a fake update service: a copy of this
+// test program (its role below) that serves IServiceSvcMaj, and
+// IServiceSvcMajMajeure when asked, on the update service's pipe in a
+// runtime folder of the test, and calls the client back as the real service
+// does. The role writes what it is asked and what it hears on "@@" lines.
 #include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/transport/PointDAttacheTubesNommes.h"
+#include "controller/miseajour/ErreursSvcMaj.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/base/Format.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/systeme/LigneDeCommande.h"
+#include "framework/systeme/QLPath.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_ImplClientBasNiveauSvcMaj {
 namespace {
 
-// Without the update service: started or not, never connected; it knows no
-// version and refuses to download or install; the switch "maj" of the
-// command line is its update mode.
-TEST(ImplClientBasNiveauSvcMaj, SansServiceDeMiseAJour) {
+TypeVersion V(std::initializer_list<uint32_t> ANumeros) { return TypeVersion::Create(ANumeros); }
+std::string Texte(const String& A) { return StringVersUtf8(A); }
+std::string Texte(const TypeVersionV1& A) { return Texte(TypeVersion::DepuisOctets(A).EnChaine()); }
+
+bool Pomper(const std::function<bool()>& APret, int ASecondes = 60) {
+  const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ASecondes);
+  while (!APret()) {
+    if (std::chrono::steady_clock::now() > echeance) return false;
+    static_cast<void>(TServicesApplication::Invoquer(dsiBouclePrincApp));
+    TBouclePrincipale::ExecuterTour(10);
+  }
+  return true;
+}
+
+// ---- The fake update service (in the role)
+
+// Its methods need no session, as the controller's own services on the link.
+template <class I>
+IPtr<TProxyGeneriqueServiceInvocable> ProxyFaux() {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<I>();
+  for (int32_t i = 0; i < info->NombreMethodes(); ++i)
+    if (TInfoMethodeServiceInvocable* methode = info->GetMethode(i)) methode->AutorisationsSpeciales = kAutorisationCleFixe;
+  return TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false);
+}
+
+class TServiceSvcMajFaux : public TImplemente<TServiceInvocable, IServiceSvcMaj, IServiceSvcMajMajeure> {
+ public:
+  TServiceSvcMajFaux(TListeProxiesServicesInvocables* AListe, bool AMajeure, TypeVersion ADerniere, bool AEcriture)
+      : TImplemente(AListe), FMajeure(AMajeure), FDerniere(std::move(ADerniere)), FEcriture(AEcriture) {}
+
+  void ChangerOptionsMaj(uint32_t, TypeOptionsSvcMaj AOptions, int32_t AHeure) override {
+    test::SignalerAuParent("options " + std::to_string(AOptions.Bits) + " " + std::to_string(AHeure));
+  }
+  HRESULT ChercherDerniereVersion(uint32_t, bool, TypeVersionV1& AVersion) override {
+    AVersion = FDerniere.EnOctets();
+    return S_OK;
+  }
+  bool VersionDisponible(uint32_t, const TypeVersionV1& AVersion) override {
+    test::SignalerAuParent("disponible " + Texte(AVersion));
+    return true;
+  }
+  void TelechargerVersion(uint32_t, const TypeVersionV1& AVersion) override {
+    throw EResultat(IPtr<IResultat>(Creer<TSvcMajErreurVersionInexistante>(TypeVersion::DepuisOctets(AVersion).EnChaine())));
+  }
+  int32_t NombreAutresClientsDeMemeExecutable(uint32_t) override { return 2; }
+  void InstallerVersion(uint32_t, const TypeVersionV1& AVersion) override {
+    test::SignalerAuParent("installer " + Texte(AVersion));
+  }
+  void ValiderParametresWinhttp() override {}
+  bool ServiceTelechargementAccessible() override { return true; }
+  bool DroitDEcrireDans(const String& ADossier) override {
+    test::SignalerAuParent("droit " + Texte(ADossier));
+    return FEcriture;
+  }
+  String GetJournal(std::span<const String>, int32_t) override { return String(); }
+  bool InstallerVersionAEchoue(uint32_t, const TypeVersionV1&, int32_t) override { return false; }
+  void ChercherDerniereVersionEx(uint32_t, bool AForcer, TypeVersionV1& AVersion) override {
+    test::SignalerAuParent(AForcer ? "chercher 1" : "chercher 0");
+    AVersion = FDerniere.EnOctets();
+  }
+  String LaVersionEstInstallee(const std::vector<String>& AIds, const String& AMeilleur, const String& AComposante,
+                               const String& APays, const TypeVersion& AVersion) override {
+    String ids;
+    for (const String& id : AIds) ids += id + u",";
+    return Format(u"%s|%s|%s|%s|%s", ids, AMeilleur, AComposante, APays, AVersion.EnChaine());
+  }
+  String InstallerVersionMajeure(uint32_t, const String& AMeilleur, const String& ANom, const TypeVersion&) override {
+    return AMeilleur + u"|" + ANom;
+  }
+
+ protected:
+  void DeclarerProxies() override {
+    DeclarerProxy(ProxyFaux<IServiceSvcMaj>());
+    if (FMajeure) DeclarerProxy(ProxyFaux<IServiceSvcMajMajeure>());
+  }
+
+ private:
+  bool FMajeure;
+  TypeVersion FDerniere;
+  bool FEcriture;
+};
+
+struct TServeurFaux {
+  IPtr<TConnecteurPointDAttache> Connecteur;
+  IPtr<TInterlocuteurServiceCommunication> Interlocuteur;
+  bool Pomper(const std::function<bool()>& APret, int ASecondes) {
+    const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ASecondes);
+    while (!APret()) {
+      if (std::chrono::steady_clock::now() > echeance) return false;
+      Connecteur->GetService()->Executer();
+      TBouclePrincipale::ExecuterTour(10);
+    }
+    return true;
+  }
+};
+
+// The fake update service. -Scenario (followed by its name): "pret" declares itself ready once it
+// has read the client's record; "muet" never does; "arret" then asks
+// whether the program may stop and stops it. -Majeure: offers the
+// major-version service. -Derniere: the latest version it knows.
+// -Ecriture 0: refuses the write check.
+TEST(ImplClientBasNiveauSvcMajRole, DISABLED_ServiceMiseAJour) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(90);
+  String scenario = u"pret";
+  String derniere = u"2025.8.9.7";
+  String ecriture = u"1";
+  static_cast<void>(TLigneDeCommande::ValeurParam(u"Scenario", scenario));
+  static_cast<void>(TLigneDeCommande::ValeurParam(u"Derniere", derniere));
+  static_cast<void>(TLigneDeCommande::ValeurParam(u"Ecriture", ecriture));
+  TypeVersion versionDerniere;
+  ASSERT_TRUE(TypeVersion::TryDepuisChaine(derniere, versionDerniere));
+  {
+    const IPtr<IAttente>& attente = test::AttenteProcessusInterlocuteurs();
+    const IPtr<IPointDAttacheCanauxCommunication> point = Creer<TPointDAttacheServeurTubesNommes>(
+        String(kTubeServiceMaj), kFileFlagOverlapped | kPipeAccessDuplex, kPipeTypeMessage | kPipeReadModeMessage, kPipeUnlimitedInstances, 65536, 65536,
+        50, String(u"D:(A;;GA;;;WD)"));
+    // The update service speaks the link's generic serialisation.
+    const IPtr<TConnecteurPointDAttache> connecteur = Creer<TConnecteurPointDAttache>(
+        point, attente, Creer<TFabriqueInvocateursInterlocuteurs>(kTousTypesClients, attente, nullptr), 3);
+    TServeurFaux serveur{connecteur, Creer<TInterlocuteurServiceCommunication>(0x2000, connecteur, nullptr, false,
+                                                                              std::nullopt,
+                                                                              TFSSerialisationGeneriqueV1::Classe())};
+    // Whoever reaches the pipe is served as the controller's link.
+    serveur.Interlocuteur->SetTypeClientCanaux(32);
+    CreerService<TServiceSvcMajFaux>(serveur.Interlocuteur->GetServices(), TLigneDeCommande::ParametrePresent(u"Majeure"),
+                                     versionDerniere, ecriture != u"0");
+    serveur.Interlocuteur->ActiverConnecteur(true);
+    test::SignalerAuParent("ecoute");
+    const auto connectes = [&] { return !serveur.Interlocuteur->GetInterlocuteursConnectes().empty(); };
+    ASSERT_TRUE(serveur.Pomper(connectes, 60));
+    try {
+      const IPtr<IInterlocuteur> image = serveur.Interlocuteur->GetInterlocuteursConnectes().front();
+      InterlocuteurRouteur(image).ChargerProxies(nullptr);
+      const IPtr<IServiceClientSvcMaj> client = image->GetServices()->GetService<IServiceClientSvcMaj>();
+      const IPtr<INotifClientSvcMaj> notif = image->GetServices()->GetService<INotifClientSvcMaj>();
+      const TypeInfoMajSvcMaj info = client->GetInfoMaj();
+      test::SignalerAuParent("info " + Texte(info.NomComposant) + " " + Texte(info.NomProduit) + " " +
+                             Texte(info.Version) + " " + std::to_string(info.OptionsMaj.Bits) + " " +
+                             std::to_string(info.HeureMaj));
+      if (scenario != u"muet") notif->PretAServir();
+      if (scenario == u"arret") {
+        String raison;
+        const bool possible = client->ArretPossiblePourMaj(raison);
+        test::SignalerAuParent("possible " + std::to_string(possible) + " [" + Texte(raison) + "]");
+        bool relancer = false;
+        client->ArretPourMaj(relancer);
+        test::SignalerAuParent("arret " + std::to_string(relancer));
+      }
+    } catch (const std::exception& e) {
+      test::SignalerAuParent(std::string("erreur ") + e.what());
+    }
+    // Until the client lets go of the link.
+    static_cast<void>(serveur.Pomper([&] { return !connectes(); }, 60));
+    connecteur->SetActif(false);
+    serveur.Interlocuteur->Fermer();
+  }
+  TServicesApplication::Finaliser();
+}
+
+// ---- The client (in the test)
+
+IPtr<IInformationApplication> InformationControleur() {
+  return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, V({2025, 8, 9, 3}), win64, FRANCE,
+                                        seAucune);
+}
+
+class ClientBasNiveauSvcMaj : public ::testing::Test {
+ protected:
+  IPtr<TClientBasNiveauSvcMajNonGraphique> Client(const TypeParamClientSvcMaj& AParam = {}) {
+    TEnvironnementClientSvcMaj environnement;
+    environnement.TerminerApplication = [this] { ++Terminaisons; };
+    return Creer<TClientBasNiveauSvcMajNonGraphique>(InformationControleur(), test::AttenteProcessusInterlocuteurs(),
+                                                      nullptr, nullptr, AParam, nullptr, environnement);
+  }
+  // Starts the fake service and waits until it listens.
+  std::unique_ptr<test::TLignesRoleEnfant> Service(const std::vector<std::string>& AArguments) {
+    auto role = std::make_unique<test::TLignesRoleEnfant>(
+        test::LancerRoleEnfant("ImplClientBasNiveauSvcMajRole.DISABLED_ServiceMiseAJour", AArguments));
+    EXPECT_EQ(Ligne(*role), "ecoute");
+    return role;
+  }
+  static std::string Ligne(test::TLignesRoleEnfant& ARole) {
+    return ARole.Ligne([](const std::function<bool()>& APret) { return Pomper(APret, 60); }).value_or("<fin>");
+  }
+
+  int Terminaisons = 0;
+
+ private:
+  TDossierTemporaireTest FDossier;
+  TVariableEnvironnementTemporaire FExecution{"QL_EXECUTION", (FDossier.Chemin() / "execution").c_str()};
+};
+
+// Before the link is ready every operation that reaches the service says so;
+// the other ones answer from memory.
+TEST_F(ClientBasNiveauSvcMaj, WithoutTheServiceGuardedOperationsSayTheLinkIsNotEstablished) {
   for (const bool modeMaj : {false, true}) {
     SCOPED_TRACE(modeMaj);
     const TSimulationLigneDeCommande ligne(modeMaj ? std::vector<String>{u"/opt/velmora/castellan", u"-maj"}
                                                    : std::vector<String>{u"/opt/velmora/castellan"});
     TypeParamClientSvcMaj parametres;
     parametres.HeureMaj = 120;
-    const IPtr<TClientBasNiveauSvcMajNonGraphique> client =
-        Creer<TClientBasNiveauSvcMajNonGraphique>(nullptr, nullptr, nullptr, nullptr, parametres, nullptr);
+    const IPtr<TClientBasNiveauSvcMajNonGraphique> client = Client(parametres);
     EXPECT_EQ(client->EstLanceEnModeMaj(), modeMaj);
     EXPECT_EQ(client->GetParam(), parametres);
-    client->Demarrer();
-    EXPECT_TRUE(client->EstDemarre());
     EXPECT_FALSE(client->EstConnecte());
-    EXPECT_TRUE(client->ChercherDerniereVersion(true).EstVide());
-    EXPECT_EQ(MessageLeve([&] { client->InstallerVersion(TypeVersion::Create({2026, 0})); }),
-              u"Le service de mise à jour n'est pas disponible.");
+    const String attendu = u"La connexion avec le service de mise à jour n'est pas établie.";
+    EXPECT_EQ(MessageLeve([&] { client->ChercherDerniereVersion(true); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { client->InstallerVersion(V({2026, 0})); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { client->LaVersionEstInstallee(V({2026, 0})); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { client->NombreAutresClientsDeMemeExecutable(); }), attendu);
     client->Arreter();
-    EXPECT_FALSE(client->EstDemarre());
+  }
+}
+
+// Demarrer connects and the service's PretAServir makes the link ready; the
+// service read the client's record first. A service without the
+// major-version service serves the rest; a refused write check stops the
+// installation with the executable's folder; an error of the service
+// reaches the caller as EResultat with its message.
+TEST_F(ClientBasNiveauSvcMaj, AgainstTheFakeServiceTheReadyLinkServesTheOperations) {
+  struct TCas {
+    bool Majeure;
+    bool Ecriture;
+  } const cas[] = {{false, false}, {true, true}};
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Majeure);
+    std::vector<std::string> arguments = {"-Ecriture", c.Ecriture ? "1" : "0"};
+    if (c.Majeure) arguments.push_back("-Majeure");
+    const auto role = Service(arguments);
+    const IPtr<TClientBasNiveauSvcMajNonGraphique> client = Client();
+    client->Demarrer();
+    ASSERT_TRUE(client->EstConnecte());
+    EXPECT_EQ(Ligne(*role), "info controleur VELMORA_win64 2025.8.9.3 0 0");
+
+    static_cast<void>(client->ChercherDerniereVersion(true));
+    EXPECT_EQ(Ligne(*role), "chercher 1");
+    EXPECT_EQ(client->NombreAutresClientsDeMemeExecutable(), 2);
+
+    const String dossier = TPath::DossierDe(client->InfoMaj().NomExecutable);
+    if (c.Ecriture) {
+      client->InstallerVersion(V({2025, 8, 9, 7}));
+      EXPECT_EQ(Ligne(*role), "droit " + Texte(dossier));
+      EXPECT_EQ(Ligne(*role), "installer 2025.8.9.7");
+    } else {
+      EXPECT_EQ(MessageLeve([&] { client->InstallerVersion(V({2025, 8, 9, 7})); }),
+                Format(u"Le service de mise à jour ne parvient pas à écrire dans le dossier %s.", dossier));
+      EXPECT_EQ(Ligne(*role), "droit " + Texte(dossier));
+    }
+
+    if (c.Majeure) {
+      EXPECT_EQ(client->LaVersionEstInstallee(V({2026, 0})),
+                u"VELMORA,VELMORA_win64,VELMORA_osx64,|VELMORA_win64|controleur|FR|2026.0");
+    } else {
+      EXPECT_EQ(MessageLeve([&] { client->LaVersionEstInstallee(V({2026, 0})); }),
+                u"Le service de mise à jour est obsolète et ne permet pas des mises à jour majeures.");
+    }
+
+    try {
+      client->TelechargerVersion(V({2024, 1}));
+      ADD_FAILURE() << "no exception";
+    } catch (const EResultat& e) {
+      TSvcMajErreurVersionInexistante attendue(String(u"2024.1"));
+      EXPECT_EQ(e.Message(), attendue.GetTexte());
+    }
+
+    // An effective change reaches the service while the link is ready.
+    TypeParamClientSvcMaj parametres;
+    parametres.OptionsMaj.Inclure(osmMajAutomatique);
+    parametres.OptionsMaj.Inclure(osmMajHeureFixe);
+    parametres.HeureMaj = 180;
+    client->SetParam(parametres);
+    EXPECT_EQ(Ligne(*role), "options 3 180");
+    client->Arreter();
+    EXPECT_FALSE(client->EstConnecte());
+  }
+}
+
+// A service that never declares itself ready leaves Demarrer after the wait
+// for readiness, and the link unusable.
+TEST_F(ClientBasNiveauSvcMaj, AServiceThatNeverSaysReadyEndsTheWaitAfterThreeSeconds) {
+  const auto role = Service({"-Scenario", "muet"});
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> client = Client();
+  const auto debut = std::chrono::steady_clock::now();
+  client->Demarrer();
+  const auto duree = std::chrono::steady_clock::now() - debut;
+  EXPECT_FALSE(client->EstConnecte());
+  EXPECT_GE(duree, std::chrono::milliseconds(2900));
+  EXPECT_LT(duree, std::chrono::seconds(8));
+  EXPECT_EQ(MessageLeve([&] { client->ChercherDerniereVersion(false); }),
+            u"La connexion avec le service de mise à jour n'est pas établie.");
+  client->Arreter();
+}
+
+class TAbonneDeTest : public TImplemente<TObjetInterfacable, IAbonneClientSvcMaj> {
+ public:
+  TAbonneDeTest() : TImplemente(true) {}
+  void SurArretPourMaj() override { ++Arrets; }
+  void SurMajProgrammee(TypeProduitQuorlane, TypeGenreApplicationQuorlane, const TypeVersion&, int32_t,
+                        TypeNatureDelaiAvantMaj) override {}
+  void SurMajAnnulee() override {}
+  int Arrets = 0;
+};
+
+// The service's ArretPourMaj ends the main loop and tells the subscribers;
+// the service starts the program again unless it was started with "maj".
+TEST_F(ClientBasNiveauSvcMaj, TheServiceStopsTheProgramForAnUpdate) {
+  for (const bool modeMaj : {false, true}) {
+    SCOPED_TRACE(modeMaj);
+    const TSimulationLigneDeCommande ligne(modeMaj ? std::vector<String>{u"/opt/velmora/castellan", u"-maj"}
+                                                   : std::vector<String>{u"/opt/velmora/castellan"});
+    const auto role = Service({"-Scenario", "arret"});
+    Terminaisons = 0;
+    const IPtr<TClientBasNiveauSvcMajNonGraphique> client = Client();
+    const IPtr<TAbonneDeTest> abonne = Creer<TAbonneDeTest>();
+    client->AjouterAbonne(IPtr<IAbonneClientSvcMaj>(abonne));
+    client->Demarrer();
+    EXPECT_EQ(Ligne(*role).rfind("info ", 0), 0u);
+    EXPECT_EQ(Ligne(*role), "possible 1 []");
+    EXPECT_EQ(Ligne(*role), modeMaj ? "arret 0" : "arret 1");
+    EXPECT_TRUE(client->GetArretPourMajDemande());
+    EXPECT_FALSE(client->EstConnecte());
+    EXPECT_EQ(Terminaisons, 1);
+    EXPECT_EQ(abonne->Arrets, 1);
+    client->Arreter();
   }
 }
 

@@ -80,6 +80,18 @@ class TClientBasNiveauScripte : public TImplemente<TObjetInterfacable, IClientBa
     EXPECT_EQ(AIntervalle, 5);
     return Contient(EchecsRecents, AVersion);
   }
+  // Not used by the decisions.
+  int32_t NombreAutresClientsDeMemeExecutable() override { return 0; }
+  bool ServiceTelechargementAccessible() override { return true; }
+  bool DroitDEcrireDans(const String&) override { return true; }
+  String GetJournal(std::span<const String>, int32_t) override { return {}; }
+  String LaVersionEstInstallee(const TypeVersion&) override { return {}; }
+  String InstallerVersionMajeure(const TypeVersion&) override { return {}; }
+  void Demarrer() override {}
+  void Arreter() override {}
+  void AttendreConnexion() override {}
+  void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>&) override {}
+  void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>&) override {}
   bool ArretPossiblePourMaj(String& ARaison) override {
     Panne(u"ArretPossiblePourMaj");
     ARaison = ArretPossible ? String() : RaisonRefus;
@@ -136,9 +148,41 @@ constexpr bool kExplicite = false;
 
 // ---- MettreAJour ----
 
+// The settings' osmDerniereVersion chooses the latest version; otherwise the
+// best version is resolved (the empty one through 0.0.0), as an explicit
+// request that needs no download only when the service holds it.
+TEST_F(ClientSvcMajNonGraphique, MettreAJourChoosesBetweenTheLatestAndTheBestVersion) {
+  struct TCas {
+    const char* Nom;
+    bool DerniereVersion;
+    TypeVersion Meilleure;
+    std::vector<String> Actions;
+    TypeVersion MeilleureApres;
+  };
+  const TCas cas[] = {
+      {"latest", true, TypeVersion(), {u"TelechargerVersion 3.3.0.2", u"Installer 3.3.0.2"}, V({3, 3, 0, 2})},
+      {"best, same three numbers", false, V({3, 3, 0, 1}), {u"TelechargerVersion 3.3.0.2", u"Installer 3.3.0.2"},
+       V({3, 3, 0, 2})},
+      {"best still empty", false, TypeVersion(), {}, V({0, 0, 0})},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Recommencer(V({3, 3, 0, 2}));
+    if (c.DerniereVersion) bas->Param.OptionsMaj.Inclure(osmDerniereVersion);
+    bas->Meilleure = c.Meilleure;
+    EXPECT_FALSE(client->MettreAJour());
+    EXPECT_EQ(bas->Actions(), c.Actions);
+    EXPECT_EQ(bas->Meilleure, c.MeilleureApres);
+    // Never the start-up check: the service's query is forced.
+    EXPECT_EQ(bas->ForcesInterrogation, std::vector<bool>{true});
+  }
+}
+
+// ---- MettreAJourDerniereVersion ----
+
 TEST_F(ClientSvcMajNonGraphique, AtStartUpWithoutTheSettingANewerVersionIsOnlyRemembered) {
   bas->Derniere = V({3, 3, 0, 2});
-  EXPECT_FALSE(client->MettreAJour(kAutomatique));
+  EXPECT_FALSE(client->MettreAJourDerniereVersion(kAutomatique));
   EXPECT_EQ(bas->Meilleure, V({3, 3, 0, 2}));
   EXPECT_TRUE(bas->Actions().empty());
   // The check at start-up does not force the service's query.
@@ -168,7 +212,7 @@ TEST_F(ClientSvcMajNonGraphique, WhoDecidesToInstallTheLatestVersion) {
     Recommencer(V({3, 3, 0, 2}), c.ModeMaj, c.MajDemarrage);
     if (c.EchecRecent) bas->EchecsRecents.push_back(V({3, 3, 0, 2}));
     if (c.Telechargee) bas->Telechargees.push_back(V({3, 3, 0, 2}));
-    EXPECT_FALSE(client->MettreAJour(c.Automatique));
+    EXPECT_FALSE(client->MettreAJourDerniereVersion(c.Automatique));
     EXPECT_EQ(bas->Actions(), c.Actions);
     EXPECT_EQ(bas->ForcesInterrogation, std::vector<bool>{!c.Automatique});
   }
@@ -177,7 +221,7 @@ TEST_F(ClientSvcMajNonGraphique, WhoDecidesToInstallTheLatestVersion) {
 TEST_F(ClientSvcMajNonGraphique, ARunningVersionAsNewAsTheLatestInstallsNothing) {
   for (const TypeVersion& derniere : {V({3, 2, 0, 17}), V({3, 2, 0, 9}), TypeVersion()}) {
     bas->Derniere = derniere;
-    EXPECT_FALSE(client->MettreAJour(kExplicite));
+    EXPECT_FALSE(client->MettreAJourDerniereVersion(kExplicite));
     EXPECT_TRUE(bas->Actions().empty());
     EXPECT_EQ(bas->Meilleure, derniere);
   }
@@ -187,14 +231,14 @@ TEST_F(ClientSvcMajNonGraphique, ARefusalToStopRaisesItsReasonForAnExplicitReque
   bas->Derniere = V({3, 3, 0, 2});
   bas->ArretPossible = false;
   bas->RaisonRefus = u"Une sauvegarde est en cours.";
-  EXPECT_EQ(MessageLeve([&] { client->MettreAJour(kExplicite); }), u"Une sauvegarde est en cours.");
+  EXPECT_EQ(MessageLeve([&] { client->MettreAJourDerniereVersion(kExplicite); }), u"Une sauvegarde est en cours.");
   bas->ModeMaj = true;
-  EXPECT_FALSE(client->MettreAJour(kAutomatique));
+  EXPECT_FALSE(client->MettreAJourDerniereVersion(kAutomatique));
   EXPECT_TRUE(bas->Actions().empty());
   // The scheduled path refuses the same way.
-  EXPECT_EQ(MessageLeve([&] { client->MettreAJourProgrammee(V({3, 3, 0, 2}), false, kExplicite); }),
+  EXPECT_EQ(MessageLeve([&] { client->MettreAJourVersion(V({3, 3, 0, 2}), false, kExplicite); }),
             u"Une sauvegarde est en cours.");
-  EXPECT_FALSE(client->MettreAJourProgrammee(V({3, 3, 0, 2}), false, kAutomatique));
+  EXPECT_FALSE(client->MettreAJourVersion(V({3, 3, 0, 2}), false, kAutomatique));
   EXPECT_TRUE(bas->Actions().empty());
 }
 
@@ -206,32 +250,32 @@ TEST_F(ClientSvcMajNonGraphique, FailuresOfTheServiceAreRaisedWhenExplicitAndIgn
     bas->ModeMaj = true;
     bas->OperationEnPanne = operation;
     bas->Journal.clear();
-    EXPECT_EQ(MessageLeve([&] { client->MettreAJour(kExplicite); }), u"Tube rompu");
+    EXPECT_EQ(MessageLeve([&] { client->MettreAJourDerniereVersion(kExplicite); }), u"Tube rompu");
     EXPECT_FALSE(bas->PlanificationActivee());
-    EXPECT_FALSE(client->MettreAJour(kAutomatique));
+    EXPECT_FALSE(client->MettreAJourDerniereVersion(kAutomatique));
     EXPECT_TRUE(bas->PlanificationActivee());
 
-    EXPECT_EQ(MessageLeve([&] { client->MettreAJourProgrammee(V({3, 3, 0, 2}), false, kExplicite); }),
+    EXPECT_EQ(MessageLeve([&] { client->MettreAJourVersion(V({3, 3, 0, 2}), false, kExplicite); }),
               u"Tube rompu");
-    EXPECT_FALSE(client->MettreAJourProgrammee(V({3, 3, 0, 2}), false, kAutomatique));
+    EXPECT_FALSE(client->MettreAJourVersion(V({3, 3, 0, 2}), false, kAutomatique));
   }
 }
 
 TEST_F(ClientSvcMajNonGraphique, ThePlanningIsActivatedUnlessAStopForTheUpdateWasRequested) {
   bas->Derniere = V({3, 3, 0, 2});
   bas->ArretApresInstallation = true;
-  EXPECT_TRUE(client->MettreAJour(kExplicite));
+  EXPECT_TRUE(client->MettreAJourDerniereVersion(kExplicite));
   EXPECT_EQ(bas->Actions(), (std::vector<String>{u"TelechargerVersion 3.3.0.2", u"Installer 3.3.0.2"}));
   EXPECT_FALSE(bas->PlanificationActivee());
   EXPECT_FALSE(bas->PlanificationDesactivee());
 
   bas->ArretDemande = false;
   bas->ArretApresInstallation = false;
-  EXPECT_FALSE(client->MettreAJour(kExplicite));
+  EXPECT_FALSE(client->MettreAJourDerniereVersion(kExplicite));
   EXPECT_TRUE(bas->PlanificationActivee());
 }
 
-// ---- MettreAJourProgrammee ----
+// ---- MettreAJourVersion ----
 
 TEST_F(ClientSvcMajNonGraphique, TheTargetOfAnAnnouncedVersion) {
   struct TCas {
@@ -249,7 +293,7 @@ TEST_F(ClientSvcMajNonGraphique, TheTargetOfAnAnnouncedVersion) {
     SCOPED_TRACE(c.Nom);
     Recommencer(c.Derniere);
     bas->Courante = c.Annoncee.EstVersionSpeciale() ? V({3, 2, 0, 130}) : V({3, 2, 0, 17});
-    EXPECT_FALSE(client->MettreAJourProgrammee(c.Annoncee, false, kExplicite));
+    EXPECT_FALSE(client->MettreAJourVersion(c.Annoncee, false, kExplicite));
     EXPECT_EQ(bas->Meilleure, c.Cible);
     EXPECT_EQ(bas->Actions(), (std::vector<String>{u"TelechargerVersion " + c.Cible.EnChaine(),
                                                    u"Installer " + c.Cible.EnChaine()}));
@@ -280,7 +324,7 @@ TEST_F(ClientSvcMajNonGraphique, WhoDecidesToInstallAScheduledUpdate) {
     Recommencer(V({3, 3, 0, 7}), c.ModeMaj, c.MajDemarrage);
     if (c.Telechargee) bas->Telechargees.push_back(V({3, 3, 0, 7}));
     if (c.EchecRecent) bas->EchecsRecents.push_back(V({3, 3, 0, 7}));
-    EXPECT_FALSE(client->MettreAJourProgrammee(V({3, 3, 0, 2}), c.DisponibleSeulement, c.Automatique));
+    EXPECT_FALSE(client->MettreAJourVersion(V({3, 3, 0, 2}), c.DisponibleSeulement, c.Automatique));
     EXPECT_EQ(bas->Actions(), c.Actions);
     EXPECT_TRUE(bas->PlanificationActivee());
   }
@@ -292,7 +336,7 @@ TEST_F(ClientSvcMajNonGraphique, AnAnnouncedVersionNotNewerDeactivatesThePlannin
     bas->Journal.clear();
     bas->Derniere = V({3, 2, 0, 17});
     bas->ModeMaj = true;
-    EXPECT_FALSE(client->MettreAJourProgrammee(annoncee, false, kExplicite));
+    EXPECT_FALSE(client->MettreAJourVersion(annoncee, false, kExplicite));
     EXPECT_TRUE(bas->Actions().empty());
     EXPECT_TRUE(bas->PlanificationDesactivee());
     EXPECT_FALSE(bas->PlanificationActivee());
@@ -303,13 +347,13 @@ TEST_F(ClientSvcMajNonGraphique, AScheduledUpdateNeverCrossesTheKindOfVersion) {
   bas->ModeMaj = true;
   // A special version announced to an ordinary running version.
   bas->Derniere = V({3, 4, 0, 1});
-  EXPECT_FALSE(client->MettreAJourProgrammee(V({3, 3, 0, 200}), false, kExplicite));
+  EXPECT_FALSE(client->MettreAJourVersion(V({3, 3, 0, 200}), false, kExplicite));
   // An ordinary version announced to a special running one, though its
   // target (the latest build, 3.3.0.130) is special: the announced version
   // decides.
   bas->Courante = V({3, 2, 0, 150});
   bas->Derniere = V({3, 3, 0, 130});
-  EXPECT_FALSE(client->MettreAJourProgrammee(V({3, 3, 0, 2}), false, kExplicite));
+  EXPECT_FALSE(client->MettreAJourVersion(V({3, 3, 0, 2}), false, kExplicite));
   EXPECT_TRUE(bas->Actions().empty());
   EXPECT_TRUE(bas->PlanificationDesactivee());
   EXPECT_FALSE(bas->PlanificationActivee());
