@@ -7,6 +7,7 @@
 // child role.
 #include "controller/administration/GestionAdministrationADistance.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -773,6 +774,14 @@ std::vector<std::string> LignesConsolesDeclaration(test::TLignesRoleEnfant& ACon
   return lignes;
 }
 
+// The lines of ALignes that begin with APrefixe, in their order.
+std::vector<std::string> LignesCommencantPar(const std::vector<std::string>& ALignes, const std::string& APrefixe) {
+  std::vector<std::string> retenues;
+  for (const std::string& ligne : ALignes)
+    if (ligne.rfind(APrefixe, 0) == 0) retenues.push_back(ligne);
+  return retenues;
+}
+
 // The consoles of the machine hear of the start through their declaration
 // pipe: the console of the running version always, once; after an upgrade
 // the console of the former version first, unless both versions share one
@@ -815,9 +824,18 @@ TEST_F(GestionAdministrationADistance, TheConsolesAreToldOfTheStartOnceTheFormer
     gestion->Activer(kActivationAdministrationInterlocuteurs | kActivationAdministrationAnnonce);
     // Asked again, the start is not announced again.
     gestion->Activer(kActivationAdministrationAnnonce);
-    EXPECT_EQ(LignesConsolesDeclaration(consoles, c.Attendues.size() / 2,
-                                        [&] { return gestion->GetAnnonce()->Terminee(); }),
-              c.Attendues);
+    const std::vector<std::string> lignes = LignesConsolesDeclaration(
+        consoles, c.Attendues.size() / 2, [&] { return gestion->GetAnnonce()->Terminee(); });
+    // The consoles are told in the expected order, each once. A console
+    // notices the end of its link in its own time, so its "fin" may come
+    // after the next console's "signal": it only follows its own.
+    EXPECT_EQ(LignesCommencantPar(lignes, "signal "), LignesCommencantPar(c.Attendues, "signal "));
+    EXPECT_THAT(lignes, ::testing::UnorderedElementsAreArray(c.Attendues));
+    for (const std::string& ligne : lignes) {
+      if (ligne.rfind("fin ", 0) != 0) continue;
+      const auto signal = std::find(lignes.begin(), lignes.end(), "signal " + ligne.substr(4));
+      EXPECT_LT(signal - lignes.begin(), std::find(lignes.begin(), lignes.end(), ligne) - lignes.begin()) << ligne;
+    }
     EXPECT_TRUE(FJournal->Entrees.empty());
     gestion->Liberer();
     if (differe) differe->Arreter();
