@@ -11,7 +11,6 @@
 // The counters: requetes_s (ours), curl_requetes_s and rapport (ours / curl).
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 
 #include "comm/http/ClientHttp.h"
 #include "framework/boucle/Attente.h"
+#include "bench/CoeurPair.h"
 #include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::mesure_ClientHttp {
@@ -33,28 +33,6 @@ constexpr char kCurl[] = "/usr/bin/curl";
 constexpr char kNginx[] = "/usr/sbin/nginx";
 constexpr char kTaskset[] = "/usr/bin/taskset";
 constexpr int kNombreGet = 3000;
-
-// The last core the program was given, for nginx; -1 with a single core.
-int CoeurNginxBench() {
-  cpu_set_t masque;
-  CPU_ZERO(&masque);
-  if (::sched_getaffinity(0, sizeof(masque), &masque) != 0 || CPU_COUNT(&masque) < 2) return -1;
-  int dernier = -1;
-  for (int i = 0; i < CPU_SETSIZE; ++i) {
-    if (CPU_ISSET(i, &masque)) dernier = i;
-  }
-  return dernier;
-}
-
-// Keeps the calling thread, and what it starts, off nginx's core.
-void EviterCoeurNginxBench(int ACoeur) {
-  if (ACoeur < 0) return;
-  cpu_set_t masque;
-  CPU_ZERO(&masque);
-  if (::sched_getaffinity(0, sizeof(masque), &masque) != 0) return;
-  CPU_CLR(ACoeur, &masque);
-  static_cast<void>(::sched_setaffinity(0, sizeof(masque), &masque));
-}
 
 // nginx with one worker serving a folder with "petit.txt", keeping a
 // connection for as many requests as asked.
@@ -142,9 +120,9 @@ void ClientHttpContreCurl(benchmark::State& AEtat) {
     AEtat.SkipWithError("curl or nginx missing (scripts/installer-dependances.sh)");
     return;
   }
-  const int coeur = CoeurNginxBench();
+  const int coeur = mesure::CoeurPair();
   TNginxBench nginx(coeur);
-  EviterCoeurNginxBench(coeur);
+  mesure::EviterCoeurPair(coeur);
   for (auto _ : AEtat) {
     const double nous = MesurerNousBench(nginx.Port(), AEtat);
     const double curl = MesurerCurlBench(nginx.Port());

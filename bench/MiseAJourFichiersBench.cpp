@@ -13,7 +13,6 @@
 // chiffre_sur_curl (ours / curl: below 1 is faster than curl).
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 
 #include "comm/http/SessionsClientsHttp.h"
 #include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
+#include "bench/CoeurPair.h"
 #include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::mesure_MiseAJourFichiers {
@@ -39,28 +39,6 @@ constexpr char kNginx[] = "/usr/sbin/nginx";
 constexpr char kTaskset[] = "/usr/bin/taskset";
 constexpr size_t kTailleFichier = size_t{16} << 20;
 constexpr int kNombreTransferts = 7;
-
-// The last core the program was given, for nginx; -1 with a single core.
-int CoeurNginxMaj() {
-  cpu_set_t masque;
-  CPU_ZERO(&masque);
-  if (::sched_getaffinity(0, sizeof(masque), &masque) != 0 || CPU_COUNT(&masque) < 2) return -1;
-  int dernier = -1;
-  for (int i = 0; i < CPU_SETSIZE; ++i) {
-    if (CPU_ISSET(i, &masque)) dernier = i;
-  }
-  return dernier;
-}
-
-// Keeps the calling thread, and what it starts, off nginx's core.
-void EviterCoeurNginxMaj(int ACoeur) {
-  if (ACoeur < 0) return;
-  cpu_set_t masque;
-  CPU_ZERO(&masque);
-  if (::sched_getaffinity(0, sizeof(masque), &masque) != 0) return;
-  CPU_CLR(ACoeur, &masque);
-  static_cast<void>(::sched_setaffinity(0, sizeof(masque), &masque));
-}
 
 // nginx with one worker serving "gros.bin" from a folder of its own; the
 // saved copies go to another folder.
@@ -165,9 +143,9 @@ void MiseAJourFichiersContreCurl(benchmark::State& AEtat) {
     AEtat.SkipWithError("curl or nginx missing (scripts/installer-dependances.sh)");
     return;
   }
-  const int coeur = CoeurNginxMaj();
+  const int coeur = mesure::CoeurPair();
   TNginxMaj nginx(coeur);
-  EviterCoeurNginxMaj(coeur);
+  mesure::EviterCoeurPair(coeur);
   const IPtr<TAbonneMaj> abonne = Creer<TAbonneMaj>();
   const IPtr<TGestionnaireMiseAJourFichiers> gestionnaire =
       Creer<TGestionnaireMiseAJourFichiers>(Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr);

@@ -1,0 +1,31 @@
+// The core a benchmark's outside peer (nginx, a server program) runs on, kept
+// apart from the measured client's: the last core the program was given.
+#pragma once
+
+#include <sched.h>
+
+namespace ql::mesure {
+
+// The last core the program was given; -1 with a single core.
+inline int CoeurPair() {
+  cpu_set_t masque;
+  CPU_ZERO(&masque);
+  if (::sched_getaffinity(0, sizeof(masque), &masque) != 0 || CPU_COUNT(&masque) < 2) return -1;
+  int dernier = -1;
+  for (int i = 0; i < CPU_SETSIZE; ++i) {
+    if (CPU_ISSET(i, &masque)) dernier = i;
+  }
+  return dernier;
+}
+
+// Keeps the calling thread, and what it starts, off ACoeur (nothing for -1).
+inline void EviterCoeurPair(int ACoeur) {
+  if (ACoeur < 0) return;
+  cpu_set_t masque;
+  CPU_ZERO(&masque);
+  if (::sched_getaffinity(0, sizeof(masque), &masque) != 0) return;
+  CPU_CLR(ACoeur, &masque);
+  static_cast<void>(::sched_setaffinity(0, sizeof(masque), &masque));
+}
+
+}  // namespace ql::mesure
