@@ -4,6 +4,7 @@
 
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/ThreadsProcessus.h"
 
 namespace ql {
 
@@ -35,12 +36,15 @@ void TQLThread::SignalerFinInitialisation() {
 }
 
 void TQLThread::Executer() noexcept {
+  // Registered while it runs: the assertion box freezes it.
+  EnregistrerThreadProgramme();
   std::exception_ptr exception;
   try {
     Execute();
   } catch (...) {
     exception = std::current_exception();
   }
+  OublierThreadProgramme();
   {
     std::lock_guard verrou(FVerrou);
     FExceptionNonGeree = std::move(exception);

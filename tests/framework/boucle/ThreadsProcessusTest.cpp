@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <thread>
 #include <vector>
 
+#include "platform/boucle/SuspensionThreads.h"
 #include "platform/boucle/Thread.h"
+#include "tests/commun/ThreadCompteurDeTest.h"
 
 namespace ql::test_ThreadsProcessus {
 namespace {
@@ -44,6 +47,73 @@ TEST(ThreadsProcessus, ListsTheStartedWorkersAndTheCurrentThreadOnlyWhenAsked) {
     EXPECT_TRUE(Contient(sansCourant, identifiant));
   }
   EXPECT_EQ(sansCourant.size() + 1, avecCourant.size());
+}
+
+TEST(ThreadsProcessus, AFreezeStopsTheProgramsThreadsOnlyAndNestsWithoutFreezingAgain) {
+  test::TThreadCompteur premier;
+  test::TThreadCompteur second;
+  premier.Start();
+  second.Start();
+  premier.AttendreFinInitialisation();
+  second.AttendreFinInitialisation();
+  // A thread the program did not start through TQLThread (the toolkit's,
+  // the HTTP client's) goes on.
+  std::atomic<bool> fin{false};
+  std::atomic<uint64_t> etranger{0};
+  std::thread autre([&] {
+    while (!fin.load()) {
+      etranger.fetch_add(1);
+      std::this_thread::yield();
+    }
+  });
+  ASSERT_TRUE(premier.Avance());
+  const std::vector<uint32_t> programme = ThreadsProgramme();
+  EXPECT_TRUE(Contient(programme, premier.Identifiant()));
+  EXPECT_TRUE(Contient(programme, second.Identifiant()));
+
+  const TThreadsSuspendus exterieure = SuspendreAutresThreads();
+  EXPECT_TRUE(exterieure.Exterieure);
+  EXPECT_TRUE(Contient(exterieure.Threads, premier.Identifiant()));
+  EXPECT_TRUE(Contient(exterieure.Threads, second.Identifiant()));
+  EXPECT_GE(platform::NombreThreadsSuspendus(), 2);
+  EXPECT_TRUE(premier.Immobile(50));
+  EXPECT_TRUE(second.Immobile(1));
+  const uint64_t etrangerAvant = etranger.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GT(etranger.load(), etrangerAvant);
+  {
+    // A box inside the box: nothing more is frozen, and its end lets
+    // nothing go.
+    const TThreadsSuspendus imbriquee = SuspendreAutresThreads();
+    EXPECT_FALSE(imbriquee.Exterieure);
+    EXPECT_TRUE(imbriquee.Threads.empty());
+    EXPECT_EQ(ImbricationSuspension(), 2);
+    ReprendreThreads(imbriquee);
+  }
+  EXPECT_EQ(ImbricationSuspension(), 1);
+  EXPECT_TRUE(premier.Immobile(30));
+  ReprendreThreads(exterieure);
+  EXPECT_EQ(ImbricationSuspension(), 0);
+  EXPECT_TRUE(premier.Avance());
+  EXPECT_TRUE(second.Avance());
+  fin = true;
+  autre.join();
+  premier.Terminate();
+  second.Terminate();
+  premier.AttendreArret();
+  second.AttendreArret();
+  // An ended thread leaves the registry.
+  EXPECT_FALSE(Contient(ThreadsProgramme(), premier.Identifiant()));
+}
+
+TEST(ThreadsProcessus, AThreadThatEndedBeforeTheFreezeIsSkipped) {
+  uint32_t fini = 0;
+  std::thread([&] { fini = platform::IdentifiantThreadCourant(); }).join();
+  const auto debut = std::chrono::steady_clock::now();
+  const std::vector<uint32_t> suspendus = platform::SuspendreThreads({fini});
+  platform::ReprendreThreads(suspendus);
+  EXPECT_TRUE(suspendus.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(platform::kAttenteMaxSuspensionMs));
 }
 
 }  // namespace
