@@ -185,6 +185,8 @@ bool ProcessusSousDebogueur() {
   return false;
 }
 
+void PointArretDebogueur() { (void)::raise(SIGTRAP); }
+
 TInfosNoyau InfosNoyau() {
   utsname noyau;
   if (::uname(&noyau) != 0) LeverDerniereErreur("uname");

@@ -58,6 +58,9 @@ bool ProcessusSignalable(uint32_t APid);
 // True when a debugger traces the process (a non-zero TracerPid in
 // /proc/self/status); false when that cannot be read.
 bool ProcessusSousDebogueur();
+// Stops in the debugger: raises SIGTRAP in the calling thread (without a
+// debugger, the process ends by that signal).
+void PointArretDebogueur();
 
 // The identifiers of the running processes (the numbered entries of /proc;
 // threads are not listed). Raises ErreurPlateforme when /proc cannot be read.
