@@ -287,4 +287,30 @@ std::optional<std::string> NomCompteSid(const std::string& ASid) {
   return NomCompteLocal("S-1-22-2-", ASid);
 }
 
+std::optional<std::string> SidDeNomCompte(std::string_view ANom) {
+  if (ANom.empty() || ANom.size() > kLongueurMaxNomCompte) return std::nullopt;
+  if (const size_t barre = ANom.find('\\'); barre != std::string_view::npos) {
+    try {
+      if (ANom.substr(0, barre) != NomMachine()) return std::nullopt;
+    } catch (const ErreurPlateforme&) {
+      return std::nullopt;
+    }
+    ANom.remove_prefix(barre + 1);
+  }
+  if (ANom.empty() || ANom.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::string nom(ANom);
+  char tampon[4096];
+  passwd utilisateur{};
+  passwd* utilisateurTrouve = nullptr;
+  if (getpwnam_r(nom.c_str(), &utilisateur, tampon, sizeof tampon, &utilisateurTrouve) == 0 && utilisateurTrouve) {
+    return SidUtilisateurLocal(utilisateurTrouve->pw_uid);
+  }
+  group groupe{};
+  group* groupeTrouve = nullptr;
+  if (getgrnam_r(nom.c_str(), &groupe, tampon, sizeof tampon, &groupeTrouve) == 0 && groupeTrouve) {
+    return SidGroupeLocal(groupeTrouve->gr_gid);
+  }
+  return std::nullopt;
+}
+
 }  // namespace ql::platform

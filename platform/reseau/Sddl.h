@@ -80,5 +80,10 @@ std::string SddlEcouteUtilisateurCourant();
 // "<domain>\<name>" (or the name alone) for a well-known SID; nothing for
 // any other SID.
 std::optional<std::string> NomCompteSid(const std::string& ASid);
+// The reverse for the local accounts: "<name>" or "<host>\<name>" (this
+// machine's name only) of a local user, else of a local group, to its SID;
+// nothing for an unknown name or one longer than kLongueurMaxNomCompte.
+inline constexpr std::size_t kLongueurMaxNomCompte = 256;
+std::optional<std::string> SidDeNomCompte(std::string_view ANom);
 
 }  // namespace ql::platform

@@ -1,6 +1,7 @@
 #include "platform/reseau/Sddl.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -82,6 +83,25 @@ TEST(Sddl, NommeLesComptesLocauxEtConnus) {
   EXPECT_EQ(NomCompteSid("S-1-5-21-1-2-3-1001"), std::nullopt);
   EXPECT_EQ(NomCompteSid("S-1-22-1-4000000000"), std::nullopt);
   EXPECT_EQ(NomCompteSid("S-1-22-1-12x"), std::nullopt);
+}
+
+TEST(Sddl, FindsTheSidOfALocalUserOrGroupByNameAndRefusesOthers) {
+  const passwd* utilisateur = getpwuid(geteuid());
+  ASSERT_NE(utilisateur, nullptr);
+  const std::string login = utilisateur->pw_name;
+  const group* groupe = getgrgid(getegid());
+  ASSERT_NE(groupe, nullptr);
+  const std::string nomGroupe = groupe->gr_name;
+  EXPECT_EQ(SidDeNomCompte(login), SidUtilisateurLocal(geteuid()));
+  EXPECT_EQ(SidDeNomCompte(NomMachine() + "\\" + login), SidUtilisateurLocal(geteuid()));
+  // A group of the same name as a user is the user's: users first.
+  if (nomGroupe != login) EXPECT_EQ(SidDeNomCompte(nomGroupe), SidGroupeLocal(getegid()));
+  // Round trip through the account's name.
+  EXPECT_EQ(SidDeNomCompte(*NomCompteSid(SidGroupeLocal(getegid()))),
+            nomGroupe != login ? SidGroupeLocal(getegid()) : SidUtilisateurLocal(geteuid()));
+  const std::string refuses[] = {"", "compte-inconnu-de-ce-poste", "autre-poste\\" + login, NomMachine() + "\\",
+                                 std::string(kLongueurMaxNomCompte + 1, 'a'), std::string("ro\0ot", 5)};
+  for (const std::string& nom : refuses) EXPECT_EQ(SidDeNomCompte(nom), std::nullopt) << nom;
 }
 
 }  // namespace
