@@ -70,22 +70,21 @@ void GestionAssertionConsole(const String& AMessage, const char* AFichier, int32
     if (DebogueurPresent()) {
       TracerDebug(GestionAssertions_RS_TraceDebogueur, Utf8VersString(fichier), ALigne, AMessage);
     }
-    const String ligne = Format(u"%d", ALigne);
-    const String place = NomFichierSeul(fichier) + ChargerChaineRessource(GestionAssertions_RS_Ligne) + ligne + u")";
+    const String place = Format(GestionAssertions_RS_Place_SD, NomFichierSeul(fichier), ALigne);
     String message = AMessage;
     String titre;
     if (EstBlanc(message)) {
-      titre = ChargerChaineRessource(GestionAssertions_RS_AssertionNonValide) + place;
+      titre = Format(GestionAssertions_RS_AssertionNonValide_S, place);
       message = ChargerChaineRessource(GestionAssertions_RS_AucunMessage);
     } else if (message == ChargerChaineRessource(Assertion_RS_EchecAssertion)) {
       titre = message;
     } else {
-      titre = ChargerChaineRessource(GestionAssertions_RS_AssertionNonValide) + message;
+      titre = Format(GestionAssertions_RS_AssertionNonValide_S, message);
     }
     const String corps = place + u"\n\n" + message;
     const String confirmation = ChargerChaineRessource(GestionAssertions_RS_ConfirmerDesactivation) + u"\n\n" +
                                 Utf8VersString(fichier) + u"\n" +
-                                ChargerChaineRessource(GestionAssertions_RS_LigneDeux) + ligne;
+                                Format(GestionAssertions_RS_LigneConfirmation_D, ALigne);
     const int32_t reponse = DemanderPointArret(titre, corps, confirmation);
     if (reponse == kPointArretToujoursIgnorer) {
       std::lock_guard verrou(VerrouSilencieux());
@@ -141,7 +140,7 @@ int32_t DemanderPointArret(const String& ATitre, const String& AMessage, const S
         if (DebogueurPresent()) return kPointArretArreter;
         (void)MessageBoxSansBoutonsNommes(
             ChargerChaineRessource(GestionAssertions_RS_OperationImpossible),
-            ChargerChaineRessource(GestionAssertions_RS_AucunDebogueur) +
+            ChargerChaineRessource(GestionAssertions_RS_AucunDebogueur) + u"\r\n\r\n" +
                 NomFichierSeul(platform::CheminExecutable()) + u" (" +
                 Format(u"%u", platform::IdentifiantProcessusCourant()) + u")",
             MB_OK | MB_ICONERROR);

@@ -20,12 +20,12 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(GestionAssertions_RS_AssertionNonValide, u"Assertion non valide : ")
-QL_RESOURCESTRING(GestionAssertions_RS_Ligne, u" (ligne ")
+QL_RESOURCESTRING(GestionAssertions_RS_AssertionNonValide_S, u"Assertion non valide : %s")
+QL_RESOURCESTRING(GestionAssertions_RS_Place_SD, u"%s (ligne %d)")
 QL_RESOURCESTRING(GestionAssertions_RS_AucunMessage, u"(Aucun message)")
 QL_RESOURCESTRING(GestionAssertions_RS_ConfirmerDesactivation,
                   u"Etes vous certains de vouloir désactiver cette assertion ?")
-QL_RESOURCESTRING(GestionAssertions_RS_LigneDeux, u"Ligne : ")
+QL_RESOURCESTRING(GestionAssertions_RS_LigneConfirmation_D, u"Ligne : %d")
 QL_RESOURCESTRING(GestionAssertions_RS_TraceDebogueur, u"Assertion non valide %s(%d) :%s")
 QL_RESOURCESTRING(GestionAssertions_RS_Arreter, u"Arrêter (INT3)")
 QL_RESOURCESTRING(GestionAssertions_RS_Continuer, u"Continuer")
@@ -34,8 +34,10 @@ QL_RESOURCESTRING(GestionAssertions_RS_Confirmation, u"Confirmation")
 QL_RESOURCESTRING(GestionAssertions_RS_RevenirEcranPrecedent,
                   u"(Cliquez sur \"Non\" pour revenir à l'écran précédent)")
 QL_RESOURCESTRING(GestionAssertions_RS_OperationImpossible, u"Opération impossible")
+// The box adds the two line breaks that end it before the program's name:
+// the catalogue's tools refuse a text ending with one.
 QL_RESOURCESTRING(GestionAssertions_RS_AucunDebogueur,
-                  u"Aucun débugger n'a été détecté.\r\nVeuiller attacher un debugger au processus actuel.\r\n\r\n")
+                  u"Aucun débugger n'a été détecté.\r\nVeuiller attacher un debugger au processus actuel.")
 
 // The answers of DemanderPointArret.
 inline constexpr int32_t kPointArretContinuer = 0;
