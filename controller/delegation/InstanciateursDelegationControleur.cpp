@@ -8,6 +8,7 @@
 #include "controller/delegation/cas/DelegationAuthentificationCas.h"
 #include "controller/delegation/cas/GestionnaireIdentificationCas.h"
 #include "controller/delegation/cas/ParametresDelegationCas.h"
+#include "controller/delegation/wsfed/ImplParametresDelegationWsFed.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
 
 namespace ql {
@@ -77,6 +78,23 @@ TObjetPossede<TClientAuthentification> TInstanciateurClientCasCastellan::Instanc
   return CreerPossede<TClientCasKX>(param, id, idSource, url ? url->GetUrlDeService() : String(),
                                     certificat ? certificat->GetCertificat() : nullptr, std::move(AJournal),
                                     FSessionsHttp, FGestionBaseUTI, std::move(gestionnaire));
+}
+
+IPtr<IParametresDelegationAuthentification> TInstanciateurParametresDelegationWsFed::Instancier(
+    const TGUID& AIdParametres, StringView ANom, const TGUID& AIdSourceIdentifiant) {
+  const IPtr<TParametresDelegationWsFed> parametres = Creer<TParametresDelegationWsFed>(
+      FAdaptateur, Services().GetDossierSpecial(), Services().GetGestionnaireMiseAjourFichiers());
+  parametres->Initialiser(AIdParametres, ANom.empty() ? StringView(kNomParDefautParametresDelegationWsFed) : ANom,
+                          AIdSourceIdentifiant);
+  return parametres;
+}
+
+TObject* TInstanciateurParametresDelegationWsFed::Instancier() {
+  return Nouveau<TParametresDelegationWsFed>(nullptr, nullptr, nullptr);
+}
+
+IPtr<IInterface> TInstanciateurParametresDelegationWsFed::InstancierInterface() {
+  return Creer<TParametresDelegationWsFed>(nullptr, nullptr, nullptr);
 }
 
 TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services() {

@@ -174,10 +174,26 @@ class TInstanciateurClientCasCastellan : public TImplemente<TObjetInterfacable, 
 
 // WS-Federation.
 
-class TInstanciateurParametresDelegationWsFed : public TInstanciateurParametresSansClasse {
-  QL_CLASSE(TInstanciateurParametresDelegationWsFed, TInstanciateurParametresSansClasse)
+// Makes TParametresDelegationWsFed: for the factory, named ("ADFS" when the
+// name is empty), given the space adapter it holds and the class-wide
+// services; for the class's registry entry (IInstanciateur), empty and
+// without services.
+class TInstanciateurParametresDelegationWsFed
+    : public TImplemente<TObjetInterfacable, IInstanciateur, IInstanciateurParametresDelegationAuthentification> {
+  QL_CLASSE(TInstanciateurParametresDelegationWsFed, TObjetInterfacable)
 
  public:
+  // Factory use.
+  explicit TInstanciateurParametresDelegationWsFed(IPtr<IGenreEspaceAdaptateur> AAdaptateur = nullptr)
+      : TImplemente(true), FAdaptateur(std::move(AAdaptateur)) {}
+  // Registry use: the class it instantiates.
+  explicit TInstanciateurParametresDelegationWsFed(TClasse AClasse) : TImplemente(true), FClasse(AClasse) {}
+
+  [[nodiscard]] IPtr<IParametresDelegationAuthentification> Instancier(const TGUID& AIdParametres, StringView ANom,
+                                                                      const TGUID& AIdSourceIdentifiant) override;
+  TObject* Instancier() override;
+  IPtr<IInterface> InstancierInterface() override;
+
   // The class-wide services of the WS-Federation configurations
   // ("ParametresDelegationWsFed.Nettoyer" in its log).
   static void Initialiser(IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers,
@@ -186,6 +202,10 @@ class TInstanciateurParametresDelegationWsFed : public TInstanciateurParametresS
   }
   static void Nettoyer() { Services().Nettoyer(); }
   static TServicesParametresDelegation& Services();
+
+ private:
+  TClasse FClasse = nullptr;
+  IPtr<IGenreEspaceAdaptateur> FAdaptateur;
 };
 
 class TInstanciateurParametresDelegationWsFedControleur : public TInstanciateurParametresDelegationWsFed {

@@ -108,6 +108,13 @@ std::vector<String> DecouperValeursFiltre(StringView ATexte) {
   return valeurs;
 }
 
+bool MemesValeursFiltre(const std::vector<String>& AUne, const std::vector<String>& AAutre) {
+  if (AUne.size() != AAutre.size()) return false;
+  for (const String& valeur : AUne)
+    if (std::find(AAutre.begin(), AAutre.end(), valeur) == AAutre.end()) return false;
+  return true;
+}
+
 std::vector<String> LireValeursFiltre(const platform::TNoeudXml& ANoeud, StringView AFils) {
   const std::vector<platform::TNoeudXml> noeuds = ANoeud.SelectionnerNoeuds(StringVersUtf8(AFils) + "/Valeur/text()");
   if (noeuds.size() > kNombreMaxValeursFiltreCas)

@@ -140,6 +140,9 @@ String UrlServiceCas(StringView AUrlPubliqueNET, StringView AParamUrl);
 // A text of values separated by ";": trimmed, empty ones dropped, each kept
 // once, sorted.
 std::vector<String> DecouperValeursFiltre(StringView ATexte);
+// Two filters hold the same values: the same count, and each value of AUne
+// among AAutre's (exact comparison, any order).
+bool MemesValeursFiltre(const std::vector<String>& AUne, const std::vector<String>& AAutre);
 // The texts of AChild/Valeur under ANoeud, in document order (bounded by
 // kNombreMaxValeursFiltreCas).
 std::vector<String> LireValeursFiltre(const platform::TNoeudXml& ANoeud, StringView AFils);

@@ -472,8 +472,9 @@ class TFormateur {
     // [index ":"]
     const size_t debut = i;
     int nombre = LireNombre(i);
-    if (nombre >= 0 && i < FPattern.size() && FPattern[i] == u':') {
-      FIndex = static_cast<size_t>(nombre);
+    if (i < FPattern.size() && FPattern[i] == u':' && (nombre >= 0 || i == debut)) {
+      // An index without digits ("%:d") is index 0, as the class library reads it.
+      FIndex = static_cast<size_t>(nombre < 0 ? 0 : nombre);
       ++i;
     } else {
       // Not an index: read again as the width. A "*" consumed an argument.

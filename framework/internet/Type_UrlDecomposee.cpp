@@ -6,6 +6,7 @@
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Format.h"
 #include "framework/internet/ExceptionWinhttp.h"
+#include "framework/texte/Chaine.h"
 #include "framework/texte/ConversionChaine.h"
 #include "platform/texte/MappageTexte.h"
 
@@ -179,6 +180,11 @@ String TypeUrlDecomposee::AuthentificationBasique() const {
   String paire = Identifiant;
   paire.append(1, u':').append(MotDePasse);
   return u"Authorization: Basic " + ChaineEnBase64Ansi(paire);
+}
+
+bool EstUrlHttps(StringView AUrl) {
+  TypeUrlDecomposee url;
+  return url.TrySetUrlComplete(AUrl) && url.Https && EnMinuscules(url.Protocole) == u"https";
 }
 
 }  // namespace ql

@@ -60,4 +60,7 @@ struct TypeUrlDecomposee {
   int32_t Composer(String& AUrl) const;
 };
 
+// A complete address whose protocol is https (any case).
+bool EstUrlHttps(StringView AUrl);
+
 }  // namespace ql

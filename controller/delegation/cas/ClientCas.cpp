@@ -25,11 +25,6 @@ bool FinitParSansCasse(StringView ATexte, StringView AFin) {
   return ATexte.size() >= AFin.size() && EnMinuscules(ATexte.substr(ATexte.size() - AFin.size())) == EnMinuscules(AFin);
 }
 
-bool EstUrlHttps(StringView AUrl) {
-  TypeUrlDecomposee url;
-  return url.TrySetUrlComplete(AUrl) && url.Https && EnMinuscules(url.Protocole) == u"https";
-}
-
 bool EstCaractereTicket(char16_t C) {
   return (C >= u'0' && C <= u'9') || (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || C == u'-' || C == u'_' ||
          C == u'.' || C == u'~' || C == u'%';

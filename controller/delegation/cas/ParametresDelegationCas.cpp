@@ -34,14 +34,6 @@ TypeParamAuthCas ParamAuthCasDe(const IPtr<IParametresDelegationAuthentification
   return InterfaceExigee<IParametresDelegationAuthentificationCAS>(AAutre)->GetParamAuthCas();
 }
 
-// Same size, and each value of AUne is among AAutre's.
-bool MemesValeurs(const std::vector<String>& AUne, const std::vector<String>& AAutre) {
-  if (AUne.size() != AAutre.size()) return false;
-  for (const String& valeur : AUne)
-    if (std::find(AAutre.begin(), AAutre.end(), valeur) == AAutre.end()) return false;
-  return true;
-}
-
 }  // namespace
 
 TParametresDelegationCas::TParametresDelegationCas(IPtr<IGenreEspaceAdaptateur> AAdaptateur)
@@ -98,7 +90,7 @@ bool TParametresDelegationCas::EstIdentique(const IPtr<IParametresDelegationAuth
       moi.AdresseEMail != autre.AdresseEMail || moi.NomsAttributs != autre.NomsAttributs)
     return false;
   for (size_t profil = 0; profil < moi.FiltresCategories.size(); ++profil)
-    if (!MemesValeurs(moi.FiltresCategories[profil].Valeurs, autre.FiltresCategories[profil].Valeurs)) return false;
+    if (!MemesValeursFiltre(moi.FiltresCategories[profil].Valeurs, autre.FiltresCategories[profil].Valeurs)) return false;
   return moi.ErreursAEnvoyer.EstInclusDans(autre.ErreursAEnvoyer);
 }
 

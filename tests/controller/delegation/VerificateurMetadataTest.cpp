@@ -18,6 +18,7 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/ConversionChaine.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -25,82 +26,7 @@
 namespace ql::test_VerificateurMetadata {
 namespace {
 
-// A file-update manager whose fetches the test ends: Livrer writes the file
-// where it was asked for and tells the subscribers, Echouer tells them of a
-// failure.
-class TGestionnaireEssai : public TImplemente<TObjetInterfacable, IGestionnaireMiseAjourFichiers> {
- public:
-  TGestionnaireEssai() : TImplemente(true) {}
-
-  struct TDemande {
-    String Nom;
-    String Dossier;
-    String Chemin;
-    std::vector<String> Pool;
-    bool Chiffrer;
-    bool TracerEchec;
-  };
-
-  void AjouterFichier(const TGUID& AIdentifiant, StringView ANomFichier, StringView ADossier, StringView AChemin,
-                      const std::vector<String>& APool, bool AChiffrer, bool ATracerEchec) override {
-    std::lock_guard<std::mutex> prise(FVerrou);
-    Demandes.push_back({String(ANomFichier), String(ADossier), String(AChemin), APool, AChiffrer, ATracerEchec});
-    Fichiers[AIdentifiant] = TPath::Make(ADossier, ANomFichier);
-  }
-  bool SupprimerFichier(const TGUID& AIdentifiant) override {
-    std::lock_guard<std::mutex> prise(FVerrou);
-    Retraits.push_back(AIdentifiant);
-    return Fichiers.erase(AIdentifiant) > 0;
-  }
-  void AjouterUrlTelechargement(const TGUID&, StringView) override {}
-  void ModifierPoolUrlTelechargement(const TGUID&, const std::vector<String>&) override {}
-  std::vector<uint8_t> GetContenuDechiffre(const TGUID&) override { return {}; }
-  void ForcerTelechargement(const TGUID&) override {}
-  String GetCheminAUtiliser(const TGUID& AIdentifiant) override {
-    std::lock_guard<std::mutex> prise(FVerrou);
-    const auto trouve = Fichiers.find(AIdentifiant);
-    return trouve != Fichiers.end() && std::filesystem::exists(StringVersUtf8(trouve->second)) ? trouve->second
-                                                                                                : String();
-  }
-  void Abonner(IPtr<INotifMiseAJourFichier> AAbonne) override {
-    std::lock_guard<std::mutex> prise(FVerrou);
-    Abonnes.push_back(AAbonne);
-  }
-  void Desabonner(IPtr<INotifMiseAJourFichier> AAbonne) override {
-    std::lock_guard<std::mutex> prise(FVerrou);
-    std::erase(Abonnes, AAbonne);
-  }
-
-  // Nothing for a key never asked for.
-  void Livrer(const TGUID& AIdentifiant) {
-    {
-      std::lock_guard<std::mutex> prise(FVerrou);
-      const auto trouve = Fichiers.find(AIdentifiant);
-      if (trouve == Fichiers.end()) return;
-      std::ofstream(StringVersUtf8(trouve->second)) << "<EntityDescriptor/>";
-    }
-    for (const auto& abonne : CopieAbonnes()) abonne->SurReponse(AIdentifiant, true);
-  }
-  void Echouer(const TGUID& AIdentifiant) {
-    for (const auto& abonne : CopieAbonnes()) abonne->SurErreur(AIdentifiant, u"503");
-  }
-  std::vector<IPtr<INotifMiseAJourFichier>> CopieAbonnes() {
-    std::lock_guard<std::mutex> prise(FVerrou);
-    return Abonnes;
-  }
-  size_t NombreDemandes() {
-    std::lock_guard<std::mutex> prise(FVerrou);
-    return Demandes.size();
-  }
-
-  std::vector<TDemande> Demandes;
-  std::vector<TGUID> Retraits;
-  std::map<TGUID, String> Fichiers;
-  std::vector<IPtr<INotifMiseAJourFichier>> Abonnes;
-
- private:
-  std::mutex FVerrou;
-};
+using TGestionnaireEssai = test::TGestionnaireMiseAJourDeTest;
 
 // Fresh names in a folder; the cache entries recorded.
 class TFichiersTemporairesEssai : public TImplemente<TObjetInterfacable, IFournisseurFichierTemporaireApplicatif> {

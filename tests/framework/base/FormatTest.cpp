@@ -43,6 +43,9 @@ TEST(Format, PatternsOfTheSystem) {
       {u"[ %5d ] %s", {42, u"ligne"}, u"[    42 ] ligne"},
       {u"%-5d|%5s|%-3s|", {42, u"ab", u"c"}, u"42   |   ab|c  |"},
       {u"%d%%", {100}, u"100%"},
+      // An index without digits is index 0, as the class library reads it.
+      {u"La revendication %:d obligatoire est manquante", {0}, u"La revendication 0 obligatoire est manquante"},
+      {u"%1:s %:s %s", {u"a", u"b"}, u"b a b"},
       {u"%.2f", {2.5}, u"2,50"},
       {u"%.2f", {0.125}, u"0,13"},
       {u"%.2f", {-1.005}, u"-1,00"},
