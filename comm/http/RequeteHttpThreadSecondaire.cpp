@@ -46,9 +46,11 @@ void TThreadRequeteHttp::Execute() {
   } finEnCours{*this};
   if (Terminated()) requete.Interrompre();
   requete.Executer(FRequete.Corps, FRequete.Entetes, false, 0, nullptr);
-  const String statut = requete.StatutReponse();
-  if (statut.size() != 3 || statut[0] != u'2') throw EStatutRequeteHttp(statut, requete.StrStatutReponse());
+  FStatutReponse = requete.StatutReponse();
+  FTypeMimeReponse = requete.TypeMimeReponse();
   FReponse = requete.Reponse();
+  if (FStatutReponse.size() != 3 || FStatutReponse[0] != u'2')
+    throw EStatutRequeteHttp(FStatutReponse, requete.StrStatutReponse());
 }
 
 void TServiceRequeteHttpThreadSecondaire::Lancer(TSessionClientsHttp& ASession,

@@ -64,8 +64,12 @@ class TThreadRequeteHttp : public TQLThread {
   TThreadRequeteHttp(TSessionClientsHttp& ASession, TypeRequeteHttpThreadSecondaire ARequete);
   ~TThreadRequeteHttp() override;
 
-  // Once the thread has ended without exception.
+  // Once the thread has ended: the answer's body (also with a non-2xx
+  // status), its status code and its content type; empty when no answer
+  // came.
   const std::vector<uint8_t>& Reponse() const { return FReponse; }
+  const String& StatutReponse() const { return FStatutReponse; }
+  const String& TypeMimeReponse() const { return FTypeMimeReponse; }
 
  protected:
   void Execute() override;
@@ -76,6 +80,8 @@ class TThreadRequeteHttp : public TQLThread {
   TSessionClientsHttp& FSession;
   const TypeRequeteHttpThreadSecondaire FRequete;
   std::vector<uint8_t> FReponse;
+  String FStatutReponse;
+  String FTypeMimeReponse;
   platform::TMutex FVerrou;
   TRequeteHttp* FEnCours QL_GARDE_PAR(FVerrou) = nullptr;
 };
@@ -93,6 +99,8 @@ class TServiceRequeteHttpThreadSecondaire : public TServiceTraitementLongBloquan
   // that ended it (EStatutRequeteHttp for a non-2xx status), else AReponse
   // holds the answer's body.
   virtual void SurFinRequete(const std::exception_ptr& AErreur, const std::vector<uint8_t>& AReponse) = 0;
+  // The ended thread, during SurFinRequete only.
+  const TThreadRequeteHttp& ThreadRequete() const { return static_cast<const TThreadRequeteHttp&>(*Thread); }
 
  private:
   void TraitementTermine() final;
