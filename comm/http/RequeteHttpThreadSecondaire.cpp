@@ -63,8 +63,7 @@ void TServiceRequeteHttpThreadSecondaire::Lancer(TSessionClientsHttp& ASession,
 
 void TServiceRequeteHttpThreadSecondaire::TraitementTermine() {
   const std::exception_ptr erreur = Thread->GetExceptionNonGeree(true, false);
-  static const std::vector<uint8_t> kAucune;
-  SurFinRequete(erreur, erreur ? kAucune : static_cast<const TThreadRequeteHttp&>(*Thread).Reponse());
+  SurFinRequete(erreur, ThreadRequete().Reponse());
 }
 
 }  // namespace ql

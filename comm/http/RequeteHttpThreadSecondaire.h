@@ -43,6 +43,8 @@ class EStatutRequeteHttp : public Exception {
 };
 
 inline constexpr int32_t kTimeOutRequeteHttpThreadSecondaireMs = 10000;
+// The content type of the XML documents these requests post.
+inline constexpr char16_t kTypeContenuXmlUtf8[] = u"application/xml; charset=\"utf-8\"";
 // The answer kept at most, in bytes (body and headers each).
 inline constexpr std::size_t kTailleMaxReponseRequeteHttpThreadSecondaire = 1024 * 1024;
 
@@ -96,8 +98,8 @@ class TServiceRequeteHttpThreadSecondaire : public TServiceTraitementLongBloquan
   void Lancer(TSessionClientsHttp& ASession, TypeRequeteHttpThreadSecondaire ARequete);
 
   // On the main thread once the request has ended: AErreur is the exception
-  // that ended it (EStatutRequeteHttp for a non-2xx status), else AReponse
-  // holds the answer's body.
+  // that ended it (EStatutRequeteHttp for a non-2xx status) or nil; AReponse
+  // holds the answer's body as received (empty when none came).
   virtual void SurFinRequete(const std::exception_ptr& AErreur, const std::vector<uint8_t>& AReponse) = 0;
   // The ended thread, during SurFinRequete only.
   const TThreadRequeteHttp& ThreadRequete() const { return static_cast<const TThreadRequeteHttp&>(*Thread); }

@@ -31,7 +31,6 @@ QL_RESOURCESTRING(ServiceDemandeActivationNotificationDiagnostic_RS_TypeMimeInat
 QL_RESOURCESTRING(ServiceDemandeActivationNotificationDiagnostic_RS_XmlInvalide, u"xml invalide")
 QL_RESOURCESTRING(ServiceDemandeActivationNotificationDiagnostic_RS_Erreur_SS, u"[%0:s] %1:s")
 
-inline constexpr char16_t kTypeContenuXmlUtf8[] = u"application/xml; charset=\"utf-8\"";
 inline constexpr char16_t kTypeMimeReponseActivationNotification[] = u"application/xml; charset=utf-8";
 // The largest answer read (bytes): an answer is a few hundred bytes.
 inline constexpr std::size_t kTailleMaxReponseActivationNotification = 64 * 1024;
