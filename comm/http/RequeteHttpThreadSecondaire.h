@@ -48,11 +48,26 @@ inline constexpr char16_t kTypeContenuXmlUtf8[] = u"application/xml; charset=\"u
 // The answer kept at most, in bytes (body and headers each).
 inline constexpr std::size_t kTailleMaxReponseRequeteHttpThreadSecondaire = 1024 * 1024;
 
+// One answer header the caller wants, with its value once the answer came
+// (empty when the answer lacks it).
+struct TypeEnteteReponse {
+  String Nom;
+  String Valeur;
+};
+using TypeEntetesReponse = std::vector<TypeEnteteReponse>;
+
+// The value of the first entry named ANom, ignoring case: true; false and an
+// empty value when none is.
+[[nodiscard]] bool TryGetEnteteReponse(const TypeEntetesReponse& AEntetes, StringView ANom, String& AValeur);
+
 struct TypeRequeteHttpThreadSecondaire {
   String Verbe = u"GET";
   String Url;  // complete, http or https
   std::vector<uint8_t> Corps;
-  String Entetes;  // extra header lines separated by CR LF
+  // Extra header lines separated by CR LF; a user and password in Url add
+  // their Basic authorization after them.
+  String Entetes;
+  std::vector<String> EntetesReponseSouhaitees;  // names
   int32_t TimeOutResolutionMs = kTimeOutRequeteHttpThreadSecondaireMs;
   int32_t TimeOutConnexionMs = kTimeOutRequeteHttpThreadSecondaireMs;
   int32_t TimeOutEnvoiMs = kTimeOutRequeteHttpThreadSecondaireMs;
@@ -72,6 +87,8 @@ class TThreadRequeteHttp : public TQLThread {
   const std::vector<uint8_t>& Reponse() const { return FReponse; }
   const String& StatutReponse() const { return FStatutReponse; }
   const String& TypeMimeReponse() const { return FTypeMimeReponse; }
+  // One entry per wanted name, in order.
+  const TypeEntetesReponse& EntetesReponse() const { return FEntetesReponse; }
 
  protected:
   void Execute() override;
@@ -84,6 +101,7 @@ class TThreadRequeteHttp : public TQLThread {
   std::vector<uint8_t> FReponse;
   String FStatutReponse;
   String FTypeMimeReponse;
+  TypeEntetesReponse FEntetesReponse;
   platform::TMutex FVerrou;
   TRequeteHttp* FEnCours QL_GARDE_PAR(FVerrou) = nullptr;
 };
