@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -141,6 +142,14 @@ class ActualisationJetonsOAuthSmtpService : public ::testing::Test {
       nullptr, FSessions, nullptr, nullptr, nullptr, FService);
 };
 
+// The process's peak resident size (KiB), from /proc/self/status.
+int64_t PointMemoireKio() {
+  std::ifstream statut("/proc/self/status");
+  for (std::string ligne; std::getline(statut, ligne);)
+    if (ligne.starts_with("VmHWM:")) return std::stoll(ligne.substr(6));
+  return 0;
+}
+
 std::string RequeteAttendue(const std::string& AChemin) {
   return "REQUETE " + AChemin +
          " application/x-www-form-urlencoded grant_type=refresh_token&client_id=cli%26ent+%3D+%C3%A9%2B"
@@ -257,8 +266,11 @@ TEST_F(ActualisationJetonsOAuthSmtpService, PassingFailuresWaitTenMinutesThenTry
       {"429", FPoint.Url("/statut-429"), true},
       {"an answer beyond the bound", FPoint.Url("/enorme"), true},
   };
+  // The growth of the peak resident size each case brings (KiB).
+  std::vector<int64_t> croissances;
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
+    const int64_t pointAvant = PointMemoireKio();
     OAuth().PointTermJeton = c.Url;
     OAuth().ExpirationJetonAcces = FUtc - 1;
     EXPECT_EQ(Actualiser(), 4);
@@ -275,7 +287,14 @@ TEST_F(ActualisationJetonsOAuthSmtpService, PassingFailuresWaitTenMinutesThenTry
     Terminer();
     if (c.AuPoint) EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
     FTicks->Maintenant += kDelaiNouvelEssaiActualisationOAuthMs;
+    croissances.push_back(PointMemoireKio() - pointAvant);
   }
+  // Two answers of 100 MiB were refused at the bound (1 MiB) without being
+  // kept: they grew the process no more than two small 503 answers did (the
+  // sanitizers keep freed blocks a while, so each exchange shows), give or
+  // take a few times the bound.
+  ASSERT_EQ(croissances.size(), 4u);
+  EXPECT_LT(croissances[3], croissances[1] + 8 * 1024) << croissances[1] << " KiB for two 503 answers";
   // The endpoint back: the next attempt succeeds at once for other settings.
   OAuth().PointTermJeton = FPoint.Url("/jeton");
   EXPECT_EQ(Actualiser(), 4);
