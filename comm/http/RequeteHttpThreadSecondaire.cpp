@@ -5,14 +5,27 @@
 #include "framework/base/Format.h"
 #include "framework/boucle/Attente.h"
 #include "framework/internet/Type_UrlDecomposee.h"
+#include "framework/texte/Chaine.h"
 
 namespace ql {
 
 EStatutRequeteHttp::EStatutRequeteHttp(StringView AStatut, StringView ATexteStatut)
     : Exception(Format(RequeteHttpThreadSecondaire_RS_StatutHttp_SS, AStatut, ATexteStatut)), FStatut(AStatut) {}
 
+bool TryGetEnteteReponse(const TypeEntetesReponse& AEntetes, StringView ANom, String& AValeur) {
+  for (const TypeEnteteReponse& entete : AEntetes)
+    if (EnMinuscules(entete.Nom) == EnMinuscules(ANom)) {
+      AValeur = entete.Valeur;
+      return true;
+    }
+  AValeur.clear();
+  return false;
+}
+
 TThreadRequeteHttp::TThreadRequeteHttp(TSessionClientsHttp& ASession, TypeRequeteHttpThreadSecondaire ARequete)
-    : TQLThread(nullptr, false), FSession(ASession), FRequete(std::move(ARequete)) {}
+    : TQLThread(nullptr, false), FSession(ASession), FRequete(std::move(ARequete)) {
+  for (const String& nom : FRequete.EntetesReponseSouhaitees) FEntetesReponse.push_back({nom, String()});
+}
 
 TThreadRequeteHttp::~TThreadRequeteHttp() {
   ArreterEtAttendre();
@@ -45,10 +58,16 @@ void TThreadRequeteHttp::Execute() {
     }
   } finEnCours{*this};
   if (Terminated()) requete.Interrompre();
-  requete.Executer(FRequete.Corps, FRequete.Entetes, false, 0, nullptr);
-  const String statut = requete.StatutReponse();
-  if (statut.size() != 3 || statut[0] != u'2') throw EStatutRequeteHttp(statut, requete.StrStatutReponse());
+  String entetes = FRequete.Entetes;
+  if (const String basique = url.AuthentificationBasique(); !basique.empty())
+    entetes += (entetes.empty() ? u"" : u"\r\n") + basique;
+  requete.Executer(FRequete.Corps, entetes, false, 0, nullptr);
+  FStatutReponse = requete.StatutReponse();
+  FTypeMimeReponse = requete.TypeMimeReponse();
   FReponse = requete.Reponse();
+  for (TypeEnteteReponse& entete : FEntetesReponse) entete.Valeur = requete.GetEnteteHttpParNom(entete.Nom);
+  if (FStatutReponse.size() != 3 || FStatutReponse[0] != u'2')
+    throw EStatutRequeteHttp(FStatutReponse, requete.StrStatutReponse());
 }
 
 void TServiceRequeteHttpThreadSecondaire::Lancer(TSessionClientsHttp& ASession,
@@ -61,8 +80,7 @@ void TServiceRequeteHttpThreadSecondaire::Lancer(TSessionClientsHttp& ASession,
 
 void TServiceRequeteHttpThreadSecondaire::TraitementTermine() {
   const std::exception_ptr erreur = Thread->GetExceptionNonGeree(true, false);
-  static const std::vector<uint8_t> kAucune;
-  SurFinRequete(erreur, erreur ? kAucune : static_cast<const TThreadRequeteHttp&>(*Thread).Reponse());
+  SurFinRequete(erreur, ThreadRequete().Reponse());
 }
 
 }  // namespace ql

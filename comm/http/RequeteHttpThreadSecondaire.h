@@ -43,14 +43,31 @@ class EStatutRequeteHttp : public Exception {
 };
 
 inline constexpr int32_t kTimeOutRequeteHttpThreadSecondaireMs = 10000;
+// The content type of the XML documents these requests post.
+inline constexpr char16_t kTypeContenuXmlUtf8[] = u"application/xml; charset=\"utf-8\"";
 // The answer kept at most, in bytes (body and headers each).
 inline constexpr std::size_t kTailleMaxReponseRequeteHttpThreadSecondaire = 1024 * 1024;
+
+// One answer header the caller wants, with its value once the answer came
+// (empty when the answer lacks it).
+struct TypeEnteteReponse {
+  String Nom;
+  String Valeur;
+};
+using TypeEntetesReponse = std::vector<TypeEnteteReponse>;
+
+// The value of the first entry named ANom, ignoring case: true; false and an
+// empty value when none is.
+[[nodiscard]] bool TryGetEnteteReponse(const TypeEntetesReponse& AEntetes, StringView ANom, String& AValeur);
 
 struct TypeRequeteHttpThreadSecondaire {
   String Verbe = u"GET";
   String Url;  // complete, http or https
   std::vector<uint8_t> Corps;
-  String Entetes;  // extra header lines separated by CR LF
+  // Extra header lines separated by CR LF; a user and password in Url add
+  // their Basic authorization after them.
+  String Entetes;
+  std::vector<String> EntetesReponseSouhaitees;  // names
   int32_t TimeOutResolutionMs = kTimeOutRequeteHttpThreadSecondaireMs;
   int32_t TimeOutConnexionMs = kTimeOutRequeteHttpThreadSecondaireMs;
   int32_t TimeOutEnvoiMs = kTimeOutRequeteHttpThreadSecondaireMs;
@@ -64,8 +81,14 @@ class TThreadRequeteHttp : public TQLThread {
   TThreadRequeteHttp(TSessionClientsHttp& ASession, TypeRequeteHttpThreadSecondaire ARequete);
   ~TThreadRequeteHttp() override;
 
-  // Once the thread has ended without exception.
+  // Once the thread has ended: the answer's body (also with a non-2xx
+  // status), its status code and its content type; empty when no answer
+  // came.
   const std::vector<uint8_t>& Reponse() const { return FReponse; }
+  const String& StatutReponse() const { return FStatutReponse; }
+  const String& TypeMimeReponse() const { return FTypeMimeReponse; }
+  // One entry per wanted name, in order.
+  const TypeEntetesReponse& EntetesReponse() const { return FEntetesReponse; }
 
  protected:
   void Execute() override;
@@ -76,6 +99,9 @@ class TThreadRequeteHttp : public TQLThread {
   TSessionClientsHttp& FSession;
   const TypeRequeteHttpThreadSecondaire FRequete;
   std::vector<uint8_t> FReponse;
+  String FStatutReponse;
+  String FTypeMimeReponse;
+  TypeEntetesReponse FEntetesReponse;
   platform::TMutex FVerrou;
   TRequeteHttp* FEnCours QL_GARDE_PAR(FVerrou) = nullptr;
 };
@@ -90,9 +116,11 @@ class TServiceRequeteHttpThreadSecondaire : public TServiceTraitementLongBloquan
   void Lancer(TSessionClientsHttp& ASession, TypeRequeteHttpThreadSecondaire ARequete);
 
   // On the main thread once the request has ended: AErreur is the exception
-  // that ended it (EStatutRequeteHttp for a non-2xx status), else AReponse
-  // holds the answer's body.
+  // that ended it (EStatutRequeteHttp for a non-2xx status) or nil; AReponse
+  // holds the answer's body as received (empty when none came).
   virtual void SurFinRequete(const std::exception_ptr& AErreur, const std::vector<uint8_t>& AReponse) = 0;
+  // The ended thread, during SurFinRequete only.
+  const TThreadRequeteHttp& ThreadRequete() const { return static_cast<const TThreadRequeteHttp&>(*Thread); }
 
  private:
   void TraitementTermine() final;

@@ -9,12 +9,14 @@
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
 #include "controller/messagerie/GestionNotificationsMailSecurite.h"
 #include "controller/messagerie/notifications/NotifieurAnalyseSecurite.h"
+#include "controller/messagerie/notifications/ServiceDemandeActivationNotificationDiagnostic.h"
 #include "controller/messagerie/notifications/TachePurgeNotificationsApplicatives.h"
 #include "controller/securisationcompte/JournalisationChangementsMdP.h"
 #include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
 #include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
@@ -103,8 +105,20 @@ void TInstanciateurBaseUTIKXControleur::CreerTachePurgeNotificationsApplicatives
 }
 
 void TInstanciateurBaseUTIKXControleur::CreerNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI& ABase, TNetBaseUTI&) {
+  TNotifieurAnalyseSecuriteBaseUTI::TypeDemandesConseils demandes;
+  // The diagnostic service is asked only at the address the options give
+  // (the maker's own address is not built in): without it no advice is
+  // emitted.
+  demandes.Fabrique = [sessions = FCollaborateurs.SessionsHttp,
+                       information = IPtr<IInformationApplication>(GetInformation())](
+                          IEmetteurNotification& AEmetteur) -> IPtr<IDemandeActivationNotification> {
+    const TypeOptionsCommunProduitsUrlTest& adresse = OptionsCommunProduits().demandeactivationnotification;
+    if (!sessions || !information || !adresse.urltestactive || adresse.urltest.empty()) return nullptr;
+    return Creer<TServiceDemandeActivationNotificationDiagnostic>(sessions, information, &AEmetteur,
+                                                                  adresse.urltest);
+  };
   // Owned by the base, registered in its objects.
-  static_cast<void>(TNotifieurAnalyseSecuriteBaseUTI::Creer(ABase));
+  static_cast<void>(TNotifieurAnalyseSecuriteBaseUTI::Creer(ABase, std::move(demandes)));
 }
 
 void TInstanciateurBaseUTIKXControleur::CreerGestionNotificationsMailSecurite(TBaseXiUTI& ABase, TNetBaseUTI&) {

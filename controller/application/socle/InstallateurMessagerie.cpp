@@ -8,6 +8,7 @@
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
+#include "controller/messagerie/ServiceQuorlaneActualisationJetonsOAuthSmtp.h"
 #include "controller/messagerie/StockageParametresInternet.h"
 
 namespace ql {
@@ -24,7 +25,8 @@ TPorteeEnregistrements InstallerMessagerie(TContexteInstallationControleur& ACon
   const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
       kGenreStockageParametresInternet, kOptionsStockageParametresInternet, AContexte.Information, AContexte.Dossiers,
       AContexte.Prendre<siSessionsHttp>(), AContexte.Attente,
-      AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false));
+      AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false), nullptr,
+      Creer<TServiceQuorlaneActualisationJetonsOAuthSmtp>());
   portee.Enregistrer(IStockageParametresInternet::IID, parametresInternet);
   const IPtr<IGestionnaireEnvoiCourriersHtmlAsync> envoiAsync =
       Creer<TGestionnaireEnvoiCourriersHtmlAsync>(composants.FJournalEmail);

@@ -197,6 +197,9 @@ class TControleurEssai : public TApplicationCastellan {
   // The mail-sending method given to the internet settings, before the loop
   // and after the stop.
   bool MethodeEnvoiDonnee = false;
+  // The store's answer for the OAuth tokens: its refresh service reads the
+  // settings (0 would mean no service).
+  int EtatMajJetonsOAuth = -1;
   bool MethodeEnvoiApresArret = true;
   // The TCP blacklist during the run: registered, its filter in the TCP
   // server's slot, its report among the statistics-log providers; the slot
@@ -569,6 +572,7 @@ class TControleurEssai : public TApplicationCastellan {
       for (const IPtr<IGestionDonneesAnnexes>& gestion : composee->Gestions())
         ClassesDonneesAnnexes.push_back(StringVersUtf8(dynamic_cast<TObjetInterfacable&>(*gestion).ClassName()));
     MethodeEnvoiDonnee = GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoiEMail() != nullptr;
+    EtatMajJetonsOAuth = GetExtension<IStockageParametresInternet>(false)->MettreAJourJetonsOAuth(false);
     UtilitaireEMailDonne = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr &&
                            TUtilitaireCP_EMailUtilisateurs::GetJournal() != nullptr;
     const IPtr<IServeur> serveur = GetExtension<IServeur>(false);
@@ -945,6 +949,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_TRUE(application.UtilitaireEMailDonne);
   EXPECT_FALSE(application.UtilitaireEMailApresArret);
   EXPECT_TRUE(application.MethodeEnvoiDonnee);
+  // No SMTP settings yet: incomplete.
+  EXPECT_EQ(application.EtatMajJetonsOAuth, 1);
   EXPECT_FALSE(application.MethodeEnvoiApresArret);
   // Dates follow the interface language the program chooses.
   EXPECT_TRUE(TQLFormatSettings::GetParametresDeduitsDeListeLangues());

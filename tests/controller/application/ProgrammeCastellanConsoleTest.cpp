@@ -21,6 +21,9 @@
 #include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
+#include "framework/application/DossiersApplication.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/options/OptionsWrapperRTTI.h"
 #include "controller/servicesdistants/I_ServiceASGestionUtilisateurs.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
 #include "controller/servicesdistants/console/I_ServiceASAdministrationDistance.h"
@@ -33,8 +36,11 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/ContenuFichier.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/commun/VerdictXmllint.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
@@ -184,7 +190,9 @@ std::string Resultat(FAppel&& AAppel) {
 //   administrator, logs out, logs in with the password, allows 127.0.0.1/32
 //   and switches TCP on at 127.0.0.1 and the port -Port;
 // - "arret": logs in with the password, reads the settings, then stops the
-//   controller.
+//   controller;
+// - "rapport": logs in with the password, sets the error-report policy to
+//   send and asks the test exception.
 // One line per step for the parent; "connexion impossible" while nobody
 // serves the end point.
 TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
@@ -230,6 +238,12 @@ TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
                                    true, u"127.0.0.1", static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
                              }));
       test::SignalerAuParent(ParametresLus(*administration));
+    } else if (etape == u"rapport") {
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      const IPtr<IServiceAdministrationApplicatifServeur> service =
+          console.Service<IServiceAdministrationApplicatifServeur>();
+      test::SignalerAuParent("politique " + Resultat([&] { service->SetConfigRapportErreur(true); }));
+      test::SignalerAuParent("exception " + Resultat([&] { service->GenererException(); }));
     } else {
       test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
       test::SignalerAuParent(ParametresLus(*console.Service<IServiceASAdministrationDistance>()));
@@ -420,6 +434,80 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSwitchesTcpOnThenStopsThe
 
   EXPECT_EQ(LignesRole(role, {"-Tcp", adresse, "-Etape", "arret"}, 1),
             (std::vector<std::string>{"logue", parametres, "arret ok", "statut 0"}));
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
+// As a new user would: the options file points the error reports at a page
+// of the test's on 127.0.0.1; the super administrator's console on the pipe
+// sets the report policy to send and asks the test exception. The page
+// receives one POST with the XML content type, whose well-formed
+// "RapportErreur" document names the exception's message; the controller
+// serves on and stops when asked.
+TEST_F(ProgrammeCastellanConsole, TheConsolesTestExceptionReachesTheErrorReportPage) {
+  platform::TProcessusEnfant page("/usr/bin/python3",
+                                  {"python3", (DossierFixtures() / "service_activation_notification.py").string(),
+                                   "120"});
+  const std::optional<std::string> portPage = page.LireLigne();
+  ASSERT_TRUE(portPage);
+  const uint16_t portHttp = test::PortLibreDeTest();
+  const std::string racineHttp = "http://127.0.0.1:" + std::to_string(portHttp) + "/kx/administration/controleur";
+  fs::path dossierDonnees;
+  PreparerAdministrationHttp(Racine(), portHttp, racineHttp + "/", dossierDonnees);
+  ASSERT_FALSE(HasFatalFailure());
+  {
+    const TVariableEnvironnementTemporaire racine{kVariableSurchargeRepertoires, Racine().c_str()};
+    TSimulationRepertoireOptions repertoire(DossierInterneApplication(Utf8VersString(FCastellan)));
+    TypeOptionsCommunProduits options = kOptionsCommunProduitsDefaut;
+    options.RapportErreurTest.urlactive = true;
+    options.RapportErreurTest.url = Utf8VersString("http://127.0.0.1:" + *portPage + "/rapport");
+    TOptionsWrapperRTTI<TypeOptionsCommunProduits> ecrivain(options, kOptionsCommunProduitsDefaut);
+    ecrivain.Reinitialiser();
+    ecrivain.EcrireFichier();
+  }
+  const auto castellan = LancerControleur();
+  const std::string tube = TubeListe();
+  ASSERT_FALSE(tube.empty());
+  // The administration server answers once the controller has started.
+  std::string code;
+  for (int essai = 0; essai < 120 && code != "200"; ++essai) {
+    if (essai > 0) std::this_thread::sleep_for(250ms);
+    platform::TProcessusEnfant curl("/usr/bin/curl",
+                                    {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w", "%{http_code}",
+                                     racineHttp + "/GestionUtilisateurs.wsdl"},
+                                    true);
+    code = curl.LireLigne().value_or("");
+    static_cast<void>(curl.Attendre());
+  }
+  ASSERT_EQ(code, "200");
+  {
+    test::TClientZeepControleurDeTest utilisateurs(racineHttp + "/GestionUtilisateurs.wsdl");
+    const nlohmann::json premiere = utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
+    ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
+    const nlohmann::json cree = utilisateurs.Appeler(
+        "CreerPremierSuperAdministrateur",
+        {{"ANom", "Martin"}, {"APrenom", "Claire"}, {"ALogin", StringVersUtf8(kLogin)},
+         {"AMotDePasse", StringVersUtf8(kMotDePasse)}},
+        premiere["retour"]["IdSession"].get<std::string>());
+    ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+  }
+  const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+  EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "rapport"}),
+            (std::vector<std::string>{"logue", "politique ok", "exception ok", "statut 0"}));
+
+  EXPECT_EQ(page.LireLigne().value_or(""), "REQUETE /rapport application/xml; charset=\"utf-8\"");
+  std::string corps;
+  for (std::optional<std::string> ligne = page.LireLigne(); ligne && *ligne != "FIN"; ligne = page.LireLigne())
+    corps += *ligne + "\n";
+  EXPECT_EQ(tests::VerdictXmllint(corps), 0) << corps;
+  EXPECT_NE(corps.find("<RapportErreur version=\"1.0\">"), std::string::npos) << corps;
+  EXPECT_NE(corps.find("<CauseTechnique>Exception de test du rapport d'erreur (MenuQuorlane)</CauseTechnique>"),
+            std::string::npos)
+      << corps;
+
+  EXPECT_EQ(kill(castellan->Identifiant(), 0), 0);
+  const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
+  ASSERT_FALSE(arret.empty());
+  EXPECT_EQ(arret.front(), "logue");
   EXPECT_EQ(castellan->Attendre(), 0);
 }
 
