@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "controller/messagerie/bbee/GestionDonneesAnnexesBBEE.h"
 #include "controller/messagerie/bbee/GestionUtilisateurConnecteBBEE.h"
 #include "controller/messagerie/bbee/ServiceAuthentificationBBEE.h"
 #include "data/monofichier/MonoFichierTransactionnel.h"
 #include "data/utilitaires/CompressionOctets.h"
 #include "framework/base/Encodage.h"
+#include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/texte/Chaine.h"
 #include "framework/texte/ConversionChaine.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
@@ -76,17 +78,37 @@ TypeCourrierSmtp Courrier(StringView AMessageId, StringView ACorps, StringView A
 
 // The base with its store, its connected-user manager, the authentication
 // and both outbox services served to a client of kind 0x4.
+// The caller's token memory, as a product application keeps it.
+class TMemoireJeton : public TImplemente<TObjetInterfacable, IMemorisationJetonLoginBBEE> {
+ public:
+  TMemoireJeton() : TImplemente(true) {}
+  void MemoriserJeton(TypeJetonLoginBBEE AJeton, const TypeLoginOffusque&) override { Jeton = AJeton; }
+  TypeJetonLoginBBEE GetJeton() override { return Jeton; }
+  TypeLoginOffusque GetLogin() override { return {}; }
+  TypeJetonLoginBBEE Jeton = 0;
+};
+
 struct TBancBoiteEnvoi {
-  TBancBoiteEnvoi() {
+  // AAvecJetons: the calls carry the caller's token in the base's annex
+  // data, from Memoire, as over a channel; otherwise the token is made
+  // current on the connected-user manager directly.
+  explicit TBancBoiteEnvoi(bool AAvecJetons = false) {
     Base.NetBase->SetMonoFichier(&Stockage);
     Base.Base->GetDictionnaireExtensions().AjouterExtension(IGestionUtilisateurConnecteBBEE::IID, Connecte);
+    IPtr<IGestionDonneesAnnexes> annexes;
+    if (AAvecJetons) annexes = Creer<TGestionDonneesAnnexesBBEE>(IPtr<IGestionUtilisateurConnecteBBEE>(Connecte));
     // Among the base's services, where the asynchronous twin finds the
     // outbox, with the proxy management a client loads them through.
-    CreerService<TServiceGestionProxies>(Base.Services, IPtr<IGestionDonneesAnnexes>());
+    CreerService<TServiceGestionProxies>(Base.Services, annexes);
     CreerService<TServiceAuthentification>(Base.Services, Base.Base);
     Service = CreerService<TServiceGestionBoiteEnvoiEMail>(Base.Services, Base.NetBase.Get());
     CreerService<TServiceGestionBoiteEnvoiEMailAsync>(Base.Services, Base.Base);
-    Connexion = Creer<TConnexionBoucleLocale>(0x4u, Base.Services);
+    Connexion = Creer<TConnexionBoucleLocale>(0x4u, Base.Services, annexes);
+    if (AAvecJetons) {
+      IPtr<TContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+      contexte->SetInterface(kNomMemorisationJetonLoginBBEEContexte, IPtr<IMemorisationJetonLoginBBEE>(Memoire));
+      Connexion->CoteAppelant().SetContexteSerialisation(contexte);
+    }
     Connexion->ChargerProxies(Proxies);
     Authentification = Proxies.GetService<IServiceAuthentification>();
     Boite = Proxies.GetService<IServiceGestionBoiteEnvoiEMail>();
@@ -134,6 +156,7 @@ struct TBancBoiteEnvoi {
   test::TBaseServicesBBEE Base;
   IPtr<TGestionUtilisateurConnecteBBEE> Connecte = Creer<TGestionUtilisateurConnecteBBEE>(Base.Base, Base.Jetons);
   IPtr<TRappelsNotes> Rappels = Creer<TRappelsNotes>();
+  IPtr<TMemoireJeton> Memoire = Creer<TMemoireJeton>();
   TListeProxiesServicesInvocables Proxies;  // the client's
   IPtr<TConnexionBoucleLocale> Connexion;
   IPtr<TServiceGestionBoiteEnvoiEMail> Service;
@@ -450,6 +473,43 @@ TEST(ServiceGestionBoiteEnvoiBBEE, AResetGivesItsCallerNoViewOfTheMailRecordedBe
   EXPECT_EQ(liste, (std::vector<String>{u"<1@x>", u"<2@x>", u"<3@x>"}));
   EXPECT_EQ(b.Boite->DemanderInfoEmails({u"<1@x>", u"<2@x>", u"<3@x>"}).size(), 3u);
   EXPECT_EQ(b.Boite->DemanderContenuCourrierEnvoye(u"<3@x>").Contenu, u"Trois");
+}
+
+// With the base's annex data on the connection, as a product application
+// calls: the authentication service, declared with option 256, is reached
+// without a token; the outbox calls carry the token of the caller's memory,
+// made current for the call only; without one they never reach the service.
+TEST(ServiceGestionBoiteEnvoiBBEE, TheCallsCarryTheCallersTokenAndTheAuthenticationNeedsNone) {
+  TBancBoiteEnvoi b(true);
+  const IPtr<IAvecInfoServiceInvocable> proxy =
+      Interroger<IAvecInfoServiceInvocable>(b.Proxies.GetProxy(IServiceAuthentification::IID));
+  ASSERT_TRUE(proxy && proxy->GetInfoService());
+  EXPECT_EQ(proxy->GetInfoService()->GetAutorisationsSpeciales(), kOptionSansControleModes);
+
+  ASSERT_EQ(b.Memoire->Jeton, 0u);
+  b.Authentification->AjouterAdresseAsync(L(u"moi@exemple.fr"), M(u"Clé"), L(u"Ville ?"), M(u"Brest"), false,
+                                          L(u"dupont"), IPtr<ICallbackAjoutAdresse>(b.Rappels));
+  ASSERT_EQ(b.Rappels->Jetons.size(), 1u) << (b.Rappels->Erreurs.empty() ? "" : StringVersUtf8(b.Rappels->Erreurs[0]));
+  EXPECT_EQ(MessageLeve([&] { (void)b.Boite->DemanderListeEmails(); }), kNonAuthentifie);
+
+  b.Memoire->Jeton = b.Rappels->Jetons[0];
+  b.Boite->AjouterEmails({Courrier(u"<1@x>", u"Un")});
+  EXPECT_EQ(b.Boite->DemanderListeEmails(), std::vector<String>{u"<1@x>"});
+  // The token was current for the calls only.
+  TypeJetonLoginBBEE courant = 1;
+  bool chargee = true;
+  b.Connecte->GetEtat(courant, chargee);
+  EXPECT_EQ(courant, 0u);
+  // The asynchronous twin answers through the caller's callbacks.
+  b.BoiteAsync->AjouterEmails({Courrier(u"<2@x>", u"Deux")}, IPtr<ICallbackMinimaleServiceBEE>(b.Rappels));
+  EXPECT_EQ(b.Rappels->Fins, 1);
+  b.BoiteAsync->DemanderContenuCourrierEnvoye(u"<2@x>", IPtr<ICallbackReceptionContenuCourrierEnvoye>(b.Rappels));
+  EXPECT_EQ(b.Rappels->Contenu.Contenu, u"Deux");
+  EXPECT_TRUE(b.Rappels->Erreurs.empty()) << StringVersUtf8(b.Rappels->Erreurs[0]);
+
+  // A token never issued gets nothing either.
+  b.Memoire->Jeton = b.Rappels->Jetons[0] + 1000;
+  EXPECT_EQ(MessageLeve([&] { (void)b.Boite->DemanderContenuCourrierEnvoye(u"<1@x>"); }), kNonAuthentifie);
 }
 
 TEST(ServiceGestionBoiteEnvoiBBEEAsync, EachOperationAnswersThroughItsCallback) {
