@@ -10,6 +10,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/TypeInfo.h"
+#include "framework/base/TypeInfoArticle.h"
 
 namespace ql {
 
@@ -33,10 +34,18 @@ struct TypeNomEtAdresseEMail {
 
   friend bool operator==(const TypeNomEtAdresseEMail&, const TypeNomEtAdresseEMail&) = default;
 };
+QL_ARTICLE(TypeNomEtAdresseEMail, Nom, Adresse)
 using TypeNomsEtAdressesEMail = std::vector<TypeNomEtAdresseEMail>;
 
 // One list a kind of recipient, in the order of TypeGenreDestinataireEMail.
 using TypeDestinatairesEMail = std::array<TypeNomsEtAdressesEMail, 3>;
+// The run-time type of TypeDestinatairesEMail, for a record that holds one
+// (QL_ARTICLE(..., (Destinataires, ::ql::TypeInfoDestinatairesEMail))): an
+// array indexed by the kinds, laid out as the std::array is.
+using TypeTableauDestinatairesEMail =
+    TTableauIndexe<TypeGenreDestinataireEMail, TypeNomsEtAdressesEMail, gdeEnCopieCachee>;
+static_assert(sizeof(TypeTableauDestinatairesEMail) == sizeof(TypeDestinatairesEMail));
+inline const TTypeInfo* TypeInfoDestinatairesEMail() { return TypeInfo<TypeTableauDestinatairesEMail>(); }
 
 // The text form of each entry, in order.
 std::vector<String> FormaterNomsEtAdresses(const TypeNomsEtAdressesEMail& ANomsEtAdresses);

@@ -14,6 +14,7 @@
 #include "framework/base/Exception.h"
 #include "framework/authentification/Type_MethodesDeLogin.h"  // TypeScenarioOAuth
 #include "framework/base/TypeInfo.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
@@ -172,6 +173,9 @@ struct TypeCourrierSmtp {
   // courrier électronique sans destinataire." when the lists hold no entry.
   std::vector<String> AdressesDestinataires() const;
 };
+// Carried by remote calls (the sent-mail base records them).
+QL_ARTICLE(TypeCourrierSmtp, Identifiant, Expediteur, (Destinataires, ::ql::TypeInfoDestinatairesEMail), Objet,
+           AvecAttachement, Donnees, ComplErreur)
 using TypeCourriersSmtp = std::vector<TypeCourrierSmtp>;
 
 }  // namespace ql

@@ -24,15 +24,20 @@ QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackPeutConsulter)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceAuthentification)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceConsultationBEEAnterieure)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceConsultationBEEAnterieureAsync)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGestionBoiteEnvoiEMail)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGestionBoiteEnvoiEMailAsync)
 
 namespace {
 
 // The method of AInfo named ANom takes its ACallback as a callback of ICallback.
+// AOptions, when not 0, are the callback description's special options.
 template <class ICallback>
 void DeclarerCallbackBEE(const IPtr<TInfoServiceInvocable>& AInfo, StringView ANom,
-                         const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
+                         const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique, uint32_t AOptions = 0) {
+  IPtr<TInfoServiceInvocable> callback = TInfoServiceInvocableAuto::Create<ICallback>();
+  if (AOptions != 0) callback->SetAutorisationsSpeciales(AOptions);
   AInfo->MethodeParNom(ANom)->DeclarerSerialisateurParametre(
-      u"ACallback", Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Create<ICallback>(), AFabrique));
+      u"ACallback", Creer<TSerialisateurParametreCallback>(std::move(callback), AFabrique));
 }
 
 }  // namespace
@@ -59,6 +64,19 @@ IPtr<TInfoServiceInvocable> InfoServiceConsultationBEEAnterieureAsync(
   DeclarerCallbackBEE<ICallbackReceptionContenuCourrierEnvoye>(info, u"DemanderContenuCourrierEnvoye", AFabrique);
   DeclarerCallbackBEE<ICallbackReceptionListeEmails>(info, u"DemanderListeEmailsParDate", AFabrique);
   DeclarerCallbackBEE<ICallbackPeutConsulter>(info, u"PeutConsulter", AFabrique);
+  return info;
+}
+
+IPtr<TInfoServiceInvocable> InfoServiceGestionBoiteEnvoiEMailAsync(
+    const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceGestionBoiteEnvoiEMailAsync>();
+  DeclarerCallbackBEE<ICallbackReceptionListeEmails>(info, u"DemanderListeEmails", AFabrique);
+  DeclarerCallbackBEE<ICallbackReceptionInfoEmails>(info, u"DemanderInfoEmails", AFabrique);
+  DeclarerCallbackBEE<ICallbackReceptionContenuCourrierEnvoye>(info, u"DemanderContenuCourrierEnvoye", AFabrique);
+  DeclarerCallbackBEE<ICallbackMinimaleServiceBEE>(info, u"AjouterEmails", AFabrique, kOptionsCallbackSansJetonBBEE);
+  DeclarerCallbackBEE<ICallbackReceptionListeEmails>(info, u"DemanderListeEmailsParDate", AFabrique);
+  DeclarerCallbackBEE<ICallbackMinimaleServiceBEE>(info, u"ModifierStatutsDestinataires", AFabrique,
+                                                   kOptionsCallbackSansJetonBBEE);
   return info;
 }
 

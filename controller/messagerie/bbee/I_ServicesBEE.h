@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "comm/courriel/Type_ParametresSmtp.h"
+#include "controller/messagerie/bbee/TablesBBEE.h"
 #include "controller/messagerie/bbee/Type_BBEE.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
@@ -190,12 +192,64 @@ QL_SERVICE_INVOCABLE(IServiceConsultationBEEAnterieureAsync, (DemanderListeEmail
                      (DemanderContenuCourrierEnvoye, "AMessageId, ACallback"),
                      (DemanderListeEmailsParDate, "ADateDebut, ADateFin, ACallback"), (PeutConsulter, "ACallback"))
 
-// The descriptions of the two asynchronous services, each ACallback
+// The outbox of the connected sender: the mails it sent, recorded, listed
+// and read back, and the delivery statuses of their recipients. Every call
+// carries the caller's token.
+struct IServiceGestionBoiteEnvoiEMail : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{6FA3976C-CDDA-4D1A-AB15-B7C566E59585}");
+
+  virtual std::vector<String> DemanderListeEmails() = 0;
+  virtual TableauInfoCourriersEnvoyes DemanderInfoEmails(const std::vector<String>& AEmails) = 0;
+  virtual TypeInfoCourrierEnvoye DemanderContenuCourrierEnvoye(const String& AMessageId) = 0;
+  virtual void AjouterEmails(const TypeCourriersSmtp& AEmails) = 0;
+  virtual void ModifierStatutDestinataire(const String& AMessageId, const String& AAdresseDestinataire,
+                                          TypeStatutDestinataire ANouveauStatut) = 0;
+  virtual void ModifierMessageId(const String& AMessageId, const String& ANouveauMessageId) = 0;
+  virtual std::vector<String> DemanderListeEmailsParDate(TDateTime ADateDebut, TDateTime ADateFin) = 0;
+  virtual void ModifierStatutsDestinataires(const TypeNouveauxStatutsDestinataire& ANouveauxStatuts) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceGestionBoiteEnvoiEMail, (DemanderListeEmails), (DemanderInfoEmails, "AEmails"),
+                     (DemanderContenuCourrierEnvoye, "AMessageId"), (AjouterEmails, "AEmails"),
+                     (ModifierStatutDestinataire, "AMessageId, AAdresseDestinataire, ANouveauStatut"),
+                     (ModifierMessageId, "AMessageId, ANouveauMessageId"),
+                     (DemanderListeEmailsParDate, "ADateDebut, ADateFin"),
+                     (ModifierStatutsDestinataires, "ANouveauxStatuts"))
+
+// Six of the outbox operations, each answering through its callback.
+struct IServiceGestionBoiteEnvoiEMailAsync : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{9D0E59CC-CB8F-460C-9C1A-D4BAB8F6C0B8}");
+
+  virtual void DemanderListeEmails(const IPtr<ICallbackReceptionListeEmails>& ACallback) = 0;
+  virtual void DemanderInfoEmails(const std::vector<String>& AEmails,
+                                  const IPtr<ICallbackReceptionInfoEmails>& ACallback) = 0;
+  virtual void DemanderContenuCourrierEnvoye(const String& AMessageId,
+                                             const IPtr<ICallbackReceptionContenuCourrierEnvoye>& ACallback) = 0;
+  virtual void AjouterEmails(const TypeCourriersSmtp& AEmails, const IPtr<ICallbackMinimaleServiceBEE>& ACallback) = 0;
+  virtual void DemanderListeEmailsParDate(TDateTime ADateDebut, TDateTime ADateFin,
+                                          const IPtr<ICallbackReceptionListeEmails>& ACallback) = 0;
+  virtual void ModifierStatutsDestinataires(const TypeNouveauxStatutsDestinataire& ANouveauxStatuts,
+                                            const IPtr<ICallbackMinimaleServiceBEE>& ACallback) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceGestionBoiteEnvoiEMailAsync, (DemanderListeEmails, "ACallback"),
+                     (DemanderInfoEmails, "AEmails, ACallback"),
+                     (DemanderContenuCourrierEnvoye, "AMessageId, ACallback"), (AjouterEmails, "AEmails, ACallback"),
+                     (DemanderListeEmailsParDate, "ADateDebut, ADateFin, ACallback"),
+                     (ModifierStatutsDestinataires, "ANouveauxStatuts, ACallback"))
+
+// The option of a callback parameter on which the sent-mail annex data
+// neither attach nor demand a token.
+inline constexpr uint32_t kOptionsCallbackSansJetonBBEE = 0x800000;
+
+// The descriptions of the asynchronous services, each ACallback
 // parameter travelling as a callback of its interface; AFabrique makes the
 // callback invokers on the serving side (nil: the connection's own).
 [[nodiscard]] IPtr<TInfoServiceInvocable> InfoServiceAuthentification(
     const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique);
 [[nodiscard]] IPtr<TInfoServiceInvocable> InfoServiceConsultationBEEAnterieureAsync(
+    const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique);
+// The same for the asynchronous outbox; the callbacks of AjouterEmails and
+// ModifierStatutsDestinataires carry kOptionsCallbackSansJetonBBEE.
+[[nodiscard]] IPtr<TInfoServiceInvocable> InfoServiceGestionBoiteEnvoiEMailAsync(
     const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique);
 
 // Declared with the base; the base fixes their operations (its journal,

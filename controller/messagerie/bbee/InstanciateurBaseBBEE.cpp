@@ -5,6 +5,7 @@
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/messagerie/bbee/GestionDonneesAnnexesBBEE.h"
 #include "controller/messagerie/bbee/ServiceAuthentificationBBEE.h"
+#include "controller/messagerie/bbee/ServiceGestionBoiteEnvoiBBEE.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
 #include "data/sessions/GestionDonneesAnnexesPreferencesLinguistiques.h"
 #include "data/format/NetFormatterBaseBBEE.h"
@@ -77,8 +78,14 @@ void TInstanciateurBaseBBEE::CompleterBase(TNetBaseBBEE& ANetBase) {
                                            ANetBase.GetInterlocuteur());
   if (base.GetGenreBase() != 0) return;
   IPtr<IGestionUtilisateurConnecteBBEE> connecte;
+  const bool avecConnecte = base.GetDictionnaireExtensions().TryGet(connecte);
+  // The outbox acts for the connected sender: only where one is known.
+  if (avecConnecte) {
+    CreerService<TServiceGestionBoiteEnvoiEMail>(ANetBase.GetInterlocuteur()->GetServices(), &ANetBase);
+    CreerService<TServiceGestionBoiteEnvoiEMailAsync>(ANetBase.GetInterlocuteur()->GetServices(), &base);
+  }
   auto* interlocuteur = dynamic_cast<TInterlocuteur*>(ANetBase.GetInterlocuteur().Get());
-  if (interlocuteur != nullptr && base.GetDictionnaireExtensions().TryGet(connecte))
+  if (interlocuteur != nullptr && avecConnecte)
     interlocuteur->SetGestionDonneesAnnexes(ComposerGestionsDonneesAnnexes(
         {Creer<TGestionDonneesAnnexesPreferencesLinguistiques>(true), Creer<TGestionDonneesAnnexesBBEE>(connecte)}));
   PublierBase(&ANetBase, false);

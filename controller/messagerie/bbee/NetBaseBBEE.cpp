@@ -126,6 +126,10 @@ void TNetTransactionBBEE::Rollback() {
 void TNetTransactionBBEE::Commit() {
   try {
     FTransaction->Commit();
+    // What the outermost one wrote to the store is committed with it, so
+    // that a later rollback, which rolls the store back to its last commit,
+    // cannot undo the bodies of records already committed.
+    if (FEcritureInterdite) FMonoFichier->Commit();
   } catch (...) {
     AutoriserEcriture();
     throw;

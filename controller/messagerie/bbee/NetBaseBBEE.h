@@ -211,7 +211,7 @@ class TNetBaseBBEE : public TNetBaseTrans {
 
 // A transaction of the sent-mail base: the engine's transaction, which it
 // forwards to, with the store held still while the outermost one is open
-// and rolled back with it. The store's writing is allowed again once the
+// and committed or rolled back with it. The store's writing is allowed again once the
 // outermost one is committed or rolled back, whether that succeeded or not,
 // or when it goes unended.
 class TNetTransactionBBEE : public TImplemente<TObjetInterfacable, ITransactionNetBase> {

@@ -8,6 +8,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/Chaine.h"
 #include "framework/valeurs/Horodatage.h"
+#include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
 namespace ql::test_ParametresSmtp {
 namespace {
@@ -268,6 +269,40 @@ TEST(ParametresSmtp, TheRecipientAddressesAreSortedOnce) {
   // An entry with an empty address is an entry: no exception, no address.
   sans.Destinataires[gdeEnCopieCachee] = {{u"x", u""}};
   EXPECT_TRUE(sans.AdressesDestinataires().empty());
+}
+
+TEST(ParametresSmtp, MailsCrossARemoteCallFieldByField) {
+  // The record is described field by field, the recipient lists as an
+  // array indexed by the three kinds.
+  const TDonneesArticle* article = DonneesArticle(TypeInfo<TypeCourrierSmtp>());
+  ASSERT_NE(article, nullptr);
+  ASSERT_EQ(article->Champs.size(), 7u);
+  EXPECT_EQ(article->Champs[2].Nom, "Destinataires");
+  const TDonneesTableauStatique* tableau = DonneesTableauStatique(article->Champs[2].TypeInfo());
+  ASSERT_NE(tableau, nullptr);
+  EXPECT_EQ(tableau->NombreElements, 3);
+  EXPECT_EQ(tableau->Dimensions[0]->Kind, TTypeKind::tkEnumeration);
+
+  TypeDestinatairesEMail destinataires;
+  destinataires[gdeDirect] = {{u"Zoé", u"zoe@exemple.fr"}, {u"", u"luc@exemple.fr"}};
+  destinataires[gdeEnCopieCachee] = {{u"Ève « cachée »", u"eve@exemple.fr"}};
+  const TypeCourrierSmtp plein =
+      TypeCourrierSmtp::Create(u"<1@exemple.fr>", {u"Moi", u"moi@exemple.fr"}, destinataires, u"Été 2026", true,
+                               u"Subject: x\r\n\r\nCorps accentué\r\n", u"erreur précédente");
+  const TypeCourrierSmtp vide = TypeCourrierSmtp::Create(u"", {}, {}, u"", false, u"", u"");
+  IPtr<ISerialisateurParametre> serialisateur = CreerSerialisateurParametre(TypeInfo<TypeCourrierSmtp>());
+  for (const TypeCourrierSmtp* courrier : {&plein, &vide}) {
+    test::TConteneurTenu conteneur(serialisateur);
+    test::LireOctets(serialisateur, conteneur.Get(), test::OctetsEcrits(serialisateur, courrier));
+    const auto& lu = conteneur.Comme<TypeCourrierSmtp>();
+    EXPECT_EQ(lu.Identifiant, courrier->Identifiant);
+    EXPECT_EQ(lu.Expediteur, courrier->Expediteur);
+    EXPECT_EQ(lu.Destinataires, courrier->Destinataires);
+    EXPECT_EQ(lu.Objet, courrier->Objet);
+    EXPECT_EQ(lu.AvecAttachement, courrier->AvecAttachement);
+    EXPECT_EQ(lu.Donnees, courrier->Donnees);
+    EXPECT_EQ(lu.ComplErreur, courrier->ComplErreur);
+  }
 }
 
 }  // namespace

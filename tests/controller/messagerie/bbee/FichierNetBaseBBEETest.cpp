@@ -398,6 +398,10 @@ TEST(FichierNetBaseBBEE, CompletionPublishesOnlyOneCurrentBaseWithItsAnnexData) 
     EXPECT_TRUE(b->NetBase->GetBaseBBEE()->TryGetService(IServiceQuestionSecrete::IID, service));
     // The authentication service only where tokens can be issued.
     EXPECT_EQ(b->NetBase->GetBaseBBEE()->TryGetService(IServiceAuthentification::IID, service), b == &courante);
+    // The outbox and its twin only on the current base, with its connected sender.
+    EXPECT_EQ(b->NetBase->GetBaseBBEE()->TryGetService(IServiceGestionBoiteEnvoiEMail::IID, service), b == &courante);
+    EXPECT_EQ(b->NetBase->GetBaseBBEE()->TryGetService(IServiceGestionBoiteEnvoiEMailAsync::IID, service),
+              b == &courante);
   }
   EXPECT_EQ(MessageLeve([&] { instanciateur->CompleterBase(*autre.NetBase); }),
             ChargerChaineRessource(InstanciateurBase_RS_PublicationDeuxBases));

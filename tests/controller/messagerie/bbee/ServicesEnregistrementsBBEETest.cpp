@@ -155,8 +155,9 @@ TEST(ServicesEnregistrementsBBEE, CreatedRecordsReadBackAsTheServicesSetThem) {
 }
 
 // The base's transactions hold its single-file store: the outermost one
-// forbids the store's writing until it ends, and its rollback undoes what was
-// written to the store meanwhile, the records with it.
+// forbids the store's writing until it ends, its commit commits the store,
+// and its rollback undoes what was written to the store meanwhile, the
+// records with it.
 TEST(NetTransactionBBEE, TheOutermostTransactionHoldsTheStoreAndRollsItBack) {
   TDossierTemporaireTest dossier;
   TMonoFichierTransactionnel store(mftAutonome, "", (dossier.Chemin() / "emails.bee").string(), 0);
@@ -195,6 +196,12 @@ TEST(NetTransactionBBEE, TheOutermostTransactionHoldsTheStoreAndRollsItBack) {
   EXPECT_FALSE(store.GetEcritureInterdite());
   EXPECT_EQ(store.LireContenu(corps, 0), std::vector<uint8_t>{7});
   EXPECT_FALSE(b.Base->EstVide());
+  // The commit took the store's writes with it: a later rollback keeps them.
+  {
+    const IPtr<ITransactionBase> transaction = b.NetBase->DemarrerTransaction(false);
+    transaction->Rollback();
+  }
+  EXPECT_EQ(store.LireContenu(corps, 0), std::vector<uint8_t>{7});
   // A transaction dropped unended gives the store back too.
   { const IPtr<ITransactionBase> oubliee = b.NetBase->DemarrerTransaction(false); }
   b.NetBase->SetTransactionCourante(nullptr);
