@@ -1,5 +1,6 @@
 #include "gui/controles/FichePrincipale.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,5 +18,30 @@ QPointer<QWidget>& Fiche() {
 QWidget* FichePrincipale() { return Fiche().data(); }
 
 void DefinirFichePrincipale(QWidget* AFiche) { Fiche() = AFiche; }
+
+namespace {
+
+bool ModaleVisible(const QWidget* AFenetre, const QWidget* AExclue) {
+  return AFenetre != nullptr && AFenetre != AExclue && AFenetre->isWindow() && AFenetre->isVisible() &&
+         AFenetre->isModal();
+}
+
+}  // namespace
+
+QWidget* GetFicheParentDialogue(QWidget* AFiche) {
+  QWidget* principale = FichePrincipale();
+  if (principale == nullptr) {
+    QWidget* active = QApplication::activeWindow();
+    return ModaleVisible(active, AFiche) ? active : nullptr;
+  }
+  if (QWidget* courante = QApplication::activeModalWidget(); ModaleVisible(courante, AFiche)) return courante;
+  QWidget* resultat = principale;
+  for (QWidget* fenetre : QApplication::topLevelWidgets()) {
+    if (fenetre != principale && ModaleVisible(fenetre, AFiche)) resultat = fenetre;
+  }
+  return resultat;
+}
+
+QWidget* GetProprietaireDialogue() { return GetFicheParentDialogue(nullptr); }
 
 }  // namespace ql
