@@ -1,6 +1,7 @@
 #include "gui/controles/Alignement.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -14,6 +15,7 @@ constexpr char kAlign[] = "ql-align";
 constexpr char kAvecMarges[] = "ql-align-avec-marges";
 constexpr char kMarges[] = "ql-marges";
 constexpr char kPadding[] = "ql-padding";
+constexpr char kAnchors[] = "ql-anchors";
 
 QWidget* ConteneurDe(QWidget* AControle) { return AControle != nullptr ? AControle->parentWidget() : nullptr; }
 
@@ -61,6 +63,7 @@ class TSurveillantAlignement : public QObject {
         // The container's own size: at once, so that its children follow
         // in the same paint.
         if (AObjet == FConteneur) {
+          AncrerControles(FConteneur, static_cast<QResizeEvent*>(AEvenement)->oldSize());
           AlignerControles(FConteneur);
         } else if (!FEnCours) {
           Demander();
@@ -182,6 +185,48 @@ void AlignerControles(QWidget* AConteneur) {
   placer(alRight);
   placer(alClient);
   if (surveillant != nullptr) surveillant->FEnCours = false;
+}
+
+void SetAnchors(QWidget* AControle, TAnchors AAnchors) { AControle->setProperty(kAnchors, static_cast<unsigned>(AAnchors)); }
+
+TAnchors GetAnchors(const QWidget* AControle) {
+  const QVariant valeur = AControle->property(kAnchors);
+  return valeur.isValid() ? static_cast<TAnchors>(valeur.toUInt()) : static_cast<TAnchors>(akLeft | akTop);
+}
+
+void AncrerControles(QWidget* AConteneur, const QSize& AAvant) {
+  if (!AAvant.isValid()) return;
+  const int dx = AConteneur->width() - AAvant.width();
+  const int dy = AConteneur->height() - AAvant.height();
+  if (dx == 0 && dy == 0) return;
+  // One axis: the child's start and length for a change of ADelta.
+  const auto axe = [](int ADebut, int ALongueur, bool AAvantBord, bool AApresBord, int ADelta, int& ANouveauDebut,
+                      int& ANouvelleLongueur) {
+    ANouveauDebut = ADebut;
+    ANouvelleLongueur = ALongueur;
+    if (AAvantBord && AApresBord) {
+      ANouvelleLongueur = std::max(0, ALongueur + ADelta);
+    } else if (AApresBord) {
+      ANouveauDebut = ADebut + ADelta;
+    } else if (!AAvantBord) {
+      ANouveauDebut = ADebut + ADelta / 2;
+    }
+  };
+  for (QObject* objet : AConteneur->children()) {
+    auto* enfant = qobject_cast<QWidget*>(objet);
+    if (enfant == nullptr || enfant->isWindow() || GetAlign(enfant) != alNone) continue;
+    const TAnchors ancres = GetAnchors(enfant);
+    int x = 0, largeur = 0, y = 0, hauteur = 0;
+    axe(enfant->x(), enfant->width(), (ancres & akLeft) != 0, (ancres & akRight) != 0, dx, x, largeur);
+    axe(enfant->y(), enfant->height(), (ancres & akTop) != 0, (ancres & akBottom) != 0, dy, y, hauteur);
+    enfant->setGeometry(x, y, largeur, hauteur);
+  }
+}
+
+void SetConstraints(QWidget* AControle, const TConstraints& AConstraints) {
+  AControle->setMinimumSize(AConstraints.MinWidth, AConstraints.MinHeight);
+  AControle->setMaximumSize(AConstraints.MaxWidth > 0 ? AConstraints.MaxWidth : QWIDGETSIZE_MAX,
+                            AConstraints.MaxHeight > 0 ? AConstraints.MaxHeight : QWIDGETSIZE_MAX);
 }
 
 void ActiverAlignement(QWidget* AConteneur) {

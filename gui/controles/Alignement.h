@@ -32,6 +32,29 @@ void SetMargins(QWidget* AControle, const QMargins& AMarges);
 void SetPadding(QWidget* AConteneur, const QMargins& APadding);
 [[nodiscard]] QMargins GetPadding(const QWidget* AConteneur);
 
+// The edges an alNone child keeps at their distance from its container's
+// edges when the container (with ActiverAlignement) is resized: left and top
+// by default; left and right stretches it, neither centres it.
+using TAnchors = uint8_t;
+inline constexpr TAnchors akLeft = 0x1;
+inline constexpr TAnchors akTop = 0x2;
+inline constexpr TAnchors akRight = 0x4;
+inline constexpr TAnchors akBottom = 0x8;
+void SetAnchors(QWidget* AControle, TAnchors AAnchors);
+[[nodiscard]] TAnchors GetAnchors(const QWidget* AControle);
+// Moves and sizes the alNone children of AConteneur for a change of its
+// size from AAvant to its size now.
+void AncrerControles(QWidget* AConteneur, const QSize& AAvant);
+
+// The size limits of a control (0: none), kept by Qt.
+struct TConstraints {
+  int32_t MinWidth = 0;
+  int32_t MinHeight = 0;
+  int32_t MaxWidth = 0;
+  int32_t MaxHeight = 0;
+};
+void SetConstraints(QWidget* AControle, const TConstraints& AConstraints);
+
 // Places AConteneur's aligned children now.
 void AlignerControles(QWidget* AConteneur);
 // From now on, AConteneur places its children again whenever it is resized

@@ -112,5 +112,43 @@ TEST(Alignement, AResizeOrAChildShownOrHiddenLaysTheContainerOutAgain) {
   EXPECT_EQ(client->geometry(), QRect(0, 40, 300, 80));
 }
 
+TEST(Alignement, AnchoredFreeChildrenKeepTheirDistancesAndConstraintsBoundTheSize) {
+  QWidget conteneur;
+  conteneur.resize(200, 100);
+  struct TCas {
+    TAnchors Ancres;
+    QRect Attendu;  // after growing by 40 × 20
+  };
+  const TCas cas[] = {
+      {akLeft | akTop, {10, 10, 30, 20}},
+      {akRight | akBottom, {50, 30, 30, 20}},
+      {akLeft | akRight | akTop, {10, 10, 70, 20}},
+      {akTop | akBottom | akLeft, {10, 10, 30, 40}},
+      {0, {30, 20, 30, 20}},
+  };
+  std::vector<QWidget*> enfants;
+  for (const TCas& c : cas) {
+    auto* enfant = new QWidget(&conteneur);
+    enfant->setGeometry(10, 10, 30, 20);
+    if (c.Ancres != (akLeft | akTop)) SetAnchors(enfant, c.Ancres);
+    enfants.push_back(enfant);
+  }
+  EXPECT_EQ(GetAnchors(enfants[0]), akLeft | akTop);
+  ActiverAlignement(&conteneur);
+  // Qt tells a size change to a shown widget only.
+  conteneur.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&conteneur));
+  ASSERT_EQ(enfants[1]->geometry(), QRect(10, 10, 30, 20));
+  conteneur.resize(240, 120);
+  for (size_t i = 0; i < enfants.size(); ++i) EXPECT_EQ(enfants[i]->geometry(), cas[i].Attendu) << "case " << i;
+
+  QWidget controle;
+  SetConstraints(&controle, {50, 20, 100, 0});
+  controle.resize(10, 10);
+  EXPECT_EQ(controle.size(), QSize(50, 20));
+  controle.resize(500, 500);
+  EXPECT_EQ(controle.size(), QSize(100, 500));
+}
+
 }  // namespace
 }  // namespace ql::test_Alignement
