@@ -1,0 +1,155 @@
+#include "gui/controles/ControleQL.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <algorithm>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Exception.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "gui/base/ConversionsQt.h"
+#include "gui/boucle/MinuteriesNumerotees.h"
+#include "gui/dessin/CanvasQt.h"
+
+namespace ql {
+
+namespace {
+
+int EchelleControle(int AValeur, int32_t AM, int32_t AD) {
+  return static_cast<int>(static_cast<int64_t>(AValeur) * AM / AD);
+}
+
+}  // namespace
+
+TControleQL::TControleQL(QWidget* AParent) : QWidget(AParent), FPixelsParPouce(logicalDpiY()) {}
+
+TControleQL::~TControleQL() = default;
+
+void TControleQL::SetCaption(const String& ACaption) {
+  if (ACaption == FCaption) return;
+  FCaption = ACaption;
+  TextChanged();
+  update();
+}
+
+void TControleQL::SetHint(const String& AHint) { FHint = AHint; }
+
+bool TControleQL::ShowHint() const {
+  if (!FParentShowHint) return FShowHint;
+  const auto* parent = dynamic_cast<const TControleQL*>(parentWidget());
+  return parent != nullptr ? parent->ShowHint() : true;
+}
+
+void TControleQL::SetShowHint(bool AAfficher) {
+  FShowHint = AAfficher;
+  FParentShowHint = false;
+}
+
+TColor TControleQL::Color() const {
+  if (!FParentColor) return FColor;
+  const auto* parent = dynamic_cast<const TControleQL*>(parentWidget());
+  return parent != nullptr ? parent->Color() : clWindow;
+}
+
+void TControleQL::SetColor(TColor ACouleur) {
+  FColor = ACouleur;
+  FParentColor = false;
+  update();
+}
+
+void TControleQL::SetParentColor(bool AParent) {
+  FParentColor = AParent;
+  update();
+}
+
+void TControleQL::SetCursor(TCursor ACurseur) {
+  FCurseur = ACurseur;
+  if (ACurseur == crDefault) {
+    unsetCursor();
+  } else {
+    setCursor(CurseurNumero(ACurseur));
+  }
+}
+
+void TControleQL::SetTimer(uint32_t ANumero, int32_t AIntervalleMs) {
+  if (!FMinuteries) {
+    FMinuteries = std::make_unique<TMinuteriesNumerotees>([this](uint32_t ANumeroEchu) { MinuterieEchue(ANumeroEchu); },
+                                                          FHorloge);
+  }
+  FMinuteries->SetTimer(ANumero, AIntervalleMs);
+}
+
+bool TControleQL::KillTimer(uint32_t ANumero) { return FMinuteries && FMinuteries->KillTimer(ANumero); }
+
+void TControleQL::PosterMessage(uint32_t AMessage, uint64_t W, int64_t L) {
+  if (AMessage < kPremierMessagePrive || AMessage > kDernierMessagePrive) {
+    throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+  }
+  // The control as the context: the call is dropped when it goes first.
+  QMetaObject::invokeMethod(
+      this, [this, AMessage, W, L] { MessagePrive(AMessage, W, L); }, Qt::QueuedConnection);
+}
+
+void TControleQL::ChangeScale(int32_t AM, int32_t AD) {
+  if (testAttribute(Qt::WA_SetFont) && font().pixelSize() > 0) {
+    QFont police = font();
+    police.setPixelSize(std::max(1, EchelleControle(police.pixelSize(), AM, AD)));
+    setFont(police);
+  }
+  if (isWindow()) {
+    resize(EchelleControle(width(), AM, AD), EchelleControle(height(), AM, AD));
+  } else {
+    setGeometry(EchelleControle(x(), AM, AD), EchelleControle(y(), AM, AD), EchelleControle(width(), AM, AD),
+                EchelleControle(height(), AM, AD));
+  }
+}
+
+bool TControleQL::HintAAfficher(TInfosHint& AInfos) { return ShowHint() && !AInfos.Texte.empty(); }
+
+void TControleQL::Paint(TCanvas& ACanvas) {
+  ACanvas.SetBrush({Color(), bsSolid});
+  ACanvas.FillRect(TRect{0, 0, width(), height()});
+}
+
+bool TControleQL::event(QEvent* AEvenement) {
+  if (AEvenement->type() == QEvent::ToolTip) {
+    TInfosHint infos{FHint};
+    const auto* aide = static_cast<QHelpEvent*>(AEvenement);
+    if (HintAAfficher(infos)) {
+      QToolTip::showText(aide->globalPos(), VersQString(infos.Texte), this, QRect(), infos.PauseMasquageMs > 0
+                                                                                        ? infos.PauseMasquageMs
+                                                                                        : -1);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  const bool resultat = QWidget::event(AEvenement);
+  switch (AEvenement->type()) {
+    case QEvent::ScreenChangeInternal: {
+      const int32_t ppp = logicalDpiY();
+      if (ppp != FPixelsParPouce && ppp > 0) {
+        const int32_t ancien = FPixelsParPouce;
+        FPixelsParPouce = ppp;
+        ChangeScale(ppp, ancien);
+      }
+      break;
+    }
+    case QEvent::EnabledChange: EnabledChanged(); break;
+    case QEvent::FontChange: FontChanged(); break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent: VisibleChanged(); break;
+    case QEvent::Enter: MouseEnter(); break;
+    case QEvent::Leave: MouseLeave(); break;
+    default: break;
+  }
+  return resultat;
+}
+
+void TControleQL::paintEvent(QPaintEvent*) {
+  TCanvasQt canvas(this);
+  Paint(canvas);
+}
+
+}  // namespace ql
