@@ -4,7 +4,8 @@
 # with an empty compiler cache on two cores only (taskset), as a small CI
 # machine would. Prints the time of each phase (cold builds and test runs),
 # wall and CPU (user + system, which a loaded machine inflates less), the
-# totals, and the number of tests.
+# totals, the number of tests, and where each build and run spent it (per
+# folder, and the longest test entries).
 #
 #   scripts/mesurer-ci.sh [commit] [cores]
 #
@@ -49,6 +50,26 @@ grep '^== Time: ' "$journal" | sed 's/^== Time: /  /'
 cpu=$(sed -n 's/^== Time: .*(CPU \([0-9]*\) s)$/\1/p' "$journal" | awk '{ s += $1 } END { print s + 0 }')
 echo "  total: $total s ($((total / 60)) min $((total % 60)) s), CPU $cpu s"
 echo "  GoogleTest tests: $tests_google; CTest entries: $entrees_ctest"
+
+# Where each configuration's time went: its build steps' times summed per
+# library, test program folder or bench (ninja's log; with as many jobs as
+# cores, close to their CPU time), the heaviest first, and its run's longest
+# CTest entries (CTest's record of each entry's last time, wall).
+for configuration in test release-tests; do
+  construction="$dossier/clone/build/$configuration"
+  [[ -f "$construction/.ninja_log" ]] || continue
+  echo "  build $configuration by folder (s):$(awk -F '\t' '!/^#/ {
+      n = split($4, p, "/")
+      k = (p[1] == "tests" && n > 2) ? p[1] "/" p[2] : (n > 1 && p[1] != "" ? p[1] : "other")
+      s[k] += ($2 - $1) / 1000
+    } END { for (k in s) printf "%.0f %s\n", s[k], k }' "$construction/.ninja_log" |
+    sort -rn | head -n 12 | awk '{ printf " %s %s;", $2, $1 }')"
+  couts="$construction/Testing/Temporary/CTestCostData.txt"
+  [[ -f "$couts" ]] || continue
+  echo "  tests $configuration, longest entries (s):$(sed '/^---/q' "$couts" | grep -v '^---' |
+    sort -k3 -rn | head -n 8 | awk '{ printf " %s %.0f;", $1, $3 }')"
+done
+
 if ((statut != 0)); then
   echo "mesurer-ci.sh: tester.sh failed (status $statut); its log:" >&2
   tail -50 "$journal" >&2
