@@ -8,7 +8,7 @@
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
-#include "controller/servicesdistants/ServiceLoginCAS.h"
+#include "controller/servicesdistants/cas/ServiceLoginCAS.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
 #include "controller/servicesdistants/ServiceSecuriteServeurTCP.h"
 #include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"

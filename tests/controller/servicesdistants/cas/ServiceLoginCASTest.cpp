@@ -5,7 +5,7 @@
 // comes from the test suite's CAS server (HTTPS on 127.0.0.1, test CA)
 // through its login form, and is validated there by the real CAS
 // delegation, login manager, sessions and user base.
-#include "controller/servicesdistants/ServiceLoginCAS.h"
+#include "controller/servicesdistants/cas/ServiceLoginCAS.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/delegation/cas/ParametresDelegationCas.h"
-#include "controller/logins/GestionnaireLoginServeurCAS.h"
+#include "controller/logins/cas/GestionnaireLoginServeurCAS.h"
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/boucle/ServicesApplication.h"
@@ -367,7 +367,7 @@ TEST_F(ServiceLoginCAS, FailuresComeBackWithAClearMessage) {
 // disconnection.
 TEST_F(ServiceLoginCAS, TheChannelsAreBoundedAndReleased) {
   ASSERT_TRUE(Serveur.Demarre());
-  TClientDistant& client = NouveauClient();
+  const TClientDistant& client = NouveauClient();
   const auto messageDe = [&](const TClientDistant& AClient, const std::vector<uint8_t>& ADonnees, uint32_t& AUsage) {
     String message;
     EXPECT_TRUE(Appeler(AClient, [&] {
@@ -399,9 +399,11 @@ TEST_F(ServiceLoginCAS, TheChannelsAreBoundedAndReleased) {
   uint32_t vole = usages.front();
   EXPECT_EQ(messageDe(intrus, {}, vole),
             u"Erreur de sécurité : tentative d'utilisation d'un contexte de sécurité créé pour un tiers.");
-  // Its disconnection releases the caller's channels: the number is
-  // unknown afterwards.
-  client.Interlocuteur->Fermer();
+  // Its disconnection (the controller removes what it reached through the
+  // closed channel, as the channel layer does) releases the caller's
+  // channels: the number is unknown afterwards.
+  Controleur->RetirerInterlocuteursConnectes(Controleur->ListerInterlocuteursConnectes(nullptr, false),
+                                             client.Canal->CoteB);
   uint32_t apres = usages.front();
   EXPECT_EQ(messageDe(intrus, {}, apres), ChargerChaineRessource(TextesBibliotheque_RS_ElementIntrouvable));
   // After a certificate change the next handshake shows the new

@@ -1,4 +1,4 @@
-#include "controller/logins/GestionnaireLoginServeurCAS.h"
+#include "controller/logins/cas/GestionnaireLoginServeurCAS.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "controller/servicesdistants/ServiceLoginCAS.h"
+#include "controller/servicesdistants/cas/ServiceLoginCAS.h"
 
 #include <utility>
 
