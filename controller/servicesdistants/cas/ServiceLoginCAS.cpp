@@ -101,10 +101,15 @@ void TServiceLoginCAS::DeclarerProxies() {
     info->MethodeParNom(nom)->AutorisationsSpeciales = kOptionsEtapesLoginCAS;
   info->MethodeParNom(u"SeLoguer")->AutorisationsSpeciales = kOptionsSeLoguerServiceLogin;
   info->MethodeParNom(u"SeDeloguer")->AutorisationsSpeciales = kOptionsSeDeloguerServiceLogin;
+  // The callback's answers travel under the fixed key as the login steps
+  // do: a login's answer reaches a client whose channel has no key yet, and
+  // hands it the key its channel takes at the same moment.
+  IPtr<TInfoServiceInvocable> infoCallback = TInfoServiceInvocableAuto::Create<ICallbackLoginCas>();
+  for (const char16_t* nom : {u"SurReussite", u"SurErreur"})
+    infoCallback->MethodeParNom(nom)->AutorisationsSpeciales = kOptionsEtapesLoginCAS;
   for (const char16_t* nom : {u"VerifierTicketCAS", u"ValiderTicketCasPourVerificationUtilisateur"})
     info->MethodeParNom(nom)->DeclarerSerialisateurParametre(
-        u"ACallback", Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Create<ICallbackLoginCas>(),
-                                                             FFabriqueInvocateurs));
+        u"ACallback", Creer<TSerialisateurParametreCallback>(infoCallback, FFabriqueInvocateurs));
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false));
 }
 
