@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,9 +307,22 @@ TEST_F(ServiceLoginCAS, ATicketSentInTheChannelLogsTheUserIn) {
   test::TSeLoguerDeTest refuse;
   static_cast<void>(Appeler(autre, [&] { refuse = test::SeLoguerClient(*Service, u"poste", avant); }));
   EXPECT_NE(refuse.Resultat, RRL_LoginOk);
+  // Neither the login journal nor the delegation's SSO journal files under
+  // the data folder hold the ticket.
   const String journal = JournalEntier();
   EXPECT_EQ(journal.find(ticket), String::npos);
   EXPECT_EQ(journal.find(ticket.substr(3)), String::npos);
+  const std::string brut = StringVersUtf8(ticket.substr(3));
+  int fichiers = 0;
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(Dossier.Chemin())) {
+    if (!entree.is_regular_file()) continue;
+    std::ifstream flux(entree.path(), std::ios::binary);
+    const std::string contenu((std::istreambuf_iterator<char>(flux)), std::istreambuf_iterator<char>());
+    ++fichiers;
+    EXPECT_EQ(contenu.find(brut), std::string::npos) << entree.path();
+    EXPECT_NE(contenu.find("Validation du ticket"), std::string::npos) << entree.path();
+  }
+  EXPECT_GE(fichiers, 1);
 }
 
 // The failures the caller hears of, through the callback or the call.
@@ -501,6 +517,23 @@ TEST_F(ServiceLoginCAS, TheVerificationComparesTheTicketsUserWithTheSessions) {
   const IPtr<TCallbackLoginCasEssai> sansSession = verifier(0);
   EXPECT_FALSE(sansSession->Reussite);
   EXPECT_EQ(sansSession->Message, u"La session à vérifier n'existe pas ou n'existe plus.");
+  // A session closed while the CAS server answers: the caller hears it too.
+  {
+    const IPtr<ISessionUtilisateur> session = FSessions.Session(gsClientExecutable, static_cast<int32_t>(jeanne));
+    SessionCourante->Session = session;
+    const IPtr<TCallbackLoginCasEssai> callback = Creer<TCallbackLoginCasEssai>();
+    const TypeLoginOffusque ticket(Ticket("jdupont", "secret-jd"));
+    EXPECT_TRUE(Appeler(client, [&] {
+      Service->ValiderTicketCasPourVerificationUtilisateur(ML_ModeAdministratif, ticket, kIdCas, callback);
+    }));
+    SessionCourante->Session = nullptr;
+    const TGUID idSession = session->GetIdSession();
+    static_cast<void>(FSessions.Gestion->FermerSessionsInterlocuteur(FSessions.Interlocuteur, nullptr, {}));
+    ASSERT_FALSE(FSessions.Gestion->GetSession(idSession));
+    AttendreReponse(*callback);
+    EXPECT_FALSE(callback->Reussite);
+    EXPECT_EQ(callback->Message, u"La session à vérifier n'existe pas ou n'existe plus.");
+  }
 }
 
 // The remote contract as a client receives it, with the operations' options
