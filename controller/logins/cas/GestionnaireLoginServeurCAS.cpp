@@ -72,12 +72,10 @@ IPtr<IDelegationAuthentificationCas> TGestionnaireLoginServeurCAS::DelegationCas
 void TGestionnaireLoginServeurCAS::Valider(const IPtr<IDelegationAuthentificationCas>& ADelegation,
                                            const TypeLoginOffusque& ATicket,
                                            const TIdentifiantCasAsync& AIdentifiantAppel) {
+  // Raised to the caller while its call runs: answering its callback from
+  // inside the call would wait on the caller.
   TClientCas* client = ADelegation ? ADelegation->GetClient() : nullptr;
-  if (client == nullptr) {
-    if (const IPtr<ICallbackLoginCas> callback = CallbackDe(AIdentifiantAppel))
-      callback->SurErreur(ChargerChaineRessource(GestionnaireLoginServeurCAS_RS_DelegationInactive));
-    return;
-  }
+  if (client == nullptr) throw Exception(ChargerChaineRessource(GestionnaireLoginServeurCAS_RS_DelegationInactive));
   String paramUrl = u"/";
   TypeJournalisationEchecCASCP rapport;
   client->ValiderTicket(paramUrl, ATicket.GetValeur(), IPtr<INotifEvenementCas>(FAbonne), AIdentifiantAppel, rapport);
@@ -103,10 +101,8 @@ void TGestionnaireLoginServeurCAS::ValiderTicketCasPourVerification(const TGUID&
                                                                     const TGUID& AIdentifiantDelegation,
                                                                     const IPtr<ICallbackLoginCas>& ACallback) {
   QL_VERIFIER_SEQUENCE(FSequenceCas);
-  if (AIdSession.EstNul() || !FSessions || !FSessions->GetSession(AIdSession)) {
-    if (ACallback) ACallback->SurErreur(ChargerChaineRessource(GestionnaireLoginServeurCAS_RS_SessionInconnue));
-    return;
-  }
+  if (AIdSession.EstNul() || !FSessions || !FSessions->GetSession(AIdSession))
+    throw Exception(ChargerChaineRessource(GestionnaireLoginServeurCAS_RS_SessionInconnue));
   TIdentifiantCasAsync appel;
   appel.DonneesClientLogin = ADonneesClient;
   appel.IdentifiantDelegation = AIdentifiantDelegation;

@@ -15,10 +15,11 @@
 // OptionsCommunProduits().DureeValiditeIdentificationCasSecondes.
 //
 // Every question the caller asked gets an answer: where the validation
-// cannot be started or its outcome cannot be delivered (no live CAS
-// delegation, no session, a session gone before the answer, a channel that
-// cannot take a secret), the callback's SurErreur receives a message of
-// ours. The journal lines never hold a ticket or a secret.
+// cannot be started (no live CAS delegation, no session), the call raises a
+// message of ours; where its outcome cannot be delivered (the delegation or
+// the session gone before the answer, a channel that cannot take a secret),
+// the callback's SurErreur receives one. The journal lines never hold a
+// ticket or a secret.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +86,9 @@ class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGe
   ~TGestionnaireLoginServeurCAS() override;
 
   // Configuration errors of the delegation's client (raised while starting
-  // the validation) go back to the caller.
+  // the validation) go back to the caller, as do a delegation identifier
+  // that names no live CAS delegation and, for the verification, a session
+  // that does not exist.
   void ValiderTicketCas(const TGUID& AIdInterlocuteurLogin, const TypeDonneesClientLogin& ADonneesClient,
                         const TypeLoginOffusque& ATicket, const TGUID& AIdentifiantDelegation,
                         const IPtr<ICallbackLoginCas>& ACallback) override;

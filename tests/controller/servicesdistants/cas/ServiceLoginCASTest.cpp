@@ -346,15 +346,30 @@ TEST_F(ServiceLoginCAS, FailuresComeBackWithAClearMessage) {
     for (int tour = 0; tour < 20; ++tour) static_cast<void>(TServicesApplication::Invoquer(dsiIdle));
     EXPECT_EQ(callback->Appels, 0);
   }
-  // A delegation identifier that names no live CAS delegation: nothing is
-  // validated, the client is told, and the ticket stays good.
+  // A delegation identifier that names no live CAS delegation (an unknown
+  // one, or the inactive configuration's): nothing is validated, the call
+  // says why, and the ticket stays good.
   {
-    std::vector<uint8_t> donnees = Initialiser(client);
     const String ticket = Ticket("jdupont", "secret-jd");
-    const IPtr<TCallbackLoginCasEssai> callback =
-        VerifierTicket(client, donnees, ticket, QL_GUID("{0B5E2A11-0000-4000-8000-000000000123}"));
-    EXPECT_FALSE(callback->Reussite);
-    EXPECT_EQ(callback->Message, u"Aucune délégation CAS active ne correspond à la configuration demandée.");
+    Delegations->SupprimerDelegations(dcLourd);
+    Delegations->InstancierDelegation(dcLourd, Delegations->GetParametres(daCAS, kIdCas), false);
+    for (const TGUID& id : {QL_GUID("{0B5E2A11-0000-4000-8000-000000000123}"), kIdCasInactif}) {
+      std::vector<uint8_t> donnees = Initialiser(client);
+      IPtr<IContexteSecuriteTLS> tls;
+      const uint32_t usage = OuvrirCanal(client, tls);
+      Envoyer(client, *tls, usage, DataLoginCas(id, ticket));
+      const IPtr<TCallbackLoginCasEssai> callback = Creer<TCallbackLoginCasEssai>();
+      String message;
+      EXPECT_TRUE(Appeler(client, [&] {
+        try {
+          Service->VerifierTicketCAS(donnees, usage, callback);
+        } catch (const Exception& e) {
+          message = e.Message();
+        }
+      }));
+      EXPECT_EQ(message, u"Aucune délégation CAS active ne correspond à la configuration demandée.");
+      EXPECT_EQ(callback->Appels, 0);
+    }
     std::vector<uint8_t> encore = Initialiser(client);
     EXPECT_TRUE(VerifierTicket(client, encore, ticket)->Reussite);
   }
@@ -498,7 +513,11 @@ TEST_F(ServiceLoginCAS, TheVerificationComparesTheTicketsUserWithTheSessions) {
     const IPtr<TCallbackLoginCasEssai> callback = Creer<TCallbackLoginCasEssai>();
     const TypeLoginOffusque ticket(Ticket("jdupont", "secret-jd"));
     EXPECT_TRUE(Appeler(client, [&] {
-      Service->ValiderTicketCasPourVerificationUtilisateur(ML_ModeAdministratif, ticket, kIdCas, callback);
+      try {
+        Service->ValiderTicketCasPourVerificationUtilisateur(ML_ModeAdministratif, ticket, kIdCas, callback);
+      } catch (const Exception& e) {
+        callback->SurErreur(u"levée : " + e.Message());
+      }
     }));
     AttendreReponse(*callback);
     SessionCourante->Session = nullptr;
@@ -514,10 +533,11 @@ TEST_F(ServiceLoginCAS, TheVerificationComparesTheTicketsUserWithTheSessions) {
   ASSERT_TRUE(mauvaise->Reussite);
   EXPECT_EQ(mauvaise->Resultat, RRL_LoginInconnu);
   EXPECT_EQ(mauvaise->IdUtilisateur, 0u);
+  // Without session the call raises; a session closed while the CAS
+  // server answers is told through the callback.
   const IPtr<TCallbackLoginCasEssai> sansSession = verifier(0);
   EXPECT_FALSE(sansSession->Reussite);
-  EXPECT_EQ(sansSession->Message, u"La session à vérifier n'existe pas ou n'existe plus.");
-  // A session closed while the CAS server answers: the caller hears it too.
+  EXPECT_EQ(sansSession->Message, u"levée : La session à vérifier n'existe pas ou n'existe plus.");
   {
     const IPtr<ISessionUtilisateur> session = FSessions.Session(gsClientExecutable, static_cast<int32_t>(jeanne));
     SessionCourante->Session = session;
