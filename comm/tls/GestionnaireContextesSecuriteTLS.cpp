@@ -1,5 +1,7 @@
 #include "comm/tls/GestionnaireContextesSecuriteTLS.h"
 
+#include <algorithm>
+
 #include "framework/base/Exception.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/internet/Type_UrlDecomposee.h"
@@ -75,6 +77,12 @@ void TGestionnaireContextesSecuriteTLS::LibererContexte(uint32_t AIdUsage) { FCo
 
 void TGestionnaireContextesSecuriteTLS::LibererContextes(const TGUID& AIdProprietaire) {
   std::erase_if(FContextes, [&](const auto& AEntree) { return AEntree.second.IdProprietaire == AIdProprietaire; });
+}
+
+size_t TGestionnaireContextesSecuriteTLS::NombreContextes(const TGUID& AIdProprietaire) const {
+  return static_cast<size_t>(std::count_if(FContextes.begin(), FContextes.end(), [&](const auto& AEntree) {
+    return AEntree.second.IdProprietaire == AIdProprietaire;
+  }));
 }
 
 void TesterEchangeTLS(StringView ANomServeur, const IPtr<ICertificat>& ACertificat) {

@@ -41,6 +41,8 @@ class TGestionnaireContextesSecuriteTLS {
   IPtr<IContexteSecuriteTLS> GetContexte(const TGUID& AIdProprietaire, uint32_t& AIdUsage, bool ACreerSiNecessaire);
   void LibererContexte(uint32_t AIdUsage);
   void LibererContextes(const TGUID& AIdProprietaire);
+  // How many contexts AIdProprietaire holds.
+  [[nodiscard]] size_t NombreContextes(const TGUID& AIdProprietaire) const;
 
  private:
   IPtr<IInfoIdentificationTLS> FInfoIdentificationTLS;

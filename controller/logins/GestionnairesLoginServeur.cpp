@@ -322,16 +322,4 @@ void TGestionnaireLoginServeur::SetInterventionAutoriseLogin(IPtr<IInterventionA
   FInterventionAutoriseLogin = std::move(AIntervention);
 }
 
-TGestionnaireLoginServeurCAS::TGestionnaireLoginServeurCAS(
-    IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
-    IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin,
-    IPtr<ICustomJournal> AJournal, IPtr<IGestionDelegationDAuthentification> ADelegation,
-    IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IGestionDonneesLogin> ADonneesLogin,
-    IPtr<IObservateurLoginServeur> AObservateur)
-    : TGestionnaireLoginServeurDelegue(std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI),
-                                       std::move(AGestionEvenementsLogin), std::move(AJournal), std::move(ADelegation),
-                                       std::move(ASessions), std::move(AObservateur)),
-      FInterlocuteur(std::move(AInterlocuteur)),
-      FDonneesLogin(std::move(ADonneesLogin)) {}
-
 }  // namespace ql

@@ -183,23 +183,4 @@ class TGestionnaireLoginServeurSaml : public TGestionnaireLoginServeurDelegue<IG
   using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
 };
 
-// The CAS manager also reaches the CAS server through the controller's
-// interlocutor, and shares the CAS service's login data.
-class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurCAS, PL_CAS> {
-  QL_CLASSE(TGestionnaireLoginServeurCAS, TGestionnaireLoginServeur)
-
- public:
-  TGestionnaireLoginServeurCAS(IPtr<IInterlocuteur> AInterlocuteur,
-                               IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
-                               IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                               IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
-                               IPtr<IGestionDelegationDAuthentification> ADelegation,
-                               IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IGestionDonneesLogin> ADonneesLogin,
-                               IPtr<IObservateurLoginServeur> AObservateur = nullptr);
-
- private:
-  IPtr<IInterlocuteur> FInterlocuteur;
-  IPtr<IGestionDonneesLogin> FDonneesLogin;
-};
-
 }  // namespace ql

@@ -20,6 +20,7 @@
 #include "framework/texte/Chaine.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 #include "security/GestionCallbackPasserellesLogin.h"
+#include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_DonneesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
 #include "security/securisationcompte/Type_InfosSecurisationCompte.h"
@@ -79,8 +80,30 @@ struct IObservateurLoginServeur : virtual IInterface {
 
 // The managers of the delegated methods (CAS, WS-Federation, SAML), of the
 // product's own method and of the login by token.
+// The CAS method: a ticket the client obtained from the CAS server is
+// validated with that server by the live delegation of AIdentifiantDelegation
+// and the outcome reaches the client through ACallback, later, on the main
+// thread; or the client of the administration mode proves by a challenge
+// that it knows a user's CAS identifier.
 struct IGestionnaireLoginServeurCAS : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{F11E7D9E-FFFB-4FDD-B778-2A3E73A804DD}");
+
+  // Starts the validation of ATicket for the login of ADonneesClient.
+  virtual void ValiderTicketCas(const TGUID& AIdInterlocuteurLogin, const TypeDonneesClientLogin& ADonneesClient,
+                                const TypeLoginOffusque& ATicket, const TGUID& AIdentifiantDelegation,
+                                const IPtr<ICallbackLoginCas>& ACallback) = 0;
+  // Starts the validation of ATicket to check that its user is the user of
+  // the session AIdSession.
+  virtual void ValiderTicketCasPourVerification(const TGUID& AIdSession, const TypeDonneesClientLogin& ADonneesClient,
+                                                const TypeLoginOffusque& ATicket, const TGUID& AIdentifiantDelegation,
+                                                const IPtr<ICallbackLoginCas>& ACallback) = 0;
+  // The user whose CAS identifier enciphers ADefi into ADefiChiffre:
+  // RRL_LoginOk with the out values filled, RRL_LoginInconnu otherwise.
+  [[nodiscard]] virtual TypeResultatReponseLogin VerifierIdentifiantCAS(
+      const TGUID& AIdInterlocuteur, const TypeDonneesClientLogin& ADonneesClient, const TGUID& AIdPasserelle,
+      TypeGenreApplicationQuorlane AGenreClient, const std::vector<uint8_t>& ADefi,
+      const std::vector<uint8_t>& ADefiChiffre, TypeModeDeLogin AModeDeLogin, uint8_t& AGenreUtilisateur,
+      uint32_t& AIdentUtilisateur, uint32_t& AIdentUtilisateurBasePubliee, String& AIdentifiantCas) = 0;
 };
 struct IGestionnaireLoginServeurWsFed : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{10EB1C39-10D8-4CB9-A635-1B7E4D26DE8D}");

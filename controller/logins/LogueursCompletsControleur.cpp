@@ -5,14 +5,17 @@
 #include <memory>
 #include <utility>
 
+#include "controller/delegation/cas/GestionnaireIdentificationCas.h"
 #include "controller/logins/GestionnairesIdentificationQuorlane.h"
 
 namespace ql {
 
 TLogueurCompletClientModeAdministratifCas::TLogueurCompletClientModeAdministratifCas(
     IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, bool AAutoriserSPRSeul, IPtr<IGestionEnvoiMail> AGestionEnvoiMail)
-    : TLogueurComplet(std::make_unique<TLogueurElementaireClientModeAdministratif>(
-          AGestionBaseUTI, nullptr, AAutoriserSPRSeul, CSC_DelegationAuthentification, AGestionEnvoiMail)),
+    : TLogueurCompletCas(std::make_unique<TLogueurElementaireClientModeAdministratif>(
+                             AGestionBaseUTI, nullptr, AAutoriserSPRSeul, CSC_DelegationAuthentification,
+                             AGestionEnvoiMail),
+                         Creer<TGestionnaireIdentificationCas>(AGestionBaseUTI)),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FGestionEnvoiMail(std::move(AGestionEnvoiMail)) {}
 
@@ -112,6 +115,12 @@ constexpr std::initializer_list<TypeGenreApplicationQuorlane> kClientsAdministra
 bool TLogueurCompletClientModeAdministratifQuorlane::EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
                                                                     TypeModeDeLogin AModeDeLogin,
                                                                     TypeMethodeDeLogin /*AMethodeDeLogin*/) {
+  return ModeAdministratifPour({KAP_Client}, AGenreClient, AModeDeLogin);
+}
+
+bool TLogueurCompletClientModeAdministratifCas::EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                                                               TypeModeDeLogin AModeDeLogin,
+                                                               TypeMethodeDeLogin /*AMethodeDeLogin*/) {
   return ModeAdministratifPour({KAP_Client}, AGenreClient, AModeDeLogin);
 }
 

@@ -13,6 +13,7 @@
 // sequences of one manager answer the same request.
 #pragma once
 
+#include "controller/delegation/cas/LogueurCompletCas.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "controller/logins/LogueursElementairesControleur.h"
@@ -22,13 +23,18 @@
 
 namespace ql {
 
-// The client in administration mode, logged in by CAS.
-class TLogueurCompletClientModeAdministratifCas : public TLogueurComplet {
-  QL_CLASSE(TLogueurCompletClientModeAdministratifCas, TLogueurComplet)
+// The client in administration mode, logged in by CAS; its challenge step
+// recognises a user by the CAS identifier recorded in the user base.
+class TLogueurCompletClientModeAdministratifCas : public TLogueurCompletCas {
+  QL_CLASSE(TLogueurCompletClientModeAdministratifCas, TLogueurCompletCas)
 
  public:
   TLogueurCompletClientModeAdministratifCas(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, bool AAutoriserSPRSeul,
                                             IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+
+  // The client (KAP_Client) in administration mode only, whatever the method.
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;

@@ -1,7 +1,8 @@
 // The controller's remote services of the authentication delegations: the
-// delegated logins (CAS, WS-Federation, SAML), which the login services'
-// manager reports and the asynchronous WS-Federation steps; the settings of
-// the delegations are served by ServiceParametrageDelegation.h. The composition
+// delegated logins (WS-Federation, SAML), which the login services'
+// manager reports and the asynchronous WS-Federation steps; the CAS login
+// service is ServiceLoginCAS.h, the settings of the delegations are served
+// by ServiceParametrageDelegation.h. The composition
 // root creates each on the controller's interlocutor's service list, with
 // the current session.
 //
@@ -38,20 +39,6 @@ struct IServiceLoginSaml : virtual IServiceLogin {
 
 struct IServiceWsFederationAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{6C96F8F0-D340-4C7A-ACA2-3D9E402A897D}");
-};
-
-class TServiceLoginCAS
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurCAS>, IPtr<ICustomJournal>,
-                              IPtr<IGestionDelegationDAuthentification>, IPtr<IGestionDonneesLogin>>,
-          IServiceLoginCAS, IServiceLoginConfigurable> {
-  QL_CLASSE(TServiceLoginCAS, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
-
-  // None until its login manager publishes its delegation parameters.
-  TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
 };
 
 class TServiceLoginWsFed

@@ -364,6 +364,9 @@ struct TypeOptionsCommunProduits {
   TypeOptionsCommunProduitsApiTest ApiDemandeAutorisationAssitanceTest;
   bool DesactiverCacheBase = false;
   TypeNiveauTraceApi ApiEmargement = ont_Mini;
+  // Seconds during which the user a CAS ticket validation identified for a
+  // caller may be logged in by that caller's CAS challenge (1 to 3600).
+  int32_t DureeValiditeIdentificationCasSecondes = 300;
 };
 
 struct TypeOptionsCommunProduitsFichiersInternetOffuscateur {
@@ -523,7 +526,8 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"UrlPasserelleNavigateur"},
                                          {"ToujoursAutoriserSuppressionArchSauvPourVMFormation"},
                                          {"DesactiverCacheBase"},
-                                         {"ApiEmargement"}})),
+                                         {"ApiEmargement"},
+                                         {"DureeValiditeIdentificationCasSecondes"}})),
                      debug, autoriserlancementserveursansservicent, tracetacheauto, demandeexportsts, demandeexportent,
                      demandeAutorisationCommunication, demandeactivationnotification, infosdynserviceweb,
                      EspaceClientTest, DemandeRappelTelephoniqueTest, DemandeAccesSecurisePageProfil,
@@ -542,7 +546,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,
                      HubDelegationAuthentification, UrlPasserelleNavigateur, AideContextuelleDyn, VisioBigBlueButton,
                      ApiCPRO, ToujoursAutoriserSuppressionArchSauvPourVMFormation, ApiDemandeAutorisationAssitanceTest,
-                     DesactiverCacheBase, ApiEmargement)
+                     DesactiverCacheBase, ApiEmargement, DureeValiditeIdentificationCasSecondes)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsFichiersInternetOffuscateur,
                      (DeclOptionsChamps({{"ActiverOffuscateurJs"},
                                          {"ActiverOffuscateurCss"},

@@ -5,6 +5,8 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackCreationSessionUtilisateurHttp)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackLoginCas)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginCAS)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginQuorlaneAsync)
 
 }  // namespace ql

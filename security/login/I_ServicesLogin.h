@@ -73,9 +73,51 @@ struct IServiceLoginApplication : virtual IServiceLogin {
        "out AStatutObtenu, out ARetrogradeEnConsult, out AJetonObtenu, out AInfosIHMSecurisationCompte"),          \
       (SeDeloguer, "AIdSession")
 
-struct IServiceLoginCAS : virtual IServiceLogin {
-  static constexpr TGUID IID = QL_GUID("{F39E0878-9651-4D37-821C-3892A1837CAC}");
+// How a CAS login's outcome reaches the client, after the ticket it sent
+// was validated with the CAS server: the result, the user and, for
+// a login, the renewed login data and the channel's new secret enciphered
+// with the key of the ticket's UTF-8 bytes; or the failure's message.
+struct ICallbackLoginCas : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{7C2D4E91-5A36-4B8F-9E01-3F6A8B2C5D47}");
+
+  virtual void SurReussite(TypeResultatReponseLogin AResultat, uint8_t AGenreUtilisateur, uint32_t AIdUtilisateur,
+                           const std::vector<uint8_t>& ADonneesOpaques,
+                           const std::vector<uint8_t>& ASecretChiffrementChiffre) = 0;
+  virtual void SurErreur(const String& AMessage) = 0;
 };
+QL_SERVICE_INVOCABLE(ICallbackLoginCas,
+                     (SurReussite, "AResultat, AGenreUtilisateur, AIdUtilisateur, ADonneesOpaques, "
+                                   "ASecretChiffrementChiffre"),
+                     (SurErreur, "AMessage"))
+
+// The login by CAS of the heavy clients: the three common steps, then a TLS
+// channel tunnelled through EchangeTLS (AIdUsage names the caller's
+// context: 0 opens one and answers its number), the ticket sent inside it
+// (VerifierTicketCAS, the outcome through ACallback), the check that a
+// session's user is the one of a ticket, and the administration mode's
+// challenge on a CAS identifier.
+struct IServiceLoginCAS : virtual IServiceLoginApplication {
+  static constexpr TGUID IID = QL_GUID("{F39E0878-9651-4D37-821C-3892A1837CAC}");
+
+  [[nodiscard]] virtual std::vector<uint8_t> EchangeTLS(const std::vector<uint8_t>& ADonnees, uint32_t& AIdUsage) = 0;
+  virtual void VerifierTicketCAS(std::vector<uint8_t>& ADonneesOpaquesLogin, uint32_t AIdUsage,
+                                 const IPtr<ICallbackLoginCas>& ACallback) = 0;
+  virtual void ValiderTicketCasPourVerificationUtilisateur(TypeModeDeLogin AModeLogin,
+                                                           const TypeLoginOffusque& ATicketCas,
+                                                           const TGUID& AIdentifiantDelegation,
+                                                           const IPtr<ICallbackLoginCas>& ACallback) = 0;
+  [[nodiscard]] virtual TypeResultatReponseLogin VerifierIdentifiantCAS(
+      std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& ADonneesOpaquesChiffrees,
+      uint8_t& AGenreUtilisateur, uint32_t& AIdUtilisateur, std::vector<uint8_t>& ASecretChiffrementChiffre) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceLoginCAS, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION,
+                     (EchangeTLS, "ADonnees, AIdUsage"),
+                     (VerifierTicketCAS, "ADonneesOpaquesLogin, AIdUsage, ACallback"),
+                     (ValiderTicketCasPourVerificationUtilisateur,
+                      "AModeLogin, ATicketCas, AIdentifiantDelegation, ACallback"),
+                     (VerifierIdentifiantCAS,
+                      "ADonneesOpaquesLogin, ADonneesOpaquesChiffrees, out AGenreUtilisateur, out AIdUtilisateur, "
+                      "out ASecretChiffrementChiffre"))
 
 // Handed by the caller of the HTTP session creation: the creation's failure
 // comes back through it, with its message.

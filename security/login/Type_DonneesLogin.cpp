@@ -23,13 +23,24 @@ TGUID GuidDataLogin(std::span<const uint8_t> AOctets) {
   return TGUID::DepuisOctets(octets);
 }
 
+// The GUID of 16 bytes in network order (RFC 4122): the first three groups
+// big-endian.
+TGUID GuidGrosBoutisteDataLogin(std::span<const uint8_t> AOctets) {
+  std::array<uint8_t, kTailleIdDataLogin> octets{};
+  std::copy_n(AOctets.begin(), kTailleIdDataLogin, octets.begin());
+  std::reverse(octets.begin(), octets.begin() + 4);
+  std::reverse(octets.begin() + 4, octets.begin() + 6);
+  std::reverse(octets.begin() + 6, octets.begin() + 8);
+  return TGUID::DepuisOctets(octets);
+}
+
 // The GUID and the obfuscated ticket of a CAS or WS-Federation login.
-template <class TData, TypeLoginOffusque TData::*AJeton>
+template <class TData, TypeLoginOffusque TData::*AJeton, TGUID (*ALireGuid)(std::span<const uint8_t>)>
 TData DataLoginAvecJeton(std::span<const uint8_t> AOctets) {
   if (AOctets.size() < kTailleIdDataLogin || AOctets.size() - kTailleIdDataLogin > kTailleMaxJetonDataLogin)
     throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentHorsLimites));
   TData resultat;
-  resultat.IdParametresDelegation = GuidDataLogin(AOctets);
+  resultat.IdParametresDelegation = ALireGuid(AOctets);
   (resultat.*AJeton).ValeurOffusquee.assign(AOctets.begin() + kTailleIdDataLogin, AOctets.end());
   return resultat;
 }
@@ -37,11 +48,11 @@ TData DataLoginAvecJeton(std::span<const uint8_t> AOctets) {
 }  // namespace
 
 TypeDataLoginCas TypeDataLoginCas::Create(std::span<const uint8_t> AOctets) {
-  return DataLoginAvecJeton<TypeDataLoginCas, &TypeDataLoginCas::TicketCas>(AOctets);
+  return DataLoginAvecJeton<TypeDataLoginCas, &TypeDataLoginCas::TicketCas, GuidGrosBoutisteDataLogin>(AOctets);
 }
 
 TypeDataLoginWsFed TypeDataLoginWsFed::Create(std::span<const uint8_t> AOctets) {
-  return DataLoginAvecJeton<TypeDataLoginWsFed, &TypeDataLoginWsFed::JetonSaml>(AOctets);
+  return DataLoginAvecJeton<TypeDataLoginWsFed, &TypeDataLoginWsFed::JetonSaml, GuidDataLogin>(AOctets);
 }
 
 TypeDataLoginSaml TypeDataLoginSaml::Create(std::span<const uint8_t> AOctets) {

@@ -35,9 +35,10 @@ struct TypeDataLoginCas {
   TypeLoginOffusque TicketCas;
   TGUID IdParametresDelegation{};
 
-  // The first 16 bytes are the GUID in its in-memory layout, the others the
-  // ticket's obfuscated bytes as they are (empty comparison mode). Fewer
-  // than 16 bytes, or a ticket over kTailleMaxJetonDataLogin, raise
+  // The first 16 bytes are the GUID in network order (the first three
+  // groups big-endian, as RFC 4122 writes them), the others the ticket's
+  // obfuscated bytes as they are (empty comparison mode). Fewer than 16
+  // bytes, or a ticket over kTailleMaxJetonDataLogin, raise
   // EArgumentOutOfRangeException "Argument hors limites".
   static TypeDataLoginCas Create(std::span<const uint8_t> AOctets);
 };
@@ -47,7 +48,8 @@ struct TypeDataLoginWsFed {
   TypeLoginOffusque JetonSaml;
   TGUID IdParametresDelegation{};
 
-  // As TypeDataLoginCas::Create.
+  // As TypeDataLoginCas::Create, but the GUID is in its in-memory layout
+  // (the first three groups little-endian).
   static TypeDataLoginWsFed Create(std::span<const uint8_t> AOctets);
 };
 

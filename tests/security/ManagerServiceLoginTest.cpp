@@ -7,6 +7,7 @@
 #include "framework/base/Exception.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "security/login/I_ServicesLogin.h"
+#include "tests/security/login/OperationsLoginCasDeTest.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_ManagerServiceLogin {
@@ -31,7 +32,8 @@ class TServiceConfigurable : public TImplemente<TObjetInterfacable, IServiceLogi
   String Url;
   int Appels = 0;
 };
-using TServiceCas = TServiceConfigurable<TConfigurationGestionnaireLoginCAS, IServiceLoginCAS>;
+using TServiceCas =
+    test::TOperationsLoginCasRefusees<TServiceConfigurable<TConfigurationGestionnaireLoginCAS, IServiceLoginCAS>>;
 using TServiceSaml = TServiceConfigurable<TConfigurationGestionnaireLoginSaml>;
 using TServiceWsFed = TServiceConfigurable<TConfigurationGestionnaireLoginWsFed>;
 

@@ -5,6 +5,7 @@
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/blacklistage/StockageParametresSecurite.h"
 #include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
+#include "controller/logins/cas/GestionnaireLoginServeurCAS.h"
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/I_GestionnairesLoginServeur.h"

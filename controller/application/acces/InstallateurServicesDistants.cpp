@@ -8,6 +8,7 @@
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
+#include "controller/servicesdistants/cas/ServiceLoginCAS.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
 #include "controller/servicesdistants/ServiceSecuriteServeurTCP.h"
 #include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"
@@ -44,7 +45,7 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
   CreerService<TServiceLoginQuorlaneAsyncCastellan>(services, session, fabrique, loginQuorlane, &notificationsCS);
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginCAS>(
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurCAS>(false), jetons, delegation,
-      composants.FGestionDonneesLogin)));
+      composants.FGestionDonneesLogin, fabrique)));
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginWsFed>(
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurWsFed>(false), jetons, delegation)));
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginSaml>(

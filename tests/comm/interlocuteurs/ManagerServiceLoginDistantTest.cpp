@@ -15,6 +15,7 @@
 #include "security/ManagerServiceLogin.h"
 #include "security/login/I_ServicesLogin.h"
 #include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
+#include "tests/security/login/OperationsLoginCasDeTest.h"
 
 namespace ql::test_ManagerServiceLoginDistant {
 namespace {
@@ -41,7 +42,8 @@ class TServiceConfigurable : public TImplemente<TObjetInterfacable, IServiceLogi
 
   String Url;
 };
-using TServiceCas = TServiceConfigurable<TConfigurationGestionnaireLoginCAS, IServiceLoginCAS>;
+using TServiceCas =
+    test::TOperationsLoginCasRefusees<TServiceConfigurable<TConfigurationGestionnaireLoginCAS, IServiceLoginCAS>>;
 using TServiceSaml = TServiceConfigurable<TConfigurationGestionnaireLoginSaml>;
 using TServiceWsFed = TServiceConfigurable<TConfigurationGestionnaireLoginWsFed>;
 

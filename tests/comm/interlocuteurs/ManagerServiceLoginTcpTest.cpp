@@ -20,6 +20,7 @@
 #include "security/ManagerServiceLogin.h"
 #include "security/login/I_ServicesLogin.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/security/login/OperationsLoginCasDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 
 namespace ql::test_ManagerServiceLoginTcp {
@@ -32,10 +33,10 @@ constexpr TGUID kDelegationEssai =
 
 // A CAS login service answering one entry at "https://cas.test".
 class TServiceCasEssai
-    : public TImplemente<TObjetInterfacable, IServiceLoginConfigurable,
-                         IServiceLoginCAS> {
+    : public test::TOperationsLoginCasRefusees<
+          TImplemente<TObjetInterfacable, IServiceLoginConfigurable, IServiceLoginCAS>> {
 public:
-  TServiceCasEssai() : TImplemente(true) {}
+  TServiceCasEssai() : TOperationsLoginCasRefusees(true) {}
   TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override {
     TObjetPossede<TConfigurationGestionnaireLoginCAS> configuration =
         CreerPossede<TConfigurationGestionnaireLoginCAS>(false);

@@ -1413,7 +1413,7 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
-                                      "LoginQuorlaneAsync", "ChiffrementAsymSecret", "LoginParToken",
+                                      "LoginQuorlaneAsync", "LoginCAS", "ChiffrementAsymSecret", "LoginParToken",
                                       "LoginParTokenAsync", "SignalementCallbackPasserelle",
                                       "GestionSecurisationCompte", "FournisseurJournalEvenements",
                                       "SecuriteServeurTCP", "SystemeFichiersADistance", "ParametrageDelegation"}));

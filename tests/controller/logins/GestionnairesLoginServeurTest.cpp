@@ -10,6 +10,7 @@
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
 #include "controller/logins/partoken/GestionnaireLoginServeurParTokenCastellan.h"
 #include "controller/logins/GestionnaireLoginServeurQuorlane.h"
+#include "controller/logins/cas/GestionnaireLoginServeurCAS.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"

@@ -311,6 +311,8 @@ TEST(LogueursComplets, EachRequestFindsAtMostOneSequenceOfItsManager) {
   TLogueurCompletParTokenClientModeAdministratif parToken(base.GetGestion(), nullptr);
   // The SAML sequence answers what the token one answers.
   TLogueurCompletClientModeAdministratifSaml saml(base.GetGestion(), nullptr);
+  // And so does the CAS one.
+  TLogueurCompletClientModeAdministratifCas sequenceCas(base.GetGestion(), false, nullptr);
   const auto repondant = [&](TypeGenreApplicationQuorlane AGenre, TypeModeDeLogin AMode, TypeMethodeDeLogin AMethode) {
     int trouve = -1;
     for (size_t i = 0; i < quorlane.size(); ++i) {
@@ -351,10 +353,12 @@ TEST(LogueursComplets, EachRequestFindsAtMostOneSequenceOfItsManager) {
     for (const TypeMethodeDeLogin methode : {ML_Standard, ML_ServiceAuto}) {
       EXPECT_EQ(parToken.EstConcernePar(c.Genre, ML_ModeAdministratif, methode), c.ParToken);
       EXPECT_EQ(saml.EstConcernePar(c.Genre, ML_ModeAdministratif, methode), c.ParToken);
+      EXPECT_EQ(sequenceCas.EstConcernePar(c.Genre, ML_ModeAdministratif, methode), c.ParToken);
       for (const TypeModeDeLogin mode : {ML_ModeEnseignant, ML_VieScolaire}) {
         EXPECT_EQ(repondant(c.Genre, mode, methode), -1);
         EXPECT_FALSE(parToken.EstConcernePar(c.Genre, mode, methode));
         EXPECT_FALSE(saml.EstConcernePar(c.Genre, mode, methode));
+        EXPECT_FALSE(sequenceCas.EstConcernePar(c.Genre, mode, methode));
       }
     }
   }

@@ -21,10 +21,19 @@ constexpr TGUID kIdDelegation = QL_GUID("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"
 const std::vector<uint8_t> kOctetsId = {0xFF, 0x19, 0x96, 0x6F, 0x86, 0x8B, 0x11, 0xD0,
                                         0xB4, 0x2D, 0x00, 0xC0, 0x4F, 0xC9, 0x64, 0xFF};
 
+// The same GUID in network order, as the CAS clients send it.
+const std::vector<uint8_t> kOctetsIdReseau = {0x6F, 0x96, 0x19, 0xFF, 0x8B, 0x86, 0xD0, 0x11,
+                                              0xB4, 0x2D, 0x00, 0xC0, 0x4F, 0xC9, 0x64, 0xFF};
+
 TEST(TypeDataLoginCas, CreateTakesTheGuidThenTheTicketBytesAsTheyAre) {
-  TypeDataLoginCas seul = TypeDataLoginCas::Create(kOctetsId);
+  TypeDataLoginCas seul = TypeDataLoginCas::Create(kOctetsIdReseau);
   EXPECT_EQ(seul.IdParametresDelegation, kIdDelegation);
   EXPECT_TRUE(seul.TicketCas.ValeurOffusquee.empty());
+  std::vector<uint8_t> avecTicket = kOctetsIdReseau;
+  avecTicket.insert(avecTicket.end(), {0x53, 0x54});
+  EXPECT_EQ(TypeDataLoginCas::Create(avecTicket).TicketCas.ValeurOffusquee, (std::vector<uint8_t>{0x53, 0x54}));
+  // The in-memory layout names another GUID.
+  EXPECT_NE(TypeDataLoginCas::Create(kOctetsId).IdParametresDelegation, kIdDelegation);
 
   std::vector<uint8_t> octets = kOctetsId;
   octets.insert(octets.end(), {0x01, 0x02, 0x03});

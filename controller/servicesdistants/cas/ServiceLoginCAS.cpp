@@ -1,0 +1,285 @@
+#include "controller/servicesdistants/cas/ServiceLoginCAS.h"
+
+#include <utility>
+
+#include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/ItineraireAppelant.h"
+#include "comm/interlocuteurs/SerialisateurParametreCallback.h"
+#include "comm/tls/ContexteSecuriteTLS.h"
+#include "controller/delegation/cadre/DelegationAuthentification.h"
+#include "controller/delegation/cas/DelegationAuthentificationCas.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/internet/Type_UrlDecomposee.h"
+#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+
+namespace ql {
+
+namespace {
+
+// The options of the CAS steps before the session, under the fixed key as
+// the other login services' steps.
+constexpr uint32_t kOptionsEtapesLoginCAS = kOptionsEtapesServiceLogin;
+
+TypeAuthentificationControleur LoginAlternatifCas(const TypeParamAuthCas& AParam) {
+  if (!AParam.LoginDirect) return ac_Jamais;
+  return AParam.DirectToutLeTemps ? ac_ToutLeTemps : ac_PasDeReponse;
+}
+
+}  // namespace
+
+// Hears of the callers' disconnections only (the end of an image's
+// connection, or of the route to a caller); cut when the service goes.
+class TServiceLoginCAS::TAbonneInterlocuteurServiceLoginCAS : public TAbonneInterlocuteurSansEffet {
+ public:
+  explicit TAbonneInterlocuteurServiceLoginCAS(TServiceLoginCAS* AService) : FService(AService) {}
+  void SurDeconnexion(const IPtr<IInterlocuteur>& AInterlocuteur) override {
+    if (FService != nullptr && AInterlocuteur) FService->SurDeconnexionAppelant(AInterlocuteur->GetIdentifiantDistant());
+  }
+  // A caller reached through a channel that went away.
+  void SurSuppressionIdentifiantImage(const TGUID& AIdentifiant) override {
+    if (FService != nullptr) FService->SurDeconnexionAppelant(AIdentifiant);
+  }
+  void Couper() { FService = nullptr; }
+
+ private:
+  TServiceLoginCAS* FService;
+};
+
+// Hears of the certificate's changes only; cut when the service goes.
+class TServiceLoginCAS::TAbonneDelegationDAuthentification
+    : public TImplemente<TObjetInterfacable, INotifDelegationDAuthentification> {
+ public:
+  explicit TAbonneDelegationDAuthentification(TServiceLoginCAS* AService) : TImplemente(true), FService(AService) {}
+  void SurModificationCertificat() override {
+    if (FService != nullptr) FService->SurModificationCertificat();
+  }
+  void SurModificationParametres(const IPtr<IParametresDelegationAuthentification>& /*AParametres*/) override {}
+  void Couper() { FService = nullptr; }
+
+ private:
+  TServiceLoginCAS* FService;
+};
+
+TServiceLoginCAS::TServiceLoginCAS(TListeProxiesServicesInvocables* AListeProxies,
+                                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                   IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionnaireLoginServeurCAS> AGestionnaire,
+                                   IPtr<ICustomJournal> AJournal, IPtr<IGestionDelegationDAuthentification> ADelegation,
+                                   IPtr<IGestionDonneesLogin> ADonneesLogin,
+                                   IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
+                                   IPtr<IHorlogeTicks> AHorloge)
+    : TImplemente(AListeProxies, std::move(AFournisseurSession), std::move(AInterlocuteur),
+                  IPtr<IGestionnaireLoginServeur>(AGestionnaire), std::move(AJournal), std::move(ADonneesLogin),
+                  std::move(AHorloge)),
+      FGestionnaireCAS(std::move(AGestionnaire)),
+      FDelegation(std::move(ADelegation)),
+      FFabriqueInvocateurs(std::move(AFabriqueInvocateurs)),
+      FAbonneInterlocuteur(Creer<TAbonneInterlocuteurServiceLoginCAS>(this)),
+      FAbonneDelegation(Creer<TAbonneDelegationDAuthentification>(this)) {
+  if (auto* interlocuteur = dynamic_cast<TInterlocuteur*>(FInterlocuteur.Get()))
+    interlocuteur->GetAbonnes()->AjouterAbonne(
+        IPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.Get())));
+  if (FDelegation) FDelegation->Abonner(IPtr<INotifDelegationDAuthentification>(FAbonneDelegation));
+}
+
+TServiceLoginCAS::~TServiceLoginCAS() {
+  if (auto* interlocuteur = dynamic_cast<TInterlocuteur*>(FInterlocuteur.Get()))
+    interlocuteur->GetAbonnes()->RetirerAbonne(
+        IPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.Get())));
+  if (FDelegation) FDelegation->Desabonner(IPtr<INotifDelegationDAuthentification>(FAbonneDelegation));
+  FAbonneInterlocuteur->Couper();
+  FAbonneDelegation->Couper();
+}
+
+void TServiceLoginCAS::DeclarerProxies() {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceLoginCAS>();
+  for (const char16_t* nom : {u"InitialiserLogin", u"EchangeTLS", u"VerifierTicketCAS", u"VerifierIdentifiantCAS"})
+    info->MethodeParNom(nom)->AutorisationsSpeciales = kOptionsEtapesLoginCAS;
+  info->MethodeParNom(u"SeLoguer")->AutorisationsSpeciales = kOptionsSeLoguerServiceLogin;
+  info->MethodeParNom(u"SeDeloguer")->AutorisationsSpeciales = kOptionsSeDeloguerServiceLogin;
+  // The callback's answers travel under the fixed key as the login steps
+  // do: a login's answer reaches a client whose channel has no key yet, and
+  // hands it the key its channel takes at the same moment.
+  IPtr<TInfoServiceInvocable> infoCallback = TInfoServiceInvocableAuto::Create<ICallbackLoginCas>();
+  for (const char16_t* nom : {u"SurReussite", u"SurErreur"})
+    infoCallback->MethodeParNom(nom)->AutorisationsSpeciales = kOptionsEtapesLoginCAS;
+  for (const char16_t* nom : {u"VerifierTicketCAS", u"ValiderTicketCasPourVerificationUtilisateur"})
+    info->MethodeParNom(nom)->DeclarerSerialisateurParametre(
+        u"ACallback", Creer<TSerialisateurParametreCallback>(infoCallback, FFabriqueInvocateurs));
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false));
+}
+
+TObjetPossede<TConfigurationGestionnaireLogin> TServiceLoginCAS::GetConfiguration() {
+  QL_VERIFIER_SEQUENCE(FSequenceCas);
+  if (!FDelegation) return nullptr;
+  TypeProtocolesDelegation protocoles;
+  protocoles.Inclure(daCAS);
+  const TListeDelegations delegations = FDelegation->GetDelegations(dcLourd, protocoles);
+  if (delegations.empty()) return nullptr;
+  TObjetPossede<TConfigurationGestionnaireLoginCAS> configuration =
+      CreerPossede<TConfigurationGestionnaireLoginCAS>(false);
+  for (const IPtr<IDelegationAuthentification>& delegation : delegations) {
+    const auto cas = InterfaceExigee<IDelegationAuthentificationCas>(delegation);
+    const IPtr<IParametresDelegationAuthentification> parametres = FDelegation->GetParametres(daCAS, cas->GetId());
+    if (!parametres || !parametres->GetActif()) continue;
+    const TypeParamAuthCas param = cas->GetParamAuthCas();
+    const String urlService = cas->GetUrlService();
+    TypeUrlDecomposee url;
+    const String domaine = url.TrySetUrlComplete(urlService) ? url.NomServeur : String();
+    configuration->Ajouter(param.GetUrlAuthServeurCas(urlService, u"/"), domaine, LoginAlternatifCas(param),
+                           cas->GetId(), parametres->GetModesDeLogin());
+  }
+  return configuration;
+}
+
+TGestionnaireContextesSecuriteTLS* TServiceLoginCAS::GestionnaireTLS() {
+  if (!FGestionnaireTLS && FDelegation) {
+    if (const IPtr<ICertificat> certificat = FDelegation->GetCertificat())
+      FGestionnaireTLS = std::make_unique<TGestionnaireContextesSecuriteTLS>(
+          CreerInfoIdentificationTLSServeur(certificat, false, kExigencesContexteSecuriteDelegation));
+  }
+  return FGestionnaireTLS.get();
+}
+
+void TServiceLoginCAS::LibererContexte(uint32_t AIdUsage) {
+  if (FGestionnaireTLS) FGestionnaireTLS->LibererContexte(AIdUsage);
+  FDonneesDechiffrees.erase(AIdUsage);
+}
+
+std::vector<uint8_t> TServiceLoginCAS::EchangeTLS(const std::vector<uint8_t>& ADonnees, uint32_t& AIdUsage) {
+  QL_VERIFIER_SEQUENCE(FSequenceCas);
+  TGestionnaireContextesSecuriteTLS* gestionnaire = GestionnaireTLS();
+  if (gestionnaire == nullptr) throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_SansCertificat));
+  const TGUID appelant = IdAppelant();
+  const bool nouveau = AIdUsage == 0;
+  if (ADonnees.size() > kTailleMaxMessageEchangeTLS) {
+    if (!nouveau) LibererContexte(AIdUsage);
+    throw Exception(Format(ServiceLoginCAS_RS_MessageTropGrand_D, static_cast<int32_t>(kTailleMaxMessageEchangeTLS)));
+  }
+  if (nouveau && gestionnaire->NombreContextes(appelant) >= kNombreMaxContextesTLSParAppelant)
+    throw Exception(Format(ServiceLoginCAS_RS_TropDeCanaux_D, static_cast<int32_t>(kNombreMaxContextesTLSParAppelant)));
+  // Another caller's or an unknown number raises here, and nothing is
+  // released.
+  const IPtr<IContexteSecuriteTLS> contexte = gestionnaire->GetContexte(appelant, AIdUsage, true);
+  try {
+    if (!ADonnees.empty()) static_cast<void>(contexte->AjouterDonneesRecues(ADonnees));
+    const std::vector<uint8_t> clair = contexte->ExtraireDonneesDechiffrees();
+    TDonneesDechiffrees& entree = FDonneesDechiffrees[AIdUsage];
+    entree.Proprietaire = appelant;
+    std::vector<uint8_t>& recues = entree.Octets;
+    // The channel carries one TypeDataLoginCas: its GUID and a bounded
+    // ticket.
+    if (recues.size() + clair.size() > 16 + kTailleMaxJetonDataLogin)
+      throw Exception(Format(ServiceLoginCAS_RS_MessageTropGrand_D, static_cast<int32_t>(16 + kTailleMaxJetonDataLogin)));
+    recues.insert(recues.end(), clair.begin(), clair.end());
+    std::vector<uint8_t> aEnvoyer = contexte->ExtraireDonneesAEnvoyer();
+    if (aEnvoyer.size() > kTailleMaxMessageEchangeTLS)
+      throw Exception(Format(ServiceLoginCAS_RS_MessageTropGrand_D, static_cast<int32_t>(kTailleMaxMessageEchangeTLS)));
+    return aEnvoyer;
+  } catch (...) {
+    LibererContexte(AIdUsage);
+    throw;
+  }
+}
+
+TypeDonneesClientLogin TServiceLoginCAS::LireDonneesLogin(const std::vector<uint8_t>& AOctets, const TGUID& AIdAppelant) {
+  TypeDonneesClientLogin donnees;
+  if (!FDonneesLogin->LireDonneesOpaques(AOctets, donnees))
+    throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_ErreurInterneLogin));
+  if (donnees.IdSource != AIdAppelant) {
+    BloquerAppelant(AIdAppelant);
+    throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_ErreurInterneLogin));
+  }
+  return donnees;
+}
+
+void TServiceLoginCAS::VerifierTicketCAS(std::vector<uint8_t>& ADonneesOpaquesLogin, uint32_t AIdUsage,
+                                         const IPtr<ICallbackLoginCas>& ACallback) {
+  QL_VERIFIER_SEQUENCE(FSequenceCas);
+  const TGUID appelant = IdAppelant();
+  const TypeDonneesClientLogin donnees = LireDonneesLogin(ADonneesOpaquesLogin, appelant);
+  if (!ACallback) throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_CallbackAbsent));
+  TGestionnaireContextesSecuriteTLS* gestionnaire = GestionnaireTLS();
+  if (gestionnaire == nullptr) throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_SansCertificat));
+  const IPtr<IContexteSecuriteTLS> contexte = gestionnaire->GetContexte(appelant, AIdUsage, false);
+  std::vector<uint8_t> clair = std::move(FDonneesDechiffrees[AIdUsage].Octets);
+  const std::vector<uint8_t> reste = contexte->ExtraireDonneesDechiffrees();
+  clair.insert(clair.end(), reste.begin(), reste.end());
+  LibererContexte(AIdUsage);
+  const TypeDataLoginCas data = TypeDataLoginCas::Create(clair);
+  EffacerOctets(clair);
+  if (FJournal)
+    FJournal->Ecrire(Format(u"TServiceLoginCAS.VerifierTicketCAS (IdInterlocuteur=%s, IdParametresDelegation=%s)",
+                            appelant.EnTexte(), data.IdParametresDelegation.EnTexte()));
+  if (FGestionnaireCAS)
+    FGestionnaireCAS->ValiderTicketCas(appelant, donnees, data.TicketCas, data.IdParametresDelegation, ACallback);
+}
+
+void TServiceLoginCAS::ValiderTicketCasPourVerificationUtilisateur(TypeModeDeLogin AModeLogin,
+                                                                   const TypeLoginOffusque& ATicketCas,
+                                                                   const TGUID& AIdentifiantDelegation,
+                                                                   const IPtr<ICallbackLoginCas>& ACallback) {
+  QL_VERIFIER_SEQUENCE(FSequenceCas);
+  if (!ACallback) throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_CallbackAbsent));
+  TypeDonneesClientLogin donnees;
+  donnees.ModeDeLogin = AModeLogin;
+  donnees.GenreBaseDemandee = GBD_BasePubliee;
+  const IPtr<ISessionUtilisateur> session = GetSession();
+  const TGUID idSession = session ? session->GetIdSession() : TGUID{};
+  if (FGestionnaireCAS)
+    FGestionnaireCAS->ValiderTicketCasPourVerification(idSession, donnees, ATicketCas, AIdentifiantDelegation,
+                                                       ACallback);
+}
+
+TypeResultatReponseLogin TServiceLoginCAS::VerifierIdentifiantCAS(std::vector<uint8_t>& ADonneesOpaquesLogin,
+                                                                  const std::vector<uint8_t>& ADonneesOpaquesChiffrees,
+                                                                  uint8_t& AGenreUtilisateur, uint32_t& AIdUtilisateur,
+                                                                  std::vector<uint8_t>& ASecretChiffrementChiffre) {
+  QL_VERIFIER_SEQUENCE(FSequenceCas);
+  AGenreUtilisateur = 0;
+  AIdUtilisateur = 0;
+  ASecretChiffrementChiffre.clear();
+  const TGUID appelant = IdAppelant();
+  TypeDonneesClientLogin donnees = LireDonneesLogin(ADonneesOpaquesLogin, appelant);
+  uint32_t identPubliee = 0;
+  String identifiantCas;
+  TypeResultatReponseLogin resultat = RRL_LoginInconnu;
+  if (FGestionnaireCAS)
+    resultat = FGestionnaireCAS->VerifierIdentifiantCAS(
+        appelant, donnees, donnees.IdPasserelle, donnees.GenreClient, ADonneesOpaquesLogin, ADonneesOpaquesChiffrees,
+        donnees.ModeDeLogin, AGenreUtilisateur, AIdUtilisateur, identPubliee, identifiantCas);
+  if (resultat == RRL_LoginOk) {
+    std::vector<uint8_t> secret = EmettreCleCanalAppelant(FInterlocuteur);
+    ASecretChiffrementChiffre = ChiffreurAESDepuisSecretChaine(identifiantCas)->Chiffrer(secret);
+    EffacerOctets(secret);
+  } else {
+    AGenreUtilisateur = 0;
+    AIdUtilisateur = 0;
+    identPubliee = 0;
+  }
+  donnees.GenreUtilisateur = AGenreUtilisateur;
+  donnees.IdentUtilisateur = AIdUtilisateur;
+  donnees.IdentUtilisateurAnneePublication = identPubliee;
+  donnees.Authentifie = resultat == RRL_LoginOk;
+  ADonneesOpaquesLogin = FDonneesLogin->CreerDonneesOpaques(donnees);
+  return resultat;
+}
+
+void TServiceLoginCAS::SurDeconnexionAppelant(const TGUID& AIdAppelant) {
+  QL_VERIFIER_SEQUENCE(FSequenceCas);
+  if (!FGestionnaireTLS) return;
+  FGestionnaireTLS->LibererContextes(AIdAppelant);
+  std::erase_if(FDonneesDechiffrees, [&](const auto& AEntree) { return AEntree.second.Proprietaire == AIdAppelant; });
+}
+
+void TServiceLoginCAS::SurModificationCertificat() {
+  QL_VERIFIER_SEQUENCE(FSequenceCas);
+  FGestionnaireTLS.reset();
+  FDonneesDechiffrees.clear();
+}
+
+}  // namespace ql
