@@ -186,7 +186,8 @@ TEST(ConfigurationGestionBaseBBEE, TheSettingsNodeIsWrittenAndReadBack) {
   }
   EXPECT_EQ(b.Fichier.LireXPath("count(/ROOT/ConfigurationBaseBBEE/TacheSauvegarde)"), "0");
 
-  b.Fichier.Ecrire("<?xml version=\"1.0\"?><ROOT><ConfigurationBaseBBEE><TacheSauvegarde/></ConfigurationBaseBBEE></ROOT>");
+  b.Fichier.Ecrire(
+      "<?xml version=\"1.0\"?><ROOT><ConfigurationBaseBBEE><TacheSauvegarde/></ConfigurationBaseBBEE></ROOT>");
   const IPtr<TConfigurationGestionBaseBBEE> sansAttribut = b.Creer();
   EXPECT_EQ(sansAttribut->GetDecalageEnMinutes(), 0);
   EXPECT_EQ(sansAttribut->GetPeriode(), 0);
