@@ -305,7 +305,8 @@ void TServiceGestionBoiteEnvoiEMail::AjouterEmails(const TypeCourriersSmtp& AEma
   }
 }
 
-bool TServiceGestionBoiteEnvoiEMail::AppliquerStatut(uint32_t AExpediteur, const TypeNouveauStatutDestinataire& AStatut) {
+bool TServiceGestionBoiteEnvoiEMail::AppliquerStatut(uint32_t AExpediteur,
+                                                     const TypeNouveauStatutDestinataire& AStatut) {
   TBaseXiBBEE& base = GetBaseBBEE();
   const uint32_t email = base.Emails().ChercherNumeroParMessageId(AStatut.MessageId);
   if (email == 0 || base.Emails().Contenu(email)->NumeroExpediteur != AExpediteur) return false;

@@ -31,7 +31,8 @@ namespace ql {
 
 class TNetBaseBBEE;
 
-QL_RESOURCESTRING(ServiceGestionBoiteEnvoiBBEE_RS_NonAutorise, u"Vous n'êtes pas autorisé à effectuer cette opération")
+QL_RESOURCESTRING(ServiceGestionBoiteEnvoiBBEE_RS_NonAutorise,
+                  u"Vous n'êtes pas autorisé à effectuer cette opération")
 QL_RESOURCESTRING(ServiceGestionBoiteEnvoiBBEE_RS_JournalAjout_SDS, u"%0:s pendant l'ajout de %1:d e-mails pour %2:s")
 QL_RESOURCESTRING(ServiceGestionBoiteEnvoiBBEE_RS_JournalContenu_SS,
                   u"%0:s pendant la demande de contenu de l'e-mail %1:s")
@@ -86,7 +87,8 @@ class TServiceGestionBoiteEnvoiEMail;
 
 // The queue of status reports: one batch of kTailleLotStatutsBBEE applied
 // each round, in one transaction; a failed batch is journalled and lost.
-class TServiceQuorlane_MiseAJourEMail : public TImplemente<TServiceQuorlaneNonReentrant, IServiceQuorlane_MiseAJourEMail> {
+class TServiceQuorlane_MiseAJourEMail
+    : public TImplemente<TServiceQuorlaneNonReentrant, IServiceQuorlane_MiseAJourEMail> {
   QL_CLASSE(TServiceQuorlane_MiseAJourEMail, TServiceQuorlaneNonReentrant)
 
  public:

@@ -422,9 +422,11 @@ TEST(ServiceGestionBoiteEnvoiBBEE, UpdatesNeedAnIssuedTokenAndTheMailsOwnSender)
   EXPECT_EQ(MessageLeve([&] { b.Boite->ModifierStatutDestinataire(u"<a@x>", u"anne@exemple.fr", sdSpam); }),
             kNonAutorise);
   EXPECT_EQ(b.Journal().back(),
-            String(kNonAutorise) + u" pendant la modification du statut du destinataire anne@exemple.fr de l'e-mail <a@x>");
+            String(kNonAutorise) +
+                u" pendant la modification du statut du destinataire anne@exemple.fr de l'e-mail <a@x>");
   EXPECT_EQ(MessageLeve([&] { b.Boite->ModifierMessageId(u"<a@x>", u"<b@x>"); }), kNonAutorise);
-  b.Boite->ModifierStatutsDestinataires({{u"<a@x>", u"anne@exemple.fr", sdSpam}, {u"<a@x>", u"basile@exemple.fr", sdBounce}});
+  b.Boite->ModifierStatutsDestinataires(
+      {{u"<a@x>", u"anne@exemple.fr", sdSpam}, {u"<a@x>", u"basile@exemple.fr", sdBounce}});
   (void)TServicesApplication::Invoquer(dsiIdle);
   EXPECT_EQ(b.Journal().back(),
             u"2 statuts de destinataires sur 2 ignorés : e-mails inconnus ou d'un autre expéditeur");
