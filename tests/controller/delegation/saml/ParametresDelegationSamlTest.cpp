@@ -31,23 +31,17 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/commun/ThreadsDeTest.h"
-#include "tests/controller/delegation/saml/JetonsSamlDeTest.h"
+#include "tests/controller/delegation/saml/DelegationSamlDeTest.h"
 
 namespace ql::test_ParametresDelegationSaml {
 namespace {
 
+using test::Base64Certificat;
 using test::TJetonsSamlDeTest;
 
 const TGUID kId = QL_GUID("{0B7E4A51-2C3D-4E5F-8A9B-1C2D3E4F5A6B}");
 constexpr char16_t kUrl[] = u"https://idp.example.org/metadata";
 constexpr char16_t kAutreUrl[] = u"https://idp2.example.org/metadata";
-
-// The base64 text of a PEM certificate file.
-std::string Base64Certificat(const std::string& AChemin) {
-  const std::string pem = test::ContenuFichier(AChemin);
-  const size_t debut = pem.find('\n', pem.find("BEGIN CERTIFICATE")) + 1;
-  return pem.substr(debut, pem.find("-----END") - debut);
-}
 
 // An identity provider's metadata: its login address and entityID, the test
 // provider's signing certificate, one claim.
