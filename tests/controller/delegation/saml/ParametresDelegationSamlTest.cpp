@@ -418,13 +418,14 @@ TEST_F(ParametresDelegationSaml, ReadersAndTheManagersNotificationsMeetUnderTheL
       return;
     }
     while (!fini) {
+      // Once read, the values never go back to empty here.
+      const auto statut = Parametres->GetStatutMetadata();
       const String login = Parametres->GetUrlLogin();
       const auto certificats = Parametres->GetCertificatsSignature();
-      const auto statut = Parametres->GetStatutMetadata();
       static_cast<void>(Parametres->GetClaims());
       static_cast<void>(Parametres->GetEntityIdFournisseur());
       EXPECT_TRUE(statut == scs_EnCours || statut == scs_Contacte) << static_cast<int>(statut);
-      if (statut == scs_Contacte) EXPECT_FALSE(login.empty());
+      if (statut == scs_Contacte) EXPECT_TRUE(!login.empty() && certificats.size() == 1u);
     }
   });
   EXPECT_EQ(Parametres->GetStatutMetadata(), scs_Contacte);
