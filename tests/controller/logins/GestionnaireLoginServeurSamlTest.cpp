@@ -5,6 +5,8 @@
 
 #include "controller/delegation/CommunDelegationDAuthentification.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
+#include "controller/servicesdistants/ServicesDelegationControleur.h"
+#include "security/login/ConfigurationGestionnaireLogin.h"
 #include "framework/base/Base64.h"
 #include "framework/base/Exception.h"
 #include "security/GestionEvenementsLogin.h"
@@ -20,19 +22,34 @@ namespace {
 const TGUID kPasserelle = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000A1}");
 const TGUID kInterlocuteur = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000A2}");
 
-// The holder in memory, handing out one heavy-client delegation by its
-// configuration's identifier.
+// The holder in memory, handing out heavy-client SAML delegations and their
+// configurations.
 class THolderEssai final : public TCommunDelegationDAuthentification {
  public:
-  explicit THolderEssai(IPtr<IDelegationAuthentification> ADelegation)
-      : TCommunDelegationDAuthentification(nullptr, nullptr, nullptr, nullptr), FDelegation(std::move(ADelegation)) {}
+  explicit THolderEssai(std::vector<IPtr<IDelegationAuthentification>> ADelegations,
+                        std::vector<IPtr<IParametresDelegationAuthentification>> AParametres = {})
+      : TCommunDelegationDAuthentification(nullptr, nullptr, nullptr, nullptr),
+        FDelegations(std::move(ADelegations)),
+        FParametres(std::move(AParametres)) {}
   IPtr<IDelegationAuthentification> GetDelegationDeParametres(TypeDelegationClient AClient,
                                                               const TGUID& AId) override {
-    return AClient == dcLourd && FDelegation && FDelegation->GetId() == AId ? FDelegation : nullptr;
+    for (const auto& delegation : FDelegations)
+      if (AClient == dcLourd && delegation->GetId() == AId) return delegation;
+    return nullptr;
+  }
+  TListeDelegations GetDelegations(TypeDelegationClient AClient, TypeProtocolesDelegation AProtocoles) override {
+    return AClient == dcLourd && AProtocoles.Contient(daSAML) ? FDelegations : TListeDelegations{};
+  }
+  IPtr<IParametresDelegationAuthentification> GetParametres(TypeDelegationAuthentification AProtocole,
+                                                            const TGUID& AId) override {
+    for (const auto& parametres : FParametres)
+      if (AProtocole == daSAML && parametres->GetIdParametres() == AId) return parametres;
+    return nullptr;
   }
 
  private:
-  IPtr<IDelegationAuthentification> FDelegation;
+  std::vector<IPtr<IDelegationAuthentification>> FDelegations;
+  std::vector<IPtr<IParametresDelegationAuthentification>> FParametres;
 };
 
 // What the gateway hears.
@@ -78,7 +95,7 @@ struct GestionnaireLoginServeurSaml : ::testing::Test {
   IPtr<TGestionCallbackPasserellesLogin> Callbacks = Creer<TGestionCallbackPasserellesLogin>(nullptr);
   IPtr<TPasserelleEssai> Passerelle = Creer<TPasserelleEssai>();
   IPtr<TGestionnaireLoginServeurSaml> Gestionnaire = Creer<TGestionnaireLoginServeurSaml>(
-      Callbacks, nullptr, Evenements, Creer<tests::TJournalMemoire>(), Creer<THolderEssai>(Delegation),
+      Callbacks, nullptr, Evenements, Creer<tests::TJournalMemoire>(), Creer<THolderEssai>(std::vector<IPtr<IDelegationAuthentification>>{Delegation}),
       Sessions.Gestion);
   std::vector<std::pair<TypeResultatReponseLogin, uint32_t>> Evenement;
 };
@@ -133,6 +150,58 @@ TEST_F(GestionnaireLoginServeurSaml, ASessionIsConfirmedOnlyByAResponseNamingIts
                   test::kIdDelegationSaml));
             }),
             u"session manquante : cas pas prévu");
+}
+
+// The configuration the heavy clients read: active SAML delegations only,
+// their alternative login from the direct-login flags.
+TEST(ServiceLoginSaml, TheConfigurationListsTheActiveDelegationsWithTheirAlternativeLogin) {
+  test::TBancDelegationSaml banc;
+  const TGUID autreId = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000B1}");
+  const TGUID inactifId = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000B2}");
+  const auto premiers = banc.Parametres(banc.Certificat);
+  const auto autres = banc.Parametres(banc.Certificat, test::kUrlServiceSaml, u"https://idp.example.org/metadata", autreId);
+  const auto inactifs =
+      banc.Parametres(banc.Certificat, test::kUrlServiceSaml, u"https://idp.example.org/metadata", inactifId);
+  premiers->SetActif(true);
+  premiers->SetModesDeLogin(TypeModesDeLogin{ML_ModeAdministratif});
+  autres->SetActif(true);
+  autres->SetLoginDirect(true);
+  const auto toutLeTemps = banc.Parametres(banc.Certificat);
+  TListeProxiesServicesInvocables liste;
+  const auto service = [&](std::vector<IPtr<IDelegationAuthentification>> ADelegations) {
+    return CreerService<TServiceLoginSaml>(
+        &liste, nullptr, nullptr, nullptr,
+        Creer<THolderEssai>(std::move(ADelegations), std::vector<IPtr<IParametresDelegationAuthentification>>{
+                                                         premiers, autres, inactifs}),
+        nullptr);
+  };
+  EXPECT_EQ(service({})->GetConfiguration(), nullptr);
+
+  const TObjetPossede<TConfigurationGestionnaireLogin> configuration =
+      service({banc.Delegation(premiers), banc.Delegation(autres), banc.Delegation(inactifs)})->GetConfiguration();
+  const auto* saml = dynamic_cast<const TConfigurationGestionnaireLoginSaml*>(configuration.get());
+  ASSERT_NE(saml, nullptr);
+  ASSERT_EQ(saml->GetConfigurations().size(), 2u);
+  const TypeConfigurationLoginSaml& premiere = saml->GetConfigurations()[0];
+  EXPECT_TRUE(premiere.UrlLogin.starts_with(String(test::kUrlLoginSaml) + u"?SAMLRequest="));
+  EXPECT_EQ(premiere.DomaineUrlService, u"serveur.exemple");
+  EXPECT_EQ(premiere.LoginAlternatif, ac_Jamais);
+  EXPECT_EQ(premiere.IdentifiantDelegation, test::kIdDelegationSaml);
+  EXPECT_EQ(premiere.ModesDeLogin, TypeModesDeLogin{ML_ModeAdministratif});
+  EXPECT_EQ(saml->GetConfigurations()[1].LoginAlternatif, ac_PasDeReponse);
+  EXPECT_EQ(saml->GetConfigurations()[1].IdentifiantDelegation, autreId);
+
+  toutLeTemps->SetActif(true);
+  toutLeTemps->SetLoginDirect(true);
+  toutLeTemps->SetLoginDirectToutLeTemps(true);
+  const auto seul = CreerService<TServiceLoginSaml>(
+      &liste, nullptr, nullptr, nullptr,
+      Creer<THolderEssai>(std::vector<IPtr<IDelegationAuthentification>>{banc.Delegation(toutLeTemps)},
+                          std::vector<IPtr<IParametresDelegationAuthentification>>{toutLeTemps}),
+      nullptr);
+  const TObjetPossede<TConfigurationGestionnaireLogin> toujours = seul->GetConfiguration();
+  EXPECT_EQ(dynamic_cast<const TConfigurationGestionnaireLoginSaml*>(toujours.get())->GetConfigurations().at(0).LoginAlternatif,
+            ac_ToutLeTemps);
 }
 
 }  // namespace

@@ -101,9 +101,10 @@ struct TBancDelegationSaml : TBaseUtilisateursDeTest {
 
   // A configuration with the metadata address set (its copy read at once).
   IPtr<TParametresDelegationSaml> Parametres(const IPtr<ICertificat>& ACertificat, StringView AUrlService = kUrlServiceSaml,
-                                             StringView AUrlMetadata = u"https://idp.example.org/metadata") {
+                                             StringView AUrlMetadata = u"https://idp.example.org/metadata",
+                                             const TGUID& AId = kIdDelegationSaml) {
     const auto parametres = Creer<TParametresDelegationSaml>(nullptr, Gestionnaire, Dossiers, nullptr);
-    parametres->Initialiser(kIdDelegationSaml, u"Fédération", TGUID{});
+    parametres->Initialiser(AId, u"Fédération", TGUID{});
     if (!AUrlMetadata.empty()) parametres->SetUrlMetadataServeur(AUrlMetadata);
     if (ACertificat)
       parametres->AjouterDecoration(IDecorationParametresAvecCertificat::IID,
@@ -113,9 +114,10 @@ struct TBancDelegationSaml : TBaseUtilisateursDeTest {
     parametres->AjouterDecoration(IDecorationParametresAvecUrlDeService::IID, url);
     return parametres;
   }
-  IPtr<IDelegationAuthentificationSaml> Delegation() {
+  IPtr<IDelegationAuthentificationSaml> Delegation() { return Delegation(Parametres(Certificat)); }
+  IPtr<IDelegationAuthentificationSaml> Delegation(const IPtr<TParametresDelegationSaml>& AParametres) {
     return InterfaceExigee<IDelegationAuthentificationSaml>(
-        TFabriqueDelegationAuthentification::InstancierDelegation(dcLourd, Parametres(Certificat), Communs));
+        TFabriqueDelegationAuthentification::InstancierDelegation(dcLourd, AParametres, Communs));
   }
 
   TDossierTemporaireTest Dossier;
