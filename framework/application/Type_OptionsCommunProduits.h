@@ -364,6 +364,9 @@ struct TypeOptionsCommunProduits {
   TypeOptionsCommunProduitsApiTest ApiDemandeAutorisationAssitanceTest;
   bool DesactiverCacheBase = false;
   TypeNiveauTraceApi ApiEmargement = ont_Mini;
+  // Seconds during which a SAML authentication request the controller
+  // issued may be answered (60 to 3600).
+  int32_t DureeDemandeSamlSecondes = 600;
 };
 
 struct TypeOptionsCommunProduitsFichiersInternetOffuscateur {
@@ -523,7 +526,8 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"UrlPasserelleNavigateur"},
                                          {"ToujoursAutoriserSuppressionArchSauvPourVMFormation"},
                                          {"DesactiverCacheBase"},
-                                         {"ApiEmargement"}})),
+                                         {"ApiEmargement"},
+                                         {"DureeDemandeSamlSecondes"}})),
                      debug, autoriserlancementserveursansservicent, tracetacheauto, demandeexportsts, demandeexportent,
                      demandeAutorisationCommunication, demandeactivationnotification, infosdynserviceweb,
                      EspaceClientTest, DemandeRappelTelephoniqueTest, DemandeAccesSecurisePageProfil,
@@ -542,7 +546,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,
                      HubDelegationAuthentification, UrlPasserelleNavigateur, AideContextuelleDyn, VisioBigBlueButton,
                      ApiCPRO, ToujoursAutoriserSuppressionArchSauvPourVMFormation, ApiDemandeAutorisationAssitanceTest,
-                     DesactiverCacheBase, ApiEmargement)
+                     DesactiverCacheBase, ApiEmargement, DureeDemandeSamlSecondes)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsFichiersInternetOffuscateur,
                      (DeclOptionsChamps({{"ActiverOffuscateurJs"},
                                          {"ActiverOffuscateurCss"},

@@ -4,6 +4,7 @@
 
 #include "controller/delegation/saml/ParametresDelegationSaml.h"
 #include "controller/delegation/saml/RequeteAuthentificationSaml.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Exception.h"
 #include "framework/valeurs/Horodatage.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
@@ -86,7 +87,8 @@ String TDelegationAuthentificationSaml::GetUrlConsommateur() {
 
 String TDelegationAuthentificationSaml::GetUrlRedirection(StringView AParametre) {
   return EmettreDemandeAuthentificationSaml(FDemandes, FUrlLogin, FEntityId, GetUrlConsommateur(), AParametre,
-                                            FHorlogeUtcMs())
+                                            FHorlogeUtcMs(),
+                                            DureeDemandeSamlMs(OptionsCommunProduits().DureeDemandeSamlSecondes))
       .UrlRedirection;
 }
 

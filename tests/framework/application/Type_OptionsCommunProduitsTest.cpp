@@ -68,6 +68,7 @@ TEST(Type_OptionsCommunProduits, DefaultsReadThroughTheWrappers) {
       {&communs, u"DemandeAccesForum.actif", u"TRUE"},
       {&communs, u"Impression.NbMaxEMails", u"50"},
       {&communs, u"ApiEmargement", u"ont_Mini"},
+      {&communs, u"DureeDemandeSamlSecondes", u"600"},
       {&communs, u"AideContextuelleDyn.PaysDistributionActifs", u"[]"},
       {&fichiers, u"DureeVieMaxPolling", u"120"},
       {&fichiers, u"TelechargementRessources.RepertoireImagesServeurLocal", u"images"},
