@@ -8,6 +8,10 @@
 #include "controller/delegation/cas/DelegationAuthentificationCas.h"
 #include "controller/delegation/cas/GestionnaireIdentificationCas.h"
 #include "controller/delegation/cas/ParametresDelegationCas.h"
+#include "controller/delegation/saml/DelegationAuthentificationSaml.h"
+#include "controller/delegation/saml/FournisseurUrlSecondaires.h"
+#include "controller/delegation/saml/MethodeIdentificationIdentifiantUnique.h"
+#include "controller/delegation/saml/ParametresDelegationSaml.h"
 #include "controller/delegation/wsfed/ImplParametresDelegationWsFed.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
 
@@ -102,6 +106,27 @@ TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services
   return services;
 }
 
+IPtr<IParametresDelegationAuthentification> TInstanciateurParametresDelegationSaml::Instancier(
+    const TGUID& AIdParametres, StringView ANom, const TGUID& AIdSourceIdentifiant) {
+  const IPtr<TParametresDelegationSaml> parametres =
+      Creer<TParametresDelegationSaml>(FAdaptateur, Services().GetGestionnaireMiseAjourFichiers(),
+                                       Services().GetDossierSpecial(), GetFournisseurUrlSecondaires());
+  parametres->Initialiser(AIdParametres, ANom, AIdSourceIdentifiant);
+  return parametres;
+}
+
+TObject* TInstanciateurParametresDelegationSaml::Instancier() {
+  return Nouveau<TParametresDelegationSaml>(nullptr, nullptr, nullptr, nullptr);
+}
+
+IPtr<IInterface> TInstanciateurParametresDelegationSaml::InstancierInterface() {
+  return Creer<TParametresDelegationSaml>(nullptr, nullptr, nullptr, nullptr);
+}
+
+IPtr<IFournisseurUrlSecondaires> TInstanciateurParametresDelegationSamlControleur::GetFournisseurUrlSecondaires() {
+  return Creer<TFournisseurUrlSecondaires>(FGestionBaseUTI);
+}
+
 TServicesParametresDelegation& TInstanciateurParametresDelegationSaml::Services() {
   static TServicesParametresDelegation services("ParametresDelegationSaml");
   return services;
@@ -146,6 +171,35 @@ void TInstanciateurDelegationCasControleur::Decorer(const IPtr<TDelegationAuthen
     TesterCertificatPourUrl(urlService, certificat);
   } catch (const std::exception&) {
     throw Exception(ChargerChaineRessource(DelegationAuthentificationCas_RS_CertificatUrlService));
+  }
+  ADelegation->AjouterDecoration(
+      IDelegationAuthentificationAvecContexteSecurite::IID,
+      Creer<TDecorateurAvecContexteSecurite>(static_cast<IDelegationAuthentification*>(ADelegation.Get()), certificat));
+}
+
+IPtr<TDelegationAuthentification> TInstanciateurDelegationSamlControleur::CreerDelegation(
+    TypeDelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) {
+  const IPtr<ICustomJournal> journal = CreerJournal(AParametres);
+  const IPtr<IMethodeIdentification> methode = Creer<TMethodeIdentificationIdentifiantUniqueKX>(
+      journal, FGestionBaseUTI,
+      InterfaceExigee<IParametresDelegationAuthentificationSaml>(AParametres)->GetIdentifiantUnique(), SI_Saml);
+  return Creer<TDelegationAuthentificationSaml>(AParametres, AParametresCommuns, journal,
+                                                std::vector<IPtr<IMethodeIdentification>>{methode});
+}
+
+void TInstanciateurDelegationSamlControleur::Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
+                                                    const IPtr<IParametresDelegationAuthentification>& AParametres) {
+  TInstanciateurDelegation::Decorer(ADelegation, AParametres);
+  IPtr<IDecorationParametresAvecCertificat> decoration;
+  if (!Supports<IDecorationParametresAvecCertificat>(AParametres, decoration) || !decoration->GetCertificat())
+    throw Exception(ChargerChaineRessource(DelegationAuthentificationSaml_RS_CertificatObligatoire));
+  const IPtr<ICertificat> certificat = decoration->GetCertificat();
+  const String urlService = InterfaceExigee<IDelegationAuthentificationSaml>(ADelegation)->GetUrlService();
+  try {
+    TesterCertificatPourUrl(urlService, certificat);
+  } catch (const std::exception&) {
+    throw Exception(ChargerChaineRessource(DelegationAuthentificationSaml_RS_CertificatUrlService));
   }
   ADelegation->AjouterDecoration(
       IDelegationAuthentificationAvecContexteSecurite::IID,

@@ -12,6 +12,7 @@
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/delegation/cadre/I_InstanciateursDelegation.h"
 #include "controller/delegation/cadre/InstanciateurDelegation.h"
+#include "controller/delegation/saml/I_FournisseurUrlSecondaires.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/journaux/JournalAppels.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
@@ -244,10 +245,26 @@ class TInstanciateurClientWsFedCastellan : public TInstanciateurClientSansClasse
 
 // SAML.
 
-class TInstanciateurParametresDelegationSaml : public TInstanciateurParametresSansClasse {
-  QL_CLASSE(TInstanciateurParametresDelegationSaml, TInstanciateurParametresSansClasse)
+// Makes TParametresDelegationSaml: for the factory, named and given the
+// space adapter it holds, the class-wide services and the secondary-URL
+// provider of GetFournisseurUrlSecondaires; for the class's registry entry
+// (IInstanciateur), empty and without services.
+class TInstanciateurParametresDelegationSaml
+    : public TImplemente<TObjetInterfacable, IInstanciateur, IInstanciateurParametresDelegationAuthentification> {
+  QL_CLASSE(TInstanciateurParametresDelegationSaml, TObjetInterfacable)
 
  public:
+  // Factory use.
+  explicit TInstanciateurParametresDelegationSaml(IPtr<IGenreEspaceAdaptateur> AAdaptateur = nullptr)
+      : TImplemente(true), FAdaptateur(std::move(AAdaptateur)) {}
+  // Registry use: the class it instantiates.
+  explicit TInstanciateurParametresDelegationSaml(TClasse AClasse) : TImplemente(true), FClasse(AClasse) {}
+
+  [[nodiscard]] IPtr<IParametresDelegationAuthentification> Instancier(const TGUID& AIdParametres, StringView ANom,
+                                                                      const TGUID& AIdSourceIdentifiant) override;
+  TObject* Instancier() override;
+  IPtr<IInterface> InstancierInterface() override;
+
   // The class-wide services of the SAML configurations
   // ("ParametresDelegationSaml.Nettoyer" in its log).
   static void Initialiser(IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers,
@@ -256,8 +273,18 @@ class TInstanciateurParametresDelegationSaml : public TInstanciateurParametresSa
   }
   static void Nettoyer() { Services().Nettoyer(); }
   static TServicesParametresDelegation& Services();
+
+ protected:
+  // Nothing here.
+  virtual IPtr<IFournisseurUrlSecondaires> GetFournisseurUrlSecondaires() { return nullptr; }
+
+ private:
+  TClasse FClasse = nullptr;
+  IPtr<IGenreEspaceAdaptateur> FAdaptateur;
 };
 
+// The controller's: each configuration gets the secondary HTTP servers'
+// addresses of the user base.
 class TInstanciateurParametresDelegationSamlControleur : public TInstanciateurParametresDelegationSaml {
   QL_CLASSE(TInstanciateurParametresDelegationSamlControleur, TInstanciateurParametresDelegationSaml)
 
@@ -265,17 +292,34 @@ class TInstanciateurParametresDelegationSamlControleur : public TInstanciateurPa
   explicit TInstanciateurParametresDelegationSamlControleur(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
       : FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
 
+ protected:
+  IPtr<IFournisseurUrlSecondaires> GetFournisseurUrlSecondaires() override;
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };
 
-class TInstanciateurDelegationSamlControleur : public TInstanciateurDelegationSansClasse {
-  QL_CLASSE(TInstanciateurDelegationSamlControleur, TInstanciateurDelegationSansClasse)
+// The controller's SAML delegations: a TDelegationAuthentificationSaml
+// identifying by the configuration's unique identifier (SI_Saml) in the
+// user base, which must have a certificate suiting its service address.
+class TInstanciateurDelegationSamlControleur : public TInstanciateurDelegation {
+  QL_CLASSE(TInstanciateurDelegationSamlControleur, TInstanciateurDelegation)
 
  public:
   TInstanciateurDelegationSamlControleur(IPtr<IDossierSpecial> ADossierSpecial,
                                          IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
-      : TInstanciateurDelegationSansClasse(std::move(ADossierSpecial)), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+      : TInstanciateurDelegation(std::move(ADossierSpecial)), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+
+ protected:
+  // Raises what the delegation's construction raises.
+  [[nodiscard]] IPtr<TDelegationAuthentification> CreerDelegation(
+      TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+      const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) override;
+  // After the frame's decoration: raises without certificate or with one
+  // that does not suit the service address; attaches the security-context
+  // decoration on the certificate.
+  void Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
+               const IPtr<IParametresDelegationAuthentification>& AParametres) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;

@@ -17,6 +17,7 @@
 #include "controller/parametres/I_InfosHebergement.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_Journal.h"
 #include "platform/boucle/VerificateurSequence.h"
@@ -176,11 +177,25 @@ class TGestionnaireLoginServeurWsFed
   using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
 };
 
+QL_RESOURCESTRING(GestionnaireLoginServeurSaml_RS_SessionManquante, u"session manquante : cas pas prévu")
+
 class TGestionnaireLoginServeurSaml : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurSaml, PL_SAML> {
   QL_CLASSE(TGestionnaireLoginServeurSaml, TGestionnaireLoginServeur)
 
  public:
   using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
+
+  [[nodiscard]] TypeResultatReponseLogin SeLoguerParJetonSaml(
+      const TGUID& AIdInterlocuteurLogin, const String& ANomCanal, const TGUID& AIdPasserelle,
+      const String& AReponse, const String& ASignature, const String& ASigAlg,
+      TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeLogin,
+      TypeGenreBaseDemandee AGenreBaseDemandee, const String& AIdentifiantBase,
+      const TGUID& AIdParametresDelegation, uint8_t& AGenreUtilisateur, uint32_t& AIdentUtilisateur) override;
+  // Raises ENotSupportedException "session manquante : cas pas prévu"
+  // without session.
+  [[nodiscard]] uint32_t VerifierJetonSamlPourSession(const TGUID& AIdSession, const TypeLoginOffusque& AJeton,
+                                                      TypeModeDeLogin AModeLogin,
+                                                      const TGUID& AIdParametresDelegation) override;
 };
 
 }  // namespace ql

@@ -170,8 +170,30 @@ struct IGestionnaireLoginServeurParTokenCastellan : virtual IGestionnaireLoginSe
       uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur, TypeStatutConnexion& AStatutObtenu,
       bool& ARetrogradeEnConsult, TGUID& AJetonObtenu, TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) = 0;
 };
+// The login by a SAML 2.0 response the client obtained from the identity
+// provider of a SAML configuration.
 struct IGestionnaireLoginServeurSaml : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{CFF9D765-BB11-4BAE-8AF9-7EF9252C62C3}");
+
+  // The user of AReponse (the "SAMLResponse" value, base64, or the posted
+  // form holding it), once the heavy-client delegation of
+  // AIdParametresDelegation validated it; ASignature and ASigAlg are not
+  // used. RRL_LoginInconnu without such a delegation or when the response
+  // names nobody; on RRL_LoginOk the gateway and the subscribers hear of the
+  // identification and the authentication. A refused response is journalled
+  // in the delegation's journal and raised.
+  [[nodiscard]] virtual TypeResultatReponseLogin SeLoguerParJetonSaml(
+      const TGUID& AIdInterlocuteurLogin, const String& ANomCanal, const TGUID& AIdPasserelle,
+      const String& AReponse, const String& ASignature, const String& ASigAlg,
+      TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeLogin,
+      TypeGenreBaseDemandee AGenreBaseDemandee, const String& AIdentifiantBase,
+      const TGUID& AIdParametresDelegation, uint8_t& AGenreUtilisateur, uint32_t& AIdentUtilisateur) = 0;
+  // The number of the session's user when the response AJeton (validated as
+  // above) names that user; 0 otherwise or without such a delegation.
+  // Raises without session.
+  [[nodiscard]] virtual uint32_t VerifierJetonSamlPourSession(const TGUID& AIdSession, const TypeLoginOffusque& AJeton,
+                                                              TypeModeDeLogin AModeLogin,
+                                                              const TGUID& AIdParametresDelegation) = 0;
 };
 
 // Asked by a login manager whether a user's login may go on (the hosting

@@ -55,6 +55,8 @@ class TServiceLoginWsFed
   TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
 };
 
+// Its remote operations are not served yet; the login services' manager
+// already reads its configuration.
 class TServiceLoginSaml
     : public TServiceLocalSeulement<
           TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurSaml>,
@@ -63,10 +65,23 @@ class TServiceLoginSaml
   QL_CLASSE(TServiceLoginSaml, TServiceInvocableAvecSession)
 
  public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
+  TServiceLoginSaml(TListeProxiesServicesInvocables* AListeProxies,
+                    IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
+                    IPtr<IGestionnaireLoginServeurSaml> AGestionnaireLogin,
+                    IPtr<IGestionDelegationDAuthentification> ADelegation, IPtr<ICustomJournal> AJournal)
+      : TServiceLocalSeulement(AListeProxies, std::move(AFournisseurSession), std::move(AInterlocuteur),
+                               std::move(AGestionnaireLogin), ADelegation, std::move(AJournal)),
+        FDelegation(std::move(ADelegation)) {}
 
-  // None until its login manager publishes its delegation parameters.
-  TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
+  // One entry per heavy-client SAML delegation whose configuration is
+  // active: the login URL with a new request, the host of the service URL,
+  // the alternative login (ac_Jamais without direct login, ac_ToutLeTemps
+  // when always, else ac_PasDeReponse), the configuration's Id and login
+  // modes. None without such a delegation.
+  TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override;
+
+ private:
+  IPtr<IGestionDelegationDAuthentification> FDelegation;
 };
 
 class TServiceWsFederationAsync

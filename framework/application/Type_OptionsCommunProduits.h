@@ -367,6 +367,9 @@ struct TypeOptionsCommunProduits {
   // Seconds during which the user a CAS ticket validation identified for a
   // caller may be logged in by that caller's CAS challenge (1 to 3600).
   int32_t DureeValiditeIdentificationCasSecondes = 300;
+  // Seconds during which a SAML authentication request the controller
+  // issued may be answered (60 to 3600).
+  int32_t DureeDemandeSamlSecondes = 600;
 };
 
 struct TypeOptionsCommunProduitsFichiersInternetOffuscateur {
@@ -527,7 +530,8 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"ToujoursAutoriserSuppressionArchSauvPourVMFormation"},
                                          {"DesactiverCacheBase"},
                                          {"ApiEmargement"},
-                                         {"DureeValiditeIdentificationCasSecondes"}})),
+                                         {"DureeValiditeIdentificationCasSecondes"},
+                                         {"DureeDemandeSamlSecondes"}})),
                      debug, autoriserlancementserveursansservicent, tracetacheauto, demandeexportsts, demandeexportent,
                      demandeAutorisationCommunication, demandeactivationnotification, infosdynserviceweb,
                      EspaceClientTest, DemandeRappelTelephoniqueTest, DemandeAccesSecurisePageProfil,
@@ -546,7 +550,8 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,
                      HubDelegationAuthentification, UrlPasserelleNavigateur, AideContextuelleDyn, VisioBigBlueButton,
                      ApiCPRO, ToujoursAutoriserSuppressionArchSauvPourVMFormation, ApiDemandeAutorisationAssitanceTest,
-                     DesactiverCacheBase, ApiEmargement, DureeValiditeIdentificationCasSecondes)
+                     DesactiverCacheBase, ApiEmargement, DureeValiditeIdentificationCasSecondes,
+                     DureeDemandeSamlSecondes)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsFichiersInternetOffuscateur,
                      (DeclOptionsChamps({{"ActiverOffuscateurJs"},
                                          {"ActiverOffuscateurCss"},

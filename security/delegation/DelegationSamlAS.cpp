@@ -27,9 +27,9 @@ TypeValeursParametresSaml ValeursDeParametresSaml(const IPtr<IParametresASDelega
       Supports<IDecorationParametresAvecUrlDeService>(AParametres, url))
     valeurs.UrlDeService = url->GetUrlDeService();
   valeurs.UrlLogin = saml->GetUrlLogin();
-  valeurs.URLMetadataServeur = saml->GetURLMetadataServeur();
+  valeurs.URLMetadataServeur = saml->GetUrlMetadataServeur();
   valeurs.IdentifiantUnique = saml->GetIdentifiantUnique();
-  valeurs.StatutContactServeur = saml->GetStatutContactServeur();
+  valeurs.StatutContactServeur = saml->GetStatutMetadata();
   valeurs.LoginDirect = saml->GetLoginDirect();
   valeurs.LoginDirectToutLeTemps = saml->GetLoginDirectToutLeTemps();
   valeurs.LoginDirectPasDeReponse = saml->GetLoginDirectPasDeReponse();

@@ -155,4 +155,6 @@ std::string DecompresserMessageSaml(StringView ABase64, size_t ALimite) {
   }
 }
 
+int64_t DureeDemandeSamlMs(int32_t ASecondes) { return int64_t{std::clamp(ASecondes, 60, 3600)} * 1000; }
+
 }  // namespace ql

@@ -29,6 +29,9 @@ QL_RESOURCESTRING(RequeteAuthentificationSaml_RS_TropDeDemandes,
 
 // How long an issued request may be answered.
 inline constexpr int64_t kDureeDemandeSamlMs = 600000;
+// The lifetime of ASecondes (the option DureeDemandeSamlSecondes), brought
+// within 60 to 3600 seconds, in milliseconds.
+[[nodiscard]] int64_t DureeDemandeSamlMs(int32_t ASecondes);
 
 // The most bytes a compressed message inflates to.
 inline constexpr size_t kTailleMaxMessageSamlDecompresse = size_t{1} << 20;

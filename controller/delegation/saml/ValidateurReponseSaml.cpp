@@ -225,10 +225,15 @@ std::unique_ptr<TResultatAuthentification> TValidateurReponseSaml::Valider(std::
     if (!nous) throw refuser(TMotifRefusSaml::Audience);
   }
 
+  // One of our addresses, or one followed by the parameter our requests
+  // may carry ("?param=").
   const auto acceptee = [&](const std::string& AAdresse) {
     return !AAdresse.empty() &&
            std::any_of(FParametres.Destinations.begin(), FParametres.Destinations.end(),
-                       [&](const String& ADestination) { return StringVersUtf8(ADestination) == AAdresse; });
+                       [&](const String& ADestination) {
+                         const std::string nous = StringVersUtf8(ADestination);
+                         return !nous.empty() && (AAdresse == nous || AAdresse.starts_with(nous + "?param="));
+                       });
   };
   if (!acceptee(reponse.Attribut("Destination"))) throw refuser(TMotifRefusSaml::Destination);
 

@@ -32,16 +32,22 @@ class TParametresSamlEssai
   TypeModesDeLogin GetModesDeLogin() override { return TypeModesDeLogin{ML_ModeEnseignant}; }
   TypeOrdinauxEspaces GetEspaces() override { return {}; }
   bool GetRenseigne() override { return false; }
-  TypeStatutContactServeur GetStatutContactServeur() override { return scs_Erreur; }
+  std::vector<IPtr<ICertificat>> GetCertificatsSignature() override { return {}; }
+  TypeStatutContactServeur GetStatutMetadata() override { return scs_Erreur; }
   String GetUrlLogin() override { return u"https://idp.example.org/sso"; }
   std::vector<TypeClaim> GetClaims() override {
     return {{u"urn:oid:0.9.2342.19200300.100.1.1", u"Identifiant"}, {u"urn:oid:2.5.4.42", u""}};
   }
   bool GetLoginDirect() override { return true; }
+  void SetLoginDirect(bool) override {}
   bool GetLoginDirectToutLeTemps() override { return false; }
+  void SetLoginDirectToutLeTemps(bool) override {}
   bool GetLoginDirectPasDeReponse() override { return true; }
+  void SetLoginDirectPasDeReponse(bool) override {}
   String GetIdentifiantUnique() override { return u"uid"; }
-  String GetURLMetadataServeur() override { return u"https://idp.example.org/metadata"; }
+  void SetIdentifiantUnique(StringView) override {}
+  String GetUrlMetadataServeur() override { return u"https://idp.example.org/metadata"; }
+  void SetUrlMetadataServeur(StringView) override {}
 };
 
 // The same, decorated with a service address.

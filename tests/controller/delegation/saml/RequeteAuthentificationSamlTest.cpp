@@ -195,5 +195,13 @@ TEST(RequeteAuthentificationSaml, TheCompressedMessageIsBoundedAndWhole) {
   }
 }
 
+// The option's lifetime of a request, bounded.
+TEST(RequeteAuthentificationSaml, TheRequestLifetimeOptionIsBoundedToOneMinuteToAnHour) {
+  for (const auto& [secondes, attendu] : {std::pair<int32_t, int64_t>{-5, 60000}, {0, 60000}, {59, 60000},
+                                          {600, 600000}, {3600, 3600000}, {100000, 3600000}})
+    EXPECT_EQ(DureeDemandeSamlMs(secondes), attendu) << secondes;
+  EXPECT_EQ(DureeDemandeSamlMs(OptionsCommunProduits().DureeDemandeSamlSecondes), kDureeDemandeSamlMs);
+}
+
 }  // namespace
 }  // namespace ql::test_RequeteAuthentificationSaml
