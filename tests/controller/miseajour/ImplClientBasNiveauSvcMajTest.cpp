@@ -135,12 +135,15 @@ struct TServeurFaux {
 TEST(ImplClientBasNiveauSvcMajRole, DISABLED_ServiceMiseAJour) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(90);
-  String scenario = u"pret";
-  String derniere = u"2025.8.9.7";
-  String ecriture = u"1";
-  static_cast<void>(TLigneDeCommande::ValeurParam(u"Scenario", scenario));
-  static_cast<void>(TLigneDeCommande::ValeurParam(u"Derniere", derniere));
-  static_cast<void>(TLigneDeCommande::ValeurParam(u"Ecriture", ecriture));
+  // ValeurParam empties its value when the switch is absent: each default
+  // stays unless its switch is given.
+  const auto option = [](StringView ANom, StringView ADefaut) {
+    String valeur;
+    return TLigneDeCommande::ValeurParam(ANom, valeur) ? valeur : String(ADefaut);
+  };
+  const String scenario = option(u"Scenario", u"pret");
+  const String derniere = option(u"Derniere", u"2025.8.9.7");
+  const String ecriture = option(u"Ecriture", u"1");
   TypeVersion versionDerniere;
   ASSERT_TRUE(TypeVersion::TryDepuisChaine(derniere, versionDerniere));
   {
@@ -266,7 +269,8 @@ TEST_F(ClientBasNiveauSvcMaj, AgainstTheFakeServiceTheReadyLinkServesTheOperatio
     ASSERT_TRUE(client->EstConnecte());
     EXPECT_EQ(Ligne(*role), "info controleur VELMORA_win64 2025.8.9.3 0 0");
 
-    static_cast<void>(client->ChercherDerniereVersion(true));
+    // The version comes back through the byte array the service fills.
+    EXPECT_EQ(client->ChercherDerniereVersion(true), V({2025, 8, 9, 7}));
     EXPECT_EQ(Ligne(*role), "chercher 1");
     EXPECT_EQ(client->NombreAutresClientsDeMemeExecutable(), 2);
 
