@@ -33,6 +33,10 @@ class TClientSvcMajNonGraphiquePrincipal : public TImplemente<TObjetInterfacable
   bool MettreAJour() override { return FClientBasNiveau->GetArretPourMajDemande(); }
   void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override { FClientBasNiveau->AjouterAbonne(AAbonne); }
   void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override { FClientBasNiveau->EnleverAbonne(AAbonne); }
+  bool MajProgrammee(TypeProduitQuorlane& AProduit, TypeGenreApplicationQuorlane& AGenreApp, TypeVersion& AVersion,
+                     int32_t& ANbSecondesAvantMaj, TypeNatureDelaiAvantMaj& ANatureDelai) override {
+    return FClientBasNiveau->MajProgrammee(AProduit, AGenreApp, AVersion, ANbSecondesAvantMaj, ANatureDelai);
+  }
   bool MettreAJourPrincipal(bool ADemarrage) override;
 
   bool EstConnecte() override { return FClientBasNiveau->EstConnecte(); }

@@ -15,7 +15,9 @@
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/miseajour/ErreursSvcMaj.h"
+#include "framework/application/ImplClientSvcMajNonGraphique.h"
 #include "framework/application/InformationApplication.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Format.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
@@ -25,8 +27,10 @@
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/commun/VerdictJq.h"
 
 namespace ql::test_ImplClientBasNiveauSvcMaj {
 namespace {
@@ -201,13 +205,35 @@ IPtr<IInformationApplication> InformationControleur() {
                                         seAucune);
 }
 
+// A program that refuses to stop for an update.
+class TClientRefusantArret : public TClientBasNiveauSvcMajNonGraphique {
+ public:
+  using TClientBasNiveauSvcMajNonGraphique::TClientBasNiveauSvcMajNonGraphique;
+  bool ArretPossible(bool, String& ARaison) override {
+    ARaison = u"occupé";
+    return false;
+  }
+};
+
+// The update client over the low-level one, its version resolution in
+// reach.
+class TClientSvcMajDeTest : public TClientSvcMajNonGraphique {
+ public:
+  using TClientSvcMajNonGraphique::TClientSvcMajNonGraphique;
+  using TClientSvcMaj::ResoudreVersion;
+};
+
 class ClientBasNiveauSvcMaj : public ::testing::Test {
  protected:
-  IPtr<TClientBasNiveauSvcMajNonGraphique> Client(const TypeParamClientSvcMaj& AParam = {}) {
+  template <class TClient = TClientBasNiveauSvcMajNonGraphique>
+  IPtr<TClient> Client(const TypeParamClientSvcMaj& AParam = {}, IPtr<IHorlogeTicks> AHorloge = nullptr,
+                       THorlogeUtc AHorlogeUtc = {}) {
     TEnvironnementClientSvcMaj environnement;
     environnement.TerminerApplication = [this] { ++Terminaisons; };
-    return Creer<TClientBasNiveauSvcMajNonGraphique>(InformationControleur(), test::AttenteProcessusInterlocuteurs(),
-                                                      nullptr, nullptr, AParam, nullptr, environnement);
+    environnement.Horloge = std::move(AHorloge);
+    environnement.HorlogeUtc = std::move(AHorlogeUtc);
+    return Creer<TClient>(InformationControleur(), test::AttenteProcessusInterlocuteurs(), nullptr, nullptr, AParam,
+                          nullptr, environnement);
   }
   // Starts the fake service and waits until it listens.
   std::unique_ptr<test::TLignesRoleEnfant> Service(const std::vector<std::string>& AArguments) {
@@ -333,10 +359,14 @@ class TAbonneDeTest : public TImplemente<TObjetInterfacable, IAbonneClientSvcMaj
  public:
   TAbonneDeTest() : TImplemente(true) {}
   void SurArretPourMaj() override { ++Arrets; }
-  void SurMajProgrammee(TypeProduitQuorlane, TypeGenreApplicationQuorlane, const TypeVersion&, int32_t,
-                        TypeNatureDelaiAvantMaj) override {}
-  void SurMajAnnulee() override {}
+  void SurMajProgrammee(TypeProduitQuorlane, TypeGenreApplicationQuorlane, const TypeVersion&, int32_t ASecondes,
+                        TypeNatureDelaiAvantMaj) override {
+    Secondes.push_back(ASecondes);
+  }
+  void SurMajAnnulee() override { ++Annulations; }
   int Arrets = 0;
+  std::vector<int32_t> Secondes;
+  int Annulations = 0;
 };
 
 // The service's ArretPourMaj ends the main loop and tells the subscribers;
@@ -361,6 +391,101 @@ TEST_F(ClientBasNiveauSvcMaj, TheServiceStopsTheProgramForAnUpdate) {
     EXPECT_EQ(abonne->Arrets, 1);
     client->Arreter();
   }
+}
+
+// The version an update installs, against the service's latest version:
+// the same first three numbers take the latest build, other ones keep three
+// numbers; a pre-release build is kept as it is, the empty version resolves
+// through 0.0.0; each becomes the best version.
+TEST_F(ClientBasNiveauSvcMaj, TheUpdateClientResolvesVersionsAgainstTheService) {
+  struct TCas {
+    const char* Derniere;
+    TypeVersion Demandee;
+    TypeVersion Resolue;
+  } const cas[] = {
+      {"2025.8.9.7", V({2025, 8, 9, 3}), V({2025, 8, 9, 7})},
+      {"2026.0.1.2", V({2025, 8, 9, 3}), V({2025, 8, 9})},
+      {"2025.8.9.7", V({2025, 8, 9, 200}), V({2025, 8, 9, 200})},
+      {"2025.8.9.7", TypeVersion(), V({0, 0, 0})},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Derniere);
+    SCOPED_TRACE(Texte(c.Demandee.EnChaine()));
+    const auto role = Service({"-Derniere", c.Derniere});
+    const IPtr<TClientBasNiveauSvcMajNonGraphique> bas = Client();
+    bas->Demarrer();
+    ASSERT_TRUE(bas->EstConnecte());
+    EXPECT_EQ(Ligne(*role).rfind("info ", 0), 0u);
+    const IPtr<TClientSvcMajDeTest> client = Creer<TClientSvcMajDeTest>(IPtr<IClientBasNiveauSvcMaj>(bas));
+    EXPECT_EQ(client->ResoudreVersion(c.Demandee, false), c.Resolue);
+    EXPECT_EQ(bas->GetMeilleureVersion(), c.Resolue);
+    // A pre-release build is not asked about.
+    if (!c.Demandee.EstVersionSpeciale()) EXPECT_EQ(Ligne(*role), "chercher 1");
+    bas->Arreter();
+  }
+}
+
+// The settings, the best version's availability and the notification flag
+// decide the announcement; a refusal to stop asked by the service cancels
+// it.
+TEST_F(ClientBasNiveauSvcMaj, TheScheduleFollowsTheSettingsAndARefusedStopCancelsIt) {
+  const tests::TFuseauTemporaire fuseau("Europe/Paris");
+  const IPtr<test::THorlogeManuelle> horloge = Creer<test::THorlogeManuelle>();
+  const int64_t departTicks = horloge->Maintenant;
+  const int64_t departUtc = test::HorodatageUtc(2026, 1, 15, 0, 30);  // 01:30 in Paris
+  const THorlogeUtc horlogeUtc = [&] { return departUtc + (horloge->Maintenant - departTicks); };
+  TypeOptionsCommunProduits& options = OptionsCommunProduits();
+  const bool simulerAvant = std::exchange(options.SimulerMajDisponible, true);
+
+  TypeParamClientSvcMaj parametres;
+  parametres.OptionsMaj.Inclure(osmMajAutomatique);
+  parametres.OptionsMaj.Inclure(osmMajHeureFixe);
+  parametres.HeureMaj = 180;
+  const auto role = Service({"-Scenario", "arret"});
+  const IPtr<TClientRefusantArret> client =
+      Client<TClientRefusantArret>(parametres, IPtr<IHorlogeTicks>(horloge), horlogeUtc);
+  const IPtr<TAbonneDeTest> abonne = Creer<TAbonneDeTest>();
+  client->AjouterAbonne(IPtr<IAbonneClientSvcMaj>(abonne));
+  client->SetMeilleureVersion(V({2025, 8, 9, 7}));
+
+  TypeProduitQuorlane produit{};
+  TypeGenreApplicationQuorlane genre{};
+  TypeVersion version;
+  int32_t secondes = 0;
+  TypeNatureDelaiAvantMaj nature{};
+  // Not before the notification is enabled.
+  EXPECT_FALSE(client->MajProgrammee(produit, genre, version, secondes, nature));
+  client->SetNotificationMajProgrammee(true);
+  ASSERT_TRUE(client->MajProgrammee(produit, genre, version, secondes, nature));
+  EXPECT_EQ(produit, PQL_KX);
+  EXPECT_EQ(genre, KAP_Controleur);
+  EXPECT_EQ(version, V({2025, 8, 9, 7}));
+  EXPECT_EQ(secondes, 5400);
+  EXPECT_EQ(nature, ndmDelaiLong);
+  // The countdown's step sends the long notice.
+  ASSERT_TRUE(Pomper([&] { return !abonne->Secondes.empty(); }, 10));
+  EXPECT_EQ(abonne->Secondes, std::vector<int32_t>{5400});
+
+  // The service asks to stop; the program refuses and the announcement is
+  // cancelled, once.
+  client->Demarrer();
+  EXPECT_EQ(Ligne(*role).rfind("info ", 0), 0u);
+  EXPECT_EQ(Ligne(*role), "possible 0 [occupé]");
+  EXPECT_FALSE(client->MajProgrammee(produit, genre, version, secondes, nature));
+  ASSERT_TRUE(Pomper([&] { return abonne->Annulations > 0; }, 10));
+  EXPECT_EQ(abonne->Annulations, 1);
+  EXPECT_EQ(Ligne(*role), "arret 1");
+  client->Arreter();
+
+  // Without the fixed hour nothing is announced.
+  parametres.OptionsMaj.Exclure(osmMajHeureFixe);
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> sansHeure =
+      Client(parametres, IPtr<IHorlogeTicks>(horloge), horlogeUtc);
+  sansHeure->SetMeilleureVersion(V({2025, 8, 9, 7}));
+  sansHeure->SetNotificationMajProgrammee(true);
+  EXPECT_FALSE(sansHeure->MajProgrammee(produit, genre, version, secondes, nature));
+  sansHeure->Arreter();
+  options.SimulerMajDisponible = simulerAvant;
 }
 
 }  // namespace
