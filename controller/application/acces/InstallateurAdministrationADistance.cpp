@@ -2,12 +2,14 @@
 
 #include "comm/administration/I_GestionAdministrationADistance.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
+#include "controller/administration/AbonneClientSvcMajAdminADistance.h"
 #include "controller/administration/GestionAdministrationADistanceCastellan.h"
 #include "controller/logins/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
+#include "controller/miseajour/ImplNotifCS_MiseAJour.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
 #include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
 #include "controller/servicesdistants/ServiceASOptionsDynamiquesServeur.h"
@@ -84,6 +86,12 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
     options.push_back(std::make_unique<TOptionsWrapperLibrairies>());
     static_cast<void>(CreerService<TServiceASOptionsDynamiquesServeur>(&AServices, courante, std::move(options)));
   };
+  // The update client's announcements and stop, to the consoles.
+  e.NotificationsMiseAJour = [](TGestionnaireInvocateursMultiplesCS& AGestionnaire,
+                                const IPtr<IInvocateurService>& AInvocateur) {
+    DeclarerProxiesNotification<TImplNotifCSMiseAJour>(AGestionnaire, AInvocateur);
+  };
+  e.RelaisClientSvcMaj = &TAbonneClientSvcMajAdminADistance::Relier;
   return e;
 }
 

@@ -1,0 +1,40 @@
+#include "controller/administration/AbonneClientSvcMajAdminADistance.h"
+
+#include <utility>
+
+#include "controller/application/ServiceNTQuorlane.h"
+
+namespace ql {
+
+TAbonneClientSvcMajAdminADistance::TAbonneClientSvcMajAdminADistance(TGestionAdministrationADistance& AGestion,
+                                                                     std::function<void()> ASignalerArret)
+    : TImplemente(true), FGestion(AGestion), FSignalerArret(std::move(ASignalerArret)) {
+  if (!FSignalerArret) FSignalerArret = [] { TSingletonServiceNTQuorlane::SignalerRaisonArret(RA_MiseAJour); };
+}
+
+void TAbonneClientSvcMajAdminADistance::SurArretPourMaj() {
+  FGestion.NotifierConsoles<IAbonneClientSvcMaj>(false, [](IAbonneClientSvcMaj& A) { A.SurArretPourMaj(); });
+  FSignalerArret();
+}
+
+void TAbonneClientSvcMajAdminADistance::SurMajProgrammee(TypeProduitQuorlane AProduit,
+                                                         TypeGenreApplicationQuorlane AGenreApp,
+                                                         const TypeVersion& AVersion, int32_t ANbSecondesAvantMaj,
+                                                         TypeNatureDelaiAvantMaj ANatureDelai) {
+  FGestion.NotifierConsoles<IAbonneClientSvcMaj>(true, [&](IAbonneClientSvcMaj& A) {
+    A.SurMajProgrammee(AProduit, AGenreApp, AVersion, ANbSecondesAvantMaj, ANatureDelai);
+  });
+}
+
+void TAbonneClientSvcMajAdminADistance::SurMajAnnulee() {
+  FGestion.NotifierConsoles<IAbonneClientSvcMaj>(true, [](IAbonneClientSvcMaj& A) { A.SurMajAnnulee(); });
+}
+
+std::function<void()> TAbonneClientSvcMajAdminADistance::Relier(TGestionAdministrationADistance& AGestion,
+                                                                const IPtr<IClientSvcMaj>& AClient) {
+  const IPtr<IAbonneClientSvcMaj> relais(Creer<TAbonneClientSvcMajAdminADistance>(AGestion));
+  AClient->AjouterAbonne(relais);
+  return [AClient, relais] { AClient->EnleverAbonne(relais); };
+}
+
+}  // namespace ql
