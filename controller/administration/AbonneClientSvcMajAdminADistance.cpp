@@ -2,19 +2,15 @@
 
 #include <utility>
 
-#include "controller/application/ServiceNTQuorlane.h"
-
 namespace ql {
 
 TAbonneClientSvcMajAdminADistance::TAbonneClientSvcMajAdminADistance(TGestionAdministrationADistance& AGestion,
                                                                      std::function<void()> ASignalerArret)
-    : TImplemente(true), FGestion(AGestion), FSignalerArret(std::move(ASignalerArret)) {
-  if (!FSignalerArret) FSignalerArret = [] { TSingletonServiceNTQuorlane::SignalerRaisonArret(RA_MiseAJour); };
-}
+    : TImplemente(true), FGestion(AGestion), FSignalerArret(std::move(ASignalerArret)) {}
 
 void TAbonneClientSvcMajAdminADistance::SurArretPourMaj() {
   FGestion.NotifierConsoles<IAbonneClientSvcMaj>(false, [](IAbonneClientSvcMaj& A) { A.SurArretPourMaj(); });
-  FSignalerArret();
+  if (FSignalerArret) FSignalerArret();
 }
 
 void TAbonneClientSvcMajAdminADistance::SurMajProgrammee(TypeProduitQuorlane AProduit,
@@ -31,8 +27,10 @@ void TAbonneClientSvcMajAdminADistance::SurMajAnnulee() {
 }
 
 std::function<void()> TAbonneClientSvcMajAdminADistance::Relier(TGestionAdministrationADistance& AGestion,
-                                                                const IPtr<IClientSvcMaj>& AClient) {
-  const IPtr<IAbonneClientSvcMaj> relais(Creer<TAbonneClientSvcMajAdminADistance>(AGestion));
+                                                                const IPtr<IClientSvcMaj>& AClient,
+                                                                std::function<void()> ASignalerArret) {
+  const IPtr<IAbonneClientSvcMaj> relais(
+      Creer<TAbonneClientSvcMajAdminADistance>(AGestion, std::move(ASignalerArret)));
   AClient->AjouterAbonne(relais);
   return [AClient, relais] { AClient->EnleverAbonne(relais); };
 }

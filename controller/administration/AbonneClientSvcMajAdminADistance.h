@@ -17,10 +17,9 @@ class TAbonneClientSvcMajAdminADistance final : public TImplemente<TObjetInterfa
   QL_CLASSE(TAbonneClientSvcMajAdminADistance, TObjetInterfacable)
 
  public:
-  // ASignalerArret records the stop's reason (the service frame's by
-  // default).
-  explicit TAbonneClientSvcMajAdminADistance(TGestionAdministrationADistance& AGestion,
-                                             std::function<void()> ASignalerArret = {});
+  // ASignalerArret records the stop's reason (the service frame's
+  // RA_MiseAJour in the controller).
+  TAbonneClientSvcMajAdminADistance(TGestionAdministrationADistance& AGestion, std::function<void()> ASignalerArret);
   void SurArretPourMaj() override;
   void SurMajProgrammee(TypeProduitQuorlane AProduit, TypeGenreApplicationQuorlane AGenreApp,
                         const TypeVersion& AVersion, int32_t ANbSecondesAvantMaj,
@@ -29,7 +28,8 @@ class TAbonneClientSvcMajAdminADistance final : public TImplemente<TObjetInterfa
 
   // The manager's slot: makes the relay, subscribes it to AClient and
   // answers its unsubscription.
-  static std::function<void()> Relier(TGestionAdministrationADistance& AGestion, const IPtr<IClientSvcMaj>& AClient);
+  static std::function<void()> Relier(TGestionAdministrationADistance& AGestion, const IPtr<IClientSvcMaj>& AClient,
+                                      std::function<void()> ASignalerArret);
 
  private:
   TGestionAdministrationADistance& FGestion;

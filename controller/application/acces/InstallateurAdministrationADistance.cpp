@@ -7,6 +7,7 @@
 #include "controller/logins/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
+#include "controller/application/ServiceNTQuorlane.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
 #include "controller/miseajour/ImplNotifCS_MiseAJour.h"
@@ -91,7 +92,11 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
                                 const IPtr<IInvocateurService>& AInvocateur) {
     DeclarerProxiesNotification<TImplNotifCSMiseAJour>(AGestionnaire, AInvocateur);
   };
-  e.RelaisClientSvcMaj = &TAbonneClientSvcMajAdminADistance::Relier;
+  // The stop for an update becomes the service's stop reason.
+  e.RelaisClientSvcMaj = [](TGestionAdministrationADistance& AGestion, const IPtr<IClientSvcMaj>& AClient) {
+    return TAbonneClientSvcMajAdminADistance::Relier(
+        AGestion, AClient, [] { TSingletonServiceNTQuorlane::SignalerRaisonArret(RA_MiseAJour); });
+  };
   return e;
 }
 

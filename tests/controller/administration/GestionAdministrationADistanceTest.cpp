@@ -563,10 +563,7 @@ TEST_F(GestionAdministrationADistance, TheUpdateClientsEventsReachTheConsolesThr
   int arretsSignales = 0;
   d.Emplacements.RelaisClientSvcMaj = [&arretsSignales](TGestionAdministrationADistance& AGestion,
                                                         const IPtr<IClientSvcMaj>& AClient) -> std::function<void()> {
-    const IPtr<IAbonneClientSvcMaj> relais(
-        ::ql::Creer<TAbonneClientSvcMajAdminADistance>(AGestion, [&arretsSignales] { ++arretsSignales; }));
-    AClient->AjouterAbonne(relais);
-    return [AClient, relais] { AClient->EnleverAbonne(relais); };
+    return TAbonneClientSvcMajAdminADistance::Relier(AGestion, AClient, [&arretsSignales] { ++arretsSignales; });
   };
   const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
   ASSERT_EQ(client->Abonnes.size(), 1u);
