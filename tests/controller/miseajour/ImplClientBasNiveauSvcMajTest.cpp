@@ -15,6 +15,7 @@
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/miseajour/ErreursSvcMaj.h"
+#include "controller/miseajour/ImplClientSvcMajNonGraphique.h"
 #include "framework/application/ImplClientSvcMajNonGraphique.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
@@ -89,7 +90,17 @@ class TServiceSvcMajFaux : public TImplemente<TServiceInvocable, IServiceSvcMaj,
     test::SignalerAuParent("droit " + Texte(ADossier));
     return FEcriture;
   }
-  String GetJournal(std::span<const String>, int32_t) override { return String(); }
+  // A page naming the categories and the page asked; the first category
+  // "doctype" or "rompue" asks for a page to refuse.
+  String GetJournal(std::span<const String> ACategories, int32_t AIndice) override {
+    const String premiere = ACategories.empty() ? String() : ACategories.front();
+    if (premiere == u"doctype")
+      return u"<!DOCTYPE Journal [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Journal>&e;</Journal>";
+    if (premiere == u"rompue") return u"<Journal>";
+    String evenements;
+    for (const String& categorie : ACategories) evenements += Format(u"<Event Categorie=\"%s\"/>", categorie);
+    return Format(u"<Journal Page=\"%d\">%s</Journal>", AIndice, evenements);
+  }
   bool InstallerVersionAEchoue(uint32_t, const TypeVersionV1&, int32_t) override { return false; }
   void ChercherDerniereVersionEx(uint32_t, bool AForcer, TypeVersionV1& AVersion) override {
     test::SignalerAuParent(AForcer ? "chercher 1" : "chercher 0");
@@ -213,6 +224,14 @@ class TClientRefusantArret : public TClientBasNiveauSvcMajNonGraphique {
     ARaison = u"occupé";
     return false;
   }
+};
+
+// A journal page of the test's own, without the link.
+class TClientPageJournal : public TClientBasNiveauSvcMajNonGraphique {
+ public:
+  using TClientBasNiveauSvcMajNonGraphique::TClientBasNiveauSvcMajNonGraphique;
+  String GetJournal(std::span<const String>, int32_t) override { return Page; }
+  String Page;
 };
 
 // The update client over the low-level one, its version resolution in
@@ -368,6 +387,43 @@ class TAbonneDeTest : public TImplemente<TObjetInterfacable, IAbonneClientSvcMaj
   std::vector<int32_t> Secondes;
   int Annulations = 0;
 };
+
+// The controller's update client loads the service's journal page into a
+// document; a page that does not parse, holds a DOCTYPE or passes our bound
+// is refused. Extraction is not offered.
+TEST_F(ClientBasNiveauSvcMaj, TheControllersClientLoadsTheServicesJournalPage) {
+  const auto role = Service({});
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> bas = Client();
+  bas->Demarrer();
+  ASSERT_TRUE(bas->EstConnecte());
+  const IPtr<TClientSvcMajNonGraphiquePrincipal> client = Creer<TClientSvcMajNonGraphiquePrincipal>(bas);
+  const TDocumentDOM document = client->GetDocumentJournal({u"maj", u"téléchargement"}, 3);
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->ElementRacine().Xml(),
+            "<Journal Page=\"3\"><Event Categorie=\"maj\"/><Event Categorie=\"téléchargement\"/></Journal>");
+  for (const char16_t* refusee : {u"rompue", u"doctype"}) {
+    EXPECT_THROW(static_cast<void>(client->GetDocumentJournal({refusee}, 0)), EExceptionXMLUtils)
+        << StringVersUtf8(refusee);
+  }
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(client->GetDocumentExtraction({})); }),
+            u"Extraction sur ce journal non implémentée");
+  // The controller's client answers as a journal source.
+  EXPECT_TRUE(Interroger<ISourceJournalEvenements>(IPtr<IClientSvcMaj>(client)));
+  bas->Arreter();
+
+  // A page over the bound is refused before it is parsed; one at the bound
+  // loads.
+  const IPtr<TClientPageJournal> local = Client<TClientPageJournal>();
+  const IPtr<TClientSvcMajNonGraphiquePrincipal> lecteur = Creer<TClientSvcMajNonGraphiquePrincipal>(local);
+  const String cadre = u"<J></J>";
+  local->Page = u"<J>" + String(kTailleMaxPageJournalSvcMaj - cadre.size(), u'a') + u"</J>";
+  EXPECT_TRUE(lecteur->GetDocumentJournal({}, 0));
+  local->Page += u" ";
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(lecteur->GetDocumentJournal({}, 0)); }),
+            Format(u"La page du journal de mise à jour dépasse %d caractères.",
+                   static_cast<int32_t>(kTailleMaxPageJournalSvcMaj)));
+  local->Arreter();
+}
 
 // The service's ArretPourMaj ends the main loop and tells the subscribers;
 // the service starts the program again unless it was started with "maj".
