@@ -6,8 +6,16 @@
 #include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +36,8 @@
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/MessageLeve.h"
+#include "platform/reseau/CanauxOverlapped.h"
+#include "tests/commun/CompteDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -542,6 +552,99 @@ TEST_F(ClientBasNiveauSvcMaj, TheScheduleFollowsTheSettingsAndARefusedStopCancel
   EXPECT_FALSE(sansHeure->MajProgrammee(produit, genre, version, secondes, nature));
   sansHeure->Arreter();
   options.SimulerMajDisponible = simulerAvant;
+}
+
+// ---- Another account on the pipe
+
+// Where the parent tells the role the update pipe's socket lies.
+constexpr char kVariableSocketSvcMaj[] = "QL_TEST_SOCKET_SVCMAJ";
+
+// A member of the product's group serves the update pipe's socket by hand,
+// as any program may, until its input ends: then it says how many clients
+// came and how many bytes they sent.
+TEST(ImplClientBasNiveauSvcMajRole, DISABLED_Imposteur) {
+  test::LimiterDureeRoleEnfant(60);
+  ASSERT_TRUE(test::DevenirCompteDeTest(test::kCompteMembreDeTest, {test::kGroupeProduitDeTest}));
+  const char* variable = std::getenv(kVariableSocketSvcMaj);
+  ASSERT_NE(variable, nullptr);
+  const std::string chemin = variable;
+  ::mkdir(std::filesystem::path(chemin).parent_path().c_str(), 0711);
+  const int ecoute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un adresse{};
+  adresse.sun_family = AF_UNIX;
+  std::strncpy(adresse.sun_path, chemin.c_str(), sizeof adresse.sun_path - 1);
+  ASSERT_EQ(::bind(ecoute, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse), 0) << errno;
+  ASSERT_EQ(::listen(ecoute, 4), 0);
+  ASSERT_EQ(::chmod(chemin.c_str(), 0666), 0);
+  test::SignalerAuParent("pret");
+  int connexions = 0;
+  size_t octets = 0;
+  std::vector<int> clients;
+  for (bool fini = false; !fini;) {
+    std::vector<pollfd> attentes = {{STDIN_FILENO, POLLIN, 0}, {ecoute, POLLIN, 0}};
+    for (const int client : clients) attentes.push_back({client, POLLIN, 0});
+    ASSERT_GE(::poll(attentes.data(), attentes.size(), 20000), 0);
+    if (attentes[0].revents != 0) fini = true;
+    if (attentes[1].revents & POLLIN) {
+      clients.push_back(::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC));
+      ++connexions;
+    }
+    for (size_t i = 2; i < attentes.size(); ++i) {
+      if (attentes[i].revents == 0) continue;
+      char tampon[4096];
+      const ssize_t lus = ::recv(attentes[i].fd, tampon, sizeof tampon, 0);
+      if (lus > 0) {
+        octets += static_cast<size_t>(lus);
+      } else {
+        ::close(attentes[i].fd);
+        std::erase(clients, attentes[i].fd);
+      }
+    }
+  }
+  test::SignalerAuParent("connexions=" + std::to_string(connexions) + " octets=" + std::to_string(octets));
+  ::close(ecoute);
+}
+
+// The update service's pipe served by another account, even one of the
+// product's group: the client makes no link with it, sends it nothing and
+// answers nothing (no GetInfoMaj, no ArretPourMaj); its operations say the
+// link is not established.
+TEST(ClientBasNiveauSvcMajAutresComptes, APipeServedByAnotherAccountIsNeverLinked) {
+  if (const std::optional<std::string> raison = test::RaisonSansAutresComptes(test::kComptesDeTest))
+    GTEST_SKIP() << *raison;
+  TDossierTemporaireTest dossier(
+      test::TemporaireDesComptes(test::kComptesDeTest).value_or(std::filesystem::temp_directory_path()));
+  ASSERT_EQ(::chmod(dossier.Chemin().c_str(), 0711), 0);
+  const std::string execution = (dossier.Chemin() / "execution").string();
+  // The runtime folder of the product's service, shared with its group.
+  ASSERT_EQ(::mkdir(execution.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(execution.c_str(), 0, test::kGroupeProduitDeTest), 0);
+  ASSERT_EQ(::chmod(execution.c_str(), 02770), 0);
+  const TVariableEnvironnementTemporaire variable("QL_EXECUTION", execution.c_str());
+  const std::string socket = platform::CheminSocketTube(StringVersUtf8(String(kTubeServiceMaj)));
+  const TVariableEnvironnementTemporaire variableSocket(kVariableSocketSvcMaj, socket.c_str());
+
+  auto imposteur = test::LancerRoleEnfant("ImplClientBasNiveauSvcMajRole.DISABLED_Imposteur");
+  ASSERT_EQ(test::LigneRoleEnfant(*imposteur), "pret");
+  int terminaisons = 0;
+  TEnvironnementClientSvcMaj environnement;
+  environnement.TerminerApplication = [&] { ++terminaisons; };
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> client = Creer<TClientBasNiveauSvcMajNonGraphique>(
+      InformationControleur(), test::AttenteProcessusInterlocuteurs(), nullptr, nullptr, TypeParamClientSvcMaj{},
+      nullptr, environnement);
+  client->Demarrer();
+  client->AttendreConnexion();
+  EXPECT_FALSE(client->EstConnecte());
+  EXPECT_EQ(MessageLeve([&] { client->ChercherDerniereVersion(false); }),
+            u"La connexion avec le service de mise à jour n'est pas établie.");
+  client->Arreter();
+  ASSERT_TRUE(imposteur->EcrireEntree("fin\n"));
+  const std::optional<std::string> bilan = test::LigneRoleEnfant(*imposteur);
+  ASSERT_TRUE(bilan);
+  // The client never even connected to the socket.
+  EXPECT_EQ(*bilan, "connexions=0 octets=0");
+  EXPECT_EQ(terminaisons, 0);
+  EXPECT_EQ(imposteur->Attendre(), 0);
 }
 
 }  // namespace
