@@ -4,12 +4,15 @@
 // runtime folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "controller/application/ServiceNTQuorlane.h"
+#include "platform/services/NotificationServiceSysteme.h"
 #include "platform/systeme/NoteVersionElf.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/commun/RoleEnfant.h"
@@ -63,6 +66,38 @@ TEST_F(LienServiceMiseAJour, TheControllerLinksToTheUpdateServiceOfItsRuntimeFol
     if (!compte.empty()) elements += std::stoi(compte.front());
   }
   EXPECT_EQ(elements, 1);
+}
+
+// Once the controller is ready, the update service asks whether it may
+// stop, then stops it for the update: the controller agrees, tells the
+// service to start it again, and ends with "Arrêt du contrôleur" in its
+// journal. The stop's recorded reason, RA_MiseAJour, is its exit status, as
+// for any recorded stop reason.
+TEST_F(LienServiceMiseAJour, TheUpdateServiceStopsTheReadyController) {
+  const auto service =
+      test::LancerRoleEnfant("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour", {"-Scenario", "arret-attendu"});
+  ASSERT_EQ(test::LigneRoleEnfant(*service), "ecoute");
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  EXPECT_EQ(pret, LignePretAttendue());
+  EXPECT_EQ(test::LigneRoleEnfant(*service).value_or("<fin>").rfind("info controleur ", 0), 0u);
+  // The start-up update's question.
+  EXPECT_EQ(test::LigneRoleEnfant(*service), "chercher 0");
+  ASSERT_TRUE(service->EcrireEntree("arret\n"));
+  EXPECT_EQ(test::LigneRoleEnfant(*service), "possible 1 []");
+  EXPECT_EQ(test::LigneRoleEnfant(*service), "arret 1");
+  int statut = -1;
+  {
+    const test::TGardeDelai garde(castellan->Identifiant());
+    while (castellan->LireLigne()) {
+    }
+    statut = castellan->Attendre();
+    EXPECT_FALSE(garde.Declenche()) << "the controller did not stop";
+  }
+  EXPECT_EQ(statut, platform::StatutSortieDeCodeSpecifique(CodeSortieRaisonArret(RA_MiseAJour)));
+  EXPECT_EQ(service->Attendre(), 0);
+  const std::vector<std::string> messages = MessagesJournalOperations();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Arrêt du contrôleur"), messages.end());
 }
 
 }  // namespace

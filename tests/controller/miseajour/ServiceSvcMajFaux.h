@@ -6,9 +6,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -122,8 +125,9 @@ struct TServeurFaux {
 
 // The fake update service. -Scenario (followed by its name): "pret" declares itself ready once it
 // has read the client's record; "muet" never does; "arret" then asks
-// whether the program may stop and stops it. -Majeure: offers the
-// major-version service. -Derniere: the latest version it knows.
+// whether the program may stop and stops it; "arret-attendu" does the same
+// once a line comes on its input, serving the client meanwhile. -Majeure:
+// offers the major-version service. -Derniere: the latest version it knows.
 // -Ecriture 0: refuses the write check.
 // Runs the fake in a role, until the client lets go of the link.
 inline void ServirSvcMajFaux() {
@@ -169,7 +173,16 @@ inline void ServirSvcMajFaux() {
                              Texte(info.Version) + " " + std::to_string(info.OptionsMaj.Bits) + " " +
                              std::to_string(info.HeureMaj));
       if (scenario != u"muet") notif->PretAServir();
-      if (scenario == u"arret") {
+      if (scenario == u"arret-attendu") {
+        const auto ligneEnEntree = [] {
+          pollfd entree{STDIN_FILENO, POLLIN, 0};
+          return ::poll(&entree, 1, 0) > 0;
+        };
+        ASSERT_TRUE(serveur.Pomper(ligneEnEntree, 60));
+        std::string ligne;
+        std::getline(std::cin, ligne);
+      }
+      if (scenario == u"arret" || scenario == u"arret-attendu") {
         String raison;
         const bool possible = client->ArretPossiblePourMaj(raison);
         SignalerAuParent("possible " + std::to_string(possible) + " [" + Texte(raison) + "]");
