@@ -160,6 +160,9 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(IPtr<IInformationApplication> AIn
   // The HTTP client sessions do not tell their changes yet: the subscriber
   // is ready for when they do.
   FAbonneHttp = Creer<TAbonneChangementConfigHttpClientSvcMaj>(this);
+  FAbonnes = FGestionnaireAbonnes.GetInvocateur<IAbonneClientSvcMaj>();
+  FNotificateur = std::make_unique<TNotificateurMajProgrammee>(FAbonnes->InvocateurDe<IAbonneClientSvcMaj>(),
+                                                               FEnvironnement.Horloge, FEnvironnement.HorlogeUtc);
 }
 
 TClientBasNiveauSvcMaj::~TClientBasNiveauSvcMaj() {
@@ -258,7 +261,28 @@ void TClientBasNiveauSvcMaj::SetNotificationMajProgrammee(bool AActive) {
 }
 
 void TClientBasNiveauSvcMaj::ReevaluerProgrammation() {
-  // The scheduled-update notifier is not built yet: nothing is announced.
+  if (!FNotificateur) return;
+  const bool disponible = FMeilleureVersionDisponible || OptionsCommunProduits().SimulerMajDisponible;
+  if (FNotificationMajProgrammee && disponible && FParam.OptionsMaj.Contient(osmMajAutomatique) &&
+      FParam.OptionsMaj.Contient(osmMajHeureFixe)) {
+    FNotificateur->SetProchaineMaj(FInformation->Produit(), FInformation->GenreApplication(), FMeilleureVersion,
+                                   FParam.HeureMaj);
+  } else {
+    FNotificateur->AnnulerMaj();
+  }
+}
+
+bool TClientBasNiveauSvcMaj::MajProgrammee(TypeProduitQuorlane& AProduit, TypeGenreApplicationQuorlane& AGenreApp,
+                                           TypeVersion& AVersion, int32_t& ANbSecondesAvantMaj,
+                                           TypeNatureDelaiAvantMaj& ANatureDelai) {
+  TMajProgrammee maj;
+  if (!FNotificateur || !FNotificateur->MajProgrammee(maj)) return false;
+  AProduit = maj.Produit;
+  AGenreApp = maj.GenreApp;
+  AVersion = maj.Version;
+  ANbSecondesAvantMaj = maj.NbSecondesAvantMaj;
+  ANatureDelai = maj.NatureDelai;
+  return true;
 }
 
 IServiceSvcMaj& TClientBasNiveauSvcMaj::Service() {
@@ -331,7 +355,7 @@ bool TClientBasNiveauSvcMaj::ArretPossible(bool, String& ARaison) {
 
 bool TClientBasNiveauSvcMaj::ArretPossiblePourMajDemande(String& ARaison) {
   const bool possible = ArretPossible(true, ARaison);
-  if (!possible) ReevaluerProgrammation();
+  if (!possible && FNotificateur) FNotificateur->AnnulerMaj();
   return possible;
 }
 
@@ -340,7 +364,7 @@ void TClientBasNiveauSvcMaj::ArretPourMaj(bool& ARelancer) {
   FPret = false;
   FArretPourMajAccepte = true;
   FEnvironnement.TerminerApplication();
-  Notifier([](IAbonneClientSvcMaj& AAbonne) { AAbonne.SurArretPourMaj(); });
+  FAbonnes->InvocateurDe<IAbonneClientSvcMaj>()->SurArretPourMaj();
 }
 
 void TClientBasNiveauSvcMaj::SurNouvelleVersionDisponible(const TypeVersion& AVersion) {
@@ -447,22 +471,17 @@ void TClientBasNiveauSvcMaj::Arreter() {
     TServicesApplication::Enlever(IPtr<IServiceQuorlane>(reconnexion));
   }
   FNotificationMajProgrammee = false;
+  FNotificateur.reset();
   if (const IPtr<TAbonneChangementConfigHttpClientSvcMaj> abonne = std::exchange(FAbonneHttp, nullptr))
     abonne->Oublier();
 }
 
 void TClientBasNiveauSvcMaj::AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) {
-  if (AAbonne && std::find(FAbonnes.begin(), FAbonnes.end(), AAbonne) == FAbonnes.end()) FAbonnes.push_back(AAbonne);
+  if (AAbonne) static_cast<void>(FAbonnes->AjouterAbonne(IPtr<IInterface>(AAbonne)));
 }
 
 void TClientBasNiveauSvcMaj::EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) {
-  std::erase(FAbonnes, AAbonne);
-}
-
-void TClientBasNiveauSvcMaj::Notifier(const std::function<void(IAbonneClientSvcMaj&)>& AAppel) {
-  // A subscriber may leave while told.
-  const std::vector<IPtr<IAbonneClientSvcMaj>> abonnes = FAbonnes;
-  for (const IPtr<IAbonneClientSvcMaj>& abonne : abonnes) AAppel(*abonne);
+  if (AAbonne) static_cast<void>(FAbonnes->RetirerAbonne(IPtr<IInterface>(AAbonne)));
 }
 
 TClientBasNiveauSvcMajNonGraphique::TClientBasNiveauSvcMajNonGraphique(

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "comm/http/I_AbonneChangementConfigClientsHttp.h"
@@ -21,6 +22,7 @@
 #include "comm/interlocuteurs/GestionAttenteMaxInterlocuteur.h"
 #include "comm/transport/InterlocuteurServiceCommunication.h"
 #include "controller/miseajour/IntfSvcMaj.h"
+#include "controller/miseajour/NotificateurMajProgrammee.h"
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/application/Type_ParamClientSvcMaj.h"
 #include "framework/application/Type_Version.h"
@@ -29,6 +31,7 @@
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
@@ -57,6 +60,8 @@ struct TEnvironnementClientSvcMaj {
   // The pipe of the update service.
   String Tube = kTubeServiceMaj;
   IPtr<IHorlogeTicks> Horloge;  // nil: the system's
+  // The wall clock of the scheduled updates (empty: the system's).
+  THorlogeUtc HorlogeUtc;
   // The program was first launched from a remote disk: the remote
   // executable (UNC form) and that launch's command line; empty when not.
   std::function<bool(String& AExecutable, String& ALigne)> LanceADistance;
@@ -219,6 +224,8 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   void AttendreConnexion() override;
   void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override;
   void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override;
+  bool MajProgrammee(TypeProduitQuorlane& AProduit, TypeGenreApplicationQuorlane& AGenreApp, TypeVersion& AVersion,
+                     int32_t& ANbSecondesAvantMaj, TypeNatureDelaiAvantMaj& ANatureDelai) override;
 
   // ---- From the link's companions
   void SurConnexionLien();
@@ -251,10 +258,11 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   // Puts the effective options and hour in the record; true when they
   // changed.
   bool RafraichirInfoMaj();
+  // Tells the notifier the next update when the settings, the best version
+  // and the notification flag call for one; cancels it otherwise.
   void ReevaluerProgrammation();
   IServiceSvcMaj& Service();
   IServiceSvcMajMajeure& ServiceMajeure();
-  void Notifier(const std::function<void(IAbonneClientSvcMaj&)>& AAppel);
 
   IPtr<IInformationApplication> FInformation;
   IPtr<IAttente> FAttente;
@@ -280,7 +288,11 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   IPtr<TAbonneChangementConfigHttpClientSvcMaj> FAbonneHttp;
   TypeVersion FMeilleureVersion;
   bool FMeilleureVersionDisponible = false;
-  std::vector<IPtr<IAbonneClientSvcMaj>> FAbonnes;
+  // The subscribers, told in turn; one failing does not keep the others
+  // from hearing.
+  TGestionnaireInvocateursMultiples FGestionnaireAbonnes{geiPoursuivre};
+  IPtr<IInvocateurMultipleInterface> FAbonnes;
+  std::unique_ptr<TNotificateurMajProgrammee> FNotificateur;
   IPtr<TServiceReconnexionServeurSvcMaj> FReconnexion;
   bool FNotificationMajProgrammee = false;
   bool FArrete = false;

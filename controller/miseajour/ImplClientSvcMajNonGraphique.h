@@ -1,9 +1,11 @@
-// The controller's update-service client, over its low-level client. For
-// now it keeps the start-up sequence's shape: Demarrer starts the low-level
-// client's connection, MettreAJourPrincipal answers whether an update is
-// being applied (false unless a test says otherwise) and Arreter stops it;
-// it records those calls in order. The update decisions come with the link
-// to the update service.
+// The controller's update-service client, over its low-level client: the
+// update client without a user to ask, whose start-up operation updates to
+// the latest version with the start-up flag set. Its journal source is the
+// update service's journal: a page loaded into a document, no extraction.
+//
+// It notes Demarrer, MettreAJourPrincipal and Arreter in its call journal,
+// which the start-up and stop tests of the controller read; they may also
+// force what MettreAJourPrincipal answers.
 #pragma once
 
 #include <string>
@@ -12,47 +14,48 @@
 #include "controller/journaux/JournalAppels.h"
 #include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
 #include "framework/application/I_ClientSvcMaj.h"
+#include "framework/application/ImplClientSvcMajNonGraphique.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
-#include "framework/objets/ObjetInterfacable.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
 
 namespace ql {
 
-class TClientSvcMajNonGraphiquePrincipal : public TImplemente<TObjetInterfacable, IClientSvcMajPrincipal> {
-  QL_CLASSE(TClientSvcMajNonGraphiquePrincipal, TObjetInterfacable)
+QL_RESOURCESTRING(ImplClientSvcMajNonGraphique_RS_ExtractionNonImplementee,
+                  u"Extraction sur ce journal non implémentée")
+QL_RESOURCESTRING(ImplClientSvcMajNonGraphique_RS_PageJournalTropGrande_D,
+                  u"La page du journal de mise à jour dépasse %d caractères.")
+
+// The largest journal page loaded, in characters: a larger one is refused
+// before it is parsed.
+inline constexpr size_t kTailleMaxPageJournalSvcMaj = 4 * 1024 * 1024;
+
+class TClientSvcMajNonGraphiquePrincipal
+    : public TImplemente<TClientSvcMajNonGraphique, IClientSvcMajPrincipal, ISourceJournalEvenements> {
+  QL_CLASSE(TClientSvcMajNonGraphiquePrincipal, TClientSvcMajNonGraphique)
 
  public:
   explicit TClientSvcMajNonGraphiquePrincipal(IPtr<TClientBasNiveauSvcMaj> AClientBasNiveau);
 
-  // Starts the connection to the update service.
   void Demarrer() override;
-  // Stops the connection.
   void Arreter() override;
-  bool ServiceTelechargementAccessible() override { return FClientBasNiveau->ServiceTelechargementAccessible(); }
-  void AttendreConnexion() override { FClientBasNiveau->AttendreConnexion(); }
-  // Decides nothing yet: whether the update service has stopped the program.
-  bool MettreAJour() override { return FClientBasNiveau->GetArretPourMajDemande(); }
-  void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override { FClientBasNiveau->AjouterAbonne(AAbonne); }
-  void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) override { FClientBasNiveau->EnleverAbonne(AAbonne); }
+  // MettreAJourDerniereVersion with ADemarrage as its start-up flag.
   bool MettreAJourPrincipal(bool ADemarrage) override;
+  // The update service's page (the low-level client's GetJournal) in a new
+  // document; a page over kTailleMaxPageJournalSvcMaj, or one that does not
+  // parse (a DOCTYPE included), raises EExceptionXMLUtils.
+  TDocumentDOM GetDocumentJournal(const TCategoriesJournal& ACategories, int32_t APage) override;
+  // Raises "Extraction sur ce journal non implémentée".
+  TDocumentDOM GetDocumentExtraction(const TDescripteurExtraction& ADescripteur) override;
 
-  bool EstConnecte() override { return FClientBasNiveau->EstConnecte(); }
-  TypeParamClientSvcMaj GetParam() override { return FClientBasNiveau->GetParam(); }
-  void SetParam(const TypeParamClientSvcMaj& AParam) override { FClientBasNiveau->SetParam(AParam); }
-  IPtr<IInformationApplication> GetInformationApplication() override {
-    return FClientBasNiveau->GetInformationApplication();
-  }
-  TypeVersion GetMeilleureVersion() override { return FClientBasNiveau->GetMeilleureVersion(); }
-  void SetMeilleureVersion(const TypeVersion& AVersion) override { FClientBasNiveau->SetMeilleureVersion(AVersion); }
-  IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() override { return FClientBasNiveau; }
-
-  // What MettreAJourPrincipal answers.
+  // For the controller's tests: MettreAJourPrincipal answers true without
+  // deciding.
   void SetMiseAJourEnCours(bool AEnCours) { FMiseAJourEnCours = AEnCours; }
   // "Demarrer", "MettreAJourPrincipal(1)", "Arreter"... in the order called.
   const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
   TJournalAppels& JournalAppels() { return FAppels; }
 
  private:
-  const IPtr<TClientBasNiveauSvcMaj> FClientBasNiveau;
   bool FMiseAJourEnCours = false;
   TJournalAppels FAppels{"ClientSvcMaj"};
 };

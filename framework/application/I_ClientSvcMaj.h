@@ -94,6 +94,12 @@ struct IClientBasNiveauSvcMaj : virtual IInterface {
   virtual void AttendreConnexion() = 0;
   virtual void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
   virtual void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
+  // The update announced to the product's applications, if any: its
+  // product, application kind, version, the seconds left and the notice's
+  // nature.
+  virtual bool MajProgrammee(TypeProduitQuorlane& AProduit, TypeGenreApplicationQuorlane& AGenreApp,
+                             TypeVersion& AVersion, int32_t& ANbSecondesAvantMaj,
+                             TypeNatureDelaiAvantMaj& ANatureDelai) = 0;
 };
 
 // The update-service client the program uses.
@@ -117,6 +123,12 @@ struct IClientSvcMaj : virtual IInterface {
   virtual bool MettreAJour() = 0;
   virtual void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
   virtual void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) = 0;
+  // The update announced to the product's applications, if any: its
+  // product, application kind, version, the seconds left and the notice's
+  // nature.
+  virtual bool MajProgrammee(TypeProduitQuorlane& AProduit, TypeGenreApplicationQuorlane& AGenreApp,
+                             TypeVersion& AVersion, int32_t& ANbSecondesAvantMaj,
+                             TypeNatureDelaiAvantMaj& ANatureDelai) = 0;
   virtual IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() = 0;
 };
 

@@ -2,12 +2,15 @@
 
 #include "comm/administration/I_GestionAdministrationADistance.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
+#include "controller/administration/AbonneClientSvcMajAdminADistance.h"
 #include "controller/administration/GestionAdministrationADistanceCastellan.h"
 #include "controller/logins/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
+#include "controller/application/ServiceNTQuorlane.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
+#include "controller/miseajour/ImplNotifCS_MiseAJour.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
 #include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
 #include "controller/servicesdistants/ServiceASOptionsDynamiquesServeur.h"
@@ -83,6 +86,16 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
     options.push_back(std::make_unique<TOptionsWrapperCommunProduitsFichiersInternet>());
     options.push_back(std::make_unique<TOptionsWrapperLibrairies>());
     static_cast<void>(CreerService<TServiceASOptionsDynamiquesServeur>(&AServices, courante, std::move(options)));
+  };
+  // The update client's announcements and stop, to the consoles.
+  e.NotificationsMiseAJour = [](TGestionnaireInvocateursMultiplesCS& AGestionnaire,
+                                const IPtr<IInvocateurService>& AInvocateur) {
+    DeclarerProxiesNotification<TImplNotifCSMiseAJour>(AGestionnaire, AInvocateur);
+  };
+  // The stop for an update becomes the service's stop reason.
+  e.RelaisClientSvcMaj = [](TGestionAdministrationADistance& AGestion, const IPtr<IClientSvcMaj>& AClient) {
+    return TAbonneClientSvcMajAdminADistance::Relier(
+        AGestion, AClient, [] { TSingletonServiceNTQuorlane::SignalerRaisonArret(RA_MiseAJour); });
   };
   return e;
 }

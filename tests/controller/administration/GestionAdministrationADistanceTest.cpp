@@ -26,7 +26,9 @@
 #include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
+#include "controller/administration/AbonneClientSvcMajAdminADistance.h"
 #include "controller/administration/AbonnesAdministrationADistance.h"
+#include "controller/miseajour/ImplNotifCS_MiseAJour.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
 #include "framework/application/DossiersApplication.h"
@@ -57,6 +59,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/miseajour/ClientSvcMajDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/controller/servicesdistants/ServicesLoginConsoleDeTest.h"
 
@@ -531,6 +534,71 @@ TEST_F(GestionAdministrationADistance, TheUpdateRelayReachesPipeConsolesOnlyForT
   ASSERT_TRUE(Pomper([&] { return receveurs[0]->Recus.size() == 2 && receveurs[1]->Recus.size() == 1; }));
   EXPECT_EQ(receveurs[0]->Recus, (std::vector<String>{u"arret", u"programmee KX 300"}));
   EXPECT_EQ(receveurs[1]->Recus, (std::vector<String>{u"programmee KX 300"}));
+}
+
+class TReceveurClientSvcMaj : public TImplemente<TObjetInterfacable, IAbonneClientSvcMaj> {
+ public:
+  TReceveurClientSvcMaj() : TImplemente(true) {}
+  void SurArretPourMaj() override { Recus.push_back(u"arret"); }
+  void SurMajProgrammee(TypeProduitQuorlane, TypeGenreApplicationQuorlane, const TypeVersion& AVersion,
+                        int32_t ASecondes, TypeNatureDelaiAvantMaj) override {
+    Recus.push_back(Format(u"programmee %s %d", AVersion.EnChaine(), ASecondes));
+  }
+  void SurMajAnnulee() override { Recus.push_back(u"annulee"); }
+  std::vector<String> Recus;
+};
+
+// The controller's slots: the update client's announcements reach the
+// consoles of the pipe and of TCP; its stop the pipe's only, after which
+// the stop's reason is recorded. The relay leaves the client with the
+// manager.
+TEST_F(GestionAdministrationADistance, TheUpdateClientsEventsReachTheConsolesThroughTheRelay) {
+  TypeDependancesAdministrationADistance d = Dependances();
+  const IPtr<test::TClientSvcMajDeTest> client = ::ql::Creer<test::TClientSvcMajDeTest>();
+  d.ClientSvcMaj = IPtr<IClientSvcMaj>(client);
+  d.Emplacements.NotificationsMiseAJour = [](TGestionnaireInvocateursMultiplesCS& AGestionnaire,
+                                             const IPtr<IInvocateurService>& AInvocateur) {
+    DeclarerProxiesNotification<TImplNotifCSMiseAJour>(AGestionnaire, AInvocateur);
+  };
+  int arretsSignales = 0;
+  d.Emplacements.RelaisClientSvcMaj = [&arretsSignales](TGestionAdministrationADistance& AGestion,
+                                                        const IPtr<IClientSvcMaj>& AClient) -> std::function<void()> {
+    return TAbonneClientSvcMajAdminADistance::Relier(AGestion, AClient, [&arretsSignales] { ++arretsSignales; });
+  };
+  const IPtr<TGestionAdministrationADistance> gestion = Creer(std::move(d));
+  ASSERT_EQ(client->Abonnes.size(), 1u);
+  gestion->Activer(kActivationAdministrationInterlocuteurs);
+  gestion->AffecterBlocsIpAutorisees({Bloc(u"127.0.0.1/32")});
+  gestion->SetParametresTcp(true, u"127.0.0.1", 0);
+
+  TConsoleDeTest tube(::ql::Creer<TPointDAttacheClientTubeNomme>(gestion->GetNomTube(), kGenericReadWrite, 0));
+  TConsoleDeTest tcp(::ql::Creer<TPointDAttacheClientSocket>(gestion->AdresseEcouteTcp()));
+  ASSERT_TRUE(Pomper([&] { return tube.Connecte() && tcp.Connecte(); }));
+  std::vector<IPtr<TReceveurClientSvcMaj>> receveurs;
+  for (TConsoleDeTest* console : {&tube, &tcp}) {
+    const IPtr<IInterlocuteur> image = console->Extremite.Interlocuteur->GetInterlocuteursConnectes().front();
+    InterlocuteurRouteur(image).ChargerProxies(nullptr);
+    receveurs.push_back(::ql::Creer<TReceveurClientSvcMaj>());
+    image->GetNotificationsCS()->GetInvocateur<IAbonneClientSvcMaj>()->AjouterAbonne(
+        IPtr<IInterface>(receveurs.back()));
+  }
+  const IPtr<IAbonneClientSvcMaj> relais = client->Abonnes.front();
+  relais->SurMajProgrammee(PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 8, 9, 7}), 300, ndmDelaiCourt);
+  relais->SurMajAnnulee();
+  ASSERT_TRUE(Pomper([&] { return receveurs[0]->Recus.size() == 2 && receveurs[1]->Recus.size() == 2; }));
+  EXPECT_EQ(arretsSignales, 0);
+  relais->SurArretPourMaj();
+  EXPECT_EQ(arretsSignales, 1);
+  ASSERT_TRUE(Pomper([&] { return receveurs[0]->Recus.size() == 3; }));
+  // What TCP would have had comes before a last announcement it does hear.
+  relais->SurMajAnnulee();
+  ASSERT_TRUE(Pomper([&] { return receveurs[0]->Recus.size() == 4 && receveurs[1]->Recus.size() == 3; }));
+  const std::vector<String> annonces = {u"programmee 2025.8.9.7 300", u"annulee"};
+  EXPECT_EQ(receveurs[0]->Recus, (std::vector<String>{annonces[0], annonces[1], u"arret", u"annulee"}));
+  EXPECT_EQ(receveurs[1]->Recus, (std::vector<String>{annonces[0], annonces[1], u"annulee"}));
+
+  gestion->Liberer();
+  EXPECT_TRUE(client->Abonnes.empty());
 }
 
 // A console in another process, on the manager's pipe (-Tube name) or its

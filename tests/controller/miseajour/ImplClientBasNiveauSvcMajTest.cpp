@@ -6,8 +6,16 @@
 #include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,7 +23,10 @@
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/miseajour/ErreursSvcMaj.h"
+#include "controller/miseajour/ImplClientSvcMajNonGraphique.h"
+#include "framework/application/ImplClientSvcMajNonGraphique.h"
 #include "framework/application/InformationApplication.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Format.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
@@ -25,15 +36,19 @@
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/MessageLeve.h"
+#include "platform/reseau/CanauxOverlapped.h"
+#include "tests/commun/CompteDeTest.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/commun/VerdictJq.h"
+#include "tests/controller/miseajour/ServiceSvcMajFaux.h"
 
 namespace ql::test_ImplClientBasNiveauSvcMaj {
 namespace {
 
 TypeVersion V(std::initializer_list<uint32_t> ANumeros) { return TypeVersion::Create(ANumeros); }
-std::string Texte(const String& A) { return StringVersUtf8(A); }
-std::string Texte(const TypeVersionV1& A) { return Texte(TypeVersion::DepuisOctets(A).EnChaine()); }
+using test::Texte;
 
 bool Pomper(const std::function<bool()>& APret, int ASecondes = 60) {
   const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ASecondes);
@@ -45,151 +60,8 @@ bool Pomper(const std::function<bool()>& APret, int ASecondes = 60) {
   return true;
 }
 
-// ---- The fake update service (in the role)
-
-// Its methods need no session, as the controller's own services on the link.
-template <class I>
-IPtr<TProxyGeneriqueServiceInvocable> ProxyFaux() {
-  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<I>();
-  for (int32_t i = 0; i < info->NombreMethodes(); ++i)
-    if (TInfoMethodeServiceInvocable* methode = info->GetMethode(i)) methode->AutorisationsSpeciales = kAutorisationCleFixe;
-  return TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false);
-}
-
-class TServiceSvcMajFaux : public TImplemente<TServiceInvocable, IServiceSvcMaj, IServiceSvcMajMajeure> {
- public:
-  TServiceSvcMajFaux(TListeProxiesServicesInvocables* AListe, bool AMajeure, TypeVersion ADerniere, bool AEcriture)
-      : TImplemente(AListe), FMajeure(AMajeure), FDerniere(std::move(ADerniere)), FEcriture(AEcriture) {}
-
-  void ChangerOptionsMaj(uint32_t, TypeOptionsSvcMaj AOptions, int32_t AHeure) override {
-    test::SignalerAuParent("options " + std::to_string(AOptions.Bits) + " " + std::to_string(AHeure));
-  }
-  HRESULT ChercherDerniereVersion(uint32_t, bool, TypeVersionV1& AVersion) override {
-    AVersion = FDerniere.EnOctets();
-    return S_OK;
-  }
-  bool VersionDisponible(uint32_t, const TypeVersionV1& AVersion) override {
-    test::SignalerAuParent("disponible " + Texte(AVersion));
-    return true;
-  }
-  void TelechargerVersion(uint32_t, const TypeVersionV1& AVersion) override {
-    throw EResultat(IPtr<IResultat>(Creer<TSvcMajErreurVersionInexistante>(TypeVersion::DepuisOctets(AVersion).EnChaine())));
-  }
-  int32_t NombreAutresClientsDeMemeExecutable(uint32_t) override { return 2; }
-  void InstallerVersion(uint32_t, const TypeVersionV1& AVersion) override {
-    test::SignalerAuParent("installer " + Texte(AVersion));
-  }
-  void ValiderParametresWinhttp() override {}
-  bool ServiceTelechargementAccessible() override { return true; }
-  bool DroitDEcrireDans(const String& ADossier) override {
-    test::SignalerAuParent("droit " + Texte(ADossier));
-    return FEcriture;
-  }
-  String GetJournal(std::span<const String>, int32_t) override { return String(); }
-  bool InstallerVersionAEchoue(uint32_t, const TypeVersionV1&, int32_t) override { return false; }
-  void ChercherDerniereVersionEx(uint32_t, bool AForcer, TypeVersionV1& AVersion) override {
-    test::SignalerAuParent(AForcer ? "chercher 1" : "chercher 0");
-    AVersion = FDerniere.EnOctets();
-  }
-  String LaVersionEstInstallee(const std::vector<String>& AIds, const String& AMeilleur, const String& AComposante,
-                               const String& APays, const TypeVersion& AVersion) override {
-    String ids;
-    for (const String& id : AIds) ids += id + u",";
-    return Format(u"%s|%s|%s|%s|%s", ids, AMeilleur, AComposante, APays, AVersion.EnChaine());
-  }
-  String InstallerVersionMajeure(uint32_t, const String& AMeilleur, const String& ANom, const TypeVersion&) override {
-    return AMeilleur + u"|" + ANom;
-  }
-
- protected:
-  void DeclarerProxies() override {
-    DeclarerProxy(ProxyFaux<IServiceSvcMaj>());
-    if (FMajeure) DeclarerProxy(ProxyFaux<IServiceSvcMajMajeure>());
-  }
-
- private:
-  bool FMajeure;
-  TypeVersion FDerniere;
-  bool FEcriture;
-};
-
-struct TServeurFaux {
-  IPtr<TConnecteurPointDAttache> Connecteur;
-  IPtr<TInterlocuteurServiceCommunication> Interlocuteur;
-  bool Pomper(const std::function<bool()>& APret, int ASecondes) {
-    const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ASecondes);
-    while (!APret()) {
-      if (std::chrono::steady_clock::now() > echeance) return false;
-      Connecteur->GetService()->Executer();
-      TBouclePrincipale::ExecuterTour(10);
-    }
-    return true;
-  }
-};
-
-// The fake update service. -Scenario (followed by its name): "pret" declares itself ready once it
-// has read the client's record; "muet" never does; "arret" then asks
-// whether the program may stop and stops it. -Majeure: offers the
-// major-version service. -Derniere: the latest version it knows.
-// -Ecriture 0: refuses the write check.
-TEST(ImplClientBasNiveauSvcMajRole, DISABLED_ServiceMiseAJour) {
-  TServicesApplication::Finaliser();
-  test::LimiterDureeRoleEnfant(90);
-  String scenario = u"pret";
-  String derniere = u"2025.8.9.7";
-  String ecriture = u"1";
-  static_cast<void>(TLigneDeCommande::ValeurParam(u"Scenario", scenario));
-  static_cast<void>(TLigneDeCommande::ValeurParam(u"Derniere", derniere));
-  static_cast<void>(TLigneDeCommande::ValeurParam(u"Ecriture", ecriture));
-  TypeVersion versionDerniere;
-  ASSERT_TRUE(TypeVersion::TryDepuisChaine(derniere, versionDerniere));
-  {
-    const IPtr<IAttente>& attente = test::AttenteProcessusInterlocuteurs();
-    const IPtr<IPointDAttacheCanauxCommunication> point = Creer<TPointDAttacheServeurTubesNommes>(
-        String(kTubeServiceMaj), kFileFlagOverlapped | kPipeAccessDuplex, kPipeTypeMessage | kPipeReadModeMessage, kPipeUnlimitedInstances, 65536, 65536,
-        50, String(u"D:(A;;GA;;;WD)"));
-    // The update service speaks the link's generic serialisation.
-    const IPtr<TConnecteurPointDAttache> connecteur = Creer<TConnecteurPointDAttache>(
-        point, attente, Creer<TFabriqueInvocateursInterlocuteurs>(kTousTypesClients, attente, nullptr), 3);
-    TServeurFaux serveur{connecteur, Creer<TInterlocuteurServiceCommunication>(0x2000, connecteur, nullptr, false,
-                                                                              std::nullopt,
-                                                                              TFSSerialisationGeneriqueV1::Classe())};
-    // Whoever reaches the pipe is served as the controller's link.
-    serveur.Interlocuteur->SetTypeClientCanaux(32);
-    CreerService<TServiceSvcMajFaux>(serveur.Interlocuteur->GetServices(), TLigneDeCommande::ParametrePresent(u"Majeure"),
-                                     versionDerniere, ecriture != u"0");
-    serveur.Interlocuteur->ActiverConnecteur(true);
-    test::SignalerAuParent("ecoute");
-    const auto connectes = [&] { return !serveur.Interlocuteur->GetInterlocuteursConnectes().empty(); };
-    ASSERT_TRUE(serveur.Pomper(connectes, 60));
-    try {
-      const IPtr<IInterlocuteur> image = serveur.Interlocuteur->GetInterlocuteursConnectes().front();
-      InterlocuteurRouteur(image).ChargerProxies(nullptr);
-      const IPtr<IServiceClientSvcMaj> client = image->GetServices()->GetService<IServiceClientSvcMaj>();
-      const IPtr<INotifClientSvcMaj> notif = image->GetServices()->GetService<INotifClientSvcMaj>();
-      const TypeInfoMajSvcMaj info = client->GetInfoMaj();
-      test::SignalerAuParent("info " + Texte(info.NomComposant) + " " + Texte(info.NomProduit) + " " +
-                             Texte(info.Version) + " " + std::to_string(info.OptionsMaj.Bits) + " " +
-                             std::to_string(info.HeureMaj));
-      if (scenario != u"muet") notif->PretAServir();
-      if (scenario == u"arret") {
-        String raison;
-        const bool possible = client->ArretPossiblePourMaj(raison);
-        test::SignalerAuParent("possible " + std::to_string(possible) + " [" + Texte(raison) + "]");
-        bool relancer = false;
-        client->ArretPourMaj(relancer);
-        test::SignalerAuParent("arret " + std::to_string(relancer));
-      }
-    } catch (const std::exception& e) {
-      test::SignalerAuParent(std::string("erreur ") + e.what());
-    }
-    // Until the client lets go of the link.
-    static_cast<void>(serveur.Pomper([&] { return !connectes(); }, 60));
-    connecteur->SetActif(false);
-    serveur.Interlocuteur->Fermer();
-  }
-  TServicesApplication::Finaliser();
-}
+// The fake update service (ServiceSvcMajFaux.h).
+TEST(ImplClientBasNiveauSvcMajRole, DISABLED_ServiceMiseAJour) { test::ServirSvcMajFaux(); }
 
 // ---- The client (in the test)
 
@@ -198,13 +70,43 @@ IPtr<IInformationApplication> InformationControleur() {
                                         seAucune);
 }
 
+// A program that refuses to stop for an update.
+class TClientRefusantArret : public TClientBasNiveauSvcMajNonGraphique {
+ public:
+  using TClientBasNiveauSvcMajNonGraphique::TClientBasNiveauSvcMajNonGraphique;
+  bool ArretPossible(bool, String& ARaison) override {
+    ARaison = u"occupé";
+    return false;
+  }
+};
+
+// A journal page of the test's own, without the link.
+class TClientPageJournal : public TClientBasNiveauSvcMajNonGraphique {
+ public:
+  using TClientBasNiveauSvcMajNonGraphique::TClientBasNiveauSvcMajNonGraphique;
+  String GetJournal(std::span<const String>, int32_t) override { return Page; }
+  String Page;
+};
+
+// The update client over the low-level one, its version resolution in
+// reach.
+class TClientSvcMajDeTest : public TClientSvcMajNonGraphique {
+ public:
+  using TClientSvcMajNonGraphique::TClientSvcMajNonGraphique;
+  using TClientSvcMaj::ResoudreVersion;
+};
+
 class ClientBasNiveauSvcMaj : public ::testing::Test {
  protected:
-  IPtr<TClientBasNiveauSvcMajNonGraphique> Client(const TypeParamClientSvcMaj& AParam = {}) {
+  template <class TClient = TClientBasNiveauSvcMajNonGraphique>
+  IPtr<TClient> Client(const TypeParamClientSvcMaj& AParam = {}, IPtr<IHorlogeTicks> AHorloge = nullptr,
+                       THorlogeUtc AHorlogeUtc = {}) {
     TEnvironnementClientSvcMaj environnement;
     environnement.TerminerApplication = [this] { ++Terminaisons; };
-    return Creer<TClientBasNiveauSvcMajNonGraphique>(InformationControleur(), test::AttenteProcessusInterlocuteurs(),
-                                                      nullptr, nullptr, AParam, nullptr, environnement);
+    environnement.Horloge = std::move(AHorloge);
+    environnement.HorlogeUtc = std::move(AHorlogeUtc);
+    return Creer<TClient>(InformationControleur(), test::AttenteProcessusInterlocuteurs(), nullptr, nullptr, AParam,
+                          nullptr, environnement);
   }
   // Starts the fake service and waits until it listens.
   std::unique_ptr<test::TLignesRoleEnfant> Service(const std::vector<std::string>& AArguments) {
@@ -266,7 +168,8 @@ TEST_F(ClientBasNiveauSvcMaj, AgainstTheFakeServiceTheReadyLinkServesTheOperatio
     ASSERT_TRUE(client->EstConnecte());
     EXPECT_EQ(Ligne(*role), "info controleur VELMORA_win64 2025.8.9.3 0 0");
 
-    static_cast<void>(client->ChercherDerniereVersion(true));
+    // The version comes back through the byte array the service fills.
+    EXPECT_EQ(client->ChercherDerniereVersion(true), V({2025, 8, 9, 7}));
     EXPECT_EQ(Ligne(*role), "chercher 1");
     EXPECT_EQ(client->NombreAutresClientsDeMemeExecutable(), 2);
 
@@ -329,11 +232,52 @@ class TAbonneDeTest : public TImplemente<TObjetInterfacable, IAbonneClientSvcMaj
  public:
   TAbonneDeTest() : TImplemente(true) {}
   void SurArretPourMaj() override { ++Arrets; }
-  void SurMajProgrammee(TypeProduitQuorlane, TypeGenreApplicationQuorlane, const TypeVersion&, int32_t,
-                        TypeNatureDelaiAvantMaj) override {}
-  void SurMajAnnulee() override {}
+  void SurMajProgrammee(TypeProduitQuorlane, TypeGenreApplicationQuorlane, const TypeVersion&, int32_t ASecondes,
+                        TypeNatureDelaiAvantMaj) override {
+    Secondes.push_back(ASecondes);
+  }
+  void SurMajAnnulee() override { ++Annulations; }
   int Arrets = 0;
+  std::vector<int32_t> Secondes;
+  int Annulations = 0;
 };
+
+// The controller's update client loads the service's journal page into a
+// document; a page that does not parse, holds a DOCTYPE or passes our bound
+// is refused. Extraction is not offered.
+TEST_F(ClientBasNiveauSvcMaj, TheControllersClientLoadsTheServicesJournalPage) {
+  const auto role = Service({});
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> bas = Client();
+  bas->Demarrer();
+  ASSERT_TRUE(bas->EstConnecte());
+  const IPtr<TClientSvcMajNonGraphiquePrincipal> client = Creer<TClientSvcMajNonGraphiquePrincipal>(bas);
+  const TDocumentDOM document = client->GetDocumentJournal({u"maj", u"téléchargement"}, 3);
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->ElementRacine().Xml(),
+            "<Journal Page=\"3\"><Event Categorie=\"maj\"/><Event Categorie=\"téléchargement\"/></Journal>");
+  for (const char16_t* refusee : {u"rompue", u"doctype"}) {
+    EXPECT_THROW(static_cast<void>(client->GetDocumentJournal({refusee}, 0)), EExceptionXMLUtils)
+        << StringVersUtf8(refusee);
+  }
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(client->GetDocumentExtraction({})); }),
+            u"Extraction sur ce journal non implémentée");
+  // The controller's client answers as a journal source.
+  EXPECT_TRUE(Interroger<ISourceJournalEvenements>(IPtr<IClientSvcMaj>(client)));
+  bas->Arreter();
+
+  // A page over the bound is refused before it is parsed; one at the bound
+  // loads.
+  const IPtr<TClientPageJournal> local = Client<TClientPageJournal>();
+  const IPtr<TClientSvcMajNonGraphiquePrincipal> lecteur = Creer<TClientSvcMajNonGraphiquePrincipal>(local);
+  const String cadre = u"<J></J>";
+  local->Page = u"<J>" + String(kTailleMaxPageJournalSvcMaj - cadre.size(), u'a') + u"</J>";
+  EXPECT_TRUE(lecteur->GetDocumentJournal({}, 0));
+  local->Page += u" ";
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(lecteur->GetDocumentJournal({}, 0)); }),
+            Format(u"La page du journal de mise à jour dépasse %d caractères.",
+                   static_cast<int32_t>(kTailleMaxPageJournalSvcMaj)));
+  local->Arreter();
+}
 
 // The service's ArretPourMaj ends the main loop and tells the subscribers;
 // the service starts the program again unless it was started with "maj".
@@ -357,6 +301,194 @@ TEST_F(ClientBasNiveauSvcMaj, TheServiceStopsTheProgramForAnUpdate) {
     EXPECT_EQ(abonne->Arrets, 1);
     client->Arreter();
   }
+}
+
+// The version an update installs, against the service's latest version:
+// the same first three numbers take the latest build, other ones keep three
+// numbers; a pre-release build is kept as it is, the empty version resolves
+// through 0.0.0; each becomes the best version.
+TEST_F(ClientBasNiveauSvcMaj, TheUpdateClientResolvesVersionsAgainstTheService) {
+  struct TCas {
+    const char* Derniere;
+    TypeVersion Demandee;
+    TypeVersion Resolue;
+  } const cas[] = {
+      {"2025.8.9.7", V({2025, 8, 9, 3}), V({2025, 8, 9, 7})},
+      {"2026.0.1.2", V({2025, 8, 9, 3}), V({2025, 8, 9})},
+      {"2025.8.9.7", V({2025, 8, 9, 200}), V({2025, 8, 9, 200})},
+      {"2025.8.9.7", TypeVersion(), V({0, 0, 0})},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Derniere);
+    SCOPED_TRACE(Texte(c.Demandee.EnChaine()));
+    const auto role = Service({"-Derniere", c.Derniere});
+    const IPtr<TClientBasNiveauSvcMajNonGraphique> bas = Client();
+    bas->Demarrer();
+    ASSERT_TRUE(bas->EstConnecte());
+    EXPECT_EQ(Ligne(*role).rfind("info ", 0), 0u);
+    const IPtr<TClientSvcMajDeTest> client = Creer<TClientSvcMajDeTest>(IPtr<IClientBasNiveauSvcMaj>(bas));
+    EXPECT_EQ(client->ResoudreVersion(c.Demandee, false), c.Resolue);
+    EXPECT_EQ(bas->GetMeilleureVersion(), c.Resolue);
+    // A pre-release build is not asked about.
+    if (!c.Demandee.EstVersionSpeciale()) EXPECT_EQ(Ligne(*role), "chercher 1");
+    bas->Arreter();
+  }
+}
+
+// The settings, the best version's availability and the notification flag
+// decide the announcement; a refusal to stop asked by the service cancels
+// it.
+TEST_F(ClientBasNiveauSvcMaj, TheScheduleFollowsTheSettingsAndARefusedStopCancelsIt) {
+  const tests::TFuseauTemporaire fuseau("Europe/Paris");
+  const IPtr<test::THorlogeManuelle> horloge = Creer<test::THorlogeManuelle>();
+  const int64_t departTicks = horloge->Maintenant;
+  const int64_t departUtc = test::HorodatageUtc(2026, 1, 15, 0, 30);  // 01:30 in Paris
+  const THorlogeUtc horlogeUtc = [&] { return departUtc + (horloge->Maintenant - departTicks); };
+  TypeOptionsCommunProduits& options = OptionsCommunProduits();
+  const bool simulerAvant = std::exchange(options.SimulerMajDisponible, true);
+
+  TypeParamClientSvcMaj parametres;
+  parametres.OptionsMaj.Inclure(osmMajAutomatique);
+  parametres.OptionsMaj.Inclure(osmMajHeureFixe);
+  parametres.HeureMaj = 180;
+  const auto role = Service({"-Scenario", "arret"});
+  const IPtr<TClientRefusantArret> client =
+      Client<TClientRefusantArret>(parametres, IPtr<IHorlogeTicks>(horloge), horlogeUtc);
+  const IPtr<TAbonneDeTest> abonne = Creer<TAbonneDeTest>();
+  client->AjouterAbonne(IPtr<IAbonneClientSvcMaj>(abonne));
+  client->SetMeilleureVersion(V({2025, 8, 9, 7}));
+
+  TypeProduitQuorlane produit{};
+  TypeGenreApplicationQuorlane genre{};
+  TypeVersion version;
+  int32_t secondes = 0;
+  TypeNatureDelaiAvantMaj nature{};
+  // Not before the notification is enabled.
+  EXPECT_FALSE(client->MajProgrammee(produit, genre, version, secondes, nature));
+  client->SetNotificationMajProgrammee(true);
+  ASSERT_TRUE(client->MajProgrammee(produit, genre, version, secondes, nature));
+  EXPECT_EQ(produit, PQL_KX);
+  EXPECT_EQ(genre, KAP_Controleur);
+  EXPECT_EQ(version, V({2025, 8, 9, 7}));
+  EXPECT_EQ(secondes, 5400);
+  EXPECT_EQ(nature, ndmDelaiLong);
+  // The countdown's step sends the long notice.
+  ASSERT_TRUE(Pomper([&] { return !abonne->Secondes.empty(); }, 10));
+  EXPECT_EQ(abonne->Secondes, std::vector<int32_t>{5400});
+
+  // The service asks to stop; the program refuses and the announcement is
+  // cancelled, once.
+  client->Demarrer();
+  EXPECT_EQ(Ligne(*role).rfind("info ", 0), 0u);
+  EXPECT_EQ(Ligne(*role), "possible 0 [occupé]");
+  EXPECT_FALSE(client->MajProgrammee(produit, genre, version, secondes, nature));
+  ASSERT_TRUE(Pomper([&] { return abonne->Annulations > 0; }, 10));
+  EXPECT_EQ(abonne->Annulations, 1);
+  EXPECT_EQ(Ligne(*role), "arret 1");
+  client->Arreter();
+
+  // Without the fixed hour nothing is announced.
+  parametres.OptionsMaj.Exclure(osmMajHeureFixe);
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> sansHeure =
+      Client(parametres, IPtr<IHorlogeTicks>(horloge), horlogeUtc);
+  sansHeure->SetMeilleureVersion(V({2025, 8, 9, 7}));
+  sansHeure->SetNotificationMajProgrammee(true);
+  EXPECT_FALSE(sansHeure->MajProgrammee(produit, genre, version, secondes, nature));
+  sansHeure->Arreter();
+  options.SimulerMajDisponible = simulerAvant;
+}
+
+// ---- Another account on the pipe
+
+// Where the parent tells the role the update pipe's socket lies.
+constexpr char kVariableSocketSvcMaj[] = "QL_TEST_SOCKET_SVCMAJ";
+
+// A member of the product's group serves the update pipe's socket by hand,
+// as any program may, until its input ends: then it says how many clients
+// came and how many bytes they sent.
+TEST(ImplClientBasNiveauSvcMajRole, DISABLED_Imposteur) {
+  test::LimiterDureeRoleEnfant(60);
+  ASSERT_TRUE(test::DevenirCompteDeTest(test::kCompteMembreDeTest, {test::kGroupeProduitDeTest}));
+  const char* variable = std::getenv(kVariableSocketSvcMaj);
+  ASSERT_NE(variable, nullptr);
+  const std::string chemin = variable;
+  ::mkdir(std::filesystem::path(chemin).parent_path().c_str(), 0711);
+  const int ecoute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un adresse{};
+  adresse.sun_family = AF_UNIX;
+  std::strncpy(adresse.sun_path, chemin.c_str(), sizeof adresse.sun_path - 1);
+  ASSERT_EQ(::bind(ecoute, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse), 0) << errno;
+  ASSERT_EQ(::listen(ecoute, 4), 0);
+  ASSERT_EQ(::chmod(chemin.c_str(), 0666), 0);
+  test::SignalerAuParent("pret");
+  int connexions = 0;
+  size_t octets = 0;
+  std::vector<int> clients;
+  for (bool fini = false; !fini;) {
+    std::vector<pollfd> attentes = {{STDIN_FILENO, POLLIN, 0}, {ecoute, POLLIN, 0}};
+    for (const int client : clients) attentes.push_back({client, POLLIN, 0});
+    ASSERT_GE(::poll(attentes.data(), attentes.size(), 20000), 0);
+    if (attentes[0].revents != 0) fini = true;
+    if (attentes[1].revents & POLLIN) {
+      clients.push_back(::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC));
+      ++connexions;
+    }
+    for (size_t i = 2; i < attentes.size(); ++i) {
+      if (attentes[i].revents == 0) continue;
+      char tampon[4096];
+      const ssize_t lus = ::recv(attentes[i].fd, tampon, sizeof tampon, 0);
+      if (lus > 0) {
+        octets += static_cast<size_t>(lus);
+      } else {
+        ::close(attentes[i].fd);
+        std::erase(clients, attentes[i].fd);
+      }
+    }
+  }
+  test::SignalerAuParent("connexions=" + std::to_string(connexions) + " octets=" + std::to_string(octets));
+  ::close(ecoute);
+}
+
+// The update service's pipe served by another account, even one of the
+// product's group: the client makes no link with it, sends it nothing and
+// answers nothing (no GetInfoMaj, no ArretPourMaj); its operations say the
+// link is not established.
+TEST(ClientBasNiveauSvcMajAutresComptes, APipeServedByAnotherAccountIsNeverLinked) {
+  if (const std::optional<std::string> raison = test::RaisonSansAutresComptes(test::kComptesDeTest))
+    GTEST_SKIP() << *raison;
+  TDossierTemporaireTest dossier(
+      test::TemporaireDesComptes(test::kComptesDeTest).value_or(std::filesystem::temp_directory_path()));
+  ASSERT_EQ(::chmod(dossier.Chemin().c_str(), 0711), 0);
+  const std::string execution = (dossier.Chemin() / "execution").string();
+  // The runtime folder of the product's service, shared with its group.
+  ASSERT_EQ(::mkdir(execution.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(execution.c_str(), 0, test::kGroupeProduitDeTest), 0);
+  ASSERT_EQ(::chmod(execution.c_str(), 02770), 0);
+  const TVariableEnvironnementTemporaire variable("QL_EXECUTION", execution.c_str());
+  const std::string socket = platform::CheminSocketTube(StringVersUtf8(String(kTubeServiceMaj)));
+  const TVariableEnvironnementTemporaire variableSocket(kVariableSocketSvcMaj, socket.c_str());
+
+  auto imposteur = test::LancerRoleEnfant("ImplClientBasNiveauSvcMajRole.DISABLED_Imposteur");
+  ASSERT_EQ(test::LigneRoleEnfant(*imposteur), "pret");
+  int terminaisons = 0;
+  TEnvironnementClientSvcMaj environnement;
+  environnement.TerminerApplication = [&] { ++terminaisons; };
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> client = Creer<TClientBasNiveauSvcMajNonGraphique>(
+      InformationControleur(), test::AttenteProcessusInterlocuteurs(), nullptr, nullptr, TypeParamClientSvcMaj{},
+      nullptr, environnement);
+  client->Demarrer();
+  client->AttendreConnexion();
+  EXPECT_FALSE(client->EstConnecte());
+  EXPECT_EQ(MessageLeve([&] { client->ChercherDerniereVersion(false); }),
+            u"La connexion avec le service de mise à jour n'est pas établie.");
+  client->Arreter();
+  ASSERT_TRUE(imposteur->EcrireEntree("fin\n"));
+  const std::optional<std::string> bilan = test::LigneRoleEnfant(*imposteur);
+  ASSERT_TRUE(bilan);
+  // The client never even connected to the socket.
+  EXPECT_EQ(*bilan, "connexions=0 octets=0");
+  EXPECT_EQ(terminaisons, 0);
+  EXPECT_EQ(imposteur->Attendre(), 0);
 }
 
 }  // namespace

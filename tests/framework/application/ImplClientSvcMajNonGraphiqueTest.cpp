@@ -92,6 +92,10 @@ class TClientBasNiveauScripte : public TImplemente<TObjetInterfacable, IClientBa
   void AttendreConnexion() override {}
   void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>&) override {}
   void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>&) override {}
+  bool MajProgrammee(TypeProduitQuorlane&, TypeGenreApplicationQuorlane&, TypeVersion&, int32_t&,
+                     TypeNatureDelaiAvantMaj&) override {
+    return false;
+  }
   bool ArretPossiblePourMaj(String& ARaison) override {
     Panne(u"ArretPossiblePourMaj");
     ARaison = ArretPossible ? String() : RaisonRefus;
