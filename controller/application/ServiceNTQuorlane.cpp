@@ -382,7 +382,9 @@ void TSingletonServiceNTQuorlane::SetStatutArretEnCours(uint32_t AdwWaitHint) {
 
 void TSingletonServiceNTQuorlane::SignalerRaisonArret(TypeRaisonArretServiceNT ARaison) {
   std::lock_guard verrou(FVerrou);
-  if (FService) FService->SignalerRaisonArret(ARaison);
+  // A stop reason is the service manager's business: in the console the
+  // controller ends with status 0 whatever stopped it.
+  if (FService && FService->EstLance()) FService->SignalerRaisonArret(ARaison);
 }
 
 void TSingletonServiceNTQuorlane::ResetParametresServiceNT() {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "controller/application/ServiceNTQuorlane.h"
 #include "platform/services/NotificationServiceSysteme.h"
 #include "platform/systeme/NoteVersionElf.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
@@ -71,8 +70,8 @@ TEST_F(LienServiceMiseAJour, TheControllerLinksToTheUpdateServiceOfItsRuntimeFol
 // Once the controller is ready, the update service asks whether it may
 // stop, then stops it for the update: the controller agrees, tells the
 // service to start it again, and ends with "Arrêt du contrôleur" in its
-// journal. The stop's recorded reason, RA_MiseAJour, is its exit status, as
-// for any recorded stop reason.
+// journal. Run in the console, it ends with status 0: the update stop's
+// reason is for the service manager only.
 TEST_F(LienServiceMiseAJour, TheUpdateServiceStopsTheReadyController) {
   const auto service =
       test::LancerRoleEnfant("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour", {"-Scenario", "arret-attendu"});
@@ -94,7 +93,7 @@ TEST_F(LienServiceMiseAJour, TheUpdateServiceStopsTheReadyController) {
     statut = castellan->Attendre();
     EXPECT_FALSE(garde.Declenche()) << "the controller did not stop";
   }
-  EXPECT_EQ(statut, platform::StatutSortieDeCodeSpecifique(CodeSortieRaisonArret(RA_MiseAJour)));
+  EXPECT_EQ(statut, 0);
   EXPECT_EQ(service->Attendre(), 0);
   const std::vector<std::string> messages = MessagesJournalOperations();
   EXPECT_NE(std::find(messages.begin(), messages.end(), "Arrêt du contrôleur"), messages.end());

@@ -147,7 +147,7 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
   // What no session needs: readings whose calls carry none, the login
   // services' list, the connection's constraints and the proxies asked
   // before any login, and the login steps, which carry their own
-  // credentials.
+  // credentials (CAS's TLS channel and ticket checks among them).
   const std::vector<std::string> etapesLogin = {"InitialiserLogin", "SeLoguer", "SeDeloguer"};
   std::set<std::string> attendues = {"IManagerServiceLogin.VerifierCas",
                                      "IManagerServiceLogin.RecupererConfigurations",
@@ -160,10 +160,14 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
                                      "IServiceLoginQuorlane.IdentifierUtilisateur",
                                      "IServiceLoginQuorlane.AuthentifierUtilisateur",
                                      "IServiceLoginQuorlane.FermerSessionUtilisateurDId",
-                                     "IServiceASAuthentificationAsync.SeDeloguer"};
+                                     "IServiceASAuthentificationAsync.SeDeloguer",
+                                     "IServiceLoginCAS.EchangeTLS",
+                                     "IServiceLoginCAS.VerifierIdentifiantCAS",
+                                     "IServiceLoginCAS.VerifierTicketCAS"};
   for (const std::string& etape : etapesLogin) {
     attendues.insert("IServiceLoginQuorlane." + etape);
     attendues.insert("IServiceLoginParTokenCastellan." + etape);
+    attendues.insert("IServiceLoginCAS." + etape);
   }
   for (const char* etape : {"AuthentificationNecessaire", "InitialiserLogin", "IdentifierUtilisateur",
                             "AuthentifierUtilisateur", "SeLoguer", "GetModeDeverrouillageSpecialHebergement",

@@ -27,6 +27,7 @@
 #include "controller/delegation/cas/ParametresDelegationCas.h"
 #include "controller/logins/cas/GestionnaireLoginServeurCAS.h"
 #include "controller/logins/LogueursCompletsControleur.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/internet/CodageUrl.h"
