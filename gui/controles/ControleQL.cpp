@@ -55,11 +55,13 @@ TColor TControleQL::Color() const {
 void TControleQL::SetColor(TColor ACouleur) {
   FColor = ACouleur;
   FParentColor = false;
+  ColorChanged();
   update();
 }
 
 void TControleQL::SetParentColor(bool AParent) {
   FParentColor = AParent;
+  ColorChanged();
   update();
 }
 

@@ -4,7 +4,7 @@
 //   ParentColor, the numbered Cursor; Visible, Enabled and Showing are
 //   Qt's (isHidden, isEnabled, isVisible);
 // - hooks: the change of scale when the control's screen changes its dpi,
-//   enabled, font, text and visible changes, mouse enter and leave, the hint
+//   enabled, font, text, visible and colour changes, mouse enter and leave, the hint
 //   about to show, numbered timers, the control's private messages
 //   (0x1401 to 0x3401) posted to itself as queued calls, Paint on the canvas.
 // Main thread only.
@@ -63,7 +63,8 @@ class TControleQL : public QWidget {
   void SetCursor(TCursor ACurseur);
 
   void Invalidate() { update(); }
-  void Repaint() { repaint(); }
+  // Paints the control at once.
+  virtual void Repaint() { repaint(); }
 
   // Numbered timers: MinuterieEchue(n) at each interval until KillTimer.
   // DefinirHorlogeMinuteries (tests) before the first SetTimer.
@@ -87,6 +88,8 @@ class TControleQL : public QWidget {
   virtual void FontChanged() {}
   virtual void TextChanged() {}
   virtual void VisibleChanged() {}
+  // Color or ParentColor was set.
+  virtual void ColorChanged() {}
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
   // The hint about to show: AInfos may be changed; false shows none.
