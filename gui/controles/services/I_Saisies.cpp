@@ -1,4 +1,4 @@
-#include "gui/controles/I_Saisies.h"
+#include "gui/controles/services/I_Saisies.h"
 
 #include <QApplication>
 #include <QEvent>

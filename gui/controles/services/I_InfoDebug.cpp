@@ -1,4 +1,4 @@
-#include "gui/controles/I_InfoDebug.h"
+#include "gui/controles/services/I_InfoDebug.h"
 
 #include "framework/base/Format.h"
 #include "framework/dessin/Canvas.h"

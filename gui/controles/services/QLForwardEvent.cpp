@@ -1,4 +1,4 @@
-#include "gui/controles/QLForwardEvent.h"
+#include "gui/controles/services/QLForwardEvent.h"
 
 #include <QPointer>
 #include <utility>

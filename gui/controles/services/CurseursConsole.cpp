@@ -1,4 +1,4 @@
-#include "gui/controles/CurseursConsole.h"
+#include "gui/controles/services/CurseursConsole.h"
 
 namespace ql {
 

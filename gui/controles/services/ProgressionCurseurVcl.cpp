@@ -1,4 +1,4 @@
-#include "gui/controles/ProgressionCurseurVcl.h"
+#include "gui/controles/services/ProgressionCurseurVcl.h"
 
 #include "gui/controles/EcranQL.h"
 

@@ -1,11 +1,11 @@
-#include "gui/controles/I_InfoDebug.h"
+#include "gui/controles/services/I_InfoDebug.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QWidget>
 
-#include "gui/controles/QLForwardEvent.h"
+#include "gui/controles/services/QLForwardEvent.h"
 #include "gui/dessin/CanvasQt.h"
 #include "tests/gui/EnvironnementGui.h"
 

@@ -1,10 +1,10 @@
-#include "gui/controles/ProgressionCurseurVcl.h"
+#include "gui/controles/services/ProgressionCurseurVcl.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "gui/controles/CurseursConsole.h"
+#include "gui/controles/services/CurseursConsole.h"
 #include "gui/controles/EcranQL.h"
 
 namespace ql::test_ProgressionCurseurVcl {

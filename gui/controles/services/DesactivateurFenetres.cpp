@@ -1,8 +1,8 @@
-#include "gui/controles/DesactivateurFenetres.h"
+#include "gui/controles/services/DesactivateurFenetres.h"
 
 #include <QApplication>
 
-#include "gui/controles/I_RequeteFenetreDesactivable.h"
+#include "gui/controles/services/I_RequeteFenetreDesactivable.h"
 
 namespace ql {
 

@@ -1,4 +1,4 @@
-#include "gui/controles/DesactivateurFenetres.h"
+#include "gui/controles/services/DesactivateurFenetres.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/controles/I_RequeteFenetreDesactivable.h"
+#include "gui/controles/services/I_RequeteFenetreDesactivable.h"
 
 namespace ql::test_DesactivateurFenetres {
 namespace {
