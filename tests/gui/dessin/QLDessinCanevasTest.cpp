@@ -295,5 +295,35 @@ TEST_P(QLDessinCanevas, BulletsAndTheStateEveryRoutineLeaves) {
   });
 }
 
+TEST_P(QLDessinCanevas, EveryRoutineButDessinerFormeLeavesTheCanvasStateAsItFoundIt) {
+  TypeEtatCaseCocher etat;
+  etat.Coche = true;
+  etat.Actif = true;
+  const struct {
+    const char* Nom;
+    std::function<void(TCanvas&)> Dessin;
+  } routines[] = {
+      {"transparent", [](TCanvas& c) { RemplirRectangleTransparent(c, 80, TRect{1, 1, 9, 9}, clBlack, clRed); }},
+      {"acceptation", [](TCanvas& c) { RemplirRectangleAcceptation(c, TRect{1, 1, 9, 9}, false); }},
+      {"face", [](TCanvas& c) { DessinerFond6Etats(c, TRect{0, 0, 20, 12}, e6Survole, true, false, clNone, clNone, clNone); }},
+      {"case", [&](TCanvas& c) { (void)DessinerCaseACocherSimple(c, 0, 0, 12, etat); }},
+      {"radio", [&](TCanvas& c) { (void)DessinerBoutonRadioSimple(c, 0, 0, 12, etat); }},
+      {"triangle", [](TCanvas& c) { (void)DessinerTriangle(c, 0, 0, 8, dtBas, clRed, clRed); }},
+      {"triangle dans rect", [](TCanvas& c) { (void)DessinerTriangleDansRect(c, TRect{0, 0, 20, 20}, 8, dtHaut, 2, 2, clRed, clRed); }},
+      {"fleche", [](TCanvas& c) { (void)DessinerFleche(c, 0, 0, 8, dtGauche, clRed, clRed); }},
+      {"puce", [](TCanvas& c) { (void)DessinerPuce(c, 0, 0, 8, puRond, clRed, clRed); }},
+  };
+  for (const auto& r : routines) {
+    (void)Dessiner(24, 24, [&](TCanvasQt& c) {
+      c.SetPen(TPen{clMaroon, 1, psDash});
+      c.SetBrush(TBrush{clTeal, bsClear});
+      r.Dessin(c);
+      EXPECT_EQ(c.Pen().Color, clMaroon) << r.Nom;
+      EXPECT_EQ(c.Pen().Style, psDash) << r.Nom;
+      EXPECT_EQ(c.Brush(), (TBrush{clTeal, bsClear})) << r.Nom;
+    });
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_QLDessinCanevas
