@@ -1,5 +1,3 @@
-#include "gui/dessin/QLDessinCanevas.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,6 +5,7 @@
 
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "gui/dessin/CanvasQt.h"
+#include "gui/dessin/QLDessinCanevas.h"
 #include "gui/dessin/QLDraw6Etats.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/gui/EnvironnementGui.h"
@@ -52,7 +51,8 @@ QRect RectQtDe(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R
 
 TEST_P(QLDessinCanevas, TrianglesCoverTheirRectangleAndABadDirectionDrawsNothing) {
   TRect droite;
-  const QImage image = Dessiner(30, 30, [&](TCanvasQt& c) { droite = DessinerTriangle(c, 2, 3, 8, dtDroite, clRed, clRed); });
+  const QImage image =
+      Dessiner(30, 30, [&](TCanvasQt& c) { droite = DessinerTriangle(c, 2, 3, 8, dtDroite, clRed, clRed); });
   EXPECT_EQ(droite, (TRect{2, 3, 7, 13}));  // 5 wide, 10 high: a = 9
   // The face covers the rectangle; as the system's polygons do, the outline
   // also inks the last vertex's pixel past it: the apex and the bottom
@@ -96,7 +96,8 @@ TEST_P(QLDessinCanevas, TriangleSizesAndPlacementsInARectangle) {
                     {0, 1, {10, 30}}, {0, 2, {10, 25}}, {2, 2, {22, 25}}};
   for (const auto& p : placements) {
     TRect r;
-    (void)Dessiner(50, 50, [&](TCanvasQt& c) { r = DessinerTriangleDansRect(c, zone, 8, dtDroite, p.H, p.V, clRed, clRed); });
+    (void)Dessiner(50, 50,
+                   [&](TCanvasQt& c) { r = DessinerTriangleDansRect(c, zone, 8, dtDroite, p.H, p.V, clRed, clRed); });
     EXPECT_EQ((TPoint{r.Left, r.Top}), p.Origine) << int(p.H) << "/" << int(p.V);
   }
 }
@@ -117,13 +118,16 @@ TEST_P(QLDessinCanevas, ArrowsHaveSevenPointsAndTheirBoundingBox) {
   EXPECT_FALSE(PointsFleche(0, 0, 8, dtCoin, points));
 
   TRect boite;
-  const QImage image = Dessiner(20, 20, [&](TCanvasQt& c) { boite = DessinerFleche(c, 3, 2, 8, dtDroite, clBlack, clBlack); });
+  const QImage image =
+      Dessiner(20, 20, [&](TCanvasQt& c) { boite = DessinerFleche(c, 3, 2, 8, dtDroite, clBlack, clBlack); });
   EXPECT_EQ(boite, (TRect{3, 2, 12, 12}));
-  EXPECT_EQ(test::PixelEn(image, 4, 7), clBlack);   // the shaft
-  EXPECT_EQ(test::PixelEn(image, 4, 3), clWhite);   // above the shaft
-  EXPECT_EQ(test::PixelEn(image, 9, 7), clBlack);   // the head
+  EXPECT_EQ(test::PixelEn(image, 4, 7), clBlack);  // the shaft
+  EXPECT_EQ(test::PixelEn(image, 4, 3), clWhite);  // above the shaft
+  EXPECT_EQ(test::PixelEn(image, 9, 7), clBlack);  // the head
   TRect coin{1, 1, 1, 1};
-  EXPECT_TRUE(Encre(Dessiner(20, 20, [&](TCanvasQt& c) { coin = DessinerFleche(c, 3, 2, 8, dtCoin, clBlack, clBlack); })).isEmpty());
+  EXPECT_TRUE(Encre(Dessiner(20, 20, [&](TCanvasQt& c) {
+                coin = DessinerFleche(c, 3, 2, 8, dtCoin, clBlack, clBlack);
+              })).isEmpty());
   EXPECT_EQ(coin, TRect{});
 }
 
@@ -258,7 +262,7 @@ TEST_P(QLDessinCanevas, BulletsAndTheStateEveryRoutineLeaves) {
   const struct {
     uint8_t Genre;
     TRect Attendu;
-  } puces[] = {{puCarre, {0, 0, 6, 6}}, {puRond, {0, 0, 6, 6}}, {puTiret, {0, 0, 6, 2}},
+  } puces[] = {{puCarre, {0, 0, 6, 6}}, {puRond, {0, 0, 6, 6}},   {puTiret, {0, 0, 6, 2}},
                {puTrait, {0, 0, 6, 1}}, {puFleche, {0, 0, 7, 8}}, {9, {}}};
   for (const auto& p : puces) {
     TRect r;
@@ -303,13 +307,25 @@ TEST_P(QLDessinCanevas, EveryRoutineButDessinerFormeLeavesTheCanvasStateAsItFoun
     const char* Nom;
     std::function<void(TCanvas&)> Dessin;
   } routines[] = {
-      {"transparent", [](TCanvas& c) { RemplirRectangleTransparent(c, 80, TRect{1, 1, 9, 9}, clBlack, clRed); }},
-      {"acceptation", [](TCanvas& c) { RemplirRectangleAcceptation(c, TRect{1, 1, 9, 9}, false); }},
-      {"face", [](TCanvas& c) { DessinerFond6Etats(c, TRect{0, 0, 20, 12}, e6Survole, true, false, clNone, clNone, clNone); }},
+      {"transparent",
+       [](TCanvas& c) {
+         RemplirRectangleTransparent(c, 80, TRect{1, 1, 9, 9}, clBlack, clRed);
+       }},
+      {"acceptation",
+       [](TCanvas& c) {
+         RemplirRectangleAcceptation(c, TRect{1, 1, 9, 9}, false);
+       }},
+      {"face",
+       [](TCanvas& c) {
+         DessinerFond6Etats(c, TRect{0, 0, 20, 12}, e6Survole, true, false, clNone, clNone, clNone);
+       }},
       {"case", [&](TCanvas& c) { (void)DessinerCaseACocherSimple(c, 0, 0, 12, etat); }},
       {"radio", [&](TCanvas& c) { (void)DessinerBoutonRadioSimple(c, 0, 0, 12, etat); }},
       {"triangle", [](TCanvas& c) { (void)DessinerTriangle(c, 0, 0, 8, dtBas, clRed, clRed); }},
-      {"triangle dans rect", [](TCanvas& c) { (void)DessinerTriangleDansRect(c, TRect{0, 0, 20, 20}, 8, dtHaut, 2, 2, clRed, clRed); }},
+      {"triangle dans rect",
+       [](TCanvas& c) {
+         (void)DessinerTriangleDansRect(c, TRect{0, 0, 20, 20}, 8, dtHaut, 2, 2, clRed, clRed);
+       }},
       {"fleche", [](TCanvas& c) { (void)DessinerFleche(c, 0, 0, 8, dtGauche, clRed, clRed); }},
       {"puce", [](TCanvas& c) { (void)DessinerPuce(c, 0, 0, 8, puRond, clRed, clRed); }},
   };
