@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "framework/boucle/BouclePrincipale.h"
-#include "gui/controles/services/DesactivateurFenetres.h"
+#include "gui/boucle/DesactivateurFenetres.h"
 
 namespace ql {
 

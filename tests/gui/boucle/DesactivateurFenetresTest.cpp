@@ -1,4 +1,4 @@
-#include "gui/controles/services/DesactivateurFenetres.h"
+#include "gui/boucle/DesactivateurFenetres.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/boucle/LiaisonBoucleQt.h"
-#include "gui/controles/services/I_RequeteFenetreDesactivable.h"
+#include "gui/boucle/I_RequeteFenetreDesactivable.h"
 
 namespace ql::test_DesactivateurFenetres {
 namespace {

@@ -1,8 +1,8 @@
-#include "gui/controles/services/DesactivateurFenetres.h"
+#include "gui/boucle/DesactivateurFenetres.h"
 
 #include <QApplication>
 
-#include "gui/controles/services/I_RequeteFenetreDesactivable.h"
+#include "gui/boucle/I_RequeteFenetreDesactivable.h"
 
 namespace ql {
 
