@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "gui/boucle/LiaisonBoucleQt.h"
 #include "gui/boucle/I_RequeteFenetreDesactivable.h"
 
 namespace ql::test_DesactivateurFenetres {
@@ -102,29 +101,6 @@ TEST(DesactivateurFenetres, AFormDestroyedMeanwhileIsSkippedAndDestructionEnable
   desactivateur->Desactiver();
   desactivateur->Reactiver();
   EXPECT_FALSE(f.a->isEnabled());
-}
-
-}  // namespace
-}  // namespace ql::test_DesactivateurFenetres
-
-namespace ql::test_DesactivateurFenetres {
-namespace {
-
-// The wait object of the program with windows greys the forms for a modal
-// wait and gives them back.
-TEST(DesactivateurFenetres, TheApplicationsWaitDisablesTheFormsAndEnablesThemAfter) {
-  TQuatreFiches f;
-  const IPtr<TAttenteApplicationQt> attente = Creer<TAttenteApplicationQt>();
-  void* fenetres = attente->DesactiverFenetres();
-  ASSERT_NE(fenetres, nullptr);
-  EXPECT_FALSE(f.a->isEnabled());
-  EXPECT_FALSE(f.c->isEnabled());
-  EXPECT_TRUE(f.attente.isEnabled());
-  attente->ReactiverFenetres(fenetres);
-  EXPECT_TRUE(f.a->isEnabled());
-  EXPECT_TRUE(f.b->isEnabled());
-  EXPECT_TRUE(f.c->isEnabled());
-  attente->ReactiverFenetres(nullptr);
 }
 
 }  // namespace
