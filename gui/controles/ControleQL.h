@@ -33,6 +33,7 @@ struct TInfosHint {
   String Texte;
   int32_t PauseReaffichageMs = 0;
   int32_t PauseMasquageMs = 0;  // 0: the toolkit's
+  TColor Couleur = clNone;      // the hint's background; clNone: the toolkit's
 };
 
 class TControleQL : public QWidget {

@@ -150,6 +150,7 @@ bool TQLCustomDrawingZone::HintAAfficher(TInfosHint& AInfos) {
   if (OnDemandeHint) {
     const QPoint position = mapFromGlobal(QCursor::pos());
     OnDemandeHint(*this, position.x(), position.y(), AInfos.Texte);
+    AInfos.Couleur = clWhite;
   }
   if (AInfos.Texte.empty()) return false;
   AInfos.PauseReaffichageMs = kPauseReaffichageHintMs;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
@@ -154,8 +155,20 @@ TEST(QLDrawingZone, HintsAreAskedPerPositionAndAnEmptyOneShowsNone) {
   EXPECT_EQ(infos.Texte, u"Lundi 9 h");
   EXPECT_EQ(infos.PauseReaffichageMs, 300);
   EXPECT_EQ(infos.PauseMasquageMs, 5000);
+  EXPECT_EQ(infos.Couleur, clWhite);
   QApplication::sendEvent(&zone, &aide);
   EXPECT_EQ(QToolTip::text(), "Lundi 9 h");
+  EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::white));
+  QToolTip::hideText();
+  // A plain control's hint takes the toolkit's background again.
+  TControleQL simple(&fiche);
+  simple.setGeometry(100, 10, 40, 20);
+  simple.show();
+  simple.SetHint(u"Simple");
+  QHelpEvent aideSimple(QEvent::ToolTip, QPoint(5, 5), simple.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&simple, &aideSimple);
+  EXPECT_EQ(QToolTip::text(), "Simple");
+  EXPECT_NE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::white));
   QToolTip::hideText();
 }
 
