@@ -53,7 +53,7 @@ struct TypeEtatDessinCaseACocher {
   bool Grise = false;  // the indeterminate (third) state
   bool Actif = false;
   bool Survole = false;
-  bool Enfonce = false;
+  bool Radio = false;
   bool Focus = false;
 
   friend bool operator==(const TypeEtatDessinCaseACocher&, const TypeEtatDessinCaseACocher&) = default;

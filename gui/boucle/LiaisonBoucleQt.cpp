@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QTimerEvent>
 #include <exception>
+#include <memory>
 
 #include "framework/boucle/BouclePrincipale.h"
+#include "gui/boucle/DesactivateurFenetres.h"
 
 namespace ql {
 
@@ -59,6 +61,19 @@ bool TLiaisonBoucleQt::ExecuterTour() {
   if (TServicesApplication::GetBouclePrincipaleActive()) fini = TServicesApplication::Invoquer(dsiBouclePrincApp);
   fini = TServicesApplication::Invoquer(dsiIdle) && fini;
   return fini && executes == 0;
+}
+
+void* TAttenteApplicationQt::DesactiverFenetres() {
+  if (QCoreApplication::instance() == nullptr) return nullptr;
+  auto desactivateur = std::make_unique<IPtr<IDesactivateurFenetres>>(CreerDesactivateurFenetres());
+  (*desactivateur)->Desactiver();
+  return desactivateur.release();
+}
+
+void TAttenteApplicationQt::ReactiverFenetres(void* AFenetres) {
+  using TPoignee = IPtr<IDesactivateurFenetres>;
+  const std::unique_ptr<TPoignee> desactivateur(static_cast<TPoignee*>(AFenetres));
+  if (desactivateur) (*desactivateur)->Reactiver();
 }
 
 void TAttenteApplicationQt::EtatInactivite(bool& AAttendre, bool& AVerifierApresTraitement) {

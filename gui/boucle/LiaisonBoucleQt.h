@@ -52,6 +52,13 @@ class TAttenteApplicationQt : public TAttenteApplicationVcl {
  public:
   TAttenteApplicationQt() = default;
 
+  // Main thread: the other visible forms disabled for a modal wait (the
+  // handle holds the window deactivator); nil without an application
+  // object.
+  void* DesactiverFenetres() override;
+  // Enables them again and frees the handle; nil is ignored.
+  void ReactiverFenetres(void* AFenetres) override;
+
  protected:
   void EtatInactivite(bool& AAttendre, bool& AVerifierApresTraitement) override;
 };

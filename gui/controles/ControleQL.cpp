@@ -55,11 +55,13 @@ TColor TControleQL::Color() const {
 void TControleQL::SetColor(TColor ACouleur) {
   FColor = ACouleur;
   FParentColor = false;
+  ColorChanged();
   update();
 }
 
 void TControleQL::SetParentColor(bool AParent) {
   FParentColor = AParent;
+  ColorChanged();
   update();
 }
 
@@ -117,6 +119,11 @@ bool TControleQL::event(QEvent* AEvenement) {
     TInfosHint infos{FHint};
     const auto* aide = static_cast<QHelpEvent*>(AEvenement);
     if (HintAAfficher(infos)) {
+      // The tooltip's palette is the process's: each hint sets its own.
+      static const QColor fondParDefaut = QToolTip::palette().color(QPalette::ToolTipBase);
+      QPalette palette = QToolTip::palette();
+      palette.setColor(QPalette::ToolTipBase, infos.Couleur == clNone ? fondParDefaut : CouleurQt(infos.Couleur));
+      QToolTip::setPalette(palette);
       QToolTip::showText(aide->globalPos(), VersQString(infos.Texte), this, QRect(), infos.PauseMasquageMs > 0
                                                                                         ? infos.PauseMasquageMs
                                                                                         : -1);

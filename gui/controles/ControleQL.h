@@ -4,7 +4,7 @@
 //   ParentColor, the numbered Cursor; Visible, Enabled and Showing are
 //   Qt's (isHidden, isEnabled, isVisible);
 // - hooks: the change of scale when the control's screen changes its dpi,
-//   enabled, font, text and visible changes, mouse enter and leave, the hint
+//   enabled, font, text, visible and colour changes, mouse enter and leave, the hint
 //   about to show, numbered timers, the control's private messages
 //   (0x1401 to 0x3401) posted to itself as queued calls, Paint on the canvas.
 // Main thread only.
@@ -33,6 +33,7 @@ struct TInfosHint {
   String Texte;
   int32_t PauseReaffichageMs = 0;
   int32_t PauseMasquageMs = 0;  // 0: the toolkit's
+  TColor Couleur = clNone;      // the hint's background; clNone: the toolkit's
 };
 
 class TControleQL : public QWidget {
@@ -63,7 +64,8 @@ class TControleQL : public QWidget {
   void SetCursor(TCursor ACurseur);
 
   void Invalidate() { update(); }
-  void Repaint() { repaint(); }
+  // Paints the control at once.
+  virtual void Repaint() { repaint(); }
 
   // Numbered timers: MinuterieEchue(n) at each interval until KillTimer.
   // DefinirHorlogeMinuteries (tests) before the first SetTimer.
@@ -87,6 +89,8 @@ class TControleQL : public QWidget {
   virtual void FontChanged() {}
   virtual void TextChanged() {}
   virtual void VisibleChanged() {}
+  // Color or ParentColor was set.
+  virtual void ColorChanged() {}
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
   // The hint about to show: AInfos may be changed; false shows none.

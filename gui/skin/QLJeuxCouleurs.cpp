@@ -41,6 +41,9 @@ TColor GetCouleurFondEdition(bool AGrise) {
 TColor GetCouleurTexte(bool AActif) {
   return AActif ? SelonTheme(clWindowText, kCouleurBlanche) : SelonTheme(Gris(7), RgbJeu(0x808080));
 }
+TColor GetCouleurTexteNeutre(bool AActif) {
+  return AActif ? SelonTheme(Gris(8), kCouleurBlanche) : SelonTheme(Gris(5), Gris(7));
+}
 TColor GetCouleurIcone(bool AActif) {
   return AActif ? SelonTheme(Gris(8), kCouleurBlanche) : SelonTheme(Gris(5), Gris(7));
 }

@@ -61,6 +61,8 @@ bool EstThemeSombre();
 TColor GetCouleurFond();
 TColor GetCouleurFondEdition(bool AGrise);
 TColor GetCouleurTexte(bool AActif);
+// The neutral text: N8 / white enabled, N5 / N7 disabled.
+TColor GetCouleurTexteNeutre(bool AActif);
 TColor GetCouleurIcone(bool AActif);
 TColor GetCouleurLien();
 TColor GetCouleurSelection();

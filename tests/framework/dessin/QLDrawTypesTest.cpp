@@ -39,7 +39,7 @@ TEST(QLDrawTypes, CheckBoxStatesDifferByAnyFlag) {
   EXPECT_EQ(etat, TypeEtatDessinCaseACocher());
   for (bool TypeEtatDessinCaseACocher::*drapeau :
        {&TypeEtatDessinCaseACocher::Coche, &TypeEtatDessinCaseACocher::Grise, &TypeEtatDessinCaseACocher::Actif,
-        &TypeEtatDessinCaseACocher::Survole, &TypeEtatDessinCaseACocher::Enfonce, &TypeEtatDessinCaseACocher::Focus}) {
+        &TypeEtatDessinCaseACocher::Survole, &TypeEtatDessinCaseACocher::Radio, &TypeEtatDessinCaseACocher::Focus}) {
     TypeEtatDessinCaseACocher autre;
     autre.*drapeau = true;
     EXPECT_NE(autre, etat);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 
@@ -48,6 +50,26 @@ class TConditionDrapeaux : public TImplemente<TObjetInterfacable, IConditionFinD
 const IPtr<IAttente>& AttenteQt() {
   static const IPtr<IAttente>* const attente = new IPtr<IAttente>(Creer<TAttenteApplicationQt>());
   return *attente;
+}
+
+// The wait object greys the visible forms for a modal wait and gives them
+// back.
+TEST(LiaisonBoucleQt, TheWaitObjectDisablesTheFormsForAModalWaitAndEnablesThemAfter) {
+  QWidget a;
+  QWidget b;
+  for (QWidget* w : {&a, &b}) {
+    w->resize(100, 80);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  }
+  void* fenetres = AttenteQt()->DesactiverFenetres();
+  ASSERT_NE(fenetres, nullptr);
+  EXPECT_FALSE(a.isEnabled());
+  EXPECT_FALSE(b.isEnabled());
+  AttenteQt()->ReactiverFenetres(fenetres);
+  EXPECT_TRUE(a.isEnabled());
+  EXPECT_TRUE(b.isEnabled());
+  AttenteQt()->ReactiverFenetres(nullptr);
 }
 
 TEST(LiaisonBoucleQt, RunsPostedWorkTimersAndIdleServicesWhileQtsLoopRuns) {
