@@ -8,7 +8,10 @@
 #include "controller/delegation/cas/DelegationAuthentificationCas.h"
 #include "controller/delegation/cas/GestionnaireIdentificationCas.h"
 #include "controller/delegation/cas/ParametresDelegationCas.h"
+#include "controller/delegation/wsfed/ClientWsFedCastellan.h"
+#include "controller/delegation/wsfed/ImplGestionnaireIdentificationWsFedCastellan.h"
 #include "controller/delegation/wsfed/ImplParametresDelegationWsFed.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
 
 namespace ql {
@@ -95,6 +98,20 @@ TObject* TInstanciateurParametresDelegationWsFed::Instancier() {
 
 IPtr<IInterface> TInstanciateurParametresDelegationWsFed::InstancierInterface() {
   return Creer<TParametresDelegationWsFed>(nullptr, nullptr, nullptr);
+}
+
+TObjetPossede<TClientAuthentification> TInstanciateurClientWsFedCastellan::Instancier(
+    const IPtr<IParametresASDelegation>& AParametres, IPtr<ICustomJournal> AJournal) {
+  const auto parametres = InterfaceExigee<IParametresDelegationAuthentificationWsFed>(AParametres);
+  const auto certificat = Interroger<IDecorationParametresAvecCertificat>(parametres);
+  const TypeParamAuthWsFed param = parametres->GetParamAuthWsFed();
+  IPtr<IGestionnaireIdentification> gestionnaire =
+      Creer<TGestionnaireIdentificationSamlKX>(AJournal, param, FGestionBaseUTI);
+  return CreerPossede<TClientWsFedKX>(param, parametres->GetIdParametres(), parametres->GetIdSourceIdentifiant(),
+                                      certificat ? certificat->GetCertificat() : nullptr,
+                                      parametres->GetCertificatsSignature(), parametres->GetStatutMetadata(),
+                                      std::move(AJournal), std::move(gestionnaire),
+                                      OptionsCommunProduits().TracesJetonWsFed);
 }
 
 TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services() {

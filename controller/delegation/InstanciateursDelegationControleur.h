@@ -231,12 +231,23 @@ class TInstanciateurDelegationWsFedControleur : public TInstanciateurDelegationS
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };
 
-class TInstanciateurClientWsFedCastellan : public TInstanciateurClientSansClasse {
-  QL_CLASSE(TInstanciateurClientWsFedCastellan, TInstanciateurClientSansClasse)
+// The WS-Federation client of the heavy client (TClientWsFedKX) on the user
+// base.
+class TInstanciateurClientWsFedCastellan : public TImplemente<TObjetInterfacable, IInstanciateurClientAuthentification> {
+  QL_CLASSE(TInstanciateurClientWsFedCastellan, TObjetInterfacable)
 
  public:
   explicit TInstanciateurClientWsFedCastellan(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
-      : FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+      : TImplemente(true), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+
+  // The client of a WS-Federation configuration
+  // (IParametresDelegationAuthentificationWsFed required): its record,
+  // identifiers, signing certificates and metadata state, the certificate of
+  // its decoration as encryption certificate (nil without), AJournal, and
+  // the controller's identification manager on the user base. Raises the
+  // client's creation checks.
+  [[nodiscard]] TObjetPossede<TClientAuthentification> Instancier(const IPtr<IParametresASDelegation>& AParametres,
+                                                                  IPtr<ICustomJournal> AJournal) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
