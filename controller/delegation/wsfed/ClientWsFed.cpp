@@ -27,6 +27,11 @@ String DescriptionJetonWsFed(StringView AJeton, const platform::TDocumentXml* AA
 
 }  // namespace
 
+TCacheIdentifiantsSaml& CacheAssertionsWsFed() {
+  static TCacheIdentifiantsSaml cache(kCapaciteCacheRejeuSaml);
+  return cache;
+}
+
 TClientWsFed::TClientWsFed(const TypeParamAuthWsFed& AParamAuthWsFed, const TGUID& AIdParametres,
                            const TGUID& AIdSourceIdentifiant, IPtr<ICertificat> ACertificatChiffrement,
                            std::vector<IPtr<ICertificat>> ACertificatsSignature,
@@ -91,6 +96,19 @@ TDocumentDOM TClientWsFed::ObtenirAssertion(StringView ADonnees) {
                 DescriptionJetonWsFed(jeton, assertion && assertion->ElementRacine() ? assertion.get() : nullptr));
     throw;
   }
+  return assertion;
+}
+
+void TClientWsFed::SetValidation(TParametresValidationAssertionWsFed AParametres, TCacheIdentifiantsSaml* AAssertionsVues) {
+  FValidation = std::move(AParametres);
+  FAssertionsVues = AAssertionsVues;
+}
+
+TDocumentDOM TClientWsFed::ObtenirAssertionValidee(StringView ADonnees, int64_t AMaintenantUtcMs) {
+  TDocumentDOM assertion = ObtenirAssertion(ADonnees);
+  if (assertion)
+    ValiderAssertionWsFed(*assertion, FValidation, FAssertionsVues ? *FAssertionsVues : CacheAssertionsWsFed(),
+                          AMaintenantUtcMs, Journal());
   return assertion;
 }
 

@@ -13,8 +13,10 @@
 // instead of their texts. Posted data over kTailleMaxJetonDataLogin are
 // refused before they are read.
 //
-// (Left for the delegation: the assertion's audience, validity conditions
-// and replay; a caller must not log a user in on this check alone.)
+// Safe form: ObtenirAssertion is the Part's reading and signature check; a
+// login takes ObtenirAssertionValidee, which also binds the assertion to
+// the delegation's realm, its validity and the replay cache
+// (ValidationAssertionWsFed.h). Without a realm set it accepts nothing.
 #pragma once
 
 #include <vector>
@@ -25,6 +27,7 @@
 #include "framework/base/GUID.h"
 #include "framework/chiffrement/I_Certificat.h"
 #include "framework/configuration/XMLUtils.h"
+#include "controller/delegation/wsfed/ValidationAssertionWsFed.h"
 #include "security/delegation/ClientAuthentification.h"
 #include "security/delegation/Type_StatutContactServeur.h"
 #include "security/login/I_IdentificationUtilisateur.h"
@@ -57,6 +60,14 @@ class TClientWsFed : public TClientAuthentification {
   // l'assertion") and raised again.
   [[nodiscard]] TDocumentDOM ObtenirAssertion(StringView ADonnees);
 
+  // ObtenirAssertion, then the assertion bound to the realm, valid at
+  // AMaintenantUtcMs (as GetHorodatageUtcMs gives) and never seen before;
+  // raises EReponseSamlRefusee.
+  [[nodiscard]] TDocumentDOM ObtenirAssertionValidee(StringView ADonnees, int64_t AMaintenantUtcMs);
+  // The realm the delegation sends, the clock skew, and the replay cache
+  // (nil: the process-wide one, which outlives every client).
+  void SetValidation(TParametresValidationAssertionWsFed AParametres, TCacheIdentifiantsSaml* AAssertionsVues);
+
   const IPtr<ICertificat>& GetCertificatChiffrement() const { return FCertificatChiffrement; }
   const std::vector<IPtr<ICertificat>>& GetCertificatsSignature() const { return FCertificatsSignature; }
   const TypeParamAuthWsFed& GetParamAuthWsFed() const { return FParamAuthWsFed; }
@@ -74,6 +85,11 @@ class TClientWsFed : public TClientAuthentification {
   TGUID FIdSourceIdentifiant;
   IPtr<IGestionnaireIdentification> FGestionnaireIdentification;
   bool FTracesJeton;
+  TParametresValidationAssertionWsFed FValidation;
+  TCacheIdentifiantsSaml* FAssertionsVues = nullptr;
 };
+
+// The replay cache of the WS-Federation assertions of the process.
+TCacheIdentifiantsSaml& CacheAssertionsWsFed();
 
 }  // namespace ql

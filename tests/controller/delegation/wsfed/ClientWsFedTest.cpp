@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "controller/delegation/wsfed/ImplParametresDelegationWsFed.h"
 #include "framework/base/Exception.h"
 #include "framework/internet/CodageUrl.h"
+#include "framework/valeurs/Horodatage.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
 #include "security/login/Type_DonneesLogin.h"
 #include "tests/commun/JournalMemoire.h"
@@ -152,6 +154,82 @@ TEST(ClientWsFed, PostedDataAreBounded) {
   TClient c = Client();
   const String grand(kTailleMaxJetonDataLogin + 1, u'a');
   EXPECT_THROW(static_cast<void>(c.Client->ObtenirAssertion(grand)), EArgumentException);
+}
+
+// When the test assertions become valid (for an hour).
+const int64_t kDebutValiditeMs = Iso8601EnHorodatageUtcMs(u"2026-01-01T00:00:00.000Z");
+constexpr int64_t kMinuteMs = 60000;
+
+// Safe form: a verified assertion logs in only for this realm, within its
+// validity, once.
+TEST(ClientWsFed, AssertionsAreBoundToTheRealmTheirValidityAndOneUse) {
+  struct TCas {
+    const char* Nom;
+    std::string Fichier;
+    const char16_t* Realm;
+    int64_t Maintenant;
+    std::optional<TMotifRefusSaml> Refus;
+  };
+  const TCas cas[] = {
+      {"SAML 1.1 for us", "wstrust_s1_pmartin.xml", u"urn:castellan:essai", kDebutValiditeMs + 30 * kMinuteMs, {}},
+      {"SAML 2.0 for us", "wstrust_s2_jdupont_casse.xml", u"urn:castellan:essai", kDebutValiditeMs + 30 * kMinuteMs, {}},
+      {"SAML 1.1 for another realm", "wstrust_s1_autre_realm.xml", u"urn:castellan:essai",
+       kDebutValiditeMs + 30 * kMinuteMs, TMotifRefusSaml::Audience},
+      {"SAML 2.0 for another realm", "wstrust_s2_autre_realm.xml", u"urn:castellan:essai",
+       kDebutValiditeMs + 30 * kMinuteMs, TMotifRefusSaml::Audience},
+      {"no realm set", "wstrust_s1_pmartin.xml", u"", kDebutValiditeMs + 30 * kMinuteMs, TMotifRefusSaml::Audience},
+      {"within the skew after its end", "wstrust_s1_pmartin.xml", u"urn:castellan:essai",
+       kDebutValiditeMs + 60 * kMinuteMs + 30000, {}},
+      {"expired", "wstrust_s2_jdupont_casse.xml", u"urn:castellan:essai", kDebutValiditeMs + 62 * kMinuteMs,
+       TMotifRefusSaml::Expiree},
+      {"not yet valid", "wstrust_s1_pmartin.xml", u"urn:castellan:essai", kDebutValiditeMs - 2 * kMinuteMs,
+       TMotifRefusSaml::PasEncoreValide},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TClient client = Client();
+    TCacheIdentifiantsSaml vues(10);
+    client.Client->SetValidation({String(c.Realm), 60}, &vues);
+    const String poste = Poste(test::TAssertionsWsFedDeTest::Instance().Texte(c.Fichier));
+    try {
+      EXPECT_NE(client.Client->ObtenirAssertionValidee(poste, c.Maintenant), nullptr);
+      EXPECT_FALSE(c.Refus.has_value());
+      // Once only.
+      try {
+        static_cast<void>(client.Client->ObtenirAssertionValidee(poste, c.Maintenant));
+        ADD_FAILURE() << "replayed";
+      } catch (const EReponseSamlRefusee& e) {
+        EXPECT_EQ(e.Motif(), TMotifRefusSaml::Rejeu);
+      }
+    } catch (const EReponseSamlRefusee& e) {
+      ASSERT_TRUE(c.Refus.has_value()) << StringVersUtf8(e.Message());
+      EXPECT_EQ(e.Motif(), *c.Refus);
+      const std::string journal = JournalTexte(*client.Journal);
+      EXPECT_EQ(journal.rfind("Jeton Ws-Federation refusé : ", 0), 0u) << journal;
+      EXPECT_EQ(journal.find("@ecole.example"), std::string::npos) << journal;
+    }
+  }
+}
+
+// The signed element must be the assertion read: an unsigned assertion put
+// before the signed one, or around it, is refused.
+TEST(ClientWsFed, WrappedAssertionsAreRefused) {
+  const std::string rstr = test::TAssertionsWsFedDeTest::Instance().Texte("wstrust_s1_pmartin.xml");
+  const size_t debut = rstr.find("<saml:Assertion");
+  const size_t fin = rstr.find("</saml:Assertion>") + std::string("</saml:Assertion>").size();
+  const std::string signee = rstr.substr(debut, fin - debut);
+  std::string forgee = signee;
+  forgee.erase(forgee.find("<ds:Signature"), forgee.find("</ds:Signature>") + 15 - forgee.find("<ds:Signature"));
+  forgee.replace(forgee.find("pmartin@"), 8, "admin@");
+  forgee.replace(forgee.find("_w1"), 3, "_w9");
+  std::string autour = forgee;
+  autour.insert(autour.find("</saml:Assertion>"), "<saml:Advice>" + signee + "</saml:Advice>");
+  for (const std::string& jeton : {rstr.substr(0, debut) + forgee + signee + rstr.substr(fin),
+                                   rstr.substr(0, debut) + autour + rstr.substr(fin)}) {
+    TClient c = Client();
+    c.Client->SetValidation({u"urn:castellan:essai", 60}, nullptr);
+    EXPECT_ANY_THROW(static_cast<void>(c.Client->ObtenirAssertionValidee(Poste(jeton), kDebutValiditeMs)));
+  }
 }
 
 // The factory's instantiator builds it from a configuration.
