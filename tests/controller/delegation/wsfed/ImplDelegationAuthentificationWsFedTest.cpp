@@ -4,11 +4,17 @@
 
 #include <string>
 
+#include "controller/delegation/InstanciateursDelegationControleur.h"
+#include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/delegation/cadre/ParametresCommunDelegationAuthentification.h"
+#include "controller/delegation/wsfed/ClientWsFedCastellan.h"
 #include "controller/delegation/wsfed/ImplParametresDelegationWsFed.h"
 #include "framework/base/Exception.h"
 #include "platform/xml/XmlDocument.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
+#include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
+#include "tests/controller/delegation/saml/JetonsSamlDeTest.h"
 
 namespace ql::test_ImplDelegationAuthentificationWsFed {
 namespace {
@@ -102,6 +108,72 @@ TEST(DelegationAuthentificationWsFed, TwoDelegationsMetadataShareTheIdAndDifferI
   EXPECT_NE(ta.find("WantAssertionsSigned=\"true\""), std::string::npos);
   // No encryption certificate here: no key descriptor.
   EXPECT_EQ(ta.find("KeyDescriptor"), std::string::npos);
+}
+
+// A client kind the WS-Federation delegation cannot use.
+class TInstanciateurAutreClient : public TImplemente<TObjetInterfacable, IInstanciateurClientAuthentification> {
+ public:
+  TInstanciateurAutreClient() : TImplemente(true) {}
+  TObjetPossede<TClientAuthentification> Instancier(const IPtr<IParametresASDelegation>&,
+                                                    IPtr<ICustomJournal> AJournal) override {
+    return CreerPossede<TClientAuthentification>(std::move(AJournal));
+  }
+};
+
+// Through the factory, as the holder makes it: the client of the
+// configuration, bound to the delegation's realm.
+TEST(DelegationAuthentificationWsFed, TheInstantiatorGivesTheDelegationItsClient) {
+  TFabriqueDelegationAuthentification::Nettoyer();
+  TDossierTemporaireTest dossier;
+  const auto gestionnaire = Creer<test::TGestionnaireMiseAJourDeTest>();
+  const auto parametres =
+      Creer<TParametresDelegationWsFed>(nullptr, Creer<test::TDossierDonneesDeTest>(dossier.Chemin()), gestionnaire);
+  parametres->Initialiser(kIdA, u"ADFS", TGUID{});
+  TypeParamAuthWsFed param;
+  param.URLMetadataServeur = u"https://adfs.example.org/FederationMetadata/2007-06/FederationMetadata.xml";
+  param.NamespacesAttributs[auwfIdentifiantUnique] = u"urn:upn";
+  parametres->SetParamAuthWsFed(param);
+  parametres->AjouterDecoration(IDecorationParametresAvecCertificat::IID,
+                                Creer<TDecorationParametresAvecCertificat>(test::TJetonsSamlDeTest::CertificatFournisseur()));
+  // The SSO journal goes to the data folder.
+  const auto instanciateur =
+      Creer<TInstanciateurDelegationWsFedControleur>(Creer<test::TDossierDonneesDeTest>(dossier.Chemin()), nullptr);
+  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(daWsFed, dcLourd,
+                                                                   Creer<TInstanciateurClientWsFedCastellan>(nullptr));
+  // The metadata not read yet: the client's check refuses.
+  try {
+    static_cast<void>(instanciateur->Instancier(dcLourd, parametres, Communs()));
+    ADD_FAILURE() << "made";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Le serveur Ws-Federation n'est pas disponible.");
+  }
+  gestionnaire->Livrer(
+      kIdA,
+      "<m:EntityDescriptor xmlns:m='urn:oasis:names:tc:SAML:2.0:metadata' "
+      "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:fed='http://docs.oasis-open.org/wsfed/federation/200706' "
+      "xmlns:auth='http://docs.oasis-open.org/wsfed/authorization/200706' xmlns:a='http://www.w3.org/2005/08/addressing' "
+      "entityID='https://sts'><m:RoleDescriptor xsi:type='fed:SecurityTokenServiceType'><fed:ClaimTypesOffered>"
+      "<auth:ClaimType Uri='urn:upn'/></fed:ClaimTypesOffered><fed:PassiveRequestorEndpoint><a:EndpointReference>"
+      "<a:Address>https://sts/ls</a:Address></a:EndpointReference></fed:PassiveRequestorEndpoint></m:RoleDescriptor>"
+      "</m:EntityDescriptor>");
+  ASSERT_EQ(parametres->GetStatutMetadata(), scs_Contacte);
+  const auto delegation =
+      InterfaceExigee<IDelegationAuthentificationWsFed>(instanciateur->Instancier(dcLourd, parametres, Communs()));
+  ASSERT_NE(delegation->GetClient(), nullptr);
+  EXPECT_NE(dynamic_cast<TClientWsFedKX*>(delegation->GetClient()), nullptr);
+  EXPECT_EQ(delegation->GetUrlConnexion(u"").rfind(u"https://sts/ls?wtrealm=urn:uuid:commun&", 0), 0u);
+  TCacheIdentifiantsSaml vues(4);
+  static_cast<void>(vues);
+
+  // Another kind of client is refused.
+  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(daWsFed, dcLourd, Creer<TInstanciateurAutreClient>());
+  try {
+    static_cast<void>(instanciateur->Instancier(dcLourd, parametres, Communs()));
+    ADD_FAILURE() << "made";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Impossible de créer le client Ws-Federation");
+  }
+  TFabriqueDelegationAuthentification::Nettoyer();
 }
 
 }  // namespace
