@@ -12,7 +12,11 @@
 #include "controller/delegation/saml/FournisseurUrlSecondaires.h"
 #include "controller/delegation/saml/MethodeIdentificationIdentifiantUnique.h"
 #include "controller/delegation/saml/ParametresDelegationSaml.h"
+#include "controller/delegation/wsfed/ClientWsFedCastellan.h"
+#include "controller/delegation/wsfed/ImplDelegationAuthentificationWsFed.h"
+#include "controller/delegation/wsfed/ImplGestionnaireIdentificationWsFedCastellan.h"
 #include "controller/delegation/wsfed/ImplParametresDelegationWsFed.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
 
 namespace ql {
@@ -99,6 +103,47 @@ TObject* TInstanciateurParametresDelegationWsFed::Instancier() {
 
 IPtr<IInterface> TInstanciateurParametresDelegationWsFed::InstancierInterface() {
   return Creer<TParametresDelegationWsFed>(nullptr, nullptr, nullptr);
+}
+
+TObjetPossede<TClientAuthentification> TInstanciateurClientWsFedCastellan::Instancier(
+    const IPtr<IParametresASDelegation>& AParametres, IPtr<ICustomJournal> AJournal) {
+  const auto parametres = InterfaceExigee<IParametresDelegationAuthentificationWsFed>(AParametres);
+  const auto certificat = Interroger<IDecorationParametresAvecCertificat>(parametres);
+  const TypeParamAuthWsFed param = parametres->GetParamAuthWsFed();
+  IPtr<IGestionnaireIdentification> gestionnaire =
+      Creer<TGestionnaireIdentificationSamlKX>(AJournal, param, FGestionBaseUTI);
+  return CreerPossede<TClientWsFedKX>(param, parametres->GetIdParametres(), parametres->GetIdSourceIdentifiant(),
+                                      certificat ? certificat->GetCertificat() : nullptr,
+                                      parametres->GetCertificatsSignature(), parametres->GetStatutMetadata(),
+                                      std::move(AJournal), std::move(gestionnaire),
+                                      OptionsCommunProduits().TracesJetonWsFed);
+}
+
+IPtr<IDelegationAuthentification> TInstanciateurDelegationWsFed::Instancier(
+    TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) {
+  IPtr<IDelegationAuthentification> delegation =
+      TInstanciateurDelegation::Instancier(ADelegationClient, AParametres, AParametresCommuns);
+  if (!delegation) return nullptr;
+  const auto delegationWsFed = InterfaceExigee<IDelegationAuthentificationWsFed>(delegation);
+  TObjetPossede<TClientAuthentification> client =
+      TFabriqueDelegationAuthentification::InstancierClient(ADelegationClient, AParametres, CreerJournal(AParametres));
+  auto* clientWsFed = dynamic_cast<TClientWsFed*>(client.get());
+  if (clientWsFed == nullptr)
+    throw Exception(ChargerChaineRessource(InstanciateursDelegationControleur_RS_ClientWsFedImpossible));
+  static_cast<void>(client.release());
+  // Safe form: the client accepts only assertions for the realm it sends.
+  if (const auto* avecRealm = dynamic_cast<TDelegationAuthentificationWsFed*>(delegationWsFed.Get()))
+    clientWsFed->SetValidation({avecRealm->GetEntityId()}, nullptr);
+  delegationWsFed->SetClient(TObjetPossede<TClientWsFed>(clientWsFed));
+  return delegation;
+}
+
+IPtr<TDelegationAuthentification> TInstanciateurDelegationWsFedControleur::CreerDelegation(
+    TypeDelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+    const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) {
+  return Creer<TDelegationAuthentificationWsFed>(
+      InterfaceExigee<IParametresDelegationAuthentificationWsFed>(AParametres), AParametresCommuns);
 }
 
 TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services() {

@@ -18,6 +18,7 @@
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/authentification/I_GenreEspaceAdaptateur.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
 #include "framework/boucle/I_Attente.h"
 #include "framework/invocation/I_GestionGlobaleEvenements.h"
@@ -26,6 +27,9 @@
 #include "security/I_InstanciateurClientAuthentification.h"
 
 namespace ql {
+
+QL_RESOURCESTRING(InstanciateursDelegationControleur_RS_ClientWsFedImpossible,
+                  u"Impossible de créer le client Ws-Federation")
 
 // What the configurations of one protocol share class-wide.
 class TServicesParametresDelegation {
@@ -220,24 +224,56 @@ class TInstanciateurParametresDelegationWsFedControleur : public TInstanciateurP
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };
 
-class TInstanciateurDelegationWsFedControleur : public TInstanciateurDelegationSansClasse {
-  QL_CLASSE(TInstanciateurDelegationWsFedControleur, TInstanciateurDelegationSansClasse)
+// The WS-Federation delegations: once made and decorated, each gets its SSO
+// journal and the WS-Federation client the factory makes for its client
+// kind, bound to the delegation's realm; another kind of client raises
+// "Impossible de créer le client Ws-Federation".
+class TInstanciateurDelegationWsFed : public TInstanciateurDelegation {
+  QL_CLASSE(TInstanciateurDelegationWsFed, TInstanciateurDelegation)
+
+ public:
+  using TInstanciateurDelegation::TInstanciateurDelegation;
+
+  [[nodiscard]] IPtr<IDelegationAuthentification> Instancier(
+      TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+      const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) override;
+};
+
+// The controller's WS-Federation delegations: TDelegationAuthentificationWsFed.
+class TInstanciateurDelegationWsFedControleur : public TInstanciateurDelegationWsFed {
+  QL_CLASSE(TInstanciateurDelegationWsFedControleur, TInstanciateurDelegationWsFed)
 
  public:
   TInstanciateurDelegationWsFedControleur(IPtr<IDossierSpecial> ADossierSpecial,
                                           IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
-      : TInstanciateurDelegationSansClasse(std::move(ADossierSpecial)), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+      : TInstanciateurDelegationWsFed(std::move(ADossierSpecial)), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+
+ protected:
+  [[nodiscard]] IPtr<TDelegationAuthentification> CreerDelegation(
+      TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
+      const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };
 
-class TInstanciateurClientWsFedCastellan : public TInstanciateurClientSansClasse {
-  QL_CLASSE(TInstanciateurClientWsFedCastellan, TInstanciateurClientSansClasse)
+// The WS-Federation client of the heavy client (TClientWsFedKX) on the user
+// base.
+class TInstanciateurClientWsFedCastellan : public TImplemente<TObjetInterfacable, IInstanciateurClientAuthentification> {
+  QL_CLASSE(TInstanciateurClientWsFedCastellan, TObjetInterfacable)
 
  public:
   explicit TInstanciateurClientWsFedCastellan(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
-      : FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+      : TImplemente(true), FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+
+  // The client of a WS-Federation configuration
+  // (IParametresDelegationAuthentificationWsFed required): its record,
+  // identifiers, signing certificates and metadata state, the certificate of
+  // its decoration as encryption certificate (nil without), AJournal, and
+  // the controller's identification manager on the user base. Raises the
+  // client's creation checks.
+  [[nodiscard]] TObjetPossede<TClientAuthentification> Instancier(const IPtr<IParametresASDelegation>& AParametres,
+                                                                  IPtr<ICustomJournal> AJournal) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;

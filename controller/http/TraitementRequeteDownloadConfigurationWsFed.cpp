@@ -37,7 +37,7 @@ void TTraitementRequeteDownloadConfigurationWsFed::ComposerReponse(TEchangeConne
   }
   AEchange.SetCharset({});
   platform::TDocumentXml document;
-  if (!document.ChargerTexte(StringVersUtf8(delegation->GetMetadonnees())))
+  if (!document.ChargerTexte(StringVersUtf8(delegation->GetFederationMetadata())))
     throw EExceptionXMLUtils(Utf8VersString(document.ErreurAnalyse().Message));
   const std::string xml = document.EnTexte(false);
   AEchange.SetFluxReponse(std::vector<uint8_t>(xml.begin(), xml.end()));

@@ -8,11 +8,15 @@
 #pragma once
 
 #include "comm/tls/GestionnaireContextesSecuriteTLS.h"
+#include <vector>
+
 #include "framework/authentification/Type_DelegationAuthentification.h"
+#include "framework/authentification/Type_ParamAuthWsFed.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/chiffrement/I_Certificat.h"
 #include "framework/objets/Interface.h"
+#include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_Journal.h"
 #include "security/login/I_IdentificationUtilisateur.h"
 
@@ -61,13 +65,27 @@ struct IDelegationAuthentificationAvecContexteSecurite : virtual IInterface {
   virtual TGestionnaireContextesSecuriteTLS* GetGestionnaireContextes() = 0;
 };
 
+class TClientWsFed;
+
 // A WS-Federation delegation.
 struct IDelegationAuthentificationWsFed : virtual IDelegationAuthentification {
   static constexpr TGUID IID = QL_GUID("{9F578B2A-BB99-4327-9CA1-2F27E080D74B}");
 
+  // Nil until set; owned by the delegation.
+  virtual TClientWsFed* GetClient() = 0;
+  // Frees the current client and keeps AClient.
+  virtual void SetClient(TObjetPossede<TClientWsFed> AClient) = 0;
+  virtual TypeParamAuthWsFed GetParamAuthWsFed() = 0;
+  // The certificate of the encryption decoration; nil without.
+  virtual IPtr<ICertificat> GetCertificatChiffrement() = 0;
+  virtual std::vector<IPtr<ICertificat>> GetCertificatsSignature() = 0;
+  virtual String GetUrlService() = 0;
   // The WS-Federation metadata the controller publishes for this
   // delegation: an XML document whose root element is "EntityDescriptor".
-  virtual String GetMetadonnees() = 0;
+  virtual String GetFederationMetadata() = 0;
+  // Where a user is sent to sign in; AParametre travels in the reply
+  // address's "param".
+  virtual String GetUrlConnexion(StringView AParametre) = 0;
 };
 
 }  // namespace ql

@@ -19,6 +19,8 @@ namespace {
 constexpr char kStatutSuccesSaml[] = "urn:oasis:names:tc:SAML:2.0:status:Success";
 constexpr char kConfirmationBearerSaml[] = "urn:oasis:names:tc:SAML:2.0:cm:bearer";
 
+}  // namespace
+
 const TResourceString& TexteMotifRefusSaml(TMotifRefusSaml AMotif) {
   switch (AMotif) {
     case TMotifRefusSaml::Illisible: return ValidateurReponseSaml_RS_Illisible;
@@ -39,8 +41,6 @@ const TResourceString& TexteMotifRefusSaml(TMotifRefusSaml AMotif) {
   return ValidateurReponseSaml_RS_SansCertificat;
 }
 
-// An xs:dateTime in UTC ("...Z", seconds with or without a fraction) in
-// milliseconds since 1970; false for any other shape.
 bool LireInstantSaml(const std::string& ATexte, int64_t& AInstant) {
   constexpr size_t kSansFraction = 20;  // YYYY-MM-DDThh:mm:ssZ
   if (ATexte.size() < kSansFraction || ATexte.size() > 40 || ATexte.back() != 'Z') return false;
@@ -77,8 +77,6 @@ std::vector<platform::TNoeudXml> EnfantsSaml(const platform::TNoeudXml& AParent,
       enfants.push_back(n);
   return enfants;
 }
-
-}  // namespace
 
 TCacheIdentifiantsSaml::TAjout TCacheIdentifiantsSaml::Ajouter(const std::string& AIdentifiant, int64_t AExpiration,
                                                                int64_t AMaintenant) {

@@ -43,6 +43,7 @@
 #include "framework/objets/Interface.h"
 #include "framework/traces/I_Journal.h"
 #include "platform/boucle/AnnotationsThreads.h"
+#include "platform/xml/XmlDocument.h"
 #include "security/login/Type_ResultatsLogin.h"
 
 namespace ql {
@@ -117,6 +118,17 @@ class TCacheIdentifiantsSaml {
   platform::TMutex FVerrou;
   std::map<std::string, int64_t> FExpirations QL_GARDE_PAR(FVerrou);
 };
+
+// The text of a reason.
+const TResourceString& TexteMotifRefusSaml(TMotifRefusSaml AMotif);
+// An xs:dateTime in UTC ("...Z", seconds with or without a fraction) as a
+// timestamp (Iso8601EnHorodatageUtcMs); false for any other shape.
+[[nodiscard]] bool LireInstantSaml(const std::string& ATexte, int64_t& AInstant);
+// The first child element of that namespace and local name (absent when
+// none), and all of them.
+platform::TNoeudXml EnfantSaml(const platform::TNoeudXml& AParent, std::string_view AEspace, std::string_view ANom);
+std::vector<platform::TNoeudXml> EnfantsSaml(const platform::TNoeudXml& AParent, std::string_view AEspace,
+                                             std::string_view ANom);
 
 struct TParametresValidationSaml {
   // The provider's signing certificates (from its metadata); never empty.

@@ -296,8 +296,20 @@ void TParametresDelegationWsFed::LibererRessources() {
   }
 }
 
-void TParametresDelegationWsFed::AlimenterMetadata(const platform::TNoeudXml& ANoeudPere,
-                                                   const IPtr<ICertificat>& ACertificat) {
+void AjouterDescripteurCleWsFed(const platform::TNoeudXml& ANoeudPere, const IPtr<ICertificat>& ACertificat) {
+  const platform::TNoeudXml cle = TXMLUtils::AjouterNoeudFilsNS(ANoeudPere, kEspaceNomsMetadataSaml, u"KeyDescriptor");
+  // Unqualified, as the metadata schema declares it.
+  TXMLUtils::AffecterAttribut(cle, u"use", u"encryption");
+  const platform::TNoeudXml info = TXMLUtils::AjouterNoeudFilsNS(cle, kEspaceNomsSignatureXmlWsFed, u"KeyInfo");
+  TXMLUtils::AffecterAttribut(info, u"xmlns", kEspaceNomsSignatureXmlWsFed);
+  const platform::TNoeudXml donnees = TXMLUtils::AjouterNoeudFilsNS(info, kEspaceNomsSignatureXmlWsFed, u"X509Data");
+  const platform::TNoeudXml certificat =
+      TXMLUtils::AjouterNoeudFilsNS(donnees, kEspaceNomsSignatureXmlWsFed, u"X509Certificate");
+  TXMLUtils::AffecterTexte(certificat, TableauOctetsEnBase64(ACertificat->Contexte()->Der()));
+}
+
+void AjouterRoleDescriptorWsFed(const platform::TNoeudXml& ANoeudPere, const TypeParamAuthWsFed& AParamAuthWsFed,
+                                const std::vector<String>& APointsAcces, const IPtr<ICertificat>& ACertificat) {
   const String federation = Utf8VersString(kEspaceNomsFederation200706);
   const String instance = Utf8VersString(kEspaceNomsInstanceSchema);
   const String adressage = Utf8VersString(kEspaceNomsAdressage200508);
@@ -310,22 +322,11 @@ void TParametresDelegationWsFed::AlimenterMetadata(const platform::TNoeudXml& AN
 
   // In the order of the WS-Federation schema: the role's key descriptor,
   // then the claims requested, then the passive requestor endpoints.
-  if (ACertificat) {
-    const platform::TNoeudXml cle = TXMLUtils::AjouterNoeudFilsNS(role, kEspaceNomsMetadataSaml, u"KeyDescriptor");
-    // Unqualified, as the metadata schema declares it.
-    TXMLUtils::AffecterAttribut(cle, u"use", u"encryption");
-    const platform::TNoeudXml info = TXMLUtils::AjouterNoeudFilsNS(cle, kEspaceNomsSignatureXmlWsFed, u"KeyInfo");
-    TXMLUtils::AffecterAttribut(info, u"xmlns", kEspaceNomsSignatureXmlWsFed);
-    const platform::TNoeudXml donnees = TXMLUtils::AjouterNoeudFilsNS(info, kEspaceNomsSignatureXmlWsFed, u"X509Data");
-    const platform::TNoeudXml certificat =
-        TXMLUtils::AjouterNoeudFilsNS(donnees, kEspaceNomsSignatureXmlWsFed, u"X509Certificate");
-    TXMLUtils::AffecterTexte(certificat, TableauOctetsEnBase64(ACertificat->Contexte()->Der()));
-  }
+  if (ACertificat) AjouterDescripteurCleWsFed(role, ACertificat);
 
   // The schema wants one claim type at least in the list.
-  const TypeParamAuthWsFed param = GetParamAuthWsFed();
   platform::TNoeudXml demandes;
-  for (const String& uri : param.NamespacesAttributs) {
+  for (const String& uri : AParamAuthWsFed.NamespacesAttributs) {
     if (uri.empty()) continue;
     if (demandes.EstNul())
       demandes = TXMLUtils::AjouterNoeudFilsNS(role, federation, Format(u"%0:s:ClaimTypesRequested", String(u"fed")));
@@ -336,11 +337,7 @@ void TParametresDelegationWsFed::AlimenterMetadata(const platform::TNoeudXml& AN
     TXMLUtils::AffecterAttribut(claim, u"Optional", u"true");
   }
 
-  std::vector<String> urls;
-  if (const auto service =
-          Interroger<IDecorationParametresAvecUrlDeService>(IPtr<IParametresDelegationAuthentification>(this)))
-    urls.push_back(service->GetUrlDeService());
-  for (const String& url : urls) {
+  for (const String& url : APointsAcces) {
     const platform::TNoeudXml point = TXMLUtils::AjouterNoeudFilsNS(role, federation, u"fed:PassiveRequestorEndpoint");
     const platform::TNoeudXml reference =
         TXMLUtils::AjouterNoeudFilsNS(point, adressage, Format(u"%0:s:EndpointReference", String(u"a")));
@@ -349,6 +346,15 @@ void TParametresDelegationWsFed::AlimenterMetadata(const platform::TNoeudXml& AN
         TXMLUtils::AjouterNoeudFilsNS(reference, adressage, Format(u"%0:s:Address", String(u"a")));
     TXMLUtils::AffecterTexte(adresse, url);
   }
+}
+
+void TParametresDelegationWsFed::AlimenterMetadata(const platform::TNoeudXml& ANoeudPere,
+                                                   const IPtr<ICertificat>& ACertificat) {
+  std::vector<String> urls;
+  if (const auto service =
+          Interroger<IDecorationParametresAvecUrlDeService>(IPtr<IParametresDelegationAuthentification>(this)))
+    urls.push_back(service->GetUrlDeService());
+  AjouterRoleDescriptorWsFed(ANoeudPere, GetParamAuthWsFed(), urls, ACertificat);
 }
 
 }  // namespace ql

@@ -48,6 +48,15 @@ inline constexpr char16_t kModeleFichierMetadataWsFed[] = u"federationmetadata_%
 
 class TParametresDelegationWsFed;
 
+// The relying party's role descriptor (type fed:ApplicationServiceType)
+// under ANoeudPere: the key descriptor of ACertificat (none when nil), the
+// record's claim URIs as requested claims, and one passive requestor
+// endpoint per address of APointsAcces.
+void AjouterRoleDescriptorWsFed(const platform::TNoeudXml& ANoeudPere, const TypeParamAuthWsFed& AParamAuthWsFed,
+                                const std::vector<String>& APointsAcces, const IPtr<ICertificat>& ACertificat);
+// A "KeyDescriptor" of use "encryption" holding ACertificat.
+void AjouterDescripteurCleWsFed(const platform::TNoeudXml& ANoeudPere, const IPtr<ICertificat>& ACertificat);
+
 // Forwards the update manager's notices to its configuration until the
 // configuration cuts it.
 class TAbonneMiseAJourParametresWsFed : public TImplemente<TObjetInterfacable, INotifMiseAJourFichier> {

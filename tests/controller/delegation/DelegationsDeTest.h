@@ -14,6 +14,7 @@
 
 #include "controller/delegation/cadre/I_DelegationAuthentification.h"
 #include "controller/delegation/CommunDelegationDAuthentification.h"
+#include "controller/delegation/wsfed/ClientWsFed.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
 
@@ -36,7 +37,14 @@ class TDelegationWsFedDeTest final : public TImplemente<TObjetInterfacable, IDel
                                                         const IPtr<IInformationsConnexionProduit>&) override {
     return nullptr;
   }
-  String GetMetadonnees() override { return Metadonnees; }
+  String GetFederationMetadata() override { return Metadonnees; }
+  TClientWsFed* GetClient() override { return nullptr; }
+  void SetClient(TObjetPossede<TClientWsFed>) override {}
+  TypeParamAuthWsFed GetParamAuthWsFed() override { return {}; }
+  IPtr<ICertificat> GetCertificatChiffrement() override { return nullptr; }
+  std::vector<IPtr<ICertificat>> GetCertificatsSignature() override { return {}; }
+  String GetUrlService() override { return {}; }
+  String GetUrlConnexion(StringView) override { return {}; }
 
   TGUID Id = QL_GUID("{5C1D0E7A-0000-4000-8000-00000000FED1}");
   String Metadonnees;

@@ -14,7 +14,7 @@
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "security/login/IdentificationUtilisateur.h"
 #include "tests/commun/JournalMemoire.h"
-#include "tests/controller/delegation/saml/JetonsSamlDeTest.h"
+#include "tests/controller/delegation/wsfed/AssertionsWsFedDeTest.h"
 #include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
 
 namespace ql::test_ImplGestionnaireIdentificationWsFed {
@@ -27,25 +27,7 @@ constexpr char16_t kClaimNom[] = u"http://schemas.xmlsoap.org/ws/2005/05/identit
 constexpr char16_t kClaimPrenom[] = u"http://schemas.xmlsoap.org/ws/2005/05/identity/claims/givenname";
 constexpr char16_t kClaimGroupe[] = u"http://schemas.xmlsoap.org/claims/Group";
 
-// The signed assertions of tests/fixtures/saml/assertions_wsfed.sh, made
-// once per test program.
-class TAssertionsWsFed {
- public:
-  static const TAssertionsWsFed& Instance() {
-    static const TAssertionsWsFed assertions;
-    return assertions;
-  }
-  TDocumentDOM Document(const std::string& ANom) const {
-    return TXMLUtils::ChargerDocument(Utf8VersString((FDossier.Chemin() / ANom).string()));
-  }
-
- private:
-  TAssertionsWsFed() {
-    static_cast<void>(test::SortieOutilSaml(
-        "/bin/bash", {"bash", (DossierFixtures() / "saml" / "assertions_wsfed.sh").string(), FDossier.Chemin().string()}));
-  }
-  TDossierTemporaireTest FDossier;
-};
+using TAssertionsWsFed = test::TAssertionsWsFedDeTest;
 
 IPtr<IInformationsIdentificationUtilisateur> Informations(const std::string& AFichier) {
   return Creer<TInformationsIdentificationUtilisateurSaml>(KAP_Client, TypeModeDeLogin{}, GBD_Nul, u"",
