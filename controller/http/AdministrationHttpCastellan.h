@@ -44,6 +44,8 @@
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/parametres/I_ParametresConnexionClientRiche.h"
 #include "controller/soap/SWInvokableClass.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
@@ -68,6 +70,10 @@ struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IMemorisationLoginsServices> MemorisationLoginsServices;
   // The TCP blacklisting, required by the port ParametresSecurite.
   IPtr<IBlackListageServeurTCP> BlackListageServeurTCP;
+  // The internet settings store (required by the port ParametresMessagerie)
+  // and the background mail sender (optional).
+  IPtr<IStockageParametresInternet> StockageParametresInternet;
+  IPtr<IGestionnaireEnvoiCourriersHtmlAsync> EnvoiCourriersHtmlAsync;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

@@ -15,6 +15,9 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
 #include "controller/soap/SWParametresSecurite.h"
+#include "controller/soap/parametres/SWParametresAdministrationDistanceTcp.h"
+#include "controller/soap/parametres/SWParametresMessagerie.h"
+#include "controller/soap/parametres/SWParametresMiseAJourAutomatique.h"
 #include "controller/soap/SWSurveillanceCastellan.h"
 #include "controller/soap/SWInfosServeurs.h"
 #include "controller/soap/SWPublicationControleur.h"
@@ -86,10 +89,18 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs", &DeclarerPortSoap<ISWInfosServeurs>,
      &EnregistrerClasseSoap<ISWInfosServeurs, TSWInfosServeurs>, &TSWInfosServeurs::LibererClassVar, &DroitsPortSoap<ISWInfosServeurs>},
     {u"ParametresAdministrationDistanceTcp", u"ParametresAdministrationDistanceTcp",
-     u"ISWParametresAdministrationDistanceTcp", u"TSWParametresAdministrationDistanceTcp"},
-    {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie"},
+     u"ISWParametresAdministrationDistanceTcp", u"TSWParametresAdministrationDistanceTcp",
+     &DeclarerPortSoap<ISWParametresAdministrationDistanceTcp>,
+     &EnregistrerClasseSoap<ISWParametresAdministrationDistanceTcp, TSWParametresAdministrationDistanceTcp>,
+     &TSWParametresAdministrationDistanceTcp::LibererClassVar, &DroitsPortSoap<ISWParametresAdministrationDistanceTcp>},
+    {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie",
+     &DeclarerPortSoap<ISWParametresMessagerie>,
+     &EnregistrerClasseSoap<ISWParametresMessagerie, TSWParametresMessagerie>,
+     &TSWParametresMessagerie::LibererClassVar, &DroitsPortSoap<ISWParametresMessagerie>},
     {u"ParametresMiseAJourAutomatique", u"ParametresMiseAJourAutomatique", u"ISWParametresMiseAJourAutomatique",
-     u"TSWParametresMiseAJourAutomatique"},
+     u"TSWParametresMiseAJourAutomatique", &DeclarerPortSoap<ISWParametresMiseAJourAutomatique>,
+     &EnregistrerClasseSoap<ISWParametresMiseAJourAutomatique, TSWParametresMiseAJourAutomatique>,
+     &TSWParametresMiseAJourAutomatique::LibererClassVar, &DroitsPortSoap<ISWParametresMiseAJourAutomatique>},
     {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite",
      &DeclarerPortSoap<ISWParametresSecurite>, &EnregistrerClasseSoap<ISWParametresSecurite, TSWParametresSecurite>,
      &TSWParametresSecurite::LibererClassVar, &DroitsPortSoap<ISWParametresSecurite>},
