@@ -156,6 +156,7 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, FComposants.BlackListageServeurTCP);
   AjouterComposant(composants, FComposants.StockageParametresInternet);
   AjouterComposant(composants, FComposants.EnvoiCourriersHtmlAsync);
+  AjouterComposant(composants, FComposants.InfosHebergement);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

@@ -44,6 +44,7 @@
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/parametres/I_InfosHebergement.h"
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/parametres/I_ParametresConnexionClientRiche.h"
@@ -74,6 +75,8 @@ struct TypeComposantsAdministrationHttpCastellan {
   // and the background mail sender (optional).
   IPtr<IStockageParametresInternet> StockageParametresInternet;
   IPtr<IGestionnaireEnvoiCourriersHtmlAsync> EnvoiCourriersHtmlAsync;
+  // The hosting information, written by the port InfosHebergement (optional).
+  IPtr<IInfosHebergement> InfosHebergement;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

@@ -15,6 +15,7 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
 #include "controller/soap/SWParametresSecurite.h"
+#include "controller/soap/parametres/SWInfosHebergement.h"
 #include "controller/soap/parametres/SWParametresAdministrationDistanceTcp.h"
 #include "controller/soap/parametres/SWParametresMessagerie.h"
 #include "controller/soap/parametres/SWParametresMiseAJourAutomatique.h"
@@ -85,7 +86,9 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &DeclarerPortSoap<ISWGestionUtilisateurs>, &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>,
      &TSWGestionUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWGestionUtilisateurs>},
     {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
-    {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement"},
+    {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement",
+     &DeclarerPortSoap<ISWInfosHebergement>, &EnregistrerClasseSoap<ISWInfosHebergement, TSWInfosHebergement>,
+     &TSWInfosHebergement::LibererClassVar, &DroitsPortSoap<ISWInfosHebergement>},
     {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs", &DeclarerPortSoap<ISWInfosServeurs>,
      &EnregistrerClasseSoap<ISWInfosServeurs, TSWInfosServeurs>, &TSWInfosServeurs::LibererClassVar, &DroitsPortSoap<ISWInfosServeurs>},
     {u"ParametresAdministrationDistanceTcp", u"ParametresAdministrationDistanceTcp",

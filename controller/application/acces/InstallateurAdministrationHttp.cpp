@@ -14,6 +14,7 @@
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
+#include "controller/parametres/I_InfosHebergement.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/AdminConfigHttp.h"
@@ -111,6 +112,7 @@ TPorteeEnregistrements InstallerAdministrationHttp(TContexteInstallationControle
   composantsHttp.BlackListageServeurTCP = dictionnaire.Get<IBlackListageServeurTCP>(true);
   composantsHttp.StockageParametresInternet = dictionnaire.Get<IStockageParametresInternet>(true);
   composantsHttp.EnvoiCourriersHtmlAsync = dictionnaire.Get<IGestionnaireEnvoiCourriersHtmlAsync>(true);
+  composantsHttp.InfosHebergement = dictionnaire.Get<IInfosHebergement>(true);
   composants.FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       dictionnaire.Get<INotifieurMessagesServeur>(true),
