@@ -154,6 +154,9 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, FComposants.ActivationFonctionnalite);
   AjouterComposant(composants, FComposants.MemorisationLoginsServices);
   AjouterComposant(composants, FComposants.BlackListageServeurTCP);
+  AjouterComposant(composants, FComposants.StockageParametresInternet);
+  AjouterComposant(composants, FComposants.EnvoiCourriersHtmlAsync);
+  AjouterComposant(composants, FComposants.InfosHebergement);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

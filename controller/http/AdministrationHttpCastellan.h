@@ -44,6 +44,9 @@
 #include "controller/administration/I_AdministrationGestionPublication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/parametres/I_InfosHebergement.h"
+#include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/parametres/I_ParametresConnexionClientRiche.h"
 #include "controller/soap/SWInvokableClass.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
@@ -68,6 +71,12 @@ struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IMemorisationLoginsServices> MemorisationLoginsServices;
   // The TCP blacklisting, required by the port ParametresSecurite.
   IPtr<IBlackListageServeurTCP> BlackListageServeurTCP;
+  // The internet settings store (required by the port ParametresMessagerie)
+  // and the background mail sender (optional).
+  IPtr<IStockageParametresInternet> StockageParametresInternet;
+  IPtr<IGestionnaireEnvoiCourriersHtmlAsync> EnvoiCourriersHtmlAsync;
+  // The hosting information, written by the port InfosHebergement (optional).
+  IPtr<IInfosHebergement> InfosHebergement;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

@@ -15,6 +15,10 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
 #include "controller/soap/SWParametresSecurite.h"
+#include "controller/soap/parametres/SWInfosHebergement.h"
+#include "controller/soap/parametres/SWParametresAdministrationDistanceTcp.h"
+#include "controller/soap/parametres/SWParametresMessagerie.h"
+#include "controller/soap/parametres/SWParametresMiseAJourAutomatique.h"
 #include "controller/soap/SWSurveillanceCastellan.h"
 #include "controller/soap/SWInfosServeurs.h"
 #include "controller/soap/SWPublicationControleur.h"
@@ -82,14 +86,24 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &DeclarerPortSoap<ISWGestionUtilisateurs>, &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>,
      &TSWGestionUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWGestionUtilisateurs>},
     {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
-    {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement"},
+    {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement",
+     &DeclarerPortSoap<ISWInfosHebergement>, &EnregistrerClasseSoap<ISWInfosHebergement, TSWInfosHebergement>,
+     &TSWInfosHebergement::LibererClassVar, &DroitsPortSoap<ISWInfosHebergement>},
     {u"InfosServeurs", u"InfosServeurs", u"ISWInfosServeurs", u"TSWInfosServeurs", &DeclarerPortSoap<ISWInfosServeurs>,
      &EnregistrerClasseSoap<ISWInfosServeurs, TSWInfosServeurs>, &TSWInfosServeurs::LibererClassVar, &DroitsPortSoap<ISWInfosServeurs>},
     {u"ParametresAdministrationDistanceTcp", u"ParametresAdministrationDistanceTcp",
-     u"ISWParametresAdministrationDistanceTcp", u"TSWParametresAdministrationDistanceTcp"},
-    {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie"},
+     u"ISWParametresAdministrationDistanceTcp", u"TSWParametresAdministrationDistanceTcp",
+     &DeclarerPortSoap<ISWParametresAdministrationDistanceTcp>,
+     &EnregistrerClasseSoap<ISWParametresAdministrationDistanceTcp, TSWParametresAdministrationDistanceTcp>,
+     &TSWParametresAdministrationDistanceTcp::LibererClassVar, &DroitsPortSoap<ISWParametresAdministrationDistanceTcp>},
+    {u"ParametresMessagerie", u"ParametresMessagerie", u"ISWParametresMessagerie", u"TSWParametresMessagerie",
+     &DeclarerPortSoap<ISWParametresMessagerie>,
+     &EnregistrerClasseSoap<ISWParametresMessagerie, TSWParametresMessagerie>,
+     &TSWParametresMessagerie::LibererClassVar, &DroitsPortSoap<ISWParametresMessagerie>},
     {u"ParametresMiseAJourAutomatique", u"ParametresMiseAJourAutomatique", u"ISWParametresMiseAJourAutomatique",
-     u"TSWParametresMiseAJourAutomatique"},
+     u"TSWParametresMiseAJourAutomatique", &DeclarerPortSoap<ISWParametresMiseAJourAutomatique>,
+     &EnregistrerClasseSoap<ISWParametresMiseAJourAutomatique, TSWParametresMiseAJourAutomatique>,
+     &TSWParametresMiseAJourAutomatique::LibererClassVar, &DroitsPortSoap<ISWParametresMiseAJourAutomatique>},
     {u"ParametresSecurite", u"ParametresSecurite", u"ISWParametresSecurite", u"TSWParametresSecurite",
      &DeclarerPortSoap<ISWParametresSecurite>, &EnregistrerClasseSoap<ISWParametresSecurite, TSWParametresSecurite>,
      &TSWParametresSecurite::LibererClassVar, &DroitsPortSoap<ISWParametresSecurite>},

@@ -12,6 +12,9 @@
 #include "controller/http/AdministrationHttpCastellan.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/messagerie/I_StockageParametresInternet.h"
+#include "controller/parametres/I_InfosHebergement.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/AdminConfigHttp.h"
@@ -107,6 +110,9 @@ TPorteeEnregistrements InstallerAdministrationHttp(TContexteInstallationControle
   composantsHttp.ActivationFonctionnalite = dictionnaire.Get<IActivationFonctionnalite>(true);
   composantsHttp.MemorisationLoginsServices = dictionnaire.Get<IMemorisationLoginsServices>(true);
   composantsHttp.BlackListageServeurTCP = dictionnaire.Get<IBlackListageServeurTCP>(true);
+  composantsHttp.StockageParametresInternet = dictionnaire.Get<IStockageParametresInternet>(true);
+  composantsHttp.EnvoiCourriersHtmlAsync = dictionnaire.Get<IGestionnaireEnvoiCourriersHtmlAsync>(true);
+  composantsHttp.InfosHebergement = dictionnaire.Get<IInfosHebergement>(true);
   composants.FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       dictionnaire.Get<INotifieurMessagesServeur>(true),

@@ -39,6 +39,7 @@
 #include "tests/controller/http/PortOccupeDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
+#include "tests/controller/messagerie/StockageParametresInternetDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "web/http/ActivationFonctionnalite.h"
 
@@ -94,6 +95,7 @@ class AdministrationHttpCastellan : public ::testing::Test {
     extensions.FInfosSurveillanceApplicatif = FSurveillance;
     TypeComposantsAdministrationHttpCastellan composants;
     composants.EnvoiMail = FMail;
+    composants.StockageParametresInternet = test::StockageParametresInternetDeTest(FBanc.Chemin("internet"), FSessions.Information);
     composants.ActivationFonctionnalite = FActivation;
     composants.MemorisationLoginsServices = Creer<TMemorisationLoginsServices>(FPersistance);
     TParametresBlackListageServeurTCP blacklistage;

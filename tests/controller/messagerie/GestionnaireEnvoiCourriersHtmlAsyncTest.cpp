@@ -23,6 +23,7 @@
 #include "tests/comm/courriel/LectureCourriel.h"
 #include "tests/comm/courriel/MethodeEnvoiDeTest.h"
 #include "tests/comm/smtp/ServeurSmtpDeTest.h"
+#include "tests/controller/messagerie/StockageParametresInternetDeTest.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
@@ -31,25 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TServeurSmtpDeTest;
-
-// The machine's data folders under a temporary root.
-class TDossiersDeTest : public TImplemente<TObjetInterfacable, IDossierSpecial> {
- public:
-  explicit TDossiersDeTest(fs::path ARacine) : TImplemente(true), FRacine(std::move(ARacine)) {}
-  String GetDossier(int32_t, TypeNiveauDossierSpecial, uint32_t, StringView ANom) override {
-    return Utf8VersString((FRacine / StringVersUtf8(ANom)).string() + "/");
-  }
-  String GetDossierPourBase(StringView, int32_t ABase, TypeNiveauDossierSpecial ANiveau, uint32_t AOptions,
-                            StringView ANom) override {
-    return GetDossier(ABase, ANiveau, AOptions, ANom);
-  }
-  String GetDossierDonneesContexte(IContexteExecution&) override { return {}; }
-  String GetDossierDonnees() override { return {}; }
-  bool SetDossierDonnees(StringView) override { return false; }
-
- private:
-  fs::path FRacine;
-};
 
 std::unique_ptr<TEnvoiCourriersHtml> Lot(std::initializer_list<const char16_t*> AAdresses,
                                          const String& AObjet = u"Bonjour") {
@@ -83,12 +65,6 @@ class TMethodeEnvoiBloquante : public test::TMethodeEnvoiDeTest {
 
 class GestionnaireEnvoiCourriersHtmlAsync : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const IPtr<TGestionnaireMethodeEnvoiEMail> methode = Creer<TGestionnaireMethodeEnvoiEMail>(
-        Creer<TInstanciateurConvertisseurStandard>(), Creer<TInstanciateurProtectionEnvoi>());
-    methode->AjouterConstructeur(Creer<TConstructeurMethodeSmtpSync>());
-    Stockage->SetGestionnaireMethodeEnvoiEMail(methode);
-  }
   void Configurer(uint16_t APort) {
     TypeParametresSmtp parametres = test::ParametresExpediteur(u"Secrétariat", u"secretariat@exemple.fr");
     parametres.ConfigSmtp.PortTcpServeur = APort;
@@ -113,9 +89,7 @@ class GestionnaireEnvoiCourriersHtmlAsync : public ::testing::Test {
   TDossierTemporaireTest FDossier;
   IPtr<IInformationApplication> FInformation = Creer<TInformationApplication>(
       u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64, FRANCE, seAucune);
-  IPtr<IStockageParametresInternet> Stockage = Creer<TStockageParametresInternet>(
-      gspiFichierParametres, kOptionStockageSansEnvoiSurLeServeur, FInformation,
-      Creer<TDossiersDeTest>(FDossier.Chemin()), nullptr, nullptr, nullptr);
+  IPtr<IStockageParametresInternet> Stockage = test::StockageParametresInternetDeTest(FDossier.Chemin(), FInformation);
   IPtr<tests::TJournalMemoire> Journal = Creer<tests::TJournalMemoire>();
   IPtr<TGestionnaireEnvoiCourriersHtmlAsync> Envoi = Creer<TGestionnaireEnvoiCourriersHtmlAsync>(Journal);
   IPtr<IGestionEnvoiMail> Passerelle = Creer<TGestionEnvoiMailControleur>(Envoi, Stockage);
