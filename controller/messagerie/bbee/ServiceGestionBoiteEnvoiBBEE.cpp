@@ -8,6 +8,7 @@
 #include "data/monofichier/MonoFichierTransactionnel.h"
 #include "data/utilitaires/CompressionOctets.h"
 #include "framework/base/Encodage.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/texte/Chaine.h"

@@ -84,6 +84,10 @@ class TClientSvcMajDeTest : public TImplemente<TObjetInterfacable, IClientSvcMaj
   void AjouterAbonne(const IPtr<IAbonneClientSvcMaj>&) override {}
   void EnleverAbonne(const IPtr<IAbonneClientSvcMaj>&) override {}
   IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() override { return nullptr; }
+  bool MajProgrammee(TypeProduitQuorlane&, TypeGenreApplicationQuorlane&, TypeVersion&, int32_t&,
+                     TypeNatureDelaiAvantMaj&) override {
+    return false;
+  }
 
   TypeParamClientSvcMaj Param;
   int Ecritures = 0;
