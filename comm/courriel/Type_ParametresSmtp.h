@@ -14,6 +14,7 @@
 #include "framework/base/Exception.h"
 #include "framework/authentification/Type_MethodesDeLogin.h"  // TypeScenarioOAuth
 #include "framework/base/TypeInfo.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
@@ -92,6 +93,14 @@ struct TypeConfigSmtp {
   // "NomServeur:port".
   String Adresse() const;
 };
+
+// The fields in order, as a remote call carries a configuration (the
+// controller's sending profiles).
+QL_ARTICLE(TypeConfigOAuthSmtp, Scenario, IdClient, SecretClient, PointTermAutorisation, PointTermJeton,
+           PointTermPeripherique, Etendue, Pkce, AvecJetons, JetonAcces, JetonActualisation, ExpirationJetonAcces)
+QL_ARTICLE(TypeConfigSmtp, NomServeur, PortTcpServeur, NomClient, AvecAuthentification, Identifiant,
+           GenreAuthentification, MotDePasse, ConfigOAuth, TLSImplicite, SansChiffrement, AccepterAnciennesVersionsTLS,
+           TimeOut, Confirmes)
 
 // One sender profile.
 struct TypeInfoExpediteurSmtp {
