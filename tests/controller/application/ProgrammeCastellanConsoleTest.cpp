@@ -313,13 +313,14 @@ class ProgrammeCastellanConsole : public test::TProgrammeCastellanDeTest {
   }
   // The HTTP code of the administration server's users WSDL under
   // ARacineHttp, once the started controller answers it (tried for 30 s).
-  static std::string CodeAdministrationHttp(const std::string& ARacineHttp) {
+  static std::string CodeAdministrationHttp(const std::string& ARacineHttp,
+                                            const std::string& APage = "/GestionUtilisateurs.wsdl") {
     std::string code;
     for (int essai = 0; essai < 120 && code != "200"; ++essai) {
       if (essai > 0) std::this_thread::sleep_for(250ms);
       platform::TProcessusEnfant curl("/usr/bin/curl",
                                       {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w", "%{http_code}",
-                                       ARacineHttp + "/GestionUtilisateurs.wsdl"},
+                                       ARacineHttp + APage},
                                       true);
       code = curl.LireLigne().value_or("");
       static_cast<void>(curl.Attendre());
@@ -478,7 +479,8 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSwitchesTcpOnThenStopsThe
 
 // As a new user would: on a fresh data root, once the first super
 // administrator is made on the administration HTTP server, the super
-// administrator's console on the pipe reads the update settings (the
+// administrator's console on the pipe (the page of the pre-configured client
+// installation answering meanwhile) reads the update settings (the
 // machine's update service absent) and sets the update hour; the settings
 // file holds it, and so does the controller started again.
 TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichStaysAfterARestart) {
@@ -494,6 +496,15 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichSta
     const std::string tube = TubeListe();
     ASSERT_FALSE(tube.empty());
     ASSERT_EQ(CodeAdministrationHttp(racineHttp), "200");
+    // The pre-configured installation's page the client-installation
+    // addresses name is served.
+    EXPECT_EQ(CodeAdministrationHttp(racineHttp, "/ParamClient.pchp"), "200");
+    platform::TProcessusEnfant absente("/usr/bin/curl",
+                                       {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w", "%{http_code}",
+                                        racineHttp + "/ParamAbsent.pchp"},
+                                       true);
+    EXPECT_NE(absente.LireLigne().value_or(""), "200");
+    static_cast<void>(absente.Attendre());
     {
       test::TClientZeepControleurDeTest utilisateurs(racineHttp + "/GestionUtilisateurs.wsdl");
       const nlohmann::json premiere =
