@@ -234,5 +234,35 @@ TEST(MethodeSmtp, AnEmptyBatchSucceedsAServerDownFailsInTheResultAndARaisingDial
   EXPECT_TRUE(finLevee->Resultats.empty());
 }
 
+
+// The AUTH exchange of a sending through the method reaches its tracer
+// without the password, in clear or in Base64 (LOGIN's answer, PLAIN's
+// whole credentials).
+TEST(MethodeSmtp, ThePasswordOfTheAuthExchangeIsInNoTrace) {
+  for (const char* mecanisme : {"PLAIN", "LOGIN"}) {
+    SCOPED_TRACE(mecanisme);
+    TServeurSmtpDeTest serveur({"--auth", "--seulement", mecanisme});
+    TypeParametresSmtp parametres = Parametres(serveur.Port());
+    parametres.ConfigSmtp.AvecAuthentification = true;
+    parametres.ConfigSmtp.Identifiant = TypeLoginOffusque(u"jean");
+    parametres.ConfigSmtp.MotDePasse = TypeMotDePasseOffusque(u"secret-123");
+    const IPtr<IMethodeEnvoiEMail> methode = Creer<TMethodeSmtpSync>(parametres);
+    TTraceurMemoire traceur;
+    methode->SetTraceur(&traceur);
+    TypeCourrierSmtp courrier = Courrier(u"");
+    courrier.Expediteur = TypeNomEtAdresseEMail::Create(u"", u"secretariat@exemple.fr");
+    courrier.Donnees = u"Subject: x\r\n\r\ncorps\r\n";
+    const IPtr<IResultat> resultat = methode->Envoyer({courrier}, nullptr, false);
+    serveur.Arreter();
+    EXPECT_EQ(Interroger<IResultatEnvoiCourriersHtml>(resultat)->GetNombreSucces(), 1)
+        << StringVersUtf8(resultat->GetTexte());
+    EXPECT_EQ(serveur.Auth, std::vector<std::string>{std::string("AUTH ") + mecanisme + " jean"});
+    ASSERT_FALSE(traceur.Traces.empty());
+    for (const String& trace : traceur.Traces)
+      for (const char16_t* secret : {u"secret-123", u"c2VjcmV0LTEyMw", u"AGplYW4Ac2VjcmV0LTEyMw"})
+        EXPECT_EQ(trace.find(secret), String::npos) << StringVersUtf8(trace);
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_MethodeSmtp
