@@ -94,6 +94,14 @@ struct TypeConfigSmtp {
   String Adresse() const;
 };
 
+// The fields in order, as a remote call carries a configuration (the
+// controller's sending profiles).
+QL_ARTICLE(TypeConfigOAuthSmtp, Scenario, IdClient, SecretClient, PointTermAutorisation, PointTermJeton,
+           PointTermPeripherique, Etendue, Pkce, AvecJetons, JetonAcces, JetonActualisation, ExpirationJetonAcces)
+QL_ARTICLE(TypeConfigSmtp, NomServeur, PortTcpServeur, NomClient, AvecAuthentification, Identifiant,
+           GenreAuthentification, MotDePasse, ConfigOAuth, TLSImplicite, SansChiffrement, AccepterAnciennesVersionsTLS,
+           TimeOut, Confirmes)
+
 // One sender profile.
 struct TypeInfoExpediteurSmtp {
   TypeNomEtAdresseEMail NomEtAdresse;

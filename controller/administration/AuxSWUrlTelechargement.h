@@ -1,5 +1,7 @@
-// The download address auxiliary of the SOAP services. For now it gives
-// nothing.
+// The client-installation addresses of this system's product (PQL_KX): the
+// maker's client download page of the running version, with the flag "sw",
+// and the controller's page of the client's connection parameters. Every
+// other product gets empty texts.
 #pragma once
 
 #include "controller/administration/I_AuxSWUrlTelechargement.h"
@@ -12,6 +14,10 @@ class TAuxSWUrlTelechargement : public TImplemente<TObjetInterfacable, IAuxSWUrl
 
  public:
   TAuxSWUrlTelechargement() : TImplemente(true) {}
+
+  // Raises, for PQL_KX, without the process's application information.
+  String GetUrlInstallClient(TypeProduitQuorlane AProduit) override;
+  String GetUrlInstallClientPreConfigure(TypeProduitQuorlane AProduit) override;
 };
 
 }  // namespace ql

@@ -92,7 +92,11 @@ void TGestionProfilsMessagerie::AjouterProfil(const TypeProfilMessagerie& AProfi
 void TGestionProfilsMessagerie::ModifierProfil(StringView AIdentifiant, const TypeProfilMessagerie& AProfil) {
   const String identifiant(AIdentifiant);
   VerifierNom(AProfil.Nom, &identifiant);
-  FProfils.insert_or_assign(identifiant, AProfil);
+  // The record carries the identifier it is stored under, whatever the
+  // caller's copy said.
+  TypeProfilMessagerie profil = AProfil;
+  profil.Identifiant = identifiant;
+  FProfils.insert_or_assign(identifiant, std::move(profil));
   Sauver();
 }
 

@@ -6,6 +6,7 @@
 
 #include "comm/courriel/Type_ParametresSmtp.h"
 #include "framework/base/Chaine.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -15,6 +16,7 @@ struct TypeProfilMessagerie {
   String Nom;
   TypeConfigSmtp ConfigSmtp;
 };
+QL_ARTICLE(TypeProfilMessagerie, Identifiant, Nom, ConfigSmtp)
 using TypeProfilsMessagerie = std::vector<TypeProfilMessagerie>;
 
 struct IGestionProfilsMessagerie : virtual IInterface {
@@ -29,7 +31,8 @@ struct IGestionProfilsMessagerie : virtual IInterface {
   // carries) and saves. Raises EProfilMessagerieExistant, changing nothing,
   // when another profile has the same name, case ignored.
   virtual void AjouterProfil(const TypeProfilMessagerie& AProfil) = 0;
-  // Stores the profile under AIdentifiant (added when absent) and saves;
+  // Stores the profile under AIdentifiant (added when absent), its
+  // Identifiant becoming AIdentifiant, and saves;
   // the name is checked against the other profiles as above.
   virtual void ModifierProfil(StringView AIdentifiant, const TypeProfilMessagerie& AProfil) = 0;
   // Removes the profile of that identifier (nothing when absent) and saves.

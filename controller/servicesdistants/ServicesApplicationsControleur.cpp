@@ -1,8 +1,10 @@
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "controller/parametres/PersistanceInfosServeurAnnexe.h"
+#include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "controller/systemefichiers/CallbackWorkerServiceSystemeFichiersADistance.h"
 #include "data/administration/ImplAdminServeur_JournalEvenement.h"
 #include "framework/application/AccesDossiersApplication.h"
@@ -20,6 +22,113 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceFournisseurJournalEvenements)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceProfilsMessagerie)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceCapaciteEnvoiMailServeur)
+
+namespace {
+
+void VerifierLongueurChampProfil(const char* AChamp, const String& ATexte) {
+  if (ATexte.size() > kLongueurMaxChampProfilMessagerie)
+    throw Exception(
+        Format(ServicesApplicationsControleur_RS_ChampProfilTropLong_SD, AChamp, kLongueurMaxChampProfilMessagerie));
+}
+
+void VerifierLongueurChampProfil(const char* AChamp, const TypeValeurOffusquee& AValeur) {
+  if (AValeur.ValeurOffusquee.size() > kTailleMaxBlocOffusque)
+    throw Exception(Format(ServicesApplicationsControleur_RS_ValeurProfilTropLongue_SD, AChamp, kTailleMaxBlocOffusque));
+}
+
+// Every text of a profile a caller sent, within the bounds.
+void VerifierBornesProfil(const TypeProfilMessagerie& AProfil) {
+  const TypeConfigSmtp& smtp = AProfil.ConfigSmtp;
+  const TypeConfigOAuthSmtp& oauth = smtp.ConfigOAuth;
+  VerifierLongueurChampProfil("Identifiant", AProfil.Identifiant);
+  VerifierLongueurChampProfil("Nom", AProfil.Nom);
+  VerifierLongueurChampProfil("NomServeur", smtp.NomServeur);
+  VerifierLongueurChampProfil("NomClient", smtp.NomClient);
+  VerifierLongueurChampProfil("Identifiant", smtp.Identifiant);
+  VerifierLongueurChampProfil("MotDePasse", smtp.MotDePasse);
+  VerifierLongueurChampProfil("IdClient", oauth.IdClient);
+  VerifierLongueurChampProfil("SecretClient", oauth.SecretClient);
+  VerifierLongueurChampProfil("PointTermAutorisation", oauth.PointTermAutorisation);
+  VerifierLongueurChampProfil("PointTermJeton", oauth.PointTermJeton);
+  VerifierLongueurChampProfil("PointTermPeripherique", oauth.PointTermPeripherique);
+  VerifierLongueurChampProfil("Etendue", oauth.Etendue);
+  VerifierLongueurChampProfil("JetonAcces", oauth.JetonAcces);
+  VerifierLongueurChampProfil("JetonActualisation", oauth.JetonActualisation);
+}
+
+}  // namespace
+
+TServiceProfilsMessagerie::TServiceProfilsMessagerie(TListeProxiesServicesInvocables* AListeProxies,
+                                                     IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                                     IPtr<IGestionProfilsMessagerie> AGestion)
+    : TImplemente(AListeProxies, std::move(AFournisseurSession)), FGestion(std::move(AGestion)) {}
+
+void TServiceProfilsMessagerie::DeclarerProxies() {
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceProfilsMessagerie>(), kTousTypesClients, false));
+}
+
+TArrayProfilMessagerie TServiceProfilsMessagerie::RecupererListe() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (!FGestion) return {};
+  TArrayProfilMessagerie profils = FGestion->RecupererListe();
+  if (AccesProcessusServeurAutorise(GetSession())) return profils;
+  for (TypeProfilMessagerie& profil : profils) {
+    profil.ConfigSmtp.MotDePasse = TypeMotDePasseOffusque(u"");
+    profil.ConfigSmtp.ConfigOAuth.SecretClient = TypeMotDePasseOffusque(u"");
+    profil.ConfigSmtp.ConfigOAuth.JetonAcces = TypeMotDePasseOffusque(u"");
+    profil.ConfigSmtp.ConfigOAuth.JetonActualisation = TypeMotDePasseOffusque(u"");
+  }
+  return profils;
+}
+
+void TServiceProfilsMessagerie::VerifierModification(const String& AIdentifiant, const TypeProfilMessagerie* AProfil) {
+  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
+  VerifierLongueurChampProfil("Identifiant", AIdentifiant);
+  if (!AProfil || !FGestion) return;
+  VerifierBornesProfil(*AProfil);
+  const TArrayProfilMessagerie profils = FGestion->RecupererListe();
+  const bool remplace = !AIdentifiant.empty() && std::any_of(profils.begin(), profils.end(), [&](const auto& AExistant) {
+    return AExistant.Identifiant == AIdentifiant;
+  });
+  if (!remplace && profils.size() >= kNombreMaxProfilsMessagerie)
+    throw Exception(Format(ServicesApplicationsControleur_RS_TropDeProfils_D, kNombreMaxProfilsMessagerie));
+}
+
+void TServiceProfilsMessagerie::AjouterProfil(const TypeProfilMessagerie& AProfil) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  VerifierModification(String(), &AProfil);
+  if (FGestion) FGestion->AjouterProfil(AProfil);
+}
+
+void TServiceProfilsMessagerie::ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  VerifierModification(AIdentifiant, &AProfil);
+  if (FGestion) FGestion->ModifierProfil(AIdentifiant, AProfil);
+}
+
+void TServiceProfilsMessagerie::SupprimerProfil(const String& AIdentifiant) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  VerifierModification(AIdentifiant, nullptr);
+  if (FGestion) FGestion->SupprimerProfil(AIdentifiant);
+}
+
+TServiceCapaciteEnvoiMailServeur::TServiceCapaciteEnvoiMailServeur(
+    TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+    IPtr<IGestionEnvoiMail> AGestion)
+    : TImplemente(AListeProxies, std::move(AFournisseurSession)), FGestion(std::move(AGestion)) {}
+
+void TServiceCapaciteEnvoiMailServeur::DeclarerProxies() {
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceCapaciteEnvoiMailServeur>(), kTousTypesClients, false));
+}
+
+bool TServiceCapaciteEnvoiMailServeur::GetPermetEnvoi() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FGestion && FGestion->GetPermetEnvoi();
+}
 
 TServiceFournisseurJournalEvenements::TServiceFournisseurJournalEvenements(
     TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,

@@ -4,9 +4,6 @@
 // the remote file system. The composition root creates each on the
 // controller's interlocutor's service list, with the current session.
 //
-// The remote file system is served; until their operations are served, the
-// others are local-only services (TServiceLocalSeulement): no remote client
-// reaches a service that would not answer it, and a local call is refused.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +25,6 @@
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
-#include "framework/invocation/services/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
 #include "platform/boucle/VerificateurSequence.h"
 
@@ -50,9 +46,31 @@ QL_RESOURCESTRING(ServicesApplicationsControleur_RS_TropDeCibles_D,
 QL_RESOURCESTRING(ServicesApplicationsControleur_RS_CibleTropLongue_D,
                   u"Le nom d'une cible de fichiers distants compte %d caractères au plus.")
 
+using TArrayProfilMessagerie = TypeProfilsMessagerie;
+
+// The controller's sending profiles, to the product's applications: every
+// kind of client, a live session each call.
 struct IServiceProfilsMessagerie : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{1330864F-3299-43DA-BD1D-46D3CA183B87}");
+
+  // Every profile; the secrets blank but for the product's server processes.
+  virtual TArrayProfilMessagerie RecupererListe() = 0;
+  // Adds the profile under a new identifier, whatever it carries.
+  virtual void AjouterProfil(const TypeProfilMessagerie& AProfil) = 0;
+  // Stores the profile under AIdentifiant, added when absent.
+  virtual void ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) = 0;
+  // Removes the profile of that identifier; nothing when absent.
+  virtual void SupprimerProfil(const String& AIdentifiant) = 0;
 };
+QL_SERVICE_INVOCABLE(IServiceProfilsMessagerie, (RecupererListe), (AjouterProfil, "AProfil"),
+                     (ModifierProfil, "AIdentifiant, AProfil"), (SupprimerProfil, "AIdentifiant"))
+// Any session lists; changing a profile asks the right to administer the
+// server.
+QL_DROITS_SERVICE_INVOCABLE(IServiceProfilsMessagerie,
+    (RecupererListe, DroitNiveau(nasSession)),
+    (AjouterProfil, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (ModifierProfil, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)),
+    (SupprimerProfil, DroitNiveau(nasSession, TypeCapaciteAdministrationServeur::AdministrerServeur)))
 
 // The text of an operations journal: the controller's, or an annex
 // server's of the same machine.
@@ -80,16 +98,65 @@ QL_DROITS_SERVICE_INVOCABLE(IServiceFournisseurJournalEvenements,
     (GetExtractionJournal, DroitNiveau(nasSessionRefusDroitsInsuffisants)),
     (GetJournalServeurAnnexe, DroitNiveau(nasSessionRefusDroitsInsuffisants)))
 
+// Whether the controller itself can send mail, to the product's
+// applications: every kind of client, a live session.
 struct IServiceCapaciteEnvoiMailServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{ABC0174B-450F-444D-A3B7-0AB0EC44FEC0}");
-};
 
-class TServiceProfilsMessagerie
-    : public TServiceLocalSeulement<TDependancesService<IPtr<IGestionProfilsMessagerie>>, IServiceProfilsMessagerie> {
+  // True when the controller's SMTP parameters are complete; false, never
+  // an exception, when they are missing or incomplete.
+  virtual bool GetPermetEnvoi() = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceCapaciteEnvoiMailServeur, (GetPermetEnvoi))
+QL_DROITS_SERVICE_INVOCABLE(IServiceCapaciteEnvoiMailServeur, (GetPermetEnvoi, DroitNiveau(nasSession)))
+
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_TropDeProfils_D,
+                  u"Trop de profils d'envoi d'e-mails (%d au plus).")
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_ChampProfilTropLong_SD,
+                  u"Le champ %s du profil d'envoi d'e-mails compte %d caractères au plus.")
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_ValeurProfilTropLongue_SD,
+                  u"Le champ %s du profil d'envoi d'e-mails dépasse %d octets chiffrés.")
+
+// Bounds of a profile received from a caller: the count of profiles stored,
+// and the length of its identifier, name and each text of its SMTP
+// configuration.
+inline constexpr size_t kNombreMaxProfilsMessagerie = 64;
+inline constexpr size_t kLongueurMaxChampProfilMessagerie = 2048;
+
+// The profile manager's remote face. Listing is open to any session, but
+// the profiles' four secrets (the SMTP password, the OAuth client secret,
+// the access and refresh tokens) go only to the callers
+// AccesProcessusServeurAutorise admits (the product's server processes,
+// which send with them, the application itself, an administrator's
+// console): every other session receives them blank. Adding, modifying and
+// deleting ask the right to administer the server ("Droits insuffisants"
+// otherwise) and refuse, storing nothing, a profile whose texts pass
+// kLongueurMaxChampProfilMessagerie characters or that would make the
+// store pass kNombreMaxProfilsMessagerie profiles. Nothing of a profile is
+// traced. Main thread only.
+class TServiceProfilsMessagerie : public TImplemente<TServiceInvocableAvecSession, IServiceProfilsMessagerie> {
   QL_CLASSE(TServiceProfilsMessagerie, TServiceInvocableAvecSession)
 
  public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
+  TServiceProfilsMessagerie(TListeProxiesServicesInvocables* AListeProxies,
+                            IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                            IPtr<IGestionProfilsMessagerie> AGestion);
+
+  TArrayProfilMessagerie RecupererListe() override;
+  void AjouterProfil(const TypeProfilMessagerie& AProfil) override;
+  void ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) override;
+  void SupprimerProfil(const String& AIdentifiant) override;
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  // The right check, then the bounds of AIdentifiant and AProfil, and of the
+  // store once a profile of AIdentifiant (empty: a new one) is added.
+  void VerifierModification(const String& AIdentifiant, const TypeProfilMessagerie* AProfil);
+
+  IPtr<IGestionProfilsMessagerie> FGestion;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // Offered to every kind of client, it answers only a call that carries a
@@ -206,12 +273,25 @@ class TServiceSystemeFichiersADistance
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
+// The mail-sending manager's capability, read at each call; false without
+// a manager. Main thread only.
 class TServiceCapaciteEnvoiMailServeur
-    : public TServiceLocalSeulement<TDependancesService<IPtr<IGestionEnvoiMail>>, IServiceCapaciteEnvoiMailServeur> {
+    : public TImplemente<TServiceInvocableAvecSession, IServiceCapaciteEnvoiMailServeur> {
   QL_CLASSE(TServiceCapaciteEnvoiMailServeur, TServiceInvocableAvecSession)
 
  public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
+  TServiceCapaciteEnvoiMailServeur(TListeProxiesServicesInvocables* AListeProxies,
+                                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                   IPtr<IGestionEnvoiMail> AGestion);
+
+  bool GetPermetEnvoi() override;
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IGestionEnvoiMail> FGestion;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

@@ -17,6 +17,7 @@
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
+#include "controller/servicesdistants/console/ServiceASConfigMaj.h"
 #include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 #include "controller/servicesdistants/console/ServiceAdministrationApplicatifServeurAS.h"
 #include "controller/servicesdistants/console/ServiceASPublicationServeurLicences.h"
@@ -58,6 +59,9 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
   e.AdministrationDistance = [=](TListeProxiesServicesInvocables& AServices,
                                  TGestionAdministrationADistance& AGestion) {
     static_cast<void>(CreerService<TServiceASAdministrationDistance>(&AServices, courante, AGestion.GetRenvoi()));
+  };
+  e.ConfigMaj = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceASConfigMaj>(&AServices, courante, AGestion.Dependances().ClientSvcMaj));
   };
   // No first-connection administrator here: the console login is reached
   // through the products' TCP port and the console's TCP listener as well

@@ -12,6 +12,9 @@
 #include "tests/comm/courriel/MethodeEnvoiDeTest.h"
 #include "tests/comm/smtp/ServeurSmtpDeTest.h"
 #include "tests/commun/ProgressionEnregistreuse.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/MessageLeve.h"
+#include "framework/base/Exception.h"
 
 namespace ql::test_MethodeSmtp {
 namespace {
@@ -126,6 +129,139 @@ TEST(MethodeSmtp, ARefusedRecipientFailsItsMailWithTheServersText) {
   EXPECT_EQ(resultat->GetTexte(),
             u"Envoi d'e-mails : 3 (dont 1 copie pour conservation)\r\n\r\nDes e-mails n'ont pas pu être envoyés : "
             u"1/3\r\nLe destinataire concerné est perdu@exemple.fr.");
+}
+
+
+// A tracer that keeps the texts it is given.
+class TTraceurMemoire : public TCustomTraceur {
+ public:
+  String TracerChaine(StringView AChaine) override {
+    Traces.emplace_back(AChaine);
+    return String(AChaine);
+  }
+  using TCustomTraceur::TracerChaine;
+  std::vector<String> Traces;
+};
+
+TypeCourrierSmtp Courrier(String AComplErreur) {
+  TypeCourrierSmtp courrier;
+  courrier.Destinataires[0] = {TypeNomEtAdresseEMail::Create(u"", u"a@exemple.fr")};
+  courrier.Destinataires[1] = {TypeNomEtAdresseEMail::Create(u"", u"b@exemple.fr")};
+  courrier.Destinataires[2] = {TypeNomEtAdresseEMail::Create(u"", u"c@exemple.fr")};
+  courrier.ComplErreur = std::move(AComplErreur);
+  return courrier;
+}
+
+// The sending's callback: the batch is handed over once; a failure with a
+// text traces it completed by the mail's ComplErreur and adds an error
+// sub-result; one without text adds none and traces nothing; either way the
+// failure counts once with all the mail's recipients. Without tracer or
+// progress observer the counts are the same.
+TEST(MethodeSmtp, TheCallbackCountsEachMailAndTracesOnlyFailuresWithAText) {
+  for (const bool avecTraceur : {true, false}) {
+    SCOPED_TRACE(avecTraceur);
+    TTraceurMemoire traceur;
+    const IPtr<TResultatEnvoiCourriersHtml> resultat = Creer<TResultatEnvoiCourriersHtml>();
+    const IPtr<tests::TProgressionEnregistreuse> progression = Creer<tests::TProgressionEnregistreuse>();
+    TCallBackClientSmtpEnvoiCourriersHtml callback({Courrier(u""), Courrier(u"")}, resultat,
+                                                   avecTraceur ? IPtr<IProgression>(progression) : nullptr,
+                                                   avecTraceur ? &traceur : nullptr);
+    TypeCourriersSmtp lot;
+    callback.DemanderApprovisionement(lot);
+    EXPECT_EQ(lot.size(), 2u);
+    callback.DemanderApprovisionement(lot);
+    EXPECT_TRUE(lot.empty());
+
+    callback.TraiterEchecCourrierEnvoye(u"", Courrier(u" (n°1)"));
+    EXPECT_EQ(resultat->NombreSousResultats(), 0);
+    EXPECT_TRUE(traceur.Traces.empty());
+    callback.TraiterEchecCourrierEnvoye(u"550 refusé", Courrier(u" (n°2)"));
+    ASSERT_EQ(resultat->NombreSousResultats(), 1);
+    EXPECT_EQ(resultat->GetSousResultats()[0]->GetTexte(), u"550 refusé (n°2)");
+    EXPECT_EQ(traceur.Traces, avecTraceur ? std::vector<String>{u"550 refusé (n°2)"} : std::vector<String>{});
+    callback.TraiterSuccesCourrierEnvoye(Courrier(u""));
+    EXPECT_EQ(resultat->GetNombreEchecs(), 2);
+    EXPECT_EQ(resultat->GetNombreSucces(), 1);
+    EXPECT_EQ(resultat->GetDestinatairesEnEchec(),
+              (std::vector<String>{u"a@exemple.fr", u"b@exemple.fr", u"c@exemple.fr"}));
+    EXPECT_EQ(progression->Valeur, avecTraceur ? 1 : 0);
+    callback.TraiterErreur(u"421 service fermé");
+    EXPECT_EQ(resultat->NombreSousResultats(), 2);
+  }
+}
+
+// A dialogue that raises, as the SMTP client's own exceptions do.
+class TMethodeSmtpQuiLeve : public TMethodeSmtp {
+ public:
+  using TMethodeSmtp::TMethodeSmtp;
+
+ protected:
+  void Executer(const IPtr<ICallBackClientSmtp>&) override { throw Exception(u"client en échec"); }
+};
+
+// An empty batch stays a success with nothing sent, its callback told once.
+// A server that does not answer fails the sending in the result, told to
+// the callback; an exception of the dialogue leaves Envoyer and the
+// caller's callback hears nothing.
+TEST(MethodeSmtp, AnEmptyBatchSucceedsAServerDownFailsInTheResultAndARaisingDialogueSkipsTheCallback) {
+  {
+    TServeurSmtpDeTest serveur({});
+    const IPtr<IMethodeEnvoiEMail> methode = Creer<TMethodeSmtpSync>(Parametres(serveur.Port()));
+    const IPtr<TCallbackFinEnvoi> fin = Creer<TCallbackFinEnvoi>();
+    const IPtr<IResultat> resultat = methode->Envoyer({}, fin, false);
+    serveur.Arreter();
+    ASSERT_TRUE(resultat);
+    EXPECT_FALSE(resultat->EstErreur());
+    EXPECT_EQ(Interroger<IResultatEnvoiCourriersHtml>(resultat)->GetNombreSucces(), 0);
+    EXPECT_TRUE(serveur.Courriers.empty());
+    ASSERT_EQ(fin->Resultats.size(), 1u);
+    EXPECT_EQ(fin->Resultats[0].Get(), resultat.Get());
+  }
+  const IPtr<IMethodeEnvoiEMail> methode = Creer<TMethodeSmtpSync>(Parametres(test::PortLibreDeTest()));
+  const IPtr<TCallbackFinEnvoi> fin = Creer<TCallbackFinEnvoi>();
+  TypeCourrierSmtp courrier = Courrier(u"");
+  courrier.Expediteur = TypeNomEtAdresseEMail::Create(u"", u"secretariat@exemple.fr");
+  courrier.Donnees = u"Subject: x\r\n\r\ncorps\r\n";
+  const IPtr<IResultat> resultat = methode->Envoyer({courrier}, fin, false);
+  ASSERT_TRUE(resultat);
+  EXPECT_GE(resultat->NombreSousResultats(), 1);
+  EXPECT_EQ(Interroger<IResultatEnvoiCourriersHtml>(resultat)->GetNombreSucces(), 0);
+  ASSERT_EQ(fin->Resultats.size(), 1u);
+
+  const IPtr<IMethodeEnvoiEMail> levee = Creer<TMethodeSmtpQuiLeve>(Parametres(test::PortLibreDeTest()));
+  const IPtr<TCallbackFinEnvoi> finLevee = Creer<TCallbackFinEnvoi>();
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(levee->Envoyer({courrier}, finLevee, false)); }), u"client en échec");
+  EXPECT_TRUE(finLevee->Resultats.empty());
+}
+
+
+// The AUTH exchange of a sending through the method reaches its tracer
+// without the password, in clear or in Base64 (LOGIN's answer, PLAIN's
+// whole credentials).
+TEST(MethodeSmtp, ThePasswordOfTheAuthExchangeIsInNoTrace) {
+  for (const char* mecanisme : {"PLAIN", "LOGIN"}) {
+    SCOPED_TRACE(mecanisme);
+    TServeurSmtpDeTest serveur({"--auth", "--seulement", mecanisme});
+    TypeParametresSmtp parametres = Parametres(serveur.Port());
+    parametres.ConfigSmtp.AvecAuthentification = true;
+    parametres.ConfigSmtp.Identifiant = TypeLoginOffusque(u"jean");
+    parametres.ConfigSmtp.MotDePasse = TypeMotDePasseOffusque(u"secret-123");
+    const IPtr<IMethodeEnvoiEMail> methode = Creer<TMethodeSmtpSync>(parametres);
+    TTraceurMemoire traceur;
+    methode->SetTraceur(&traceur);
+    TypeCourrierSmtp courrier = Courrier(u"");
+    courrier.Expediteur = TypeNomEtAdresseEMail::Create(u"", u"secretariat@exemple.fr");
+    courrier.Donnees = u"Subject: x\r\n\r\ncorps\r\n";
+    const IPtr<IResultat> resultat = methode->Envoyer({courrier}, nullptr, false);
+    serveur.Arreter();
+    EXPECT_EQ(Interroger<IResultatEnvoiCourriersHtml>(resultat)->GetNombreSucces(), 1)
+        << StringVersUtf8(resultat->GetTexte());
+    EXPECT_EQ(serveur.Auth, std::vector<std::string>{std::string("AUTH ") + mecanisme + " jean"});
+    ASSERT_FALSE(traceur.Traces.empty());
+    for (const String& trace : traceur.Traces)
+      for (const char16_t* secret : {u"secret-123", u"c2VjcmV0LTEyMw", u"AGplYW4Ac2VjcmV0LTEyMw"})
+        EXPECT_EQ(trace.find(secret), String::npos) << StringVersUtf8(trace);
+  }
 }
 
 }  // namespace

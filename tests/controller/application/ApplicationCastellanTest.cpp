@@ -1415,8 +1415,9 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
                                       "LoginQuorlaneAsync", "LoginCAS", "ChiffrementAsymSecret", "LoginParToken",
                                       "LoginParTokenAsync", "SignalementCallbackPasserelle",
-                                      "GestionSecurisationCompte", "FournisseurJournalEvenements",
-                                      "SecuriteServeurTCP", "SystemeFichiersADistance", "ParametrageDelegation"}));
+                                      "GestionSecurisationCompte", "ProfilsMessagerie",
+                                      "FournisseurJournalEvenements", "SecuriteServeurTCP", "SystemeFichiersADistance",
+                                      "ParametrageDelegation", "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   // Every service the serving lists offer to remote clients, the proxies'
   // own service included, declares its operations' rights, which the lists

@@ -27,6 +27,7 @@
 #include "controller/servicesdistants/I_ServiceASGestionUtilisateurs.h"
 #include "controller/servicesdistants/ServiceASAuthentification.h"
 #include "controller/servicesdistants/console/I_ServiceASAdministrationDistance.h"
+#include "controller/servicesdistants/console/I_ServiceASConfigMaj.h"
 #include "controller/servicesdistants/console/I_ServiceAdministrationApplicatifServeur.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/reseau/AdresseIp.h"
@@ -192,7 +193,9 @@ std::string Resultat(FAppel&& AAppel) {
 // - "arret": logs in with the password, reads the settings, then stops the
 //   controller;
 // - "rapport": logs in with the password, sets the error-report policy to
-//   send and asks the test exception.
+//   send and asks the test exception;
+// - "maj": logs in with the password, reads the update settings, then, with
+//   -Heure <minutes>, sets that update hour and reads them again.
 // One line per step for the parent; "connexion impossible" while nobody
 // serves the end point.
 TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
@@ -238,6 +241,27 @@ TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
                                    true, u"127.0.0.1", static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
                              }));
       test::SignalerAuParent(ParametresLus(*administration));
+    } else if (etape == u"maj") {
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      const IPtr<IServiceASConfigMaj> service = console.Service<IServiceASConfigMaj>();
+      const auto lire = [&] {
+        TypeParamClientSvcMaj parametres;
+        bool connecte = true;
+        TypeVersion meilleure;
+        const std::string resultat = Resultat([&] { service->GetInformations(parametres, connecte, meilleure); });
+        return resultat + " heure " + std::to_string(parametres.HeureMaj) + (connecte ? " connecte" : " absent");
+      };
+      test::SignalerAuParent(lire());
+      String heure;
+      if (TLigneDeCommande::ValeurParam(u"Heure", heure)) {
+        TypeParamClientSvcMaj parametres;
+        bool connecte = false;
+        TypeVersion meilleure;
+        service->GetInformations(parametres, connecte, meilleure);
+        parametres.HeureMaj = std::stoi(StringVersUtf8(heure));
+        test::SignalerAuParent("setparam " + Resultat([&] { service->SetParam(parametres); }));
+        test::SignalerAuParent(lire());
+      }
     } else if (etape == u"rapport") {
       test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
       const IPtr<IServiceAdministrationApplicatifServeur> service =
@@ -286,6 +310,22 @@ class ProgrammeCastellanConsole : public test::TProgrammeCastellanDeTest {
     while (const std::optional<std::string> ligne = xmllint.LireLigne()) reponse += *ligne;
     EXPECT_EQ(xmllint.Attendre(), 0);
     return reponse;
+  }
+  // The HTTP code of the administration server's users WSDL under
+  // ARacineHttp, once the started controller answers it (tried for 30 s).
+  static std::string CodeAdministrationHttp(const std::string& ARacineHttp,
+                                            const std::string& APage = "/GestionUtilisateurs.wsdl") {
+    std::string code;
+    for (int essai = 0; essai < 120 && code != "200"; ++essai) {
+      if (essai > 0) std::this_thread::sleep_for(250ms);
+      platform::TProcessusEnfant curl("/usr/bin/curl",
+                                      {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w", "%{http_code}",
+                                       ARacineHttp + APage},
+                                      true);
+      code = curl.LireLigne().value_or("");
+      static_cast<void>(curl.Attendre());
+    }
+    return code;
   }
   // The pipe the machine-wide list of administrable servers names.
   std::string TubeListe() const {
@@ -437,6 +477,71 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSwitchesTcpOnThenStopsThe
   EXPECT_EQ(castellan->Attendre(), 0);
 }
 
+// As a new user would: on a fresh data root, once the first super
+// administrator is made on the administration HTTP server, the super
+// administrator's console on the pipe (the page of the pre-configured client
+// installation answering meanwhile) reads the update settings (the
+// machine's update service absent) and sets the update hour; the settings
+// file holds it, and so does the controller started again.
+TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichStaysAfterARestart) {
+  const uint16_t portHttp = test::PortLibreDeTest();
+  const std::string racineHttp = "http://127.0.0.1:" + std::to_string(portHttp) + "/kx/administration/controleur";
+  fs::path dossierDonnees;
+  PreparerAdministrationHttp(Racine(), portHttp, racineHttp + "/", dossierDonnees);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+  std::string heureInitiale;
+  {
+    const auto castellan = LancerControleur();
+    const std::string tube = TubeListe();
+    ASSERT_FALSE(tube.empty());
+    ASSERT_EQ(CodeAdministrationHttp(racineHttp), "200");
+    // The pre-configured installation's page the client-installation
+    // addresses name is served.
+    EXPECT_EQ(CodeAdministrationHttp(racineHttp, "/ParamClient.pchp"), "200");
+    platform::TProcessusEnfant absente("/usr/bin/curl",
+                                       {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w", "%{http_code}",
+                                        racineHttp + "/ParamAbsent.pchp"},
+                                       true);
+    EXPECT_NE(absente.LireLigne().value_or(""), "200");
+    static_cast<void>(absente.Attendre());
+    {
+      test::TClientZeepControleurDeTest utilisateurs(racineHttp + "/GestionUtilisateurs.wsdl");
+      const nlohmann::json premiere =
+          utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
+      ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
+      const nlohmann::json cree = utilisateurs.Appeler(
+          "CreerPremierSuperAdministrateur",
+          {{"ANom", "Martin"}, {"APrenom", "Claire"}, {"ALogin", StringVersUtf8(kLogin)},
+           {"AMotDePasse", StringVersUtf8(kMotDePasse)}},
+          premiere["retour"]["IdSession"].get<std::string>());
+      ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+    }
+    const std::vector<std::string> lignes = LignesRole(role, {"-Tube", tube, "-Etape", "maj", "-Heure", "345"});
+    ASSERT_EQ(lignes.size(), 5u) << testing::PrintToString(lignes);
+    EXPECT_EQ(lignes[0], "logue");
+    EXPECT_EQ(lignes[1].rfind("ok heure ", 0), 0u) << lignes[1];
+    EXPECT_NE(lignes[1].find(" absent"), std::string::npos) << lignes[1];
+    EXPECT_EQ(lignes[2], "setparam ok");
+    EXPECT_EQ(lignes[3], "ok heure 345 absent");
+    EXPECT_EQ(lignes[4], "statut 0");
+    const fs::path fichier = Attendre("", "TypeParamClientSvcMajV1");
+    ASSERT_FALSE(fichier.empty());
+    EXPECT_EQ(XPath(fichier, "string(//TypeParamClientSvcMajV1/@HeureMaj)"), "345");
+    const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
+    ASSERT_FALSE(arret.empty());
+    EXPECT_EQ(castellan->Attendre(), 0);
+  }
+  const auto castellan = LancerControleur();
+  const std::string tube = TubeListe();
+  ASSERT_FALSE(tube.empty());
+  EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "maj"}),
+            (std::vector<std::string>{"logue", "ok heure 345 absent", "statut 0"}));
+  const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
+  ASSERT_FALSE(arret.empty());
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
 // As a new user would: the options file points the error reports at a page
 // of the test's on 127.0.0.1; the super administrator's console on the pipe
 // sets the report policy to send and asks the test exception. The page
@@ -467,18 +572,7 @@ TEST_F(ProgrammeCastellanConsole, TheConsolesTestExceptionReachesTheErrorReportP
   const auto castellan = LancerControleur();
   const std::string tube = TubeListe();
   ASSERT_FALSE(tube.empty());
-  // The administration server answers once the controller has started.
-  std::string code;
-  for (int essai = 0; essai < 120 && code != "200"; ++essai) {
-    if (essai > 0) std::this_thread::sleep_for(250ms);
-    platform::TProcessusEnfant curl("/usr/bin/curl",
-                                    {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w", "%{http_code}",
-                                     racineHttp + "/GestionUtilisateurs.wsdl"},
-                                    true);
-    code = curl.LireLigne().value_or("");
-    static_cast<void>(curl.Attendre());
-  }
-  ASSERT_EQ(code, "200");
+  ASSERT_EQ(CodeAdministrationHttp(racineHttp), "200");
   {
     test::TClientZeepControleurDeTest utilisateurs(racineHttp + "/GestionUtilisateurs.wsdl");
     const nlohmann::json premiere = utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");

@@ -1,0 +1,16 @@
+#include "controller/administration/AuxSWUrlTelechargement.h"
+
+#include "controller/http/TraitementRequeteInstallClientRiche.h"
+#include "framework/application/liens/LiensProduit.h"
+
+namespace ql {
+
+String TAuxSWUrlTelechargement::GetUrlInstallClient(TypeProduitQuorlane AProduit) {
+  return AProduit == PQL_KX ? LienTelechargementClient(AProduit, u"sw") : String();
+}
+
+String TAuxSWUrlTelechargement::GetUrlInstallClientPreConfigure(TypeProduitQuorlane AProduit) {
+  return AProduit == PQL_KX ? String(TTraitementRequeteInstallClientRiche::kUrl) : String();
+}
+
+}  // namespace ql
