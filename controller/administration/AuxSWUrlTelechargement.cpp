@@ -1,6 +1,5 @@
 #include "controller/administration/AuxSWUrlTelechargement.h"
 
-#include "controller/http/TraitementRequeteInstallClientRiche.h"
 #include "framework/application/liens/LiensProduit.h"
 
 namespace ql {
@@ -10,7 +9,7 @@ String TAuxSWUrlTelechargement::GetUrlInstallClient(TypeProduitQuorlane AProduit
 }
 
 String TAuxSWUrlTelechargement::GetUrlInstallClientPreConfigure(TypeProduitQuorlane AProduit) {
-  return AProduit == PQL_KX ? String(TTraitementRequeteInstallClientRiche::kUrl) : String();
+  return AProduit == PQL_KX ? String(kUrlInstallClientPreConfigure) : String();
 }
 
 }  // namespace ql

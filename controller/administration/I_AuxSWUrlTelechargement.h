@@ -8,6 +8,10 @@
 
 namespace ql {
 
+// The page of the controller's HTTP server that serves the rich client's
+// pre-configured connection file.
+inline constexpr char16_t kUrlInstallClientPreConfigure[] = u"ParamClient.pchp";
+
 struct IAuxSWUrlTelechargement : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{D2D770A3-31B6-4CC9-A56E-3A45D9A3DB20}");
 

@@ -11,6 +11,7 @@
 //   aiguilleur.AjouterLienUrl(GRH_Get, TTraitementRequeteInstallClientRiche::kUrl, std::move(traitement));
 #pragma once
 
+#include "controller/administration/I_AuxSWUrlTelechargement.h"
 #include "platform/boucle/VerificateurSequence.h"
 #include "web/http/TraitementRequeteHttp.h"
 
@@ -19,7 +20,7 @@ namespace ql {
 class TTraitementRequeteInstallClientRiche final : public TTraitementRequeteHttp {
  public:
   // The relative URL the handler is registered under (GET).
-  static constexpr char16_t kUrl[] = u"ParamClient.pchp";
+  static constexpr const char16_t* kUrl = kUrlInstallClientPreConfigure;
 
   TTraitementRequeteInstallClientRiche() { SetPublic(true); }
 

@@ -115,12 +115,13 @@ bool TServiceASConfigMaj::MajProgrammee(TypeProduitQuorlane& AProduit, TypeGenre
                                         TypeVersion& AVersion, int32_t& ANbSecondesAvantMaj,
                                         TypeNatureDelaiAvantMaj& ANatureDelai) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  // Without a scheduled update the answers stay empty.
   AProduit = {};
   AGenreApp = {};
   AVersion = {};
   ANbSecondesAvantMaj = 0;
   ANatureDelai = {};
-  return false;
+  return FClient && FClient->MajProgrammee(AProduit, AGenreApp, AVersion, ANbSecondesAvantMaj, ANatureDelai);
 }
 
 }  // namespace ql
