@@ -164,8 +164,11 @@ TEST_F(Messagerie, SettingsWrittenOverSoapAreTestedUsedAndKeptWithoutThePassword
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FDossierDonnees)) {
     if (!entree.is_regular_file() || entree.path() == fichier) continue;
     const std::string texte = test::LireFichier(entree.path());
-    for (const std::string& forme : formes)
-      if (!forme.empty()) EXPECT_EQ(texte.find(forme), std::string::npos) << entree.path() << " holds " << forme;
+    for (const std::string& forme : formes) {
+      if (!forme.empty()) {
+        EXPECT_EQ(texte.find(forme), std::string::npos) << entree.path() << " holds " << forme;
+      }
+    }
   }
 
   std::string pret;
