@@ -14,7 +14,9 @@
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/tls/ContexteSecuriteTLS.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
+#include "controller/logins/LogueursCompletsControleur.h"
 #include "framework/base/Base64.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "security/GestionEvenementsLogin.h"
@@ -311,6 +313,66 @@ TEST_F(ServiceLoginSamlDistant, TheVerificationAnswersTheSessionsUserOnly) {
   }));
   SessionCourante->Session = nullptr;
   EXPECT_EQ(numero, 0u);
+}
+
+// The whole road to the session: the identification and the sessions on
+// one base, the SAML login sequence on the manager, so that SeLoguer opens
+// the session of the user the response named.
+class ServiceLoginSamlSession : public ServiceLoginSamlDistant {
+ protected:
+  ServiceLoginSamlSession() {
+    const IPtr<IGestionBaseUtilisateurs> base(FSessions.GestionBase);
+    TFabriqueDelegationAuthentification::Nettoyer();
+    TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
+        daSAML, Creer<TInstanciateurDelegationSamlControleur>(Banc.Dossiers, base));
+    TXiUtilisateur* utilisateurs = FSessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>();
+    const uint32_t numero = utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"alice"));
+    TypeIdSourceIdentifiant source;
+    source.NumeroUtilisateur = numero;
+    source.SourceIdentifiant = SI_Saml;
+    source.Identifiant = TypeLoginOffusque(u"alice-transitoire");
+    FSessions.GestionBase->GetBase()->GetTable<TXiIdSourceIdentifiant>()->CreerArticle(source);
+    Alice = static_cast<uint32_t>(utilisateurs->GetIdent(numero));
+    DelegationSession = Banc.Delegation(Parametres);
+    const auto holder = Creer<test::THolderSamlDeTest>(
+        std::vector<IPtr<IDelegationAuthentification>>{DelegationSession},
+        std::vector<IPtr<IParametresDelegationAuthentification>>{Parametres});
+    holder->SetCertificat(Banc.Certificat);
+    const auto gestionnaire = Creer<TGestionnaireLoginServeurSaml>(
+        Creer<TGestionCallbackPasserellesLogin>(nullptr), base, Creer<TGestionEvenementsLogin>(), Journal,
+        IPtr<IGestionDelegationDAuthentification>(holder), FSessions.Gestion);
+    gestionnaire->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifSaml>(base, nullptr));
+    Service = CreerService<TServiceLoginSaml>(
+        &Liste, IPtr<IAccesseurLectureSessionCourante>(SessionCourante), IPtr<IInterlocuteur>(Controleur),
+        IPtr<IGestionnaireLoginServeurSaml>(gestionnaire), Journal, IPtr<IGestionDelegationDAuthentification>(holder),
+        DonneesLogin, Horloge);
+  }
+  ~ServiceLoginSamlSession() override { Liste.Vider(); }
+
+  TListeProxiesServicesInvocables Liste;
+  IPtr<IDelegationAuthentificationSaml> DelegationSession;
+  uint32_t Alice = 0;
+};
+
+TEST_F(ServiceLoginSamlSession, SeLoguerOpensTheSessionOfTheUserTheResponseNamed) {
+  const TClientDistant& client = NouveauClient();
+  std::vector<uint8_t> donnees = Initialiser(client);
+  const std::string xml = test::ReponsePysaml2A(DelegationSession->GetUrlRedirection(u""));
+  const TVerification v = EnvoyerReponse(client, donnees, StringVersUtf8(OctetsEnBase64(xml.data(), xml.size())));
+  ASSERT_EQ(v.Message, u"");
+  EXPECT_EQ(v.Resultat, RRL_LoginOk);
+  EXPECT_EQ(v.Id, Alice);
+  test::TSeLoguerDeTest login;
+  EXPECT_TRUE(Appeler(client, [&] { login = test::SeLoguerClient(*Service, u"poste", donnees); }));
+  EXPECT_EQ(login.Resultat, RRL_LoginOk);
+  EXPECT_NE(login.Statut, NonAutorise);
+  EXPECT_TRUE(FSessions.Gestion->GetSession(login.Jeton));
+  // Login data that never went through a response open nothing.
+  const TClientDistant& autre = NouveauClient();
+  const std::vector<uint8_t> avant = Initialiser(autre);
+  test::TSeLoguerDeTest refuse;
+  static_cast<void>(Appeler(autre, [&] { refuse = test::SeLoguerClient(*Service, u"poste", avant); }));
+  EXPECT_NE(refuse.Resultat, RRL_LoginOk);
 }
 
 // The remote contract as a client receives it, with the operations' options.
