@@ -1,8 +1,9 @@
 // The controller's remote services of the authentication delegations: the
-// delegated logins (WS-Federation, SAML), which the login services'
-// manager reports and the asynchronous WS-Federation steps; the CAS login
-// service is ServiceLoginCAS.h, the settings of the delegations are served
-// by ServiceParametrageDelegation.h. The composition
+// WS-Federation login, which the login services' manager reports, and the
+// asynchronous WS-Federation steps; the CAS login service is
+// cas/ServiceLoginCAS.h, the SAML one delegation/ServiceLoginSaml.h, the
+// settings of the delegations are served by ServiceParametrageDelegation.h.
+// The composition
 // root creates each on the controller's interlocutor's service list, with
 // the current session.
 //
@@ -33,10 +34,6 @@ struct IServiceLoginWsFed : virtual IServiceLogin {
   static constexpr TGUID IID = QL_GUID("{B46EADF4-99B7-4D98-A018-185BB0D69FE8}");
 };
 
-struct IServiceLoginSaml : virtual IServiceLogin {
-  static constexpr TGUID IID = QL_GUID("{04B92676-3A54-45AF-BB93-2CEF6BB4EA08}");
-};
-
 struct IServiceWsFederationAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{6C96F8F0-D340-4C7A-ACA2-3D9E402A897D}");
 };
@@ -53,35 +50,6 @@ class TServiceLoginWsFed
 
   // None until its login manager publishes its delegation parameters.
   TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
-};
-
-// Its remote operations are not served yet; the login services' manager
-// already reads its configuration.
-class TServiceLoginSaml
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurSaml>,
-                              IPtr<IGestionDelegationDAuthentification>, IPtr<ICustomJournal>>,
-          IServiceLoginSaml, IServiceLoginConfigurable> {
-  QL_CLASSE(TServiceLoginSaml, TServiceInvocableAvecSession)
-
- public:
-  TServiceLoginSaml(TListeProxiesServicesInvocables* AListeProxies,
-                    IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
-                    IPtr<IGestionnaireLoginServeurSaml> AGestionnaireLogin,
-                    IPtr<IGestionDelegationDAuthentification> ADelegation, IPtr<ICustomJournal> AJournal)
-      : TServiceLocalSeulement(AListeProxies, std::move(AFournisseurSession), std::move(AInterlocuteur),
-                               std::move(AGestionnaireLogin), ADelegation, std::move(AJournal)),
-        FDelegation(std::move(ADelegation)) {}
-
-  // One entry per heavy-client SAML delegation whose configuration is
-  // active: the login URL with a new request, the host of the service URL,
-  // the alternative login (ac_Jamais without direct login, ac_ToutLeTemps
-  // when always, else ac_PasDeReponse), the configuration's Id and login
-  // modes. None without such a delegation.
-  TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override;
-
- private:
-  IPtr<IGestionDelegationDAuthentification> FDelegation;
 };
 
 class TServiceWsFederationAsync

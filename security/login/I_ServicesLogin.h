@@ -119,6 +119,32 @@ QL_SERVICE_INVOCABLE(IServiceLoginCAS, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION,
                       "ADonneesOpaquesLogin, ADonneesOpaquesChiffrees, out AGenreUtilisateur, out AIdUtilisateur, "
                       "out ASecretChiffrementChiffre"))
 
+// The SAML login of the heavy clients: the response the identity provider
+// posted to the client goes inside a TLS channel tunnelled through
+// EchangeTLS, as a TypeDataLoginSaml; VerifierJetonSaml then identifies its
+// user and hands the channel's new secret enciphered with the key of the
+// response's UTF-8 bytes. ValiderJetonSamlPourVerificationUtilisateur
+// answers the number of the session's user when a response names that
+// user, else 0.
+struct IServiceLoginSaml : virtual IServiceLoginApplication {
+  static constexpr TGUID IID = QL_GUID("{04B92676-3A54-45AF-BB93-2CEF6BB4EA08}");
+
+  [[nodiscard]] virtual std::vector<uint8_t> EchangeTLS(const std::vector<uint8_t>& ADonnees, uint32_t& AIdUsage) = 0;
+  [[nodiscard]] virtual TypeResultatReponseLogin VerifierJetonSaml(uint32_t AIdUsage,
+                                                                   std::vector<uint8_t>& ADonneesOpaquesLogin,
+                                                                   uint8_t& AGenreUtilisateur, uint32_t& AIdUtilisateur,
+                                                                   std::vector<uint8_t>& ASecretChiffrementChiffre) = 0;
+  [[nodiscard]] virtual uint32_t ValiderJetonSamlPourVerificationUtilisateur(TypeModeDeLogin AModeLogin,
+                                                                             const TypeLoginOffusque& AJetonSaml,
+                                                                             const TGUID& AIdentifiantDelegation) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceLoginSaml, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION,
+                     (EchangeTLS, "ADonnees, AIdUsage"),
+                     (VerifierJetonSaml,
+                      "AIdUsage, ADonneesOpaquesLogin, out AGenreUtilisateur, out AIdUtilisateur, "
+                      "out ASecretChiffrementChiffre"),
+                     (ValiderJetonSamlPourVerificationUtilisateur, "AModeLogin, AJetonSaml, AIdentifiantDelegation"))
+
 // Handed by the caller of the HTTP session creation: the creation's failure
 // comes back through it, with its message.
 struct ICallbackCreationSessionUtilisateurHttp : virtual IInterface {

@@ -9,6 +9,7 @@
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
 #include "controller/servicesdistants/cas/ServiceLoginCAS.h"
+#include "controller/servicesdistants/delegation/ServiceLoginSaml.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
 #include "controller/servicesdistants/ServiceSecuriteServeurTCP.h"
 #include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"
@@ -49,7 +50,8 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginWsFed>(
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurWsFed>(false), jetons, delegation)));
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginSaml>(
-      services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurSaml>(false), delegation, jetons)));
+      services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurSaml>(false), jetons, delegation,
+      composants.FGestionDonneesLogin)));
   CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(services, session,
                                                                    AContexte.Prendre<siChiffrementSecrets>());
   // The login data of the login by token reads in its two services only.

@@ -2,17 +2,14 @@
 
 #include <utility>
 
-#include "comm/interlocuteurs/Interlocuteur.h"
 #include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "comm/interlocuteurs/SerialisateurParametreCallback.h"
-#include "comm/tls/ContexteSecuriteTLS.h"
 #include "controller/delegation/cadre/DelegationAuthentification.h"
 #include "controller/delegation/cas/DelegationAuthentificationCas.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/internet/Type_UrlDecomposee.h"
-#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
@@ -32,39 +29,6 @@ TypeAuthentificationControleur LoginAlternatifCas(const TypeParamAuthCas& AParam
 
 }  // namespace
 
-// Hears of the callers' disconnections only (the end of an image's
-// connection, or of the route to a caller); cut when the service goes.
-class TServiceLoginCAS::TAbonneInterlocuteurServiceLoginCAS : public TAbonneInterlocuteurSansEffet {
- public:
-  explicit TAbonneInterlocuteurServiceLoginCAS(TServiceLoginCAS* AService) : FService(AService) {}
-  void SurDeconnexion(const IPtr<IInterlocuteur>& AInterlocuteur) override {
-    if (FService != nullptr && AInterlocuteur) FService->SurDeconnexionAppelant(AInterlocuteur->GetIdentifiantDistant());
-  }
-  // A caller reached through a channel that went away.
-  void SurSuppressionIdentifiantImage(const TGUID& AIdentifiant) override {
-    if (FService != nullptr) FService->SurDeconnexionAppelant(AIdentifiant);
-  }
-  void Couper() { FService = nullptr; }
-
- private:
-  TServiceLoginCAS* FService;
-};
-
-// Hears of the certificate's changes only; cut when the service goes.
-class TServiceLoginCAS::TAbonneDelegationDAuthentification
-    : public TImplemente<TObjetInterfacable, INotifDelegationDAuthentification> {
- public:
-  explicit TAbonneDelegationDAuthentification(TServiceLoginCAS* AService) : TImplemente(true), FService(AService) {}
-  void SurModificationCertificat() override {
-    if (FService != nullptr) FService->SurModificationCertificat();
-  }
-  void SurModificationParametres(const IPtr<IParametresDelegationAuthentification>& /*AParametres*/) override {}
-  void Couper() { FService = nullptr; }
-
- private:
-  TServiceLoginCAS* FService;
-};
-
 TServiceLoginCAS::TServiceLoginCAS(TListeProxiesServicesInvocables* AListeProxies,
                                    IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
                                    IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionnaireLoginServeurCAS> AGestionnaire,
@@ -78,22 +42,11 @@ TServiceLoginCAS::TServiceLoginCAS(TListeProxiesServicesInvocables* AListeProxie
       FGestionnaireCAS(std::move(AGestionnaire)),
       FDelegation(std::move(ADelegation)),
       FFabriqueInvocateurs(std::move(AFabriqueInvocateurs)),
-      FAbonneInterlocuteur(Creer<TAbonneInterlocuteurServiceLoginCAS>(this)),
-      FAbonneDelegation(Creer<TAbonneDelegationDAuthentification>(this)) {
-  if (auto* interlocuteur = dynamic_cast<TInterlocuteur*>(FInterlocuteur.Get()))
-    interlocuteur->GetAbonnes()->AjouterAbonne(
-        IPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.Get())));
-  if (FDelegation) FDelegation->Abonner(IPtr<INotifDelegationDAuthentification>(FAbonneDelegation));
-}
+      // The channel carries one TypeDataLoginCas: its GUID and a bounded
+      // ticket.
+      FCanaux(FInterlocuteur, FDelegation, u"CAS", 16 + kTailleMaxJetonDataLogin) {}
 
-TServiceLoginCAS::~TServiceLoginCAS() {
-  if (auto* interlocuteur = dynamic_cast<TInterlocuteur*>(FInterlocuteur.Get()))
-    interlocuteur->GetAbonnes()->RetirerAbonne(
-        IPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.Get())));
-  if (FDelegation) FDelegation->Desabonner(IPtr<INotifDelegationDAuthentification>(FAbonneDelegation));
-  FAbonneInterlocuteur->Couper();
-  FAbonneDelegation->Couper();
-}
+TServiceLoginCAS::~TServiceLoginCAS() = default;
 
 void TServiceLoginCAS::DeclarerProxies() {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceLoginCAS>();
@@ -136,54 +89,9 @@ TObjetPossede<TConfigurationGestionnaireLogin> TServiceLoginCAS::GetConfiguratio
   return configuration;
 }
 
-TGestionnaireContextesSecuriteTLS* TServiceLoginCAS::GestionnaireTLS() {
-  if (!FGestionnaireTLS && FDelegation) {
-    if (const IPtr<ICertificat> certificat = FDelegation->GetCertificat())
-      FGestionnaireTLS = std::make_unique<TGestionnaireContextesSecuriteTLS>(
-          CreerInfoIdentificationTLSServeur(certificat, false, kExigencesContexteSecuriteDelegation));
-  }
-  return FGestionnaireTLS.get();
-}
-
-void TServiceLoginCAS::LibererContexte(uint32_t AIdUsage) {
-  if (FGestionnaireTLS) FGestionnaireTLS->LibererContexte(AIdUsage);
-  FDonneesDechiffrees.erase(AIdUsage);
-}
-
 std::vector<uint8_t> TServiceLoginCAS::EchangeTLS(const std::vector<uint8_t>& ADonnees, uint32_t& AIdUsage) {
   QL_VERIFIER_SEQUENCE(FSequenceCas);
-  TGestionnaireContextesSecuriteTLS* gestionnaire = GestionnaireTLS();
-  if (gestionnaire == nullptr) throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_SansCertificat));
-  const TGUID appelant = IdAppelant();
-  const bool nouveau = AIdUsage == 0;
-  if (ADonnees.size() > kTailleMaxMessageEchangeTLS) {
-    if (!nouveau) LibererContexte(AIdUsage);
-    throw Exception(Format(ServiceLoginCAS_RS_MessageTropGrand_D, static_cast<int32_t>(kTailleMaxMessageEchangeTLS)));
-  }
-  if (nouveau && gestionnaire->NombreContextes(appelant) >= kNombreMaxContextesTLSParAppelant)
-    throw Exception(Format(ServiceLoginCAS_RS_TropDeCanaux_D, static_cast<int32_t>(kNombreMaxContextesTLSParAppelant)));
-  // Another caller's or an unknown number raises here, and nothing is
-  // released.
-  const IPtr<IContexteSecuriteTLS> contexte = gestionnaire->GetContexte(appelant, AIdUsage, true);
-  try {
-    if (!ADonnees.empty()) static_cast<void>(contexte->AjouterDonneesRecues(ADonnees));
-    const std::vector<uint8_t> clair = contexte->ExtraireDonneesDechiffrees();
-    TDonneesDechiffrees& entree = FDonneesDechiffrees[AIdUsage];
-    entree.Proprietaire = appelant;
-    std::vector<uint8_t>& recues = entree.Octets;
-    // The channel carries one TypeDataLoginCas: its GUID and a bounded
-    // ticket.
-    if (recues.size() + clair.size() > 16 + kTailleMaxJetonDataLogin)
-      throw Exception(Format(ServiceLoginCAS_RS_MessageTropGrand_D, static_cast<int32_t>(16 + kTailleMaxJetonDataLogin)));
-    recues.insert(recues.end(), clair.begin(), clair.end());
-    std::vector<uint8_t> aEnvoyer = contexte->ExtraireDonneesAEnvoyer();
-    if (aEnvoyer.size() > kTailleMaxMessageEchangeTLS)
-      throw Exception(Format(ServiceLoginCAS_RS_MessageTropGrand_D, static_cast<int32_t>(kTailleMaxMessageEchangeTLS)));
-    return aEnvoyer;
-  } catch (...) {
-    LibererContexte(AIdUsage);
-    throw;
-  }
+  return FCanaux.Echanger(IdAppelant(), ADonnees, AIdUsage);
 }
 
 TypeDonneesClientLogin TServiceLoginCAS::LireDonneesLogin(const std::vector<uint8_t>& AOctets, const TGUID& AIdAppelant) {
@@ -203,13 +111,7 @@ void TServiceLoginCAS::VerifierTicketCAS(std::vector<uint8_t>& ADonneesOpaquesLo
   const TGUID appelant = IdAppelant();
   const TypeDonneesClientLogin donnees = LireDonneesLogin(ADonneesOpaquesLogin, appelant);
   if (!ACallback) throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_CallbackAbsent));
-  TGestionnaireContextesSecuriteTLS* gestionnaire = GestionnaireTLS();
-  if (gestionnaire == nullptr) throw Exception(ChargerChaineRessource(ServiceLoginCAS_RS_SansCertificat));
-  const IPtr<IContexteSecuriteTLS> contexte = gestionnaire->GetContexte(appelant, AIdUsage, false);
-  std::vector<uint8_t> clair = std::move(FDonneesDechiffrees[AIdUsage].Octets);
-  const std::vector<uint8_t> reste = contexte->ExtraireDonneesDechiffrees();
-  clair.insert(clair.end(), reste.begin(), reste.end());
-  LibererContexte(AIdUsage);
+  std::vector<uint8_t> clair = FCanaux.Prendre(appelant, AIdUsage);
   const TypeDataLoginCas data = TypeDataLoginCas::Create(clair);
   EffacerOctets(clair);
   if (FJournal)
@@ -267,19 +169,6 @@ TypeResultatReponseLogin TServiceLoginCAS::VerifierIdentifiantCAS(std::vector<ui
   donnees.Authentifie = resultat == RRL_LoginOk;
   ADonneesOpaquesLogin = FDonneesLogin->CreerDonneesOpaques(donnees);
   return resultat;
-}
-
-void TServiceLoginCAS::SurDeconnexionAppelant(const TGUID& AIdAppelant) {
-  QL_VERIFIER_SEQUENCE(FSequenceCas);
-  if (!FGestionnaireTLS) return;
-  FGestionnaireTLS->LibererContextes(AIdAppelant);
-  std::erase_if(FDonneesDechiffrees, [&](const auto& AEntree) { return AEntree.second.Proprietaire == AIdAppelant; });
-}
-
-void TServiceLoginCAS::SurModificationCertificat() {
-  QL_VERIFIER_SEQUENCE(FSequenceCas);
-  FGestionnaireTLS.reset();
-  FDonneesDechiffrees.clear();
 }
 
 }  // namespace ql

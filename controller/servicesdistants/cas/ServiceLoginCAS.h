@@ -20,11 +20,8 @@
 // it knows the CAS identifier of the user a ticket validation identified for
 // it (see GestionnaireLoginServeurCAS.h).
 //
-// Bounds: an EchangeTLS message is at most kTailleMaxMessageEchangeTLS bytes,
-// the data a channel decrypts at most a TypeDataLoginCas's, and a caller
-// holds at most kNombreMaxContextesTLSParAppelant channels; past a bound the
-// call is refused and the channel released. A caller's channels go when it
-// disconnects, all of them when the certificate changes.
+// The channels and their bounds are TCanauxTLSDelegation's; a channel
+// decrypts at most a TypeDataLoginCas.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +29,10 @@
 #include <memory>
 #include <vector>
 
-#include "comm/tls/GestionnaireContextesSecuriteTLS.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/logins/I_GestionnairesLoginServeur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/delegation/CanauxTLSDelegation.h"
 #include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
@@ -46,19 +43,7 @@
 namespace ql {
 
 QL_RESOURCESTRING(ServiceLoginCAS_RS_ErreurInterneLogin, u"Erreur interne pendant la pahse de login")
-QL_RESOURCESTRING(ServiceLoginCAS_RS_SansCertificat,
-                  u"Aucun certificat n'est défini pour la délégation d'authentification : le canal sécurisé de "
-                  u"la connexion CAS ne peut pas être établi.")
-QL_RESOURCESTRING(ServiceLoginCAS_RS_MessageTropGrand_D,
-                  u"Le message du canal sécurisé de la connexion CAS dépasse la taille admise (%d octets).")
-QL_RESOURCESTRING(ServiceLoginCAS_RS_TropDeCanaux_D,
-                  u"Trop de canaux sécurisés de connexion CAS sont ouverts pour ce client (%d au plus).")
 QL_RESOURCESTRING(ServiceLoginCAS_RS_CallbackAbsent, u"La connexion CAS demande un callback pour sa réponse.")
-
-// The largest EchangeTLS message, either way: a few TLS records.
-inline constexpr size_t kTailleMaxMessageEchangeTLS = 64 * 1024;
-// The TLS channels one caller may hold at once.
-inline constexpr size_t kNombreMaxContextesTLSParAppelant = 4;
 
 // The login steps carry their own credentials and are open; the check of a
 // session's user needs that session.
@@ -98,37 +83,19 @@ class TServiceLoginCAS : public TImplemente<TServiceLogin, IServiceLoginCAS, ISe
       std::vector<uint8_t>& ADonneesOpaquesLogin, const std::vector<uint8_t>& ADonneesOpaquesChiffrees,
       uint8_t& AGenreUtilisateur, uint32_t& AIdUtilisateur, std::vector<uint8_t>& ASecretChiffrementChiffre) override;
 
-  // What the subscribers act on.
-  void SurDeconnexionAppelant(const TGUID& AIdAppelant);
-  void SurModificationCertificat();
-
  protected:
   void DeclarerProxies() override;
 
  private:
-  class TAbonneInterlocuteurServiceLoginCAS;
-  class TAbonneDelegationDAuthentification;
-
-  // The TLS contexts, made from the common certificate on first need; nil
-  // without certificate.
-  TGestionnaireContextesSecuriteTLS* GestionnaireTLS();
   // The caller's login data: "Erreur interne pendant la pahse de login" when
   // they do not read; a caller handing in another's is also blocked.
   [[nodiscard]] TypeDonneesClientLogin LireDonneesLogin(const std::vector<uint8_t>& AOctets, const TGUID& AIdAppelant);
-  void LibererContexte(uint32_t AIdUsage);
 
   IPtr<IGestionnaireLoginServeurCAS> FGestionnaireCAS;
   IPtr<IGestionDelegationDAuthentification> FDelegation;
   IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
-  std::unique_ptr<TGestionnaireContextesSecuriteTLS> FGestionnaireTLS;
-  // What each context decrypted, by usage number, until VerifierTicketCAS.
-  struct TDonneesDechiffrees {
-    TGUID Proprietaire{};
-    std::vector<uint8_t> Octets;
-  };
-  std::map<uint32_t, TDonneesDechiffrees> FDonneesDechiffrees;
-  IPtr<TAbonneInterlocuteurServiceLoginCAS> FAbonneInterlocuteur;
-  IPtr<TAbonneDelegationDAuthentification> FAbonneDelegation;
+  // The TLS channels and their subscriptions.
+  TCanauxTLSDelegation FCanaux;
   QL_VERIFICATEUR_SEQUENCE(FSequenceCas);
 };
 

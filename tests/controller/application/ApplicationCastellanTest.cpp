@@ -1413,7 +1413,7 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
-                                      "LoginQuorlaneAsync", "LoginCAS", "ChiffrementAsymSecret", "LoginParToken",
+                                      "LoginQuorlaneAsync", "LoginCAS", "LoginSaml", "ChiffrementAsymSecret", "LoginParToken",
                                       "LoginParTokenAsync", "SignalementCallbackPasserelle",
                                       "GestionSecurisationCompte", "ProfilsMessagerie",
                                       "FournisseurJournalEvenements", "SecuriteServeurTCP", "SystemeFichiersADistance",

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "controller/delegation/CommunDelegationDAuthentification.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
-#include "controller/servicesdistants/ServicesDelegationControleur.h"
+#include "controller/servicesdistants/delegation/ServiceLoginSaml.h"
 #include "security/login/ConfigurationGestionnaireLogin.h"
 #include "framework/base/Base64.h"
 #include "framework/base/Exception.h"
@@ -22,35 +21,7 @@ namespace {
 const TGUID kPasserelle = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000A1}");
 const TGUID kInterlocuteur = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000A2}");
 
-// The holder in memory, handing out heavy-client SAML delegations and their
-// configurations.
-class THolderEssai final : public TCommunDelegationDAuthentification {
- public:
-  explicit THolderEssai(std::vector<IPtr<IDelegationAuthentification>> ADelegations,
-                        std::vector<IPtr<IParametresDelegationAuthentification>> AParametres = {})
-      : TCommunDelegationDAuthentification(nullptr, nullptr, nullptr, nullptr),
-        FDelegations(std::move(ADelegations)),
-        FParametres(std::move(AParametres)) {}
-  IPtr<IDelegationAuthentification> GetDelegationDeParametres(TypeDelegationClient AClient,
-                                                              const TGUID& AId) override {
-    for (const auto& delegation : FDelegations)
-      if (AClient == dcLourd && delegation->GetId() == AId) return delegation;
-    return nullptr;
-  }
-  TListeDelegations GetDelegations(TypeDelegationClient AClient, TypeProtocolesDelegation AProtocoles) override {
-    return AClient == dcLourd && AProtocoles.Contient(daSAML) ? FDelegations : TListeDelegations{};
-  }
-  IPtr<IParametresDelegationAuthentification> GetParametres(TypeDelegationAuthentification AProtocole,
-                                                            const TGUID& AId) override {
-    for (const auto& parametres : FParametres)
-      if (AProtocole == daSAML && parametres->GetIdParametres() == AId) return parametres;
-    return nullptr;
-  }
-
- private:
-  std::vector<IPtr<IDelegationAuthentification>> FDelegations;
-  std::vector<IPtr<IParametresDelegationAuthentification>> FParametres;
-};
+using THolderEssai = test::THolderSamlDeTest;
 
 // What the gateway hears.
 class TPasserelleEssai : public test::TCallbackPasserelleMuet {
@@ -170,7 +141,7 @@ TEST(ServiceLoginSaml, TheConfigurationListsTheActiveDelegationsWithTheirAlterna
   TListeProxiesServicesInvocables liste;
   const auto service = [&](std::vector<IPtr<IDelegationAuthentification>> ADelegations) {
     return CreerService<TServiceLoginSaml>(
-        &liste, nullptr, nullptr, nullptr,
+        &liste, nullptr, nullptr, nullptr, nullptr,
         Creer<THolderEssai>(std::move(ADelegations), std::vector<IPtr<IParametresDelegationAuthentification>>{
                                                          premiers, autres, inactifs}),
         nullptr);
@@ -195,7 +166,7 @@ TEST(ServiceLoginSaml, TheConfigurationListsTheActiveDelegationsWithTheirAlterna
   toutLeTemps->SetLoginDirect(true);
   toutLeTemps->SetLoginDirectToutLeTemps(true);
   const auto seul = CreerService<TServiceLoginSaml>(
-      &liste, nullptr, nullptr, nullptr,
+      &liste, nullptr, nullptr, nullptr, nullptr,
       Creer<THolderEssai>(std::vector<IPtr<IDelegationAuthentification>>{banc.Delegation(toutLeTemps)},
                           std::vector<IPtr<IParametresDelegationAuthentification>>{toutLeTemps}),
       nullptr);

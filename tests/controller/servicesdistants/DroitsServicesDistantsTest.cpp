@@ -163,11 +163,14 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
                                      "IServiceASAuthentificationAsync.SeDeloguer",
                                      "IServiceLoginCAS.EchangeTLS",
                                      "IServiceLoginCAS.VerifierIdentifiantCAS",
-                                     "IServiceLoginCAS.VerifierTicketCAS"};
+                                     "IServiceLoginCAS.VerifierTicketCAS",
+                                     "IServiceLoginSaml.EchangeTLS",
+                                     "IServiceLoginSaml.VerifierJetonSaml"};
   for (const std::string& etape : etapesLogin) {
     attendues.insert("IServiceLoginQuorlane." + etape);
     attendues.insert("IServiceLoginParTokenCastellan." + etape);
     attendues.insert("IServiceLoginCAS." + etape);
+    attendues.insert("IServiceLoginSaml." + etape);
   }
   for (const char* etape : {"AuthentificationNecessaire", "InitialiserLogin", "IdentifierUtilisateur",
                             "AuthentifierUtilisateur", "SeLoguer", "GetModeDeverrouillageSpecialHebergement",

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+#include "controller/delegation/CommunDelegationDAuthentification.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/delegation/cadre/ParametresCommunDelegationAuthentification.h"
@@ -127,6 +128,36 @@ struct TBancDelegationSaml : TBaseUtilisateursDeTest {
   TMagasinsCertificatsDeTest Magasins;
   IPtr<ICertificat> Certificat = CertificatTLSDeTest("serveur.exemple.pem");
   uint32_t Alice = 0;
+};
+
+// The holder in memory, handing out heavy-client SAML delegations and their
+// configurations (and, as any holder, the common certificate).
+class THolderSamlDeTest final : public TCommunDelegationDAuthentification {
+ public:
+  explicit THolderSamlDeTest(std::vector<IPtr<IDelegationAuthentification>> ADelegations,
+                        std::vector<IPtr<IParametresDelegationAuthentification>> AParametres = {})
+      : TCommunDelegationDAuthentification(nullptr, nullptr, nullptr, nullptr),
+        FDelegations(std::move(ADelegations)),
+        FParametres(std::move(AParametres)) {}
+  IPtr<IDelegationAuthentification> GetDelegationDeParametres(TypeDelegationClient AClient,
+                                                              const TGUID& AId) override {
+    for (const auto& delegation : FDelegations)
+      if (AClient == dcLourd && delegation->GetId() == AId) return delegation;
+    return nullptr;
+  }
+  TListeDelegations GetDelegations(TypeDelegationClient AClient, TypeProtocolesDelegation AProtocoles) override {
+    return AClient == dcLourd && AProtocoles.Contient(daSAML) ? FDelegations : TListeDelegations{};
+  }
+  IPtr<IParametresDelegationAuthentification> GetParametres(TypeDelegationAuthentification AProtocole,
+                                                            const TGUID& AId) override {
+    for (const auto& parametres : FParametres)
+      if (AProtocole == daSAML && parametres->GetIdParametres() == AId) return parametres;
+    return nullptr;
+  }
+
+ private:
+  std::vector<IPtr<IDelegationAuthentification>> FDelegations;
+  std::vector<IPtr<IParametresDelegationAuthentification>> FParametres;
 };
 
 // pysaml2's answer to the request of AUrlRedirection.
