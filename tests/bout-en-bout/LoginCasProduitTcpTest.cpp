@@ -329,8 +329,8 @@ TEST_F(LoginCasProduitTcp, AProductApplicationLogsInByCasThroughTheTunnelledChan
 TEST_F(LoginCasProduitTcp, ATicketTheCasServerRejectsOpensNoSession) {
   ASSERT_FALSE(HasFatalFailure());
   const auto rejete = [](const std::vector<std::string>& ALignes) {
-    return ALignes.size() == 2 && ALignes[0] == "canal" &&
-           ALignes[1].starts_with("erreur ") && ALignes[1].find("Le serveur CAS a rejeté le ticket CAS") != std::string::npos;
+    return ALignes.size() == 2 && ALignes[0] == "canal" && ALignes[1].starts_with("erreur ") &&
+           ALignes[1].find("Le serveur CAS a rejeté le ticket CAS") != std::string::npos;
   };
   const std::vector<std::string> inconnu = Connexion("ST-inconnu");
   EXPECT_TRUE(rejete(inconnu)) << ::testing::PrintToString(inconnu);
