@@ -17,7 +17,10 @@ TPorteeEnregistrements InstallerPublication(TContexteInstallationControleur& ACo
       IPtr<IServeur>(composants.FServeur), kPortSignalementUdpStd,
       AContexte.Dictionnaire.Get<IStockageParametresConnexionServeur>(false), AContexte.JournalAdmin,
       std::vector<IPtr<IInterface>>{
-          Creer<TControleurUtilisateursAvantMiseEnService>(AContexte.Prendre<siBaseUtilisateurs>())}));
+          Creer<TControleurUtilisateursAvantMiseEnService>(AContexte.Prendre<siBaseUtilisateurs>())},
+      // The putting into service makes the heavy client's delegation of
+      // every active configuration.
+      IPtr<IGestionDelegationDAuthentification>(AContexte.Prendre<siDelegation>())));
   portee.Enregistrer(IAdministrationGestionPublication::IID, AContexte.Prendre<siPublication>());
   return portee;
 }

@@ -12,6 +12,6 @@ namespace ql {
 TPorteeEnregistrements InstallerPublication(TContexteInstallationControleur& AContexte);
 // What it makes for the installers after it, and what it reads of theirs.
 inline constexpr TypeDeclarationInstallateur kInstallateurPublication{
-    u"InstallerPublication", InstallerPublication, {siPublication}, {siSessions, siBaseUtilisateurs}};
+    u"InstallerPublication", InstallerPublication, {siPublication}, {siSessions, siBaseUtilisateurs, siDelegation}};
 
 }  // namespace ql

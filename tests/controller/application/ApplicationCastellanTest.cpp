@@ -1243,11 +1243,14 @@ TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
   // shared services, and empties the delegation factory again.
   EXPECT_EQ(*application.JournalArret,
             (std::vector<std::string>{"Publication.AccepteArretMiseEnService(3,0)",
-                                      "Publication.ArreterMiseEnService(3,0)", "AdministrationADistance.Liberer",
+                                      "Publication.ArreterMiseEnService(3,0)",
+                                      // going out of service ends the heavy clients' delegations
+                                      "Delegation.SupprimerDelegations(0)", "AdministrationADistance.Liberer",
                                       "ClientSvcMaj.Arreter",
                                       "BaseBBEE.Fermer", "Delegation.SupprimerDelegations(0)",
-                                      "Delegation.SupprimerDelegations(1)",
-                                      "FabriqueDelegation.Nettoyer", "ParametresDelegationSaml.Nettoyer",
+                                      "Delegation.SupprimerDelegations(1)", "FabriqueDelegation.Nettoyer",
+                                      // and so does the publication's release
+                                      "Delegation.SupprimerDelegations(0)", "ParametresDelegationSaml.Nettoyer",
                                       "ParametresDelegationWsFed.Nettoyer", "FabriqueDelegation.Nettoyer"}));
 }
 

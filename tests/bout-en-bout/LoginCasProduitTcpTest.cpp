@@ -1,0 +1,347 @@
+// A product application's login by CAS over TCP against the controller's
+// program as built. Before the program starts, its settings file gets one
+// active CAS configuration (the section "DelegationDAuthentification": the
+// thumbprint of the controller's certificate, the configuration with the
+// test suite's CAS server on 127.0.0.1 and its service URL), and its
+// machine certificate store under the data root gets the test CA (root in
+// "ROOT", intermediate in "CA") and the controller's certificate with its
+// key (in "MY"). The base is put into service over SOAP (python3-zeep) and
+// the user made there with the name and first name the CAS server gives
+// (the configuration finds a first login's user by identity).
+//
+// The product application is a child process: the controller's own TCP
+// client, logging in as a new user's heavy client does: it obtains its
+// ticket through the CAS server's form (python3 requests), runs the TLS
+// handshake over "EchangeTLS", sends the ticket inside the channel, hears
+// the outcome through its callback, keys its channel with the secret it
+// deciphers with the ticket's key, and opens its session.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/interlocuteurs/ItineraireAppelant.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/tcp/ServiceCommVclCS.h"
+#include "comm/tcp/VclClient.h"
+#include "comm/tls/ContexteSecuriteTLS.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/configuration/ImplMagasinCertificats.h"
+#include "framework/serialisation/resultats/RefJsonObject.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "framework/texte/ConversionChaine.h"
+#include "platform/systeme/NoteVersionElf.h"
+#include "security/UtilitaireInfoProtection.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/login/I_ServicesLogin.h"
+#include "security/login/Type_ResultatsLogin.h"
+#include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/delegation/cas/ServeurCasDeTest.h"
+#include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
+
+namespace ql::test_LoginCasProduitTcp {
+namespace {
+
+using nlohmann::json;
+using test::NomValeur;
+
+constexpr char kIdCas[] = "{5C3A9E21-7B40-4D6F-8A12-3E4F5A6B7C8D}";
+constexpr char kUrlService[] = "https://serveur.exemple/castellan";
+
+// The application's callback: what the controller answered.
+class TCallbackApplication : public TImplemente<TObjetInterfacable, ICallbackLoginCas> {
+ public:
+  TCallbackApplication() : TImplemente(true) {}
+  void SurReussite(TypeResultatReponseLogin AResultat, uint8_t AGenreUtilisateur, uint32_t AIdUtilisateur,
+                   const std::vector<uint8_t>& ADonneesOpaques,
+                   const std::vector<uint8_t>& ASecretChiffrementChiffre) override {
+    Recu = true;
+    Ligne = "reussite " + NomValeur(AResultat) + " " + std::to_string(AGenreUtilisateur) + " " +
+            std::to_string(AIdUtilisateur);
+    Donnees = ADonneesOpaques;
+    SecretChiffre = ASecretChiffrementChiffre;
+  }
+  void SurErreur(const String& AMessage) override {
+    Recu = true;
+    // One line: the message's line breaks become " | ".
+    Ligne = "erreur ";
+    for (const char c : StringVersUtf8(AMessage)) {
+      if (c == '\n')
+        Ligne += " | ";
+      else if (c != '\r')
+        Ligne += c;
+    }
+  }
+  bool Recu = false;
+  std::string Ligne;
+  std::vector<uint8_t> Donnees;
+  std::vector<uint8_t> SecretChiffre;
+};
+
+// The product application. Arguments: -Port (the controller's TCP port on
+// 127.0.0.1), -Version (the controller's), -Ticket, -Delegation (the CAS
+// configuration's identifier). Its lines: "canal" once the TLS channel is
+// up ("canal refuse" else); the callback's "reussite <result> <user kind>
+// <user>" or "erreur <message, its lines joined by " | ">"; after a success "cle <1 when the
+// deciphered secret is a channel key>" and SeLoguer's "login <result>
+// <status> <token given: 0/1>"; "refus <message>" when a step raised,
+// "ferme" when it never saw the controller; "etapes" after these; "fin"
+// once the parent wrote a line.
+TEST(LoginCasProduitTcpRole, DISABLED_ApplicationProduit) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(300);
+  String port, version, ticket, idDelegation;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Port", port));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Version", version));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Ticket", ticket));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Delegation", idDelegation));
+  {
+    TypeVersion versionControleur;
+    ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
+    const IPtr<IInformationApplication> information = Creer<TInformationApplication>(
+        u"VELMORA", PQL_KX, KAP_Client, versionControleur, win64, FRANCE, seAucune);
+    const IPtr<IRefJsonObject> identification = RefJsonObjectDepuisChaine(
+        u"{\"Poste\":\"poste-cas\",\"UtilisateurWindows\":\"planification\",\"InformationsOS\":\"Version=6.1.0\","
+        u"\"IDBlacklistage\":\"00112233445566778899aabbccddeeff\",\"ProcessID\":" +
+        Utf8VersString(std::to_string(::getpid())) + u"}");
+    TUtilitaireInfoProtection::EcrireInfoApp(information.Get(), identification.Get());
+    const IPtr<TQLClient> communicant = Creer<TQLClient>(information);
+    communicant->Client().SetAdresseDistant(u"127.0.0.1");
+    communicant->Client().SetPortDistant(static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
+    test::TExtremiteInterlocuteur client(
+        Creer<TConnecteurVclCS>(IPtr<ICommuniquantReseau>(communicant), test::AttenteProcessusInterlocuteurs(),
+                                Creer<TFabriqueInvocateursInterlocuteurs>(
+                                    kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr)),
+        0x8, {}, identification);
+    // A new user's channel has no key until its login.
+    client.ClesAuto = 0;
+    client.Interlocuteur->ActiverConnecteur(true);
+    const auto controleur = [&]() -> IPtr<IInterlocuteur> {
+      const auto images = client.Interlocuteur->GetInterlocuteursConnectes();
+      return images.empty() ? nullptr : images.front();
+    };
+    const bool vu = client.Pomper([&] { return controleur() || (!client.Vus.empty() && client.Ferme()); }, 60);
+    IPtr<IInterlocuteur> image;
+    if (!vu || !controleur()) {
+      test::SignalerAuParent("ferme");
+    } else {
+      try {
+        image = controleur();
+        InterlocuteurRouteur(image).ChargerProxies(nullptr);
+        const IPtr<IServiceLoginCAS> service = image->GetServices()->GetService<IServiceLoginCAS>();
+        if (!service) throw Exception(u"pas de service de login CAS");
+        std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif,
+                                                                  ML_Standard, String(), GBD_BasePubliee, u"", 0);
+        const IPtr<IContexteSecuriteTLS> tls =
+            CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, 0x801C));
+        tls->Demarrer();
+        uint32_t usage = 0;
+        for (int tour = 0; tour < 8 && tls->GetEtat() != kEtatTLSEtabli; ++tour) {
+          const std::vector<uint8_t> reponse = service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage);
+          if (!reponse.empty()) static_cast<void>(tls->AjouterDonneesRecues(reponse));
+        }
+        test::SignalerAuParent(tls->GetEtat() == kEtatTLSEtabli ? "canal" : "canal refuse");
+        // The configuration's GUID in network order, then the obfuscated
+        // ticket.
+        std::array<uint8_t, 16> guid = TGUID::DepuisTexte(idDelegation).EnOctets();
+        std::reverse(guid.begin(), guid.begin() + 4);
+        std::reverse(guid.begin() + 4, guid.begin() + 6);
+        std::reverse(guid.begin() + 6, guid.begin() + 8);
+        std::vector<uint8_t> data(guid.begin(), guid.end());
+        const TypeLoginOffusque offusque{StringView(ticket)};
+        data.insert(data.end(), offusque.ValeurOffusquee.begin(), offusque.ValeurOffusquee.end());
+        tls->Chiffrer(data);
+        static_cast<void>(service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
+        const IPtr<TCallbackApplication> callback = Creer<TCallbackApplication>();
+        service->VerifierTicketCAS(donnees, usage, callback);
+        if (!client.Pomper([&] { return callback->Recu; }, 60)) throw Exception(u"pas de réponse");
+        test::SignalerAuParent(callback->Ligne);
+        if (callback->Ligne.starts_with("reussite")) {
+          const std::vector<uint8_t> cle =
+              ChiffreurAESDepuisSecretChaine(ticket)->Dechiffrer(callback->SecretChiffre);
+          test::SignalerAuParent("cle " + std::to_string(cle.size() == kTailleCleCanal));
+          client.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(cle);
+          const test::TSeLoguerDeTest session = test::SeLoguerClient(*service, u"POSTE-CAS", callback->Donnees);
+          test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
+                                 std::to_string(session.Jeton != TGUID{}));
+          if (session.Jeton != TGUID{}) service->SeDeloguer(session.Jeton);
+        }
+      } catch (const std::exception& e) {
+        test::SignalerAuParent(std::string("refus ") + e.what());
+      }
+    }
+    if (image) InterlocuteurRouteur(image).DechargerProxies(nullptr);
+    test::SignalerAuParent("etapes");
+    std::string fin;
+    static_cast<void>(std::getline(std::cin, fin));
+    client.Arreter();
+  }
+  test::SignalerAuParent("fin");
+  TServicesApplication::Finaliser();
+}
+
+// The controller with its products' TCP server on a free port of the
+// loopback and the CAS configuration in its settings, started, its base in
+// service and Jeanne Dupont made there.
+class LoginCasProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
+ protected:
+  void SetUp() override {
+    TProgrammeBoutEnBoutDeTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FCas.Demarre());
+    // The application's trust: the test CA in the store this process and
+    // its children read.
+    FMagasins.InstallerAutorites();
+    do FPortProduits = test::PortLibreDeTest();
+    while (FPortProduits == FPort);
+    const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(FCastellan);
+    ASSERT_TRUE(version.has_value()) << FCastellan;
+    FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
+               std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
+    EcrireParametresServeurTcp(FPortProduits);
+    ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
+    ASSERT_NO_FATAL_FAILURE(EcrireConfigurationCas());
+
+    std::string pret;
+    FProgramme = Demarrer(pret);
+    ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+    TAdministrateurBoutEnBout administrateur;
+    ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(administrateur));
+    test::TClientZeepControleurDeTest utilisateurs(UrlWsdl("GestionUtilisateurs"));
+    const json cree = utilisateurs.Appeler(
+        "CreerUtilisateur",
+        {{"AIDConnexion", "jeanne.dupont"}, {"ANom", "Dupont"}, {"APrenom", "Jeanne"}, {"AFonctions", json::array()}},
+        administrateur.IdSession);
+    ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+    FIdentJeanne = cree["retour"].get<uint32_t>();
+  }
+  void TearDown() override {
+    if (FProgramme) {
+      EXPECT_EQ(Arreter(*FProgramme), 0);
+    }
+  }
+
+  // The controller's machine store (under its data root): the test CA, and
+  // its own certificate with its key.
+  void InstallerCertificatsControleur() {
+    const TVariableEnvironnementTemporaire donnees("QL_DONNEES", FRacineDonnees.c_str());
+    static_cast<void>(OuvrirMagasinCertificats(u"ROOT", true)->Ajouter(CertificatTLSDeTest("racine.crt")));
+    static_cast<void>(OuvrirMagasinCertificats(u"CA", true)->Ajouter(CertificatTLSDeTest("inter.crt")));
+    static_cast<void>(OuvrirMagasinCertificats(u"MY", true)->Ajouter(CertificatTLSDeTest("serveur.exemple.pem")));
+  }
+  // The section "DelegationDAuthentification" as the controller writes it,
+  // with one active CAS configuration for the administration mode.
+  void EcrireConfigurationCas() {
+    const std::string empreinte = StringVersUtf8(TableauOctetsEnHexa(
+        CertificatTLSDeTest("serveur.exemple.pem")->Empreinte(kAlgorithmeEmpreinteSHA1), true));
+    const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
+    std::string contenu = test::LireFichier(fichier);
+    // The section the first run wrote (its entity identifier) is replaced.
+    const std::string ouverture = "<DelegationDAuthentification", fermeture = "</DelegationDAuthentification>";
+    if (const size_t debut = contenu.find(ouverture); debut != std::string::npos) {
+      const size_t fin = contenu.find(fermeture, debut);
+      ASSERT_NE(fin, std::string::npos) << contenu;
+      contenu.erase(debut, fin + fermeture.size() - debut);
+    }
+    const size_t racine = contenu.rfind("</ROOT>");
+    ASSERT_NE(racine, std::string::npos) << contenu;
+    contenu.insert(racine, "<DelegationDAuthentification VERSION=\"3\"><EmpreinteSHA1CertificatTLS>" + empreinte +
+                               "</EmpreinteSHA1CertificatTLS><Parametres Protocole=\"daCAS\" Id=\"" +
+                               std::string(kIdCas) +
+                               "\" Nom=\"ENT\" Actif=\"true\" Modes=\"ML_ModeAdministratif\"><UrlDeService>" +
+                               kUrlService + "</UrlDeService><UrlServeurCas>" + FCas.Base() +
+                               "</UrlServeurCas><ModePremiereConnexion>ChercherParIdentite</ModePremiereConnexion>"
+                               "</Parametres></DelegationDAuthentification>");
+    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
+  }
+
+  // A ticket of jdupont's login through the CAS server's form, for the
+  // configuration's service URL and "/".
+  std::string Ticket() const { return FCas.Ticket(std::string(kUrlService) + "/"); }
+
+  // The lines of an application logging in with ATicket, up to its steps'
+  // end; the application then ends.
+  std::vector<std::string> Connexion(const std::string& ATicket) {
+    const auto application = test::LancerRoleEnfant(
+        "LoginCasProduitTcpRole.DISABLED_ApplicationProduit",
+        {"-Port", std::to_string(FPortProduits), "-Version", FVersion, "-Ticket", ATicket, "-Delegation", kIdCas});
+    std::vector<std::string> lignes;
+    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*application)) {
+      if (*ligne == "etapes") break;
+      lignes.push_back(*ligne);
+    }
+    application->EcrireEntree("fin\n");
+    EXPECT_EQ(test::LigneRoleEnfant(*application), "fin");
+    EXPECT_EQ(application->Attendre(), 0);
+    return lignes;
+  }
+
+  // Whether a file under the data root holds ATexte.
+  bool DonneesContiennent(const std::string& ATexte) const {
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
+      if (entree.is_regular_file() && test::LireFichier(entree.path()).find(ATexte) != std::string::npos) return true;
+    return false;
+  }
+
+  TServeurCasDeTest FCas;
+  TMagasinsCertificatsDeTest FMagasins;
+  uint16_t FPortProduits = 0;
+  std::string FVersion;
+  std::unique_ptr<platform::TProcessusEnfant> FProgramme;
+  uint32_t FIdentJeanne = 0;
+};
+
+// The ticket crosses the channel tunnelled through the remote calls; the
+// controller validates it with the CAS server, finds Jeanne by the name the
+// server gives, answers through the callback with a secret that deciphers
+// with the ticket's key, and the last step opens her session under that key.
+// No file under the data root, the delegation's journals included, holds the
+// ticket.
+TEST_F(LoginCasProduitTcp, AProductApplicationLogsInByCasThroughTheTunnelledChannel) {
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string ticket = Ticket();
+  ASSERT_TRUE(ticket.starts_with("ST-")) << ticket;
+  const std::vector<std::string> lignes = Connexion(ticket);
+  EXPECT_EQ(lignes, (std::vector<std::string>{"canal",
+                                              "reussite RRL_LoginOk 0 " + std::to_string(FIdentJeanne),
+                                              "cle 1", "login RRL_LoginOk AutoriseModif 1"}));
+  EXPECT_FALSE(DonneesContiennent(ticket));
+}
+
+// A ticket the CAS server rejects, and the same valid ticket a second time
+// (the server gives each ticket once): the callback brings the rejection's
+// text, no secret and no session; the first use still logs Jeanne in.
+TEST_F(LoginCasProduitTcp, ATicketTheCasServerRejectsOpensNoSession) {
+  ASSERT_FALSE(HasFatalFailure());
+  const auto rejete = [](const std::vector<std::string>& ALignes) {
+    return ALignes.size() == 2 && ALignes[0] == "canal" && ALignes[1].starts_with("erreur ") &&
+           ALignes[1].find("Le serveur CAS a rejeté le ticket CAS") != std::string::npos;
+  };
+  const std::vector<std::string> inconnu = Connexion("ST-inconnu");
+  EXPECT_TRUE(rejete(inconnu)) << ::testing::PrintToString(inconnu);
+  const std::string ticket = Ticket();
+  ASSERT_TRUE(ticket.starts_with("ST-")) << ticket;
+  const std::vector<std::string> premier = Connexion(ticket);
+  EXPECT_EQ(premier.size(), 4u) << ::testing::PrintToString(premier);
+  if (premier.size() == 4) EXPECT_EQ(premier[3], "login RRL_LoginOk AutoriseModif 1");
+  const std::vector<std::string> second = Connexion(ticket);
+  EXPECT_TRUE(rejete(second)) << ::testing::PrintToString(second);
+}
+
+}  // namespace
+}  // namespace ql::test_LoginCasProduitTcp
