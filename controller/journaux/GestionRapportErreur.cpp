@@ -131,6 +131,7 @@ void TGestionRapportErreur::ComposerRapport(StringView AClasse, StringView AMess
 
   TypeEnvoiRapportErreur envoi;
   envoi.Date = ADate;
+  if (FDependances.IdentifiantClient) envoi.IdClient = FDependances.IdentifiantClient();
   envoi.NomPoste = GetNomDNSPoste();
   envoi.VersionOS = DescriptionOS();
   envoi.NomClasse = String(AClasse);

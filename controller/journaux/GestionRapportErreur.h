@@ -38,6 +38,9 @@ struct TDependancesRapportErreur {
   // Creates the error-report service of one report (TServiceRapportErreur
   // when empty).
   std::function<IPtr<IServiceRapportErreur>(TypeCreationServiceRapportErreur)> CreerServiceRapport;
+  // The customer identifier of each report, read when the report is made
+  // (empty when nil).
+  std::function<String()> IdentifiantClient;
 };
 
 // How an exception is handled.

@@ -1,5 +1,7 @@
 #include "controller/parametres/NoeudsParametres.h"
 
+#include "framework/configuration/XMLUtils.h"
+
 namespace ql {
 
 TNoeudDOM TrouverNoeudFichier(IPersistanceParametresApplicatif& APersistance, StringView ANom) {
@@ -28,6 +30,15 @@ TNoeudDOM RecreerNoeudParametres(IPersistanceParametresApplicatif& APersistance,
 
 void EnregistrerParametres(IPersistanceParametresApplicatif& APersistance) {
   static_cast<void>(APersistance.EcrireFichier());
+}
+
+String LireNumeroHeberge(IListePersistanceParametresApplicatif* AListe) {
+  if (!AListe) return String();
+  const IPtr<IPersistanceParametresApplicatif> parametres = AListe->GetPersistance(NDS_Application);
+  if (!parametres) return String();
+  const TNoeudDOM racine = parametres->GetNodeRoot();
+  if (!racine || !TXMLUtils::ExisteNoeud(racine, kElementNumeroHeberge)) return String();
+  return TXMLUtils::ValeurTexte(racine, kElementNumeroHeberge, u"");
 }
 
 }  // namespace ql

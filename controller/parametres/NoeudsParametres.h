@@ -13,6 +13,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
 
 namespace ql {
 
@@ -32,5 +33,12 @@ TNoeudDOM RecreerNoeudParametres(IPersistanceParametresApplicatif& APersistance,
 // Saves the settings file. A write refused because another process changed
 // the file is told to the store's change handler.
 void EnregistrerParametres(IPersistanceParametresApplicatif& APersistance);
+
+// The hosted-customer number: one element under the application settings
+// file's root, written by the hosting settings port.
+inline constexpr char16_t kElementNumeroHeberge[] = u"NUMEROHEBERGE";
+// The hosted-customer number as the application settings hold it now;
+// empty without the list, the file or the element.
+String LireNumeroHeberge(IListePersistanceParametresApplicatif* AListe);
 
 }  // namespace ql

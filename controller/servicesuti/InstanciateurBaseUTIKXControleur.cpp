@@ -11,6 +11,7 @@
 #include "controller/messagerie/notifications/NotifieurAnalyseSecurite.h"
 #include "controller/messagerie/notifications/ServiceDemandeActivationNotificationDiagnostic.h"
 #include "controller/messagerie/notifications/TachePurgeNotificationsApplicatives.h"
+#include "controller/parametres/NoeudsParametres.h"
 #include "controller/securisationcompte/JournalisationChangementsMdP.h"
 #include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
@@ -117,6 +118,12 @@ void TInstanciateurBaseUTIKXControleur::CreerNotifieurAnalyseSecuriteBaseUTI(TBa
     return Creer<TServiceDemandeActivationNotificationDiagnostic>(sessions, information, &AEmetteur,
                                                                   adresse.urltest);
   };
+  // The hosted-customer number, read at each request: the hosting settings
+  // port may change it while the base runs.
+  demandes.IdentifiantClient =
+      [parametres = FCollaborateurs.DictionnaireApplication
+                        ? FCollaborateurs.DictionnaireApplication->Get<IListePersistanceParametresApplicatif>(true)
+                        : IPtr<IListePersistanceParametresApplicatif>()]() { return LireNumeroHeberge(parametres.Get()); };
   // Owned by the base, registered in its objects.
   static_cast<void>(TNotifieurAnalyseSecuriteBaseUTI::Creer(ABase, std::move(demandes)));
 }

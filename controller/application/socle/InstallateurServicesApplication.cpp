@@ -5,6 +5,7 @@
 #include "web/http/I_ActivationFonctionnalite.h"
 #include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
 #include "controller/journaux/StockagePolitiqueRapportErreur.h"
+#include "controller/parametres/NoeudsParametres.h"
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/boucle/GestionTraitementDiffere.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
@@ -13,6 +14,17 @@
 #include "security/NotifActivationFonctionnalite.h"
 
 namespace ql {
+
+namespace {
+
+// Reports name the hosted customer as the settings hold it at each report.
+TDependancesRapportErreur DependancesRapportErreurControleur(IPtr<IListePersistanceParametresApplicatif> AParametres) {
+  TDependancesRapportErreur dependances;
+  dependances.IdentifiantClient = [parametres = std::move(AParametres)] { return LireNumeroHeberge(parametres.Get()); };
+  return dependances;
+}
+
+}  // namespace
 
 TPorteeEnregistrements InstallerServicesApplication(TContexteInstallationControleur& AContexte) {
   TComposantsControleur& composants = AContexte.Composants;
@@ -47,7 +59,8 @@ TPorteeEnregistrements InstallerServicesApplication(TContexteInstallationControl
   portee.Enregistrer(IGestionRapportErreur::IID, Creer<TGestionRapportErreurService>(
                                                      AContexte.Prendre<siSessionsHttp>(), AContexte.Information,
                                                      AContexte.Prendre<siJournalException>(), AContexte.JournalAdmin,
-                                                     AContexte.Prendre<siPolitiqueRapportErreur>()));
+                                                     AContexte.Prendre<siPolitiqueRapportErreur>(),
+                                                     DependancesRapportErreurControleur(persistances)));
   return portee;
 }
 

@@ -44,15 +44,17 @@ void DeclarerCallbackBEE(const IPtr<TInfoServiceInvocable>& AInfo, StringView AN
 
 IPtr<TInfoServiceInvocable> InfoServiceAuthentification(const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceAuthentification>();
-  DeclarerCallbackBEE<ICallbackAjoutAdresse>(info, u"AjouterAdresseAsync", AFabrique);
-  DeclarerCallbackBEE<ICallbackVerificationAdresse>(info, u"CreerJetonAsync", AFabrique);
-  DeclarerCallbackBEE<ICallbackRecuperationQuestionsSecretes>(info, u"RecupererQuestionsSecretesAsync", AFabrique);
-  DeclarerCallbackBEE<ICallbackReinitialisationCompte>(info, u"ReinitialiserCompteAsync", AFabrique);
-  DeclarerCallbackBEE<ICallbackMinimaleServiceBEE>(info, u"SetEstUneAdressePartagee", AFabrique);
-  DeclarerCallbackBEE<ICallbackVerificationAdresse>(info, u"VerifierAdresseAsync", AFabrique);
-  DeclarerCallbackBEE<ICallbackVerificationCleRecuperation>(info, u"VerifierCleRecuperationAsync", AFabrique);
-  DeclarerCallbackBEE<ICallbackVerificationReponseSecrete>(info, u"VerifierReponseSecreteAsync", AFabrique);
-  DeclarerCallbackBEE<ICallbackAjoutQuestionSecrete>(info, u"AjouterQuestionSecrete", AFabrique);
+  // The answers of the authentication come back before the caller holds a
+  // token, as its calls go without one: their callbacks carry none either.
+  DeclarerCallbackBEE<ICallbackAjoutAdresse>(info, u"AjouterAdresseAsync", AFabrique, kOptionSansControleModes);
+  DeclarerCallbackBEE<ICallbackVerificationAdresse>(info, u"CreerJetonAsync", AFabrique, kOptionSansControleModes);
+  DeclarerCallbackBEE<ICallbackRecuperationQuestionsSecretes>(info, u"RecupererQuestionsSecretesAsync", AFabrique, kOptionSansControleModes);
+  DeclarerCallbackBEE<ICallbackReinitialisationCompte>(info, u"ReinitialiserCompteAsync", AFabrique, kOptionSansControleModes);
+  DeclarerCallbackBEE<ICallbackMinimaleServiceBEE>(info, u"SetEstUneAdressePartagee", AFabrique, kOptionSansControleModes);
+  DeclarerCallbackBEE<ICallbackVerificationAdresse>(info, u"VerifierAdresseAsync", AFabrique, kOptionSansControleModes);
+  DeclarerCallbackBEE<ICallbackVerificationCleRecuperation>(info, u"VerifierCleRecuperationAsync", AFabrique, kOptionSansControleModes);
+  DeclarerCallbackBEE<ICallbackVerificationReponseSecrete>(info, u"VerifierReponseSecreteAsync", AFabrique, kOptionSansControleModes);
+  DeclarerCallbackBEE<ICallbackAjoutQuestionSecrete>(info, u"AjouterQuestionSecrete", AFabrique, kOptionSansControleModes);
   return info;
 }
 

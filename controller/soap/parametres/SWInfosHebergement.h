@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "controller/parametres/I_InfosHebergement.h"
+#include "controller/parametres/NoeudsParametres.h"
 #include "controller/soap/SWInvokableClass.h"
 #include "controller/soap/parametres/ComposantParametres.h"
 #include "controller/soap/parametres/I_SWInfosHebergement.h"
@@ -20,7 +21,6 @@ QL_RESOURCESTRING(SWInfosHebergement_RS_TypePublicationInconnue_S, u"TypePublica
 QL_RESOURCESTRING(SWInfosHebergement_RS_TexteTropLong_D, u"Texte trop long (au plus %d caractères)")
 
 inline constexpr size_t kLongueurMaxTexteInfosHebergement = 1024;
-inline constexpr char16_t kElementNumeroHeberge[] = u"NUMEROHEBERGE";
 
 struct TComposantsSWInfosHebergement {
   IPtr<IListePersistanceParametresApplicatif> ListePersistance;

@@ -18,6 +18,7 @@
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
+#include "controller/parametres/NoeudsParametres.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
@@ -587,13 +588,7 @@ void TSWGestionUtilisateurs::RemplacerFichierProfils(const String& AFichierProfi
 // ---- Mails
 
 String TSWGestionUtilisateurs::NumeroHeberge() const {
-  if (!Composants().ListePersistanceParametresApplicatif) return String();
-  const IPtr<IPersistanceParametresApplicatif> parametres =
-      Composants().ListePersistanceParametresApplicatif->GetPersistance(NDS_Application);
-  if (!parametres) return String();
-  const TNoeudDOM racine = parametres->GetNodeRoot();
-  if (!TXMLUtils::ExisteNoeud(racine, kNoeudNumeroHeberge)) return String();
-  return TXMLUtils::ValeurTexte(racine, kNoeudNumeroHeberge, u"");
+  return LireNumeroHeberge(Composants().ListePersistanceParametresApplicatif.Get());
 }
 
 String TSWGestionUtilisateurs::EnvoyerMailUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur,

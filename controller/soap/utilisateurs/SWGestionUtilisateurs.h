@@ -75,9 +75,6 @@ QL_RESOURCESTRING(SWGestionUtilisateurs_RS_FichierNonOuvert, u"Aucun fichier de 
 inline constexpr int32_t kLongueurMinIDConnexionSW = 2;
 // Between the users of one fault of an array operation.
 inline constexpr char16_t kSeparateurEchecsTableau[] = u" ; ";
-// The settings node of the hosting number, under the root of the
-// application's settings file.
-inline constexpr char16_t kNoeudNumeroHeberge[] = u"NUMEROHEBERGE";
 
 // Function names to the set: names matched ignoring ASCII case (256
 // characters or more match nothing), repeats harmless; an unknown name raises

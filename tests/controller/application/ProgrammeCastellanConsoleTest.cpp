@@ -546,8 +546,9 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichSta
 // of the test's on 127.0.0.1; the super administrator's console on the pipe
 // sets the report policy to send and asks the test exception. The page
 // receives one POST with the XML content type, whose well-formed
-// "RapportErreur" document names the exception's message; the controller
-// serves on and stops when asked.
+// "RapportErreur" document names the exception's message and the
+// hosted-customer number set through the hosting settings port; the
+// controller serves on and stops when asked.
 TEST_F(ProgrammeCastellanConsole, TheConsolesTestExceptionReachesTheErrorReportPage) {
   platform::TProcessusEnfant page("/usr/bin/python3",
                                   {"python3", (DossierFixtures() / "service_activation_notification.py").string(),
@@ -583,6 +584,12 @@ TEST_F(ProgrammeCastellanConsole, TheConsolesTestExceptionReachesTheErrorReportP
          {"AMotDePasse", StringVersUtf8(kMotDePasse)}},
         premiere["retour"]["IdSession"].get<std::string>());
     ASSERT_TRUE(cree.contains("retour")) << cree.dump();
+    // The hosted-customer number, set through its settings port after the
+    // start: the report names the number the settings hold when it is made.
+    test::TClientZeepControleurDeTest hebergement(racineHttp + "/InfosHebergement.wsdl");
+    EXPECT_EQ(hebergement.Appeler("SetNumeroHeberge", {{"ANumeroHeberge", "H-7731"}},
+                                  cree["retour"]["IdSession"].get<std::string>()),
+              nlohmann::json({{"retour", nullptr}}));
   }
   const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
   EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "rapport"}),
@@ -597,6 +604,7 @@ TEST_F(ProgrammeCastellanConsole, TheConsolesTestExceptionReachesTheErrorReportP
   EXPECT_NE(corps.find("<CauseTechnique>Exception de test du rapport d'erreur (MenuQuorlane)</CauseTechnique>"),
             std::string::npos)
       << corps;
+  EXPECT_NE(corps.find("<IdClient>H-7731</IdClient>"), std::string::npos) << corps;
 
   EXPECT_EQ(kill(castellan->Identifiant(), 0), 0);
   const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);

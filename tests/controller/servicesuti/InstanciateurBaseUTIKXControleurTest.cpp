@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "comm/http/SessionsClientsHttp.h"
 #include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
+#include "controller/messagerie/notifications/NotifieurAnalyseSecurite.h"
+#include "controller/parametres/NoeudsParametres.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/configuration/XMLUtils.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/DossierFixtures.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
 #include "controller/journaux/JournalChangementsMdP.h"
@@ -325,6 +333,65 @@ TEST_F(InstanciateurBaseUTIKXControleur, EachBaseOwnsAJournallingOfCredentialCha
   ASSERT_EQ(fichiers.size(), 1u);
   EXPECT_NE(test::ContenuFichier(fs::path(StringVersUtf8(fichiers[0]))).find("(login : pdurand)"),
             std::string::npos);
+}
+
+// Reaches the notifier's finding of too few super-administrators, which
+// makes the diagnostic-notification request.
+struct TAccesNotifieurAnalyse : TNotifieurAnalyseSecuriteBaseUTI {
+  using TNotifieurAnalyseSecuriteBaseUTI::SurSuperAdministrateursInsuffisants;
+};
+
+// The diagnostic-notification request names the hosted customer as the
+// application settings hold it when the request is made: a number written
+// after the base was made, then changed, reaches the stub's POST bodies.
+TEST_F(InstanciateurBaseUTIKXControleur, TheDiagnosticRequestNamesTheHostedCustomerNumberOfTheSettingsNow) {
+  platform::TProcessusEnfant stub("/usr/bin/python3",
+                                  {"python3", (DossierFixtures() / "service_activation_notification.py").string(), "60"});
+  const std::optional<std::string> port = stub.LireLigne();
+  ASSERT_TRUE(port);
+  TypeOptionsCommunProduitsUrlTest& adresse = OptionsCommunProduits().demandeactivationnotification;
+  const TypeOptionsCommunProduitsUrlTest ancienne = adresse;
+  adresse.urltestactive = true;
+  adresse.urltest = Utf8VersString("http://127.0.0.1:" + *port + "/active-1");
+  const IPtr<TListePersistanceParametresApplicatif> parametres = Creer<TListePersistanceParametresApplicatif>();
+  const IPtr<IPersistanceParametresApplicatif> application = Creer<TPersistanceParametresApplicatif>(
+      Utf8VersString((Fichier.Dossier.Chemin() / "castellan.xcfg").string()), nullptr, u"1.0", NDS_Application);
+  parametres->AjouterPersistance(application);
+  TDictionnaireExtensions dictionnaire;
+  dictionnaire.AjouterExtension(IListePersistanceParametresApplicatif::IID, parametres);
+  TypeCollaborateursBaseUTIControleur collaborateurs = Collaborateurs();
+  collaborateurs.DictionnaireApplication = &dictionnaire;
+  collaborateurs.SessionsHttp = Creer<TSessionsClientsHttp>(nullptr, nullptr, false);
+  const auto instanciateur = Creer<TInstanciateurBaseUTIKXControleur>(Information, Sessions, nullptr, collaborateurs);
+  const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
+  TNotifieurAnalyseSecuriteBaseUTI* notifieur = TNotifieurAnalyseSecuriteBaseUTI::De(*netBase->GetBaseUTI());
+  ASSERT_NE(notifieur, nullptr);
+  const auto signaler = [&](int32_t ANombre) {
+    (notifieur->*&TAccesNotifieurAnalyse::SurSuperAdministrateursInsuffisants)(ANombre, {});
+  };
+  const auto requete = [&] {
+    std::string corps;
+    for (std::optional<std::string> ligne = stub.LireLigne(); ligne && *ligne != "FIN"; ligne = stub.LireLigne())
+      corps += *ligne + "\n";
+    return corps;
+  };
+  const auto numero = [&](StringView ANumero) {
+    const TNoeudDOM racine = application->GetNodeRoot();
+    while (const TNoeudDOM ancien = TXMLUtils::SelectionnerNoeud(racine, kElementNumeroHeberge))
+      TXMLUtils::SupprimerNoeud(ancien);
+    static_cast<void>(TXMLUtils::AjouterNoeudTexte(racine, kElementNumeroHeberge, ANumero));
+  };
+
+  numero(u"H-7731");
+  signaler(1);
+  const std::string premier = requete();
+  EXPECT_NE(premier.find("REQUETE /active-1"), std::string::npos) << premier;
+  EXPECT_NE(premier.find("<NUMEROCLIENT>H-7731</NUMEROCLIENT>"), std::string::npos) << premier;
+  numero(u"H-2");
+  signaler(2);
+  const std::string second = requete();
+  EXPECT_NE(second.find("<NUMEROCLIENT>H-2</NUMEROCLIENT>"), std::string::npos) << second;
+  adresse = ancienne;
 }
 
 }  // namespace

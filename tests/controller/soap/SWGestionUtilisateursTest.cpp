@@ -30,6 +30,7 @@
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
+#include "controller/parametres/NoeudsParametres.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
@@ -512,7 +513,7 @@ TEST_F(SWGestionUtilisateurs, MailsAreSentOnlyOnceEveryUserPassed) {
     EXPECT_TRUE(Mail->Lots.empty());
   }
 
-  TXMLUtils::AjouterNoeudTexte(Parametres->GetPersistance(NDS_Application)->GetNodeRoot(), kNoeudNumeroHeberge, u"H-4521");
+  TXMLUtils::AjouterNoeudTexte(Parametres->GetPersistance(NDS_Application)->GetNodeRoot(), kElementNumeroHeberge, u"H-4521");
   const TReponse envoi = AppelerSuper("EnvoyerMailUtilisateurs", ListeIdents("AIdentsUtilisateur", {acces, sansAdresse}) +
                                                                      Element("AEnvoiMDP", "false"));
   ASSERT_EQ(envoi.Faute, "");

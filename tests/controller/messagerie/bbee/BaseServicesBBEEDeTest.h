@@ -10,7 +10,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "comm/courriel/Type_ParametresSmtp.h"
 #include "controller/journaux/I_JournalisationBEE.h"
+#include "controller/messagerie/bbee/I_GestionUtilisateurConnecteBBEE.h"
 #include "controller/messagerie/bbee/GestionJetonsLoginBBEE.h"
 #include "controller/messagerie/bbee/I_ServicesEnregistrementsBBEE.h"
 #include "controller/messagerie/bbee/NetBaseBBEE.h"
@@ -110,5 +112,25 @@ struct TBaseServicesBBEE {
   IPtr<TNetBaseBBEE> NetBase;
   TListeProxiesServicesInvocables* Services = nullptr;
 };
+
+// A calling application's token memory, as a product application keeps it.
+class TMemoireJetonBBEEDeTest : public TImplemente<TObjetInterfacable, IMemorisationJetonLoginBBEE> {
+ public:
+  TMemoireJetonBBEEDeTest() : TImplemente(true) {}
+  void MemoriserJeton(TypeJetonLoginBBEE AJeton, const TypeLoginOffusque&) override { Jeton = AJeton; }
+  TypeJetonLoginBBEE GetJeton() override { return Jeton; }
+  TypeLoginOffusque GetLogin() override { return {}; }
+  TypeJetonLoginBBEE Jeton = 0;
+};
+
+// A mail of three recipients: one direct, one in copy, one in blind copy.
+inline TypeCourrierSmtp CourrierBBEEDeTest(StringView AMessageId, StringView ACorps, StringView AObjet = u"Objet") {
+  TypeDestinatairesEMail destinataires;
+  destinataires[gdeDirect] = {{u"Anne", u"anne@exemple.fr"}};
+  destinataires[gdeEnCopie] = {{u"Basile", u"basile@exemple.fr"}};
+  destinataires[gdeEnCopieCachee] = {{u"", u"cache@exemple.fr"}};
+  return TypeCourrierSmtp::Create(String(AMessageId), {u"Émetteur", u"ignoree@exemple.fr"}, destinataires,
+                                  String(AObjet), false, String(ACorps), u"");
+}
 
 }  // namespace ql::test

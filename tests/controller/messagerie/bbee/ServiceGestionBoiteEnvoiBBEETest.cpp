@@ -66,27 +66,9 @@ class TRappelsNotes
   std::function<void()> AuFinTraitement;
 };
 
-// A mail of three recipients: one direct, one in copy, one in blind copy.
-TypeCourrierSmtp Courrier(StringView AMessageId, StringView ACorps, StringView AObjet = u"Objet") {
-  TypeDestinatairesEMail destinataires;
-  destinataires[gdeDirect] = {{u"Anne", u"anne@exemple.fr"}};
-  destinataires[gdeEnCopie] = {{u"Basile", u"basile@exemple.fr"}};
-  destinataires[gdeEnCopieCachee] = {{u"", u"cache@exemple.fr"}};
-  return TypeCourrierSmtp::Create(String(AMessageId), {u"Émetteur", u"ignoree@exemple.fr"}, destinataires,
-                                  String(AObjet), false, String(ACorps), u"");
-}
-
 // The base with its store, its connected-user manager, the authentication
 // and both outbox services served to a client of kind 0x4.
-// The caller's token memory, as a product application keeps it.
-class TMemoireJeton : public TImplemente<TObjetInterfacable, IMemorisationJetonLoginBBEE> {
- public:
-  TMemoireJeton() : TImplemente(true) {}
-  void MemoriserJeton(TypeJetonLoginBBEE AJeton, const TypeLoginOffusque&) override { Jeton = AJeton; }
-  TypeJetonLoginBBEE GetJeton() override { return Jeton; }
-  TypeLoginOffusque GetLogin() override { return {}; }
-  TypeJetonLoginBBEE Jeton = 0;
-};
+using TMemoireJeton = test::TMemoireJetonBBEEDeTest;
 
 struct TBancBoiteEnvoi {
   // AAvecJetons: the calls carry the caller's token in the base's annex
@@ -182,7 +164,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, TheBodyPathSplitsTheIdentInHexadecimal) {
 TEST(ServiceGestionBoiteEnvoiBBEE, TwoMailsGiveTwoRecordsOfOneDateSixRecipientsAndTwoBodies) {
   TBancBoiteEnvoi b;
   b.Inscrire(u"moi@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<1@x>", u"Un"), Courrier(u"<2@x>", u"Deux")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<1@x>", u"Un"), test::CourrierBBEEDeTest(u"<2@x>", u"Deux")});
   ASSERT_TRUE(b.Journal().empty()) << StringVersUtf8(b.Journal()[0]);
   EXPECT_EQ(b.Base.Compte(), (std::vector<int32_t>{1, 2, 2, 6, 1}));
   const TypeEmail un = b.Email(u"<1@x>");
@@ -218,7 +200,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, AStoredBodyOpensOutsideOurCodeAndComesBackExa
   TBancBoiteEnvoi b;
   b.Inscrire(u"moi@exemple.fr");
   const String texte = u"Subject: Été\r\n\r\nCorps accentué : àéîõü, € et 😀.\r\n";
-  b.Boite->AjouterEmails({Courrier(u"<1@x>", texte, u"Sujet accentué")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<1@x>", texte, u"Sujet accentué")});
 
   const TBytesSfv chiffre = b.Stockage.LireValeur<TBytesSfv>(CheminCorpsEmailBBEE(b.Email(u"<1@x>").Ident), false);
   const std::filesystem::path entree = b.Dossier.Chemin() / "corps.bin";
@@ -246,7 +228,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, AStoredBodyOpensOutsideOurCodeAndComesBackExa
 TEST(ServiceGestionBoiteEnvoiBBEE, AnOldUncompressedBodyIsReadAsItIsAndAnOversizedOneIsRefused) {
   TBancBoiteEnvoi b;
   b.Inscrire(u"moi@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<ancien@x>", u"remplacé"), Courrier(u"<bombe@x>", u"remplacé")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<ancien@x>", u"remplacé"), test::CourrierBBEEDeTest(u"<bombe@x>", u"remplacé")});
   const IPtr<IChiffreur> chiffreur = CreerChiffreurAES(b.Connecte->GetCleChiffrement());
 
   const uint32_t ancien = b.NumeroEmail(u"<ancien@x>");
@@ -272,9 +254,9 @@ TEST(ServiceGestionBoiteEnvoiBBEE, AnOldUncompressedBodyIsReadAsItIsAndAnOversiz
 TEST(ServiceGestionBoiteEnvoiBBEE, SummariesAnswerOnlyTheConnectedSendersMails) {
   TBancBoiteEnvoi b;
   const TypeJetonLoginBBEE autre = b.Inscrire(u"autre@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<autre@x>", u"A")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<autre@x>", u"A")});
   b.Inscrire(u"moi@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<moi@x>", u"M")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<moi@x>", u"M")});
 
   const TableauInfoCourriersEnvoyes infos = b.Boite->DemanderInfoEmails({u"<autre@x>", u"<moi@x>", u"<inconnu@x>"});
   ASSERT_EQ(infos.size(), 1u);
@@ -298,10 +280,10 @@ TEST(ServiceGestionBoiteEnvoiBBEE, SummariesAnswerOnlyTheConnectedSendersMails) 
 TEST(ServiceGestionBoiteEnvoiBBEE, ARefusedMailRollsBackTheWholeCall) {
   TBancBoiteEnvoi b;
   b.Inscrire(u"moi@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<1@x>", u"Un")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<1@x>", u"Un")});
   const std::vector<int32_t> avant = b.Base.Compte();
   const uint32_t prochainIdent = b.Base.Base->Emails().GetCompteurIdent() + 1;
-  EXPECT_THROW(b.Boite->AjouterEmails({Courrier(u"<2@x>", u"Deux"), Courrier(u"<1@x>", u"Doublon")}), Exception);
+  EXPECT_THROW(b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<2@x>", u"Deux"), test::CourrierBBEEDeTest(u"<1@x>", u"Doublon")}), Exception);
   EXPECT_EQ(b.Base.Compte(), avant);
   EXPECT_EQ(b.NumeroEmail(u"<2@x>"), 0u);
   EXPECT_FALSE(b.CorpsPresent(prochainIdent));
@@ -316,19 +298,19 @@ TEST(ServiceGestionBoiteEnvoiBBEE, OversizedInputIsRefusedBeforeAnythingIsStored
   b.Inscrire(u"moi@exemple.fr");
   const std::vector<int32_t> avant = b.Base.Compte();
 
-  TypeCourrierSmtp grand = Courrier(u"<grand@x>", u"");
+  TypeCourrierSmtp grand = test::CourrierBBEEDeTest(u"<grand@x>", u"");
   grand.Donnees.assign(static_cast<size_t>(kTailleMaxCorpsEmailBBEE) / 2 + 1, u'é');  // two UTF-8 bytes each
-  TypeCourrierSmtp foule = Courrier(u"<foule@x>", u"F");
+  TypeCourrierSmtp foule = test::CourrierBBEEDeTest(u"<foule@x>", u"F");
   // One past the limit over the three kinds.
   foule.Destinataires[gdeEnCopieCachee].resize(static_cast<size_t>(kNombreMaxDestinatairesEmailBBEE) - 1,
                                               {u"", u"x@exemple.fr"});
-  const TypeCourriersSmtp trop(static_cast<size_t>(kNombreMaxEmailsParAppelBBEE) + 1, Courrier(u"<n@x>", u"N"));
+  const TypeCourriersSmtp trop(static_cast<size_t>(kNombreMaxEmailsParAppelBBEE) + 1, test::CourrierBBEEDeTest(u"<n@x>", u"N"));
   const struct {
     const char* Cas;
     TypeCourriersSmtp Emails;
     String Message;
   } cas[] = {
-      {"body", {Courrier(u"<ok@x>", u"ok"), grand},
+      {"body", {test::CourrierBBEEDeTest(u"<ok@x>", u"ok"), grand},
        u"Le corps de l'e-mail <grand@x> est trop grand (16777216 octets au plus)"},
       {"recipients", {foule}, u"Trop de destinataires pour l'e-mail <foule@x> (1000 au plus)"},
       {"mails", trop, u"Trop d'e-mails dans un seul appel (500 au plus)"},
@@ -354,7 +336,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, OversizedInputIsRefusedBeforeAnythingIsStored
 TEST(ServiceGestionBoiteEnvoiBBEE, RenamingToAnIdentifierInUseFailsAndChangesNothing) {
   TBancBoiteEnvoi b;
   b.Inscrire(u"moi@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<1@x>", u"Un"), Courrier(u"<2@x>", u"Deux")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<1@x>", u"Un"), test::CourrierBBEEDeTest(u"<2@x>", u"Deux")});
   EXPECT_THROW(b.Boite->ModifierMessageId(u"<1@x>", u"<2@x>"), Exception);
   EXPECT_NE(b.NumeroEmail(u"<1@x>"), 0u);
   EXPECT_NE(b.NumeroEmail(u"<1@x>"), b.NumeroEmail(u"<2@x>"));
@@ -367,7 +349,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, RenamingToAnIdentifierInUseFailsAndChangesNot
 TEST(ServiceGestionBoiteEnvoiBBEE, AStatusChangesAtOnceCaseIgnoredAndAnUnknownRecipientChangesNothing) {
   TBancBoiteEnvoi b;
   b.Inscrire(u"moi@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<1@x>", u"Un")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<1@x>", u"Un")});
   b.Boite->ModifierStatutDestinataire(u"<1@x>", u"BASILE@exemple.fr", sdOuvert);
   b.Boite->ModifierStatutDestinataire(u"<1@x>", u"personne@exemple.fr", sdSpam);
   b.Boite->ModifierStatutDestinataire(u"<inconnu@x>", u"anne@exemple.fr", sdSpam);
@@ -389,7 +371,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, QueuedReportsAreAppliedInIdleRoundsOfAHundred
   TypeNouveauxStatutsDestinataire statuts;
   for (int i = 0; i < 84; ++i) {
     const String id = Identifiant(i);
-    courriers.push_back(Courrier(id, u"C"));
+    courriers.push_back(test::CourrierBBEEDeTest(id, u"C"));
     for (const char16_t* adresse : {u"anne@exemple.fr", u"basile@exemple.fr", u"cache@exemple.fr"})
       if (statuts.size() < 250) statuts.push_back({id, adresse, sdEnvoye});
   }
@@ -415,7 +397,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, QueuedReportsAreAppliedInIdleRoundsOfAHundred
 TEST(ServiceGestionBoiteEnvoiBBEE, UpdatesNeedAnIssuedTokenAndTheMailsOwnSender) {
   TBancBoiteEnvoi b;
   const TypeJetonLoginBBEE a = b.Inscrire(u"a@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<a@x>", u"A")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<a@x>", u"A")});
   const TypeJetonLoginBBEE autreB = b.Inscrire(u"b@exemple.fr");
 
   // B changes neither A's statuses nor A's identifiers.
@@ -452,7 +434,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, UpdatesNeedAnIssuedTokenAndTheMailsOwnSender)
 TEST(ServiceGestionBoiteEnvoiBBEE, AResetGivesItsCallerNoViewOfTheMailRecordedBefore) {
   TBancBoiteEnvoi b;
   const TypeJetonLoginBBEE proprietaire = b.Inscrire(u"moi@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<1@x>", u"Un"), Courrier(u"<2@x>", u"Deux"), Courrier(u"<3@x>", u"Trois")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<1@x>", u"Un"), test::CourrierBBEEDeTest(u"<2@x>", u"Deux"), test::CourrierBBEEDeTest(u"<3@x>", u"Trois")});
 
   b.Rappels->Jetons.clear();
   b.Authentification->ReinitialiserCompteAsync(L(u"moi@exemple.fr"), M(u"Clé de l'intrus"), L(u"Chat ?"),
@@ -466,7 +448,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, AResetGivesItsCallerNoViewOfTheMailRecordedBe
   EXPECT_EQ(MessageLeve([&] { (void)b.Boite->DemanderInfoEmails({u"<1@x>", u"<2@x>", u"<3@x>"}); }), kNonAutorise);
   EXPECT_EQ(MessageLeve([&] { (void)b.Boite->DemanderContenuCourrierEnvoye(u"<2@x>"); }), kNonAutorise);
   // What the intruder records himself he reads.
-  b.Boite->AjouterEmails({Courrier(u"<4@x>", u"Quatre")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<4@x>", u"Quatre")});
   EXPECT_EQ(b.Boite->DemanderListeEmails(), std::vector<String>{u"<4@x>"});
 
   b.Connecte->SetJeton(proprietaire);
@@ -495,7 +477,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, TheCallsCarryTheCallersTokenAndTheAuthenticat
   EXPECT_EQ(MessageLeve([&] { (void)b.Boite->DemanderListeEmails(); }), kNonAuthentifie);
 
   b.Memoire->Jeton = b.Rappels->Jetons[0];
-  b.Boite->AjouterEmails({Courrier(u"<1@x>", u"Un")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<1@x>", u"Un")});
   EXPECT_EQ(b.Boite->DemanderListeEmails(), std::vector<String>{u"<1@x>"});
   // The token was current for the calls only.
   TypeJetonLoginBBEE courant = 1;
@@ -503,7 +485,7 @@ TEST(ServiceGestionBoiteEnvoiBBEE, TheCallsCarryTheCallersTokenAndTheAuthenticat
   b.Connecte->GetEtat(courant, chargee);
   EXPECT_EQ(courant, 0u);
   // The asynchronous twin answers through the caller's callbacks.
-  b.BoiteAsync->AjouterEmails({Courrier(u"<2@x>", u"Deux")}, IPtr<ICallbackMinimaleServiceBEE>(b.Rappels));
+  b.BoiteAsync->AjouterEmails({test::CourrierBBEEDeTest(u"<2@x>", u"Deux")}, IPtr<ICallbackMinimaleServiceBEE>(b.Rappels));
   EXPECT_EQ(b.Rappels->Fins, 1);
   b.BoiteAsync->DemanderContenuCourrierEnvoye(u"<2@x>", IPtr<ICallbackReceptionContenuCourrierEnvoye>(b.Rappels));
   EXPECT_EQ(b.Rappels->Contenu.Contenu, u"Deux");
@@ -518,7 +500,7 @@ TEST(ServiceGestionBoiteEnvoiBBEEAsync, EachOperationAnswersThroughItsCallback) 
   TBancBoiteEnvoi b;
   b.Inscrire(u"moi@exemple.fr");
   const IPtr<TRappelsNotes>& r = b.Rappels;
-  b.BoiteAsync->AjouterEmails({Courrier(u"<1@x>", u"Un"), Courrier(u"<2@x>", u"Deux")},
+  b.BoiteAsync->AjouterEmails({test::CourrierBBEEDeTest(u"<1@x>", u"Un"), test::CourrierBBEEDeTest(u"<2@x>", u"Deux")},
                               IPtr<ICallbackMinimaleServiceBEE>(r));
   EXPECT_EQ(r->Fins, 1);
   b.BoiteAsync->DemanderListeEmails(IPtr<ICallbackReceptionListeEmails>(r));
@@ -549,7 +531,7 @@ TEST(ServiceGestionBoiteEnvoiBBEEAsync, EachOperationAnswersThroughItsCallback) 
 TEST(ServiceGestionBoiteEnvoiBBEEAsync, FailuresEndInSurErreur) {
   TBancBoiteEnvoi b;
   b.Inscrire(u"autre@exemple.fr");
-  b.Boite->AjouterEmails({Courrier(u"<autre@x>", u"A")});
+  b.Boite->AjouterEmails({test::CourrierBBEEDeTest(u"<autre@x>", u"A")});
   b.Inscrire(u"moi@exemple.fr");
   const IPtr<TRappelsNotes>& r = b.Rappels;
   b.BoiteAsync->DemanderContenuCourrierEnvoye(u"<autre@x>", IPtr<ICallbackReceptionContenuCourrierEnvoye>(r));
@@ -559,7 +541,7 @@ TEST(ServiceGestionBoiteEnvoiBBEEAsync, FailuresEndInSurErreur) {
   r->Erreurs.clear();
   b.Connecte->SetJeton(0);
   b.BoiteAsync->DemanderListeEmails(IPtr<ICallbackReceptionListeEmails>(r));
-  b.BoiteAsync->AjouterEmails({Courrier(u"<n@x>", u"N")}, IPtr<ICallbackMinimaleServiceBEE>(r));
+  b.BoiteAsync->AjouterEmails({test::CourrierBBEEDeTest(u"<n@x>", u"N")}, IPtr<ICallbackMinimaleServiceBEE>(r));
   EXPECT_EQ(r->Erreurs, (std::vector<String>{kNonAuthentifie, kNonAuthentifie}));
   EXPECT_EQ(r->Fins, 0);
 }
