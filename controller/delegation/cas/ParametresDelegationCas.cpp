@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "controller/delegation/cadre/InscriptionParametresDelegation.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "framework/base/Flux.h"
 #include "framework/configuration/XMLUtils.h"
@@ -16,19 +17,8 @@ namespace {
 constexpr char16_t kRacineDocumentCas[] = u"Cas";
 constexpr char16_t kNoeudActiverAuth[] = u"ActiverAuth";
 
-// A peer's binary form names the class before the registry has met an
-// instance of it: the entry and its instantiator exist from the start.
-struct TInitialisationParametresDelegationCas {
-  TInitialisationParametresDelegationCas() {
-    static_cast<void>(ClasseInfoDeclaree<TParametresDelegationCas>());
-    TSectionMetaInfo section;
-    const IPtr<IMetaInfoClasse> entree =
-        TSingletonMetaInfo::GetMetaInfoClasse(TParametresDelegationCas::ClassInfo());
-    if (entree && !Supports<IInstanciateur>(entree))
-      entree->AttacherExtension(IInstanciateur::IID,
-                                Creer<TInstanciateurParametresDelegationCas>(TParametresDelegationCas::ClassInfo()).Get());
-  }
-} const InitialisationParametresDelegationCas;
+const bool kInscritCas = InscrireParametresDelegation<TParametresDelegationCas,
+                                                       TInstanciateurParametresDelegationCas>();
 
 TypeParamAuthCas ParamAuthCasDe(const IPtr<IParametresDelegationAuthentification>& AAutre) {
   return InterfaceExigee<IParametresDelegationAuthentificationCAS>(AAutre)->GetParamAuthCas();

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "controller/delegation/cadre/InscriptionParametresDelegation.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "controller/delegation/saml/InterpreteurMetadataSaml.h"
 #include "controller/delegation/saml/RequeteAuthentificationSaml.h"
@@ -32,19 +33,8 @@ constexpr char16_t kBindingRedirect[] = u"urn:oasis:names:tc:SAML:2.0:bindings:H
 constexpr char16_t kBindingPost[] = u"urn:oasis:names:tc:SAML:2.0:bindings:HTTP-POST";
 constexpr char16_t kEspaceNomsSignature[] = u"http://www.w3.org/2000/09/xmldsig#";
 
-// A peer's binary form names the class before the registry has met an
-// instance of it: the entry and its instantiator exist from the start.
-struct TInitialisationParametresDelegationSaml {
-  TInitialisationParametresDelegationSaml() {
-    static_cast<void>(ClasseInfoDeclaree<TParametresDelegationSaml>());
-    TSectionMetaInfo section;
-    const IPtr<IMetaInfoClasse> entree =
-        TSingletonMetaInfo::GetMetaInfoClasse(TParametresDelegationSaml::ClassInfo());
-    if (entree && !Supports<IInstanciateur>(entree))
-      entree->AttacherExtension(
-          IInstanciateur::IID, Creer<TInstanciateurParametresDelegationSaml>(TParametresDelegationSaml::ClassInfo()).Get());
-  }
-} const InitialisationParametresDelegationSaml;
+const bool kInscritSaml = InscrireParametresDelegation<TParametresDelegationSaml,
+                                                       TInstanciateurParametresDelegationSaml>();
 
 void ExigerAdresseAdmise(StringView AUrl) {
   if (!AdresseMetadataSamlAdmise(AUrl))

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "controller/delegation/cadre/InscriptionParametresDelegation.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "controller/delegation/saml/InterpreteurMetadataWsFed.h"
 #include "framework/base/Base64.h"
@@ -23,20 +24,8 @@ constexpr char16_t kRacineDocumentWsFed[] = u"WsFed";
 constexpr char16_t kNoeudActifWsFed[] = u"Actif";
 constexpr char16_t kEspaceNomsSignatureXmlWsFed[] = u"http://www.w3.org/2000/09/xmldsig#";
 
-// A peer's binary form names the class before the registry has met an
-// instance of it: the entry and its instantiator exist from the start.
-struct TInitialisationParametresDelegationWsFed {
-  TInitialisationParametresDelegationWsFed() {
-    static_cast<void>(ClasseInfoDeclaree<TParametresDelegationWsFed>());
-    TSectionMetaInfo section;
-    const IPtr<IMetaInfoClasse> entree =
-        TSingletonMetaInfo::GetMetaInfoClasse(TParametresDelegationWsFed::ClassInfo());
-    if (entree && !Supports<IInstanciateur>(entree))
-      entree->AttacherExtension(
-          IInstanciateur::IID,
-          Creer<TInstanciateurParametresDelegationWsFed>(TParametresDelegationWsFed::ClassInfo()).Get());
-  }
-} const InitialisationParametresDelegationWsFed;
+const bool kInscritWsFed = InscrireParametresDelegation<TParametresDelegationWsFed,
+                                                       TInstanciateurParametresDelegationWsFed>();
 
 TypeParamAuthWsFed ParamAuthWsFedDe(const IPtr<IParametresDelegationAuthentification>& AAutre) {
   return InterfaceExigee<IParametresDelegationAuthentificationWsFed>(AAutre)->GetParamAuthWsFed();
