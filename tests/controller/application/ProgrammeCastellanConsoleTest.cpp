@@ -489,6 +489,10 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichSta
   fs::path dossierDonnees;
   PreparerAdministrationHttp(Racine(), portHttp, racineHttp + "/", dossierDonnees);
   ASSERT_FALSE(HasFatalFailure());
+  // The first super administrator puts the base into service.
+  uint16_t portTcp = test::PortLibreDeTest();
+  while (portTcp == portHttp) portTcp = test::PortLibreDeTest();
+  EcrireServeurTcpLoopback(dossierDonnees, portTcp);
   const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
   std::string heureInitiale;
   {

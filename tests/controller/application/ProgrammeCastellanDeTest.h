@@ -24,7 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "comm/signalement/ParamSignalementUdp.h"
+#include "comm/tcp/VclServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
+#include "controller/parametres/StockageParametresConnexionServeur.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "platform/base/ErreurPlateforme.h"
@@ -33,6 +36,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/CopieCastellan.h"
+#include "tests/controller/logins/SessionsControleurDeTest.h"
 
 namespace ql::test {
 
@@ -119,6 +123,20 @@ class TProgrammeCastellanDeTest : public ::testing::Test {
     const String version =
         Creer<TPersistanceParametresApplicatif>(fichier, nullptr, u"1")->GetVersion().EnChaine(u".", 0);
     return Creer<TPersistanceParametresApplicatif>(fichier, nullptr, version);
+  }
+  // The controller's products TCP server on APortTcp of the loopback,
+  // announcing nothing, in the settings file of ADossierDonnees: a base put
+  // into service then takes no port another run on the machine may hold.
+  static void EcrireServeurTcpLoopback(const std::filesystem::path& ADossierDonnees, uint16_t APortTcp) {
+    const IPtr<IServeur> serveur =
+        Creer<TQLServeurLicences>(test::InformationControleurDeTest(), APortTcp, nullptr, nullptr, nullptr);
+    serveur->SetPortLocal(APortTcp);
+    serveur->SetAdresseLocale(u"127.0.0.1");
+    TParamSignalementUdp signalement = TParamSignalementUdp::CreateStd(kPortSignalementUdpStd);
+    signalement.FEcouterIpV4 = false;
+    signalement.FEcouterIpV6 = false;
+    Creer<TStockageParametresConnexionServeur>(PersistanceParametres(ADossierDonnees))
+        ->EcrireParametresConnexion(*serveur, &signalement);
   }
   void AttendreDemarrage() {
     for (int i = 0; i < 3000 && !DossierDonneesCree(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

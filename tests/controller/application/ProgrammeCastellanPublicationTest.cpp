@@ -44,15 +44,7 @@ class ProgrammeCastellanPublication : public test::TProgrammeCastellanDeTest {
     // The controller's TCP server on the loopback, announcing nothing.
     do FPortTcp = test::PortLibreDeTest();
     while (FPortTcp == FPort);
-    const IPtr<IServeur> serveur =
-        Creer<TQLServeurLicences>(test::InformationControleurDeTest(), FPortTcp, nullptr, nullptr, nullptr);
-    serveur->SetPortLocal(FPortTcp);
-    serveur->SetAdresseLocale(u"127.0.0.1");
-    TParamSignalementUdp signalement = TParamSignalementUdp::CreateStd(kPortSignalementUdpStd);
-    signalement.FEcouterIpV4 = false;
-    signalement.FEcouterIpV6 = false;
-    Creer<TStockageParametresConnexionServeur>(PersistanceParametres(FDossierDonnees))
-        ->EcrireParametresConnexion(*serveur, &signalement);
+    EcrireServeurTcpLoopback(FDossierDonnees, FPortTcp);
   }
 
   std::string Url(const std::string& AChemin) const {
