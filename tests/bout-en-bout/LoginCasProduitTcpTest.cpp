@@ -338,7 +338,9 @@ TEST_F(LoginCasProduitTcp, ATicketTheCasServerRejectsOpensNoSession) {
   ASSERT_TRUE(ticket.starts_with("ST-")) << ticket;
   const std::vector<std::string> premier = Connexion(ticket);
   EXPECT_EQ(premier.size(), 4u) << ::testing::PrintToString(premier);
-  if (premier.size() == 4) EXPECT_EQ(premier[3], "login RRL_LoginOk AutoriseModif 1");
+  if (premier.size() == 4) {
+    EXPECT_EQ(premier[3], "login RRL_LoginOk AutoriseModif 1");
+  }
   const std::vector<std::string> second = Connexion(ticket);
   EXPECT_TRUE(rejete(second)) << ::testing::PrintToString(second);
 }
