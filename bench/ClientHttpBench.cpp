@@ -11,69 +11,24 @@
 // The counters: requetes_s (ours), curl_requetes_s and rapport (ours / curl).
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
-#include <thread>
 
 #include "comm/http/ClientHttp.h"
 #include "framework/boucle/Attente.h"
 #include "bench/CoeurPair.h"
+#include "bench/NginxBench.h"
 #include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::mesure_ClientHttp {
 namespace {
 
 constexpr char kCurl[] = "/usr/bin/curl";
-constexpr char kNginx[] = "/usr/sbin/nginx";
-constexpr char kTaskset[] = "/usr/bin/taskset";
 constexpr int kNombreGet = 3000;
-
-// nginx with one worker serving a folder with "petit.txt", keeping a
-// connection for as many requests as asked.
-class TNginxBench {
- public:
-  explicit TNginxBench(int ACoeur) {
-    std::random_device alea;
-    FDossier = std::filesystem::temp_directory_path() / ("ql-bench-client-http-" + std::to_string(alea()));
-    std::filesystem::create_directory(FDossier);
-    FPort = static_cast<uint16_t>(20000 + alea() % 30000);
-    std::ofstream(FDossier / "petit.txt") << std::string(100, 'p');
-    std::ofstream(FDossier / "nginx.conf")
-        << "worker_processes 1;\ndaemon off;\npid " << (FDossier / "nginx.pid").string() << ";\nerror_log "
-        << (FDossier / "erreurs.log").string() << ";\nevents {}\nhttp {\n  access_log off;\n"
-        << "  keepalive_requests 1000000;\n  server {\n    listen 127.0.0.1:" << FPort << ";\n    root "
-        << FDossier.string() << ";\n  }\n}\n";
-    ::chmod(FDossier.c_str(), 0755);
-    ::chmod((FDossier / "petit.txt").c_str(), 0644);
-    std::vector<std::string> arguments{"nginx", "-c", (FDossier / "nginx.conf").string(), "-p", FDossier.string(),
-                                       "-e", (FDossier / "erreurs.log").string()};
-    if (ACoeur >= 0) {
-      arguments[0] = kNginx;
-      arguments.insert(arguments.begin(), {"taskset", "-c", std::to_string(ACoeur)});
-      FProcessus.emplace(kTaskset, arguments);
-    } else {
-      FProcessus.emplace(kNginx, arguments);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  ~TNginxBench() {
-    FProcessus->Tuer();
-    std::error_code ignore;
-    std::filesystem::remove_all(FDossier, ignore);
-  }
-  uint16_t Port() const { return FPort; }
-
- private:
-  std::filesystem::path FDossier;
-  uint16_t FPort = 0;
-  std::optional<platform::TProcessusEnfant> FProcessus;
-};
 
 double Secondes(std::chrono::steady_clock::time_point ADebut) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - ADebut).count();
@@ -116,12 +71,16 @@ double MesurerCurlBench(uint16_t APort) {
 }
 
 void ClientHttpContreCurl(benchmark::State& AEtat) {
-  if (::access(kCurl, X_OK) != 0 || ::access(kNginx, X_OK) != 0) {
+  if (::access(kCurl, X_OK) != 0 || ::access(mesure::kNginxBench, X_OK) != 0) {
     AEtat.SkipWithError("curl or nginx missing (scripts/installer-dependances.sh)");
     return;
   }
   const int coeur = mesure::CoeurPair();
-  TNginxBench nginx(coeur);
+  // One kept-alive connection serves every request of a measure.
+  const mesure::TNginxBench nginx(
+      "ql-bench-client-http-", coeur,
+      [](const std::filesystem::path& ADossier) { std::ofstream(ADossier / "petit.txt") << std::string(100, 'p'); },
+      "  keepalive_requests 1000000;\n");
   mesure::EviterCoeurPair(coeur);
   for (auto _ : AEtat) {
     const double nous = MesurerNousBench(nginx.Port(), AEtat);

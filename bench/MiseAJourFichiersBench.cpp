@@ -13,14 +13,12 @@
 // chiffre_sur_curl (ours / curl: below 1 is faster than curl).
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -29,60 +27,29 @@
 #include "comm/http/SessionsClientsHttp.h"
 #include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
 #include "bench/CoeurPair.h"
+#include "bench/NginxBench.h"
 #include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::mesure_MiseAJourFichiers {
 namespace {
 
 constexpr char kCurl[] = "/usr/bin/curl";
-constexpr char kNginx[] = "/usr/sbin/nginx";
-constexpr char kTaskset[] = "/usr/bin/taskset";
 constexpr size_t kTailleFichier = size_t{16} << 20;
 constexpr int kNombreTransferts = 7;
 
-// nginx with one worker serving "gros.bin" from a folder of its own; the
-// saved copies go to another folder.
-class TNginxMaj {
- public:
-  explicit TNginxMaj(int ACoeur) {
-    std::random_device alea;
-    FDossier = std::filesystem::temp_directory_path() / ("ql-bench-maj-fichiers-" + std::to_string(alea()));
-    std::filesystem::create_directories(FDossier / "copies");
-    FPort = static_cast<uint16_t>(20000 + alea() % 30000);
-    std::mt19937 octets(171);
-    std::string contenu(kTailleFichier, '\0');
-    for (char& octet : contenu) octet = static_cast<char>(octets());
-    std::ofstream(FDossier / "gros.bin", std::ios::binary) << contenu;
-    std::ofstream(FDossier / "nginx.conf")
-        << "worker_processes 1;\ndaemon off;\npid " << (FDossier / "nginx.pid").string() << ";\nerror_log "
-        << (FDossier / "erreurs.log").string() << ";\nevents {}\nhttp {\n  access_log off;\n"
-        << "  server {\n    listen 127.0.0.1:" << FPort << ";\n    root " << FDossier.string() << ";\n  }\n}\n";
-    ::chmod(FDossier.c_str(), 0755);
-    ::chmod((FDossier / "gros.bin").c_str(), 0644);
-    std::vector<std::string> arguments{"nginx", "-c", (FDossier / "nginx.conf").string(), "-p", FDossier.string(),
-                                       "-e", (FDossier / "erreurs.log").string()};
-    if (ACoeur >= 0) {
-      arguments[0] = kNginx;
-      arguments.insert(arguments.begin(), {"taskset", "-c", std::to_string(ACoeur)});
-      FProcessus.emplace(kTaskset, arguments);
-    } else {
-      FProcessus.emplace(kNginx, arguments);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  ~TNginxMaj() {
-    FProcessus->Tuer();
-    std::error_code ignore;
-    std::filesystem::remove_all(FDossier, ignore);
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPort) + "/gros.bin"; }
-  std::filesystem::path Copies() const { return FDossier / "copies"; }
+// nginx serving "gros.bin"; the saved copies go to "copies" beside it.
+std::string UrlMaj(const mesure::TNginxBench& ANginx) {
+  return "http://127.0.0.1:" + std::to_string(ANginx.Port()) + "/gros.bin";
+}
+std::filesystem::path CopiesMaj(const mesure::TNginxBench& ANginx) { return ANginx.Dossier() / "copies"; }
 
- private:
-  std::filesystem::path FDossier;
-  uint16_t FPort = 0;
-  std::optional<platform::TProcessusEnfant> FProcessus;
-};
+void EcrireGrosFichier(const std::filesystem::path& ADossier) {
+  std::filesystem::create_directories(ADossier / "copies");
+  std::mt19937 octets(171);
+  std::string contenu(kTailleFichier, '\0');
+  for (char& octet : contenu) octet = static_cast<char>(octets());
+  std::ofstream(ADossier / "gros.bin", std::ios::binary) << contenu;
+}
 
 double SecondesMaj(std::chrono::steady_clock::time_point ADebut) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - ADebut).count();
@@ -109,27 +76,27 @@ class TAbonneMaj : public TImplemente<TObjetInterfacable, INotifMiseAJourFichier
 };
 
 // The seconds of one download of ours into a new saved copy.
-double TelechargerNous(TGestionnaireMiseAJourFichiers& AGestionnaire, TAbonneMaj& AAbonne, const TNginxMaj& ANginx,
+double TelechargerNous(TGestionnaireMiseAJourFichiers& AGestionnaire, TAbonneMaj& AAbonne, const mesure::TNginxBench& ANginx,
                        bool AChiffrer) {
   const int avant = AAbonne.Reponses;
   const TGUID identifiant = CreerGUID();
   const auto debut = std::chrono::steady_clock::now();
-  AGestionnaire.AjouterFichier(identifiant, u"copie.bin", Utf8VersString(ANginx.Copies().string()), u"",
-                               {Utf8VersString(ANginx.Url())}, AChiffrer, false);
+  AGestionnaire.AjouterFichier(identifiant, u"copie.bin", Utf8VersString(CopiesMaj(ANginx).string()), u"",
+                               {Utf8VersString(UrlMaj(ANginx))}, AChiffrer, false);
   while (AAbonne.Reponses == avant) {
     static_cast<void>(AGestionnaire.Service()->Executer());
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   const double secondes = SecondesMaj(debut);
   static_cast<void>(AGestionnaire.SupprimerFichier(identifiant));
-  std::filesystem::remove(ANginx.Copies() / "copie.bin");
+  std::filesystem::remove(CopiesMaj(ANginx) / "copie.bin");
   return secondes;
 }
 
-double TelechargerCurl(const TNginxMaj& ANginx) {
-  const std::string copie = (ANginx.Copies() / "curl.bin").string();
+double TelechargerCurl(const mesure::TNginxBench& ANginx) {
+  const std::string copie = (CopiesMaj(ANginx) / "curl.bin").string();
   const auto debut = std::chrono::steady_clock::now();
-  platform::TProcessusEnfant curl(kCurl, {"curl", "-s", "-o", copie, ANginx.Url()});
+  platform::TProcessusEnfant curl(kCurl, {"curl", "-s", "-o", copie, UrlMaj(ANginx)});
   const int statut = curl.Attendre();
   const double secondes = SecondesMaj(debut);
   std::error_code erreur;
@@ -139,12 +106,12 @@ double TelechargerCurl(const TNginxMaj& ANginx) {
 }
 
 void MiseAJourFichiersContreCurl(benchmark::State& AEtat) {
-  if (::access(kCurl, X_OK) != 0 || ::access(kNginx, X_OK) != 0) {
+  if (::access(kCurl, X_OK) != 0 || ::access(mesure::kNginxBench, X_OK) != 0) {
     AEtat.SkipWithError("curl or nginx missing (scripts/installer-dependances.sh)");
     return;
   }
   const int coeur = mesure::CoeurPair();
-  TNginxMaj nginx(coeur);
+  const mesure::TNginxBench nginx("ql-bench-maj-fichiers-", coeur, EcrireGrosFichier);
   mesure::EviterCoeurPair(coeur);
   const IPtr<TAbonneMaj> abonne = Creer<TAbonneMaj>();
   const IPtr<TGestionnaireMiseAJourFichiers> gestionnaire =
