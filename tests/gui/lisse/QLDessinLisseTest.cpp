@@ -272,6 +272,7 @@ TEST(QLDessinLisse, PillsTabsAndTheirCanvasStateLeftAsItWas) {
   C.SetPen(plume);
   C.SetBrush(brosse);
   C.SetFont(police);
+  const TFont policeCanvas = C.Font();
   C.SetClipRect({1, 2, 70, 38});
   auto g = CreerGraphiqueGDIPlus(C);
   const TPoint points[] = {{0, 0}, {10, 10}, {20, 0}};
@@ -300,8 +301,7 @@ TEST(QLDessinLisse, PillsTabsAndTheirCanvasStateLeftAsItWas) {
     appels[i]();
     EXPECT_EQ(C.Pen(), plume) << i;
     EXPECT_EQ(C.Brush(), brosse) << i;
-    EXPECT_EQ(C.Font().GetHeight(), -13) << i;
-    EXPECT_EQ(C.Font().Name, u"Arial") << i;
+    EXPECT_EQ(C.Font(), policeCanvas) << i;
     EXPECT_EQ(C.ClipRect(), (TRect{1, 2, 70, 38})) << i;
   }
 }

@@ -54,7 +54,11 @@ struct TEnregistrement {
   QImage Image = CreerImageEcran(4, 4);
   TCanvasQt Mesure{&Image};
   TCanvasEnregistreur Canvas{Mesure};
-  TEnregistrement() { Canvas.SetFont(PoliceNoire()); }
+  TFont Initiale;  // the font as the canvas holds it, at its pixels per inch
+  TEnregistrement() {
+    Canvas.SetFont(PoliceNoire());
+    Initiale = Canvas.Font();
+  }
 };
 
 TEST(QLDrawTabulaFont, TheFiftySevenMarksWithTheirCodesFillModesAndForcedColours) {
@@ -202,7 +206,7 @@ TEST(QLDrawTabulaFont, APlainTextIsBoldArialWithItsInkFillingTheHeight) {
                                  0, 0, clNone);
   EXPECT_EQ(e.Canvas.Textes()[0].Font.Name, kFamillePoliceTabula);
   EXPECT_FALSE(e.Canvas.Textes()[0].Font.Style.Contient(fsBold));
-  EXPECT_EQ(e.Canvas.Font(), PoliceNoire());
+  EXPECT_EQ(e.Canvas.Font(), e.Initiale);
 }
 
 TEST(QLDrawTabulaFont, TextMarksGetARectangularBackgroundAndBesideTheGlyphWidenTheResult) {
@@ -238,7 +242,7 @@ TEST(QLDrawTabulaFont, TextMarksGetARectangularBackgroundAndBesideTheGlyphWidenT
   const int32_t glyphe = interieur.Right - interieur.Left;
   EXPECT_GE(glyphe, boite.Right - boite.Left);
   EXPECT_GT(large.Right - large.Left - glyphe, 5);
-  EXPECT_EQ(e.Canvas.Font(), PoliceNoire());
+  EXPECT_EQ(e.Canvas.Font(), e.Initiale);
 }
 
 TEST(QLDrawTabulaFont, MeanAndSmallOverlaysAtEightyFiveAndSixtyHundredthsOfTheHeight) {
@@ -317,7 +321,7 @@ TEST(QLDrawTabulaFont, GlyphsInBadgesAndBareStrings) {
   EXPECT_EQ(e.Canvas.Textes()[1].Font.Color, clWhite);
   EXPECT_EQ(e.Canvas.Textes()[1].Texte, u"\uF188");
   EXPECT_EQ(e.Canvas.Textes().back().Font.Color, GetCouleurVerte(false));
-  EXPECT_EQ(e.Canvas.Font(), PoliceNoire());
+  EXPECT_EQ(e.Canvas.Font(), e.Initiale);
 
   // A bare string fills its rectangle first, then draws no mark.
   const QImage image = Dessiner(40, 20, [](TCanvasQt& C) {
@@ -338,7 +342,7 @@ TEST(QLDrawTabulaFont, GlyphsInBadgesAndBareStrings) {
   EXPECT_LE(taille.cy, 20);
   EXPECT_LE(taille.cx, 40);
   EXPECT_EQ(e.Canvas.Font().Name, u"Arial");
-  EXPECT_EQ(e.Canvas.Font().GetHeight(), -11);
+  EXPECT_EQ(e.Canvas.Font().GetHeight(), e.Initiale.GetHeight());
 }
 
 // A control whose change of scale a test can ask.
@@ -348,7 +352,7 @@ class TImageEssai : public TQLTabulaFontImage {
   using TQLTabulaFontImage::ChangeScale;
 };
 
-TEST(QLDrawTabulaFont, TheGlyphImageDrawsDisabledInTheDisabledTextColourAndRescalesItsGlyphSize) {
+TEST(QLDrawTabulaFont, TheGlyphImageDrawsDisabledInTheDisabledTextColourAndRescalesItsGlyphSizeWithTheDpi) {
   const TTheme clair(false);
   QWidget parent;
   parent.resize(100, 60);

@@ -27,7 +27,11 @@ struct TEnregistrement {
   QImage Image = CreerImageEcran(4, 4);
   TCanvasQt Mesure{&Image};
   TCanvasEnregistreur Canvas{Mesure};
-  TEnregistrement() { Canvas.SetFont(PoliceArial()); }
+  TFont Initiale;  // the font as the canvas holds it, at its pixels per inch
+  TEnregistrement() {
+    Canvas.SetFont(PoliceArial());
+    Initiale = Canvas.Font();
+  }
 };
 
 TEST(QLFormeTexte, AOneCharacterTextIsNeverTruncatedLongerOnesLoseTheirEndAndSmallHeightsUseSmallFonts) {
@@ -60,7 +64,7 @@ TEST(QLFormeTexte, AOneCharacterTextIsNeverTruncatedLongerOnesLoseTheirEndAndSma
   (void)DessinerFormeAvecTexte(e.Canvas, csFixedRect, {0, 0, 24, 20}, kCouleurs, u"8888", pFin, false, false);
   EXPECT_GT(e.Canvas.Textes()[0].Font.GetHeight(), -15);
   // The font, brush and pen colour come back; the pen is one pixel wide.
-  EXPECT_EQ(e.Canvas.Font(), PoliceArial());
+  EXPECT_EQ(e.Canvas.Font(), e.Initiale);
   EXPECT_EQ(e.Canvas.Brush(), TBrush{});
   EXPECT_EQ(e.Canvas.Pen(), TPen{});
 }
@@ -144,6 +148,7 @@ TEST(QLFormeTexte, ComputingOnlyLeavesTheCanvasExactlyAsItFoundIt) {
   canvas.SetBrush({clYellow, bsClear});
   canvas.SetClipRect({1, 1, 50, 30});
   canvas.MoveTo(4, 5);
+  const TFont police = canvas.Font();
   const TPen plume = canvas.Pen();
   const TBrush brosse = canvas.Brush();
   const QImage avant = image.copy();
@@ -151,7 +156,7 @@ TEST(QLFormeTexte, ComputingOnlyLeavesTheCanvasExactlyAsItFoundIt) {
     (void)DessinerFormeAvecTexte(canvas, forme, {0, 0, 40, 30}, kCouleurs, u"42", pEpais, true, true);
     EXPECT_EQ(canvas.Pen(), plume);
     EXPECT_EQ(canvas.Brush(), brosse);
-    EXPECT_EQ(canvas.Font(), PoliceArial());
+    EXPECT_EQ(canvas.Font(), police);
     EXPECT_EQ(canvas.ClipRect(), (TRect{1, 1, 50, 30}));
     EXPECT_EQ(canvas.PenPos(), (TPoint{4, 5}));
   }
