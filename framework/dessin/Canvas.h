@@ -26,6 +26,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/EnsembleEnumere.h"
 #include "framework/base/TypeInfo.h"
+#include "framework/dessin/GraphiqueLisse.h"
 #include "framework/valeurs/CouleursSysteme.h"
 #include "framework/valeurs/Type_Point.h"
 #include "framework/valeurs/Type_Rect.h"
@@ -214,6 +215,11 @@ class TCanvas {
   virtual void BeginPath() = 0;
   virtual void EndPath() = 0;
   virtual std::vector<TPointChemin> PathPoints() = 0;
+
+  // A new anti-aliased context drawing on the same target
+  // (framework/dessin/GraphiqueLisse.h), with its modes at 0; nil for a
+  // canvas without one. It must go before the canvas.
+  [[nodiscard]] virtual std::unique_ptr<TGraphiqueGP> CreerGraphique() { return nullptr; }
 
  protected:
   struct TEtat {

@@ -1,5 +1,6 @@
 #include "framework/dessin/CanvasEnregistreur.h"
 
+#include <memory>
 #include <utility>
 
 namespace ql {
@@ -9,6 +10,29 @@ TCanvasEnregistreur::TCanvasEnregistreur(TCanvas& AMesure) : TCanvas(AMesure.Pix
 void TCanvasEnregistreur::Effacer() {
   FTextes.clear();
   FFormes.clear();
+  FAppelsGraphiques.clear();
+}
+
+namespace {
+
+class TGraphiqueEnregistreur : public TGraphiqueGP {
+ public:
+  explicit TGraphiqueEnregistreur(std::vector<TAppelGraphiqueEnregistre>& AAppels) : FAppels(AAppels) {}
+  void RemplirChemin(const TPinceauGP& APinceau, const TCheminGP& AChemin) override {
+    FAppels.push_back({true, AChemin, APinceau, {}, SmoothingMode(), PixelOffsetMode()});
+  }
+  void TracerChemin(const TStyloGP& AStylo, const TCheminGP& AChemin) override {
+    FAppels.push_back({false, AChemin, {}, AStylo, SmoothingMode(), PixelOffsetMode()});
+  }
+
+ private:
+  std::vector<TAppelGraphiqueEnregistre>& FAppels;
+};
+
+}  // namespace
+
+std::unique_ptr<TGraphiqueGP> TCanvasEnregistreur::CreerGraphique() {
+  return std::make_unique<TGraphiqueEnregistreur>(FAppelsGraphiques);
 }
 
 TCanvas& TCanvasEnregistreur::Mesure() {

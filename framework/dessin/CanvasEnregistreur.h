@@ -1,6 +1,7 @@
 // A canvas that draws nothing and records what is drawn on it: each text
 // (text, rectangle, DrawText flags, font) and each shape (kind, rectangle or
-// points, pen, brush), in drawing order. It measures texts through the
+// points, pen, brush), in drawing order, and apart what its anti-aliased
+// contexts fill and outline. It measures texts through the
 // measuring canvas it is given, with its own font, so that what it lays out
 // matches what a drawing canvas would draw; copying, exporting and
 // statistics read texts back from it.
@@ -40,6 +41,8 @@ class TCanvasEnregistreur : public TCanvas {
 
   const std::vector<TTexteEnregistre>& Textes() const { return FTextes; }
   const std::vector<TFormeEnregistree>& Formes() const { return FFormes; }
+  // What its anti-aliased contexts drew, in order.
+  const std::vector<TAppelGraphiqueEnregistre>& AppelsGraphiques() const { return FAppelsGraphiques; }
   void Effacer();
 
   bool HandleAllocated() const override { return false; }
@@ -64,6 +67,8 @@ class TCanvasEnregistreur : public TCanvas {
   void BeginPath() override;
   void EndPath() override;
   std::vector<TPointChemin> PathPoints() override;
+  // Records each fill and outline, with the modes of the moment.
+  [[nodiscard]] std::unique_ptr<TGraphiqueGP> CreerGraphique() override;
 
  protected:
   TRect RectanglePeripherique() const override { return {}; }
@@ -80,6 +85,7 @@ class TCanvasEnregistreur : public TCanvas {
   bool FDansChemin = false;
   std::vector<TTexteEnregistre> FTextes;
   std::vector<TFormeEnregistree> FFormes;
+  std::vector<TAppelGraphiqueEnregistre> FAppelsGraphiques;
 };
 
 }  // namespace ql

@@ -1,15 +1,18 @@
 #include "gui/controles/ControleQL.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "gui/base/ConversionsQt.h"
 #include "gui/boucle/MinuteriesNumerotees.h"
+#include "gui/controles/EtatComposant.h"
 #include "gui/dessin/CanvasQt.h"
 
 namespace ql {
@@ -22,7 +25,8 @@ int EchelleControle(int AValeur, int32_t AM, int32_t AD) {
 
 }  // namespace
 
-TControleQL::TControleQL(QWidget* AParent) : QWidget(AParent), FPixelsParPouce(logicalDpiY()) {}
+TControleQL::TControleQL(QWidget* AParent)
+    : QWidget(AParent), FPixelsParPouce(logicalDpiY()), FParentConnu(AParent) {}
 
 TControleQL::~TControleQL() = default;
 
@@ -30,6 +34,7 @@ void TControleQL::SetCaption(const String& ACaption) {
   if (ACaption == FCaption) return;
   FCaption = ACaption;
   TextChanged();
+  AdjustSize();
   update();
 }
 
@@ -72,6 +77,88 @@ void TControleQL::SetCursor(TCursor ACurseur) {
   } else {
     setCursor(CurseurNumero(ACurseur));
   }
+}
+
+TFont TControleQL::Font() const {
+  const QFont police = font();
+  TFont resultat;
+  resultat.Name = DepuisQString(police.family());
+  if (police.bold()) resultat.Style.Inclure(fsBold);
+  if (police.italic()) resultat.Style.Inclure(fsItalic);
+  if (police.underline()) resultat.Style.Inclure(fsUnderline);
+  if (police.strikeOut()) resultat.Style.Inclure(fsStrikeOut);
+  resultat.SetPixelsPerInch(FPixelsParPouce);
+  // The characters' height in pixels (negative), as a font set in points
+  // resolves it on this device.
+  const int pixels = police.pixelSize() > 0 ? police.pixelSize() : QFontInfo(police).pixelSize();
+  resultat.SetHeight(-std::max(1, pixels));
+  if (ParentFont()) {
+    const auto* parent = dynamic_cast<const TControleQL*>(parentWidget());
+    resultat.Color = parent != nullptr ? parent->Font().Color : clWindowText;
+  } else {
+    resultat.Color = FCouleurPolice;
+  }
+  return resultat;
+}
+
+void TControleQL::SetFont(const TFont& AFont) {
+  TFont police = AFont;
+  police.SetPixelsPerInch(FPixelsParPouce);
+  FCouleurPolice = AFont.Color;
+  setFont(PoliceQt(police));
+}
+
+void TControleQL::SetParentFont(bool AParent) {
+  if (AParent == ParentFont()) return;
+  if (AParent) {
+    // A font with nothing resolved clears Qt's own-font flag.
+    setFont(QFont());
+  } else {
+    const TFont enCours = Font();
+    SetFont(enCours);
+  }
+}
+
+void TControleQL::SetTabStop(bool AArret) {
+  const int politique = AArret ? (focusPolicy() | Qt::TabFocus) : (focusPolicy() & ~Qt::TabFocus);
+  setFocusPolicy(static_cast<Qt::FocusPolicy>(politique));
+}
+
+void TControleQL::SetAutoSize(bool AAuto) {
+  if (AAuto == FAutoSize) return;
+  FAutoSize = AAuto;
+  AdjustSize();
+}
+
+void TControleQL::AdjustSize() {
+  if (!FAutoSize || (EtatComposant(this) & (csLoading | csReading | csDestroying)) != 0) return;
+  int32_t largeur = width();
+  int32_t hauteur = height();
+  if (CanAutoSize(largeur, hauteur) && (largeur != width() || hauteur != height())) {
+    resize(std::max(0, largeur), std::max(0, hauteur));
+  }
+}
+
+TRect TControleQL::BoundsRect() const { return RectDepuisQt(geometry()); }
+
+void TControleQL::SetBoundsRect(const TRect& ARect) { setGeometry(RectQt(ARect)); }
+
+TPoint TControleQL::ClientOrigin() const { return ClientToScreen(TPoint{0, 0}); }
+
+TPoint TControleQL::ClientToScreen(TPoint APoint) const {
+  const QPoint ecran = mapToGlobal(PointQt(APoint));
+  return TPoint{ecran.x(), ecran.y()};
+}
+
+TPoint TControleQL::ScreenToClient(TPoint APoint) const {
+  const QPoint client = mapFromGlobal(PointQt(APoint));
+  return TPoint{client.x(), client.y()};
+}
+
+void TControleQL::HandleNeeded() {
+  if (FFenetreCreee) return;
+  FFenetreCreee = true;
+  CreateWnd();
 }
 
 void TControleQL::SetTimer(uint32_t ANumero, int32_t AIntervalleMs) {
@@ -132,8 +219,16 @@ bool TControleQL::event(QEvent* AEvenement) {
     }
     return true;
   }
+  // Before Qt's own polish, so that what CreateWnd sets (fonts, sizes) is
+  // in place when the control first shows.
+  if (AEvenement->type() == QEvent::Polish) HandleNeeded();
   const bool resultat = QWidget::event(AEvenement);
   switch (AEvenement->type()) {
+    case QEvent::ParentChange: {
+      QWidget* ancien = std::exchange(FParentConnu, parentWidget()).data();
+      ParentChanged(ancien);
+      break;
+    }
     case QEvent::ScreenChangeInternal: {
       const int32_t ppp = logicalDpiY();
       if (ppp != FPixelsParPouce && ppp > 0) {
@@ -144,7 +239,10 @@ bool TControleQL::event(QEvent* AEvenement) {
       break;
     }
     case QEvent::EnabledChange: EnabledChanged(); break;
-    case QEvent::FontChange: FontChanged(); break;
+    case QEvent::FontChange:
+      FontChanged();
+      AdjustSize();
+      break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent: VisibleChanged(); break;
     case QEvent::Enter: MouseEnter(); break;

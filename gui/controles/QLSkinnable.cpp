@@ -1,8 +1,13 @@
 #include "gui/controles/QLSkinnable.h"
 
 #include <QEvent>
+#include <QPalette>
 
+#include "gui/base/ConversionsQt.h"
+#include "gui/controles/ControleQL.h"
 #include "gui/controles/EtatComposant.h"
+#include "gui/dessin/CanvasQt.h"
+#include "gui/skin/QLJeuxCouleurs.h"
 
 namespace ql {
 
@@ -11,9 +16,25 @@ ISkinnable* SkinnableDe(QWidget* AControle) {
   return porteur != nullptr ? &porteur->Skinnable() : nullptr;
 }
 
+void AppliquerPoliceSkin(QWidget* AControle) {
+  if (AControle == nullptr) return;
+  TFont police;
+  InitialiserPoliceParDefaut(&police);
+  if (auto* controle = dynamic_cast<TControleQL*>(AControle); controle != nullptr) {
+    controle->SetFont(police);
+    return;
+  }
+  police.SetPixelsPerInch(AControle->logicalDpiY());
+  AControle->setFont(PoliceQt(police));
+  QPalette palette = AControle->palette();
+  palette.setColor(QPalette::WindowText, CouleurQt(police.Color));
+  AControle->setPalette(palette);
+}
+
 void TQLCustomSkinnable::SetQLSkinData(TQLSkinData* AQLSkinData) {
   if (AQLSkinData == FQLSkinData) return;
   FQLSkinData = AQLSkinData;
+  if (AQLSkinData != nullptr && FUseSkinFont) AppliquerPoliceSkin(FControl);
   TOutilSkinnable::AppliquerSkinDataEnfants(FControl, AQLSkinData);
   if (AQLSkinData != nullptr && FOnInitialiseSkinData) FOnInitialiseSkinData(AQLSkinData);
 }

@@ -49,7 +49,14 @@ class TPorteurSkinnable {
 // The ISkinnable of a widget, nil for one that does not take part.
 [[nodiscard]] ISkinnable* SkinnableDe(QWidget* AControle);
 
-// The skinnable object of a control, owned by it.
+// The skin's font (Arial 8 in the theme's enabled text colour) at the
+// control's pixels per inch; nothing for nil.
+void AppliquerPoliceSkin(QWidget* AControle);
+
+// The skinnable object of a control, owned by it. With UseSkinFont (the
+// default), the control takes the skin's font when it receives skin data,
+// before the event fires (its handler may change it); without, its font is
+// left alone.
 class TQLCustomSkinnable : public TImplemente<TObjetInterfacable, ISkinnable> {
   QL_CLASSE(TQLCustomSkinnable, TObjetInterfacable)
 

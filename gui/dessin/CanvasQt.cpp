@@ -11,6 +11,7 @@
 
 #include "gui/base/ConversionsQt.h"
 #include "gui/dessin/Bitmap.h"
+#include "gui/dessin/GraphiqueQt.h"
 
 namespace ql {
 
@@ -125,6 +126,11 @@ TCanvasQt::TCanvasQt(QImage AImage)
       FPeintre(FDevice) {}
 
 TCanvasQt::~TCanvasQt() { Terminer(); }
+
+std::unique_ptr<TGraphiqueGP> TCanvasQt::CreerGraphique() {
+  if (!FPeintre.isActive()) return nullptr;
+  return std::make_unique<TGraphiqueQt>(FPeintre);
+}
 
 void TCanvasQt::Terminer() {
   if (FPeintre.isActive()) FPeintre.end();

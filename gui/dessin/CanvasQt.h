@@ -65,6 +65,9 @@ class TCanvasQt : public TCanvas {
   void BeginPath() override;
   void EndPath() override;
   std::vector<TPointChemin> PathPoints() override;
+  // Over the canvas's painter (gui/dessin/GraphiqueQt.h); nil when the
+  // canvas no longer draws.
+  [[nodiscard]] std::unique_ptr<TGraphiqueGP> CreerGraphique() override;
 
  protected:
   TRect RectanglePeripherique() const override;

@@ -12,6 +12,7 @@
 
 #include "framework/base/Exception.h"
 #include "gui/boucle/MinuteriesNumerotees.h"
+#include "gui/controles/EtatComposant.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/gui/EnvironnementGui.h"
 
@@ -45,6 +46,28 @@ class TControleEssai : public TControleQL {
   void MouseLeave() override { Crochets.push_back("leave"); }
   void MinuterieEchue(uint32_t ANumero) override { Echues.push_back(ANumero); }
   void MessagePrive(uint32_t AMessage, uint64_t, int64_t L) override { Messages.emplace_back(AMessage, L); }
+};
+
+// A control that writes down its parent changes and window creations, and
+// asks a size of its own when it auto-sizes: its caption's length in tens.
+class TControleCycle : public TControleQL {
+ public:
+  using TControleQL::TControleQL;
+  std::vector<std::pair<QWidget*, QWidget*>> Parents;  // (before, after)
+  int32_t Creations = 0;
+  bool VisibleALaCreation = true;
+
+ protected:
+  void ParentChanged(QWidget* AAncien) override { Parents.emplace_back(AAncien, parentWidget()); }
+  void CreateWnd() override {
+    ++Creations;
+    VisibleALaCreation = isVisible();
+  }
+  bool CanAutoSize(int32_t& ALargeur, int32_t& AHauteur) override {
+    ALargeur = static_cast<int32_t>(Caption().size()) * 10;
+    AHauteur = 20;
+    return true;
+  }
 };
 
 TEST(ControleQL, EachChangeReachesItsHookOnce) {
@@ -144,6 +167,145 @@ TEST(ControleQL, NumberedTimersAndPrivateMessagesArriveAsTheSystemsWould) {
     delete passager;
   }
   QCoreApplication::processEvents();
+}
+
+TEST(ControleQL, ParentChangesReachTheirHookWithTheFormerParentAndTheWindowIsCreatedOnceBeforeItShows) {
+  QWidget premier;
+  QWidget second;
+  premier.resize(100, 60);
+  auto* controle = new TControleCycle;
+  EXPECT_FALSE(controle->HandleAllocated());
+  controle->setParent(&premier);
+  controle->setParent(&second);
+  controle->setParent(&premier);
+  using TChangement = std::pair<QWidget*, QWidget*>;
+  EXPECT_EQ(controle->Parents,
+            (std::vector<TChangement>{{nullptr, &premier}, {&premier, &second}, {&second, &premier}}));
+  EXPECT_EQ(controle->Creations, 0);
+  premier.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&premier));
+  EXPECT_EQ(controle->Creations, 1);
+  EXPECT_FALSE(controle->VisibleALaCreation);
+  EXPECT_TRUE(controle->HandleAllocated());
+  premier.hide();
+  premier.show();
+  controle->HandleNeeded();
+  EXPECT_EQ(controle->Creations, 1);
+  // Asked for before showing: at once, and only then.
+  TControleCycle seul;
+  seul.HandleNeeded();
+  seul.show();
+  EXPECT_EQ(seul.Creations, 1);
+}
+
+TEST(ControleQL, FontParentFontAndTabStopAsTheControlsSetThem) {
+  TControleEssai fiche;
+  auto* panneau = new TControleEssai(&fiche);
+  auto* libelle = new TControleEssai(panneau);
+  TFont police;
+  police.Name = u"Arial";
+  police.SetSize(10);
+  police.Style.Inclure(fsBold);
+  police.Color = clNavy;
+  fiche.SetFont(police);
+  EXPECT_FALSE(fiche.ParentFont());
+  EXPECT_TRUE(libelle->ParentFont());
+  // At 96 dpi, 10 points are 13 pixels; the colour comes down the tree too.
+  const TFont recue = libelle->Font();
+  EXPECT_EQ(recue.Name, u"Arial");
+  EXPECT_EQ(recue.GetHeight(), HauteurPolicePourTaille(10, libelle->PixelsPerInch()));
+  EXPECT_EQ(recue.GetSize(), 10);
+  EXPECT_TRUE(recue.Style.Contient(fsBold));
+  EXPECT_EQ(recue.Color, clNavy);
+  EXPECT_EQ(recue.GetPixelsPerInch(), libelle->PixelsPerInch());
+
+  TFont propre;
+  propre.Name = u"Arial";
+  propre.SetHeight(-20);
+  propre.Color = clRed;
+  libelle->SetFont(propre);
+  EXPECT_FALSE(libelle->ParentFont());
+  EXPECT_EQ(libelle->font().pixelSize(), 20 * libelle->PixelsPerInch() / 96);
+  EXPECT_EQ(libelle->Font().Color, clRed);
+  // Back to the parent's, then the parent's made its own.
+  libelle->SetParentFont(true);
+  EXPECT_TRUE(libelle->ParentFont());
+  EXPECT_EQ(libelle->Font().GetSize(), 10);
+  EXPECT_EQ(libelle->Font().Color, clNavy);
+  libelle->SetParentFont(false);
+  fiche.SetFont(propre);
+  EXPECT_EQ(libelle->Font().GetSize(), 10);
+  EXPECT_EQ(libelle->Font().Color, clNavy);
+
+  // TabStop is Qt's tab focus: Tab passes over a control without it.
+  EXPECT_FALSE(panneau->TabStop());
+  fiche.resize(200, 100);
+  panneau->setGeometry(0, 0, 200, 100);
+  auto* a = new TControleEssai(panneau);
+  auto* b = new TControleEssai(panneau);
+  auto* c = new TControleEssai(panneau);
+  for (TControleEssai* controle : {a, b, c}) {
+    controle->SetTabStop(true);
+    controle->resize(20, 20);
+  }
+  b->SetTabStop(false);
+  EXPECT_TRUE(a->TabStop());
+  EXPECT_FALSE(b->TabStop());
+  EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+  fiche.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fiche));
+  fiche.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fiche));
+  a->setFocus();
+  QTest::keyClick(a, Qt::Key_Tab);
+  EXPECT_TRUE(c->hasFocus());
+}
+
+TEST(ControleQL, AutoSizeTakesTheAskedSizeAtOnceAndAfterEachCaptionOrFontChange) {
+  QWidget parent;
+  auto* controle = new TControleCycle(&parent);
+  controle->setGeometry(5, 6, 33, 44);
+  controle->SetCaption(u"abc");
+  EXPECT_EQ(controle->size(), QSize(33, 44));
+  controle->SetAutoSize(true);
+  EXPECT_EQ(controle->size(), QSize(30, 20));
+  controle->SetCaption(u"abcdef");
+  EXPECT_EQ(controle->size(), QSize(60, 20));
+  controle->resize(10, 10);
+  TFont police;
+  police.SetHeight(-30);
+  controle->SetFont(police);
+  EXPECT_EQ(controle->size(), QSize(60, 20));
+  // Off: sizes stay as set; being read, nothing resizes.
+  controle->SetAutoSize(false);
+  controle->SetCaption(u"a");
+  EXPECT_EQ(controle->size(), QSize(60, 20));
+  controle->SetAutoSize(true);
+  AjouterEtatComposant(controle, csReading);
+  controle->SetCaption(u"abcdefgh");
+  EXPECT_EQ(controle->size(), QSize(10, 20));
+  RetirerEtatComposant(controle, csReading);
+  controle->AdjustSize();
+  EXPECT_EQ(controle->size(), QSize(80, 20));
+}
+
+TEST(ControleQL, BoundsClientRectAndClientOriginOnTheScreen) {
+  QWidget fiche;
+  fiche.resize(200, 100);
+  fiche.move(40, 30);
+  auto* panneau = new TControleEssai(&fiche);
+  panneau->setGeometry(10, 20, 150, 70);
+  auto* controle = new TControleEssai(panneau);
+  controle->SetBoundsRect(TRect{5, 6, 45, 36});
+  EXPECT_EQ(controle->geometry(), QRect(5, 6, 40, 30));
+  EXPECT_EQ(controle->BoundsRect(), (TRect{5, 6, 45, 36}));
+  EXPECT_EQ(controle->ClientRect(), (TRect{0, 0, 40, 30}));
+  fiche.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fiche));
+  const QPoint origineFiche = fiche.mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(controle->ClientOrigin(), (TPoint{origineFiche.x() + 15, origineFiche.y() + 26}));
+  EXPECT_EQ(controle->ClientToScreen(TPoint{1, 2}), (TPoint{origineFiche.x() + 16, origineFiche.y() + 28}));
+  EXPECT_EQ(controle->ScreenToClient(controle->ClientToScreen(TPoint{7, 8})), (TPoint{7, 8}));
 }
 
 QScreen* Ecran(const char* ANom) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPalette>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
+#include "gui/base/ConversionsQt.h"
 #include "gui/controles/EtatComposant.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 
@@ -48,6 +50,35 @@ TEST(QLSkinnable, SkinDataFlowsThroughPlainWidgetsOnceAndTheEventFiresAfterTheWh
   EXPECT_EQ(edition->Evenements, std::vector<TQLSkinData*>({&skin}));
   EXPECT_EQ(interieur->Evenements, std::vector<TQLSkinData*>({&skin}));
   EXPECT_TRUE(edition->Skinnable().IsInitialized());
+}
+
+TEST(QLSkinnable, WithUseSkinFontTheControlTakesTheSkinsFontBeforeTheEventWithoutItKeepsItsOwn) {
+  TQLSkinData skin;
+  TControleEssai fiche;
+  auto* avec = new TControleEssai(&fiche);
+  auto* sans = new TControleEssai(&fiche);
+  QFont propre("Liberation Serif");
+  propre.setPixelSize(23);
+  avec->setFont(propre);
+  sans->setFont(propre);
+  sans->Skinnable().SetUseSkinFont(false);
+  EXPECT_TRUE(avec->Skinnable().GetUseSkinFont());
+  int taillePendantEvenement = 0;
+  avec->QLSkinInformations().SetOnInitialiseSkinData(
+      [&](TQLSkinData*) { taillePendantEvenement = avec->font().pixelSize(); });
+  fiche.Skinnable().SetQLSkinData(&skin);
+  // Arial 8 is 11 pixels at 96 dpi, in the theme's enabled text colour.
+  const int attendue = 11 * avec->logicalDpiY() / 96;
+  EXPECT_EQ(avec->font().family(), "Arial");
+  EXPECT_EQ(avec->font().pixelSize(), attendue);
+  EXPECT_EQ(taillePendantEvenement, attendue);
+  EXPECT_EQ(avec->palette().color(QPalette::WindowText), CouleurQt(GetCouleurTexte(true)));
+  EXPECT_EQ(sans->font().family(), "Liberation Serif");
+  EXPECT_EQ(sans->font().pixelSize(), 23);
+  // Nil leaves the font as it is.
+  avec->setFont(propre);
+  avec->Skinnable().SetQLSkinData(nullptr);
+  EXPECT_EQ(avec->font().pixelSize(), 23);
 }
 
 TEST(QLSkinnable, AWidgetBeingDestroyedIsWalkedThroughNeverAssigned) {
