@@ -157,6 +157,7 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, FComposants.StockageParametresInternet);
   AjouterComposant(composants, FComposants.EnvoiCourriersHtmlAsync);
   AjouterComposant(composants, FComposants.InfosHebergement);
+  AjouterComposant(composants, FComposants.AuxSWUrlTelechargement);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

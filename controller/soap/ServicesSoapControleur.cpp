@@ -19,6 +19,7 @@
 #include "controller/soap/parametres/SWParametresAdministrationDistanceTcp.h"
 #include "controller/soap/parametres/SWParametresMessagerie.h"
 #include "controller/soap/parametres/SWParametresMiseAJourAutomatique.h"
+#include "controller/soap/parametres/SWUrlTelechargement.h"
 #include "controller/soap/SWSurveillanceCastellan.h"
 #include "controller/soap/SWInfosServeurs.h"
 #include "controller/soap/SWPublicationControleur.h"
@@ -115,7 +116,9 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &DeclarerPortSoap<ISWSurveillanceCastellan>,
      &EnregistrerClasseSoap<ISWSurveillanceCastellan, TSWSurveillanceCastellan>,
      &TSWSurveillanceCastellan::LibererClassVar, &DroitsPortSoap<ISWSurveillanceCastellan>},
-    {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement"},
+    {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement",
+     &DeclarerPortSoap<ISWUrlTelechargement>, &EnregistrerClasseSoap<ISWUrlTelechargement, TSWUrlTelechargement>,
+     &TSWUrlTelechargement::LibererClassVar, &DroitsPortSoap<ISWUrlTelechargement>},
 };
 
 constexpr std::u16string_view kNomsWsdlServicesSoap[] = {

@@ -18,6 +18,7 @@
 
 #include "comm/administration/ImplNotifAS_MessagesServeur.h"
 #include "controller/administration/AbonnesAdministrationADistance.h"
+#include "controller/administration/AuxSWUrlTelechargement.h"
 #include "controller/administration/NotifieurMessagesServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "controller/application/InfosSurveillanceCastellan.h"
@@ -97,6 +98,7 @@ class AdministrationHttpCastellan : public ::testing::Test {
     composants.EnvoiMail = FMail;
     composants.StockageParametresInternet = test::StockageParametresInternetDeTest(FBanc.Chemin("internet"), FSessions.Information);
     composants.ActivationFonctionnalite = FActivation;
+    composants.AuxSWUrlTelechargement = Creer<TAuxSWUrlTelechargement>();
     composants.MemorisationLoginsServices = Creer<TMemorisationLoginsServices>(FPersistance);
     TParametresBlackListageServeurTCP blacklistage;
     blacklistage.GestionEvenementsLogin = Creer<TGestionEvenementsLogin>();
