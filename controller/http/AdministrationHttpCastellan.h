@@ -45,6 +45,7 @@
 #include "controller/administration/I_AuxSWUrlTelechargement.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/parametres/I_GestionStatistiquesHebergement.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
@@ -80,6 +81,8 @@ struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IInfosHebergement> InfosHebergement;
   // The client-installation addresses, required by the port UrlTelechargement.
   IPtr<IAuxSWUrlTelechargement> AuxSWUrlTelechargement;
+  // The hosting statistics export, required by the port GestionStatistiques.
+  IPtr<IGestionStatistiquesHebergement> GestionStatistiquesHebergement;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

@@ -15,6 +15,7 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
 #include "controller/soap/SWParametresSecurite.h"
+#include "controller/soap/parametres/SWGestionStatistiques.h"
 #include "controller/soap/parametres/SWInfosHebergement.h"
 #include "controller/soap/parametres/SWParametresAdministrationDistanceTcp.h"
 #include "controller/soap/parametres/SWParametresMessagerie.h"
@@ -36,6 +37,7 @@
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/parametres/I_GestionnaireRepertoire.h"
+#include "controller/parametres/I_GestionStatistiquesHebergement.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "controller/parametres/I_ParametresConnexionClientRiche.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
@@ -82,7 +84,10 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &EnregistrerClasseSoap<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>,
      &TSWGestionProfilsUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWProfilsUtilisateurs>},
     {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
-    {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques"},
+    {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques",
+     &DeclarerPortSoap<ISWGestionStatistiques>,
+     &EnregistrerClasseSoap<ISWGestionStatistiques, TSWGestionStatistiques>, &TSWGestionStatistiques::LibererClassVar,
+     &DroitsPortSoap<ISWGestionStatistiques>},
     {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs",
      &DeclarerPortSoap<ISWGestionUtilisateurs>, &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>,
      &TSWGestionUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWGestionUtilisateurs>},

@@ -15,6 +15,7 @@
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
+#include "controller/parametres/I_GestionStatistiquesHebergement.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Format.h"
@@ -115,6 +116,7 @@ TPorteeEnregistrements InstallerAdministrationHttp(TContexteInstallationControle
   composantsHttp.EnvoiCourriersHtmlAsync = dictionnaire.Get<IGestionnaireEnvoiCourriersHtmlAsync>(true);
   composantsHttp.InfosHebergement = dictionnaire.Get<IInfosHebergement>(true);
   composantsHttp.AuxSWUrlTelechargement = dictionnaire.Get<IAuxSWUrlTelechargement>(true);
+  composantsHttp.GestionStatistiquesHebergement = dictionnaire.Get<IGestionStatistiquesHebergement>(true);
   composants.FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       dictionnaire.Get<INotifieurMessagesServeur>(true),

@@ -24,6 +24,7 @@
 #include "controller/application/InfosSurveillanceCastellan.h"
 #include "controller/application/socle/InstallateurBlacklistageParLogin.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
+#include "controller/parametres/GestionStatistiquesHebergement.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "comm/blacklistage/BlackListageServeurTCP.h"
 #include "controller/logins/MemorisationLoginsServices.h"
@@ -99,6 +100,8 @@ class AdministrationHttpCastellan : public ::testing::Test {
     composants.StockageParametresInternet = test::StockageParametresInternetDeTest(FBanc.Chemin("internet"), FSessions.Information);
     composants.ActivationFonctionnalite = FActivation;
     composants.AuxSWUrlTelechargement = Creer<TAuxSWUrlTelechargement>();
+    composants.GestionStatistiquesHebergement = Creer<TGestionStatistiquesHebergement>(
+        FPersistance, FFournisseursLog, Utf8VersString((FBanc.Dossier() / "Export").string()));
     composants.MemorisationLoginsServices = Creer<TMemorisationLoginsServices>(FPersistance);
     TParametresBlackListageServeurTCP blacklistage;
     blacklistage.GestionEvenementsLogin = Creer<TGestionEvenementsLogin>();
