@@ -331,6 +331,25 @@ class ProgrammeCastellanConsole : public test::TProgrammeCastellanDeTest {
     }
     return code;
   }
+  // The ports of a fresh data root's administration HTTP server and
+  // products' TCP server, each free on 127.0.0.1, and the HTTP server's root.
+  struct TPortsControleur {
+    uint16_t Http = 0;
+    uint16_t Tcp = 0;
+    std::string RacineHttp;
+  };
+  TPortsControleur PreparerAdministrationHttpEtServeurTcp() {
+    TPortsControleur ports;
+    ports.Http = test::PortLibreDeTest();
+    ports.RacineHttp = "http://127.0.0.1:" + std::to_string(ports.Http) + "/kx/administration/controleur";
+    fs::path dossierDonnees;
+    PreparerAdministrationHttp(Racine(), ports.Http, ports.RacineHttp + "/", dossierDonnees);
+    if (HasFatalFailure()) return ports;
+    do ports.Tcp = test::PortLibreDeTest();
+    while (ports.Tcp == ports.Http);
+    EcrireServeurTcpLoopback(dossierDonnees, ports.Tcp);
+    return ports;
+  }
   // The first super administrator (kLogin) made on the administration HTTP
   // server under ARacineHttp: the session its creation opens; empty when
   // refused.
@@ -504,15 +523,10 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSwitchesTcpOnThenStopsThe
 // machine's update service absent) and sets the update hour; the settings
 // file holds it, and so does the controller started again.
 TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichStaysAfterARestart) {
-  const uint16_t portHttp = test::PortLibreDeTest();
-  const std::string racineHttp = "http://127.0.0.1:" + std::to_string(portHttp) + "/kx/administration/controleur";
-  fs::path dossierDonnees;
-  PreparerAdministrationHttp(Racine(), portHttp, racineHttp + "/", dossierDonnees);
-  ASSERT_FALSE(HasFatalFailure());
   // The first super administrator puts the base into service.
-  uint16_t portTcp = test::PortLibreDeTest();
-  while (portTcp == portHttp) portTcp = test::PortLibreDeTest();
-  EcrireServeurTcpLoopback(dossierDonnees, portTcp);
+  const TPortsControleur ports = PreparerAdministrationHttpEtServeurTcp();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string& racineHttp = ports.RacineHttp;
   const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
   std::string heureInitiale;
   {
@@ -562,16 +576,11 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichSta
 // in and reads the settings. After SIGTERM and a restart the listener is
 // back on that port with the same settings.
 TEST_F(ProgrammeCastellanConsole, TheTcpSettingsSetOverSoapMoveTheConsoleListenerAndStayAfterARestart) {
-  const uint16_t portHttp = test::PortLibreDeTest();
-  const std::string racineHttp = "http://127.0.0.1:" + std::to_string(portHttp) + "/kx/administration/controleur";
-  fs::path dossierDonnees;
-  PreparerAdministrationHttp(Racine(), portHttp, racineHttp + "/", dossierDonnees);
+  const TPortsControleur ports = PreparerAdministrationHttpEtServeurTcp();
   ASSERT_FALSE(HasFatalFailure());
-  uint16_t portTcp = test::PortLibreDeTest();
-  while (portTcp == portHttp) portTcp = test::PortLibreDeTest();
-  EcrireServeurTcpLoopback(dossierDonnees, portTcp);
+  const std::string& racineHttp = ports.RacineHttp;
   uint16_t port = test::PortLibreDeTest();
-  while (port == portHttp || port == portTcp) port = test::PortLibreDeTest();
+  while (port == ports.Http || port == ports.Tcp) port = test::PortLibreDeTest();
   const std::string adresse = "127.0.0.1:" + std::to_string(port);
   const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
   const std::string parametres = "1 127.0.0.1 " + std::to_string(port) + " 127.0.0.1/32 []";
