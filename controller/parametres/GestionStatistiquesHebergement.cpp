@@ -38,11 +38,22 @@ TGestionStatistiquesHebergement::TGestionStatistiquesHebergement(
 
 void TGestionStatistiquesHebergement::DefinirParametres(bool AActif, int32_t AMinutes, const String& ADestination,
                                                         bool ASansSauvegarde) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (AMinutes < 0 || AMinutes >= kMinutesParJourStatistiquesHebergement)
     throw Exception(Format(GestionStatistiquesHebergement_RS_MinuteHorsJournee_D, AMinutes));
   static_cast<void>(DestinationExportLogAutorisee(ADestination, FTache->RacineExport()));  // raises when refused
   Appliquer(AActif, AMinutes, ADestination);
   if (!ASansSauvegarde) Enregistrer();
+}
+
+String TGestionStatistiquesHebergement::GetRepertoireLogs() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FDestination;
+}
+
+void TGestionStatistiquesHebergement::ForcerSauvegardeLogs(int32_t ADeltaJour) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FTache->ForcerExport(ADeltaJour);
 }
 
 void TGestionStatistiquesHebergement::Appliquer(bool AActif, int32_t AMinutes, const String& ADestination) {

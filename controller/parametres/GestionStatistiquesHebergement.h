@@ -21,6 +21,7 @@
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -49,8 +50,8 @@ class TGestionStatistiquesHebergement : public TImplemente<TObjetInterfacable, I
                                   std::function<TDateTime()> AHorloge = {});
 
   void DefinirParametres(bool AActif, int32_t AMinutes, const String& ADestination, bool ASansSauvegarde) override;
-  String GetRepertoireLogs() override { return FDestination; }
-  void ForcerSauvegardeLogs(int32_t ADeltaJour) override { FTache->ForcerExport(ADeltaJour); }
+  String GetRepertoireLogs() override;
+  void ForcerSauvegardeLogs(int32_t ADeltaJour) override;
 
   bool Actif() const { return FActif; }
   int32_t Minutes() const { return FMinutes; }
@@ -65,6 +66,7 @@ class TGestionStatistiquesHebergement : public TImplemente<TObjetInterfacable, I
   int32_t FMinutes = 0;
   IPtr<TTacheExportLogJournaliers> FTache;
   IPtr<IPersistanceParametresApplicatif> FPersistance;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

@@ -63,6 +63,7 @@ TDateTime TTacheExportLogJournaliers::ProchainMoment(TDateTime AMaintenant, int3
 }
 
 void TTacheExportLogJournaliers::Programmer(bool AActif, int32_t AMinutes, const String& ADestination) {
+  QL_VERIFIER_SEQUENCE(FSequenceExport);
   SetPeriode(1);
   FDestination = ADestination;
   SetDateReference(ProchainMoment(Maintenant(), AMinutes));
@@ -70,6 +71,7 @@ void TTacheExportLogJournaliers::Programmer(bool AActif, int32_t AMinutes, const
 }
 
 void TTacheExportLogJournaliers::Exporter(int32_t ADeltaJour) {
+  QL_VERIFIER_SEQUENCE(FSequenceExport);
   if (FDestination.empty()) return;
   const String destination = DestinationExportLogAutorisee(FDestination, FRacineExport);
   TTraceSimple::FormatterEtTracer(kTraceStatsHebergement, 1, TacheExportLogJournaliers_RS_Execution_S, destination);

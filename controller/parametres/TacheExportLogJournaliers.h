@@ -14,6 +14,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -79,6 +80,7 @@ class TTacheExportLogJournaliers : public TImplemente<TTachePlanifiee, ITachePla
   IPtr<IListeFournisseurLogStatistiques> FListeFournisseurs;
   const String FRacineExport;
   String FDestination;
+  QL_VERIFICATEUR_SEQUENCE(FSequenceExport);
 };
 
 }  // namespace ql

@@ -20,6 +20,7 @@
 #include "framework/traces/TraceSimple.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "tests/commun/ContenuFichier.h"
+#include "tests/commun/ThreadsDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_GestionStatistiquesHebergement {
@@ -220,6 +221,13 @@ TEST_F(GestionStatistiquesHebergement, ALinkPlantedAfterTheSettingsLeadsNowhere)
   EXPECT_THROW(relu->ForcerSauvegardeLogs(1), Exception);
   EXPECT_TRUE(Liste->Transferts.empty());
   EXPECT_TRUE(fs::is_empty(ailleurs));
+}
+
+// Main thread only: bound to the thread that made it.
+TEST_F(GestionStatistiquesHebergement, AnOperationFromAnotherThreadStops) {
+  const IPtr<TGestionStatistiquesHebergement> gestion = Demarrer();
+  gestion->DefinirParametres(false, 90, u"", true);
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { gestion->ForcerSauvegardeLogs(1); }), "thread [0-9]+\\.");
 }
 
 }  // namespace
