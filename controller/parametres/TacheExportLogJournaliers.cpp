@@ -39,6 +39,13 @@ String DestinationExportLogAutorisee(const String& ADestination, const String& A
   std::error_code erreur;
   const fs::path racine = fs::canonical(racineTexte, erreur);
   if (erreur) throw refuser();
+  // A link whose target does not exist yet would be taken as a name still
+  // to make, and followed out when the export makes it.
+  fs::path prefixe;
+  for (const fs::path& element : chemin) {
+    prefixe /= element;
+    if (fs::is_symlink(fs::symlink_status(prefixe, erreur)) && !fs::exists(prefixe, erreur)) throw refuser();
+  }
   // The existing part resolved through its links, the rest as written.
   const fs::path resolu = fs::weakly_canonical(chemin, erreur);
   if (erreur) throw refuser();

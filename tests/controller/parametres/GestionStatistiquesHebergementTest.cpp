@@ -169,11 +169,14 @@ TEST_F(GestionStatistiquesHebergement, ADestinationOutOfTheExportRootIsRefusedWi
   const fs::path ailleurs = Dossier.Chemin() / "ailleurs";
   fs::create_directories(ailleurs);
   fs::create_directory_symlink(ailleurs, Racine() / "lien");
+  // A link to a folder still to be made out of the root.
+  fs::create_directory_symlink(ailleurs / "plus-tard", Racine() / "pendant");
   const IPtr<TGestionStatistiquesHebergement> gestion = Demarrer();
   gestion->DefinirParametres(true, 90, Texte(Racine() / "hote"), false);
   const std::string avant = Fichier.Octets();
   for (const fs::path& refuse : {ailleurs, Racine() / ".." / "ailleurs", Racine() / "lien", Racine() / "lien" / "sous",
-                                 fs::path("/etc"), fs::path("relatif/../../ailleurs")}) {
+                                 Racine() / "pendant", Racine() / "pendant" / "sous", fs::path("/etc"),
+                                 fs::path("relatif/../../ailleurs")}) {
     SCOPED_TRACE(refuse.string());
     try {
       gestion->DefinirParametres(true, 120, Texte(refuse), false);
