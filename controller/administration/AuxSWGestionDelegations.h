@@ -1,15 +1,12 @@
 // The SOAP services' auxiliaries of the authentication delegations, each over
-// the delegation manager, and the hosting statistics over the application's
-// settings file. The delegations' auxiliary reads and sets the certificate
-// and the public address templates; the others hold their inputs and answer
-// nothing yet.
+// the delegation manager. The delegations' auxiliary reads and sets the
+// certificate and the public address templates; the others hold their
+// inputs and answer nothing yet.
 #pragma once
 
 #include "controller/administration/I_AuxSWGestionDelegations.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
-#include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/objets/ObjetInterfacable.h"
-#include "framework/traces/I_FournisseurLogStatistiques.h"
 
 namespace ql {
 
@@ -47,23 +44,6 @@ class TAuxSWGestionDelegationsAuthentification
 
  private:
   IPtr<IGestionDelegationDAuthentification> FGestionDelegation;
-};
-
-class TGestionStatistiquesHebergement : public TImplemente<TObjetInterfacable, IGestionStatistiquesHebergement> {
-  QL_CLASSE(TGestionStatistiquesHebergement, TObjetInterfacable)
-
- public:
-  TGestionStatistiquesHebergement(IPtr<IPersistanceParametresApplicatif> APersistance,
-                                  IPtr<IListeFournisseurLogStatistiques> AListeFournisseurs, bool AOption)
-      : TImplemente(true),
-        FPersistance(std::move(APersistance)),
-        FListeFournisseurs(std::move(AListeFournisseurs)),
-        FOption(AOption) {}
-
- private:
-  IPtr<IPersistanceParametresApplicatif> FPersistance;
-  IPtr<IListeFournisseurLogStatistiques> FListeFournisseurs;
-  bool FOption;
 };
 
 }  // namespace ql

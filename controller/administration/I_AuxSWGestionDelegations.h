@@ -1,5 +1,5 @@
-// The SOAP services' auxiliaries of the authentication delegations, and the
-// hosting statistics. Their operations come with the SOAP services.
+// The SOAP services' auxiliaries of the authentication delegations. Their
+// operations come with the SOAP services.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +37,6 @@ struct IAuxSWGestionDelegationsAuthentification : virtual IInterface {
   virtual void AffecterEmpreinteCertificat(const std::vector<uint8_t>& AEmpreinte) = 0;
   virtual String GetUrlPubliqueModele(TypeDelegationAuthentification AProtocole) = 0;
   virtual void SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole, StringView AUrl) = 0;
-};
-
-struct IGestionStatistiquesHebergement : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{0DBD62B7-3C84-4DCB-93F2-3DCE6451F362}");
 };
 
 }  // namespace ql

@@ -157,6 +157,8 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, FComposants.StockageParametresInternet);
   AjouterComposant(composants, FComposants.EnvoiCourriersHtmlAsync);
   AjouterComposant(composants, FComposants.InfosHebergement);
+  AjouterComposant(composants, FComposants.AuxSWUrlTelechargement);
+  AjouterComposant(composants, FComposants.GestionStatistiquesHebergement);
   TDictionnaireExtensions dictionnaire;
   RemplirComposantsServicesSoap(composants, dictionnaire);
   ::ql::RecenserServicesSoap(ServicesSoapControleur(),

@@ -42,8 +42,10 @@
 #include "controller/administration/AdministrationADistanceHttp.h"
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
+#include "controller/administration/I_AuxSWUrlTelechargement.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/parametres/I_GestionStatistiquesHebergement.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
@@ -77,6 +79,10 @@ struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionnaireEnvoiCourriersHtmlAsync> EnvoiCourriersHtmlAsync;
   // The hosting information, written by the port InfosHebergement (optional).
   IPtr<IInfosHebergement> InfosHebergement;
+  // The client-installation addresses, required by the port UrlTelechargement.
+  IPtr<IAuxSWUrlTelechargement> AuxSWUrlTelechargement;
+  // The hosting statistics export, required by the port GestionStatistiques.
+  IPtr<IGestionStatistiquesHebergement> GestionStatistiquesHebergement;
 };
 
 class TAdministrationHttpCastellan final : public TAdministrationADistanceHttp {

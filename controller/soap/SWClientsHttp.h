@@ -1,7 +1,8 @@
 // TSWClientsHttp: the service class of the SOAP port ClientsHttp
 // (comm/http/I_SWClientsHttp.h), over the program's HTTP client sessions.
-// A read first takes the changes made since (the settings file rewritten by
-// another process, say).
+// Each operation first takes the changes made since (the settings file
+// rewritten by another process, say); a server without the sessions answers
+// "Action non supportée".
 #pragma once
 
 #include "comm/http/I_SWClientsHttp.h"

@@ -15,10 +15,12 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
 #include "controller/soap/SWParametresSecurite.h"
+#include "controller/soap/parametres/SWGestionStatistiques.h"
 #include "controller/soap/parametres/SWInfosHebergement.h"
 #include "controller/soap/parametres/SWParametresAdministrationDistanceTcp.h"
 #include "controller/soap/parametres/SWParametresMessagerie.h"
 #include "controller/soap/parametres/SWParametresMiseAJourAutomatique.h"
+#include "controller/soap/parametres/SWUrlTelechargement.h"
 #include "controller/soap/SWSurveillanceCastellan.h"
 #include "controller/soap/SWInfosServeurs.h"
 #include "controller/soap/SWPublicationControleur.h"
@@ -35,6 +37,7 @@
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
 #include "controller/parametres/I_GestionnaireRepertoire.h"
+#include "controller/parametres/I_GestionStatistiquesHebergement.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "controller/parametres/I_ParametresConnexionClientRiche.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
@@ -81,7 +84,10 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &EnregistrerClasseSoap<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>,
      &TSWGestionProfilsUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWProfilsUtilisateurs>},
     {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
-    {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques"},
+    {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques",
+     &DeclarerPortSoap<ISWGestionStatistiques>,
+     &EnregistrerClasseSoap<ISWGestionStatistiques, TSWGestionStatistiques>, &TSWGestionStatistiques::LibererClassVar,
+     &DroitsPortSoap<ISWGestionStatistiques>},
     {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs",
      &DeclarerPortSoap<ISWGestionUtilisateurs>, &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>,
      &TSWGestionUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWGestionUtilisateurs>},
@@ -115,7 +121,9 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &DeclarerPortSoap<ISWSurveillanceCastellan>,
      &EnregistrerClasseSoap<ISWSurveillanceCastellan, TSWSurveillanceCastellan>,
      &TSWSurveillanceCastellan::LibererClassVar, &DroitsPortSoap<ISWSurveillanceCastellan>},
-    {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement"},
+    {u"UrlTelechargement", u"UrlTelechargement", u"ISWUrlTelechargement", u"TSWUrlTelechargement",
+     &DeclarerPortSoap<ISWUrlTelechargement>, &EnregistrerClasseSoap<ISWUrlTelechargement, TSWUrlTelechargement>,
+     &TSWUrlTelechargement::LibererClassVar, &DroitsPortSoap<ISWUrlTelechargement>},
 };
 
 constexpr std::u16string_view kNomsWsdlServicesSoap[] = {

@@ -370,6 +370,9 @@ struct TypeOptionsCommunProduits {
   // Seconds during which a SAML authentication request the controller
   // issued may be answered (60 to 3600).
   int32_t DureeDemandeSamlSecondes = 600;
+  // The folder every destination of the hosting statistics export must lie
+  // within (an absolute path); empty: "Export" under the data root.
+  String RacineExportStatistiquesHebergement;
 };
 
 struct TypeOptionsCommunProduitsFichiersInternetOffuscateur {
@@ -531,7 +534,8 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"DesactiverCacheBase"},
                                          {"ApiEmargement"},
                                          {"DureeValiditeIdentificationCasSecondes"},
-                                         {"DureeDemandeSamlSecondes"}})),
+                                         {"DureeDemandeSamlSecondes"},
+                                         {"RacineExportStatistiquesHebergement"}})),
                      debug, autoriserlancementserveursansservicent, tracetacheauto, demandeexportsts, demandeexportent,
                      demandeAutorisationCommunication, demandeactivationnotification, infosdynserviceweb,
                      EspaceClientTest, DemandeRappelTelephoniqueTest, DemandeAccesSecurisePageProfil,
@@ -551,7 +555,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      HubDelegationAuthentification, UrlPasserelleNavigateur, AideContextuelleDyn, VisioBigBlueButton,
                      ApiCPRO, ToujoursAutoriserSuppressionArchSauvPourVMFormation, ApiDemandeAutorisationAssitanceTest,
                      DesactiverCacheBase, ApiEmargement, DureeValiditeIdentificationCasSecondes,
-                     DureeDemandeSamlSecondes)
+                     DureeDemandeSamlSecondes, RacineExportStatistiquesHebergement)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsFichiersInternetOffuscateur,
                      (DeclOptionsChamps({{"ActiverOffuscateurJs"},
                                          {"ActiverOffuscateurCss"},

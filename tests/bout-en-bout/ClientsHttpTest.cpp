@@ -26,10 +26,7 @@ class ClientsHttpBoutEnBout : public test::TProgrammeBoutEnBoutDeTest {
   void SetUp() override {
     TProgrammeBoutEnBoutDeTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    uint16_t port = 0;
-    do port = test::PortLibreDeTest();
-    while (port == FPort);
-    EcrireParametresServeurTcp(port);
+    EcrireParametresServeurTcpPortLibre();
   }
 
   // The settings file under the data root (empty while there is none).

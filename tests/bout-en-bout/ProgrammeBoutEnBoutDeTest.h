@@ -165,6 +165,14 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
                                "</ServeurSignalementUdp></ParametresConnexionServeur>");
     std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
   }
+  // The same on a free port of the loopback other than the administration
+  // server's.
+  void EcrireParametresServeurTcpPortLibre() {
+    uint16_t port = 0;
+    do port = test::PortLibreDeTest();
+    while (port == FPort);
+    EcrireParametresServeurTcp(port);
+  }
   // A user base whose supervisor has a password, written without our code,
   // its keys wrapped for the test certificate the controller is given.
   void InstallerBaseAvecSuperviseur() {

@@ -6,6 +6,7 @@
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
+#include "controller/administration/I_AuxSWUrlTelechargement.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
 #include "controller/application/InstancierApplication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
@@ -14,6 +15,7 @@
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
+#include "controller/parametres/I_GestionStatistiquesHebergement.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "framework/base/Format.h"
@@ -113,6 +115,8 @@ TPorteeEnregistrements InstallerAdministrationHttp(TContexteInstallationControle
   composantsHttp.StockageParametresInternet = dictionnaire.Get<IStockageParametresInternet>(true);
   composantsHttp.EnvoiCourriersHtmlAsync = dictionnaire.Get<IGestionnaireEnvoiCourriersHtmlAsync>(true);
   composantsHttp.InfosHebergement = dictionnaire.Get<IInfosHebergement>(true);
+  composantsHttp.AuxSWUrlTelechargement = dictionnaire.Get<IAuxSWUrlTelechargement>(true);
+  composantsHttp.GestionStatistiquesHebergement = dictionnaire.Get<IGestionStatistiquesHebergement>(true);
   composants.FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(
       std::move(extensions), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
       dictionnaire.Get<INotifieurMessagesServeur>(true),

@@ -1,7 +1,12 @@
 #include "controller/application/acces/InstallateurAuxiliairesSoap.h"
 
+#include <utility>
+
 #include "controller/administration/AuxSWGestionDelegations.h"
 #include "controller/administration/I_AuxSWGestionDelegations.h"
+#include "controller/parametres/GestionStatistiquesHebergement.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/systeme/QLPath.h"
 
 namespace ql {
 
@@ -18,9 +23,13 @@ TPorteeEnregistrements InstallerAuxiliairesSoap(TContexteInstallationControleur&
   }
   const IPtr<IPersistanceParametresApplicatif> persistanceApplication =
       dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Application);
+  String racineExport = OptionsCommunProduits().RacineExportStatistiquesHebergement;
+  if (racineExport.empty())
+    racineExport = TPath::Combine({AContexte.Dossiers->GetDossierDonnees(), kNomDossierRacineExportLog});
   portee.Enregistrer(IGestionStatistiquesHebergement::IID,
-                     Creer<TGestionStatistiquesHebergement>(
-                         persistanceApplication, dictionnaire.Get<IListeFournisseurLogStatistiques>(true), false));
+                     Creer<TGestionStatistiquesHebergement>(persistanceApplication,
+                                                            dictionnaire.Get<IListeFournisseurLogStatistiques>(true),
+                                                            std::move(racineExport)));
   return portee;
 }
 

@@ -28,6 +28,7 @@
 #include "controller/administration/I_AuxSWUrlTelechargement.h"
 #include "controller/administration/I_ControleurEtatApplication.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
+#include "controller/parametres/I_GestionStatistiquesHebergement.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/application/ApplicationCastellan.h"
 #include "controller/application/ContexteInstallationControleur.h"

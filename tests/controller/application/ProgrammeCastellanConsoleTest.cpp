@@ -194,6 +194,7 @@ std::string Resultat(FAppel&& AAppel) {
 //   controller;
 // - "rapport": logs in with the password, sets the error-report policy to
 //   send and asks the test exception;
+// - "lire": logs in with the password and reads the settings;
 // - "maj": logs in with the password, reads the update settings, then, with
 //   -Heure <minutes>, sets that update hour and reads them again.
 // One line per step for the parent; "connexion impossible" while nobody
@@ -241,6 +242,9 @@ TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
                                    true, u"127.0.0.1", static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
                              }));
       test::SignalerAuParent(ParametresLus(*administration));
+    } else if (etape == u"lire") {
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      test::SignalerAuParent(ParametresLus(*console.Service<IServiceASAdministrationDistance>()));
     } else if (etape == u"maj") {
       test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
       const IPtr<IServiceASConfigMaj> service = console.Service<IServiceASConfigMaj>();
@@ -326,6 +330,41 @@ class ProgrammeCastellanConsole : public test::TProgrammeCastellanDeTest {
       static_cast<void>(curl.Attendre());
     }
     return code;
+  }
+  // The ports of a fresh data root's administration HTTP server and
+  // products' TCP server, each free on 127.0.0.1, and the HTTP server's root.
+  struct TPortsControleur {
+    uint16_t Http = 0;
+    uint16_t Tcp = 0;
+    std::string RacineHttp;
+  };
+  TPortsControleur PreparerAdministrationHttpEtServeurTcp() {
+    TPortsControleur ports;
+    ports.Http = test::PortLibreDeTest();
+    ports.RacineHttp = "http://127.0.0.1:" + std::to_string(ports.Http) + "/kx/administration/controleur";
+    fs::path dossierDonnees;
+    PreparerAdministrationHttp(Racine(), ports.Http, ports.RacineHttp + "/", dossierDonnees);
+    if (HasFatalFailure()) return ports;
+    do ports.Tcp = test::PortLibreDeTest();
+    while (ports.Tcp == ports.Http);
+    EcrireServeurTcpLoopback(dossierDonnees, ports.Tcp);
+    return ports;
+  }
+  // The first super administrator (kLogin) made on the administration HTTP
+  // server under ARacineHttp: the session its creation opens; empty when
+  // refused.
+  static std::string CreerPremierSuperAdministrateur(const std::string& ARacineHttp) {
+    test::TClientZeepControleurDeTest utilisateurs(ARacineHttp + "/GestionUtilisateurs.wsdl");
+    const nlohmann::json premiere = utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
+    EXPECT_TRUE(premiere.contains("retour")) << premiere.dump();
+    if (!premiere.contains("retour")) return {};
+    const nlohmann::json cree = utilisateurs.Appeler(
+        "CreerPremierSuperAdministrateur",
+        {{"ANom", "Martin"}, {"APrenom", "Claire"}, {"ALogin", StringVersUtf8(kLogin)},
+         {"AMotDePasse", StringVersUtf8(kMotDePasse)}},
+        premiere["retour"]["IdSession"].get<std::string>());
+    EXPECT_TRUE(cree.contains("retour")) << cree.dump();
+    return cree.contains("retour") ? cree["retour"].value("IdSession", "") : std::string();
   }
   // The pipe the machine-wide list of administrable servers names.
   std::string TubeListe() const {
@@ -484,15 +523,10 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSwitchesTcpOnThenStopsThe
 // machine's update service absent) and sets the update hour; the settings
 // file holds it, and so does the controller started again.
 TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichStaysAfterARestart) {
-  const uint16_t portHttp = test::PortLibreDeTest();
-  const std::string racineHttp = "http://127.0.0.1:" + std::to_string(portHttp) + "/kx/administration/controleur";
-  fs::path dossierDonnees;
-  PreparerAdministrationHttp(Racine(), portHttp, racineHttp + "/", dossierDonnees);
-  ASSERT_FALSE(HasFatalFailure());
   // The first super administrator puts the base into service.
-  uint16_t portTcp = test::PortLibreDeTest();
-  while (portTcp == portHttp) portTcp = test::PortLibreDeTest();
-  EcrireServeurTcpLoopback(dossierDonnees, portTcp);
+  const TPortsControleur ports = PreparerAdministrationHttpEtServeurTcp();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string& racineHttp = ports.RacineHttp;
   const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
   std::string heureInitiale;
   {
@@ -509,18 +543,7 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichSta
                                        true);
     EXPECT_NE(absente.LireLigne().value_or(""), "200");
     static_cast<void>(absente.Attendre());
-    {
-      test::TClientZeepControleurDeTest utilisateurs(racineHttp + "/GestionUtilisateurs.wsdl");
-      const nlohmann::json premiere =
-          utilisateurs.Appeler("CreerSessionPourCreationPremierSuperAdministrateur", {}, "");
-      ASSERT_TRUE(premiere.contains("retour")) << premiere.dump();
-      const nlohmann::json cree = utilisateurs.Appeler(
-          "CreerPremierSuperAdministrateur",
-          {{"ANom", "Martin"}, {"APrenom", "Claire"}, {"ALogin", StringVersUtf8(kLogin)},
-           {"AMotDePasse", StringVersUtf8(kMotDePasse)}},
-          premiere["retour"]["IdSession"].get<std::string>());
-      ASSERT_TRUE(cree.contains("retour")) << cree.dump();
-    }
+    ASSERT_FALSE(CreerPremierSuperAdministrateur(racineHttp).empty());
     const std::vector<std::string> lignes = LignesRole(role, {"-Tube", tube, "-Etape", "maj", "-Heure", "345"});
     ASSERT_EQ(lignes.size(), 5u) << testing::PrintToString(lignes);
     EXPECT_EQ(lignes[0], "logue");
@@ -543,6 +566,57 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichSta
             (std::vector<std::string>{"logue", "ok heure 345 absent", "statut 0"}));
   const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
   ASSERT_FALSE(arret.empty());
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
+// As a new user would: once the first super administrator is made on the
+// administration HTTP server, the port ParametresAdministrationDistanceTcp
+// allows 127.0.0.1/32 and moves the console listener to a port of the
+// test's on 127.0.0.1: ss shows it there alone, and a console over TCP logs
+// in and reads the settings. After SIGTERM and a restart the listener is
+// back on that port with the same settings.
+TEST_F(ProgrammeCastellanConsole, TheTcpSettingsSetOverSoapMoveTheConsoleListenerAndStayAfterARestart) {
+  const TPortsControleur ports = PreparerAdministrationHttpEtServeurTcp();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string& racineHttp = ports.RacineHttp;
+  uint16_t port = test::PortLibreDeTest();
+  while (port == ports.Http || port == ports.Tcp) port = test::PortLibreDeTest();
+  const std::string adresse = "127.0.0.1:" + std::to_string(port);
+  const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+  const std::string parametres = "1 127.0.0.1 " + std::to_string(port) + " 127.0.0.1/32 []";
+  // The listener as ss shows it, once it is there (tried for 30 s).
+  const auto ecoutes = [&] {
+    std::vector<std::string> lignes;
+    for (int essai = 0; essai < 120 && lignes.empty(); ++essai) {
+      if (essai > 0) std::this_thread::sleep_for(250ms);
+      lignes = EcoutesTcp(port);
+    }
+    return lignes;
+  };
+  {
+    const auto castellan = LancerControleur();
+    ASSERT_EQ(CodeAdministrationHttp(racineHttp), "200");
+    const std::string session = CreerPremierSuperAdministrateur(racineHttp);
+    ASSERT_FALSE(session.empty());
+    test::TClientZeepControleurDeTest tcp(racineHttp + "/ParametresAdministrationDistanceTcp.wsdl");
+    EXPECT_EQ(tcp.Appeler("AjouterBlocAdresseIPAutorise", {{"ABlocAdresseIP", "127.0.0.1/32"}}, session),
+              nlohmann::json({{"retour", true}}));
+    EXPECT_EQ(tcp.Appeler("SetParametresAdministrationDistanceTcp",
+                          {{"AParametres", {{"Active", true}, {"AdresseEcoute", "127.0.0.1"}, {"PortEcoute", port}}}},
+                          session),
+              nlohmann::json({{"retour", nullptr}}));
+    EXPECT_EQ(ecoutes(), std::vector<std::string>{adresse});
+    EXPECT_EQ(LignesRole(role, {"-Tcp", adresse, "-Etape", "lire"}),
+              (std::vector<std::string>{"logue", parametres, "statut 0"}));
+    EXPECT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+    EXPECT_EQ(castellan->Attendre(), 0);
+  }
+  EXPECT_TRUE(EcoutesTcp(port).empty());
+  const auto castellan = LancerControleur();
+  EXPECT_EQ(ecoutes(), std::vector<std::string>{adresse});
+  EXPECT_EQ(LignesRole(role, {"-Tcp", adresse, "-Etape", "lire"}),
+            (std::vector<std::string>{"logue", parametres, "statut 0"}));
+  EXPECT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
   EXPECT_EQ(castellan->Attendre(), 0);
 }
 

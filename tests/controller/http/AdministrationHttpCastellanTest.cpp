@@ -18,11 +18,13 @@
 
 #include "comm/administration/ImplNotifAS_MessagesServeur.h"
 #include "controller/administration/AbonnesAdministrationADistance.h"
+#include "controller/administration/AuxSWUrlTelechargement.h"
 #include "controller/administration/NotifieurMessagesServeur.h"
 #include "controller/administration/ParametresServiceWebAdmin.h"
 #include "controller/application/InfosSurveillanceCastellan.h"
 #include "controller/application/socle/InstallateurBlacklistageParLogin.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
+#include "controller/parametres/GestionStatistiquesHebergement.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "comm/blacklistage/BlackListageServeurTCP.h"
 #include "controller/logins/MemorisationLoginsServices.h"
@@ -97,6 +99,9 @@ class AdministrationHttpCastellan : public ::testing::Test {
     composants.EnvoiMail = FMail;
     composants.StockageParametresInternet = test::StockageParametresInternetDeTest(FBanc.Chemin("internet"), FSessions.Information);
     composants.ActivationFonctionnalite = FActivation;
+    composants.AuxSWUrlTelechargement = Creer<TAuxSWUrlTelechargement>();
+    composants.GestionStatistiquesHebergement = Creer<TGestionStatistiquesHebergement>(
+        FPersistance, FFournisseursLog, Utf8VersString((FBanc.Dossier() / "Export").string()));
     composants.MemorisationLoginsServices = Creer<TMemorisationLoginsServices>(FPersistance);
     TParametresBlackListageServeurTCP blacklistage;
     blacklistage.GestionEvenementsLogin = Creer<TGestionEvenementsLogin>();

@@ -28,6 +28,7 @@
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/journaux/FournisseursLogStatistiquesDeTest.h"
 #include "tests/security/secretsbase/ScriptBlocSecretDeTest.h"
 
 namespace ql::test_ListeFournisseurLogStatistiques {
@@ -36,78 +37,11 @@ namespace {
 using Octets = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
-// The certificate settings naming the test's encryption certificate.
-class TPersistanceCertificatArchive : public TImplemente<TObjetInterfacable, IPersistanceEmpreinteCertificats> {
- public:
-  explicit TPersistanceCertificatArchive(Octets AEmpreinte) : TImplemente(true), FChiffrement(std::move(AEmpreinte)) {}
-  void SetEmpreinteCertificatSignature(const Octets&) override {}
-  Octets GetEmpreinteCertificatSignature() override { return {}; }
-  void SetEmpreinteCertificatChiffrement(const Octets& AEmpreinte) override { FChiffrement = AEmpreinte; }
-  Octets GetEmpreinteCertificatChiffrement() override { return FChiffrement; }
-  void SetPeriodeRotationClesSym(int32_t) override {}
-  int32_t GetPeriodeRotationClesSym() override { return 0; }
-  void SetRechiffrementUrgence(bool) override {}
-  bool GetRechiffrementUrgence() override { return false; }
-
- private:
-  Octets FChiffrement;
-};
-
-// Temporary names in one folder; a test may give the next names itself.
-class TFichiersTemporairesArchive : public TImplemente<TObjetInterfacable, IFournisseurFichierTemporaireApplicatif> {
- public:
-  explicit TFichiersTemporairesArchive(fs::path ADossier) : TImplemente(true), FDossier(std::move(ADossier)) {}
-  String NouveauNomFichier(StringView AExtension) override {
-    if (AvantNom) AvantNom();
-    return Utf8VersString((FDossier / StringVersUtf8(CreerGUID().EnTexte() + String(AExtension))).string());
-  }
-  String GetFichierCache(StringView) override { return {}; }
-  String NouveauRepertoire() override { return {}; }
-  void AjouterFichierCache(StringView, StringView, int32_t) override {}
-
-  const fs::path FDossier;
-  std::function<void()> AvantNom;  // called before each name is given
-};
-
-// A provider of fixed files, or one that raises.
-class TFournisseurDeTest : public TImplemente<TObjetInterfacable, IFournisseurLogStatistiques> {
- public:
-  TFournisseurDeTest(String ANom, std::vector<String> AFichiers)
-      : TImplemente(true), FNom(std::move(ANom)), FFichiers(std::move(AFichiers)) {}
-  std::vector<String> GetFichiersDuJour(int32_t ANbJours) override {
-    JoursDemandes.push_back(ANbJours);
-    if (Leve) throw Exception(u"fournisseur en panne");
-    return FFichiers;
-  }
-  String GetNomDossier() override { return FNom; }
-
-  std::vector<int32_t> JoursDemandes;
-  bool Leve = false;
-
- private:
-  const String FNom;
-  const std::vector<String> FFichiers;
-};
-
-void EcrireOctets(const fs::path& AChemin, size_t ATaille, char AOctet = 'a') {
-  std::ofstream flux(AChemin, std::ios::binary | std::ios::trunc);
-  const std::string ligne(ATaille, AOctet);
-  flux << ligne;
-}
-
-// What the independent reader says of an archive, by name.
-std::map<std::string, std::string> LireArchive(const fs::path& AArchive, const fs::path& AClair) {
-  platform::TProcessusEnfant lecteur(
-      "/usr/bin/python3", {"python3", (DossierFixtures() / "archive_chiffree.py").string(), "lire",
-                       AArchive.string(), (DossierPkiTLS() / "rsa-chiffrement.key").string(), AClair.string()});
-  std::map<std::string, std::string> valeurs;
-  while (std::optional<std::string> ligne = lecteur.LireLigne()) {
-    const size_t espace = ligne->find(' ');
-    valeurs[ligne->substr(0, espace)] = espace == std::string::npos ? "" : ligne->substr(espace + 1);
-  }
-  EXPECT_EQ(lecteur.Attendre(), 0) << valeurs["ERREUR"];
-  return valeurs;
-}
+using test::EcrireOctets;
+using test::LireArchive;
+using test::TFichiersTemporairesArchive;
+using test::TFournisseurDeTest;
+using test::TPersistanceCertificatArchive;
 
 std::string Majuscules(std::string ATexte) {
   for (char& c : ATexte) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -70,6 +70,7 @@ TEST(Type_OptionsCommunProduits, DefaultsReadThroughTheWrappers) {
       {&communs, u"ApiEmargement", u"ont_Mini"},
       {&communs, u"DureeValiditeIdentificationCasSecondes", u"300"},
       {&communs, u"DureeDemandeSamlSecondes", u"600"},
+      {&communs, u"RacineExportStatistiquesHebergement", u""},
       {&communs, u"AideContextuelleDyn.PaysDistributionActifs", u"[]"},
       {&fichiers, u"DureeVieMaxPolling", u"120"},
       {&fichiers, u"TelechargementRessources.RepertoireImagesServeurLocal", u"images"},
