@@ -5,6 +5,7 @@
 #include "framework/base/Format.h"
 #include "framework/boucle/Attente.h"
 #include "framework/internet/ExceptionWinhttp.h"
+#include "comm/http/RequeteHttpThreadSecondaire.h"
 #include "framework/internet/Type_UrlDecomposee.h"
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/reseau/ScriptProxy.h"
@@ -42,7 +43,7 @@ String ProxiesReponseScript(StringView AReponse) {
     if (CommenceParMotCleAscii(entree, u"DIRECT")) break;
     if (CommenceParMotCleAscii(entree, u"PROXY") && entree.size() > 5 && (entree[5] == u' ' || entree[5] == u'\t')) {
       const StringView adresse = SansBlancs(entree.substr(5));
-      if (!adresse.empty()) proxies += (proxies.empty() ? String() : String(u";")) + String(adresse);
+      if (!adresse.empty() && adresse.size() <= kLongueurMaxProxyScriptProxy) proxies += (proxies.empty() ? String() : String(u";")) + String(adresse);
     }
     if (fin == AReponse.size()) break;
   }
@@ -65,13 +66,13 @@ String UrlSansIdentifiants(StringView AUrl) {
 }
 
 TThreadAutoProxy::TThreadAutoProxy(TThreadConfigClientsHttp& AThreadConfig, TSessionClientsHttp& ASessionScripts,
-                                   String AUrlConfig, String AUrl, TypeSourceWpad ASourceWpad)
+                                   String AUrlConfig, String AUrl, TypeSourceWpad ASourceWpad, bool ADemarrer)
     : TThreadTraitementConfigClientsHttp(AThreadConfig),
       FSessionScripts(ASessionScripts),
       FUrlConfig(std::move(AUrlConfig)),
       FUrl(std::move(AUrl)),
       FSourceWpad(std::move(ASourceWpad)) {
-  Start();
+  if (ADemarrer) Start();
 }
 
 TThreadAutoProxy::~TThreadAutoProxy() { ArreterEtAttendre(); }
@@ -99,12 +100,14 @@ void TThreadAutoProxy::Travailler() {
     TRequeteHttp requete(client, Creer<TAttenteBloquante>(), u"GET", url.ParamUrl + url.ExtraInfo, url.Https, true,
                          u"HTTP/1.1");
     requete.DefinirTaillesMaxReponse(kTailleMaxScriptProxy, kTailleMaxScriptProxy);
+    requete.AffecterTimeOuts(kTimeOutRequeteHttpThreadSecondaireMs, kTimeOutRequeteHttpThreadSecondaireMs,
+                             kTimeOutRequeteHttpThreadSecondaireMs, kTimeOutRequeteHttpThreadSecondaireMs);
     try {
       requete.Executer({}, u"", false, 0, nullptr);
     } catch (const EExceptionWinhttp& e) {
-      // An answer over the bound is a bad script, refused before evaluation.
+      // An answer over the bound is not downloaded: nothing of it is evaluated.
       return Echec(e.Code() == platform::ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW
-                       ? platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT
+                       ? platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT
                        : static_cast<int32_t>(e.Code()),
                    u"WinHttpGetProxyForUrl");
     }
@@ -151,8 +154,26 @@ TTraitementAutoProxy::TTraitementAutoProxy(IPtr<IReveilThread> AReveilThread, TT
       FThread(new TThreadAutoProxy(AThreadConfig, ASessionScripts, std::move(AUrlConfig), FUrl,
                                    std::move(ASourceWpad))) {}
 
+TTraitementAutoProxy::TTraitementAutoProxy(IPtr<IReveilThread> AReveilThread, TThreadConfigClientsHttp& AThreadConfig,
+                                           TSessionClientsHttp& ASessionScripts, String AUrlConfig, String AUrl,
+                                           TypeSourceWpad ASourceWpad, TReserveTravauxConfigClientsHttp* AReserve)
+    : TImplemente(std::move(AReveilThread)),
+      FUrl(std::move(AUrl)),
+      FReserve(AReserve),
+      FDemarre(AReserve == nullptr),
+      FThread(new TThreadAutoProxy(AThreadConfig, ASessionScripts, std::move(AUrlConfig), FUrl,
+                                   std::move(ASourceWpad), AReserve == nullptr)) {}
+
 void TTraitementAutoProxy::TraiterEtape(TypeConfigClientsHttp& AConfig) {
-  if (GetAcheve() || !FThread->Fini()) return;
+  if (GetAcheve()) return;
+  if (!FDemarre) {
+    if (!FReserve->Prendre()) return;
+    FDemarre = true;
+    FThread->Start();
+    return;
+  }
+  if (!FThread->Fini()) return;
+  if (FReserve) FReserve->Rendre();
   FSucces = FThread->Succes();
   FCodeErreur = FThread->CodeErreur();
   const String& proxies = FThread->Proxies();

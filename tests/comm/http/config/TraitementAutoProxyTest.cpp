@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -197,7 +198,7 @@ TEST(TraitementAutoProxy, BadOrOversizedScriptsGiveNoProxy) {
   const struct {
     const char* Fichier;
     int32_t Code;
-  } cas[] = {{"gros.pac", platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT},
+  } cas[] = {{"gros.pac", platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT},
              {"faux.pac", platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT},
              {"leve.pac", platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT},
              {"absent.pac", platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT}};
@@ -209,6 +210,50 @@ TEST(TraitementAutoProxy, BadOrOversizedScriptsGiveNoProxy) {
     EXPECT_EQ(traitement->GetProxy(), u"");
     EXPECT_EQ(traitement->CodeErreur(), c.Code) << StringVersUtf8(traitement->GetTraces());
   }
+}
+
+TEST(TraitementAutoProxy, WhatAScriptGivesIsBoundedBeforeItJoinsTheKnownProxies) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  // 2 MiB of script: not downloaded, nothing added.
+  serveur.EcrireFichier("deux-mio.pac", "function FindProxyForURL(u, h) { return \"PROXY gros:1\"; }\n//" +
+                                            std::string(2u << 20, 'x'));
+  // 10,000 proxies in the answer, and one name longer than a host name.
+  std::string reponse = "PROXY " + std::string(kLongueurMaxProxyScriptProxy + 1, 'n') + ":1";
+  for (int i = 0; i < 10000; ++i) reponse += "; PROXY p" + std::to_string(i) + ":1";
+  serveur.EcrireFichier("dix-mille.pac", "function FindProxyForURL(u, h) { return \"" + reponse + "\"; }");
+  TThreadConfigDeTest thread;
+  TSessionClientsHttp session({});
+  const IPtr<TTraitementAutoProxy> gros =
+      Evaluer(*thread, session, Utf8VersString(serveur.Url("deux-mio.pac")), u"127.0.0.1", 80);
+  EXPECT_FALSE(gros->GetSucces());
+  EXPECT_EQ(gros->CodeErreur(), platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT);
+  EXPECT_NE(gros->GetTraces().find(u"WinHttpGetProxyForUrl - 0x00002F87)"), String::npos)
+      << StringVersUtf8(gros->GetTraces());
+  EXPECT_TRUE(thread->GetConfig().FTabProxiesConnus.empty());
+
+  const IPtr<TTraitementAutoProxy> nombreux =
+      Evaluer(*thread, session, Utf8VersString(serveur.Url("dix-mille.pac")), u"127.0.0.1", 80);
+  EXPECT_TRUE(nombreux->GetSucces());
+  EXPECT_EQ(nombreux->GetProxy(), u"p0:1") << "the overlong name is skipped";
+  const TypeTabChaines connus = thread->GetConfig().FTabProxiesConnus;
+  EXPECT_EQ(connus.size(), kNombreMaxEntreesScriptProxy - 1);
+  for (const String& p : connus) EXPECT_LE(p.size(), kLongueurMaxProxyScriptProxy);
+}
+
+TEST(TraitementAutoProxy, ReleasingADiscoveryWaitsForItsWorker) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  TThreadConfigDeTest thread;
+  TSessionClientsHttp session({});
+  const auto debut = std::chrono::steady_clock::now();
+  {
+    // Never handed to the thread: released while its script is on its way.
+    const IPtr<TTraitementAutoProxy> traitement = Creer<TTraitementAutoProxy>(
+        nullptr, *thread, session, Utf8VersString(serveur.Url("__lent?1500")), u"127.0.0.1", 80, false);
+    EXPECT_FALSE(traitement->GetAcheve());
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(1400));
 }
 
 }  // namespace
