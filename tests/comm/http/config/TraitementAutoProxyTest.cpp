@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "comm/http/config/ThreadConfigClientsHttp.h"
 #include "framework/boucle/Attente.h"
 #include "platform/base/ErreurPlateforme.h"
+#include "platform/reseau/ScriptProxy.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ServeurHttpLocal.h"
@@ -165,6 +167,44 @@ TEST(TraitementAutoProxy, EveryProxyOfTheAnswerJoinsTheKnownOnes) {
       Evaluer(*thread, session, Utf8VersString(serveur.Url("deux.pac")), u"ailleurs.test", 80);
   EXPECT_EQ(deux->GetProxy(), u"b:2");
   EXPECT_EQ(thread->GetConfig().FTabProxiesConnus, (std::vector<String>{u"a:1", u"b:2"}));
+}
+
+TEST(TraitementAutoProxy, TwoProxiesJoinSortedAndTheFirstAsWrittenServesTheRequest) {
+  TProxyDeTest premier;
+  TProxyDeTest second;
+  ASSERT_NE(premier.Port(), 0);
+  ASSERT_NE(second.Port(), 0);
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  // The second proxy sorts first among the known ones when its port is lower.
+  const std::string p1 = "127.0.0.1:" + std::to_string(std::max(premier.Port(), second.Port()));
+  const std::string p2 = "127.0.0.1:" + std::to_string(std::min(premier.Port(), second.Port()));
+  const std::string deux = "function FindProxyForURL(u, h) { return \"PROXY " + p1 + "; PROXY " + p2 + "\"; }";
+  const std::string direct = "function FindProxyForURL(u, h) { return \"DIRECT\"; }";
+  serveur.EcrireFichier("deux.pac", deux);
+  serveur.EcrireFichier("direct.pac", direct);
+  serveur.EcrireFichier("page.txt", "page");
+  const std::string url = "http://127.0.0.1:" + std::to_string(serveur.Port()) + "/";
+  // The independent evaluator answers the same as the layer.
+  EXPECT_EQ(ReponsePythonPacparser(deux, url, "127.0.0.1"), "PROXY " + p1 + "; PROXY " + p2);
+  EXPECT_EQ(ReponsePythonPacparser(direct, url, "127.0.0.1"), "DIRECT");
+  for (const std::string* script : {&deux, &direct}) {
+    std::string reponse;
+    ASSERT_TRUE(platform::EvaluerScriptProxy(*script, url, "127.0.0.1", reponse));
+    EXPECT_EQ(reponse, ReponsePythonPacparser(*script, url, "127.0.0.1"));
+  }
+
+  IPtr<TSessionsClientsHttp> sessions = Creer<TSessionsClientsHttp>(nullptr, nullptr, false);
+  sessions->SetUrlConfigProxies(Utf8VersString(serveur.Url("deux.pac")));
+  sessions->SetGenreConfigProxy(gcpUrlConfig);
+  const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  TClientHttp client(sessions->SessionParDefaut(), u"127.0.0.1", serveur.Port());
+  TRequeteHttp requete(client, attente, u"GET", u"/page.txt", false, false, u"HTTP/1.1");
+  EXPECT_EQ(requete.Proxy(), Utf8VersString(p1));
+  requete.Executer({}, u"", false, 0, nullptr);
+  EXPECT_EQ(requete.StatutReponse(), u"200");
+  TypeTabChaines connus = sessions->ThreadConfig()->GetConfig().FTabProxiesConnus;
+  EXPECT_EQ(connus, (TypeTabChaines{Utf8VersString(p2), Utf8VersString(p1)}));
 }
 
 TEST(TraitementAutoProxy, DiscoveryFindingNoScriptGoesDirect) {
