@@ -84,42 +84,27 @@ void TThreadAutoProxy::Echec(int32_t ACode, StringView ACause) {
 
 void TThreadAutoProxy::Travailler() {
   try {
-    String urlScript = FUrlConfig;
-    if (!urlScript.empty()) {
-      Tracer(Format(TraitementAutoProxy_RS_AutoProxyUrl_S, UrlSansIdentifiants(urlScript)));
+    platform::TOptionsAutoProxy options;
+    if (!FUrlConfig.empty()) {
+      Tracer(Format(TraitementAutoProxy_RS_AutoProxyUrl_S, UrlSansIdentifiants(FUrlConfig)));
+      options.UrlScript = StringVersUtf8(FUrlConfig);
     } else {
       Tracer(ChargerChaineRessource(TraitementAutoProxy_RS_AutoProxyWpad));
+      PreparerDetectionWpad(FSourceWpad, options);
     }
     Tracer(Format(TraitementAutoProxy_RS_UrlEvaluee_S, FUrl));
-    if (urlScript.empty()) urlScript = DetecterUrlConfigProxiesDns(FSourceWpad);
-    if (urlScript.empty()) return Echec(platform::ERROR_WINHTTP_AUTODETECTION_FAILED, u"WinHttpGetProxyForUrl");
-
-    TypeUrlDecomposee url;
-    url.SetUrlComplete(urlScript);
-    TClientHttp client(FSessionScripts, url.NomServeur, url.PortTcp);
-    TRequeteHttp requete(client, Creer<TAttenteBloquante>(), u"GET", url.ParamUrl + url.ExtraInfo, url.Https, true,
-                         u"HTTP/1.1");
-    requete.DefinirTaillesMaxReponse(kTailleMaxScriptProxy, kTailleMaxScriptProxy);
-    requete.AffecterTimeOuts(kTimeOutRequeteHttpThreadSecondaireMs, kTimeOutRequeteHttpThreadSecondaireMs,
-                             kTimeOutRequeteHttpThreadSecondaireMs, kTimeOutRequeteHttpThreadSecondaireMs);
-    try {
-      requete.Executer({}, u"", false, 0, nullptr);
-    } catch (const EExceptionWinhttp& e) {
-      // An answer over the bound is not downloaded: nothing of it is evaluated.
-      return Echec(e.Code() == platform::ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW
-                       ? platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT
-                       : static_cast<int32_t>(e.Code()),
-                   u"WinHttpGetProxyForUrl");
-    }
-    if (requete.StatutReponse() != u"200")
-      return Echec(platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT, u"WinHttpGetProxyForUrl");
-    const std::vector<uint8_t>& octets = requete.Reponse();
-    const std::string script(octets.begin(), octets.end());
+    const TypeInfoCreationSessionClientsHttp info = FSessionScripts.InfoCreation();
+    options.AgentUtilisateur = StringVersUtf8(info.UserAgent);
+    options.Racines = FSessionScripts.Racines();
+    options.DelaiMs = kTimeOutRequeteHttpThreadSecondaireMs;
+    options.TailleMaxScript = kTailleMaxScriptProxy;
     TypeUrlDecomposee cible;
+    if (!cible.TrySetUrlComplete(FUrl)) return Echec(platform::ERROR_WINHTTP_INVALID_URL, u"WinHttpGetProxyForUrl");
     std::string reponse;
-    if (!cible.TrySetUrlComplete(FUrl) || script.find('\0') != std::string::npos ||
-        !platform::EvaluerScriptProxy(script, StringVersUtf8(FUrl), StringVersUtf8(cible.NomServeur), reponse))
-      return Echec(platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT, u"WinHttpGetProxyForUrl");
+    std::string urlScript;
+    const uint32_t code =
+        platform::ObtenirProxyPourUrl(StringVersUtf8(FUrl), StringVersUtf8(cible.NomServeur), options, reponse, urlScript);
+    if (code != 0) return Echec(static_cast<int32_t>(code), u"WinHttpGetProxyForUrl");
     FProxies = ProxiesReponseScript(Utf8VersString(reponse));
     Tracer(Format(TraitementAutoProxy_RS_ProxiesObtenus_S, FProxies));
     FSucces = true;
@@ -127,6 +112,10 @@ void TThreadAutoProxy::Travailler() {
     FProxies.clear();
     if (FCodeErreur == 0) FCodeErreur = platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT;
     Tracer(e.Message());
+  } catch (const std::exception& e) {
+    FProxies.clear();
+    if (FCodeErreur == 0) FCodeErreur = platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT;
+    Tracer(Utf8VersString(e.what()));
   }
 }
 

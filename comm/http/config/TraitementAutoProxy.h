@@ -1,7 +1,8 @@
 // The proxy of one request found by a proxy auto-configuration script, as
-// a treatment of the configuration thread: its worker fetches the script
-// (directly, its size bounded; found first by DNS discovery when no script
-// URL is given) and evaluates its FindProxyForURL for the request's URL.
+// a treatment of the configuration thread: its worker asks the script layer
+// (platform/reseau/ScriptProxy.h), which fetches the script directly, its
+// size and time bounded (found first by DNS detection when no script URL is
+// given), and evaluates its FindProxyForURL for the request's URL.
 // The "PROXY" entries of the answer before a "DIRECT" one make the proxy
 // list; once finished, every proxy of it joins the known proxies and the
 // first is the request's proxy (none for "DIRECT" or no usable entry).
@@ -55,8 +56,8 @@ struct ITraitementAutoProxy : virtual ITraitementConfigClientsHttp {
 
 class TThreadAutoProxy : public TThreadTraitementConfigClientsHttp {
  public:
-  // ASessionScripts fetches the script; it must not itself ask for a proxy
-  // by script. Started at once unless ADemarrer is false.
+  // ASessionScripts gives the user agent and the trust anchors of the
+  // script's fetch. Started at once unless ADemarrer is false.
   TThreadAutoProxy(TThreadConfigClientsHttp& AThreadConfig, TSessionClientsHttp& ASessionScripts, String AUrlConfig,
                    String AUrl, TypeSourceWpad ASourceWpad, bool ADemarrer = true);
   ~TThreadAutoProxy() override;
