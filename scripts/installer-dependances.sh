@@ -63,6 +63,9 @@ PAQUETS=(
   # token endpoint of the OAuth 2 refresh tests (its refresh-token grant)
   python3-pacparser
   python3-oauthlib
+  # the proxy asking for Basic and Digest credentials that the HTTP client
+  # configuration tests go through (basic_ncsa_auth, digest_file_auth)
+  squid
   # the HTTP server's tests talk to it as an outside client would
   curl
   libhunspell-dev

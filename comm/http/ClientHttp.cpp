@@ -143,6 +143,8 @@ TRequeteHttp::TRequeteHttp(TClientHttp& AClient, IPtr<IAttente> AAttente, String
     } else if (info.InfoProxy.GenreConfig == WINHTTP_ACCESS_TYPE_NAMED_PROXY &&
                !ServeurSansProxyHttp(info.InfoProxy.PasDeProxyPour, serveur)) {
       proxy = ProxyPourProtocole(ChaineEnProxiesHttp(info.InfoProxy.ServeurProxy), AHttps ? u"https" : u"http");
+      // Its credentials are asked for under its name too.
+      FProxy = proxy;
     } else {
       proxy.clear();
     }

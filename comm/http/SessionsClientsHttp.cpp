@@ -209,12 +209,13 @@ TypeConfigClientsHttp TSessionsClientsHttp::ConfigDeTest(TypeGenreConfigProxyCli
 
 IPtr<ITraitementTestConfigClientsHttp> TSessionsClientsHttp::CreerTraitementTest(const IPtr<IAttente>& AAttente,
                                                                                  const TypeConfigClientsHttp& AConfig) {
-  return Creer<TTraitementTestConfigClientsHttp>(AAttente, *FThreadConfig, AConfig);
+  return Creer<TTraitementTestConfigClientsHttp>(AAttente, *FThreadConfig, AConfig, FSourceWpad);
 }
 
 IPtr<ITraitementRechercheAutresConfigClientsHttp> TSessionsClientsHttp::CreerTraitementRecherche(
     const IPtr<IAttente>& AAttente, const TypeConfigClientsHttp& AConfig) {
-  return Creer<TTraitementRechercheAutresConfigClientsHttp>(AAttente, *FThreadConfig, AConfig, SessionParDefaut());
+  return Creer<TTraitementRechercheAutresConfigClientsHttp>(AAttente, *FThreadConfig, SessionScripts(), AConfig,
+                                                            FSourceWpad);
 }
 
 bool TSessionsClientsHttp::DemanderInfoAuthProxies(const TypeTabDemandesAuthProxy& ADemandes) {
@@ -345,21 +346,25 @@ bool TSessionsClientsHttp::TryGetProxy(StringView ANomServeur, uint16_t APortTcp
   String urlAutoProxy;
   if (FConfig.TryGetProxyEffectif(ANomServeur, ASecurise, AProxy, urlAutoProxy)) return false;
   AProxy.clear();
-  if (!FSessionScripts) {
-    TypeInfoCreationSessionClientsHttp info;
-    info.UserAgent = FUserAgent;
-    FSessionScripts = std::make_unique<TSessionClientsHttp>(info);
-  }
   // The caller's wait object when it is one: the calling thread keeps
   // processing its events meanwhile.
   IPtr<IAttente> attente;
   if (!AReveil || !Supports<IAttente>(AReveil, attente)) attente = Creer<TAttenteBloquante>();
   const IPtr<TTraitementAutoProxy> traitement = Creer<TTraitementAutoProxy>(
-      attente, *FThreadConfig, *FSessionScripts, urlAutoProxy, ANomServeur, APortTcp, ASecurise, FSourceWpad);
+      attente, *FThreadConfig, SessionScripts(), urlAutoProxy, ANomServeur, APortTcp, ASecurise, FSourceWpad);
   AttendreTraitementConfigClientsHttp(*FThreadConfig, traitement, attente);
   TracerClientsHttp(traitement->GetTraces());
   AProxy = traitement->GetProxy();
   return !AProxy.empty();
+}
+
+TSessionClientsHttp& TSessionsClientsHttp::SessionScripts() {
+  if (!FSessionScripts) {
+    TypeInfoCreationSessionClientsHttp info;
+    info.UserAgent = FUserAgent;
+    FSessionScripts = std::make_unique<TSessionClientsHttp>(info);
+  }
+  return *FSessionScripts;
 }
 
 bool TSessionsClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemasProposes, uint32_t APremierSchema,

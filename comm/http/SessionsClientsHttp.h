@@ -188,6 +188,8 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   // stored.
   bool DemanderInfoAuthProxies(const TypeTabDemandesAuthProxy& ADemandes);
   void RafraichirConfig();
+  // The session that fetches the configuration scripts, directly.
+  TSessionClientsHttp& SessionScripts();
   void Reconfigurer();
   std::unique_ptr<TSessionClientsHttp> CreerSession(bool AAnciennesVersionsTLS);
   void DebutRequete();
@@ -210,7 +212,7 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
   std::unique_ptr<TSessionClientsHttp> FSessionSansAnciennesVersions;
   std::unique_ptr<TSessionClientsHttp> FSessionAvecAnciennesVersions;
   std::unique_ptr<TSessionClientsHttp> FSessionParDefaut;
-  // Fetches the configuration scripts, directly.
+  // Fetches the configuration scripts, directly (SessionScripts).
   std::unique_ptr<TSessionClientsHttp> FSessionScripts;
   TypeSourceWpad FSourceWpad;
 };

@@ -433,7 +433,8 @@ String TypeConfigClientsHttp::GetProxyEffectifConfigSysteme(StringView ANomServe
 }
 
 TypeTabChaines TypeConfigClientsHttp::GetTabUrlTestPlusBuiltIn() const {
-  TypeTabChaines tab{String(kUrlTestBuiltInClientsHttp)};
+  TypeTabChaines tab;
+  if (!FUrlTestBuiltIn.empty()) tab.push_back(FUrlTestBuiltIn);
   tab.insert(tab.end(), FTabUrlTest.begin(), FTabUrlTest.end());
   return tab;
 }

@@ -22,6 +22,9 @@ namespace ql {
 
 using TypeTabChaines = std::vector<String>;
 
+// The built-in test URL, first of every test.
+inline constexpr char16_t kUrlTestBuiltInClientsHttp[] = u"https://www.quorlane.com/trs.html";
+
 struct TypeConfigClientsHttp {
   int32_t FRevision = 0;
   String FUserAgent;
@@ -42,6 +45,9 @@ struct TypeConfigClientsHttp {
   TypeTabChaines FTabUrlTest;
   TypeTabChaines FTabProxiesAvecInfoAuth;
   std::vector<TypeInfoAuthHttp> FTabInfoAuth;  // one per entry of FTabProxiesAvecInfoAuth
+  // The test URL put first of every test; not stored. Tests of the program
+  // put a page of their own there (empty: none).
+  String FUrlTestBuiltIn = kUrlTestBuiltInClientsHttp;
 
   [[nodiscard]] bool SetUserAgent(StringView AValeur);
   [[nodiscard]] bool SetUtiliserVersionsTLSDuSysteme(bool AValeur);
@@ -150,7 +156,7 @@ struct TypeConfigClientsHttp {
                                          String& AUrlAutoProxy) const;
   // The proxy of a request under the system's fields, whatever the kind.
   String GetProxyEffectifConfigSysteme(StringView ANomServeur, bool AHttps) const;
-  // The built-in test URL, then the configured ones.
+  // The built-in test URL (when there is one), then the configured ones.
   TypeTabChaines GetTabUrlTestPlusBuiltIn() const;
 
   // The element "Version1" under ARacine (the settings file's root).
@@ -173,8 +179,6 @@ struct TypeConfigClientsHttp {
   bool Retirer(TypeTabChaines& AListe, StringView AValeur);
 };
 
-// The built-in test URL, first of every test.
-inline constexpr char16_t kUrlTestBuiltInClientsHttp[] = u"https://www.quorlane.com/trs.html";
 // The bounds of what the settings file may hold.
 inline constexpr std::size_t kNombreMaxEntreesListeConfigClientsHttp = 4096;
 inline constexpr std::size_t kLongueurMaxNomConfigClientsHttp = 2048;

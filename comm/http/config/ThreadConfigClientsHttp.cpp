@@ -1,5 +1,7 @@
 #include "comm/http/config/ThreadConfigClientsHttp.h"
 
+#include "framework/internet/Type_UrlDecomposee.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -350,11 +352,25 @@ bool TThreadConfigClientsHttp::SupprimerTabUrlConfigProxiesConnues(const TypeTab
                                                                    TypeConfigClientsHttp& ACopie) {
   return Changer(ACopie, [&](TypeConfigClientsHttp& c) { return c.SupprimerTabUrlConfigProxiesConnues(AValeurs); });
 }
+namespace {
+
+// A test URL is split at every test: one that cannot be is refused with
+// the splitting error (EExceptionWinhttp) before anything changes.
+void VerifierUrlTestDecomposable(StringView AValeur) {
+  while (!AValeur.empty() && AValeur.front() <= u' ') AValeur.remove_prefix(1);
+  while (!AValeur.empty() && AValeur.back() <= u' ') AValeur.remove_suffix(1);
+  if (!AValeur.empty()) TypeUrlDecomposee().SetUrlComplete(AValeur);
+}
+
+}  // namespace
+
 bool TThreadConfigClientsHttp::AjouterUrlTest(StringView AValeur, TypeConfigClientsHttp& ACopie) {
+  VerifierUrlTestDecomposable(AValeur);
   return Changer(ACopie, [&](TypeConfigClientsHttp& c) { return c.AjouterUrlTest(AValeur); });
 }
 bool TThreadConfigClientsHttp::RenommerUrlTest(StringView AAncien, StringView ANouveau,
                                                TypeConfigClientsHttp& ACopie) {
+  VerifierUrlTestDecomposable(ANouveau);
   return Changer(ACopie, [&](TypeConfigClientsHttp& c) { return c.RenommerUrlTest(AAncien, ANouveau); });
 }
 bool TThreadConfigClientsHttp::SupprimerTabUrlTest(const TypeTabChaines& AValeurs, TypeConfigClientsHttp& ACopie) {

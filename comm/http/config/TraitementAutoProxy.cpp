@@ -5,6 +5,7 @@
 #include "framework/base/Format.h"
 #include "framework/boucle/Attente.h"
 #include "framework/internet/ExceptionWinhttp.h"
+#include "comm/http/RequeteHttpThreadSecondaire.h"
 #include "framework/internet/Type_UrlDecomposee.h"
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/reseau/ScriptProxy.h"
@@ -42,7 +43,7 @@ String ProxiesReponseScript(StringView AReponse) {
     if (CommenceParMotCleAscii(entree, u"DIRECT")) break;
     if (CommenceParMotCleAscii(entree, u"PROXY") && entree.size() > 5 && (entree[5] == u' ' || entree[5] == u'\t')) {
       const StringView adresse = SansBlancs(entree.substr(5));
-      if (!adresse.empty()) proxies += (proxies.empty() ? String() : String(u";")) + String(adresse);
+      if (!adresse.empty() && adresse.size() <= kLongueurMaxProxyScriptProxy) proxies += (proxies.empty() ? String() : String(u";")) + String(adresse);
     }
     if (fin == AReponse.size()) break;
   }
@@ -65,13 +66,13 @@ String UrlSansIdentifiants(StringView AUrl) {
 }
 
 TThreadAutoProxy::TThreadAutoProxy(TThreadConfigClientsHttp& AThreadConfig, TSessionClientsHttp& ASessionScripts,
-                                   String AUrlConfig, String AUrl, TypeSourceWpad ASourceWpad)
+                                   String AUrlConfig, String AUrl, TypeSourceWpad ASourceWpad, bool ADemarrer)
     : TThreadTraitementConfigClientsHttp(AThreadConfig),
       FSessionScripts(ASessionScripts),
       FUrlConfig(std::move(AUrlConfig)),
       FUrl(std::move(AUrl)),
       FSourceWpad(std::move(ASourceWpad)) {
-  Start();
+  if (ADemarrer) Start();
 }
 
 TThreadAutoProxy::~TThreadAutoProxy() { ArreterEtAttendre(); }
@@ -83,40 +84,27 @@ void TThreadAutoProxy::Echec(int32_t ACode, StringView ACause) {
 
 void TThreadAutoProxy::Travailler() {
   try {
-    String urlScript = FUrlConfig;
-    if (!urlScript.empty()) {
-      Tracer(Format(TraitementAutoProxy_RS_AutoProxyUrl_S, UrlSansIdentifiants(urlScript)));
+    platform::TOptionsAutoProxy options;
+    if (!FUrlConfig.empty()) {
+      Tracer(Format(TraitementAutoProxy_RS_AutoProxyUrl_S, UrlSansIdentifiants(FUrlConfig)));
+      options.UrlScript = StringVersUtf8(FUrlConfig);
     } else {
       Tracer(ChargerChaineRessource(TraitementAutoProxy_RS_AutoProxyWpad));
+      PreparerDetectionWpad(FSourceWpad, options);
     }
     Tracer(Format(TraitementAutoProxy_RS_UrlEvaluee_S, FUrl));
-    if (urlScript.empty()) urlScript = DetecterUrlConfigProxiesDns(FSourceWpad);
-    if (urlScript.empty()) return Echec(platform::ERROR_WINHTTP_AUTODETECTION_FAILED, u"WinHttpGetProxyForUrl");
-
-    TypeUrlDecomposee url;
-    url.SetUrlComplete(urlScript);
-    TClientHttp client(FSessionScripts, url.NomServeur, url.PortTcp);
-    TRequeteHttp requete(client, Creer<TAttenteBloquante>(), u"GET", url.ParamUrl + url.ExtraInfo, url.Https, true,
-                         u"HTTP/1.1");
-    requete.DefinirTaillesMaxReponse(kTailleMaxScriptProxy, kTailleMaxScriptProxy);
-    try {
-      requete.Executer({}, u"", false, 0, nullptr);
-    } catch (const EExceptionWinhttp& e) {
-      // An answer over the bound is a bad script, refused before evaluation.
-      return Echec(e.Code() == platform::ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW
-                       ? platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT
-                       : static_cast<int32_t>(e.Code()),
-                   u"WinHttpGetProxyForUrl");
-    }
-    if (requete.StatutReponse() != u"200")
-      return Echec(platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT, u"WinHttpGetProxyForUrl");
-    const std::vector<uint8_t>& octets = requete.Reponse();
-    const std::string script(octets.begin(), octets.end());
+    const TypeInfoCreationSessionClientsHttp info = FSessionScripts.InfoCreation();
+    options.AgentUtilisateur = StringVersUtf8(info.UserAgent);
+    options.Racines = FSessionScripts.Racines();
+    options.DelaiMs = kTimeOutRequeteHttpThreadSecondaireMs;
+    options.TailleMaxScript = kTailleMaxScriptProxy;
     TypeUrlDecomposee cible;
+    if (!cible.TrySetUrlComplete(FUrl)) return Echec(platform::ERROR_WINHTTP_INVALID_URL, u"WinHttpGetProxyForUrl");
     std::string reponse;
-    if (!cible.TrySetUrlComplete(FUrl) || script.find('\0') != std::string::npos ||
-        !platform::EvaluerScriptProxy(script, StringVersUtf8(FUrl), StringVersUtf8(cible.NomServeur), reponse))
-      return Echec(platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT, u"WinHttpGetProxyForUrl");
+    std::string urlScript;
+    const uint32_t code =
+        platform::ObtenirProxyPourUrl(StringVersUtf8(FUrl), StringVersUtf8(cible.NomServeur), options, reponse, urlScript);
+    if (code != 0) return Echec(static_cast<int32_t>(code), u"WinHttpGetProxyForUrl");
     FProxies = ProxiesReponseScript(Utf8VersString(reponse));
     Tracer(Format(TraitementAutoProxy_RS_ProxiesObtenus_S, FProxies));
     FSucces = true;
@@ -124,6 +112,10 @@ void TThreadAutoProxy::Travailler() {
     FProxies.clear();
     if (FCodeErreur == 0) FCodeErreur = platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT;
     Tracer(e.Message());
+  } catch (const std::exception& e) {
+    FProxies.clear();
+    if (FCodeErreur == 0) FCodeErreur = platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT;
+    Tracer(Utf8VersString(e.what()));
   }
 }
 
@@ -151,8 +143,26 @@ TTraitementAutoProxy::TTraitementAutoProxy(IPtr<IReveilThread> AReveilThread, TT
       FThread(new TThreadAutoProxy(AThreadConfig, ASessionScripts, std::move(AUrlConfig), FUrl,
                                    std::move(ASourceWpad))) {}
 
+TTraitementAutoProxy::TTraitementAutoProxy(IPtr<IReveilThread> AReveilThread, TThreadConfigClientsHttp& AThreadConfig,
+                                           TSessionClientsHttp& ASessionScripts, String AUrlConfig, String AUrl,
+                                           TypeSourceWpad ASourceWpad, TReserveTravauxConfigClientsHttp* AReserve)
+    : TImplemente(std::move(AReveilThread)),
+      FUrl(std::move(AUrl)),
+      FReserve(AReserve),
+      FDemarre(AReserve == nullptr),
+      FThread(new TThreadAutoProxy(AThreadConfig, ASessionScripts, std::move(AUrlConfig), FUrl,
+                                   std::move(ASourceWpad), AReserve == nullptr)) {}
+
 void TTraitementAutoProxy::TraiterEtape(TypeConfigClientsHttp& AConfig) {
-  if (GetAcheve() || !FThread->Fini()) return;
+  if (GetAcheve()) return;
+  if (!FDemarre) {
+    if (!FReserve->Prendre()) return;
+    FDemarre = true;
+    FThread->Start();
+    return;
+  }
+  if (!FThread->Fini()) return;
+  if (FReserve) FReserve->Rendre();
   FSucces = FThread->Succes();
   FCodeErreur = FThread->CodeErreur();
   const String& proxies = FThread->Proxies();

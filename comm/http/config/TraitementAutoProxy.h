@@ -1,7 +1,8 @@
 // The proxy of one request found by a proxy auto-configuration script, as
-// a treatment of the configuration thread: its worker fetches the script
-// (directly, its size bounded; found first by DNS discovery when no script
-// URL is given) and evaluates its FindProxyForURL for the request's URL.
+// a treatment of the configuration thread: its worker asks the script layer
+// (platform/reseau/ScriptProxy.h), which fetches the script directly, its
+// size and time bounded (found first by DNS detection when no script URL is
+// given), and evaluates its FindProxyForURL for the request's URL.
 // The "PROXY" entries of the answer before a "DIRECT" one make the proxy
 // list; once finished, every proxy of it joins the known proxies and the
 // first is the request's proxy (none for "DIRECT" or no usable entry).
@@ -23,14 +24,19 @@ QL_RESOURCESTRING(TraitementAutoProxy_RS_AutoProxyWpad, u"Appel au service AutoP
 QL_RESOURCESTRING(TraitementAutoProxy_RS_UrlEvaluee_S, u"Adresse évaluée : %s")
 QL_RESOURCESTRING(TraitementAutoProxy_RS_ProxiesObtenus_S, u"Serveurs proxy obtenus : %s")
 
-// The largest script fetched (bytes): a larger one is refused unread.
+// The largest script fetched (bytes): a larger one is not downloaded
+// (ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT).
 inline constexpr std::size_t kTailleMaxScriptProxy = 1 << 20;
 // The entries of a script's answer looked at.
 inline constexpr std::size_t kNombreMaxEntreesScriptProxy = 32;
+// The longest proxy address taken from a script's answer (a host name of
+// 253 characters, brackets, a colon and a port fit).
+inline constexpr std::size_t kLongueurMaxProxyScriptProxy = 262;
 
 // The addresses of the "PROXY host:port" entries (blanks and case of the
 // keyword ignored) before the first "DIRECT" one, among the first
-// kNombreMaxEntreesScriptProxy entries separated by ";", joined by ";".
+// kNombreMaxEntreesScriptProxy entries separated by ";", joined by ";";
+// an address longer than kLongueurMaxProxyScriptProxy is skipped.
 String ProxiesReponseScript(StringView AReponse);
 // The first of them; empty when "DIRECT" comes first or none is usable.
 String PremierProxyReponseScript(StringView AReponse);
@@ -50,10 +56,10 @@ struct ITraitementAutoProxy : virtual ITraitementConfigClientsHttp {
 
 class TThreadAutoProxy : public TThreadTraitementConfigClientsHttp {
  public:
-  // ASessionScripts fetches the script; it must not itself ask for a proxy
-  // by script. Started at once.
+  // ASessionScripts gives the user agent and the trust anchors of the
+  // script's fetch. Started at once unless ADemarrer is false.
   TThreadAutoProxy(TThreadConfigClientsHttp& AThreadConfig, TSessionClientsHttp& ASessionScripts, String AUrlConfig,
-                   String AUrl, TypeSourceWpad ASourceWpad);
+                   String AUrl, TypeSourceWpad ASourceWpad, bool ADemarrer = true);
   ~TThreadAutoProxy() override;
 
   // Once Fini.
@@ -88,13 +94,21 @@ class TTraitementAutoProxy : public TImplemente<TTraitementConfigClientsHttp, IT
   TTraitementAutoProxy(IPtr<IReveilThread> AReveilThread, TThreadConfigClientsHttp& AThreadConfig,
                        TSessionClientsHttp& ASessionScripts, String AUrlConfig, StringView ANomServeur,
                        uint16_t APortTcp, bool AHttps, TypeSourceWpad ASourceWpad = {});
+  // For the URL AUrl itself; with AReserve (which outlives the treatment),
+  // the worker starts once it has a place there.
+  TTraitementAutoProxy(IPtr<IReveilThread> AReveilThread, TThreadConfigClientsHttp& AThreadConfig,
+                       TSessionClientsHttp& ASessionScripts, String AUrlConfig, String AUrl,
+                       TypeSourceWpad ASourceWpad, TReserveTravauxConfigClientsHttp* AReserve);
+  // Whether its worker has started.
+  bool Demarre() const { return FDemarre; }
 
   String GetUrl() override { return FUrl; }
   bool GetSucces() override { return FSucces; }
   String GetProxy() override { return FProxy; }
   String GetTraces() override { return FTraces; }
   // 0, or the failure's code once finished (ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT
-  // for a script too large, not parsed or failing,
+  // for a script not parsed or failing, ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT
+  // for one not fetched or too large,
   // ERROR_WINHTTP_AUTODETECTION_FAILED when discovery found none, the
   // transfer's code otherwise).
   int32_t CodeErreur() const { return FCodeErreur; }
@@ -104,6 +118,8 @@ class TTraitementAutoProxy : public TImplemente<TTraitementConfigClientsHttp, IT
 
  private:
   const String FUrl;
+  TReserveTravauxConfigClientsHttp* const FReserve = nullptr;
+  bool FDemarre = true;
   TThreadPossede<TThreadAutoProxy> FThread;
   bool FSucces = false;
   String FProxy;

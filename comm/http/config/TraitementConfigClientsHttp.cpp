@@ -1,5 +1,7 @@
 #include "comm/http/config/TraitementConfigClientsHttp.h"
 
+#include <algorithm>
+
 namespace ql {
 
 TTraitementConfigClientsHttp::TTraitementConfigClientsHttp(IPtr<IReveilThread> AReveilThread)
@@ -33,6 +35,22 @@ bool TConditionFinDAttenteTraitementConfigClientsHttp::EstAtteinte(bool, bool) {
     std::rethrow_exception(FThreadConfig.GetExceptionNonGeree(false, true));
   }
   return FTraitement->GetAcheve();
+}
+
+TReserveTravauxConfigClientsHttp::TReserveTravauxConfigClientsHttp(TThreadConfigClientsHttp& AThreadConfig,
+                                                                   std::size_t APlaces)
+    : FThreadConfig(AThreadConfig), FPlaces(APlaces) {}
+
+bool TReserveTravauxConfigClientsHttp::Prendre() {
+  if (FEnCours >= FPlaces) return false;
+  FMaxEnCours = std::max(FMaxEnCours, ++FEnCours);
+  return true;
+}
+
+void TReserveTravauxConfigClientsHttp::Rendre() {
+  if (FEnCours > 0) --FEnCours;
+  // Those stepped before the place came free this pass start at the next.
+  FThreadConfig.SignalerEvenement();
 }
 
 void AttendreTraitementConfigClientsHttp(TThreadConfigClientsHttp& AThreadConfig,

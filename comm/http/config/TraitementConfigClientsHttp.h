@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 #include "comm/http/config/ThreadConfigClientsHttp.h"
 #include "framework/boucle/I_Attente.h"
@@ -81,6 +82,33 @@ class TConditionFinDAttenteTraitementConfigClientsHttp
   TThreadConfigClientsHttp& FThreadConfig;
   const IPtr<ITraitementConfigClientsHttp> FTraitement;
 };
+
+// The workers that the treatments of one search run at once. A treatment
+// made with a reserve starts its worker only once it takes a place (at one
+// of its steps) and gives the place back when it has finished; the
+// configuration thread then passes again, so that those waiting start.
+// Used on the configuration thread only, under its lock.
+class TReserveTravauxConfigClientsHttp {
+ public:
+  TReserveTravauxConfigClientsHttp(TThreadConfigClientsHttp& AThreadConfig, std::size_t APlaces);
+  TReserveTravauxConfigClientsHttp(const TReserveTravauxConfigClientsHttp&) = delete;
+  TReserveTravauxConfigClientsHttp& operator=(const TReserveTravauxConfigClientsHttp&) = delete;
+
+  [[nodiscard]] bool Prendre();
+  void Rendre();
+  std::size_t EnCours() const { return FEnCours; }
+  // The most that ran at once.
+  std::size_t MaxEnCours() const { return FMaxEnCours; }
+
+ private:
+  TThreadConfigClientsHttp& FThreadConfig;
+  const std::size_t FPlaces;
+  std::size_t FEnCours = 0;
+  std::size_t FMaxEnCours = 0;
+};
+
+// The places of a search's reserve.
+inline constexpr std::size_t kNombreMaxTravauxSimultanesConfigClientsHttp = 8;
 
 // The longest sleep of such a wait between two looks at its condition (ms).
 inline constexpr int64_t kDelaiVerificationAttenteTraitementMs = 500;

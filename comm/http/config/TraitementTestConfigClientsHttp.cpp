@@ -4,15 +4,22 @@ namespace ql {
 
 TTraitementTestConfigClientsHttp::TTraitementTestConfigClientsHttp(IPtr<IReveilThread> AReveilThread,
                                                                    TThreadConfigClientsHttp& AThreadConfig,
-                                                                   const TypeConfigClientsHttp& AConfig)
-    : TImplemente(std::move(AReveilThread)), FThreadConfig(AThreadConfig), FConfig(AConfig.Dupliquer()) {}
+                                                                   const TypeConfigClientsHttp& AConfig,
+                                                                   TypeSourceWpad ASourceWpad)
+    : TImplemente(std::move(AReveilThread)),
+      FReserve(AThreadConfig, kNombreMaxTravauxSimultanesConfigClientsHttp),
+      FTraitements(AThreadConfig, AConfig, std::move(ASourceWpad), &FReserve) {}
 
 TypeTabResultatsTestsConfigClientsHttp TTraitementTestConfigClientsHttp::GetTabResultats() {
   return DupliquerTabResultatsTestsConfigClientsHttp(FTabResultats);
 }
 
-void TTraitementTestConfigClientsHttp::TraiterEtape(TypeConfigClientsHttp&) {
-  if (!GetAcheve()) SignalerAcheve();
+void TTraitementTestConfigClientsHttp::TraiterEtape(TypeConfigClientsHttp& AConfig) {
+  if (GetAcheve()) return;
+  if (!FTraitements.EffectuerTraitements(AConfig, AConfig.GetTabUrlTestPlusBuiltIn())) return;
+  FTabResultats = FTraitements.GetTabResultats();
+  FTabDemandesAuthProxy = FTraitements.GetTabDemandesAuthProxy();
+  SignalerAcheve();
 }
 
 }  // namespace ql

@@ -1,9 +1,13 @@
 // The test of an HTTP client configuration, as a treatment of the
-// configuration thread: one result per test URL and the proxies that asked
-// for credentials. For now it tests nothing: it finishes at its first step
-// with no result and no request.
+// configuration thread: one element test per test URL (the built-in one,
+// then the configured ones, read at each step, so that a URL added while
+// the test runs is tested too), one result per URL in that order, and the
+// proxies that asked for credentials.
 #pragma once
 
+#include <memory>
+
+#include "comm/http/config/GroupesTraitementsConfigClientsHttp.h"
 #include "comm/http/config/TraitementConfigClientsHttp.h"
 #include "comm/http/Type_DemandeAuthProxy.h"
 #include "comm/http/Type_ResultatTestConfigClientsHttp.h"
@@ -23,22 +27,25 @@ class TTraitementTestConfigClientsHttp
   QL_CLASSE(TTraitementTestConfigClientsHttp, TTraitementConfigClientsHttp)
 
  public:
+  // AConfig: the configuration to test (copied without credentials);
+  // ASourceWpad: where discovery looks under the kind gcpWpad.
   TTraitementTestConfigClientsHttp(IPtr<IReveilThread> AReveilThread, TThreadConfigClientsHttp& AThreadConfig,
-                                   const TypeConfigClientsHttp& AConfig);
+                                   const TypeConfigClientsHttp& AConfig, TypeSourceWpad ASourceWpad = {});
 
   TypeTabResultatsTestsConfigClientsHttp GetTabResultats() override;
   TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() override { return FTabDemandesAuthProxy; }
 
   // The configuration under test (without credentials).
-  const TypeConfigClientsHttp& ConfigTestee() const { return FConfig; }
-  TThreadConfigClientsHttp& ThreadConfig() const { return FThreadConfig; }
+  const TypeConfigClientsHttp& ConfigTestee() const { return FTraitements.Config(); }
+  // The most element tests that ran at once.
+  std::size_t MaxTestsSimultanes() const { return FReserve.MaxEnCours(); }
 
  protected:
   void TraiterEtape(TypeConfigClientsHttp& AConfig) override;
 
  private:
-  TThreadConfigClientsHttp& FThreadConfig;
-  const TypeConfigClientsHttp FConfig;
+  TReserveTravauxConfigClientsHttp FReserve;
+  TTraitementsTestsElemConfigClientsHttp FTraitements;
   TypeTabResultatsTestsConfigClientsHttp FTabResultats;
   TypeTabDemandesAuthProxy FTabDemandesAuthProxy;
 };

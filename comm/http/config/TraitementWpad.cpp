@@ -46,6 +46,22 @@ String DetecterUrlConfigProxiesDns(const TypeSourceWpad& ASource) noexcept {
   return {};
 }
 
+void PreparerDetectionWpad(const TypeSourceWpad& ASource, platform::TOptionsAutoProxy& AOptions) {
+  AOptions.NomsWpad.clear();
+  try {
+    const String domaine = ASource.Domaine.empty() ? Utf8VersString(platform::DomaineDnsMachine()) : ASource.Domaine;
+    for (const String& nom : NomsWpad(domaine)) AOptions.NomsWpad.push_back(StringVersUtf8(EnMinuscules(nom)));
+  } catch (const std::exception&) {
+    // No domain: nothing is tried.
+  }
+  const std::function<bool(StringView)> resoudre = ASource.Resoudre;
+  AOptions.Resoudre = [resoudre](const std::string& ANom) {
+    const String nom = Utf8VersString(ANom);
+    return resoudre ? resoudre(nom) : NomResolu(nom);
+  };
+  AOptions.PortWpad = ASource.Port;
+}
+
 TThreadWpad::TThreadWpad(TThreadConfigClientsHttp& AThreadConfig, uint32_t ACible, TypeSourceWpad ASource)
     : TThreadTraitementConfigClientsHttp(AThreadConfig), FCible(ACible), FSource(std::move(ASource)) {
   Start();

@@ -15,6 +15,7 @@
 
 #include "comm/http/config/TraitementConfigClientsHttp.h"
 #include "framework/base/Chaine.h"
+#include "platform/reseau/ScriptProxy.h"
 
 namespace ql {
 
@@ -41,6 +42,9 @@ struct TypeSourceWpad {
 std::vector<String> NomsWpad(StringView ADomaine);
 // The URL found by DNS, empty when none; never raises.
 String DetecterUrlConfigProxiesDns(const TypeSourceWpad& ASource) noexcept;
+// The detection part of the script layer's options (platform/reseau/
+// ScriptProxy.h): the names tried, lowercase, their resolver and the port.
+void PreparerDetectionWpad(const TypeSourceWpad& ASource, platform::TOptionsAutoProxy& AOptions);
 
 class TThreadWpad : public TThreadTraitementConfigClientsHttp {
  public:

@@ -320,21 +320,46 @@ TEST(SessionsClientsHttp, ATestAsksForProxyCredentialsStoresThemAndRunsAgain) {
   EXPECT_EQ(resultats[0].Etat, etcSucces);
 }
 
-TEST(SessionsClientsHttp, TestsAndSearchesFindNothingYet) {
+TEST(SessionsClientsHttp, TestsAndSearchesRunOnTheTestURLsOnly) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("page.html", "<html>page</html>");
+  serveur.EcrireFichier("direct.pac", "function FindProxyForURL(u, h) { return \"DIRECT\"; }");
+  const String page = Utf8VersString(serveur.Url("page.html"));
   IPtr<TSessionsClientsHttp> sessions = Creer<TSessionsClientsHttp>(nullptr, nullptr, false);
+  // The test's own page in place of the built-in one, no other test URL,
+  // and no discovery service.
+  static_cast<void>(sessions->ThreadConfig()->Modifier([&](TypeConfigClientsHttp& c) {
+    c.FUrlTestBuiltIn = page;
+    return c.SetTabUrlTest({});
+  }));
+  TypeSourceWpad sansDetection;
+  sansDetection.Domaine = u"ecole.test";
+  sansDetection.Resoudre = [](StringView) { return false; };
+  sessions->DefinirSourceWpad(sansDetection);
   const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
-  TypeTabResultatsTestsConfigClientsHttp resultats(1);
+  TypeTabResultatsTestsConfigClientsHttp resultats;
   sessions->TesterConfig(resultats, attente);
-  EXPECT_TRUE(resultats.empty());
-  resultats.resize(1);
-  sessions->TesterProxy(resultats, u"p:1", attente);
-  EXPECT_TRUE(resultats.empty());
-  resultats.resize(1);
-  sessions->TesterUrlConfigProxies(resultats, u"http://127.0.0.1/proxy.pac", attente);
-  EXPECT_TRUE(resultats.empty());
-  TypeTabPropositionsModifConfigClientsHttp propositions(1);
+  ASSERT_EQ(resultats.size(), 1u);
+  EXPECT_EQ(resultats[0].UrlTest, page);
+  EXPECT_EQ(resultats[0].Etat, etcSucces) << StringVersUtf8(resultats[0].InfoCompl);
+  // A proxy that refuses connections.
+  sessions->TesterProxy(resultats, u"127.0.0.1:1", attente);
+  ASSERT_EQ(resultats.size(), 1u);
+  EXPECT_EQ(resultats[0].Etat, etcErreurComm);
+  EXPECT_EQ(resultats[0].Proxy, u"127.0.0.1:1");
+  sessions->TesterUrlConfigProxies(resultats, Utf8VersString(serveur.Url("direct.pac")), attente);
+  ASSERT_EQ(resultats.size(), 1u);
+  EXPECT_EQ(resultats[0].Etat, etcSucces);
+  EXPECT_NE(resultats[0].TracesAutoProxy.find(u"Serveurs proxy obtenus : \r\n"), String::npos)
+      << StringVersUtf8(resultats[0].TracesAutoProxy);
+  // The direct system configuration works, the known script too.
+  sessions->AjouterUrlConfigProxiesConnue(Utf8VersString(serveur.Url("direct.pac")));
+  TypeTabPropositionsModifConfigClientsHttp propositions;
   sessions->RechercherAutresConfigs(propositions, attente);
-  EXPECT_TRUE(propositions.empty());
+  const TypePropositionModifConfigClientsHttp systeme{gcpConfigSysteme, {}, {}, {}, {}};
+  const TypePropositionModifConfigClientsHttp script{gcpUrlConfig, {}, {}, {}, Utf8VersString(serveur.Url("direct.pac"))};
+  EXPECT_EQ(propositions, (TypeTabPropositionsModifConfigClientsHttp{systeme, script}));
 }
 
 class SessionsClientsHttpMachine : public ::testing::Test {

@@ -67,6 +67,31 @@ TEST(TracesClientsHttp, NoTokenSecretOrProxyPasswordInTheTraces) {
     sessions->SetGenreConfigProxy(gcpConfigSysteme);
   }
   {
+    // A test and a search through a squid asking for those credentials.
+    platform::TProcessusEnfant squid("/usr/bin/python3", {"python3", (DossierFixtures() / "squid_de_test.py").string(),
+                                                          "basic", "moi", kMotDePasseProxy});
+    const std::optional<std::string> portSquid = squid.LireLigne();
+    ASSERT_TRUE(portSquid && *portSquid != "0");
+    const String proxy = Utf8VersString("127.0.0.1:" + *portSquid);
+    TServeurHttpLocal pages;
+    ASSERT_NE(pages.Port(), 0);
+    pages.EcrireFichier("page.html", "page");
+    static_cast<void>(sessions->ThreadConfig()->Modifier([&](TypeConfigClientsHttp& c) {
+      c.FUrlTestBuiltIn = Utf8VersString(pages.Url("page.html"));
+      return c.SetTabUrlTest({});
+    }));
+    TypeSourceWpad sansDetection;
+    sansDetection.Domaine = u"ecole.test";
+    sansDetection.Resoudre = [](StringView) { return false; };
+    sessions->DefinirSourceWpad(sansDetection);
+    TypeTabResultatsTestsConfigClientsHttp resultats;
+    sessions->TesterProxy(resultats, proxy, attente);
+    ASSERT_EQ(resultats.size(), 1u);
+    EXPECT_EQ(resultats[0].Etat, etcSucces) << StringVersUtf8(resultats[0].InfoCompl);
+    sessions->AjouterProxyConnu(proxy);
+    TypeTabPropositionsModifConfigClientsHttp propositions;
+    sessions->RechercherAutresConfigs(propositions, attente);
+    EXPECT_FALSE(propositions.empty());
     // The OAuth refresh at a token endpoint, accepted then refused.
     platform::TProcessusEnfant point("/usr/bin/python3",
                                      {"python3", (DossierFixtures() / "point_jeton_oauth.py").string(),
@@ -89,6 +114,7 @@ TEST(TracesClientsHttp, NoTokenSecretOrProxyPasswordInTheTraces) {
 
   const std::string traces = test::ContenuFichier(fichier);
   EXPECT_NE(traces.find("Identifiants du proxy p:3128 enregistrés"), std::string::npos) << traces;
+  EXPECT_NE(traces.find("Identifiants du proxy 127.0.0.1:"), std::string::npos) << traces;
   EXPECT_NE(traces.find("Appel au service AutoProxy en utilisant l'adresse de configuration automatique "
                         "http://127.0.0.1:"),
             std::string::npos)

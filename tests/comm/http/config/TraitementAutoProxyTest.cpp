@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "comm/http/config/ThreadConfigClientsHttp.h"
 #include "framework/boucle/Attente.h"
 #include "platform/base/ErreurPlateforme.h"
+#include "platform/reseau/ScriptProxy.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ServeurHttpLocal.h"
@@ -166,6 +169,44 @@ TEST(TraitementAutoProxy, EveryProxyOfTheAnswerJoinsTheKnownOnes) {
   EXPECT_EQ(thread->GetConfig().FTabProxiesConnus, (std::vector<String>{u"a:1", u"b:2"}));
 }
 
+TEST(TraitementAutoProxy, TwoProxiesJoinSortedAndTheFirstAsWrittenServesTheRequest) {
+  TProxyDeTest premier;
+  TProxyDeTest second;
+  ASSERT_NE(premier.Port(), 0);
+  ASSERT_NE(second.Port(), 0);
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  // The second proxy sorts first among the known ones when its port is lower.
+  const std::string p1 = "127.0.0.1:" + std::to_string(std::max(premier.Port(), second.Port()));
+  const std::string p2 = "127.0.0.1:" + std::to_string(std::min(premier.Port(), second.Port()));
+  const std::string deux = "function FindProxyForURL(u, h) { return \"PROXY " + p1 + "; PROXY " + p2 + "\"; }";
+  const std::string direct = "function FindProxyForURL(u, h) { return \"DIRECT\"; }";
+  serveur.EcrireFichier("deux.pac", deux);
+  serveur.EcrireFichier("direct.pac", direct);
+  serveur.EcrireFichier("page.txt", "page");
+  const std::string url = "http://127.0.0.1:" + std::to_string(serveur.Port()) + "/";
+  // The independent evaluator answers the same as the layer.
+  EXPECT_EQ(ReponsePythonPacparser(deux, url, "127.0.0.1"), "PROXY " + p1 + "; PROXY " + p2);
+  EXPECT_EQ(ReponsePythonPacparser(direct, url, "127.0.0.1"), "DIRECT");
+  for (const std::string* script : {&deux, &direct}) {
+    std::string reponse;
+    ASSERT_TRUE(platform::EvaluerScriptProxy(*script, url, "127.0.0.1", reponse));
+    EXPECT_EQ(reponse, ReponsePythonPacparser(*script, url, "127.0.0.1"));
+  }
+
+  IPtr<TSessionsClientsHttp> sessions = Creer<TSessionsClientsHttp>(nullptr, nullptr, false);
+  sessions->SetUrlConfigProxies(Utf8VersString(serveur.Url("deux.pac")));
+  sessions->SetGenreConfigProxy(gcpUrlConfig);
+  const IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  TClientHttp client(sessions->SessionParDefaut(), u"127.0.0.1", serveur.Port());
+  TRequeteHttp requete(client, attente, u"GET", u"/page.txt", false, false, u"HTTP/1.1");
+  EXPECT_EQ(requete.Proxy(), Utf8VersString(p1));
+  requete.Executer({}, u"", false, 0, nullptr);
+  EXPECT_EQ(requete.StatutReponse(), u"200");
+  TypeTabChaines connus = sessions->ThreadConfig()->GetConfig().FTabProxiesConnus;
+  EXPECT_EQ(connus, (TypeTabChaines{Utf8VersString(p2), Utf8VersString(p1)}));
+}
+
 TEST(TraitementAutoProxy, DiscoveryFindingNoScriptGoesDirect) {
   TThreadConfigDeTest thread;
   TSessionClientsHttp session({});
@@ -197,7 +238,7 @@ TEST(TraitementAutoProxy, BadOrOversizedScriptsGiveNoProxy) {
   const struct {
     const char* Fichier;
     int32_t Code;
-  } cas[] = {{"gros.pac", platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT},
+  } cas[] = {{"gros.pac", platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT},
              {"faux.pac", platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT},
              {"leve.pac", platform::ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT},
              {"absent.pac", platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT}};
@@ -209,6 +250,50 @@ TEST(TraitementAutoProxy, BadOrOversizedScriptsGiveNoProxy) {
     EXPECT_EQ(traitement->GetProxy(), u"");
     EXPECT_EQ(traitement->CodeErreur(), c.Code) << StringVersUtf8(traitement->GetTraces());
   }
+}
+
+TEST(TraitementAutoProxy, WhatAScriptGivesIsBoundedBeforeItJoinsTheKnownProxies) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  // 2 MiB of script: not downloaded, nothing added.
+  serveur.EcrireFichier("deux-mio.pac", "function FindProxyForURL(u, h) { return \"PROXY gros:1\"; }\n//" +
+                                            std::string(2u << 20, 'x'));
+  // 10,000 proxies in the answer, and one name longer than a host name.
+  std::string reponse = "PROXY " + std::string(kLongueurMaxProxyScriptProxy + 1, 'n') + ":1";
+  for (int i = 0; i < 10000; ++i) reponse += "; PROXY p" + std::to_string(i) + ":1";
+  serveur.EcrireFichier("dix-mille.pac", "function FindProxyForURL(u, h) { return \"" + reponse + "\"; }");
+  TThreadConfigDeTest thread;
+  TSessionClientsHttp session({});
+  const IPtr<TTraitementAutoProxy> gros =
+      Evaluer(*thread, session, Utf8VersString(serveur.Url("deux-mio.pac")), u"127.0.0.1", 80);
+  EXPECT_FALSE(gros->GetSucces());
+  EXPECT_EQ(gros->CodeErreur(), platform::ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT);
+  EXPECT_NE(gros->GetTraces().find(u"WinHttpGetProxyForUrl - 0x00002F87)"), String::npos)
+      << StringVersUtf8(gros->GetTraces());
+  EXPECT_TRUE(thread->GetConfig().FTabProxiesConnus.empty());
+
+  const IPtr<TTraitementAutoProxy> nombreux =
+      Evaluer(*thread, session, Utf8VersString(serveur.Url("dix-mille.pac")), u"127.0.0.1", 80);
+  EXPECT_TRUE(nombreux->GetSucces());
+  EXPECT_EQ(nombreux->GetProxy(), u"p0:1") << "the overlong name is skipped";
+  const TypeTabChaines connus = thread->GetConfig().FTabProxiesConnus;
+  EXPECT_EQ(connus.size(), kNombreMaxEntreesScriptProxy - 1);
+  for (const String& p : connus) EXPECT_LE(p.size(), kLongueurMaxProxyScriptProxy);
+}
+
+TEST(TraitementAutoProxy, ReleasingADiscoveryWaitsForItsWorker) {
+  TServeurHttpLocal serveur;
+  ASSERT_NE(serveur.Port(), 0);
+  TThreadConfigDeTest thread;
+  TSessionClientsHttp session({});
+  const auto debut = std::chrono::steady_clock::now();
+  {
+    // Never handed to the thread: released while its script is on its way.
+    const IPtr<TTraitementAutoProxy> traitement = Creer<TTraitementAutoProxy>(
+        nullptr, *thread, session, Utf8VersString(serveur.Url("__lent?1500")), u"127.0.0.1", 80, false);
+    EXPECT_FALSE(traitement->GetAcheve());
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(1400));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,23 @@ inline std::string SortieOutilSaml(const std::string& AProgramme, const std::vec
   while (const auto ligne = outil.LireLigne()) sortie += *ligne + "\n";
   EXPECT_EQ(outil.Attendre(), 0) << AArguments.back();
   return sortie;
+}
+
+// The altered variants of a good signed response, by file name, as
+// tests/fixtures/saml/reponses_saml_modifiees.py writes them (non_signee.xml,
+// audience.xml...).
+inline std::map<std::string, std::string> VariantesReponseSaml(const std::string& ABonne) {
+  TDossierTemporaireTest dossier;
+  platform::TProcessusEnfant outil(
+      "/usr/bin/python3", {"python3", (DossierFixtures() / "saml" / "reponses_saml_modifiees.py").string(),
+                           (DossierFixtures() / "signature_xml").string(), dossier.Chemin().string()});
+  EXPECT_TRUE(outil.EcrireEntree(ABonne));
+  outil.FermerEntree();
+  EXPECT_EQ(outil.Attendre(), 0);
+  std::map<std::string, std::string> variantes;
+  for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin()))
+    variantes[entree.path().filename().string()] = ContenuFichier(entree.path());
+  return variantes;
 }
 
 // The data and key-transport algorithms accepted, in pairs.

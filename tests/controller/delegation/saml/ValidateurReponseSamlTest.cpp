@@ -38,15 +38,7 @@ struct TReponsesDeTest {
     AssertionSignee = jetons.ReponsePysaml2({"--signer-assertion"});
     Chiffree = jetons.Texte("reponse_aes256-cbc_rsa-oaep-mgf1p.xml");
     DemandeInconnue = jetons.ReponsePysaml2({"--demande", "_inconnue"});
-    TDossierTemporaireTest dossier;
-    platform::TProcessusEnfant outil(
-        "/usr/bin/python3", {"python3", (DossierFixtures() / "saml" / "reponses_saml_modifiees.py").string(),
-                             (DossierFixtures() / "signature_xml").string(), dossier.Chemin().string()});
-    EXPECT_TRUE(outil.EcrireEntree(Bonne));
-    outil.FermerEntree();
-    EXPECT_EQ(outil.Attendre(), 0);
-    for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin()))
-      Variantes[entree.path().filename().string()] = test::ContenuFichier(entree.path());
+    Variantes = test::VariantesReponseSaml(Bonne);
   }
 };
 

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/tls/ContexteSecuriteTLS.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/delegation/saml/ValidateurReponseSaml.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "framework/base/Base64.h"
@@ -232,6 +234,59 @@ TEST_F(ServiceLoginSamlDistant, RefusedResponsesAndForeignDataLogNobodyIn) {
     EXPECT_EQ(v.Resultat, RRL_LoginInconnu);
     EXPECT_TRUE(EstBloque(intrus));
   }
+}
+
+// Each refusal of the validator, replayed through the service: the call
+// raises the refusal's reason, nobody is logged in and no key leaves; none
+// of them uses up the request, so the good response logs in afterwards,
+// and once only.
+TEST_F(ServiceLoginSamlDistant, EachRefusalOfTheValidatorReachesTheCaller) {
+  const std::string bonne = test::ReponsePysaml2A(Delegation->GetUrlRedirection(u""));
+  const std::map<std::string, std::string> variantes = test::VariantesReponseSaml(bonne);
+  const auto variante = [&](const char* ANom) { return variantes.count(ANom) ? variantes.at(ANom) : std::string(); };
+  const auto base64 = [](const std::string& AXml) { return StringVersUtf8(OctetsEnBase64(AXml.data(), AXml.size())); };
+  const struct {
+    const char* Nom;
+    std::string Xml;
+    TMotifRefusSaml Motif;
+  } cas[] = {
+      {"unsigned", variante("non_signee.xml"), TMotifRefusSaml::Signature},
+      {"signed by another key", variante("autre_cle.xml"), TMotifRefusSaml::Signature},
+      {"NameID changed after signing", variante("nameid_modifie.xml"), TMotifRefusSaml::Signature},
+      {"wrong audience", variante("audience.xml"), TMotifRefusSaml::Audience},
+      {"wrong destination", variante("destination.xml"), TMotifRefusSaml::Destination},
+      {"expired", variante("expiree.xml"), TMotifRefusSaml::Expiree},
+      {"not yet valid", variante("pas_encore_valide.xml"), TMotifRefusSaml::PasEncoreValide},
+      {"Responder status", variante("statut_responder.xml"), TMotifRefusSaml::Statut},
+      {"another issuer", variante("emetteur.xml"), TMotifRefusSaml::Emetteur},
+      {"external entity",
+       "<!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>" + bonne.substr(bonne.find("?>") + 2),
+       TMotifRefusSaml::Illisible},
+      {"not XML", "<samlp:Response", TMotifRefusSaml::Illisible},
+  };
+  const TClientDistant& client = NouveauClient();
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    std::vector<uint8_t> donnees = Initialiser(client);
+    const TVerification v = EnvoyerReponse(client, donnees, base64(c.Xml));
+    EXPECT_NE(v.Message.find(ChargerChaineRessource(TexteMotifRefusSaml(c.Motif))), String::npos)
+        << StringVersUtf8(v.Message);
+    EXPECT_EQ(v.Id, 0u);
+    EXPECT_TRUE(v.Secret.empty());
+  }
+  std::vector<uint8_t> donnees = Initialiser(client);
+  const TVerification acceptee = EnvoyerReponse(client, donnees, base64(bonne));
+  EXPECT_EQ(acceptee.Message, u"");
+  EXPECT_EQ(acceptee.Resultat, RRL_LoginOk);
+  EXPECT_EQ(acceptee.Id, Banc.Alice);
+  std::vector<uint8_t> autres = Initialiser(client);
+  const TVerification rejouee = EnvoyerReponse(client, autres, base64(bonne));
+  // The request it answered is used up: the replay is refused before the
+  // cache of assertions seen is looked at.
+  EXPECT_NE(rejouee.Message.find(ChargerChaineRessource(TexteMotifRefusSaml(TMotifRefusSaml::DemandeInconnue))),
+            String::npos)
+      << StringVersUtf8(rejouee.Message);
+  EXPECT_EQ(rejouee.Id, 0u);
 }
 
 // The channel's bounds, owner and release, as CAS's, under the SAML name.
