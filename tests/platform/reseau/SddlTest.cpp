@@ -95,7 +95,9 @@ TEST(Sddl, FindsTheSidOfALocalUserOrGroupByNameAndRefusesOthers) {
   EXPECT_EQ(SidDeNomCompte(login), SidUtilisateurLocal(geteuid()));
   EXPECT_EQ(SidDeNomCompte(NomMachine() + "\\" + login), SidUtilisateurLocal(geteuid()));
   // A group of the same name as a user is the user's: users first.
-  if (nomGroupe != login) EXPECT_EQ(SidDeNomCompte(nomGroupe), SidGroupeLocal(getegid()));
+  if (nomGroupe != login) {
+    EXPECT_EQ(SidDeNomCompte(nomGroupe), SidGroupeLocal(getegid()));
+  }
   // Round trip through the account's name.
   EXPECT_EQ(SidDeNomCompte(*NomCompteSid(SidGroupeLocal(getegid()))),
             nomGroupe != login ? SidGroupeLocal(getegid()) : SidUtilisateurLocal(geteuid()));
