@@ -104,8 +104,14 @@ TFont TControleQL::Font() const {
 void TControleQL::SetFont(const TFont& AFont) {
   TFont police = AFont;
   police.SetPixelsPerInch(FPixelsParPouce);
+  const bool couleurSeule = AFont.Color != FCouleurPolice && testAttribute(Qt::WA_SetFont) && PoliceQt(police) == font();
   FCouleurPolice = AFont.Color;
   setFont(PoliceQt(police));
+  // The toolkit sees no change in a colour alone: the control is told itself.
+  if (couleurSeule) {
+    FontChanged();
+    update();
+  }
 }
 
 void TControleQL::SetParentFont(bool AParent) {
