@@ -42,6 +42,7 @@ void TQLCustomLabel::AppliquerStyle(bool ASurvol) {
   const bool actif = isEnabled();
   TFontStyles styles;
   TColor couleur = GetCouleurTexte(actif);
+  bool programme = false;
   switch (FLblStyle) {
     case lDefault: break;
     case lHyperText:
@@ -51,7 +52,11 @@ void TQLCustomLabel::AppliquerStyle(bool ASurvol) {
       } else {
         styles.Exclure(fsUnderline);
       }
-      couleur = actuelle.Color == clWindowText ? GetCouleurLien() : actuelle.Color;
+      // The text colour a style chose (the theme's, not the program's)
+      // counts as the default one too: in the dark theme it is not
+      // clWindowText.
+      couleur = actuelle.Color == clWindowText || actuelle.Color == FCouleurDuStyle ? GetCouleurLien() : actuelle.Color;
+      programme = couleur == actuelle.Color && couleur != GetCouleurLien();
       SetCursor(kCurseurClic);
       break;
     case lBaseConnaissance:
@@ -80,6 +85,7 @@ void TQLCustomLabel::AppliquerStyle(bool ASurvol) {
   police.SetPixelsPerInch(PixelsPerInch());
   InitialiserPolice(&police, styles, 8, couleur);
   SetFont(police);
+  if (!programme) FCouleurDuStyle = couleur;
   if (FLblStyle != lBaseConnaissance) FTransparent = FLblStyle != lDark;
   Invalidate();
   FGardeStyle = false;

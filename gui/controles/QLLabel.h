@@ -72,6 +72,8 @@ class TQLCustomLabel : public TControleQL {
 
   TypeLblStyle FLblStyle = lDefault;
   bool FGardeStyle = false;
+  // The colour the style last chose itself; clNone before.
+  TColor FCouleurDuStyle = clNone;
   bool FHintSuitLegende = true;
   bool FSurvol = false;
   bool FTransparent = true;
