@@ -100,6 +100,9 @@ PAQUETS=(
   qt6-base-dev
   fonts-liberation2
   fontconfig
+  # the X server of the console's smoke test under a real window system
+  # (tests_gui.xvfb; the xcb platform comes with qt6-base-dev)
+  xvfb
   # the user-base tests trace a commit's system calls from outside the process
   strace
   # xdg-open: the desktop's opener of documents and links
