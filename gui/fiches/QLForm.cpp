@@ -170,8 +170,13 @@ void TQLCustomForm::CreateWnd() {
   AfterConstruction();
 }
 
-void TQLCustomForm::ParentChanged(QWidget* AAncien) {
-  if (parentWidget() == nullptr || AAncien != nullptr || isWindow()) return;
+void TQLCustomForm::ParentChanged(QWidget* /*AAncien*/) {
+  // The toolkit's parent is also the owner of a window: what counts is
+  // whether the form stops being a window of its own.
+  const bool enchassee = EstEnchassee();
+  if (enchassee == FEnchassee) return;
+  FEnchassee = enchassee;
+  if (!enchassee) return;
   // Embedded as a child control: no frame, no placement, no minimum size.
   FBorderWidth = 0;
   FPosition = poDesigned;
@@ -780,6 +785,9 @@ void TQLCustomForm::MinuterieEchue(uint32_t ANumero) {
 void TQLCustomForm::TextChanged() { setWindowTitle(VersQString(Caption())); }
 
 void TQLCustomForm::ChangeScale(int32_t AM, int32_t AD) {
+  // The size limits follow the scale, as the rest of the form does.
+  setMinimumSize(static_cast<int>(static_cast<int64_t>(minimumWidth()) * AM / AD),
+                 static_cast<int>(static_cast<int64_t>(minimumHeight()) * AM / AD));
   TControleQL::ChangeScale(AM, AD);
   MettreAJourBarresDefilement();
 }

@@ -256,6 +256,7 @@ class TQLCustomForm : public TControleQL {
   int32_t EpaisseurBarre(bool AVerticale) const;
 
   bool FConstruite = false;
+  bool FEnchassee = false;
   TPosition FPosition = poDesigned;
   TPosition FPositionAffichage = poDesigned;
   TDefaultMonitor FDefaultMonitor = dmActiveForm;

@@ -246,7 +246,9 @@ TEST(QLForm, EscapeInAFormEmbeddedInAPanelDoesNothing) {
   fenetre.resize(400, 300);
   auto* panneau = new QWidget(&fenetre);
   panneau->setGeometry(0, 0, 400, 300);
-  TQLCustomForm* enchassee = CreerFiche<TQLCustomForm>(nullptr);
+  // Owned by the window, then embedded in its panel.
+  TQLCustomForm* enchassee = CreerFiche<TQLCustomForm>(&fenetre);
+  EXPECT_FALSE(enchassee->EstEnchassee());
   enchassee->resize(200, 150);
   enchassee->setParent(panneau);
   EXPECT_TRUE(enchassee->EstEnchassee());

@@ -63,8 +63,8 @@ class QLToastForm : public ::testing::Test {
     Fiche.reset();
     DefinirInstanciateurToast(nullptr);
   }
-  TQLToastForm* ToastDe(const IPtr<IToast>& AToast) {
-    (void)AToast;
+  // The form's toast window (it has one at most).
+  TQLToastForm* ToastDe() {
     for (QObject* enfant : Fiche->children()) {
       if (auto* toast = dynamic_cast<TQLToastForm*>(enfant); toast != nullptr) return toast;
     }
@@ -77,7 +77,7 @@ class QLToastForm : public ::testing::Test {
 TEST_F(QLToastForm, InTheBottomRightCornerOfAPanelTwoScrollBarsFromItsEdges) {
   const IPtr<IToast> interface = InstanciateurToast()->Creer(Panneau);
   interface->Afficher(0, u"Copié dans le presse-papiers", true);
-  TQLToastForm* toast = ToastDe(interface);
+  TQLToastForm* toast = ToastDe();
   ASSERT_NE(toast, nullptr);
   EXPECT_EQ(toast->parentWidget(), Fiche.get());
   EXPECT_TRUE(interface->EstVisible());
@@ -105,7 +105,7 @@ TEST_F(QLToastForm, EachKindShowsItsGlyphOnItsColourAndASecondNoticeChangesItInP
   TQLToastForm* premiere = nullptr;
   for (uint8_t genre = 0; genre < 4; ++genre) {
     interface->Afficher(genre, u"Avis", genre % 2 == 0);
-    TQLToastForm* toast = ToastDe(interface);
+    TQLToastForm* toast = ToastDe();
     ASSERT_NE(toast, nullptr);
     if (premiere == nullptr) premiere = toast;
     EXPECT_EQ(toast, premiere);
@@ -124,7 +124,7 @@ TEST_F(QLToastForm, EachKindShowsItsGlyphOnItsColourAndASecondNoticeChangesItInP
 TEST_F(QLToastForm, WithTheImageHiddenTheTextIsCentredOverTheWholeWidthLessThePadding) {
   const IPtr<IToast> interface = InstanciateurToast()->Creer(Panneau);
   interface->Afficher(1, u"En cours de sélection", true);
-  TQLToastForm* toast = ToastDe(interface);
+  TQLToastForm* toast = ToastDe();
   ASSERT_NE(toast, nullptr);
   const QRect icone = toast->TabulaFontImage()->geometry();
   const int32_t largeur = toast->width();
@@ -140,7 +140,7 @@ TEST_F(QLToastForm, WithTheImageHiddenTheTextIsCentredOverTheWholeWidthLessThePa
 
 TEST_F(QLToastForm, AClickBesideTheIconHidesItAndTheNextNoticeShowsTheSameWindow) {
   Fiche->AfficherToast(2, u"Avis", true);
-  TQLToastForm* toast = ToastDe(nullptr);
+  TQLToastForm* toast = ToastDe();
   ASSERT_NE(toast, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
   // On the icon: nothing.
@@ -150,7 +150,7 @@ TEST_F(QLToastForm, AClickBesideTheIconHidesItAndTheNextNoticeShowsTheSameWindow
   EXPECT_FALSE(toast->EstVisible());
   EXPECT_FALSE(toast->Toast()->EstVisible());
   Fiche->AfficherToast(3, u"Encore", true);
-  EXPECT_EQ(ToastDe(nullptr), toast);
+  EXPECT_EQ(ToastDe(), toast);
   EXPECT_TRUE(toast->EstVisible());
   EXPECT_EQ(NombreToasts(), 1);
   Fiche->MasquerToast();
@@ -164,7 +164,7 @@ TEST_F(QLToastForm, OverAControlPastTheScreensEdgeItIsPulledBackIntoTheWorkArea)
   ASSERT_GT(Fiche->frameGeometry().right(), zone.right());
   const IPtr<IToast> interface = InstanciateurToast()->Creer(Panneau);
   interface->Afficher(0, u"Copié", true);
-  TQLToastForm* toast = ToastDe(interface);
+  TQLToastForm* toast = ToastDe();
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(zone.contains(toast->frameGeometry()));
   EXPECT_EQ(toast->frameGeometry().right(), zone.right());
@@ -181,13 +181,13 @@ TEST_F(QLToastForm, NilGivesNilAndAControlWithoutParentFormMakesNothing) {
   IPtr<IToast> interface = InstanciateurToast()->Creer(Fiche.get());
   interface->Afficher(0, u"Copié", false);
   interface = nullptr;
-  ASSERT_NE(ToastDe(nullptr), nullptr);
-  EXPECT_TRUE(ToastDe(nullptr)->EstVisible());
+  ASSERT_NE(ToastDe(), nullptr);
+  EXPECT_TRUE(ToastDe()->EstVisible());
 }
 
 TEST_F(QLToastForm, EscapeClosesTheToastThatHasTheFocus) {
   Fiche->AfficherToast(0, u"Copié", true);
-  TQLToastForm* toast = ToastDe(nullptr);
+  TQLToastForm* toast = ToastDe();
   ASSERT_NE(toast, nullptr);
   toast->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(toast));
