@@ -73,7 +73,7 @@ TQLToastForm::TQLToastForm(QWidget* AControle)
 }
 
 IPtr<IToast> TQLToastForm::Toast() {
-  if (!FPoignee) FPoignee = Creer<TPoigneeToast>(this);
+  if (!FPoignee) FPoignee = ql::Creer<TPoigneeToast>(this);
   return FPoignee;
 }
 

@@ -153,6 +153,25 @@ TEST(QLFormDeuxEcrans, ADialogStaysInsideTheWorkAreaOfItsOwnersMonitorOnEitherSc
   }
 }
 
+TEST(QLFormDeuxEcrans, AFormsMinimumSizeFollowsItsScreen) {
+  QScreen* ecran96 = Ecran("ecran-96");
+  QScreen* ecran144 = Ecran("ecran-144");
+  if (ecran96 == nullptr || ecran144 == nullptr) GTEST_SKIP() << "needs the two-screen configuration";
+  TFiches fiches;
+  TQLCustomForm* fiche = fiches.Nouvelle();
+  fiche->resize(300, 200);
+  fiche->winId();
+  for (QScreen* ecran : {ecran96, ecran144, ecran96}) {
+    fiche->windowHandle()->setScreen(ecran);
+    fiche->move(ecran->geometry().topLeft() + QPoint(50, 50));
+    fiche->Show();
+    QCoreApplication::processEvents();
+    const int32_t ppp = static_cast<int32_t>(ecran->logicalDotsPerInch());
+    EXPECT_EQ(fiche->PixelsPerInch(), ppp);
+    EXPECT_EQ(fiche->minimumHeight(), ConvertirSelonDPI(100, ppp)) << ppp;
+  }
+}
+
 TEST(QLForm, AFormTallerThanItsScreenIsShortenedWithAScrollBarAndNoneWhenMaximised) {
   TFiches fiches;
   const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
