@@ -20,9 +20,11 @@
 #include <functional>
 #include <memory>
 
+#include "framework/boucle/BouclePrincipale.h"
 #include "framework/dessin/DessinTexte.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "gui/boucle/LiaisonBoucleQt.h"
 #include "gui/boucle/MinuteriesNumerotees.h"
 #include "gui/controles/Alignement.h"
 #include "gui/controles/EcranQL.h"
@@ -404,6 +406,23 @@ TEST(QLForm, ShowModalAnswersTheModalResultAndRefusesAVisibleForm) {
   EXPECT_FALSE(fiche->EstModale());
   fiche->Show();
   EXPECT_THROW((void)fiche->ShowModal(), EInvalidOperationFiche);
+}
+
+TEST(QLForm, TheFrameworksLoopKeepsTurningWhileAFormIsShownModally) {
+  TLiaisonBoucleQt liaison;
+  TFiches fiches;
+  TQLCustomForm* fiche = fiches.Nouvelle();
+  bool travailVu = false;
+  QTimer::singleShot(10, [&] {
+    TBouclePrincipale::Poster([&] {
+      travailVu = fiche->isVisible();
+      fiche->SetModalResult(mrOk);
+    });
+  });
+  // Bounded: had the loop stood still, the form closes (cancel).
+  QTimer::singleShot(5000, [fiche] { fiche->Close(); });
+  EXPECT_EQ(fiche->ShowModal(), mrOk);
+  EXPECT_TRUE(travailVu);
 }
 
 TEST(QLForm, CentrerSurTruncatesItsHalves) {
