@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "gui/controles/Alignement.h"
 #include "gui/controles/EcranQL.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/fiches/InstanciateurToast.h"
@@ -94,6 +95,23 @@ TEST_F(QLToastForm, InTheBottomRightCornerOfAPanelTwoScrollBarsFromItsEdges) {
   // Centred on the panel.
   interface->Afficher(0, u"Copié", false);
   EXPECT_EQ(toast->frameGeometry().center(), client.center());
+}
+
+TEST_F(QLToastForm, ItsSizePaddingAndIconFollowTheScreensDpi) {
+  Fiche->AfficherToast(1, u"En cours de sélection", false);
+  TQLToastForm* toast = ToastDe();
+  ASSERT_NE(toast, nullptr);
+  const int32_t ppp = test::DpiAttendu();
+  EXPECT_EQ(toast->PixelsPerInch(), ppp);
+  EXPECT_EQ(toast->size(), QSize(ConvertirSelonDPI(240, ppp), ConvertirSelonDPI(50, ppp)));
+  EXPECT_EQ(GetPadding(toast), QMargins(ConvertirSelonDPI(8, ppp), ConvertirSelonDPI(5, ppp),
+                                        ConvertirSelonDPI(8, ppp), ConvertirSelonDPI(5, ppp)));
+  // The icon: left of the padding, 8 from top and bottom, 20 wide.
+  const QRect icone = toast->TabulaFontImage()->geometry();
+  EXPECT_EQ(icone.left(), ConvertirSelonDPI(8, ppp));
+  EXPECT_EQ(icone.top(), ConvertirSelonDPI(5, ppp) + ConvertirSelonDPI(8, ppp));
+  EXPECT_EQ(icone.width(), ConvertirSelonDPI(20, ppp));
+  EXPECT_EQ(icone.bottom() + 1, toast->height() - ConvertirSelonDPI(5, ppp) - ConvertirSelonDPI(8, ppp));
 }
 
 TEST_F(QLToastForm, EachKindShowsItsGlyphOnItsColourAndASecondNoticeChangesItInPlace) {
