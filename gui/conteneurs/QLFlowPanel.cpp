@@ -4,50 +4,18 @@
 #include <algorithm>
 #include <vector>
 
-#include "gui/conteneurs/SurveillanceEnfants.h"
 #include "gui/controles/Alignement.h"
-#include "gui/controles/EtatComposant.h"
-#include "gui/controles/PreparationSkin.h"
-#include "gui/controles/services/I_InfoDebug.h"
-#include "gui/skin/QLJeuxCouleurs.h"
 
 namespace ql {
 
-void PreparerPanneauSkinnable(TCustomPanel& APanneau) {
-  PreparerControleSkin(&APanneau, StyleElementsAucun);
-  TFont police;
-  InitialiserPoliceParDefaut(&police);
-  APanneau.SetFont(police);
-  APanneau.SetBevelOuter(TCustomPanel::bvNone);
-  APanneau.SetBevelInner(TCustomPanel::bvNone);
-  APanneau.SetBevelWidth(1);
-  APanneau.SetBorderStyle(TCustomPanel::bsNone);
-  APanneau.SetBorderWidth(0);
-  APanneau.SetShowCaption(false);
-  APanneau.SetParentColor(true);
-}
-
-TQLCustomFlowPanel::TQLCustomFlowPanel(QWidget* AParent)
-    : TCustomPanel(AParent, false), FSkinnable(Nouveau<TQLCustomSkinnable>(this)) {
-  FSkinnable->SetOnInitialiseSkinData([this](TQLSkinData*) { SurSkinData(); });
-  PreparerPanneauSkinnable(*this);
-  FSurveillant = new TSurveillantEnfants(this, [this] { AlignControls(); });
-  if (AParent != nullptr) FSkinnable->InitSiNecessaire();
-}
-
-TQLCustomFlowPanel::~TQLCustomFlowPanel() {
-  AjouterEtatComposant(this, csDestroying);
-  FSkinnable->Free();
-}
-
 void TQLCustomFlowPanel::SetFlowStyle(TFlowStyle AValeur) {
   FFlowStyle = AValeur;
-  FSurveillant->Disposer();
+  DisposerMaintenant();
 }
 
 void TQLCustomFlowPanel::SetAutoWrap(bool AValeur) {
   FAutoWrap = AValeur;
-  FSurveillant->Disposer();
+  DisposerMaintenant();
 }
 
 void TQLCustomFlowPanel::AlignControls() {
@@ -96,21 +64,6 @@ void TQLCustomFlowPanel::AlignControls() {
     enfant->move(x + m.left(), y + m.top());
     position += avance;
     epaisseur = std::max(epaisseur, travers);
-  }
-}
-
-void TQLCustomFlowPanel::ParentChanged(QWidget* AAncien) {
-  TCustomPanel::ParentChanged(AAncien);
-  if (EtatComposant(this) == 0) FSkinnable->InitSiNecessaire();
-}
-
-void TQLCustomFlowPanel::Paint(TCanvas& ACanvas) {
-  FSkinnable->InitSiNecessaire();
-  TCustomPanel::Paint(ACanvas);
-  if ((EtatComposant(this) & csDesigning) != 0) {
-    ACanvas.SetPen({clGrayText, 1, psDash});
-    ACanvas.SetBrush({Color(), bsClear});
-    ACanvas.Rectangle(ClientRect());
   }
 }
 

@@ -7,14 +7,11 @@
 
 #include <cstdint>
 
-#include "gui/conteneurs/PanneauVcl.h"
-#include "gui/controles/QLSkinnable.h"
+#include "gui/conteneurs/PanneauSkinnable.h"
 
 namespace ql {
 
-class TSurveillantEnfants;
-
-class TQLCustomFlowPanel : public TCustomPanel, public TPorteurSkinnable {
+class TQLCustomFlowPanel : public TPanneauSkinnable {
  public:
   enum TFlowStyle : uint8_t {
     fsLeftRightTopBottom,
@@ -27,30 +24,15 @@ class TQLCustomFlowPanel : public TCustomPanel, public TPorteurSkinnable {
     fsBottomTopRightLeft
   };
 
-  explicit TQLCustomFlowPanel(QWidget* AParent = nullptr);
-  ~TQLCustomFlowPanel() override;
-  TQLCustomFlowPanel(const TQLCustomFlowPanel&) = delete;
-  TQLCustomFlowPanel& operator=(const TQLCustomFlowPanel&) = delete;
-
-  ISkinnable& Skinnable() override { return *FSkinnable; }
-  TQLCustomSkinnable& QLSkinInformations() { return *FSkinnable; }
+  explicit TQLCustomFlowPanel(QWidget* AParent = nullptr) : TPanneauSkinnable(AParent, false) {}
 
   TFlowStyle FlowStyle() const { return FFlowStyle; }
   void SetFlowStyle(TFlowStyle AValeur);
   bool AutoWrap() const { return FAutoWrap; }
   void SetAutoWrap(bool AValeur);
-  // Places the children now.
-  void AlignControls();
-
- protected:
-  // Empty: the skin data arrived.
-  virtual void SurSkinData() {}
-  void ParentChanged(QWidget* AAncien) override;
-  void Paint(TCanvas& ACanvas) override;
+  void AlignControls() override;
 
  private:
-  TQLCustomSkinnable* FSkinnable;
-  TSurveillantEnfants* FSurveillant;
   TFlowStyle FFlowStyle = fsLeftRightTopBottom;
   bool FAutoWrap = true;
 };
@@ -59,9 +41,5 @@ class TQLFlowPanel : public TQLCustomFlowPanel {
  public:
   using TQLCustomFlowPanel::TQLCustomFlowPanel;
 };
-
-// The set-up the skinnable flow and grid panels share: no bevel, border or
-// caption, the skin font, the parent's colour.
-void PreparerPanneauSkinnable(TCustomPanel& APanneau);
 
 }  // namespace ql

@@ -63,26 +63,18 @@ bool TQLCustomFrame::EstBarre(const QObject* AObjet) const {
   return AObjet == FBarreHorizontale || AObjet == FBarreVerticale;
 }
 
-int32_t TQLCustomFrame::PorteeHorizontale() const {
+int32_t TQLCustomFrame::Portee(Qt::Orientation AOrientation) const {
+  const bool horizontale = AOrientation == Qt::Horizontal;
   int32_t portee = 0;
   for (QObject* objet : children()) {
     auto* enfant = qobject_cast<QWidget*>(objet);
     if (enfant == nullptr || EstBarre(enfant) || enfant->isWindow() || enfant->isHidden()) continue;
     const TAlign align = GetAlign(enfant);
-    if (align != alNone && align != alLeft) continue;
-    portee = std::max(portee, enfant->geometry().right() + 1 + MargesEffectives(enfant).right() + FDecalageX);
-  }
-  return portee;
-}
-
-int32_t TQLCustomFrame::PorteeVerticale() const {
-  int32_t portee = 0;
-  for (QObject* objet : children()) {
-    auto* enfant = qobject_cast<QWidget*>(objet);
-    if (enfant == nullptr || EstBarre(enfant) || enfant->isWindow() || enfant->isHidden()) continue;
-    const TAlign align = GetAlign(enfant);
-    if (align != alNone && align != alTop) continue;
-    portee = std::max(portee, enfant->geometry().bottom() + 1 + MargesEffectives(enfant).bottom() + FDecalageY);
+    if (align != alNone && align != (horizontale ? alLeft : alTop)) continue;
+    const QRect g = enfant->geometry();
+    const QMargins m = MargesEffectives(enfant);
+    portee = std::max(portee, horizontale ? g.right() + 1 + m.right() + FDecalageX
+                                          : g.bottom() + 1 + m.bottom() + FDecalageY);
   }
   return portee;
 }

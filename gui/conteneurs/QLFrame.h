@@ -44,8 +44,8 @@ class TQLCustomFrame : public TControleQL {
   void SetAutoScroll(bool AValeur);
   // The content's extent (the furthest right and bottom edges of the
   // children that do not fill a side), scrolled part included.
-  [[nodiscard]] int32_t PorteeHorizontale() const;
-  [[nodiscard]] int32_t PorteeVerticale() const;
+  [[nodiscard]] int32_t PorteeHorizontale() const { return Portee(Qt::Horizontal); }
+  [[nodiscard]] int32_t PorteeVerticale() const { return Portee(Qt::Vertical); }
   // The scroll bars (never nil while the frame lives).
   QScrollBar* HorzScrollBar() const { return FBarreHorizontale; }
   QScrollBar* VertScrollBar() const { return FBarreVerticale; }
@@ -66,6 +66,7 @@ class TQLCustomFrame : public TControleQL {
  private:
   static constexpr uint32_t kMinuterieRetaillage = 1;
   [[nodiscard]] bool EstBarre(const QObject* AObjet) const;
+  [[nodiscard]] int32_t Portee(Qt::Orientation AOrientation) const;
   void Defiler(Qt::Orientation AOrientation, int32_t AValeur);
 
   TypePCaptionFormat FShowCaptionFormat = pcfDefault;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/conteneurs/SurveillanceEnfants.h"
 #include "gui/controles/Alignement.h"
 #include "gui/controles/EtatComposant.h"
 #include "gui/skin/QLJeuxCouleurs.h"
@@ -41,32 +40,21 @@ void PlacerAxeGrille(int32_t ADebut, int32_t ALongueurCellule, bool AAvant, bool
 }  // namespace
 
 TQLCustomGridPanel::TQLCustomGridPanel(QWidget* AParent)
-    : TCustomPanel(AParent, false),
-      FSkinnable(Nouveau<TQLCustomSkinnable>(this)),
+    : TPanneauSkinnable(AParent, true),
       FColonnes{{ssPercent, 50, 0}, {ssPercent, 50, 0}},
       FLignes{{ssPercent, 50, 0}, {ssPercent, 50, 0}} {
-  FSkinnable->SetOnInitialiseSkinData([this](TQLSkinData*) { SurSkinData(); });
-  SetColor(GetCouleurFond());
-  PreparerPanneauSkinnable(*this);
-  FSurveillant = new TSurveillantEnfants(this, [this] { AlignControls(); });
-  if (AParent != nullptr) FSkinnable->InitSiNecessaire();
-}
-
-TQLCustomGridPanel::~TQLCustomGridPanel() {
-  AjouterEtatComposant(this, csDestroying);
-  FSkinnable->Free();
 }
 
 void TQLCustomGridPanel::SetColumnCollection(std::vector<TCellItem> AColonnes) {
   if (AColonnes.empty() || AColonnes.size() > kMaxCellules) return;
   FColonnes = std::move(AColonnes);
-  FSurveillant->Disposer();
+  DisposerMaintenant();
 }
 
 void TQLCustomGridPanel::SetRowCollection(std::vector<TCellItem> ALignes) {
   if (ALignes.empty() || ALignes.size() > kMaxCellules) return;
   FLignes = std::move(ALignes);
-  FSurveillant->Disposer();
+  DisposerMaintenant();
 }
 
 void TQLCustomGridPanel::PlacerControle(QWidget* AControle, int32_t AColonne, int32_t ALigne, int32_t AColumnSpan,
@@ -75,7 +63,7 @@ void TQLCustomGridPanel::PlacerControle(QWidget* AControle, int32_t AColonne, in
   std::erase_if(FControles, [AControle](const TControlItem& AItem) { return AItem.Control == AControle; });
   FControles.push_back({AControle, std::clamp(AColonne, 0, kMaxCellules - 1), std::clamp(ALigne, 0, kMaxCellules - 1),
                         std::clamp(AColumnSpan, 1, kMaxCellules), std::clamp(ARowSpan, 1, kMaxCellules)});
-  FSurveillant->Disposer();
+  DisposerMaintenant();
 }
 
 void TQLCustomGridPanel::SetDrawBorders(bool AValeur) {
@@ -209,12 +197,8 @@ void TQLCustomGridPanel::AlignControls() {
   Invalidate();
 }
 
-void TQLCustomGridPanel::ParentChanged(QWidget* AAncien) {
-  TCustomPanel::ParentChanged(AAncien);
-  if (EtatComposant(this) == 0) FSkinnable->InitSiNecessaire();
-}
-
-void TQLCustomGridPanel::DessinerBordures(TCanvas& ACanvas) {
+void TQLCustomGridPanel::PeindreContenu(TCanvas& ACanvas) {
+  if (!FDrawBorders) return;
   ACanvas.SetBrush({GetCouleurCadre(), bsSolid});
   const auto colonnes = static_cast<int32_t>(FColonnes.size());
   const auto lignes = static_cast<int32_t>(FLignes.size());
@@ -230,17 +214,6 @@ void TQLCustomGridPanel::DessinerBordures(TCanvas& ACanvas) {
     if (item.Column > 0 && rect.Right > rect.Left) rect.Left -= 1;
     if (item.Row > 0 && rect.Bottom > rect.Top) rect.Top -= 1;
     ACanvas.FrameRect(rect);
-  }
-}
-
-void TQLCustomGridPanel::Paint(TCanvas& ACanvas) {
-  FSkinnable->InitSiNecessaire();
-  TCustomPanel::Paint(ACanvas);
-  if (FDrawBorders) DessinerBordures(ACanvas);
-  if ((EtatComposant(this) & csDesigning) != 0) {
-    ACanvas.SetPen({clGrayText, 1, psDash});
-    ACanvas.SetBrush({Color(), bsClear});
-    ACanvas.Rectangle(ClientRect());
   }
 }
 

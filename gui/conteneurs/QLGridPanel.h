@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/conteneurs/QLFlowPanel.h"
+#include "gui/conteneurs/PanneauSkinnable.h"
 
 namespace ql {
 
-class TQLCustomGridPanel : public TCustomPanel, public TPorteurSkinnable {
+class TQLCustomGridPanel : public TPanneauSkinnable {
  public:
   enum TSizeStyle : uint8_t { ssAbsolute, ssPercent, ssAuto };
   enum TExpandStyle : uint8_t { emAddRows, emAddColumns, emFixedSize };
@@ -39,12 +39,6 @@ class TQLCustomGridPanel : public TCustomPanel, public TPorteurSkinnable {
 
   // Two columns and two rows of 50 percent.
   explicit TQLCustomGridPanel(QWidget* AParent = nullptr);
-  ~TQLCustomGridPanel() override;
-  TQLCustomGridPanel(const TQLCustomGridPanel&) = delete;
-  TQLCustomGridPanel& operator=(const TQLCustomGridPanel&) = delete;
-
-  ISkinnable& Skinnable() override { return *FSkinnable; }
-  TQLCustomSkinnable& QLSkinInformations() { return *FSkinnable; }
 
   const std::vector<TCellItem>& ColumnCollection() const { return FColonnes; }
   const std::vector<TCellItem>& RowCollection() const { return FLignes; }
@@ -62,22 +56,17 @@ class TQLCustomGridPanel : public TCustomPanel, public TPorteurSkinnable {
   // The rectangle of a cell by the last layout.
   [[nodiscard]] TRect CellRect(int32_t AColonne, int32_t ALigne) const;
   // Computes the sizes and places the controls now.
-  void AlignControls();
+  void AlignControls() override;
 
  protected:
-  // Empty: the skin data arrived.
-  virtual void SurSkinData() {}
-  void ParentChanged(QWidget* AAncien) override;
-  void Paint(TCanvas& ACanvas) override;
+  // The cell frames, with DrawBorders.
+  void PeindreContenu(TCanvas& ACanvas) override;
 
  private:
   void RangerNouveauxEnfants();
   [[nodiscard]] bool CelluleOccupee(int32_t AColonne, int32_t ALigne) const;
   void CalculerTailles(std::vector<TCellItem>& AItems, int32_t ATotal, bool AColonnes) const;
-  void DessinerBordures(TCanvas& ACanvas);
 
-  TQLCustomSkinnable* FSkinnable;
-  TSurveillantEnfants* FSurveillant;
   std::vector<TCellItem> FColonnes;
   std::vector<TCellItem> FLignes;
   std::vector<TControlItem> FControles;

@@ -8,21 +8,16 @@
 
 namespace ql {
 
-TQLCustomGroupBox::TQLCustomGroupBox(QWidget* AParent) : TControleQL(AParent), FTransmetteur(this) {
+TQLCustomGroupBox::TQLCustomGroupBox(QWidget* AParent)
+    : TControleQL(AParent), TActivationTransmise(this, true) {
   PreparerControleSkin(this, StyleElementsClientBordure);
   TFont police;
   InitialiserPoliceParDefaut(&police);
   SetFont(police);
   SetStyleElements(this, StyleElementsBordure);
-  FGestionActivation = true;
   SetParentColor(true);
   SetPadding(this, QMargins(5, 5, 5, 5));
   ActiverAlignement(this);
-}
-
-void TQLCustomGroupBox::SetEnabled(bool AValeur) {
-  setEnabled(AValeur);
-  if (FGestionActivation) FTransmetteur.MAJActivationDesDescandants(AValeur);
 }
 
 int32_t TQLCustomGroupBox::HauteurTexte() const { return MesurerTexte(Font(), u"0", PixelsPerInch()).cy; }

@@ -18,22 +18,9 @@ namespace ql {
 
 class TQLCustomGroupBox : public TControleQL,
                           public IClientRectAtypique,
-                          public ITransmetteurActivable,
-                          public IEnabledControle {
+                          public TActivationTransmise {
  public:
   explicit TQLCustomGroupBox(QWidget* AParent = nullptr);
-
-  bool GestionActivation() const { return FGestionActivation; }
-  void SetGestionActivation(bool AValeur) { FGestionActivation = AValeur; }
-  // Qt's setEnabled, then, with GestionActivation, the same state inside.
-  void SetEnabled(bool AValeur) override;
-  [[nodiscard]] TEvenementControle GetSurActivation() const override { return FTransmetteur.GetSurActivationB(); }
-  void SetSurActivation(TEvenementControle AEvenement) override {
-    FTransmetteur.SetSurActivationB(std::move(AEvenement));
-  }
-  void MAJActivationDesDescandants(bool AActivation) override {
-    FTransmetteur.MAJActivationDesDescandants(AActivation);
-  }
 
   // The client rectangle of ARect: inside the padding, the frame and the
   // caption's band, which a box without caption gives to its client area.
@@ -53,9 +40,6 @@ class TQLCustomGroupBox : public TControleQL,
 
  private:
   [[nodiscard]] int32_t HauteurTexte() const;
-
-  TQLTransmetteurActivation FTransmetteur;
-  bool FGestionActivation = true;
 };
 
 class TQLGroupBox : public TQLCustomGroupBox {

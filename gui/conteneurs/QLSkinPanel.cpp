@@ -11,7 +11,7 @@
 namespace ql {
 
 TQLCustomSkinPanel::TQLCustomSkinPanel(QWidget* AParent)
-    : TCustomPanel(AParent), FSkinnable(Nouveau<TQLCustomSkinnable>(this)), FTransmetteur(this) {
+    : TCustomPanel(AParent), TActivationTransmise(this, false), FSkinnable(Nouveau<TQLCustomSkinnable>(this)) {
   FSkinnable->SetOnInitialiseSkinData([this](TQLSkinData* ASkinData) { DeclencherPostInitSkinData(ASkinData); });
   PreparerControleSkin(this, StyleElementsAucun);
   TFont police;
@@ -48,11 +48,6 @@ void TQLCustomSkinPanel::SetCaption(const String& AValeur) {
 void TQLCustomSkinPanel::SetCaptionFormat(TypePCaptionFormat AValeur) {
   FCaptionFormat = AValeur;
   Invalidate();
-}
-
-void TQLCustomSkinPanel::SetEnabled(bool AValeur) {
-  setEnabled(AValeur);
-  if (FGestionActivation) FTransmetteur.MAJActivationDesDescandants(AValeur);
 }
 
 void TQLCustomSkinPanel::AfficherToast(uint8_t AGenre, const String& ATexte, bool AEnBasADroite) {

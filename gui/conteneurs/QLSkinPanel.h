@@ -27,8 +27,7 @@ class TQLCustomSkinPanel : public TCustomPanel,
                            public TPorteurSkinnable,
                            public ICommandesDebug,
                            public IInfoDebug,
-                           public ITransmetteurActivable,
-                           public IEnabledControle {
+                           public TActivationTransmise {
  public:
   enum TDragCursor : uint8_t { dcCopy, dcLink, dcMove };
   using TFileDragAction = std::function<bool(QWidget* ASender, uint32_t AShiftState, const TPoint& AMousePos,
@@ -53,19 +52,6 @@ class TQLCustomSkinPanel : public TCustomPanel,
   void SetCaptionFormat(TypePCaptionFormat AValeur);
   // Where the caption was last drawn; empty while ShowCaption is off.
   const TRect& LabelRect() const { return FLabelRect; }
-
-  bool GestionActivation() const { return FGestionActivation; }
-  void SetGestionActivation(bool AValeur) { FGestionActivation = AValeur; }
-  // Qt's setEnabled, then, with GestionActivation, the same state to
-  // every control inside.
-  void SetEnabled(bool AValeur) override;
-  [[nodiscard]] TEvenementControle GetSurActivation() const override { return FTransmetteur.GetSurActivationB(); }
-  void SetSurActivation(TEvenementControle AEvenement) override {
-    FTransmetteur.SetSurActivationB(std::move(AEvenement));
-  }
-  void MAJActivationDesDescandants(bool AActivation) override {
-    FTransmetteur.MAJActivationDesDescandants(AActivation);
-  }
 
   // The toast attached to the panel, made on first use by the process's
   // toast factory (none while it is not set).
@@ -116,8 +102,6 @@ class TQLCustomSkinPanel : public TCustomPanel,
   TRect FLabelRect{};
   IPtr<IToast> FToast;
   TQLCustomSkinnable* FSkinnable;
-  TQLTransmetteurActivation FTransmetteur;
-  bool FGestionActivation = false;
   bool FPoliceFenetre = false;
   TRect FDragRect{};
   TDragCursor FDragCursor = dcCopy;

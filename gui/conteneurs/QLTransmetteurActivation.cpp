@@ -35,4 +35,9 @@ void TQLTransmetteurActivation::TransmettreActivation(QWidget* AControle, bool A
   }
 }
 
+void TActivationTransmise::SetEnabled(bool AValeur) {
+  FControle->setEnabled(AValeur);
+  if (FGestionActivation) FTransmetteur.MAJActivationDesDescandants(AValeur);
+}
+
 }  // namespace ql

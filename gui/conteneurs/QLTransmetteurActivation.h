@@ -36,4 +36,33 @@ class TQLTransmetteurActivation {
   TEvenementControle FSurActivation;
 };
 
+// What a container that manages its activation adds: the transmitter, the
+// GestionActivation flag and the Enabled setter that spreads the state.
+class TActivationTransmise : public ITransmetteurActivable, public IEnabledControle {
+ public:
+  TActivationTransmise(QWidget* AControle, bool AGestionActivation)
+      : FControle(AControle), FTransmetteur(AControle), FGestionActivation(AGestionActivation) {}
+
+  bool GestionActivation() const { return FGestionActivation; }
+  void SetGestionActivation(bool AValeur) { FGestionActivation = AValeur; }
+  // Qt's setEnabled, then, with GestionActivation, the same state to every
+  // control inside.
+  void SetEnabled(bool AValeur) override;
+  [[nodiscard]] TEvenementControle GetSurActivation() const override { return FTransmetteur.GetSurActivationB(); }
+  void SetSurActivation(TEvenementControle AEvenement) override {
+    FTransmetteur.SetSurActivationB(std::move(AEvenement));
+  }
+  void MAJActivationDesDescandants(bool AActivation) override {
+    FTransmetteur.MAJActivationDesDescandants(AActivation);
+  }
+
+ protected:
+  ~TActivationTransmise() = default;
+
+ private:
+  QWidget* FControle;
+  TQLTransmetteurActivation FTransmetteur;
+  bool FGestionActivation;
+};
+
 }  // namespace ql
