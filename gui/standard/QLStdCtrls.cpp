@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Format.h"
@@ -39,15 +40,13 @@ TFont AppliquerPoliceStandard(QWidget& AControle, QPalette::ColorRole ARole) {
 
 // ---------------------------------------------------------------- TQLButton
 
-TQLButton::TQLButton(QWidget* AParent) : QPushButton(AParent) {
+TQLButton::TQLButton(QWidget* AParent) : QPushButton(AParent), FPixelsParPouce(PixelsParPouceControle(this)) {
   PreparerBoutonSkin(this);
   FPolice = AppliquerPoliceStandard(*this, QPalette::ButtonText);
   FGroupeAlignement = taRightJustify;
   FGroupeAlignementIndex = -1;
   SetAutoSize(true);
 }
-
-int32_t TQLButton::PixelsParPouce() const { return PixelsParPouceControle(this); }
 
 String TQLButton::Caption() const { return DepuisQString(text()); }
 
@@ -138,9 +137,23 @@ void TQLButton::AlignerGroupe() {
   }
 }
 
+void TQLButton::ChangeScale(int32_t AM, int32_t AD) {
+  const auto echelle = [AM, AD](int AValeur) { return static_cast<int>(static_cast<int64_t>(AValeur) * AM / AD); };
+  setGeometry(echelle(x()), echelle(y()), echelle(width()), echelle(height()));
+  // Kept in points: the font follows the screen (and the size with it).
+  SetFont(FPolice);
+}
+
 bool TQLButton::event(QEvent* AEvenement) {
   const bool resultat = QPushButton::event(AEvenement);
   if (AEvenement->type() == QEvent::FontChange) AjusterTaille();
+  if (AEvenement->type() == QEvent::ScreenChangeInternal) {
+    const int32_t ppp = logicalDpiY();
+    if (ppp > 0 && ppp != FPixelsParPouce) {
+      const int32_t ancien = std::exchange(FPixelsParPouce, ppp);
+      ChangeScale(ppp, ancien);
+    }
+  }
   return resultat;
 }
 

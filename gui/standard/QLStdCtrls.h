@@ -60,11 +60,15 @@ class TQLButton : public QPushButton {
   void AlignerGroupe();
 
  protected:
+  // The button's screen went from AD to AM pixels per inch: its bounds and
+  // font scale, then it sizes itself again.
+  virtual void ChangeScale(int32_t AM, int32_t AD);
   bool event(QEvent* AEvenement) override;
 
  private:
-  [[nodiscard]] int32_t PixelsParPouce() const;
+  [[nodiscard]] int32_t PixelsParPouce() const { return FPixelsParPouce; }
 
+  int32_t FPixelsParPouce;
   TFont FPolice;
   bool FAutoSize = true;
   bool FWordWrap = false;

@@ -67,6 +67,8 @@ TEST(QLSkinPanel, TheCaptionShowsOnlyWithShowCaptionAndOnPaintComesAfterIt) {
   const TRect legende = panneau->LabelRect();
   EXPECT_NEAR((legende.Left + legende.Right) / 2, 100, 2);
   EXPECT_NEAR((legende.Top + legende.Bottom) / 2, 30, 2);
+  // The inspector reads where it was drawn.
+  EXPECT_EQ(panneau->InfosDebug()->at(dgInfos), u"LabelRect: " + TexteRectDebug(legende));
 }
 
 TEST(QLSkinPanel, QuickResizesFirePreResizeEachTimeAndPostResizeOnce) {

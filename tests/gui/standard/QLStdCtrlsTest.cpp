@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <string>
@@ -72,6 +75,38 @@ TEST(QLButton, LengtheningTheMiddleCaptionOfARightJustifiedGroupMovesItAndTheFir
   boutons[0]->SetGroupeAlignement(taLeftJustify);
   EXPECT_EQ(boutons[2]->GroupeAlignement(), taLeftJustify) << "the whole group, nobody moved";
   EXPECT_EQ(boutons[2]->geometry(), dernier);
+}
+
+TEST(QLButtonDeuxEcrans, MovedToTheHighDpiScreenItSizesItselfToItsScaledCaption) {
+  QScreen* ecran96 = nullptr;
+  QScreen* ecran144 = nullptr;
+  for (QScreen* ecran : QGuiApplication::screens()) {
+    if (ecran->name() == "ecran-96") ecran96 = ecran;
+    if (ecran->name() == "ecran-144") ecran144 = ecran;
+  }
+  if (ecran96 == nullptr || ecran144 == nullptr) GTEST_SKIP() << "needs the two-screen configuration";
+  QWidget fenetre;
+  fenetre.resize(300, 100);
+  fenetre.winId();
+  fenetre.windowHandle()->setScreen(ecran96);
+  auto* bouton = new TQLButton(&fenetre);
+  fenetre.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+  ASSERT_EQ(bouton->logicalDpiY(), 96);
+  bouton->move(100, 10);
+  bouton->SetCaption(u"Fermer la fiche du client");
+  const int32_t largeur96 = bouton->width();
+  const int32_t droite96 = bouton->x() + bouton->width();
+
+  fenetre.windowHandle()->setScreen(ecran144);
+  fenetre.move(ecran144->geometry().topLeft() + QPoint(50, 50));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(bouton->logicalDpiY(), 144);
+  const TSize legende = MesurerTexte(bouton->Font(), bouton->Caption(), 144);
+  EXPECT_EQ(bouton->width(), legende.cx + 45);
+  EXPECT_GT(bouton->width(), largeur96);
+  EXPECT_EQ(bouton->height(), 33);
+  EXPECT_EQ(bouton->x() + bouton->width(), droite96 * 3 / 2) << "the scaled right edge stays";
 }
 
 // A scroll bar's arrow, by the toolkit's layout.
