@@ -1,5 +1,6 @@
 #include "gui/conteneurs/QLSplitter.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
@@ -31,7 +32,7 @@ void TQLSplitter::RequestAlign() {
 
 void TQLSplitter::Paint(TCanvas& ACanvas) {
   TControleQL::Paint(ACanvas);
-  ACanvas.SetPen({FSurvole ? CouleursNeutres[8] : GetCouleurCadre(), 1, psSolid});
+  ACanvas.SetPen({EstSurvole() ? CouleursNeutres[8] : GetCouleurCadre(), 1, psSolid});
   if (Cursor() == crHSplit) {
     ACanvas.MoveTo(3, 0);
     ACanvas.LineTo(3, height());
@@ -47,15 +48,11 @@ void TQLSplitter::Paint(TCanvas& ACanvas) {
   }
 }
 
-void TQLSplitter::MouseEnter() {
-  FSurvole = true;
-  Repaint();
-}
+bool TQLSplitter::EstSurvole() const { return rect().contains(mapFromGlobal(QCursor::pos())); }
 
-void TQLSplitter::MouseLeave() {
-  FSurvole = false;
-  Repaint();
-}
+void TQLSplitter::MouseEnter() { Repaint(); }
+
+void TQLSplitter::MouseLeave() { Repaint(); }
 
 QWidget* TQLSplitter::Voisin() const {
   QWidget* parent = parentWidget();

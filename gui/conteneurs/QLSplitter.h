@@ -30,8 +30,8 @@ class TQLSplitter : public TControleQL {
   void SetResizeStyle(TResizeStyle AValeur) { FResizeStyle = AValeur; }
   // The neighbour never gets smaller than this.
   int32_t MinSize = 30;
-  // Whether the mouse pointer is over the splitter.
-  [[nodiscard]] bool EstSurvole() const { return FSurvole; }
+  // Whether the mouse pointer is inside the splitter's screen rectangle.
+  [[nodiscard]] bool EstSurvole() const;
 
  protected:
   // The cursor from the alignment; a split cursor makes the splitter 8
@@ -49,7 +49,6 @@ class TQLSplitter : public TControleQL {
   [[nodiscard]] QWidget* Voisin() const;
 
   TResizeStyle FResizeStyle = rsUpdate;
-  bool FSurvole = false;
   QWidget* FVoisin = nullptr;
   int32_t FDepartSouris = 0;
   int32_t FDepartTaille = 0;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -37,14 +36,14 @@ TEST(QLSplitter, ItIsEightThickDarkensUnderTheMouseAndResizesItsNeighbour) {
   EXPECT_EQ(test::PixelEn(repos, 3, 100), GetCouleurCadre());
   EXPECT_EQ(test::PixelEn(repos, 4, 100), clWhite);
 
-  QEnterEvent entree(QPointF(4, 100), QPointF(4, 100), splitter->mapToGlobal(QPointF(4, 100)));
-  QApplication::sendEvent(splitter, &entree);
+  QTest::mouseMove(reste, QPoint(50, 100));
+  QTest::mouseMove(splitter, QPoint(4, 100));
   EXPECT_TRUE(splitter->EstSurvole());
   const QImage survol = splitter->grab().toImage();
   EXPECT_EQ(test::PixelEn(survol, 3, 100), CouleurRgb(0x4B, 0x4B, 0x4B));
   EXPECT_EQ(test::PixelEn(survol, 4, 100), clWhite);
-  QEvent sortie(QEvent::Leave);
-  QApplication::sendEvent(splitter, &sortie);
+  QTest::mouseMove(reste, QPoint(50, 100));
+  EXPECT_FALSE(splitter->EstSurvole());
   EXPECT_EQ(test::PixelEn(splitter->grab().toImage(), 3, 100), GetCouleurCadre());
 
   // Dragged 50 to the right, then too far left: the neighbour keeps 30.
@@ -56,6 +55,7 @@ TEST(QLSplitter, ItIsEightThickDarkensUnderTheMouseAndResizesItsNeighbour) {
   QTest::mouseMove(splitter, QPoint(-300, 100));
   EXPECT_EQ(gauche->width(), 30);
   QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(-300, 100));
+  QTest::mouseMove(reste, QPoint(50, 100));
 }
 
 TEST(QLSplitter, ATopSplitterIsEightHighAndResizesTheControlAboveIt) {
@@ -71,6 +71,8 @@ TEST(QLSplitter, ATopSplitterIsEightHighAndResizesTheControlAboveIt) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fiche));
   EXPECT_EQ(splitter->Cursor(), crVSplit);
   EXPECT_EQ(splitter->geometry(), QRect(0, 100, 200, 8));
+  QTest::mouseMove(haut, QPoint(5, 5));
+  EXPECT_FALSE(splitter->EstSurvole());
   EXPECT_EQ(test::PixelEn(splitter->grab().toImage(), 50, 3), GetCouleurCadre());
   QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(50, 4));
   QTest::mouseMove(splitter, QPoint(50, 24));
