@@ -86,6 +86,27 @@ TEST(QLGridPanel, CellsAreSizedAbsolutelyAutomaticallyAndByPercentAndControlsSit
   EXPECT_EQ(panneau.ControlCollection().back().Column, 0);
 }
 
+TEST(QLGridPanel, AFullGridGrowsAsItsExpandStyleSays) {
+  struct Cas {
+    TQLGridPanel::TExpandStyle Style;
+    size_t Colonnes;
+    size_t Lignes;
+    size_t Places;
+  };
+  // Five controls in a two by two grid.
+  for (const Cas& c : {Cas{TQLGridPanel::emAddRows, 2, 3, 5}, Cas{TQLGridPanel::emAddColumns, 3, 2, 5},
+                       Cas{TQLGridPanel::emFixedSize, 2, 2, 4}}) {
+    TQLGridPanel panneau;
+    panneau.resize(100, 100);
+    panneau.SetExpandStyle(c.Style);
+    for (int i = 0; i < 5; ++i) Boite(&panneau, 10, 10);
+    panneau.AlignControls();
+    EXPECT_EQ(panneau.ColumnCollection().size(), c.Colonnes) << static_cast<int>(c.Style);
+    EXPECT_EQ(panneau.RowCollection().size(), c.Lignes) << static_cast<int>(c.Style);
+    EXPECT_EQ(panneau.ControlCollection().size(), c.Places) << static_cast<int>(c.Style);
+  }
+}
+
 TEST(QLGridPanel, CellFramesShareTheirLinesAndSkipEmptyCells) {
   QWidget fiche;
   fiche.resize(200, 100);

@@ -190,6 +190,50 @@ TEST(QLScrollBar, StepsWithoutAnEndOfScrollEndTwoHundredAndFiftyMillisecondsAfte
   // The timer stopped with the gesture.
   horloge->Maintenant += 1000;
   EXPECT_EQ(barre->Minuteries()->ExecuterEchues(), 0u);
+
+  // A lone step ends too.
+  journal.Evenements.clear();
+  barre->triggerAction(QAbstractSlider::SliderPageStepSub);
+  horloge->Maintenant += TQLScrollBar::kFinDefilementMs;
+  barre->Minuteries()->ExecuterEchues();
+  EXPECT_EQ(journal.Evenements, std::vector<std::string>({"debut", "autre", "fin"}));
+  EXPECT_FALSE(barre->EnDefilement());
+}
+
+TEST(QLScrollBar, DraggingTheThumbIsOneGestureEndedAtItsLastPosition) {
+  QWidget fiche;
+  fiche.resize(300, 100);
+  auto* barre = new TQLScrollBar(&fiche);
+  barre->setGeometry(0, 0, 200, 20);
+  barre->DefinirParametres(0, 99, 0, 20);
+  std::vector<TQLScrollBar::TScrollCode> codes;
+  int debuts = 0;
+  int fins = 0;
+  barre->OnBeginScroll = [&](QWidget*) { ++debuts; };
+  barre->OnEndScroll = [&](QWidget*) { ++fins; };
+  barre->OnScroll = [&](QWidget*, TQLScrollBar::TScrollCode ACode, int32_t&) { codes.push_back(ACode); };
+  fiche.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fiche));
+  QStyleOptionSlider option;
+  option.initFrom(barre);
+  option.orientation = Qt::Horizontal;
+  option.minimum = barre->minimum();
+  option.maximum = barre->maximum();
+  option.pageStep = barre->pageStep();
+  option.sliderPosition = option.sliderValue = barre->value();
+  const QPoint poignee =
+      barre->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, barre).center();
+  QTest::mousePress(barre, Qt::LeftButton, {}, poignee);
+  QTest::mouseMove(barre, poignee + QPoint(20, 0));
+  QTest::mouseMove(barre, poignee + QPoint(40, 0));
+  QTest::mouseRelease(barre, Qt::LeftButton, {}, poignee + QPoint(40, 0));
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(codes.front(), TQLScrollBar::scTrack);
+  EXPECT_EQ(codes[codes.size() - 2], TQLScrollBar::scPosition);
+  EXPECT_EQ(codes.back(), TQLScrollBar::scEndScroll);
+  EXPECT_EQ(debuts, 1);
+  EXPECT_EQ(fins, 1);
+  EXPECT_GT(barre->Position(), 0);
 }
 
 TEST(QLScrollBar, ARefusalInOnBeforeChangeKeepsOnChangeFromFiring) {
