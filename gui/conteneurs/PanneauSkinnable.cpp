@@ -29,6 +29,9 @@ TPanneauSkinnable::TPanneauSkinnable(QWidget* AParent, bool ACouleurFond)
 
 TPanneauSkinnable::~TPanneauSkinnable() {
   AjouterEtatComposant(this, csDestroying);
+  // The watch goes first: the children's last events need nothing of the
+  // panel being destroyed.
+  delete FSurveillant;
   FSkinnable->Free();
 }
 

@@ -40,7 +40,7 @@ class TPanneauSkinnable : public TCustomPanel, public TPorteurSkinnable {
 
  private:
   TQLCustomSkinnable* FSkinnable;
-  TSurveillantEnfants* FSurveillant;
+  TSurveillantEnfants* FSurveillant = nullptr;
 };
 
 }  // namespace ql

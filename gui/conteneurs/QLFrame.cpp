@@ -28,11 +28,13 @@ TQLCustomFrame::TQLCustomFrame(QWidget* AParent)
                         [this, barre](int AValeur) { Defiler(barre->orientation(), AValeur); });
   }
   ActiverAlignement(this);
-  new TSurveillantEnfants(
+  FSurveillant = new TSurveillantEnfants(
       this, [this] { MettreAJourBarresDefilement(); }, [this](const QObject* AObjet) { return EstBarre(AObjet); });
 }
 
-TQLCustomFrame::~TQLCustomFrame() = default;
+// The watch goes first: the children's last events need nothing of the
+// frame being destroyed.
+TQLCustomFrame::~TQLCustomFrame() { delete FSurveillant; }
 
 void TQLCustomFrame::SetShowCaptionFormat(TypePCaptionFormat AValeur) {
   FShowCaptionFormat = AValeur;

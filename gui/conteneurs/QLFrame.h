@@ -18,6 +18,8 @@ class QScrollBar;
 
 namespace ql {
 
+class TSurveillantEnfants;
+
 class TQLCustomFrame : public TControleQL {
  public:
   explicit TQLCustomFrame(QWidget* AParent = nullptr);
@@ -77,6 +79,7 @@ class TQLCustomFrame : public TControleQL {
   bool FAutoScroll = true;
   QScrollBar* FBarreHorizontale;
   QScrollBar* FBarreVerticale;
+  TSurveillantEnfants* FSurveillant = nullptr;
   int32_t FDecalageX = 0;
   int32_t FDecalageY = 0;
 };
