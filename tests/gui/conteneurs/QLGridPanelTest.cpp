@@ -78,6 +78,16 @@ TEST(QLGridPanel, CellsAreSizedAbsolutelyAutomaticallyAndByPercentAndControlsSit
   EXPECT_EQ(centre->geometry(), QRect(120 + (45 - 10) / 2, 45, 10, 10)) << "without anchors: centred";
   EXPECT_EQ(rempli->geometry(), QRect(165, 0, 135, 100));
 
+  // Spanning the two percent columns, stretched by its anchors.
+  auto* large = Boite(&panneau, 10, 10);
+  SetAnchors(large, akLeft | akRight | akTop);
+  panneau.PlacerControle(large, 2, 0, 2, 1);
+  EXPECT_EQ(large->geometry(), QRect(120, 0, 180, 10));
+  panneau.PlacerControle(large, 0, 5);
+  EXPECT_EQ(panneau.ControlCollection().back().Row, 5);
+  delete large;
+  panneau.AlignControls();
+
   // A fifth control: the grid grows by a row.
   Boite(&panneau, 5, 5);
   panneau.AlignControls();

@@ -94,6 +94,25 @@ TEST(QLSkinPanel, QuickResizesFirePreResizeEachTimeAndPostResizeOnce) {
   EXPECT_EQ(apres, 1);
 }
 
+TEST(QLSkinPanel, APanelResizedWhileHiddenFiresItsPostResizeWhenShown) {
+  QWidget fiche;
+  fiche.resize(300, 300);
+  auto* panneau = new TQLSkinPanel(&fiche);
+  const auto horloge = Creer<test::THorlogeManuelle>();
+  panneau->DefinirHorlogeMinuteries(horloge);
+  fiche.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fiche));
+  panneau->hide();
+  int apres = 0;
+  panneau->OnPostResize = [&](QWidget*) { ++apres; };
+  panneau->resize(120, 80);
+  panneau->show();
+  EXPECT_EQ(apres, 1) << "at once, without waiting for the timer";
+  horloge->Maintenant += 10;
+  EXPECT_EQ(panneau->Minuteries()->ExecuterEchues(), 0u);
+  EXPECT_EQ(apres, 1);
+}
+
 TEST(QLSkinPanel, ActivationSpreadsOnlyWithGestionActivation) {
   QWidget fiche;
   auto* sans = new TQLSkinPanel(&fiche);

@@ -94,6 +94,14 @@ TEST(QLLineSep, SwitchedToVerticalItKeepsWidthTwoWhateverSizeIsSet) {
   EXPECT_EQ(ligne->size(), QSize(2, 80));
   ligne->resize(30, 30);
   EXPECT_EQ(ligne->width(), 2);
+
+  // Lowered: the shadow, then the light.
+  fiche.resize(100, 100);
+  fiche.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fiche));
+  const QImage image = ligne->grab().toImage();
+  EXPECT_EQ(test::PixelEn(image, 0, 10), CouleurEnRgb(clBtnShadow));
+  EXPECT_EQ(test::PixelEn(image, 1, 10), CouleurEnRgb(clBtnHighlight));
 }
 
 }  // namespace
