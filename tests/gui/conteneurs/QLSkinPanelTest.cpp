@@ -71,14 +71,23 @@ TEST(QLSkinPanel, TheCaptionShowsOnlyWithShowCaptionAndOnPaintComesAfterIt) {
   EXPECT_EQ(panneau->InfosDebug()->at(dgInfos), u"LabelRect: " + TexteRectDebug(legende));
 }
 
-TEST(QLSkinPanel, QuickResizesFirePreResizeEachTimeAndPostResizeOnce) {
+// A shown panel whose timers run on a manual clock.
+struct TPanneauAffiche {
   QWidget fiche;
-  fiche.resize(300, 300);
-  auto* panneau = new TQLSkinPanel(&fiche);
-  const auto horloge = Creer<test::THorlogeManuelle>();
-  panneau->DefinirHorlogeMinuteries(horloge);
-  fiche.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fiche));
+  TQLSkinPanel* panneau = new TQLSkinPanel(&fiche);
+  IPtr<test::THorlogeManuelle> horloge = Creer<test::THorlogeManuelle>();
+  TPanneauAffiche() {
+    fiche.resize(300, 300);
+    panneau->DefinirHorlogeMinuteries(horloge);
+    fiche.show();
+  }
+};
+
+TEST(QLSkinPanel, QuickResizesFirePreResizeEachTimeAndPostResizeOnce) {
+  TPanneauAffiche affiche;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&affiche.fiche));
+  TQLSkinPanel* panneau = affiche.panneau;
+  const IPtr<test::THorlogeManuelle>& horloge = affiche.horloge;
   int avant = 0;
   int apres = 0;
   panneau->OnPreResize = [&](QWidget*) { ++avant; };
@@ -95,20 +104,16 @@ TEST(QLSkinPanel, QuickResizesFirePreResizeEachTimeAndPostResizeOnce) {
 }
 
 TEST(QLSkinPanel, APanelResizedWhileHiddenFiresItsPostResizeWhenShown) {
-  QWidget fiche;
-  fiche.resize(300, 300);
-  auto* panneau = new TQLSkinPanel(&fiche);
-  const auto horloge = Creer<test::THorlogeManuelle>();
-  panneau->DefinirHorlogeMinuteries(horloge);
-  fiche.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fiche));
+  TPanneauAffiche affiche;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&affiche.fiche));
+  TQLSkinPanel* panneau = affiche.panneau;
   panneau->hide();
   int apres = 0;
   panneau->OnPostResize = [&](QWidget*) { ++apres; };
   panneau->resize(120, 80);
   panneau->show();
   EXPECT_EQ(apres, 1) << "at once, without waiting for the timer";
-  horloge->Maintenant += 10;
+  affiche.horloge->Maintenant += 10;
   EXPECT_EQ(panneau->Minuteries()->ExecuterEchues(), 0u);
   EXPECT_EQ(apres, 1);
 }
