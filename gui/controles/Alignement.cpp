@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "gui/controles/I_ClientRectAtypique.h"
+
 namespace ql {
 
 namespace {
@@ -143,6 +145,7 @@ void AlignerControles(QWidget* AConteneur) {
   TSurveillantAlignement* surveillant = Surveillant(AConteneur);
   if (surveillant != nullptr) surveillant->FEnCours = true;
   QRect reste = AConteneur->rect().marginsRemoved(GetPadding(AConteneur));
+  if (const auto* atypique = dynamic_cast<const IClientRectAtypique*>(AConteneur)) reste = atypique->ClientRectAtypique();
   const auto placer = [&](TAlign AAlign) {
     for (QObject* objet : AConteneur->children()) {
       auto* enfant = qobject_cast<QWidget*>(objet);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QSize>
 #include <cstdint>
 
 class QWidget;
