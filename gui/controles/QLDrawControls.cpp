@@ -320,6 +320,11 @@ TSize TDrawControl::MesurerTexte(const String& ATexte) {
   return canvas != nullptr ? canvas->TextExtent(ATexte) : TSize{};
 }
 
+int32_t TDrawControl::HauteurBoiteTexte() {
+  AppliquerPolice();
+  return 2 * Zoom(AjusterSelonPolice(2)) + FTailleCaractere.cy;
+}
+
 void TDrawControl::DessinerLibelle(const TRect& ARect, const String& ATexte) {
   TCanvas* canvas = GetCanvas();
   if (canvas == nullptr || ATexte.empty() || LargeurDe(ARect) <= 0) return;
@@ -668,10 +673,7 @@ void TDrawCombobox::CalculerTailleTexte() {
   FTailleTexte = canvas->TextExtent(Texte());
 }
 
-int32_t TDrawCombobox::GetHauteur() {
-  AppliquerPolice();
-  return 2 * Zoom(AjusterSelonPolice(2)) + FTailleCaractere.cy;
-}
+int32_t TDrawCombobox::GetHauteur() { return HauteurBoiteTexte(); }
 
 int32_t TDrawCombobox::CalculerLargeurNaturelle() {
   return GetHauteur() + FTailleCaractere.cx * std::max(2, LargeurEnCaracteres);

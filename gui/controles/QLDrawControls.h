@@ -167,6 +167,9 @@ class TDrawControl : public TImplemente<TObjetInterfacable, IActionCmd> {
   void CliquerPuisRelacher(const std::function<void()>& AAction, bool ARedessiner);
   // The caption's extent in the drawing font.
   [[nodiscard]] TSize MesurerTexte(const String& ATexte);
+  // The height of a box around one line of text: the drawing font applied,
+  // twice a scaled margin of 2 plus the height of "0".
+  [[nodiscard]] int32_t HauteurBoiteTexte();
   // Left-aligned, vertically centred, cut to ARect.
   void DessinerLibelle(const TRect& ARect, const String& ATexte);
 

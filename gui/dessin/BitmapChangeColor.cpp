@@ -54,13 +54,13 @@ bool TBitmapChangeColor::ChangeImage(TBitmap& ABitmap) {
       }
       if (IgnoreGris && rouge == vert && rouge == bleu) continue;
       const TColor c = TUtilitairesCouleur::SetRGB(rouge, vert, bleu);
-      const bool connue = FAssociationCouleurs->ContientCle(static_cast<uint32_t>(c));
+      // The association keeps no pair to 0 (its default): one search tells
+      // whether the colour is known and gives its new one.
+      TColor nouvelle = static_cast<TColor>(FAssociationCouleurs->Valeur(static_cast<uint32_t>(c)));
+      const bool connue = nouvelle != 0;
       if (ChangeSeulementCouleursDuJeuDeCouleur && !connue) continue;
       if (c == clWhite || c == clBlack) continue;
-      TColor nouvelle = 0;
-      if (connue) {
-        nouvelle = static_cast<TColor>(FAssociationCouleurs->Valeur(static_cast<uint32_t>(c)));
-      } else {
+      if (!connue) {
         double h = 0, s = 0, v = 0, s2 = 0, v2 = 0;
         TUtilitairesCouleur::RGBtoHSV(c, h, s, v);
         if (!FCourbeValeur.CalculeYFromX(v, v2) || !FCourbeSaturation.CalculeYFromX(s, s2)) continue;
