@@ -1,6 +1,36 @@
 #include "gui/dessin/BitmapChangeColor.h"
 
+#include <vector>
+
 namespace ql {
+
+namespace {
+
+// A direct-mapped memory of the colours already looked up in this call, in
+// front of the association (neighbouring pixels often share a colour).
+class TMemoireCouleurs {
+ public:
+  static constexpr uint32_t kTaille = 1u << 14;
+  // The colour's new one, or false when it is not held.
+  bool Trouver(TColor ACouleur, TColor& ANouvelle) const {
+    const TEntree& entree = FEntrees[Indice(ACouleur)];
+    if (!entree.Valide || entree.Couleur != ACouleur) return false;
+    ANouvelle = entree.Nouvelle;
+    return true;
+  }
+  void Garder(TColor ACouleur, TColor ANouvelle) { FEntrees[Indice(ACouleur)] = TEntree{ACouleur, ANouvelle, true}; }
+
+ private:
+  struct TEntree {
+    TColor Couleur = 0;
+    TColor Nouvelle = 0;
+    bool Valide = false;
+  };
+  static uint32_t Indice(TColor ACouleur) { return (static_cast<uint32_t>(ACouleur) * 2654435761u) >> 18; }
+  std::vector<TEntree> FEntrees = std::vector<TEntree>(kTaille);
+};
+
+}  // namespace
 
 TBitmapChangeColor::TBitmapChangeColor()
     : FAssociationCouleurs(CreerPossede<TAssociationCardinalCardinal>(0u, false)) {}
@@ -41,6 +71,7 @@ bool TBitmapChangeColor::ChangeImage(TBitmap& ABitmap) {
   ABitmap.SetPixelFormat(TPixelFormat::pf32bit);
   if (FCourbeValeur.NombrePoints() == 0) ConstruireCourbes();
   const int32_t largeur = ABitmap.GetWidth();
+  TMemoireCouleurs memoire;
   for (int32_t y = 0; y < ABitmap.GetHeight(); ++y) {
     auto* ligne = reinterpret_cast<uint32_t*>(ABitmap.ScanLine(y));
     for (int32_t x = 0; x < largeur; ++x) {
@@ -56,7 +87,11 @@ bool TBitmapChangeColor::ChangeImage(TBitmap& ABitmap) {
       const TColor c = TUtilitairesCouleur::SetRGB(rouge, vert, bleu);
       // The association keeps no pair to 0 (its default): one search tells
       // whether the colour is known and gives its new one.
-      TColor nouvelle = static_cast<TColor>(FAssociationCouleurs->Valeur(static_cast<uint32_t>(c)));
+      TColor nouvelle = 0;
+      if (!memoire.Trouver(c, nouvelle)) {
+        nouvelle = static_cast<TColor>(FAssociationCouleurs->Valeur(static_cast<uint32_t>(c)));
+        memoire.Garder(c, nouvelle);
+      }
       const bool connue = nouvelle != 0;
       if (ChangeSeulementCouleursDuJeuDeCouleur && !connue) continue;
       if (c == clWhite || c == clBlack) continue;
@@ -66,6 +101,7 @@ bool TBitmapChangeColor::ChangeImage(TBitmap& ABitmap) {
         if (!FCourbeValeur.CalculeYFromX(v, v2) || !FCourbeSaturation.CalculeYFromX(s, s2)) continue;
         nouvelle = TUtilitairesCouleur::HSVtoRGB(FTeinte, s2, v2);
         FAssociationCouleurs->Affecter(static_cast<uint32_t>(c), static_cast<uint32_t>(nouvelle));
+        memoire.Garder(c, nouvelle);
       }
       ligne[x] = TUtilitairesCouleur::GetRGB(nouvelle);
     }
