@@ -1,4 +1,4 @@
-#include "gui/controles/QLDrawControls.h"
+#include "gui/cellules/QLDrawControls.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "framework/dessin/DessinTexte.h"
-#include "gui/controles/QLDoubleBufferedCtrl.h"
-#include "gui/controles/QLListeAutoFermante.h"
+#include "gui/cellules/QLDoubleBufferedCtrl.h"
+#include "gui/cellules/QLListeAutoFermante.h"
 #include "gui/dessin/Bitmap.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/gui/EnvironnementGui.h"

@@ -1,4 +1,4 @@
-#include "gui/controles/QLHourglass.h"
+#include "gui/attente/QLHourglass.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "gui/controles/QLDrawZoneRects.h"
+#include "gui/cellules/QLDrawZoneRects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gui/controles/QLDoubleBufferedCtrl.h"
+#include "gui/cellules/QLDoubleBufferedCtrl.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

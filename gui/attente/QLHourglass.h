@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/valeurs/Type_DateTime.h"
-#include "gui/controles/QLDoubleBufferedCtrl.h"
+#include "gui/cellules/QLDoubleBufferedCtrl.h"
 
 namespace ql {
 

@@ -1,11 +1,11 @@
-#include "gui/controles/QLHourglass.h"
+#include "gui/attente/QLHourglass.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
-#include "gui/controles/QLGaugeInfinie.h"
+#include "gui/attente/QLGaugeInfinie.h"
 #include "gui/dessin/UtilitairesCouleur.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/gui/EnvironnementGui.h"

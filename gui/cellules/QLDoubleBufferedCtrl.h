@@ -23,7 +23,7 @@
 #include "framework/dessin/Canvas.h"
 #include "framework/dessin/GraphiqueLisse.h"
 #include "gui/controles/ControleQL.h"
-#include "gui/controles/QLDrawControls.h"
+#include "gui/cellules/QLDrawControls.h"
 #include "gui/dessin/Bitmap.h"
 
 namespace ql {

@@ -1,4 +1,4 @@
-#include "gui/controles/QLListeAutoFermante.h"
+#include "gui/cellules/QLListeAutoFermante.h"
 
 #include <QHideEvent>
 #include <algorithm>

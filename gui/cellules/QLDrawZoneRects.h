@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/base/EnsembleEnumere.h"
-#include "gui/controles/QLDrawControls.h"
+#include "gui/cellules/QLDrawControls.h"
 #include "gui/controles/services/I_InfoDebug.h"
 
 namespace ql {

@@ -1,4 +1,4 @@
-#include "gui/controles/QLGaugeInfinie.h"
+#include "gui/attente/QLGaugeInfinie.h"
 
 #include <QImage>
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "gui/controles/QLDrawControls.h"
+#include "gui/cellules/QLDrawControls.h"
 
 namespace ql {
 

@@ -1,4 +1,4 @@
-#include "gui/controles/QLDrawControls.h"
+#include "gui/cellules/QLDrawControls.h"
 
 #include <QImage>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "gui/controles/QLDoubleBufferedCtrl.h"
+#include "gui/cellules/QLDoubleBufferedCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "framework/dessin/CanvasEnregistreur.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
 #include "gui/boucle/MinuteriesNumerotees.h"
-#include "gui/controles/QLListeAutoFermante.h"
+#include "gui/cellules/QLListeAutoFermante.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/gui/EnvironnementGui.h"
