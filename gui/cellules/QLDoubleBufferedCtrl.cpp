@@ -275,12 +275,25 @@ void TQLDoubleBufferedCtrl::mouseMoveEvent(QMouseEvent* AEvenement) {
   TControleQL::mouseMoveEvent(AEvenement);
   const TPoint point = PointSouris(*AEvenement);
   FDernierPointSouris = point;
-  SurvolerControle(ControleAuPoint(point.X, point.Y, false), point, EtatTouches(*AEvenement));
+  TDrawControl* controle = ControleAuPoint(point.X, point.Y, false);
+  SurvolerControle(controle, point, EtatTouches(*AEvenement));
+  AppliquerCurseur(controle, point);
+}
+
+void TQLDoubleBufferedCtrl::AppliquerCurseur(TDrawControl* AControle, TPoint APoint) {
+  if (AControle != nullptr) {
+    if (!FCurseurPropre) FCurseurPropre = Cursor();
+    SetCursor(AControle->GetCurseurPoint(APoint));
+  } else if (FCurseurPropre) {
+    SetCursor(*FCurseurPropre);
+    FCurseurPropre.reset();
+  }
 }
 
 void TQLDoubleBufferedCtrl::MouseLeave() {
   FDernierPointSouris = TPoint{-1, -1};
   if (FControleSurvole != nullptr) SurvolerControle(nullptr, FDernierPointSouris, {});
+  AppliquerCurseur(nullptr, FDernierPointSouris);
 }
 
 void TQLDoubleBufferedCtrl::mouseReleaseEvent(QMouseEvent* AEvenement) {

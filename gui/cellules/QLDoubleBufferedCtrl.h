@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/dessin/Canvas.h"
@@ -148,6 +149,8 @@ class TQLDoubleBufferedCtrl : public TControleQL {
   // The buffer's zone onto the window's picture.
   void CopierVersFenetre();
   void SurvolerControle(TDrawControl* AControle, TPoint APoint, TDrawControl::TShiftState AShift);
+  // The cursor of the control under the pointer, the host's own elsewhere.
+  void AppliquerCurseur(TDrawControl* AControle, TPoint APoint);
   // Before a plain line or arc: a dashed pen is one pixel wide.
   void PreparerPlumeSimple(TCanvas& ACanvas);
 
@@ -167,6 +170,8 @@ class TQLDoubleBufferedCtrl : public TControleQL {
   TPoint FPointCourant;
   TSize FTailleCaractere;
   TPoint FDernierPointSouris{-1, -1};
+  // The host's own cursor while a control's is shown.
+  std::optional<TCursor> FCurseurPropre;
 };
 
 }  // namespace ql

@@ -188,15 +188,26 @@ TEST(QLDoubleBufferedCtrl, AHoverLightsUpOnlyTheControlUnderThePointerAndLeaving
   EXPECT_EQ(f.hote->Tampon().GetPixel(20, 20), clBlue) << "the buffer keeps the plain look";
   EXPECT_EQ(f.hote->Redessins, redessins) << "a hover does not redraw the buffer";
 
+  EXPECT_EQ(f.hote->Cursor(), kCurseurClic) << "the control's cursor";
+
   QTest::mouseMove(f.hote, QPoint(100, 40));
   QApplication::processEvents();
   EXPECT_EQ(f.hote->ControleSurvole(), nullptr);
   EXPECT_EQ(test::PixelEn(f.Vue(), 20, 20), clBlue);
+  EXPECT_EQ(f.hote->Cursor(), crDefault);
 
   QTest::mouseMove(f.hote, QPoint(25, 15));
   QApplication::processEvents();
   EXPECT_EQ(test::PixelEn(f.Vue(), 20, 20), clRed);
   EXPECT_EQ(f.hote->Redessins, redessins);
+
+  // Disabled, it takes no hover and shows the host's cursor.
+  controle->SetEnabled(false);
+  QTest::mouseMove(f.hote, QPoint(100, 40));
+  QTest::mouseMove(f.hote, QPoint(20, 20));
+  QApplication::processEvents();
+  EXPECT_EQ(f.hote->ControleSurvole(), nullptr);
+  EXPECT_EQ(f.hote->Cursor(), crDefault);
 }
 
 TEST(QLDoubleBufferedCtrl, ACheckBoxInACellTogglesUnderTheMouseAndKeepsItsHover) {
@@ -269,6 +280,19 @@ TEST(QLDoubleBufferedCtrl, AComboBoxInACellDropsDownAndTheChoiceIsShown) {
     }
   }
   EXPECT_TRUE(encre) << "the chosen item is written in the box";
+
+  // Dropped down again and closed without a choice, as a click outside
+  // closes it (the offscreen platform hands popups no outside click).
+  QTest::mouseMove(f.hote, QPoint(20, 15));
+  QTest::mouseClick(f.hote, Qt::LeftButton, {}, QPoint(20, 15));
+  ASSERT_TRUE(liste.GetDroppedDown());
+  liste.Hide();
+  QApplication::processEvents();
+  EXPECT_FALSE(liste.GetDroppedDown());
+  EXPECT_FALSE(boite->EstDeroule());
+  EXPECT_FALSE(boite->EstAppuye());
+  EXPECT_EQ(boite->ElementChoisi, 1);
+  EXPECT_EQ(clics, 1);
 }
 
 TEST(QLDoubleBufferedCtrl, AHintShowsTheCutCaptionOfTheControlUnderThePointer) {
