@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include "gui/attente/QLGaugeInfinie.h"
+#include "gui/boucle/MinuteriesNumerotees.h"
 #include "gui/dessin/UtilitairesCouleur.h"
 #include "gui/skin/QLJeuxCouleurs.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/gui/EnvironnementGui.h"
 
 namespace ql::test_QLHourglass {
@@ -122,10 +124,16 @@ TEST(QLGaugeInfinie, WithoutStartAutoItShowsAnEmptyFramedBox) {
 
 TEST(QLGaugeInfinie, HidingItStopsItAndShowingItRestartsFromTheImageSpacing) {
   TFicheJauge f;
+  const IPtr<test::THorlogeManuelle> horloge = Creer<test::THorlogeManuelle>();
+  f.jauge->DefinirHorlogeMinuteries(horloge);
   f.jauge->StartAuto = true;
   f.Afficher();
   ASSERT_TRUE(f.jauge->EnAnimation());
-  for (int i = 0; i < 5; ++i) f.jauge->DessinerEtape();
+  // One frame, one pixel further, every 10 ms.
+  const int32_t depart = f.jauge->Position();
+  horloge->Maintenant += 50;
+  EXPECT_EQ(f.jauge->Minuteries()->ExecuterEchues(), 5u);
+  EXPECT_EQ(f.jauge->Position(), depart + 5);
   f.jauge->hide();
   EXPECT_FALSE(f.jauge->EnAnimation());
   EXPECT_EQ(f.jauge->Position(), f.jauge->Espacement());
