@@ -154,8 +154,20 @@ void TQLFlatBoutonImage::SetImage(const TQLPngImage* AImage, bool AClone) {
   LibererImagesEtats();
   if (AImage != nullptr) {
     if (AClone) {
-      auto copie = std::make_unique<TQLPngImage>();
-      copie->Assign(*AImage);
+      // The copy at the picture's own size: an enlarged resource is loaded
+      // again.
+      std::unique_ptr<TQLPngImage> copie;
+      if (AImage->FUpscaled) {
+        try {
+          copie = AImage->CloneNoDPI();
+        } catch (const Exception&) {
+          copie.reset();
+        }
+      }
+      if (!copie) {
+        copie = std::make_unique<TQLPngImage>();
+        copie->Assign(*AImage);
+      }
       FImageSource = std::move(copie);
       FGenreContenu = kContenuPng;
       AjusterTaille();
@@ -773,7 +785,6 @@ void TQLFlatBoutonImage::mousePressEvent(QMouseEvent* AEvenement) {
     SetEtatBit(kBitSurvole, false);
     MajEtat();
   }
-  TControleQL::mousePressEvent(AEvenement);
   if (!gauche) return;
   FAppuiGauche = true;
   FTicks = 0;
@@ -783,7 +794,6 @@ void TQLFlatBoutonImage::mousePressEvent(QMouseEvent* AEvenement) {
 void TQLFlatBoutonImage::mouseDoubleClickEvent(QMouseEvent* AEvenement) { mousePressEvent(AEvenement); }
 
 void TQLFlatBoutonImage::mouseReleaseEvent(QMouseEvent* AEvenement) {
-  TControleQL::mouseReleaseEvent(AEvenement);
   if (AEvenement->button() != Qt::LeftButton) return;
   if (EtatBit(kBitPresse)) {
     SetEtatBit(kBitPresse, false);
@@ -802,7 +812,6 @@ void TQLFlatBoutonImage::mouseReleaseEvent(QMouseEvent* AEvenement) {
 }
 
 void TQLFlatBoutonImage::mouseMoveEvent(QMouseEvent* AEvenement) {
-  TControleQL::mouseMoveEvent(AEvenement);
   const bool surImage = DansRectBouton(RectangleImage(), AEvenement->position().toPoint());
   if (surImage == EtatBit(kBitSurImage)) return;
   SetEtatBit(kBitSurImage, surImage);

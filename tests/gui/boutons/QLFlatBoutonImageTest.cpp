@@ -15,6 +15,7 @@
 #include <array>
 
 #include "gui/base/ConversionsQt.h"
+#include "gui/boucle/MinuteriesNumerotees.h"
 #include "gui/images/QLPNGImage.h"
 #include "gui/menus/QLPopupMenu.h"
 #include "gui/skin/QLJeuxCouleurs.h"
@@ -232,6 +233,39 @@ TEST_F(FlatBouton, EachOfTheSixStatesShowsItsImageOfTheStrip) {
   const QImage image = absente->grab().toImage();
   EXPECT_EQ(test::PixelEn(image, image.width() / 2, 2), CouleurRgb(0xC0, 0xDC, 0xC0));
   EXPECT_EQ(test::PixelEn(image, image.width() / 2, image.height() / 2), clBlack);
+}
+
+TEST_F(FlatBouton, APillFaceShowsItsColourOverTheParentsAndACustomBackgroundIsPaintedByItsOwner) {
+  TQLFlatBoutonImage* pilule = Bouton(10, 10);
+  pilule->SetButtonStates(bs1Etat);
+  pilule->SetNomImage(u"BoutonCarre");
+  pilule->SetAutosize(false);
+  pilule->resize(60, 20);
+  pilule->SetFaceStyle(TQLFlatBoutonImage::fsRounded);
+  pilule->SetFaceColor(CouleurRgb(0x20, 0x60, 0xC0));
+  EXPECT_EQ(pilule->Color(), CouleurRgb(0x20, 0x60, 0xC0));
+  const QImage image = pilule->grab().toImage();
+  EXPECT_EQ(test::PixelEn(image, 0, 0), CouleurEnRgb(GetCouleurFond()));
+  EXPECT_EQ(test::PixelEn(image, 8, 10), CouleurRgb(0x20, 0x60, 0xC0));
+  EXPECT_EQ(test::PixelEn(image, 30, 10), CouleurRgb(0, 0, 0xFF));
+
+  TQLFlatBoutonImage* perso = Bouton(100, 10);
+  perso->SetButtonStates(bs1Etat);
+  perso->SetNomImage(u"BoutonCarre");
+  perso->SetAutosize(false);
+  perso->resize(40, 20);
+  std::vector<EnumFBITypeImage> etats;
+  perso->OnCustomBkg = [&](TQLFlatBoutonImage* ASender, TCanvas& ACanvas, EnumFBITypeImage AEtat) {
+    EXPECT_EQ(ASender, perso);
+    etats.push_back(AEtat);
+    ACanvas.SetBrush({CouleurRgb(0xFF, 0, 0), bsSolid});
+    ACanvas.FillRect(TRect{0, 0, 40, 20});
+  };
+  perso->setEnabled(false);
+  const QImage personnalise = perso->grab().toImage();
+  EXPECT_EQ(test::PixelEn(personnalise, 2, 2), CouleurRgb(0xFF, 0, 0));
+  ASSERT_FALSE(etats.empty());
+  EXPECT_EQ(etats.back(), FBITI_Disabled);
 }
 
 // The hint Qt shows for the button now, "" when none.
