@@ -29,23 +29,23 @@ namespace ql {
 namespace {
 
 // State bits.
-constexpr uint8_t kBitActif = 0x01;
-constexpr uint8_t kBitDesactive = 0x02;
-constexpr uint8_t kBitPresse = 0x04;
-constexpr uint8_t kBitEnfonce = 0x08;
-constexpr uint8_t kBitSurvole = 0x10;
-constexpr uint8_t kBitSurImage = 0x20;
+constexpr uint8_t kBitFlatActif = 0x01;
+constexpr uint8_t kBitFlatDesactive = 0x02;
+constexpr uint8_t kBitFlatPresse = 0x04;
+constexpr uint8_t kBitFlatEnfonce = 0x08;
+constexpr uint8_t kBitFlatSurvole = 0x10;
+constexpr uint8_t kBitFlatSurImage = 0x20;
 // Content kinds.
-constexpr uint8_t kContenuGlyphe = 0;
-constexpr uint8_t kContenuPng = 1;
-constexpr uint8_t kContenuTroisPoints = 3;
+constexpr uint8_t kContenuFlatGlyphe = 0;
+constexpr uint8_t kContenuFlatPng = 1;
+constexpr uint8_t kContenuFlatTroisPoints = 3;
 // The auto-repeat timer: its number, its period, the ticks before the
 // first repeated click.
-constexpr uint32_t kMinuterieRepetition = 1;
-constexpr int32_t kPeriodeRepetitionMs = 150;
-constexpr int32_t kTicksAvantRepetition = 2;
+constexpr uint32_t kMinuterieRepetitionFlat = 1;
+constexpr int32_t kPeriodeRepetitionFlatMs = 150;
+constexpr int32_t kTicksAvantRepetitionFlat = 2;
 // The console's click cursor.
-constexpr TCursor kCurseurClic = 25;
+constexpr TCursor kCurseurClicFlat = 25;
 constexpr TColor kCouleurFocusBouton = CouleurRgb(1, 117, 228);
 
 bool DansRectBouton(const TRect& ARect, const QPoint& APoint) {
@@ -108,10 +108,10 @@ TQLFlatBoutonImage::TQLFlatBoutonImage(QWidget* AParent)
     : TControleQL(AParent),
       FGlyphe(TypeInfoChar::Empty()),
       FGlypheEnfonce(TypeInfoChar::Empty()),
-      FEtats(kBitActif),
-      FGenreContenu(kContenuPng),
+      FEtats(kBitFlatActif),
+      FGenreContenu(kContenuFlatPng),
       FActionCmd(Creer<TActionCmd>(this)) {
-  SetCursor(kCurseurClic);
+  SetCursor(kCurseurClicFlat);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   TFont police;
@@ -134,7 +134,7 @@ IPtr<IActionCmd> TQLFlatBoutonImage::ActionCmd() const { return FActionCmd; }
 void TQLFlatBoutonImage::SetNomImage(const String& ANom) {
   FGlyphe.Reset();
   FGlypheEnfonce.Reset();
-  FGenreContenu = kContenuPng;
+  FGenreContenu = kContenuFlatPng;
   if (ANom == FNomImage && FImageSource) return;
   FNomImage = ANom;
   FImageSource = std::make_unique<TQLPngImage>();
@@ -169,7 +169,7 @@ void TQLFlatBoutonImage::SetImage(const TQLPngImage* AImage, bool AClone) {
         copie->Assign(*AImage);
       }
       FImageSource = std::move(copie);
-      FGenreContenu = kContenuPng;
+      FGenreContenu = kContenuFlatPng;
       AjusterTaille();
     }
     static_cast<void>(ImageEtatConstruite(FBITI_Normal));
@@ -180,13 +180,13 @@ void TQLFlatBoutonImage::SetImage(const TQLPngImage* AImage, bool AClone) {
 void TQLFlatBoutonImage::SetGlyphes(char16_t ACode, char16_t ACodeEnfonce, TColor ACouleur, TColor ACouleurEnfonce) {
   FGlyphe = TypeInfoChar::CreateBasic(ACode, ACouleur, efsNormal, rNormal);
   FGlypheEnfonce = TypeInfoChar::CreateBasic(ACodeEnfonce, ACouleurEnfonce, efsNormal, rNormal);
-  FGenreContenu = kContenuGlyphe;
+  FGenreContenu = kContenuFlatGlyphe;
   AjusterTaille();
   Invalidate();
 }
 
 void TQLFlatBoutonImage::SetInfoChars(const TypeInfoChar& AGlyphe, const TypeInfoChar& AGlypheEnfonce) {
-  FGenreContenu = kContenuGlyphe;
+  FGenreContenu = kContenuFlatGlyphe;
   const TypeInfoChar& montre = EstEnfonce() && FGlypheEnfonce.Initialized() ? FGlypheEnfonce : FGlyphe;
   const TypeInfoChar& nouveau = EstEnfonce() && AGlypheEnfonce.Initialized() ? AGlypheEnfonce : AGlyphe;
   if (!(montre == nouveau)) Invalidate();
@@ -198,7 +198,7 @@ void TQLFlatBoutonImage::SetInfoChars(const TypeInfoChar& AGlyphe, const TypeInf
 void TQLFlatBoutonImage::ActiverFaceBouton() {
   FDrawButtonFace = true;
   FFaceStyle = fsRect;
-  FGenreContenu = kContenuTroisPoints;
+  FGenreContenu = kContenuFlatTroisPoints;
   AjusterTaille();
   Invalidate();
 }
@@ -210,16 +210,16 @@ void TQLFlatBoutonImage::SetMenuDeroulant(TQLPopupMenu* AMenu) {
 
 // --- down state and groups ---
 
-bool TQLFlatBoutonImage::EstEnfonce() const { return EtatBit(kBitEnfonce); }
+bool TQLFlatBoutonImage::EstEnfonce() const { return EtatBit(kBitFlatEnfonce); }
 
 void TQLFlatBoutonImage::SetEnfonce(bool AValeur) {
   if (FGroupIndex == 0) AValeur = false;
   if (AValeur && !EstEnfonce()) {
-    SetEtatBit(kBitEnfonce, true);
+    SetEtatBit(kBitFlatEnfonce, true);
     MajEtat();
     NotifierGroupe();
   } else if (!AValeur && EstEnfonce()) {
-    SetEtatBit(kBitEnfonce, false);
+    SetEtatBit(kBitFlatEnfonce, false);
     MajEtat();
   }
 }
@@ -248,7 +248,7 @@ void TQLFlatBoutonImage::NotifierGroupe() {
 void TQLFlatBoutonImage::RecevoirGroupe(const TQLFlatBoutonImage& AEmetteur) {
   if ((EtatComposant(this) & csDesigning) != 0 || AEmetteur.FGroupIndex != FGroupIndex) return;
   if (EstEnfonce() && AEmetteur.EstEnfonce()) {
-    SetEtatBit(kBitEnfonce, false);
+    SetEtatBit(kBitFlatEnfonce, false);
     MajEtat();
   }
   FAllowAllUp = AEmetteur.FAllowAllUp;
@@ -256,11 +256,11 @@ void TQLFlatBoutonImage::RecevoirGroupe(const TQLFlatBoutonImage& AEmetteur) {
 
 void TQLFlatBoutonImage::Click() {
   if (FGroupIndex == 0) {
-    SetEtatBit(kBitEnfonce, false);
+    SetEtatBit(kBitFlatEnfonce, false);
   } else if (!EstEnfonce()) {
-    SetEtatBit(kBitEnfonce, true);
+    SetEtatBit(kBitFlatEnfonce, true);
   } else if (FAllowAllUp) {
-    SetEtatBit(kBitEnfonce, false);
+    SetEtatBit(kBitFlatEnfonce, false);
   }
   MajEtat();
   NotifierGroupe();
@@ -270,7 +270,7 @@ void TQLFlatBoutonImage::Click() {
   }
   const QPointer<TQLFlatBoutonImage> garde(this);
   if (OnClick) OnClick(this);
-  if (!garde || !EtatBit(kBitSurImage)) return;
+  if (!garde || !EtatBit(kBitFlatSurImage)) return;
   if (OnImageClick) OnImageClick(this);
   if (garde && FMenuDeroulant) OuvrirMenuDeroulant();
 }
@@ -347,9 +347,9 @@ void TQLFlatBoutonImage::SetEtatBit(uint8_t ABit, bool AValeur) {
 void TQLFlatBoutonImage::MajEtat() {
   if (!isEnabled()) {
     FEtatCourant = FBITI_Disabled;
-  } else if (EtatBit(kBitPresse)) {
+  } else if (EtatBit(kBitFlatPresse)) {
     FEtatCourant = FBITI_Click;
-  } else if (EtatBit(kBitSurvole)) {
+  } else if (EtatBit(kBitFlatSurvole)) {
     FEtatCourant = EstEnfonce() ? FBITI_DownMouseOn : FBITI_MouseOn;
   } else {
     FEtatCourant = EstEnfonce() ? FBITI_Down : FBITI_Normal;
@@ -358,12 +358,12 @@ void TQLFlatBoutonImage::MajEtat() {
 }
 
 bool TQLFlatBoutonImage::AfficheFocus() {
-  return !EtatBit(kBitPresse) && !(FDrawButtonFace && FFaceStyle != fsRect) && TabStop();
+  return !EtatBit(kBitFlatPresse) && !(FDrawButtonFace && FFaceStyle != fsRect) && TabStop();
 }
 
 int32_t TQLFlatBoutonImage::Marge() {
   CalculerMetriques();
-  if (FGenreContenu == kContenuPng || (AvecLegende() && FCaptionLayout == ftlBottom)) {
+  if (FGenreContenu == kContenuFlatPng || (AvecLegende() && FCaptionLayout == ftlBottom)) {
     return ConvertirSelonDPI(3, PixelsPerInch());
   }
   if (AvecLegende()) return FHauteur0 / 10;
@@ -411,7 +411,7 @@ void TQLFlatBoutonImage::CalculerMetriques() {
   FLargeur0 = zero.cx;
   FHauteur0 = zero.cy;
   int32_t cote = FHauteur0;
-  if (FGenreContenu != kContenuPng) {
+  if (FGenreContenu != kContenuFlatPng) {
     switch (FTabulaFontRatio) {
       case rGrand: cote = 2 * FHauteur0; break;
       case rMoyen: cote = FHauteur0 * 3 / 2; break;
@@ -447,7 +447,7 @@ void TQLFlatBoutonImage::AjusterTaille() {
   const int32_t ppp = PixelsPerInch();
   int32_t hauteur = ConvertirSelonDPI(20, ppp);
   int32_t largeur = 2 * hauteur;
-  if (FGenreContenu == kContenuPng) {
+  if (FGenreContenu == kContenuFlatPng) {
     const TQLPngImage* image = ImageEtatConstruite(FEtatCourant);
     if (image != nullptr) {
       hauteur = image->GetHeight();
@@ -462,7 +462,7 @@ void TQLFlatBoutonImage::AjusterTaille() {
     TSize legende{};
     if (TCanvas* mesure = CanvasMesureAvecPolice(Font(), ppp); mesure != nullptr) legende = mesure->TextExtent(Caption());
     largeur += gauche + marge + legende.cx + droite;
-    if (FGenreContenu == kContenuPng) hauteur = std::max(2 * marge + legende.cy, hauteur + 2 * marge);
+    if (FGenreContenu == kContenuFlatPng) hauteur = std::max(2 * marge + legende.cy, hauteur + 2 * marge);
   } else if (FDrawButtonFace) {
     largeur = hauteur;
   }
@@ -481,7 +481,7 @@ void TQLFlatBoutonImage::AjusterTaille() {
 
 TRect TQLFlatBoutonImage::RectangleFace() const {
   TRect face{0, 0, width(), height()};
-  if (FGenreContenu != kContenuPng && AutoTailleApplicable() && FDrawButtonFace && !AvecLegende() &&
+  if (FGenreContenu != kContenuFlatPng && AutoTailleApplicable() && FDrawButtonFace && !AvecLegende() &&
       width() != height()) {
     const int32_t cote = std::min(width(), height());
     face = TRect{0, 0, cote, cote};
@@ -492,7 +492,7 @@ TRect TQLFlatBoutonImage::RectangleFace() const {
 TRect TQLFlatBoutonImage::RectangleImage() {
   CalculerMetriques();
   const int32_t ppp = PixelsPerInch();
-  const bool png = FGenreContenu == kContenuPng;
+  const bool png = FGenreContenu == kContenuFlatPng;
   if (!AvecLegende()) {
     TRect face = RectangleFace();
     if (png) return face;
@@ -501,7 +501,7 @@ TRect TQLFlatBoutonImage::RectangleImage() {
       retrait = (face.Bottom - face.Top - HauteurBoiteGlyphe()) / 2;
     } else if (!FDrawButtonFace && FTabulaFontRatio == rNormal) {
       retrait = Marge();
-    } else if (FGenreContenu == kContenuTroisPoints) {
+    } else if (FGenreContenu == kContenuFlatTroisPoints) {
       retrait = ConvertirSelonDPI(2, ppp);
     } else {
       constexpr int32_t kRetraits[] = {1, 3, 4, 5};
@@ -564,7 +564,7 @@ void TQLFlatBoutonImage::Paint(TCanvas& ACanvas) {
   const EnumFBITypeImage etat = FMontreEnfonce ? FBITI_Down : FEtatCourant;
   const bool personnalise = DessinerFondPersonnalise(ACanvas, etat);
   const bool legende = AvecLegende();
-  const bool png = FGenreContenu == kContenuPng;
+  const bool png = FGenreContenu == kContenuFlatPng;
   if (personnalise || !FDrawButtonFace) {
     if (!png) {
       DessinerFond6Etats(ACanvas, face, etat, false, !legende, clNone, clNone, clNone);
@@ -601,7 +601,7 @@ void TQLFlatBoutonImage::Paint(TCanvas& ACanvas) {
   const TRect rectImage = RectangleImage();
   TColor couleur = Font().Color;
   if (png) {
-    const bool survolNecessaire = (OnImageClick || FMenuDeroulant) && !EtatBit(kBitSurImage);
+    const bool survolNecessaire = (OnImageClick || FMenuDeroulant) && !EtatBit(kBitFlatSurImage);
     const TQLPngImage* image = ImageEtatConstruite(survolNecessaire ? FBITI_Normal : etat);
     uint8_t alignH = kImageCentreeH;
     if (FCaptionLayout == ftlRight || FCaptionLayout == ftlCenter) alignH = kImageAGauche;
@@ -609,7 +609,7 @@ void TQLFlatBoutonImage::Paint(TCanvas& ACanvas) {
     if (image != nullptr) DessinerImagePng(ACanvas, rectImage, image, alignH, kImageCentreeV);
     TDebuggerListeImage::TraceImgRessource(FNomImage);
   } else {
-    if (FGenreContenu == kContenuGlyphe && FGlyphe.FontColor != clNone) couleur = FGlyphe.FontColor;
+    if (FGenreContenu == kContenuFlatGlyphe && FGlyphe.FontColor != clNone) couleur = FGlyphe.FontColor;
     TFont police = ACanvas.Font();
     police.Color = couleur;
     ACanvas.SetFont(police);
@@ -617,14 +617,14 @@ void TQLFlatBoutonImage::Paint(TCanvas& ACanvas) {
       DessinerFond6Etats(ACanvas, face, etat, FDrawButtonFace, !legende, FFaceColor, couleur,
                          FGlypheEnfonce.Initialized() ? FGlypheEnfonce.FontColor : clNone);
     }
-    if (isEnabled() && EtatBit(kBitSurImage) && (FDrawButtonFace || legende || FMenuDeroulant) &&
+    if (isEnabled() && EtatBit(kBitFlatSurImage) && (FDrawButtonFace || legende || FMenuDeroulant) &&
         FGlypheEnfonce.Initialized()) {
       police = ACanvas.Font();
       police.Color = FGlypheEnfonce.FontColor;
       ACanvas.SetFont(police);
     }
     couleur = ACanvas.Font().Color;
-    if (FGenreContenu == kContenuTroisPoints) {
+    if (FGenreContenu == kContenuFlatTroisPoints) {
       DessinerTroisPoints(ACanvas, rectImage, ConvertirSelonDPI(4, PixelsPerInch()), couleur);
     } else {
       TypeInfoChar glyphe = FGlypheEnfonce.Initialized() && EstEnfonce() ? FGlypheEnfonce : FGlyphe;
@@ -688,7 +688,7 @@ void TQLFlatBoutonImage::Paint(TCanvas& ACanvas) {
 // --- events ---
 
 void TQLFlatBoutonImage::EnabledChanged() {
-  FEtats = isEnabled() ? kBitActif : kBitDesactive;
+  FEtats = isEnabled() ? kBitFlatActif : kBitFlatDesactive;
   EtatsModifies();
   MajEtat();
 }
@@ -710,18 +710,18 @@ void TQLFlatBoutonImage::FontChanged() { AjusterTaille(); }
 void TQLFlatBoutonImage::ChangeScale(int32_t AM, int32_t AD) {
   TControleQL::ChangeScale(AM, AD);
   LibererImagesEtats();
-  if (FGenreContenu == kContenuPng) static_cast<void>(ImageEtatConstruite(FEtatCourant));
+  if (FGenreContenu == kContenuFlatPng) static_cast<void>(ImageEtatConstruite(FEtatCourant));
   AjusterTaille();
 }
 
 void TQLFlatBoutonImage::MouseEnter() {
-  SetEtatBit(kBitSurvole, true);
+  SetEtatBit(kBitFlatSurvole, true);
   MajEtat();
 }
 
 void TQLFlatBoutonImage::MouseLeave() {
-  SetEtatBit(kBitSurvole, false);
-  SetEtatBit(kBitSurImage, false);
+  SetEtatBit(kBitFlatSurvole, false);
+  SetEtatBit(kBitFlatSurImage, false);
   MajEtat();
 }
 
@@ -738,24 +738,24 @@ bool TQLFlatBoutonImage::HintAAfficher(TInfosHint& AInfos) {
 
 void TQLFlatBoutonImage::DemarrerRepetition() {
   if (!FAutoRepeat || (EtatComposant(this) & (csReading | csDestroying | csDesigning)) != 0) return;
-  SetTimer(kMinuterieRepetition, kPeriodeRepetitionMs);
+  SetTimer(kMinuterieRepetitionFlat, kPeriodeRepetitionFlatMs);
 }
 
-void TQLFlatBoutonImage::ArreterRepetition() { static_cast<void>(KillTimer(kMinuterieRepetition)); }
+void TQLFlatBoutonImage::ArreterRepetition() { static_cast<void>(KillTimer(kMinuterieRepetitionFlat)); }
 
 void TQLFlatBoutonImage::RecalculerSurvol(const QPoint& APosition) {
-  SetEtatBit(kBitSurvole, rect().contains(APosition));
+  SetEtatBit(kBitFlatSurvole, rect().contains(APosition));
   MajEtat();
 }
 
 void TQLFlatBoutonImage::MinuterieEchue(uint32_t ANumero) {
-  if (ANumero != kMinuterieRepetition) return;
+  if (ANumero != kMinuterieRepetitionFlat) return;
   ArreterRepetition();
   bool enfonce = false;
   QPoint position;
   EtatSourisPhysique(enfonce, position);
   if (enfonce && rect().contains(position)) {
-    if (FTicks < kTicksAvantRepetition) {
+    if (FTicks < kTicksAvantRepetitionFlat) {
       ++FTicks;
     } else {
       const QPointer<TQLFlatBoutonImage> garde(this);
@@ -765,7 +765,7 @@ void TQLFlatBoutonImage::MinuterieEchue(uint32_t ANumero) {
     DemarrerRepetition();
     return;
   }
-  if (!enfonce) SetEtatBit(kBitPresse, false);
+  if (!enfonce) SetEtatBit(kBitFlatPresse, false);
   RecalculerSurvol(position);
 }
 
@@ -780,9 +780,9 @@ void TQLFlatBoutonImage::mousePressEvent(QMouseEvent* AEvenement) {
     if (!hasFocus()) return;
   }
   if (FMontreEnfonce) FSauterProchainClic = true;
-  if (gauche && isEnabled() && (!EstEnfonce() || FGenreContenu != kContenuPng)) {
-    SetEtatBit(kBitPresse, true);
-    SetEtatBit(kBitSurvole, false);
+  if (gauche && isEnabled() && (!EstEnfonce() || FGenreContenu != kContenuFlatPng)) {
+    SetEtatBit(kBitFlatPresse, true);
+    SetEtatBit(kBitFlatSurvole, false);
     MajEtat();
   }
   if (!gauche) return;
@@ -795,8 +795,8 @@ void TQLFlatBoutonImage::mouseDoubleClickEvent(QMouseEvent* AEvenement) { mouseP
 
 void TQLFlatBoutonImage::mouseReleaseEvent(QMouseEvent* AEvenement) {
   if (AEvenement->button() != Qt::LeftButton) return;
-  if (EtatBit(kBitPresse)) {
-    SetEtatBit(kBitPresse, false);
+  if (EtatBit(kBitFlatPresse)) {
+    SetEtatBit(kBitFlatPresse, false);
     MajEtat();
   }
   const QPoint position = AEvenement->position().toPoint();
@@ -813,8 +813,8 @@ void TQLFlatBoutonImage::mouseReleaseEvent(QMouseEvent* AEvenement) {
 
 void TQLFlatBoutonImage::mouseMoveEvent(QMouseEvent* AEvenement) {
   const bool surImage = DansRectBouton(RectangleImage(), AEvenement->position().toPoint());
-  if (surImage == EtatBit(kBitSurImage)) return;
-  SetEtatBit(kBitSurImage, surImage);
+  if (surImage == EtatBit(kBitFlatSurImage)) return;
+  SetEtatBit(kBitFlatSurImage, surImage);
   if (OnImageClick) MajEtat();
 }
 
