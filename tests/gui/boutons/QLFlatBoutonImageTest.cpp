@@ -268,6 +268,38 @@ TEST_F(FlatBouton, APillFaceShowsItsColourOverTheParentsAndACustomBackgroundIsPa
   EXPECT_EQ(etats.back(), FBITI_Disabled);
 }
 
+// The dark pixels of a row of a picture, between two columns.
+int EncreLigne(const QImage& AImage, int Y, int ADe, int AA) {
+  int encre = 0;
+  for (int x = ADe; x < AA; ++x) encre += qGray(AImage.pixel(x, Y)) < 100;
+  return encre;
+}
+
+TEST_F(FlatBouton, ThreeDotsSitInTheMiddleAndACaptionBelowItsPicture) {
+  TQLFlatBoutonImage* points = Bouton(10, 10);
+  points->ActiverFaceBouton();
+  ASSERT_EQ(points->size(), QSize(20, 20));
+  const QImage image = points->grab().toImage();
+  // Three dots across the middle row, none at the top.
+  EXPECT_GE(EncreLigne(image, 10, 3, 17), 3);
+  EXPECT_EQ(EncreLigne(image, 4, 3, 17), 0);
+
+  TQLFlatBoutonImage* dessous = Bouton(60, 10);
+  dessous->SetButtonStates(bs1Etat);
+  dessous->SetNomImage(u"BoutonCarre");
+  dessous->resize(80, 50);
+  dessous->SetCaption(u"Importer");
+  const TRect rect = dessous->RectangleImage();
+  EXPECT_EQ(rect.Right - rect.Left, 16);
+  EXPECT_EQ(rect.Left, 32);
+  const QImage legende = dessous->grab().toImage();
+  EXPECT_EQ(test::PixelEn(legende, 40, (rect.Top + rect.Bottom) / 2), CouleurRgb(0, 0, 0xFF));
+  int encre = 0;
+  for (int y = rect.Bottom + 1; y < 48; ++y) encre += EncreLigne(legende, y, 4, 76);
+  EXPECT_GT(encre, 20);
+  EXPECT_EQ(EncreLigne(legende, (rect.Top + rect.Bottom) / 2, 4, 30), 0);
+}
+
 // The hint Qt shows for the button now, "" when none.
 String HintMontre(QWidget* ABouton) {
   // The previous hint goes first (Qt hides it after a short delay).
