@@ -39,6 +39,8 @@ PAQUETS=(
   python3-pysaml2
   # xsltproc renders the HTTP journals with the stylesheet they name, in the tests
   xsltproc
+  # pngcheck judges, in the tests, the PNG pictures the image report embeds
+  pngcheck
   # jq parses back, in the tests, the JSON text the JSON utilities write
   jq
   libsystemd-dev
