@@ -341,9 +341,11 @@ TEST_F(SWGestionUtilisateursSessions, UnknownLoginsAndAccountsWithoutAPasswordAr
 // An unknown login costs what a wrong password for a known one costs: it
 // works a fingerprint out against the dummy secret. 1,000 interleaved tries
 // of each (and of the account without a password) through the port's
-// object; their medians stay within 10 % of the wrong password's, a bound
-// that holds on a loaded machine since the tries alternate. Before the
-// dummy secret, an unknown login skipped the fingerprint.
+// object; their medians stay within 30 % of the wrong password's. The tries
+// alternate, but under the sanitizers on a loaded machine the known user's
+// own lookups alone came to 10 %; the fingerprint is most of a try, so an
+// unknown login that skipped it (as before the dummy secret) would fall far
+// outside.
 TEST_F(SWGestionUtilisateursSessions, AnUnknownLoginTakesTheTimeOfAWrongPassword) {
   static_cast<void>(Utilisateur(u"admin", {FU_UtilisateurBase, FU_AdminBasePotentiel}));
   static_cast<void>(Utilisateurs().CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"SPR", {FU_UtilisateurBase})));
@@ -374,9 +376,9 @@ TEST_F(SWGestionUtilisateursSessions, AnUnknownLoginTakesTheTimeOfAWrongPassword
     return A[A.size() / 2];
   };
   const double reference = mediane(connu);
-  EXPECT_LT(std::abs(mediane(inconnu) - reference), 0.10 * reference)
+  EXPECT_LT(std::abs(mediane(inconnu) - reference), 0.30 * reference)
       << "unknown " << mediane(inconnu) << " us, known " << reference << " us";
-  EXPECT_LT(std::abs(mediane(sansMotDePasse) - reference), 0.10 * reference)
+  EXPECT_LT(std::abs(mediane(sansMotDePasse) - reference), 0.30 * reference)
       << "without a password " << mediane(sansMotDePasse) << " us, known " << reference << " us";
 }
 
