@@ -259,7 +259,10 @@ void TClientBasNiveauSvcMaj::SetParam(const TypeParamClientSvcMaj& AParam) {
   FParam = AParam;
   EnregistrerParametres();
   if (!RafraichirInfoMaj()) return;
-  if (FPret) Service().ChangerOptionsMaj(FIdProcessus, FInfoMaj.OptionsMaj, FInfoMaj.HeureMaj);
+  if (FPret) {
+    AppelerServiceApres([id = FIdProcessus, options = FInfoMaj.OptionsMaj, heure = FInfoMaj.HeureMaj](
+                            IServiceSvcMaj& AService) { AService.ChangerOptionsMaj(id, options, heure); });
+  }
   ReevaluerProgrammation();
 }
 
@@ -392,7 +395,19 @@ void TClientBasNiveauSvcMaj::SurNouvelleVersionDisponible(const TypeVersion& AVe
 }
 
 void TClientBasNiveauSvcMaj::SurChangementConfigHttp() {
-  if (FPret) Service().ValiderParametresWinhttp();
+  if (FPret) AppelerServiceApres([](IServiceSvcMaj& AService) { AService.ValiderParametresWinhttp(); });
+}
+
+void TClientBasNiveauSvcMaj::AppelerServiceApres(std::function<void(IServiceSvcMaj&)> AAppel) {
+  const IPtr<TClientBasNiveauSvcMaj> garde(this);
+  TBouclePrincipale::Poster([garde, appel = std::move(AAppel)] {
+    if (garde->FArrete || !garde->FPret || !garde->FServiceMaj) return;
+    try {
+      appel(*garde->FServiceMaj);
+    } catch (const std::exception&) {
+      // The service reads the record again as the link forms anew.
+    }
+  });
 }
 
 void TClientBasNiveauSvcMaj::SurConnexionLien() {

@@ -204,6 +204,9 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
 
   IPtr<IInformationApplication> GetInformationApplication() override { return FInformation; }
   TypeParamClientSvcMaj GetParam() override { return FParam; }
+  // Saves the settings; a change of the effective options or hour is then
+  // passed to the ready service (after the caller's handler) and the
+  // schedule looked at again.
   void SetParam(const TypeParamClientSvcMaj& AParam) override;
   bool EstConnecte() override { return FPret; }
   // The command line holds the switch "maj".
@@ -273,6 +276,10 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   void ReevaluerProgrammation();
   IServiceSvcMaj& Service();
   IServiceSvcMajMajeure& ServiceMajeure();
+  // Calls the ready service once the current handler has returned, so
+  // that a request changing the settings (a SOAP call) never waits on the
+  // service; the call is dropped when the link is lost meanwhile.
+  void AppelerServiceApres(std::function<void(IServiceSvcMaj&)> AAppel);
 
   IPtr<IInformationApplication> FInformation;
   IPtr<IAttente> FAttente;
