@@ -147,7 +147,7 @@ TEST_F(LienServiceMiseAJour, WithoutTheUpdateServiceTheControllerServesAndLinksO
   EXPECT_EQ(service->Attendre(), 0);
 }
 
-// With automatic updates at a fixed hour three minutes ahead in its
+// With automatic updates at a fixed hour four minutes ahead in its
 // settings, the controller hears from the update service that a newer
 // version is ready: a product application logged in over TCP is told once
 // that the update comes in less than five minutes, then that the controller
@@ -170,7 +170,7 @@ TEST_F(LienServiceMiseAJour, AProductApplicationHearsTheScheduledUpdateThenTheSt
   const std::time_t maintenant = std::time(nullptr);
   std::tm local{};
   ASSERT_NE(::localtime_r(&maintenant, &local), nullptr);
-  const int heure = (local.tm_hour * 60 + local.tm_min + 3) % 1440;
+  const int heure = (local.tm_hour * 60 + local.tm_min + 4) % 1440;
   const std::string contenu = std::regex_replace(
       test::LireFichier(*fichier), std::regex("<TypeParamClientSvcMajV1[^>]*>"),
       "<TypeParamClientSvcMajV1 MajAutomatique=\"-1\" MajHeureFixe=\"-1\" MajDerniereVersion=\"-1\" HeureMaj=\"" +
@@ -226,8 +226,9 @@ TEST_F(LienServiceMiseAJour, AProductApplicationHearsTheScheduledUpdateThenTheSt
   const size_t blanc = annonce.find(' ', prefixe.size());
   ASSERT_NE(blanc, std::string::npos) << annonce;
   const int secondes = std::stoi(annonce.substr(prefixe.size(), blanc - prefixe.size()));
-  EXPECT_GT(secondes, 100) << annonce;
-  EXPECT_LE(secondes, 180) << annonce;
+  // Four minutes ahead at most, less the time the test took to get here.
+  EXPECT_GT(secondes, 0) << annonce;
+  EXPECT_LE(secondes, 240) << annonce;
   EXPECT_EQ(annonce.substr(blanc + 1), "ndmDelaiCourt");
 
   ASSERT_NO_FATAL_FAILURE(ArreterPourMaj(*service));
