@@ -138,7 +138,9 @@ int32_t TPointDAttacheClientTubeNomme::OuvrirCanal(TSequenceurOperationsOverlapp
   FCanalOuvert = true;
   RetenirPort(APortTerminaison);
   const platform::ModeTube mode = EstEnModeMessage() ? platform::ModeTube::Messages : platform::ModeTube::Octets;
-  return platform::ConnecterTube(*FBoucle, StringVersUtf8(FNom), mode, ACanal);
+  const int32_t code = platform::ConnecterTube(*FBoucle, StringVersUtf8(FNom), mode, ACanal);
+  FDernierCodeConnexion.store(code);
+  return code;
 }
 
 bool TPointDAttacheClientTubeNomme::DecrireCanal(uint64_t ACanal, String& ADescription) {

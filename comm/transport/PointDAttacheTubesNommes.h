@@ -4,6 +4,7 @@
 // pipe name keeps its usual text ("\\.\pipe\...") here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -89,12 +90,16 @@ class TPointDAttacheClientTubeNomme : public TPointDAttacheCanaux {
 
   // A local socket is always opened for reading and writing.
   uint32_t AccesDesire() const { return FAccesDesire; }
+  // The code the last connection attempt gave (ERROR_ACCESS_DENIED: the
+  // name is served by another account); ERROR_SUCCESS before any.
+  int32_t DernierCodeConnexion() const { return FDernierCodeConnexion.load(); }
 
  private:
   String FNom;
   uint32_t FAccesDesire;
   uint32_t FMode;
   bool FCanalOuvert = false;
+  std::atomic<int32_t> FDernierCodeConnexion{0};
 };
 
 // The name of a pipe as a JSON string's content: backslashes doubled,

@@ -12,6 +12,8 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/boucle/BouclePrincipale.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/Serialisation.h"
 #include "framework/systeme/LancementADistance.h"
 #include "framework/systeme/LigneDeCommande.h"
@@ -42,6 +44,10 @@ void TAbonneSvcMaj::SurConnexion(const IPtr<IInterlocuteur>&) {
 
 void TAbonneSvcMaj::SurDeconnexion(const IPtr<IInterlocuteur>&) {
   if (FClient != nullptr) FClient->SurDeconnexionLien();
+}
+
+void TAbonneSvcMaj::SurErreur(const IPtr<IInterlocuteur>&, const String&, bool) {
+  if (FClient != nullptr) FClient->SurErreurLien();
 }
 
 // ---- TConditionAttenteSvcMajPretAServir
@@ -141,15 +147,24 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(IPtr<IInformationApplication> AIn
   if (!FEnvironnement.DroitEcrire)
     FEnvironnement.DroitEcrire = [](const String& ADossier) { return TFile::DroitReelDEcrireDansRepertoire(ADossier); };
   if (!FEnvironnement.TerminerApplication) FEnvironnement.TerminerApplication = [] { DemanderFinBoucleApplication(); };
+  if (!FEnvironnement.JournaliserSecurite) {
+    FEnvironnement.JournaliserSecurite = [](const String& AMessage) {
+      const IPtr<IAdminJournalEvenement> journal =
+          TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Get<IAdminJournalEvenement>(true);
+      if (journal) journal->AjouterEvenement({String(kCategorieJournalSecurite)}, kStatutJournalErreur, AMessage);
+    };
+  }
   ChargerParametres(AParam);
   RemplirInfoMaj();
 
   const IPtr<IFabriqueInvocateursInterlocuteurs> fabrique =
       Creer<TFabriqueInvocateursInterlocuteurs>(kDrapeauxEchangesSvcMaj, FAttente, FGestionAttenteMax);
-  const IPtr<IPointDAttacheCanauxCommunication> point =
-      Creer<TPointDAttacheClientTubeNomme>(FEnvironnement.Tube, kGenericReadWrite, kModeTubeSvcMaj);
+  FPointDAttache = Creer<TPointDAttacheClientTubeNomme>(FEnvironnement.Tube, kGenericReadWrite, kModeTubeSvcMaj);
   FInterlocuteur = Creer<TInterlocuteurServiceCommunication>(
-      0, Creer<TConnecteurPointDAttache>(point, FAttente, fabrique, kVersionEchangesSvcMaj), nullptr, false,
+      0,
+      Creer<TConnecteurPointDAttache>(IPtr<IPointDAttacheCanauxCommunication>(FPointDAttache), FAttente, fabrique,
+                                      kVersionEchangesSvcMaj),
+      nullptr, false,
       std::nullopt, TFSSerialisationGeneriqueV1::Classe());
   FAbonne = Creer<TAbonneSvcMaj>(this);
   FInterlocuteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(FAbonne));
@@ -157,9 +172,8 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(IPtr<IInformationApplication> AIn
   FInterlocuteur->SetTypeClientCanaux(kTypesClientsSvcMaj);
   FNotif = CreerService<TNotifClientSvcMaj>(FInterlocuteur->GetServices(), this);
   FServiceClient = CreerService<TServiceClientSvcMaj>(FInterlocuteur->GetServices(), this);
-  // The HTTP client sessions do not tell their changes yet: the subscriber
-  // is ready for when they do.
   FAbonneHttp = Creer<TAbonneChangementConfigHttpClientSvcMaj>(this);
+  if (FSessionsHttp) FSessionsHttp->AbonnerChangementConfig(IPtr<IAbonneChangementConfigClientsHttp>(FAbonneHttp));
   FAbonnes = FGestionnaireAbonnes.GetInvocateur<IAbonneClientSvcMaj>();
   FNotificateur = std::make_unique<TNotificateurMajProgrammee>(FAbonnes->InvocateurDe<IAbonneClientSvcMaj>(),
                                                                FEnvironnement.Horloge, FEnvironnement.HorlogeUtc);
@@ -245,7 +259,10 @@ void TClientBasNiveauSvcMaj::SetParam(const TypeParamClientSvcMaj& AParam) {
   FParam = AParam;
   EnregistrerParametres();
   if (!RafraichirInfoMaj()) return;
-  if (FPret) Service().ChangerOptionsMaj(FIdProcessus, FInfoMaj.OptionsMaj, FInfoMaj.HeureMaj);
+  if (FPret) {
+    AppelerServiceApres([id = FIdProcessus, options = FInfoMaj.OptionsMaj, heure = FInfoMaj.HeureMaj](
+                            IServiceSvcMaj& AService) { AService.ChangerOptionsMaj(id, options, heure); });
+  }
   ReevaluerProgrammation();
 }
 
@@ -378,7 +395,19 @@ void TClientBasNiveauSvcMaj::SurNouvelleVersionDisponible(const TypeVersion& AVe
 }
 
 void TClientBasNiveauSvcMaj::SurChangementConfigHttp() {
-  if (FPret) Service().ValiderParametresWinhttp();
+  if (FPret) AppelerServiceApres([](IServiceSvcMaj& AService) { AService.ValiderParametresWinhttp(); });
+}
+
+void TClientBasNiveauSvcMaj::AppelerServiceApres(std::function<void(IServiceSvcMaj&)> AAppel) {
+  const IPtr<TClientBasNiveauSvcMaj> garde(this);
+  TBouclePrincipale::Poster([garde, appel = std::move(AAppel)] {
+    if (garde->FArrete || !garde->FPret || !garde->FServiceMaj) return;
+    try {
+      appel(*garde->FServiceMaj);
+    } catch (const std::exception&) {
+      // The service reads the record again as the link forms anew.
+    }
+  });
 }
 
 void TClientBasNiveauSvcMaj::SurConnexionLien() {
@@ -393,6 +422,7 @@ void TClientBasNiveauSvcMaj::SurPretAServir() {
   if (FArrete) return;
   if (!FServiceMaj) ChargerServices();
   FPret = FServiceMaj != nullptr;
+  if (FPret) FRefusAutreCompteJournalise = false;
 }
 
 void TClientBasNiveauSvcMaj::ChargerServices() {
@@ -413,6 +443,16 @@ void TClientBasNiveauSvcMaj::ChargerServices() {
     // The link stays unusable until the next connection.
     FServiceMaj = nullptr;
     FServiceMajeure = nullptr;
+  }
+}
+
+void TClientBasNiveauSvcMaj::SurErreurLien() {
+  if (FArrete || !FPointDAttache || FPointDAttache->DernierCodeConnexion() != platform::ERROR_ACCESS_DENIED) return;
+  if (std::exchange(FRefusAutreCompteJournalise, true)) return;
+  try {
+    FEnvironnement.JournaliserSecurite(Format(ImplClientBasNiveauSvcMaj_RS_TubeAutreCompte_S, FEnvironnement.Tube));
+  } catch (const std::exception&) {
+    // Journalling never stops the link's retries.
   }
 }
 
@@ -472,8 +512,10 @@ void TClientBasNiveauSvcMaj::Arreter() {
   }
   FNotificationMajProgrammee = false;
   FNotificateur.reset();
-  if (const IPtr<TAbonneChangementConfigHttpClientSvcMaj> abonne = std::exchange(FAbonneHttp, nullptr))
+  if (const IPtr<TAbonneChangementConfigHttpClientSvcMaj> abonne = std::exchange(FAbonneHttp, nullptr)) {
     abonne->Oublier();
+    if (FSessionsHttp) FSessionsHttp->DesabonnerChangementConfig(IPtr<IAbonneChangementConfigClientsHttp>(abonne));
+  }
 }
 
 void TClientBasNiveauSvcMaj::AjouterAbonne(const IPtr<IAbonneClientSvcMaj>& AAbonne) {

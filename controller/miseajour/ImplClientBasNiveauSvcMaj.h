@@ -21,6 +21,7 @@
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "comm/interlocuteurs/GestionAttenteMaxInterlocuteur.h"
 #include "comm/transport/InterlocuteurServiceCommunication.h"
+#include "comm/transport/PointDAttacheTubesNommes.h"
 #include "controller/miseajour/IntfSvcMaj.h"
 #include "controller/miseajour/NotificateurMajProgrammee.h"
 #include "framework/application/I_ClientSvcMaj.h"
@@ -45,6 +46,8 @@ QL_RESOURCESTRING(ImplClientBasNiveauSvcMaj_RS_ServiceObsolete,
                   u"Le service de mise à jour est obsolète et ne permet pas des mises à jour majeures.")
 QL_RESOURCESTRING(ImplClientBasNiveauSvcMaj_RS_EcritureImpossible,
                   u"Le service de mise à jour ne parvient pas à écrire dans le dossier %s.")
+QL_RESOURCESTRING(ImplClientBasNiveauSvcMaj_RS_TubeAutreCompte_S,
+                  u"Le tube du service de mise à jour (%s) est servi par un autre compte : aucun lien n'est établi.")
 
 // The update service's pipe.
 inline constexpr char16_t kTubeServiceMaj[] = u"\\\\.\\pipe\\Quorlane\\ServiceMiseAJour\\v1.0";
@@ -69,6 +72,9 @@ struct TEnvironnementClientSvcMaj {
   std::function<bool(const String& ADossier)> DroitEcrire;
   // Asks the program's main loop to end.
   std::function<void()> TerminerApplication;
+  // Writes an error of the security category to the operations journal
+  // (empty: the journal registered as IAdminJournalEvenement, if any).
+  std::function<void(const String& AMessage)> JournaliserSecurite;
 };
 
 // Connection and disconnection of the link.
@@ -80,6 +86,7 @@ class TAbonneSvcMaj final : public TAbonneInterlocuteurSansEffet {
   void Oublier() { FClient = nullptr; }
   void SurConnexion(const IPtr<IInterlocuteur>& AInterlocuteur) override;
   void SurDeconnexion(const IPtr<IInterlocuteur>& AInterlocuteur) override;
+  void SurErreur(const IPtr<IInterlocuteur>& AInterlocuteur, const String& AMessage, bool AGrave) override;
 
  private:
   TClientBasNiveauSvcMaj* FClient;
@@ -197,6 +204,9 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
 
   IPtr<IInformationApplication> GetInformationApplication() override { return FInformation; }
   TypeParamClientSvcMaj GetParam() override { return FParam; }
+  // Saves the settings; a change of the effective options or hour is then
+  // passed to the ready service (after the caller's handler) and the
+  // schedule looked at again.
   void SetParam(const TypeParamClientSvcMaj& AParam) override;
   bool EstConnecte() override { return FPret; }
   // The command line holds the switch "maj".
@@ -230,6 +240,9 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   // ---- From the link's companions
   void SurConnexionLien();
   void SurDeconnexionLien();
+  // A connection attempt failed: a pipe served by another account is
+  // journalled once, until a link is made again.
+  void SurErreurLien();
   // The service declared itself ready: the link is ready once its services
   // are known.
   void SurPretAServir();
@@ -263,6 +276,10 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   void ReevaluerProgrammation();
   IServiceSvcMaj& Service();
   IServiceSvcMajMajeure& ServiceMajeure();
+  // Calls the ready service once the current handler has returned, so
+  // that a request changing the settings (a SOAP call) never waits on the
+  // service; the call is dropped when the link is lost meanwhile.
+  void AppelerServiceApres(std::function<void(IServiceSvcMaj&)> AAppel);
 
   IPtr<IInformationApplication> FInformation;
   IPtr<IAttente> FAttente;
@@ -277,6 +294,7 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   TypeInfoMajSvcMaj FInfoMaj;
   std::vector<String> FIdsProduit;
   String FMeilleurIdProduit;
+  IPtr<TPointDAttacheClientTubeNomme> FPointDAttache;
   IPtr<TInterlocuteurServiceCommunication> FInterlocuteur;
   IPtr<TAbonneSvcMaj> FAbonne;
   IPtr<TNotifClientSvcMaj> FNotif;
@@ -285,6 +303,7 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   IPtr<IServiceSvcMajMajeure> FServiceMajeure;
   bool FPret = false;
   bool FArretPourMajAccepte = false;
+  bool FRefusAutreCompteJournalise = false;
   IPtr<TAbonneChangementConfigHttpClientSvcMaj> FAbonneHttp;
   TypeVersion FMeilleureVersion;
   bool FMeilleureVersionDisponible = false;

@@ -15,6 +15,7 @@
 // answers a discovery question sent to the loopback with the products' TCP
 // port.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "framework/application/I_ClientSvcMaj.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -77,6 +79,20 @@ class TAbonneDeconnexion : public TImplemente<TObjetInterfacable, INotifCSDeconn
   void SurNotificationBlacklistage(TypeModeDeconnexionApplicatif AMode, int64_t ADelaiAvantReconnexion) override {
     test::SignalerAuParent("blackliste " + NomValeur(AMode) + " " + std::to_string(ADelaiAvantReconnexion));
   }
+};
+
+// What the controller tells the application of the updates it is to
+// undergo, one line each: "majprogrammee <seconds> <notice>", "majannulee",
+// "arretpourmaj".
+class TAbonneMiseAJour : public TImplemente<TObjetInterfacable, IAbonneClientSvcMaj> {
+ public:
+  TAbonneMiseAJour() : TImplemente(true) {}
+  void SurArretPourMaj() override { test::SignalerAuParent("arretpourmaj"); }
+  void SurMajProgrammee(TypeProduitQuorlane, TypeGenreApplicationQuorlane, const TypeVersion&,
+                        int32_t ANbSecondesAvantMaj, TypeNatureDelaiAvantMaj ANatureDelai) override {
+    test::SignalerAuParent("majprogrammee " + std::to_string(ANbSecondesAvantMaj) + " " + NomValeur(ANatureDelai));
+  }
+  void SurMajAnnulee() override { test::SignalerAuParent("majannulee"); }
 };
 
 // What one call of the application answered: its result, or "refus" and
@@ -146,8 +162,10 @@ void AppelerSousJeton(IInterlocuteur& AImage, const TGUID& AJeton, StringView AM
 // "blackliste <reason> <milliseconds before it may reconnect>" as soon as
 // the controller tells it so; with -AppelsSession 1, the lines of
 // AppelerSousJeton after the login's; with -AttendreFermeture 1, "ferme" once its
-// connection is closed after the steps; "etapes" after all these; "fin"
-// once the parent wrote a line.
+// connection is closed after the steps; with -EcouterMaj 1, the lines of
+// TAbonneMiseAJour as they come, its session left open until the parent
+// writes a line; "etapes" after all these; "fin" once the parent wrote a
+// line.
 TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
@@ -158,8 +176,9 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Login", login));
   // Without -MotDePasse: an empty password.
   static_cast<void>(TLigneDeCommande::ValeurParam(u"MotDePasse", motDePasse));
-  String attendreFermeture, appelsSession;
+  String attendreFermeture, appelsSession, ecouterMaj;
   static_cast<void>(TLigneDeCommande::ValeurParam(u"AttendreFermeture", attendreFermeture));
+  static_cast<void>(TLigneDeCommande::ValeurParam(u"EcouterMaj", ecouterMaj));
   static_cast<void>(TLigneDeCommande::ValeurParam(u"AppelsSession", appelsSession));
   {
     TypeVersion versionControleur;
@@ -193,6 +212,10 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
     TGestionnaireInvocateursMultiplesCS notifications;
     const IPtr<TAbonneDeconnexion> abonne = Creer<TAbonneDeconnexion>();
     notifications.GetInvocateur<INotifCSDeconnexion>()->AjouterAbonne(IPtr<IInterface>(abonne));
+    if (ecouterMaj == u"1") {
+      notifications.GetInvocateur<IAbonneClientSvcMaj>()->AjouterAbonne(
+          IPtr<IInterface>(Creer<TAbonneMiseAJour>()));
+    }
     IPtr<IInterlocuteur> image;
     if (!vu || !controleur()) {
       test::SignalerAuParent("ferme");
@@ -224,7 +247,7 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
         // With -AppelsSession 1, calls naming the session by the token.
         if (appelsSession == u"1" && session.Jeton != TGUID{}) AppelerSousJeton(*image, session.Jeton, motDePasse);
         // A session opened is closed as the application quits.
-        if (session.Jeton != TGUID{}) {
+        if (session.Jeton != TGUID{} && ecouterMaj != u"1") {
           service->SeDeloguer(session.Jeton);
           test::SignalerAuParent("delogue");
         }
@@ -238,8 +261,16 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
         test::SignalerAuParent("ferme");
       }
     }
+    if (ecouterMaj == u"1") {
+      test::SignalerAuParent("etapes");
+      const auto ligneEnEntree = [] {
+        pollfd entree{STDIN_FILENO, POLLIN, 0};
+        return ::poll(&entree, 1, 0) > 0;
+      };
+      EXPECT_TRUE(client.Pomper(ligneEnEntree, 240));
+    }
     if (image) InterlocuteurRouteur(image).DechargerProxies(&notifications);
-    test::SignalerAuParent("etapes");
+    if (ecouterMaj != u"1") test::SignalerAuParent("etapes");
     std::string fin;
     static_cast<void>(std::getline(std::cin, fin));
     client.Arreter();

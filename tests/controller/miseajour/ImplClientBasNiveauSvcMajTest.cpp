@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/http/SessionsClientsHttp.h"
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
@@ -43,6 +44,7 @@
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictJq.h"
 #include "tests/controller/miseajour/ServiceSvcMajFaux.h"
+#include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_ImplClientBasNiveauSvcMaj {
 namespace {
@@ -101,12 +103,12 @@ class ClientBasNiveauSvcMaj : public ::testing::Test {
   template <class TClient = TClientBasNiveauSvcMajNonGraphique>
   IPtr<TClient> Client(const TypeParamClientSvcMaj& AParam = {}, IPtr<IHorlogeTicks> AHorloge = nullptr,
                        THorlogeUtc AHorlogeUtc = {}) {
-    TEnvironnementClientSvcMaj environnement;
+    TEnvironnementClientSvcMaj environnement = Environnement;
     environnement.TerminerApplication = [this] { ++Terminaisons; };
     environnement.Horloge = std::move(AHorloge);
     environnement.HorlogeUtc = std::move(AHorlogeUtc);
-    return Creer<TClient>(InformationControleur(), test::AttenteProcessusInterlocuteurs(), nullptr, nullptr, AParam,
-                          nullptr, environnement);
+    return Creer<TClient>(InformationControleur(), test::AttenteProcessusInterlocuteurs(), Persistance, SessionsHttp,
+                          AParam, nullptr, environnement);
   }
   // Starts the fake service and waits until it listens.
   std::unique_ptr<test::TLignesRoleEnfant> Service(const std::vector<std::string>& AArguments) {
@@ -120,6 +122,10 @@ class ClientBasNiveauSvcMaj : public ::testing::Test {
   }
 
   int Terminaisons = 0;
+  // What the next clients are made with.
+  IPtr<IPersistanceParametresApplicatif> Persistance;
+  IPtr<ISessionsClientsHttp> SessionsHttp;
+  TEnvironnementClientSvcMaj Environnement;
 
  private:
   TDossierTemporaireTest FDossier;
@@ -225,6 +231,126 @@ TEST_F(ClientBasNiveauSvcMaj, AServiceThatNeverSaysReadyEndsTheWaitAfterThreeSec
   EXPECT_LT(duree, std::chrono::seconds(8));
   EXPECT_EQ(MessageLeve([&] { client->ChercherDerniereVersion(false); }),
             u"La connexion avec le service de mise à jour n'est pas établie.");
+  client->Arreter();
+}
+
+TypeParamClientSvcMaj Parametres(std::initializer_list<TypeOptionSvcMaj> AOptions, int32_t AHeure, bool ADemarrage) {
+  TypeParamClientSvcMaj parametres;
+  for (const TypeOptionSvcMaj option : AOptions) parametres.OptionsMaj.Inclure(option);
+  parametres.HeureMaj = AHeure;
+  parametres.MajDemarrage = ADemarrage;
+  return parametres;
+}
+
+// A first start from a remote disk whose folder is not writable stores the
+// defaults without automatic updates nor the start-up update; a later start
+// reads them back and writes nothing.
+TEST_F(ClientBasNiveauSvcMaj, AFirstStartFromAnUnwritableRemoteDiskStoresNoAutomaticUpdate) {
+  const test::TFichierParametresDeTest fichier;
+  std::vector<String> dossiersVerifies;
+  Environnement.LanceADistance = [](String& AExecutable, String& ALigne) {
+    AExecutable = u"//serveur/partage/velmora/castellan";
+    ALigne = u"//serveur/partage/velmora/castellan -svc";
+    return true;
+  };
+  Environnement.DroitEcrire = [&](const String& ADossier) {
+    dossiersVerifies.push_back(ADossier);
+    return false;
+  };
+  const TypeParamClientSvcMaj defauts = Parametres({osmMajAutomatique, osmMajHeureFixe}, 120, true);
+  Persistance = fichier.Ouvrir();
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> premier = Client(defauts);
+  EXPECT_EQ(dossiersVerifies, std::vector<String>{u"//serveur/partage/velmora/"});
+  EXPECT_EQ(premier->GetParam(), Parametres({osmMajHeureFixe}, 120, false));
+  // The remote executable and its first command line are what the service
+  // is told.
+  EXPECT_EQ(premier->InfoMaj().NomExecutable, u"//serveur/partage/velmora/castellan");
+  EXPECT_EQ(premier->InfoMaj().LigneDeCommande, u"//serveur/partage/velmora/castellan -svc");
+  premier->Arreter();
+  EXPECT_EQ(fichier.LireXPath("string(//TypeParamClientSvcMajV1/@MajAutomatique)"), "0");
+  EXPECT_EQ(fichier.LireXPath("string(//TypeParamClientSvcMajV1/@MajHeureFixe)"), "-1");
+  EXPECT_EQ(fichier.LireXPath("string(//TypeParamClientSvcMajV1/@MajDemarrage)"), "0");
+
+  const std::string octets = fichier.Octets();
+  dossiersVerifies.clear();
+  Persistance = fichier.Ouvrir();
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> second = Client(defauts);
+  EXPECT_EQ(second->GetParam(), Parametres({osmMajHeureFixe}, 120, false));
+  EXPECT_TRUE(dossiersVerifies.empty());
+  second->Arreter();
+  EXPECT_EQ(fichier.Octets(), octets);
+}
+
+// Without automatic updates the service is told no options and hour 0. A
+// change of the start-up update alone is saved and goes no further: no call,
+// no new look at the schedule. An effective change, or one of the HTTP
+// client settings, reaches the service only while the link is ready.
+TEST_F(ClientBasNiveauSvcMaj, OnlyEffectiveChangesReachTheReadyService) {
+  const test::TFichierParametresDeTest fichier;
+  Persistance = fichier.Ouvrir();
+  const IPtr<TSessionsClientsHttp> sessions = Creer<TSessionsClientsHttp>(nullptr, nullptr, false);
+  SessionsHttp = IPtr<ISessionsClientsHttp>(sessions);
+  // 01:30 in Paris, on clocks that stay there.
+  const tests::TFuseauTemporaire fuseau("Europe/Paris");
+  const IPtr<test::THorlogeManuelle> horloge = Creer<test::THorlogeManuelle>();
+  const int64_t utc = test::HorodatageUtc(2026, 1, 15, 0, 30);
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> client =
+      Client(Parametres({osmMajHeureFixe}, 150, false), IPtr<IHorlogeTicks>(horloge), [utc] { return utc; });
+  EXPECT_EQ(client->GetInfoMaj().OptionsMaj, TypeOptionsSvcMaj());
+  EXPECT_EQ(client->GetInfoMaj().HeureMaj, 0);
+
+  // Not linked: the change is kept and saved, the service hears of it as
+  // it links.
+  client->SetParam(Parametres({osmMajAutomatique, osmMajHeureFixe}, 180, false));
+  sessions->SetProxyHttpQuorlane(u"127.0.0.1:3128");
+  EXPECT_EQ(fichier.LireXPath("string(//TypeParamClientSvcMajV1/@HeureMaj)"), "180");
+  const auto role = Service({});
+  client->Demarrer();
+  ASSERT_TRUE(client->EstConnecte());
+  EXPECT_EQ(Ligne(*role), "info controleur VELMORA_win64 2025.8.9.3 3 180");
+
+  // The schedule would now be announced, were it looked at again.
+  client->SetNotificationMajProgrammee(true);
+  TypeOptionsCommunProduits& options = OptionsCommunProduits();
+  const bool simulerAvant = std::exchange(options.SimulerMajDisponible, true);
+  TypeProduitQuorlane produit{};
+  TypeGenreApplicationQuorlane genre{};
+  TypeVersion version;
+  int32_t secondes = 0;
+  TypeNatureDelaiAvantMaj nature{};
+  client->SetParam(Parametres({osmMajAutomatique, osmMajHeureFixe}, 180, true));
+  EXPECT_EQ(fichier.LireXPath("string(//TypeParamClientSvcMajV1/@MajDemarrage)"), "-1");
+  EXPECT_FALSE(client->MajProgrammee(produit, genre, version, secondes, nature));
+
+  // The next line the service writes is the effective change's, then the
+  // HTTP client settings'.
+  client->SetParam(Parametres({osmMajAutomatique, osmMajHeureFixe}, 181, true));
+  EXPECT_EQ(Ligne(*role), "options 3 181");
+  ASSERT_TRUE(client->MajProgrammee(produit, genre, version, secondes, nature));
+  EXPECT_EQ(secondes, 5460);
+  sessions->SetProxyHttpQuorlane(u"127.0.0.1:3129");
+  EXPECT_EQ(Ligne(*role), "winhttp");
+  options.SimulerMajDisponible = simulerAvant;
+  client->Arreter();
+  // Stopped, the client no longer hears the HTTP client settings.
+  sessions->SetProxyHttpQuorlane(u"127.0.0.1:3130");
+}
+
+// With the service started after the client, the link forms at the next
+// attempt, 30000 ms after Demarrer, and not before.
+TEST_F(ClientBasNiveauSvcMaj, AServiceStartedLaterIsLinkedAtTheNextAttempt) {
+  const IPtr<test::THorlogeManuelle> horloge = Creer<test::THorlogeManuelle>();
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> client = Client({}, IPtr<IHorlogeTicks>(horloge));
+  client->Demarrer();
+  EXPECT_FALSE(client->EstConnecte());
+  const auto role = Service({});
+  horloge->Maintenant += kDelaiReconnexionSvcMajMs - 1;
+  const auto finAttente = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  static_cast<void>(Pomper([&] { return std::chrono::steady_clock::now() > finAttente; }));
+  EXPECT_FALSE(client->EstConnecte());
+  horloge->Maintenant += 1;
+  ASSERT_TRUE(Pomper([&] { return client->EstConnecte(); }));
+  EXPECT_EQ(Ligne(*role).rfind("info controleur ", 0), 0u);
   client->Arreter();
 }
 
@@ -404,8 +530,8 @@ TEST_F(ClientBasNiveauSvcMaj, TheScheduleFollowsTheSettingsAndARefusedStopCancel
 constexpr char kVariableSocketSvcMaj[] = "QL_TEST_SOCKET_SVCMAJ";
 
 // A member of the product's group serves the update pipe's socket by hand,
-// as any program may, until its input ends: then it says how many clients
-// came and how many bytes they sent.
+// in the pipe's message mode, as any program may, until its input ends:
+// then it says whether a client came and how many bytes it was sent.
 TEST(ImplClientBasNiveauSvcMajRole, DISABLED_Imposteur) {
   test::LimiterDureeRoleEnfant(60);
   ASSERT_TRUE(test::DevenirCompteDeTest(test::kCompteMembreDeTest, {test::kGroupeProduitDeTest}));
@@ -413,7 +539,7 @@ TEST(ImplClientBasNiveauSvcMajRole, DISABLED_Imposteur) {
   ASSERT_NE(variable, nullptr);
   const std::string chemin = variable;
   ::mkdir(std::filesystem::path(chemin).parent_path().c_str(), 0711);
-  const int ecoute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int ecoute = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   sockaddr_un adresse{};
   adresse.sun_family = AF_UNIX;
   std::strncpy(adresse.sun_path, chemin.c_str(), sizeof adresse.sun_path - 1);
@@ -445,14 +571,16 @@ TEST(ImplClientBasNiveauSvcMajRole, DISABLED_Imposteur) {
       }
     }
   }
-  test::SignalerAuParent("connexions=" + std::to_string(connexions) + " octets=" + std::to_string(octets));
+  test::SignalerAuParent("connexions=" + std::string(connexions > 0 ? "oui" : "non") +
+                         " octets=" + std::to_string(octets));
   ::close(ecoute);
 }
 
 // The update service's pipe served by another account, even one of the
-// product's group: the client makes no link with it, sends it nothing and
-// answers nothing (no GetInfoMaj, no ArretPourMaj); its operations say the
-// link is not established.
+// product's group: the client reaches its socket, sees whose it is and lets
+// go at once; it sends it nothing and answers nothing (no GetInfoMaj, no
+// ArretPourMaj), its operations say the link is not established, and the
+// refusal is journalled once however often the client tries.
 TEST(ClientBasNiveauSvcMajAutresComptes, APipeServedByAnotherAccountIsNeverLinked) {
   if (const std::optional<std::string> raison = test::RaisonSansAutresComptes(test::kComptesDeTest))
     GTEST_SKIP() << *raison;
@@ -473,20 +601,26 @@ TEST(ClientBasNiveauSvcMajAutresComptes, APipeServedByAnotherAccountIsNeverLinke
   int terminaisons = 0;
   TEnvironnementClientSvcMaj environnement;
   environnement.TerminerApplication = [&] { ++terminaisons; };
+  std::vector<String> journal;
+  environnement.JournaliserSecurite = [&](const String& AMessage) { journal.push_back(AMessage); };
   const IPtr<TClientBasNiveauSvcMajNonGraphique> client = Creer<TClientBasNiveauSvcMajNonGraphique>(
       InformationControleur(), test::AttenteProcessusInterlocuteurs(), nullptr, nullptr, TypeParamClientSvcMaj{},
       nullptr, environnement);
   client->Demarrer();
   client->AttendreConnexion();
+  client->AttendreConnexion();
   EXPECT_FALSE(client->EstConnecte());
+  EXPECT_EQ(journal, std::vector<String>{Format(
+                         u"Le tube du service de mise à jour (%s) est servi par un autre compte : aucun lien n'est "
+                         u"établi.",
+                         String(kTubeServiceMaj))});
   EXPECT_EQ(MessageLeve([&] { client->ChercherDerniereVersion(false); }),
             u"La connexion avec le service de mise à jour n'est pas établie.");
   client->Arreter();
   ASSERT_TRUE(imposteur->EcrireEntree("fin\n"));
   const std::optional<std::string> bilan = test::LigneRoleEnfant(*imposteur);
   ASSERT_TRUE(bilan);
-  // The client never even connected to the socket.
-  EXPECT_EQ(*bilan, "connexions=0 octets=0");
+  EXPECT_EQ(*bilan, "connexions=oui octets=0");
   EXPECT_EQ(terminaisons, 0);
   EXPECT_EQ(imposteur->Attendre(), 0);
 }

@@ -65,7 +65,7 @@ class TServiceSvcMajFaux : public TImplemente<TServiceInvocable, IServiceSvcMaj,
   void InstallerVersion(uint32_t, const TypeVersionV1& AVersion) override {
     test::SignalerAuParent("installer " + Texte(AVersion));
   }
-  void ValiderParametresWinhttp() override {}
+  void ValiderParametresWinhttp() override { test::SignalerAuParent("winhttp"); }
   bool ServiceTelechargementAccessible() override { return true; }
   bool DroitDEcrireDans(const String& ADossier) override {
     test::SignalerAuParent("droit " + Texte(ADossier));
@@ -125,14 +125,16 @@ struct TServeurFaux {
 
 // The fake update service. -Scenario (followed by its name): "pret" declares itself ready once it
 // has read the client's record; "muet" never does; "arret" then asks
-// whether the program may stop and stops it; "arret-attendu" does the same
-// once a line comes on its input, serving the client meanwhile. -Majeure:
+// whether the program may stop and stops it; "commandes" serves the client
+// and obeys the lines of its input: "annonce" tells the client its latest
+// version is available (and writes "annonce"), "arret" asks and stops as
+// "arret" does. -Majeure:
 // offers the major-version service. -Derniere: the latest version it knows.
 // -Ecriture 0: refuses the write check.
 // Runs the fake in a role, until the client lets go of the link.
 inline void ServirSvcMajFaux() {
   TServicesApplication::Finaliser();
-  LimiterDureeRoleEnfant(90);
+  LimiterDureeRoleEnfant(300);
   // ValeurParam empties its value when the switch is absent: each default
   // stays unless its switch is given.
   const auto option = [](StringView ANom, StringView ADefaut) {
@@ -173,16 +175,21 @@ inline void ServirSvcMajFaux() {
                              Texte(info.Version) + " " + std::to_string(info.OptionsMaj.Bits) + " " +
                              std::to_string(info.HeureMaj));
       if (scenario != u"muet") notif->PretAServir();
-      if (scenario == u"arret-attendu") {
+      if (scenario == u"commandes") {
         const auto ligneEnEntree = [] {
           pollfd entree{STDIN_FILENO, POLLIN, 0};
           return ::poll(&entree, 1, 0) > 0;
         };
-        ASSERT_TRUE(serveur.Pomper(ligneEnEntree, 60));
-        std::string ligne;
-        std::getline(std::cin, ligne);
+        for (std::string ligne; ligne != "arret";) {
+          ASSERT_TRUE(serveur.Pomper(ligneEnEntree, 240));
+          ASSERT_TRUE(std::getline(std::cin, ligne));
+          if (ligne == "annonce") {
+            notif->NouvelleVersionDisponible(versionDerniere.EnOctets());
+            SignalerAuParent("annonce");
+          }
+        }
       }
-      if (scenario == u"arret" || scenario == u"arret-attendu") {
+      if (scenario == u"arret" || scenario == u"commandes") {
         String raison;
         const bool possible = client->ArretPossiblePourMaj(raison);
         SignalerAuParent("possible " + std::to_string(possible) + " [" + Texte(raison) + "]");
