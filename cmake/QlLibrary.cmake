@@ -140,7 +140,8 @@ endfunction()
 # executable from every source of the calling folder (OCTETS and ENTETES as
 # for ql_library; in the Release run's selection, QL_TESTS_SELECTION_RELEASE,
 # only the sources that the SELECTION_RELEASE globs name), registered with CTest
-# in shards of at most QL_TESTS_PAR_TRANCHE tests, one process per shard
+# in shards of at most QL_TESTS_PAR_TRANCHE tests (TESTS_PAR_TRANCHE for a
+# program whose tests mostly wait on outside programs), one process per shard
 # (cmake/QlTranchesTests.cmake writes the entries after each link). Tests
 # matching an ISOLES pattern ("Suite.Test" or "Suite.*") run each in a
 # process of its own: those that change what the process holds for good, or
@@ -158,9 +159,12 @@ set(QL_OPTIMISATION_TESTS_RELEASE -O0 CACHE STRING "Optimisation of the test pro
 set(QL_DEBOGAGE_TESTS "" CACHE STRING "Debug information of the test programs' own sources in Debug (empty: as the libraries)")
 option(QL_TESTS_SELECTION_RELEASE "Build only the tests the Release run is for (tests/CMakeLists.txt)" OFF)
 function(ql_test name)
-  cmake_parse_arguments(ARG "" "OCTETS" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE" ${ARGN})
+  cmake_parse_arguments(ARG "" "OCTETS;TESTS_PAR_TRANCHE" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE" ${ARGN})
   if(NOT ARG_OCTETS)
     set(ARG_OCTETS ${QL_OCTETS_TESTS_PAR_UNITE})
+  endif()
+  if(NOT ARG_TESTS_PAR_TRANCHE)
+    set(ARG_TESTS_PAR_TRANCHE ${QL_TESTS_PAR_TRANCHE})
   endif()
   if(QL_TESTS_SELECTION_RELEASE AND ARG_SELECTION_RELEASE)
     set(sources "")
@@ -210,7 +214,7 @@ function(ql_test name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAMME=$<TARGET_FILE:${name}> -D NOM=${name}
             -D SORTIE=${entrees} "-DISOLES=${isoles}"
-            -D TESTS_PAR_TRANCHE=${QL_TESTS_PAR_TRANCHE} -D DUREE_TRANCHE=300 -D DUREE_ISOLE=300
+            -D TESTS_PAR_TRANCHE=${ARG_TESTS_PAR_TRANCHE} -D DUREE_TRANCHE=300 -D DUREE_ISOLE=300
             -D ENVIRONNEMENT=QL_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures
             -P ${PROJECT_SOURCE_DIR}/cmake/QlTranchesTests.cmake
     BYPRODUCTS ${entrees}
