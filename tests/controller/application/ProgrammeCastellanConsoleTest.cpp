@@ -22,6 +22,7 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "framework/application/DossiersApplication.h"
+#include "framework/authentification/I_ServiceASGestionDelegationsAuthentifications.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/options/OptionsWrapperRTTI.h"
 #include "controller/servicesdistants/I_ServiceASGestionUtilisateurs.h"
@@ -192,6 +193,9 @@ std::string Resultat(FAppel&& AAppel) {
 //   and switches TCP on at 127.0.0.1 and the port -Port;
 // - "arret": logs in with the password, reads the settings, then stops the
 //   controller;
+// - "delegations": logs in with the password, creates two CAS configurations
+//   named ENT and a SAML one on an http metadata address, then reads the
+//   delegations;
 // - "rapport": logs in with the password, sets the error-report policy to
 //   send and asks the test exception;
 // - "lire": logs in with the password and reads the settings;
@@ -266,6 +270,32 @@ TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
         test::SignalerAuParent("setparam " + Resultat([&] { service->SetParam(parametres); }));
         test::SignalerAuParent(lire());
       }
+    } else if (etape == u"delegations") {
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      const IPtr<IServiceASGestionDelegationsAuthentifications> service =
+          console.Service<IServiceASGestionDelegationsAuthentifications>();
+      TypeParamAuthCas cas;
+      cas.Initialiser();
+      cas.UrlServeurCas = u"https://cas.exemple.fr/cas";
+      for (int i = 0; i < 2; ++i)
+        test::SignalerAuParent("cas " + Resultat([&] {
+                                 static_cast<void>(service->CreerParametresCas(u"ENT", u"https://castellan.exemple.fr/", cas));
+                               }));
+      test::SignalerAuParent("saml " + Resultat([&] {
+                               static_cast<void>(service->CreerParametresSaml(
+                                   u"IdP", u"", u"http://idp.exemple.fr/metadata", u"mail", false, false, false));
+                             }));
+      std::vector<uint8_t> empreinte;
+      bool gere = false;
+      std::vector<IPtr<IDelegationAuthentificationAS>> delegations;
+      service->GetInfos(empreinte, gere, delegations);
+      std::string infos = "infos";
+      for (const IPtr<IDelegationAuthentificationAS>& delegation : delegations) {
+        infos += " " + StringVersUtf8(NomTypeDelegation(delegation->GetGenreDelegation()));
+        for (const IPtr<IParametresASDelegation>& parametres : delegation->GetParametres())
+          infos += "/" + StringVersUtf8(parametres->GetNom());
+      }
+      test::SignalerAuParent(infos);
     } else if (etape == u"rapport") {
       test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
       const IPtr<IServiceAdministrationApplicatifServeur> service =
@@ -564,6 +594,36 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichSta
   ASSERT_FALSE(tube.empty());
   EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "maj"}),
             (std::vector<std::string>{"logue", "ok heure 345 absent", "statut 0"}));
+  const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
+  ASSERT_FALSE(arret.empty());
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
+// As a new user would: once the first super administrator is made, the
+// super administrator's console on the pipe creates two CAS configurations
+// named ENT (kept as ENT and ENT 1 in the settings file) and is refused a
+// SAML one whose metadata address is not https.
+TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorsConsoleCreatesDelegationConfigurations) {
+  const TPortsControleur ports = PreparerAdministrationHttpEtServeurTcp();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+  const auto castellan = LancerControleur();
+  const std::string tube = TubeListe();
+  ASSERT_FALSE(tube.empty());
+  ASSERT_EQ(CodeAdministrationHttp(ports.RacineHttp), "200");
+  ASSERT_FALSE(CreerPremierSuperAdministrateur(ports.RacineHttp).empty());
+  const std::vector<std::string> lignes = LignesRole(role, {"-Tube", tube, "-Etape", "delegations"});
+  ASSERT_EQ(lignes.size(), 6u) << testing::PrintToString(lignes);
+  EXPECT_EQ(lignes[0], "logue");
+  EXPECT_EQ(lignes[1], "cas ok");
+  EXPECT_EQ(lignes[2], "cas ok");
+  EXPECT_NE(lignes[3], "saml ok");
+  EXPECT_EQ(lignes[4], "infos daCAS/ENT/ENT 1 daWsFed daEduConnect daSAML");
+  EXPECT_EQ(lignes[5], "statut 0");
+  const fs::path fichier = Attendre("", "ENT 1");
+  ASSERT_FALSE(fichier.empty());
+  EXPECT_EQ(XPath(fichier, "count(//DelegationDAuthentification/Parametres)"), "2");
+  EXPECT_EQ(XPath(fichier, "string(//DelegationDAuthentification/Parametres[2]/@Nom)"), "ENT 1");
   const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
   ASSERT_FALSE(arret.empty());
   EXPECT_EQ(castellan->Attendre(), 0);
