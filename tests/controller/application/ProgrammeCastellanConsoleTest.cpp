@@ -23,6 +23,8 @@
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/authentification/I_ServiceASGestionDelegationsAuthentifications.h"
+#include "controller/servicesdistants/console/I_ServiceASIntegrationSaml.h"
+#include "security/delegation/I_NotifASIntegrationSaml.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/options/OptionsWrapperRTTI.h"
 #include "controller/servicesdistants/I_ServiceASGestionUtilisateurs.h"
@@ -62,6 +64,21 @@ constexpr char16_t kMotDePasse[] = u"Console-2026-Ok";
 // What a console's call without a session gets.
 const std::string kSansSession = "L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.";
 
+// What the console hears of its SAML metadata checks, one line each:
+// "erreur <status>" or "reussite <status>", in order.
+class TVerificationsSamlEntendues : public TImplemente<TObjetInterfacable, INotifASIntegrationSaml> {
+ public:
+  TVerificationsSamlEntendues() : TImplemente(true) {}
+  void SurErreurVerificationMetadata(const TGUID& AIdAppel, const String&, TypeStatutContactServeur AStatut) override {
+    Lignes.push_back(StringVersUtf8(AIdAppel.EnTexte()) + " erreur " + std::to_string(AStatut));
+  }
+  void SurReussiteVerificationMetadata(const TGUID& AIdAppel, const String&, const std::vector<TypeClaim>&,
+                                       TypeStatutContactServeur AStatut) override {
+    Lignes.push_back(StringVersUtf8(AIdAppel.EnTexte()) + " reussite " + std::to_string(AStatut));
+  }
+  std::vector<std::string> Lignes;
+};
+
 // The console of an administrator in this process, on the controller's pipe
 // (-Tube name) or its TCP listener (-Tcp address): an administration client
 // without channel key until a login hands one, whose calls carry the session
@@ -82,11 +99,12 @@ struct TConsoleAdministrateur {
     Copie.emplace(Sessions, Images.front());
     for (const IPtr<IInterlocuteur>& image : Images) {
       image->SetContexteSerialisation(Copie->Base->GetContexteSerialisation());
-      InterlocuteurRouteur(image).ChargerProxies(nullptr);
+      InterlocuteurRouteur(image).ChargerProxies(&Notifications);
     }
   }
   ~TConsoleAdministrateur() {
     for (const IPtr<IInterlocuteur>& image : Images) {
+      InterlocuteurRouteur(image).DechargerProxies(&Notifications);
       image->GetServices()->Vider();
       image->SetContexteSerialisation(nullptr);
     }
@@ -156,6 +174,8 @@ struct TConsoleAdministrateur {
   }
 
   IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
+  // The controller's notifications to the console, to the subscribers of each interface.
+  TGestionnaireInvocateursMultiplesCS Notifications;
   test::TExtremiteInterlocuteur Extremite;
   std::vector<IPtr<IInterlocuteur>> Images;
   std::optional<test::TBaseUTISurFichierDeTest> Copie;
@@ -196,6 +216,8 @@ std::string Resultat(FAppel&& AAppel) {
 // - "delegations": logs in with the password, creates two CAS configurations
 //   named ENT and a SAML one on an http metadata address, then reads the
 //   delegations;
+// - "metadata": logs in with the password, asks two SAML metadata checks (an
+//   http address, then an https one nobody serves) and writes what it hears;
 // - "rapport": logs in with the password, sets the error-report policy to
 //   send and asks the test exception;
 // - "lire": logs in with the password and reads the settings;
@@ -296,6 +318,18 @@ TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
           infos += "/" + StringVersUtf8(parametres->GetNom());
       }
       test::SignalerAuParent(infos);
+    } else if (etape == u"metadata") {
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      const IPtr<TVerificationsSamlEntendues> entendues = Creer<TVerificationsSamlEntendues>();
+      console.Notifications.GetInvocateur<INotifASIntegrationSaml>()->AjouterAbonne(IPtr<IInterface>(entendues));
+      const IPtr<IServiceASIntegrationSaml> service = console.Service<IServiceASIntegrationSaml>();
+      // Refused at once, then a download of the real update manager that fails.
+      service->VerifierUrlMetadata(QL_GUID("{A0000000-0000-4000-8000-00000000000A}"), {}, u"",
+                                   u"http://idp.exemple.fr/metadata");
+      service->VerifierUrlMetadata(QL_GUID("{B0000000-0000-4000-8000-00000000000B}"), {}, u"",
+                                   u"https://127.0.0.1:1/metadata");
+      static_cast<void>(console.Extremite.Pomper([&] { return entendues->Lignes.size() >= 2; }, 60));
+      for (const std::string& ligne : entendues->Lignes) test::SignalerAuParent(ligne);
     } else if (etape == u"rapport") {
       test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
       const IPtr<IServiceAdministrationApplicatifServeur> service =
@@ -624,6 +658,27 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorsConsoleCreatesDelegation
   ASSERT_FALSE(fichier.empty());
   EXPECT_EQ(XPath(fichier, "count(//DelegationDAuthentification/Parametres)"), "2");
   EXPECT_EQ(XPath(fichier, "string(//DelegationDAuthentification/Parametres[2]/@Nom)"), "ENT 1");
+  const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
+  ASSERT_FALSE(arret.empty());
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
+// As a new user would: the super administrator's console asks the running
+// controller to check two SAML metadata addresses and hears of both through
+// its notifications: the http one refused at once, the https one that nobody
+// serves failed by the controller's update manager.
+TEST_F(ProgrammeCastellanConsole, TheConsoleHearsOfItsMetadataChecks) {
+  const TPortsControleur ports = PreparerAdministrationHttpEtServeurTcp();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+  const auto castellan = LancerControleur();
+  const std::string tube = TubeListe();
+  ASSERT_FALSE(tube.empty());
+  ASSERT_EQ(CodeAdministrationHttp(ports.RacineHttp), "200");
+  ASSERT_FALSE(CreerPremierSuperAdministrateur(ports.RacineHttp).empty());
+  EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "metadata"}),
+            (std::vector<std::string>{"logue", "{A0000000-0000-4000-8000-00000000000A} erreur 3",
+                                      "{B0000000-0000-4000-8000-00000000000B} erreur 3", "statut 0"}));
   const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
   ASSERT_FALSE(arret.empty());
   EXPECT_EQ(castellan->Attendre(), 0);
