@@ -5,19 +5,25 @@
 // recorded as the consoles would receive them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "comm/http/SessionsClientsHttp.h"
 #include "controller/delegation/ImplNotifASIntegrationWsFed.h"
 #include "controller/delegation/ImplNotifASIntegrationSaml.h"
 #include "controller/servicesdistants/console/ServiceASIntegrationSaml.h"
 #include "controller/servicesdistants/console/ServiceASIntegrationWsFed.h"
+#include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/texte/ConversionChaine.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/ServeurHttpLocal.h"
 #include "tests/controller/delegation/DelegationsDeTest.h"
 #include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
 #include "tests/controller/servicesdistants/console/ConsoleAdministrationDeTest.h"
@@ -157,6 +163,32 @@ TEST_F(ServicesASIntegrationMetadata, AWsFedCheckAnswersTheSignInAddressAndClaim
   EXPECT_EQ(console->GetFederationMetadata(CreerGUID(), u"ADFS"), u"");
   FDelegations->Choisir(dcLourd, daWsFed, Creer<test::TDelegationWsFedDeTest>(u"<EntityDescriptor/>"));
   EXPECT_EQ(console->GetFederationMetadata(CreerGUID(), u""), u"<EntityDescriptor/>");
+}
+
+// Over the controller's real update manager, a federation metadata document
+// served over HTTPS on loopback (the test authority trusted) is fetched,
+// read, answered and its copy deleted.
+TEST_F(ServicesASIntegrationMetadata, TheRealUpdateManagerFetchesAndTheCopyGoes) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  TServeurHttpLocal serveur(FichierCertificatServeurTLSDeTest());
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("federationmetadata.xml", kFederationWsFed);
+  const IPtr<TGestionnaireMiseAJourFichiers> gestionnaire =
+      Creer<TGestionnaireMiseAJourFichiers>(Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr);
+  const IPtr<IServiceASIntegrationWsFed> service = IPtr<IServiceASIntegrationWsFed>(Creer<TServiceASIntegrationWsFed>(
+      nullptr, IPtr<IAccesseurLectureSessionCourante>(Courante), nullptr, IPtr<IGestionnaireMiseAjourFichiers>(gestionnaire),
+      Creer<test::TDossierDonneesDeTest>(FDossier.Chemin()),
+      [this](const std::function<void(INotifASIntegrationWsFed&)>& AAppel) { AAppel(*FConsole); }));
+  service->VerifierUrlMetadata(kAppelA, {}, u"", Utf8VersString(serveur.Url("federationmetadata.xml")));
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (FConsole->Lignes.empty() && std::chrono::steady_clock::now() < limite) {
+    static_cast<void>(gestionnaire->Service()->Executer());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(FConsole->Lignes, std::vector<std::string>{"reussite " + Id(kAppelA) + " [https://sts/wsfed] urn:upn 1"});
+  EXPECT_TRUE(gestionnaire->GetCheminAUtiliser(kAppelA).empty());
+  EXPECT_FALSE(fs::exists(FDossier.Chemin() / "A000000000004000800000000000000A"));
 }
 
 // Only https addresses are fetched; a refused one, or a call identifier
