@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controller/administration/I_AuxSWGestionDelegations.h"
+#include "controller/administration/ImplAuxSWGestionCASCastellan.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "framework/objets/ObjetInterfacable.h"
 
@@ -21,7 +22,6 @@ class TAuxSWSurGestionDelegation : public TImplemente<TObjetInterfacable, I> {
   IPtr<IGestionDelegationDAuthentification> FGestionDelegation;
 };
 
-using TAuxSWGestionCASCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionCAS>;
 using TAuxSWGestionWsFedCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionWsFed>;
 using TAuxSWGestionSamlCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionSaml>;
 

@@ -1,19 +1,53 @@
-// The SOAP services' auxiliaries of the authentication delegations. Their
-// operations come with the SOAP services.
+// The SOAP services' auxiliaries of the authentication delegations.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "framework/authentification/Type_DelegationAuthentification.h"
+#include "framework/authentification/Type_ParamAuthCas.h"
 #include "framework/base/Chaine.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
 
-// The SOAP services' auxiliary of the CAS delegations.
+// One space's categories, separated by ";".
+struct TCorrespEspaceCategories {
+  int32_t Espace = 0;
+  String Categories;
+};
+using TArrayOfCorrespEspaceCategories = std::vector<TCorrespEspaceCategories>;
+
+// An ENT configuration model.
+struct TModeleConfigENT {
+  uint32_t IDModeleConfig = 0;
+  String Libelle;
+  String Description;
+  String URLDocumentation;
+};
+using TArrayOfModeleConfigENT = std::vector<TModeleConfigENT>;
+
+// The SOAP services' auxiliary of the CAS delegations: what depends on the
+// product (the ENT configuration models, the spaces' categories, the
+// service address shown for a configuration).
 struct IAuxSWGestionCAS : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{334EF2E7-1822-4AF0-8E7C-FB52F1471587}");
+  // In APosition, the position in the record's category filters of the
+  // space AEspace; whether the space has one.
+  virtual bool GetPositionFiltreEspace(int32_t AEspace, int32_t& APosition) = 0;
+  // The space-to-category correspondences the record's filters give.
+  virtual TArrayOfCorrespEspaceCategories GetCorrespondancesEspacesCategories(const TypeParamAuthCas& AParam) = 0;
+  // Told once the configuration AIdParametres was changed.
+  virtual void SurModificationParametres(const TGUID& AIdParametres) = 0;
+  virtual TArrayOfModeleConfigENT GetModelesConfigENT(const TGUID& AIdParametres) = 0;
+  virtual void AppliquerModeleConfigENT(const TGUID& AIdParametres, uint32_t AIdModele) = 0;
+  // The CAS settings the model AIdModele gives.
+  virtual TypeParamAuthCas GetModeleConfigCAS(const TGUID& AIdParametres, uint32_t AIdModele) = 0;
+  virtual void MAJModelesConfigENT() = 0;
+  // The service address of the CAS configuration AIdParametres.
+  virtual String GetUrlServiceCas(const TGUID& AIdParametres) = 0;
+  // The guest access address without CAS.
+  virtual String GetUrlAccesInvite() = 0;
 };
 
 // The SOAP services' auxiliary of the WS-Federation delegations.

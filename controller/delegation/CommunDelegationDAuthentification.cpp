@@ -126,8 +126,7 @@ void TCommunDelegationDAuthentification::DonnerCertificat(
                                  Creer<TDecorationParametresAvecCertificat>(certificat));
 }
 
-void TCommunDelegationDAuthentification::DonnerUrlDeService(
-    const IPtr<IParametresDelegationAuthentification>& AParametres, StringView AUrl) {
+void DonnerUrlDeService(const IPtr<IParametresDelegationAuthentification>& AParametres, StringView AUrl) {
   IPtr<IDecorationParametresAvecUrlDeService> decoration =
       Interroger<IDecorationParametresAvecUrlDeService>(AParametres);
   if (!decoration) {

@@ -56,6 +56,10 @@ inline constexpr char16_t kSectionDelegationDAuthentification[] = u"DelegationDA
 inline constexpr char16_t kElementParametresDelegation[] = u"Parametres";
 inline constexpr int32_t kVersionSectionDelegation = 3;
 
+// AParametres's service address becomes AUrl (lower-cased), its decoration
+// added when missing.
+void DonnerUrlDeService(const IPtr<IParametresDelegationAuthentification>& AParametres, StringView AUrl);
+
 class TCommunDelegationDAuthentification : public TImplemente<TObjetInterfacable, IGestionDelegationDAuthentification> {
   QL_CLASSE(TCommunDelegationDAuthentification, TObjetInterfacable)
 
@@ -148,7 +152,6 @@ class TCommunDelegationDAuthentification : public TImplemente<TObjetInterfacable
   // The configuration gets the certificate decoration (when missing) and
   // the common certificate; nothing without a certificate.
   void DonnerCertificat(const IPtr<IParametresDelegationAuthentification>& AParametres);
-  static void DonnerUrlDeService(const IPtr<IParametresDelegationAuthentification>& AParametres, StringView AUrl);
   void Lire();
   // The index of the configuration of that protocol and identifier; -1.
   int32_t IndiceParametres(TypeDelegationAuthentification AProtocole, const TGUID& AIdParametres) const;

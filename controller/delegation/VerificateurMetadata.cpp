@@ -13,19 +13,11 @@
 
 namespace ql {
 
-namespace {
-
-// http and https addresses only, whatever the case of the scheme, within
-// the manager's length bound.
 bool EstAdresseMetadataPermise(StringView AUrl) {
-  if (AUrl.size() > kLongueurMaxUrl) return false;
-  const String minuscules = EnMinuscules(AUrl);
-  for (StringView schema : {StringView(u"http://"), StringView(u"https://")})
-    if (minuscules.size() > schema.size() && StringView(minuscules).substr(0, schema.size()) == schema) return true;
-  return false;
+  constexpr StringView kSchemaHttps = u"https://";
+  if (AUrl.size() > kLongueurMaxUrl || AUrl.size() <= kSchemaHttps.size()) return false;
+  return EnMinuscules(AUrl.substr(0, kSchemaHttps.size())) == kSchemaHttps;
 }
-
-}  // namespace
 
 TGUID CleUrlMetadata(StringView AUrl) {
   const std::vector<uint8_t> empreinte = HacherMD5Chaine(AUrl);

@@ -3,7 +3,7 @@
 // (success with the file, or failure) kept for kDureeResultatMetadataMs from
 // the notification on the injectable tick clock; then the file is deleted and
 // the next question fetches again. An address is known by its key, the GUID
-// whose bytes are the MD5 digest of its UTF-8 text. Only http and https
+// whose bytes are the MD5 digest of its UTF-8 text. Only https
 // addresses are fetched: any other is a failure at once.
 //
 // Questions and the manager's notifications (the manager lives on the main
@@ -27,6 +27,9 @@ namespace ql {
 inline constexpr int64_t kDureeResultatMetadataMs = 600000;
 inline constexpr int32_t kDureeCacheMetadataSecondes = 600;
 
+// Whether AUrl is an address metadata are fetched from: https (the scheme in
+// any case), within the update manager's length bound.
+[[nodiscard]] bool EstAdresseMetadataPermise(StringView AUrl);
 // The key of an address.
 TGUID CleUrlMetadata(StringView AUrl);
 

@@ -3,6 +3,7 @@
 #include <span>
 #include <utility>
 
+#include "controller/http/TraitementRequeteDownloadConfigurationSaml.h"
 #include "controller/http/TraitementRequeteDownloadConfigurationWsFed.h"
 #include "controller/http/TraitementRequeteInstallClientRiche.h"
 #include "controller/http/TraitementRequeteUploadProfils.h"
@@ -109,6 +110,8 @@ void TAdministrationHttpCastellan::DeclarerTraitements() {
                             std::make_unique<TTraitementRequeteUploadProfils>());
   aiguilleur.AjouterLienUrl(GRH_Get, TTraitementRequeteDownloadConfigurationWsFed::kUrl,
                             std::make_unique<TTraitementRequeteDownloadConfigurationWsFed>(FComposants.GestionDelegation));
+  aiguilleur.AjouterLienUrl(GRH_Get, TTraitementRequeteDownloadConfigurationSaml::kUrl,
+                            std::make_unique<TTraitementRequeteDownloadConfigurationSaml>(FComposants.GestionDelegation));
   // The browser test harness pages read the development sources: debug
   // mode only.
   if (OptionsLibrairies().debug)

@@ -17,7 +17,7 @@
 namespace ql {
 
 struct IServiceASGestionDelegationsAuthentifications : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{922DC4F2-EC81-446D-AB53-57CC0EF87AAB}");
+  static constexpr TGUID IID = QL_GUID("{05EECDF0-2C02-4F37-8679-E54776E8E939}");
 
   // The SHA-1 thumbprint of the delegation certificate, whether forced
   // entity identifiers are managed, and one description per protocol (CAS,

@@ -5,6 +5,13 @@
 
 namespace ql {
 
+String UrlDeServiceDecoree(IInterface* AParametres) {
+  IPtr<IDecorationParametresAvecUrlDeService> url;
+  return AParametres != nullptr && Supports<IDecorationParametresAvecUrlDeService>(AParametres, url)
+             ? url->GetUrlDeService()
+             : String();
+}
+
 std::vector<uint8_t> TDecorationParametresAvecCertificat::GetEmpreinteCertificat() {
   return FCertificat ? FCertificat->Empreinte(kAlgorithmeEmpreinteSHA1) : std::vector<uint8_t>{};
 }

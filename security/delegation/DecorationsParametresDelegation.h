@@ -47,6 +47,10 @@ struct IDecorationParametresAvecUrlDeService : virtual IDecorationParametresDele
   virtual void SetUrlDeService(StringView AUrl) = 0;
 };
 
+// The service address of a configuration's IDecorationParametresAvecUrlDeService
+// decoration; empty without one (or for nil).
+String UrlDeServiceDecoree(IInterface* AParametres);
+
 // The base of the decorations, created empty.
 class TDecorateurParametresDelegationAuthentification
     : public TImplemente<TObjetInterfacable, IDecorationParametresDelegationAuthentification> {

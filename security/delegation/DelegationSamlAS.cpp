@@ -23,9 +23,7 @@ TypeValeursParametresSaml ValeursDeParametresSaml(const IPtr<IParametresASDelega
   IPtr<IParametresDelegationAuthentificationSaml> saml;
   if (!Supports<IParametresDelegationAuthentificationSaml>(AParametres, saml)) LeverErreurInterfaceNonSupportee();
   TypeValeursParametresSaml valeurs;
-  if (IPtr<IDecorationParametresAvecUrlDeService> url;
-      Supports<IDecorationParametresAvecUrlDeService>(AParametres, url))
-    valeurs.UrlDeService = url->GetUrlDeService();
+  valeurs.UrlDeService = UrlDeServiceDecoree(AParametres.Get());
   valeurs.UrlLogin = saml->GetUrlLogin();
   valeurs.URLMetadataServeur = saml->GetUrlMetadataServeur();
   valeurs.IdentifiantUnique = saml->GetIdentifiantUnique();

@@ -4,6 +4,7 @@
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "controller/administration/AbonneClientSvcMajAdminADistance.h"
 #include "controller/administration/GestionAdministrationADistanceCastellan.h"
+#include "controller/delegation/ImplNotifASIntegrationWsFed.h"
 #include "controller/logins/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
@@ -18,6 +19,9 @@
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
 #include "controller/servicesdistants/console/ServiceASConfigMaj.h"
+#include "controller/servicesdistants/console/ServiceASGestionDelegationsAuthentifications.h"
+#include "controller/servicesdistants/console/ServiceASIntegrationSaml.h"
+#include "controller/servicesdistants/console/ServiceASIntegrationWsFed.h"
 #include "controller/servicesdistants/console/ServiceASImportUtilisateurs.h"
 #include "controller/servicesdistants/console/ServiceAdministrationApplicatifServeurAS.h"
 #include "controller/servicesdistants/console/ServiceASPublicationServeurLicences.h"
@@ -43,6 +47,10 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
   const IPtr<IStockagePolitiqueRapportErreur> politique = AContexte.Prendre<siPolitiqueRapportErreur>();
   const IPtr<IGestionTraitementDiffere> traitementDiffere =
       AContexte.Dictionnaire.Get<IGestionTraitementDiffere>(false);
+  const IPtr<IGestionDelegationDAuthentification> delegation = AContexte.Prendre<siDelegation>();
+  const IPtr<IGestionnaireMiseAjourFichiers> miseAJourFichiers =
+      AContexte.Dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false);
+  const IPtr<IDossierSpecial> dossiers = AContexte.Dossiers;
   TEmplacementsAdministrationADistance e;
   e.AdministrationApplicatifServeur = [=](TListeProxiesServicesInvocables& AServices,
                                           TGestionAdministrationADistance& AGestion) {
@@ -80,6 +88,30 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
   };
   e.PublicationServeurLicences = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance&) {
     static_cast<void>(CreerService<TServiceASPublicationServeurLicences>(&AServices, courante, publication, base));
+  };
+  e.GestionDelegationsAuthentifications = [=](TListeProxiesServicesInvocables& AServices,
+                                              TGestionAdministrationADistance&) {
+    static_cast<void>(CreerService<TServiceASGestionDelegationsAuthentifications>(&AServices, courante, delegation));
+  };
+  // The metadata checks answer the consoles of the manager, which holds the
+  // services.
+  e.IntegrationWsFed = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceASIntegrationWsFed>(
+        &AServices, courante, delegation, miseAJourFichiers, dossiers,
+        [gestion = &AGestion](const std::function<void(INotifASIntegrationWsFed&)>& AAppel) {
+          gestion->NotifierConsoles<INotifASIntegrationWsFed>(true, AAppel);
+        }));
+  };
+  e.IntegrationSaml = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
+    static_cast<void>(CreerService<TServiceASIntegrationSaml>(
+        &AServices, courante, miseAJourFichiers, dossiers,
+        [gestion = &AGestion](const std::function<void(INotifASIntegrationSaml&)>& AAppel) {
+          gestion->NotifierConsoles<INotifASIntegrationSaml>(true, AAppel);
+        }));
+  };
+  e.NotificationsIntegrationWsFed = [](TGestionnaireInvocateursMultiplesCS& AGestionnaire,
+                                       const IPtr<IInvocateurService>& AInvocateur) {
+    DeclarerProxiesNotification<TImplNotifieurASIntegrationWsFed>(AGestionnaire, AInvocateur);
   };
   e.ImportUtilisateurs = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance&) {
     static_cast<void>(CreerService<TServiceASImportUtilisateurs>(&AServices, courante, publication, netBase));

@@ -3,6 +3,7 @@
 #include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
+#include "controller/delegation/educonnect/ParametresDelegationEduConnect.h"
 #include "security/ModesDeLoginDelegationKX.h"
 
 namespace ql {
@@ -16,6 +17,8 @@ TPorteeEnregistrements InstallerFabriqueDelegation(TContexteInstallationControle
     TFabriqueDelegationAuthentification::AjouterEspacesModesDeLoginSupportes(protocole, modesDeLogin);
   TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
       daCAS, Creer<TInstanciateurParametresDelegationCas>());
+  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
+      daEduConnect, Creer<TInstanciateurParametresDelegationEduConnect>());
   const IPtr<IGestionnaireMiseAjourFichiers> miseAJourFichiers =
       AContexte.Dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false);
   portee.AuRetrait([] { TInstanciateurParametresDelegationWsFed::Nettoyer(); });

@@ -26,6 +26,22 @@ TypeParamAuthCas ParamAuthCasDe(const IPtr<IParametresDelegationAuthentification
 
 }  // namespace
 
+String DocumentParamAuthCas(const TypeParamAuthCas& AParamAuthCas) {
+  const TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(kRacineDocumentCas);
+  AParamAuthCas.SerialiserDansXml(document->ElementRacine());
+  return TXMLUtils::DocumentEnChaine(document, false);
+}
+
+TypeParamAuthCas LireDocumentParamAuthCas(StringView ATexte, const TypeParamAuthCas& ADepart) {
+  const TDocumentDOM document = TXMLUtils::NouveauDocument();
+  if (!document->ChargerTexte(StringVersUtf8(ATexte)) || document->ElementRacine().EstNul() ||
+      document->ElementRacine().Nom() != StringVersUtf8(kRacineDocumentCas))
+    throw EReadError(ChargerChaineRessource(ParametresDelegationCas_RS_DocumentCasIncorrect));
+  TypeParamAuthCas lu = ADepart;
+  lu.DeserialiserDepuisXml(document->ElementRacine(), nullptr);
+  return lu;
+}
+
 TParametresDelegationCas::TParametresDelegationCas(IPtr<IGenreEspaceAdaptateur> AAdaptateur)
     : TImplemente(std::move(AAdaptateur)) {
   FParamAuthCas.Initialiser();
@@ -38,19 +54,12 @@ void TParametresDelegationCas::DeclarerInstanciateur(const IPtr<IMetaInfoClasse>
 
 void TParametresDelegationCas::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   TParametresDelegationAuthentification::Serialiser(AFormateur, AFormat);
-  const TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(kRacineDocumentCas);
-  FParamAuthCas.SerialiserDansXml(document->ElementRacine());
-  AFormateur.EcrireString(TXMLUtils::DocumentEnChaine(document, false));
+  AFormateur.EcrireString(DocumentParamAuthCas(FParamAuthCas));
 }
 
 void TParametresDelegationCas::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   TParametresDelegationAuthentification::Deserialiser(AFormateur, AFormat);
-  const String texte = AFormateur.LireString();
-  const TDocumentDOM document = TXMLUtils::NouveauDocument();
-  if (!document->ChargerTexte(StringVersUtf8(texte)) || document->ElementRacine().EstNul() ||
-      document->ElementRacine().Nom() != StringVersUtf8(kRacineDocumentCas))
-    throw EReadError(ChargerChaineRessource(ParametresDelegationCas_RS_DocumentCasIncorrect));
-  FParamAuthCas.DeserialiserDepuisXml(document->ElementRacine(), nullptr);
+  FParamAuthCas = LireDocumentParamAuthCas(AFormateur.LireString(), FParamAuthCas);
 }
 
 void TParametresDelegationCas::EcrireXML(const platform::TNoeudXml& ANoeud, bool AComplet) {

@@ -19,6 +19,12 @@ namespace ql {
 
 QL_RESOURCESTRING(ParametresDelegationCas_RS_DocumentCasIncorrect, u"Document Cas incorrect")
 
+// The binary forms' text of a CAS record: one "Cas" document holding its
+// nodes; reading raises EReadError "Document Cas incorrect" for a text that is
+// not one well-formed "Cas" document, and the record's own errors.
+String DocumentParamAuthCas(const TypeParamAuthCas& AParamAuthCas);
+TypeParamAuthCas LireDocumentParamAuthCas(StringView ATexte, const TypeParamAuthCas& ADepart);
+
 // The name a configuration created without one receives.
 inline constexpr char16_t kNomParDefautParametresDelegationCas[] = u"CAS";
 

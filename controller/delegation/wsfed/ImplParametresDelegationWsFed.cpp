@@ -13,6 +13,7 @@
 #include "framework/internet/Type_UrlDecomposee.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/QLPath.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "platform/chiffrement/MagasinCertificats.h"
 #include "platform/fichiers/OperationsDossiers.h"
 

@@ -30,6 +30,9 @@ inline constexpr char16_t kTypeLienDocProduit[] = u"LienDocProduit";
 inline constexpr char16_t kPageRenforcerSecurite[] = u"comment-renforcer-securite";
 inline constexpr char16_t kTypeLienPageExplication[] = u"PageExplication";
 inline constexpr char16_t kPageTelechargementClient[] = u"TelechClient";
+// The CAS addresses of the maker's EduConnect hub, production and pre-production.
+inline constexpr char16_t kUrlCasHubEduConnectProduction[] = u"https://hub-educonnect.velmora.fr/cas";
+inline constexpr char16_t kUrlCasHubEduConnectPreProduction[] = u"https://hub-educonnect.preprod.velmora.fr/cas";
 // The maker's mail domains and that of its other product, each with its
 // leading at sign: a sender of these writes only to them (the send
 // protection of comm/courriel/GestionnaireMethodeEnvoiEMail.h).

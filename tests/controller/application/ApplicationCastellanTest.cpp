@@ -958,8 +958,9 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
 
   // The delegation factory serves the administrative login mode, in no
   // space, for CAS, WS-Federation and SAML, with the controller's
-  // instantiators; no light client. The stop empties it, and Finaliser
-  // releases the configurations' shared services.
+  // instantiators (EduConnect's configurations only); no light client. The
+  // stop empties it, and Finaliser releases the configurations' shared
+  // services.
   const TypeModesDeLogin administratif{ML_ModeAdministratif};
   const std::vector<std::pair<TypeModesDeLogin, std::vector<std::string>>> fabrique = {
       {{}, {"", "", "", ""}},
@@ -969,7 +970,7 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
       {administratif,
        {"TInstanciateurParametresDelegationWsFedControleur", "TInstanciateurDelegationWsFedControleur",
         "TInstanciateurClientWsFedCastellan", ""}},
-      {{}, {"", "", "", ""}},
+      {{}, {"TInstanciateurParametresDelegationEduConnect", "", "", ""}},
       {administratif, {"TInstanciateurParametresDelegationSamlControleur", "TInstanciateurDelegationSamlControleur", "", ""}}};
   ASSERT_EQ(application.FabriqueDelegation.size(), fabrique.size());
   ASSERT_EQ(application.FabriqueApresArret.size(), fabrique.size());

@@ -22,6 +22,9 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "framework/application/DossiersApplication.h"
+#include "framework/authentification/I_ServiceASGestionDelegationsAuthentifications.h"
+#include "controller/servicesdistants/console/I_ServiceASIntegrationSaml.h"
+#include "security/delegation/I_NotifASIntegrationSaml.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/options/OptionsWrapperRTTI.h"
 #include "controller/servicesdistants/I_ServiceASGestionUtilisateurs.h"
@@ -61,6 +64,21 @@ constexpr char16_t kMotDePasse[] = u"Console-2026-Ok";
 // What a console's call without a session gets.
 const std::string kSansSession = "L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.";
 
+// What the console hears of its SAML metadata checks, one line each:
+// "erreur <status>" or "reussite <status>", in order.
+class TVerificationsSamlEntendues : public TImplemente<TObjetInterfacable, INotifASIntegrationSaml> {
+ public:
+  TVerificationsSamlEntendues() : TImplemente(true) {}
+  void SurErreurVerificationMetadata(const TGUID& AIdAppel, const String&, TypeStatutContactServeur AStatut) override {
+    Lignes.push_back(StringVersUtf8(AIdAppel.EnTexte()) + " erreur " + std::to_string(AStatut));
+  }
+  void SurReussiteVerificationMetadata(const TGUID& AIdAppel, const String&, const std::vector<TypeClaim>&,
+                                       TypeStatutContactServeur AStatut) override {
+    Lignes.push_back(StringVersUtf8(AIdAppel.EnTexte()) + " reussite " + std::to_string(AStatut));
+  }
+  std::vector<std::string> Lignes;
+};
+
 // The console of an administrator in this process, on the controller's pipe
 // (-Tube name) or its TCP listener (-Tcp address): an administration client
 // without channel key until a login hands one, whose calls carry the session
@@ -81,11 +99,12 @@ struct TConsoleAdministrateur {
     Copie.emplace(Sessions, Images.front());
     for (const IPtr<IInterlocuteur>& image : Images) {
       image->SetContexteSerialisation(Copie->Base->GetContexteSerialisation());
-      InterlocuteurRouteur(image).ChargerProxies(nullptr);
+      InterlocuteurRouteur(image).ChargerProxies(&Notifications);
     }
   }
   ~TConsoleAdministrateur() {
     for (const IPtr<IInterlocuteur>& image : Images) {
+      InterlocuteurRouteur(image).DechargerProxies(&Notifications);
       image->GetServices()->Vider();
       image->SetContexteSerialisation(nullptr);
     }
@@ -155,6 +174,8 @@ struct TConsoleAdministrateur {
   }
 
   IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
+  // The controller's notifications to the console, to the subscribers of each interface.
+  TGestionnaireInvocateursMultiplesCS Notifications;
   test::TExtremiteInterlocuteur Extremite;
   std::vector<IPtr<IInterlocuteur>> Images;
   std::optional<test::TBaseUTISurFichierDeTest> Copie;
@@ -192,6 +213,11 @@ std::string Resultat(FAppel&& AAppel) {
 //   and switches TCP on at 127.0.0.1 and the port -Port;
 // - "arret": logs in with the password, reads the settings, then stops the
 //   controller;
+// - "delegations": logs in with the password, creates two CAS configurations
+//   named ENT and a SAML one on an http metadata address, then reads the
+//   delegations;
+// - "metadata": logs in with the password, asks two SAML metadata checks (an
+//   http address, then an https one nobody serves) and writes what it hears;
 // - "rapport": logs in with the password, sets the error-report policy to
 //   send and asks the test exception;
 // - "lire": logs in with the password and reads the settings;
@@ -266,6 +292,44 @@ TEST(ProgrammeCastellanConsoleRole, DISABLED_RoleConsoleAdministrateur) {
         test::SignalerAuParent("setparam " + Resultat([&] { service->SetParam(parametres); }));
         test::SignalerAuParent(lire());
       }
+    } else if (etape == u"delegations") {
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      const IPtr<IServiceASGestionDelegationsAuthentifications> service =
+          console.Service<IServiceASGestionDelegationsAuthentifications>();
+      TypeParamAuthCas cas;
+      cas.Initialiser();
+      cas.UrlServeurCas = u"https://cas.exemple.fr/cas";
+      for (int i = 0; i < 2; ++i)
+        test::SignalerAuParent("cas " + Resultat([&] {
+                                 static_cast<void>(service->CreerParametresCas(u"ENT", u"https://castellan.exemple.fr/", cas));
+                               }));
+      test::SignalerAuParent("saml " + Resultat([&] {
+                               static_cast<void>(service->CreerParametresSaml(
+                                   u"IdP", u"", u"http://idp.exemple.fr/metadata", u"mail", false, false, false));
+                             }));
+      std::vector<uint8_t> empreinte;
+      bool gere = false;
+      std::vector<IPtr<IDelegationAuthentificationAS>> delegations;
+      service->GetInfos(empreinte, gere, delegations);
+      std::string infos = "infos";
+      for (const IPtr<IDelegationAuthentificationAS>& delegation : delegations) {
+        infos += " " + StringVersUtf8(NomTypeDelegation(delegation->GetGenreDelegation()));
+        for (const IPtr<IParametresASDelegation>& parametres : delegation->GetParametres())
+          infos += "/" + StringVersUtf8(parametres->GetNom());
+      }
+      test::SignalerAuParent(infos);
+    } else if (etape == u"metadata") {
+      test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
+      const IPtr<TVerificationsSamlEntendues> entendues = Creer<TVerificationsSamlEntendues>();
+      console.Notifications.GetInvocateur<INotifASIntegrationSaml>()->AjouterAbonne(IPtr<IInterface>(entendues));
+      const IPtr<IServiceASIntegrationSaml> service = console.Service<IServiceASIntegrationSaml>();
+      // Refused at once, then a download of the real update manager that fails.
+      service->VerifierUrlMetadata(QL_GUID("{A0000000-0000-4000-8000-00000000000A}"), {}, u"",
+                                   u"http://idp.exemple.fr/metadata");
+      service->VerifierUrlMetadata(QL_GUID("{B0000000-0000-4000-8000-00000000000B}"), {}, u"",
+                                   u"https://127.0.0.1:1/metadata");
+      static_cast<void>(console.Extremite.Pomper([&] { return entendues->Lignes.size() >= 2; }, 60));
+      for (const std::string& ligne : entendues->Lignes) test::SignalerAuParent(ligne);
     } else if (etape == u"rapport") {
       test::SignalerAuParent(console.Loguer(kLogin, kMotDePasse) ? "logue" : "login refuse");
       const IPtr<IServiceAdministrationApplicatifServeur> service =
@@ -564,6 +628,57 @@ TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorSetsTheUpdateHourWhichSta
   ASSERT_FALSE(tube.empty());
   EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "maj"}),
             (std::vector<std::string>{"logue", "ok heure 345 absent", "statut 0"}));
+  const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
+  ASSERT_FALSE(arret.empty());
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
+// As a new user would: once the first super administrator is made, the
+// super administrator's console on the pipe creates two CAS configurations
+// named ENT (kept as ENT and ENT 1 in the settings file) and is refused a
+// SAML one whose metadata address is not https.
+TEST_F(ProgrammeCastellanConsole, TheSuperAdministratorsConsoleCreatesDelegationConfigurations) {
+  const TPortsControleur ports = PreparerAdministrationHttpEtServeurTcp();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+  const auto castellan = LancerControleur();
+  const std::string tube = TubeListe();
+  ASSERT_FALSE(tube.empty());
+  ASSERT_EQ(CodeAdministrationHttp(ports.RacineHttp), "200");
+  ASSERT_FALSE(CreerPremierSuperAdministrateur(ports.RacineHttp).empty());
+  const std::vector<std::string> lignes = LignesRole(role, {"-Tube", tube, "-Etape", "delegations"});
+  ASSERT_EQ(lignes.size(), 6u) << testing::PrintToString(lignes);
+  EXPECT_EQ(lignes[0], "logue");
+  EXPECT_EQ(lignes[1], "cas ok");
+  EXPECT_EQ(lignes[2], "cas ok");
+  EXPECT_NE(lignes[3], "saml ok");
+  EXPECT_EQ(lignes[4], "infos daCAS/ENT/ENT 1 daWsFed daEduConnect daSAML");
+  EXPECT_EQ(lignes[5], "statut 0");
+  const fs::path fichier = Attendre("", "ENT 1");
+  ASSERT_FALSE(fichier.empty());
+  EXPECT_EQ(XPath(fichier, "count(//DelegationDAuthentification/Parametres)"), "2");
+  EXPECT_EQ(XPath(fichier, "string(//DelegationDAuthentification/Parametres[2]/@Nom)"), "ENT 1");
+  const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
+  ASSERT_FALSE(arret.empty());
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
+// As a new user would: the super administrator's console asks the running
+// controller to check two SAML metadata addresses and hears of both through
+// its notifications: the http one refused at once, the https one that nobody
+// serves failed by the controller's update manager.
+TEST_F(ProgrammeCastellanConsole, TheConsoleHearsOfItsMetadataChecks) {
+  const TPortsControleur ports = PreparerAdministrationHttpEtServeurTcp();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string role = "ProgrammeCastellanConsoleRole.DISABLED_RoleConsoleAdministrateur";
+  const auto castellan = LancerControleur();
+  const std::string tube = TubeListe();
+  ASSERT_FALSE(tube.empty());
+  ASSERT_EQ(CodeAdministrationHttp(ports.RacineHttp), "200");
+  ASSERT_FALSE(CreerPremierSuperAdministrateur(ports.RacineHttp).empty());
+  EXPECT_EQ(LignesRole(role, {"-Tube", tube, "-Etape", "metadata"}),
+            (std::vector<std::string>{"logue", "{A0000000-0000-4000-8000-00000000000A} erreur 3",
+                                      "{B0000000-0000-4000-8000-00000000000B} erreur 3", "statut 0"}));
   const std::vector<std::string> arret = LignesRole(role, {"-Tube", tube, "-Etape", "arret"}, 1);
   ASSERT_FALSE(arret.empty());
   EXPECT_EQ(castellan->Attendre(), 0);

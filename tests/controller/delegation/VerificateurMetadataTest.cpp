@@ -17,6 +17,7 @@
 #include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/ConversionChaine.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
 #include "tests/commun/ServeurHttpLocal.h"
@@ -136,15 +137,15 @@ TEST_F(VerificateurMetadata, AFailureIsRememberedForItsTime) {
   EXPECT_EQ(Gestionnaire->Demandes.size(), 2u);
 }
 
-TEST_F(VerificateurMetadata, OnlyHttpAndHttpsAddressesAreFetched) {
+TEST_F(VerificateurMetadata, OnlyHttpsAddressesAreFetched) {
   for (const char16_t* adresse : {u"ftp://idp.example.org/m", u"file:///etc/passwd", u"javascript:alert(1)", u"",
-                                  u"https://", u"/etc/passwd"}) {
+                                  u"https://", u"/etc/passwd", u"http://idp.example.org/m"}) {
     const auto r = Demander(adresse);
     EXPECT_TRUE(r.Fini) << StringVersUtf8(adresse);
     EXPECT_FALSE(r.Reussi) << StringVersUtf8(adresse);
   }
   EXPECT_EQ(Gestionnaire->Demandes.size(), 0u);
-  EXPECT_FALSE(Demander(u"HTTP://idp.example.org/m").Fini);
+  EXPECT_FALSE(Demander(u"HTTPS://idp.example.org/m").Fini);
   EXPECT_EQ(Gestionnaire->Demandes.size(), 1u);
 }
 
@@ -189,10 +190,13 @@ TEST_F(VerificateurMetadata, QuestionsAndNotificationsFromSeveralThreadsKeepOneD
   EXPECT_TRUE(Gestionnaire->CopieAbonnes().empty());
 }
 
-// Over the real manager, a document served on loopback is fetched into a
-// copy only the service's user reads, and the question then finds it.
+// Over the real manager, a document served over HTTPS on loopback (the test
+// authority trusted) is fetched into a copy only the service's user reads,
+// and the question then finds it.
 TEST(VerificateurMetadataAvecGestionnaire, ADocumentServedOnLoopbackIsFetchedIntoAPrivateCopy) {
-  TServeurHttpLocal serveur;
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  TServeurHttpLocal serveur(FichierCertificatServeurTLSDeTest());
   ASSERT_NE(serveur.Port(), 0);
   serveur.EcrireFichier("metadata.xml", "<EntityDescriptor/>");
   TDossierTemporaireTest dossier;

@@ -1,0 +1,9 @@
+#include "controller/servicesdistants/console/I_ServiceASIntegrationSaml.h"
+
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceASIntegrationSaml)
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "controller/servicesdistants/console/I_ServiceASIntegrationWsFed.h"
+
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceASIntegrationWsFed)
+
+}  // namespace ql
