@@ -305,6 +305,10 @@ void TQLCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
+void TQLCustomEdit::SortieParEntree() {
+  if (OnExit) OnExit(this);
+}
+
 void TQLCustomEdit::DoEnter() {
   if (OnEnter) OnEnter(this);
 }
@@ -329,12 +333,7 @@ void TQLCustomEdit::AfficherInfoBulle(const String& ATexte) {
   if (fiche == nullptr || fiche == this || !fiche->isVisible()) return;
   const int32_t b = LargeurBordure(FBorderStyle);
   const TPoint origine = OrigineClient();
-  const int32_t metrique = MetriqueSystemePourDpi(SM_CXVSCROLL, FPixelsParPouce);
-  int32_t x = origine.X + width() + metrique;
-  if (FBorderStyle == bsNone) {
-    const TSize texte = MesurerTexte(PoliceEdition(), Text(), FPixelsParPouce);
-    x = origine.X + std::min(width() + metrique, texte.cx + texte.cy);
-  }
+  const int32_t x = AbscisseInfoBulle(origine);
   const QPoint coin(origine.X + width(), origine.Y + height());
   const std::vector<TMoniteur> moniteurs = Moniteurs();
   const auto moniteur = std::find_if(moniteurs.begin(), moniteurs.end(),
@@ -344,6 +343,13 @@ void TQLCustomEdit::AfficherInfoBulle(const String& ATexte) {
   const TPoint position = FInfoBulle->DisplayHint(ATexte, RectDepuisQt(moniteur->Bornes), TPoint{x, origine.Y - b});
   FDecalageInfoBulle = TPoint{origine.X - position.X, origine.Y - position.Y};
   DemarrerTemporisation(kInfoBulleAffichee);
+}
+
+int32_t TQLCustomEdit::AbscisseInfoBulle(TPoint AOrigine) const {
+  const int32_t metrique = MetriqueSystemePourDpi(SM_CXVSCROLL, FPixelsParPouce);
+  if (FBorderStyle != bsNone) return AOrigine.X + width() + metrique;
+  const TSize texte = MesurerTexte(PoliceEdition(), Text(), FPixelsParPouce);
+  return AOrigine.X + std::min(width() + metrique, texte.cx + texte.cy);
 }
 
 void TQLCustomEdit::DemarrerTemporisation(uint8_t AEtat) {
@@ -401,7 +407,7 @@ bool TQLCustomEdit::GererEntree() {
   TModalResult resultat = mrOk;
   if (OnModalResult) OnModalResult(this, resultat);
   if (resultat == mrNone) return false;
-  if (resultat == mrOk && OnExit) OnExit(this);
+  if (resultat == mrOk) SortieParEntree();
   return true;
 }
 
@@ -489,7 +495,7 @@ void TQLCustomEdit::mouseReleaseEvent(QMouseEvent* AEvenement) {
   if (FPressionNonCliente && AEvenement->button() == Qt::LeftButton) {
     FPressionNonCliente = false;
     ArreterTemporisation(kGlyphePresse);
-    (void)DonnerFocusSiPossible(this);
+    if (FocusApresGlyphe()) (void)DonnerFocusSiPossible(this);
     AEvenement->accept();
     return;
   }
@@ -583,7 +589,8 @@ void TQLCustomEdit::paintEvent(QPaintEvent* AEvenement) {
     canvas.FillRect(TRect{0, 0, width(), height()});
     PeindreTexteIndicatif(canvas);
   }
-  PeindreCadreEdition(canvas, this, FBorderStyle, RectangleDuGlyphe(), false, false, AUneImage() && GlypheVisible(),
+  PeindreCadreEdition(canvas, this, FBorderStyle, RectangleDuGlyphe(), false, CadreEpaisAuFocus(),
+                      AUneImage() && GlypheVisible(),
                       FGraphique.get(), FGlyphe, FCouleurCadreFocus, FCouleurGlyphe);
 }
 

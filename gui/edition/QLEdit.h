@@ -149,6 +149,14 @@ class TQLCustomEdit : public QLineEdit {
   virtual void KeyPress(char16_t& AKey);
   // The text changed: OnChange.
   virtual void Change();
+  // Enter answered mrOk: OnExit.
+  virtual void SortieParEntree();
+  // The focus frame 2 pixels wide (1 otherwise).
+  virtual bool CadreEpaisAuFocus() const { return false; }
+  // Whether releasing the glyph gives the edit the focus.
+  virtual bool FocusApresGlyphe() const { return true; }
+  // The tip's left edge on the screen, AOrigine being the client area's.
+  virtual int32_t AbscisseInfoBulle(TPoint AOrigine) const;
   // The edit takes, then loses, the focus within its form.
   virtual void DoEnter();
   virtual void DoExit();

@@ -22,33 +22,14 @@
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/gui/EnvironnementGui.h"
+#include "tests/gui/edition/FicheEdition.h"
 
 namespace ql::test_QLEdit {
 namespace {
 
-int32_t Dpi(int32_t AValeur) { return ConvertirSelonDPI(AValeur, test::DpiAttendu()); }
+int32_t Dpi(int32_t AValeur) { return test::DpiEdition(AValeur); }
 
-// A shown, active form holding the edits a test makes, the first focused.
-class TFicheEdition {
- public:
-  TFicheEdition() { Fiche.resize(Dpi(400), Dpi(120)); }
-
-  template <class T>
-  T* Ajouter(int32_t Y) {
-    auto* edit = new T(&Fiche);
-    edit->SetBounds(Dpi(20), Dpi(Y), Dpi(150), 0);
-    return edit;
-  }
-  void Montrer(QWidget* AFocus) {
-    Fiche.show();
-    Fiche.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Fiche));
-    AFocus->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(AFocus->hasFocus());
-  }
-
-  QWidget Fiche;
-};
+using test::TFicheEdition;
 
 // Moves the edit's clock forward by AMs, one timer step at a time.
 void Avancer(TQLCustomEdit& AEdit, test::THorlogeManuelle& AHorloge, int32_t AMs) {

@@ -18,6 +18,7 @@
 #include "gui/controles/QLDpi.h"
 #include "gui/edition/InfoTipWindow.h"
 #include "tests/gui/EnvironnementGui.h"
+#include "tests/gui/edition/FicheEdition.h"
 
 namespace ql::test_QLNumericEdit {
 namespace {
@@ -25,20 +26,8 @@ namespace {
 // A shown, active form with a numeric edit and a second edit to leave to.
 class TFicheNumerique {
  public:
-  TFicheNumerique() {
-    Fiche.resize(400, 120);
-    Edit = new TQLNumericEdit(&Fiche);
-    Edit->SetBounds(20, 10, 150, 0);
-    Autre = new TQLEdit(&Fiche);
-    Autre->SetBounds(20, 60, 150, 0);
-  }
-  void Montrer() {
-    Fiche.show();
-    Fiche.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Fiche));
-    Edit->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(Edit->hasFocus());
-  }
+  TFicheNumerique() : Edit(Fiche.Ajouter<TQLNumericEdit>(10)), Autre(Fiche.Ajouter<TQLEdit>(60)) {}
+  void Montrer() { Fiche.Montrer(Edit); }
   // Empties the edit as a user does: everything selected, then Backspace.
   void Vider() {
     Edit->selectAll();
@@ -50,7 +39,7 @@ class TFicheNumerique {
   String Bulle() const { return Edit->InfoBulle() == nullptr ? String() : Edit->InfoBulle()->Texte(); }
   void Quitter() { Autre->setFocus(Qt::TabFocusReason); }
 
-  QWidget Fiche;
+  test::TFicheEdition Fiche;
   TQLNumericEdit* Edit;
   TQLEdit* Autre;
 };
