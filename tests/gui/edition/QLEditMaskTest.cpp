@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/edition/InfoTipWindow.h"
+#include "tests/gui/EnvironnementGui.h"
 #include "tests/gui/edition/FicheEdition.h"
 
 namespace ql::test_QLEditMask {
@@ -101,6 +102,15 @@ TEST(QLEditMask, LeavingTheEditAsksItsValidationEventAndARefusalKeepsTheFocusWit
                 u"Valeur d'entrée incorrecte. Utilisez la touche Echap pour abandonner les modifications");
     }
   }
+}
+
+TEST(QLEditMask, TheFocusFrameIsTwoPixelsWide) {
+  TFicheMasque fiche(u"!aaaaaa;1;0");
+  fiche.Montrer();
+  const QImage image = fiche.Edit->grab().toImage();
+  const int32_t milieu = fiche.Edit->height() / 2;
+  EXPECT_EQ(test::PixelEn(image, 0, milieu), TColor{0xE47501});
+  EXPECT_EQ(test::PixelEn(image, 1, milieu), TColor{0xE47501});
 }
 
 }  // namespace

@@ -252,6 +252,14 @@ TEST(QLEditPassword, TheEyeShowsWhileEnteredAndNotEmptyPressingItShowsThePasswor
   EXPECT_NE(motDePasse->displayText(), QStringLiteral("secret"));
   QTest::mouseRelease(motDePasse, Qt::LeftButton, {}, centre);
 
+  // Pressed, then the mouse goes far from the eye: masked at the next step.
+  QTest::mousePress(motDePasse, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(motDePasse->displayText(), QStringLiteral("secret"));
+  QTest::mouseMove(motDePasse, centre - QPoint(Dpi(60), 0));
+  Avancer(*motDePasse, *horloge, TQLCustomEdit::kPasTemporisationMs);
+  EXPECT_NE(motDePasse->displayText(), QStringLiteral("secret"));
+  QTest::mouseRelease(motDePasse, Qt::LeftButton, {}, centre);
+
   motDePasse->SetModeGlyphe(1);
   QTest::mousePress(motDePasse, Qt::LeftButton, {}, centre);
   EXPECT_EQ(motDePasse->Text(), u"secret") << "the cross clears on release";
@@ -280,6 +288,43 @@ TEST(QLEdit, TurningIntoALabelHappensOnceOnly) {
   EXPECT_TRUE(edit->ReadOnly());
   EXPECT_EQ(edit->BorderStyle(), bsNone);
   EXPECT_EQ(edit->Color(), GetCouleurFond());
+}
+
+TEST(QLEdit, TheFocusedEditHasAThinAccentFrameAndItsBackgroundFollowsTheEnabledAndReadOnlyState) {
+  TFicheEdition fiche;
+  auto* edit = fiche.Ajouter<TQLEdit>(10);
+  auto* autre = fiche.Ajouter<TQLEdit>(40);
+  fiche.Montrer(edit);
+  const int32_t milieu = edit->height() / 2;
+  const TColor accent = 0xE47501;  // RGB(1, 117, 228)
+  QImage image = edit->grab().toImage();
+  EXPECT_EQ(test::PixelEn(image, 0, milieu), accent);
+  EXPECT_NE(test::PixelEn(image, 1, milieu), accent) << "one pixel wide";
+  EXPECT_EQ(test::PixelEn(image, edit->width() / 2, milieu), GetCouleurFondEdition(false));
+  autre->setFocus(Qt::TabFocusReason);
+  image = edit->grab().toImage();
+  EXPECT_NE(test::PixelEn(image, 0, milieu), accent) << "no accent without the focus";
+
+  edit->setEnabled(false);
+  EXPECT_EQ(test::PixelEn(edit->grab().toImage(), edit->width() / 2, milieu), GetCouleurFondEdition(true));
+  edit->setEnabled(true);
+  EXPECT_EQ(test::PixelEn(edit->grab().toImage(), edit->width() / 2, milieu), GetCouleurFondEdition(false));
+}
+
+TEST(InfoTipWindow, ATipIsAtMostTwoHundredAndFiftyPixelsWideAndMovesUpWhenItWouldPassTheRightEdge) {
+  QWidget edit;
+  TInfoTipWindow bulle(&edit);
+  const String long_ = u"Le nombre de caractères étant limité, seuls les 5 premiers ont été pris en compte";
+  const TPoint origine = bulle.DisplayHint(long_, TRect{0, 0, 2000, 1000}, TPoint{100, 200});
+  EXPECT_EQ(origine, (TPoint{100, 200}));
+  EXPECT_LE(bulle.width(), test::DpiEdition(TInfoTipWindow::kLargeurMaximale) + test::DpiEdition(8));
+  EXPECT_GT(bulle.height(), test::DpiEdition(20)) << "wrapped on several lines";
+  const int32_t hauteur = bulle.height();
+
+  // Near the right edge: up by its height while its top stays inside...
+  EXPECT_EQ(bulle.DisplayHint(long_, TRect{0, 0, 300, 1000}, TPoint{200, 200}), (TPoint{200, 200 - hauteur}));
+  // ... else down by its height.
+  EXPECT_EQ(bulle.DisplayHint(long_, TRect{0, 0, 300, 1000}, TPoint{200, 5}), (TPoint{200, 5 + hauteur}));
 }
 
 }  // namespace

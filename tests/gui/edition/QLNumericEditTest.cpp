@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -191,6 +192,47 @@ TEST(QLNumericEdit, SetValueSansChangeFiresNoChangeButSetValueDoes) {
   EXPECT_TRUE(static_cast<bool>(edit->OnChange)) << "the handler is back";
   edit->SetValue(13);
   EXPECT_EQ(changements, 1);
+}
+
+TEST(QLNumericEdit, TheArrowsSelectTheNextDigitSoThatTypingReplacesItAndHomeAndEndSelectInATime) {
+  TFicheNumerique fiche;
+  fiche.Edit->SetValueType(vtFloat);
+  fiche.Montrer();
+  fiche.Edit->SetValue(12.34);
+  fiche.Edit->SetSelStart(0);
+  QTest::keyClick(fiche.Edit, Qt::Key_Right);
+  EXPECT_EQ(fiche.Edit->selectedText(), QStringLiteral("2"));
+  fiche.Taper("9");
+  EXPECT_EQ(fiche.Edit->Text(), u"19,34");
+
+  TFicheNumerique heure;
+  heure.Edit->SetValueType(vtTime);
+  heure.Montrer();
+  heure.Edit->SetValue(9.45);
+  QTest::keyClick(heure.Edit, Qt::Key_End);
+  EXPECT_EQ(heure.Edit->selectedText(), QStringLiteral("5"));
+  QTest::keyClick(heure.Edit, Qt::Key_Home);
+  EXPECT_EQ(heure.Edit->selectedText(), QStringLiteral("0"));
+  EXPECT_EQ(heure.Edit->Text(), u"09:45");
+}
+
+TEST(QLNumericEdit, TheWheelStepsTheValueInsideItsBounds) {
+  TFicheNumerique fiche;
+  Entier1a100(*fiche.Edit);
+  fiche.Montrer();
+  fiche.Edit->SetValue(99);
+  const QPoint centre(fiche.Edit->width() / 2, fiche.Edit->height() / 2);
+  const auto molette = [&](int ADelta) {
+    QWheelEvent evenement(centre, fiche.Edit->mapToGlobal(centre), QPoint(), QPoint(0, ADelta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(fiche.Edit, &evenement);
+  };
+  molette(120);
+  EXPECT_EQ(fiche.Edit->Text(), u"100");
+  molette(120);
+  EXPECT_EQ(fiche.Edit->Text(), u"100") << "kept at the maximum";
+  molette(-120);
+  EXPECT_EQ(fiche.Edit->Text(), u"99");
 }
 
 }  // namespace
