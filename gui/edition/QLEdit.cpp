@@ -549,6 +549,7 @@ bool TQLCustomEdit::event(QEvent* AEvenement) {
       AppliquerPolice();
       AppliquerHauteur();
       RecalculerCadre();
+      PoliceChangee();
     }
   }
   return resultat;

@@ -155,6 +155,8 @@ class TQLCustomEdit : public QLineEdit {
   virtual bool CadreEpaisAuFocus() const { return false; }
   // Whether releasing the glyph gives the edit the focus.
   virtual bool FocusApresGlyphe() const { return true; }
+  // The font changed with the screen's pixels per inch.
+  virtual void PoliceChangee() {}
   // The tip's left edge on the screen, AOrigine being the client area's.
   virtual int32_t AbscisseInfoBulle(TPoint AOrigine) const;
   // The edit takes, then loses, the focus within its form.

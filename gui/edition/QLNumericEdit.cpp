@@ -209,6 +209,12 @@ void TQLNumericEdit::DessinerUnite() {
   SetGraphique(std::move(image));
 }
 
+void TQLNumericEdit::PoliceChangee() {
+  DessinerUnite();
+  CalculerNbChiffres();
+  AjusterTaille();
+}
+
 void TQLNumericEdit::SetAutosize(bool AValeur) {
   FAutosize = AValeur;
   AjusterTaille();

@@ -93,6 +93,8 @@ class TQLNumericEdit : public TQLCustomEdit {
   void KeyPress(char16_t& AKey) override;
   void Change() override;
   void DoExit() override;
+  // The unit text and the size follow the font.
+  void PoliceChangee() override;
   void keyPressEvent(QKeyEvent* AEvenement) override;
   void wheelEvent(QWheelEvent* AEvenement) override;
 

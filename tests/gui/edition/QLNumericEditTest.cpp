@@ -18,6 +18,7 @@
 #include "framework/dessin/DessinTexte.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/edition/InfoTipWindow.h"
+#include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/gui/EnvironnementGui.h"
 #include "tests/gui/edition/FicheEdition.h"
 
