@@ -8,6 +8,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
@@ -85,6 +87,9 @@ TEST(QLNumericEdit, TypingAsANewUserGivesTheRepairedTextAndSaysWhyInTheTip) {
       {"an emptied whole number", Entier1a100, "", u"", u"", {}, u""},
       {"ten digits without bounds", [](TQLNumericEdit& AEdit) { AEdit.SetValueType(vtFloat); }, "1234567890",
        u"123456789,0", u"", {}, u"123456789"},
+      {"a minus put in front", [](TQLNumericEdit& AEdit) { AEdit.SetMinValue(-10); AEdit.SetMaxValue(10); }, "5-",
+       u"-5", u"", {}},
+      {"leading zeros", [](TQLNumericEdit&) {}, "007", u"7", u"", {}},
       // Never emptied, the edit kept its first value, 0.
       {"a letter", [](TQLNumericEdit&) {}, "a", u"", u"Seuls les chiffres et le signe - sont autorisés", {}, u"0"},
   };
@@ -111,6 +116,17 @@ TEST(QLNumericEdit, AnEmptiedWholeNumberReadsItsMinimum) {
   fiche.Quitter();
   EXPECT_EQ(fiche.Edit->Text(), u"");
   EXPECT_EQ(fiche.Edit->Value(), 1);
+}
+
+TEST(QLNumericEdit, TheInputErrorsHandlerMayRewordTheTip) {
+  TFicheNumerique fiche;
+  Entier1a100(*fiche.Edit);
+  fiche.Edit->OnInputErrors = [](TQLNumericEdit*, TQLNumericEdit::TInputErrors AErreurs, String& ATexte) {
+    if (AErreurs.Contient(TQLNumericEdit::ieBadChar)) ATexte = u"Un nombre, s'il vous plaît";
+  };
+  fiche.Montrer();
+  fiche.Taper("x");
+  EXPECT_EQ(fiche.Bulle(), u"Un nombre, s'il vous plaît");
 }
 
 TEST(QLNumericEdit, CopyAndPasteAreRefusedWithTheCharacterMessage) {
@@ -234,6 +250,39 @@ TEST(QLNumericEdit, TheWheelStepsTheValueInsideItsBounds) {
   EXPECT_EQ(fiche.Edit->Text(), u"100") << "kept at the maximum";
   molette(-120);
   EXPECT_EQ(fiche.Edit->Text(), u"99");
+}
+
+TEST(QLNumericEditDeuxEcrans, MovedToTheHighDpiScreenTheEditsTakeTheScaledHeightAndTheUnitTheScaledFont) {
+  QScreen* ecran96 = nullptr;
+  QScreen* ecran144 = nullptr;
+  for (QScreen* ecran : QGuiApplication::screens()) {
+    if (ecran->name() == "ecran-96") ecran96 = ecran;
+    if (ecran->name() == "ecran-144") ecran144 = ecran;
+  }
+  if (ecran96 == nullptr || ecran144 == nullptr) GTEST_SKIP() << "needs the two-screen configuration";
+  QWidget fenetre;
+  fenetre.resize(400, 100);
+  fenetre.winId();
+  fenetre.windowHandle()->setScreen(ecran96);
+  auto* edit = new TQLNumericEdit(&fenetre);
+  fenetre.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+  ASSERT_EQ(edit->logicalDpiY(), 96);
+  edit->SetAutosize(true);
+  edit->SetUnitText(u"kg");
+  EXPECT_EQ(edit->height(), 20);
+  const int32_t unite96 = edit->RectangleDuGlyphe().Right - edit->RectangleDuGlyphe().Left;
+
+  fenetre.windowHandle()->setScreen(ecran144);
+  fenetre.move(ecran144->geometry().topLeft() + QPoint(50, 50));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(edit->logicalDpiY(), 144);
+  EXPECT_EQ(edit->height(), 30);
+  TFont police;
+  InitialiserPoliceGras(&police, clWindowText);
+  police.SetPixelsPerInch(144);
+  EXPECT_EQ(edit->width(), MesurerTexte(police, u" 999999999  kg ", 144).cx + 4);
+  EXPECT_GT(edit->RectangleDuGlyphe().Right - edit->RectangleDuGlyphe().Left, unite96) << "the unit in the larger font";
 }
 
 }  // namespace
