@@ -117,6 +117,8 @@ void TQLCustomMaskEdit::keyPressEvent(QKeyEvent* AEvenement) {
     return;
   }
   for (const QChar c : texte) {
+    // A pasted text longer than the mask stops at its last position.
+    if (Position(SelStart(), false) < 0 && SelLength() == 0) break;
     char16_t touche = c.unicode();
     KeyPress(touche);
     if (touche == 0) continue;

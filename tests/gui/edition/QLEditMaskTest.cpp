@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -57,6 +59,14 @@ TEST(QLEditMask, EachMaskTakesWhatItsPositionsTakeAndKeepsItsLiterals) {
     fiche.Taper(c.Touches);
     EXPECT_EQ(fiche.Edit->Text(), c.Texte) << c.Touches;
   }
+}
+
+TEST(QLEditMask, APasteIsTypedCharacterByCharacterUpToTheLastPosition) {
+  TFicheMasque fiche(u"!0000\\-90\\-90;1;0");
+  fiche.Montrer();
+  QGuiApplication::clipboard()->setText(QStringLiteral("2026x1225").repeated(1000));
+  QTest::keyClick(fiche.Edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(fiche.Edit->Text(), u"2026-12-25");
 }
 
 TEST(QLEditMask, BackspaceBlanksThePositionBeforeTheCaretOverTheLiterals) {
