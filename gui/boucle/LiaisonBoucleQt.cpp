@@ -63,6 +63,12 @@ bool TLiaisonBoucleQt::ExecuterTour() {
   return fini && executes == 0;
 }
 
+void TraiterMessagesApplication() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  (void)TBouclePrincipale::ExecuterTravauxPrets();
+}
+
 void* TAttenteApplicationQt::DesactiverFenetres() {
   if (QCoreApplication::instance() == nullptr) return nullptr;
   auto desactivateur = std::make_unique<IPtr<IDesactivateurFenetres>>(CreerDesactivateurFenetres());

@@ -46,6 +46,10 @@ class TLiaisonBoucleQt {
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
+// Processes the application's messages: Qt's pending events, then the
+// framework loop's ready work. Main thread only.
+void TraiterMessagesApplication();
+
 class TAttenteApplicationQt : public TAttenteApplicationVcl {
   QL_CLASSE(TAttenteApplicationQt, TAttenteApplicationVcl)
 
