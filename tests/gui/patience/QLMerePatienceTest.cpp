@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QTest>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/base/GUID.h"
@@ -19,6 +20,8 @@
 #include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/FichePrincipale.h"
 #include "gui/controles/QLLabel.h"
+#include "gui/controles/EcranQL.h"
+#include "gui/patience/I_TaskbarNotifications.h"
 #include "gui/patience/QLFichePatience.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
@@ -44,6 +47,19 @@ struct TTemoinMessages {
     Traite = false;
     QMetaObject::invokeMethod(&Cible, [this] { Traite = true; }, Qt::QueuedConnection);
   }
+};
+
+// A main form that mirrors the waits on the taskbar, writing down the calls.
+class TFicheAvecBarre : public QWidget, public ITaskbarNotifications {
+ public:
+  void DebutProgressionIndeterminee() override { Appels.push_back("indeterminee"); }
+  void DebutProgression() override { Appels.push_back("debut"); }
+  void SignalerConfirmation() override { Appels.push_back("confirmation"); }
+  void SignalerInformation() override { Appels.push_back("information"); }
+  void FinSignalement() override { Appels.push_back("fin"); }
+  void SetProgressionMax(int32_t AMax) override { Appels.push_back("max " + std::to_string(AMax)); }
+  void SetProgressionValeur(int32_t AValeur) override { Appels.push_back("valeur " + std::to_string(AValeur)); }
+  std::vector<std::string> Appels;
 };
 
 class QLMerePatience : public ::testing::Test {
@@ -305,6 +321,43 @@ TEST_F(QLMerePatience, AProgressDrivesItsOwnWindow) {
   progression = nullptr;
   EXPECT_TRUE(FenetresPatience().empty());
   EXPECT_TRUE(AutresActives());
+}
+
+TEST_F(QLMerePatience, InitialiserShowsAFreshBarAndABusyWindowIgnoresProgress) {
+  auto mere = Creer({QLPOInfinie, QLPOAvecInterruption});
+  mere->SetValeur(30);
+  mere->Initialiser(50);
+  EXPECT_TRUE(mere->isVisible());
+  EXPECT_TRUE(mere->ProgressBar()->isVisible());
+  EXPECT_TRUE(mere->BoutonInterrompre()->isHidden());
+  EXPECT_EQ(mere->ValeurMax(), 50);
+  EXPECT_EQ(mere->ProgressBar()->maximum(), 50);
+  EXPECT_EQ(mere->GetValeur(), 0);
+  mere->Progresser(5, 10);
+  EXPECT_EQ(mere->ValeurMax(), 60);
+  EXPECT_EQ(mere->ProgressBar()->value(), 5);
+
+  mere->SetOccupe(true);
+  EXPECT_EQ(GetCurseurEcran(), crHourGlass);
+  EXPECT_FALSE(mere->ProgressBar()->isEnabled());
+  mere->Progresser(5, 0);
+  EXPECT_EQ(mere->GetValeur(), 5);
+  mere->SetOccupe(false);
+  EXPECT_EQ(GetCurseurEcran(), crDefault);
+  mere->Progresser(5, 0);
+  EXPECT_EQ(mere->GetValeur(), 10);
+}
+
+TEST_F(QLMerePatience, AMainFormOfferingTheTaskbarMirrorsTheWait) {
+  TFicheAvecBarre principale;
+  DefinirFichePrincipale(&principale);
+  auto mere = Creer({QLPOInfinie});
+  mere->SetValeur(20);  // hidden: nothing mirrored
+  mere->Afficher();
+  mere->Masquer();
+  mere.reset();
+  EXPECT_EQ(principale.Appels,
+            (std::vector<std::string>{"max 100", "valeur 20", "indeterminee", "fin", "fin"}));
 }
 
 }  // namespace
