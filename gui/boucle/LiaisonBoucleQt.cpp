@@ -3,6 +3,8 @@
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QObject>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTimerEvent>
 #include <exception>
 #include <memory>
@@ -63,9 +65,15 @@ bool TLiaisonBoucleQt::ExecuterTour() {
   return fini && executes == 0;
 }
 
-void TraiterMessagesApplication() {
+void TraiterMessagesApplication(int32_t AAttenteMs) {
   QL_VERIFIER_THREAD_PRINCIPAL();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (AAttenteMs > 0) {
+    QEventLoop tranche;
+    QTimer::singleShot(AAttenteMs, &tranche, &QEventLoop::quit);
+    tranche.exec();
+  } else {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
   (void)TBouclePrincipale::ExecuterTravauxPrets();
 }
 

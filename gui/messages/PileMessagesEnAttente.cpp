@@ -1,25 +1,10 @@
 #include "gui/messages/PileMessagesEnAttente.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
-#include "framework/boucle/BouclePrincipale.h"
+#include "gui/boucle/LiaisonBoucleQt.h"
 
 namespace ql {
-
-namespace {
-
-// One slice of the application's messages: Qt's events for at most a
-// loop period (no busy wait), then the framework loop's ready work.
-void TraiterMessagesUneTranche() {
-  QEventLoop tranche;
-  QTimer::singleShot(10, &tranche, &QEventLoop::quit);
-  tranche.exec();
-  (void)TBouclePrincipale::ExecuterTravauxPrets();
-}
-
-}  // namespace
 
 void TPileMessagesEnAttente::Inscrire() {
   (void)TServicesApplication::Ajouter(IPtr<IServiceQuorlane>(this), dsiIdle, psiEnPremier, true);
@@ -78,7 +63,7 @@ void TPileMessagesEnAttente::ExecuterMessage(TQLCustomForm* AMessage, bool AModa
         affiche->hide();
         continue;
       }
-      TraiterMessagesUneTranche();
+      TraiterMessagesApplication(kPeriodeLiaisonBoucleQtMs);
     }
     if (!vivant) return;
   } else {
