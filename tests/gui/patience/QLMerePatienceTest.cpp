@@ -193,10 +193,19 @@ TEST_F(QLMerePatience, ValuesFollowTheOptions) {
   decroissant->Incrementer(100);
   EXPECT_EQ(decroissant->GetValeur(), 0);
 
-  // What remains: 30 of 100 shows 70.
+  // What remains: 30 of 100 shows 70, the bar green up to there.
   auto restant = Creer({QLPOAfficherRestant});
   restant->SetValeur(30);
   EXPECT_EQ(restant->ProgressBar()->value(), 70);
+  restant->Afficher();
+  // The toolkit shades the bar's colour: bright green, red and blue low.
+  const QImage barre = restant->ProgressBar()->grab().toImage();
+  auto vert = [&](int32_t APourcent) {
+    const QColor c = barre.pixelColor(barre.width() * APourcent / 100, barre.height() / 2);
+    return c.green() > 0xE0 && c.red() < 0x80 && c.blue() < 0x80;
+  };
+  EXPECT_TRUE(vert(60));
+  EXPECT_FALSE(vert(80));
 
   // The position's number over the bar; a percentage otherwise.
   auto chiffre = Creer({QLPOChiffreProgression});
