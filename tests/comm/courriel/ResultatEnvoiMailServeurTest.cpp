@@ -273,10 +273,28 @@ TEST(ResultatEnvoiMailServeur, TheEventFormIsWrittenInOrderAndReadBack) {
 TEST(ResultatEnvoiMailServeur, ADamagedEventRaisesItsReadersError) {
   const std::string hexa = StringVersUtf8(TypeLoginOffusque(u"a@x.fr").GetValeurHexa());
   // A block whose padding no longer checks: the salt and the scrambled
-  // bytes kept, the last byte of the block changed.
-  std::string abime = hexa;
-  const size_t dernier = abime.size() - 8 - 1;
-  abime[dernier] = abime[dernier] == '0' ? '1' : '0';
+  // bytes kept, a digit of the block's last byte changed. The salt is drawn
+  // anew at each run and a changed byte can still leave a valid padding, so
+  // the digit is the first whose block the reader refuses.
+  const size_t dernier = hexa.size() - 8 - 1;
+  const auto refuse = [](const std::string& AHexa) {
+    try {
+      static_cast<void>(TypeLoginOffusque::CreateHexa(Utf8VersString(AHexa)).GetValeur());
+      return false;
+    } catch (const Exception&) {
+      return true;
+    }
+  };
+  std::string abime;
+  for (const char chiffre : std::string("0123456789ABCDEF")) {
+    std::string essai = hexa;
+    essai[dernier] = chiffre;
+    if (essai != hexa && refuse(essai)) {
+      abime = essai;
+      break;
+    }
+  }
+  ASSERT_FALSE(abime.empty());
   const auto evenement = [](const std::string& AAttributs, const std::string& AContenu) {
     return "<EVENT " + AAttributs + ">" + AContenu + "</EVENT>";
   };
