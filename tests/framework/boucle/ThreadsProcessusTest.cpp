@@ -78,8 +78,12 @@ TEST(ThreadsProcessus, AFreezeStopsTheProgramsThreadsOnlyAndNestsWithoutFreezing
   EXPECT_GE(platform::NombreThreadsSuspendus(), 2);
   EXPECT_TRUE(premier.Immobile(50));
   EXPECT_TRUE(second.Immobile(1));
+  // The foreign thread goes on counting: waited for up to 5 s, since on a
+  // loaded machine it may not be given a core within a few milliseconds.
   const uint64_t etrangerAvant = etranger.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (etranger.load() == etrangerAvant && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GT(etranger.load(), etrangerAvant);
   {
     // A box inside the box: nothing more is frozen, and its end lets
