@@ -47,7 +47,11 @@ const std::vector<std::string> kJournalRunBaseNeuve = {
     "mettre la base en service.&#13;",
     "De même, définissez, pour les utilisateurs administratifs, un identifiant et un mot de passe indispensables "
     "pour se connecter à la base.",
-    "Redémarrage du contrôleur", "Arrêt du contrôleur", "Arrêt de la mise en service du contrôleur"};
+    "Redémarrage du contrôleur",
+    // The sent-mail base, made empty: no earlier installation to start from.
+    "Le mono-fichier est vide. Recherche de sauvegarde de comptes expéditeurs",
+    "Impossible d'initialiser la base BEE : Aucune sauvegarde BEE disponible", "Arrêt du contrôleur",
+    "Arrêt de la mise en service du contrôleur"};
 
 TEST_F(ProgrammeCastellan, SousLeGestionnaireDeServicesPretArretEtSortieZero) {
   test::TEcouteNotificationsService ecoute;
