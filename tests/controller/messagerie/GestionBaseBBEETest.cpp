@@ -10,9 +10,12 @@
 #include <sys/stat.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <thread>
@@ -408,68 +411,126 @@ TEST(GestionBaseBBEE, RestoringSenderAccountsKeepsSendersAndDropsMails) {
 }
 
 
-// ---- Crash safety: a child process records senders and compacts; the
-// parent kills it with SIGKILL at random moments. Each new child first
-// checks that the base opens without being set aside and holds every
-// sender whose recording had answered, then records more.
+// ---- Crash safety: a writer process records senders and compacts; it is
+// killed with SIGKILL at random moments, inside a write or a compaction
+// too. Each new writer first checks that the base opens without being set
+// aside and holds every sender whose recording had answered, then records
+// more. The writers are forked by one child role, so that fifty of them
+// cost one start of the test program.
 
 constexpr int kTuesCrash = 50;
 
-TEST(GestionBaseBBEERole, DISABLED_RoleEcrivain) {
-  test::LimiterDureeRoleEnfant(60);
-  String donnees, acquittes;
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Donnees", donnees));
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Acquittes", acquittes));
-  const int dejaAcquittes = std::stoi(StringVersUtf8(acquittes));
-  TBancBBEE b{fs::path(StringVersUtf8(donnees))};
-  b.Ouvrir();
-  for (const std::string& message : b.Messages())
-    if (message.starts_with("Erreur")) test::SignalerAuParent("erreur " + message);
-  for (const std::string& nom : Noms(b.DossierBase()))
-    if (nom.starts_with("emails_")) test::SignalerAuParent("mis de cote " + nom);
-  for (int n = 1; n <= dejaAcquittes; ++n) {
-    const String adresse = Utf8VersString(std::to_string(n) + "@x.fr");
-    if (b.Base().Expediteurs().ChercherNumeroParAdresse(TypeLoginOffusque(adresse)) == 0)
-      test::SignalerAuParent("perdu " + std::to_string(n));
+void Envoyer(int ATube, const std::string& ALigne) {
+  const std::string ligne = ALigne + "\n";
+  static_cast<void>(::write(ATube, ligne.data(), ligne.size()));
+}
+
+// The writer's life; it never returns normally.
+[[noreturn]] void VivreEcrivain(const fs::path& ADonnees, int AAcquittes, int ATube) {
+  TDateTime maintenant = Le(31, 23, 5);
+  const IPtr<IDossierSpecial> dossiers = Creer<test::TDossierDonneesDeTest>(ADonnees);
+  const IPtr<IJournalisationBEE> journalBEE = Creer<test::TJournalBEEDeTest>();
+  const IPtr<test::TJournalOperationsDeTest> journal = Creer<test::TJournalOperationsDeTest>();
+  TGestionBaseBBEE::TOptions options;
+  options.Horloge = [&] { return maintenant; };
+  options.JournalBEE = journalBEE;
+  // A commit must survive the process's death, not the machine's.
+  options.OptionsMonoFichier.SynchroniserDisque = false;
+  const IPtr<TGestionBaseBBEE> gestion = Creer<TGestionBaseBBEE>(
+      nullptr, journal, nullptr, nullptr,
+      IPtr<IConfigurationGestionBaseBBEE>(Creer<TConfigurationGestionBaseBBEE>(nullptr, dossiers, nullptr, options.Horloge)),
+      dossiers, 8196, options);
+  gestion->Instancier();
+  gestion->LireBase();
+  for (const auto& entree : journal->Entrees)
+    if (entree.Niveau == 2) Envoyer(ATube, "erreur " + StringVersUtf8(entree.Message));
+  for (const std::string& nom : Noms(ADonnees / "BaseEmailsEnvoyes"))
+    if (nom.starts_with("emails_")) Envoyer(ATube, "mis de cote " + nom);
+  if (!gestion->LaBaseEstChargee()) {
+    Envoyer(ATube, "base fermee");
+    ::_exit(1);
   }
-  test::SignalerAuParent("pret");
-  for (int n = dejaAcquittes + 1;; ++n) {
-    // Senders already recorded by a killed child before it could answer
-    // are not recorded twice.
-    const String adresse = Utf8VersString(std::to_string(n) + "@x.fr");
-    if (b.Base().Expediteurs().ChercherNumeroParAdresse(TypeLoginOffusque(adresse)) == 0) b.Expediteur(adresse);
-    test::SignalerAuParent("acquitte " + std::to_string(n));
-    if (n % 4 == 0) {
-      b.Maintenant += 1.0 / 1440;
-      b.Gestion->CompacterSiNecessaire();
+  TBaseXiBBEE& base = *gestion->GetNetBase()->GetBaseBBEE();
+  const auto present = [&](int ANumero) {
+    return base.Expediteurs().ChercherNumeroParAdresse(
+               TypeLoginOffusque(Utf8VersString(std::to_string(ANumero) + "@x.fr"))) != 0;
+  };
+  for (int n = 1; n <= AAcquittes; ++n)
+    if (!present(n)) Envoyer(ATube, "perdu " + std::to_string(n));
+  Envoyer(ATube, "pret");
+  for (int n = AAcquittes + 1;; ++n) {
+    // One recorded by a killed writer before it could answer is not
+    // recorded twice.
+    if (!present(n)) {
+      uint32_t numero = 0;
+      static_cast<void>(GetServiceBBEE<IServiceExpediteur>(base)->Creer(
+          TypeLoginOffusque(Utf8VersString(std::to_string(n) + "@x.fr")), false, numero));
+    }
+    Envoyer(ATube, "acquitte " + std::to_string(n));
+    if (n % 3 == 0) {
+      maintenant += 1.0 / 1440;
+      gestion->CompacterSiNecessaire();
     }
   }
 }
 
-TEST(GestionBaseBBEE, NothingAnsweredIsLostWhenTheProcessIsKilledAtAnyMoment) {
-  TDossierTemporaireTest dossier;
+TEST(GestionBaseBBEERole, DISABLED_RoleTueur) {
+  test::LimiterDureeRoleEnfant(120);
+  String donnees;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Donnees", donnees));
   std::mt19937 alea(20240131);
   int acquittes = 0;
   for (int essai = 0; essai <= kTuesCrash; ++essai) {
-    SCOPED_TRACE("essai " + std::to_string(essai));
-    const std::unique_ptr<platform::TProcessusEnfant> enfant = test::LancerRoleEnfant(
-        "GestionBaseBBEERole.DISABLED_RoleEcrivain",
-        {"-Donnees", dossier.Chemin().string(), "-Acquittes", std::to_string(acquittes)});
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t ecrivain = ::fork();
+    ASSERT_GE(ecrivain, 0);
+    if (ecrivain == 0) {
+      ::close(tube[0]);
+      VivreEcrivain(fs::path(StringVersUtf8(donnees)), acquittes, tube[1]);
+    }
+    ::close(tube[1]);
+    FILE* lignes = ::fdopen(tube[0], "r");
+    char tampon[512];
+    const auto lire = [&]() -> std::optional<std::string> {
+      if (std::fgets(tampon, sizeof tampon, lignes) == nullptr) return std::nullopt;
+      std::string ligne(tampon);
+      if (!ligne.empty() && ligne.back() == '\n') ligne.pop_back();
+      if (ligne.starts_with("acquitte ")) acquittes = std::max(acquittes, std::stoi(ligne.substr(9)));
+      return ligne;
+    };
     std::optional<std::string> ligne;
-    while ((ligne = test::LigneRoleEnfant(*enfant)) && *ligne != "pret") ADD_FAILURE() << *ligne;
-    ASSERT_TRUE(ligne) << "the child ended before it was ready";
-    if (essai == kTuesCrash) break;
-    // Killed after a few answers, or at once, or some microseconds later.
-    const int attendus = std::uniform_int_distribution<int>(0, 6)(alea);
-    for (int i = 0; i < attendus && (ligne = test::LigneRoleEnfant(*enfant)); ++i)
-      if (ligne->starts_with("acquitte ")) acquittes = std::max(acquittes, std::stoi(ligne->substr(9)));
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(alea)));
-    ASSERT_EQ(::kill(enfant->Identifiant(), SIGKILL), 0);
+    while ((ligne = lire()) && *ligne != "pret") test::SignalerAuParent("essai " + std::to_string(essai) + " : " + *ligne);
+    if (!ligne) test::SignalerAuParent("essai " + std::to_string(essai) + " : fini avant d'etre pret");
+    if (ligne && essai < kTuesCrash) {
+      // Killed after a few answers and some microseconds more.
+      const int attendus = std::uniform_int_distribution<int>(0, 6)(alea);
+      for (int i = 0; i < attendus && lire(); ++i) {
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(alea)));
+    }
+    ::kill(ecrivain, SIGKILL);
     // What it answered before it died counts too.
-    while ((ligne = test::LigneRoleEnfant(*enfant)))
-      if (ligne->starts_with("acquitte ")) acquittes = std::max(acquittes, std::stoi(ligne->substr(9)));
+    while (lire()) {
+    }
+    std::fclose(lignes);
+    int statut = 0;
+    ::waitpid(ecrivain, &statut, 0);
   }
-  EXPECT_GT(acquittes, kTuesCrash);
+  test::SignalerAuParent("acquittes " + std::to_string(acquittes));
+}
+
+TEST(GestionBaseBBEE, NothingAnsweredIsLostWhenTheProcessIsKilledAtAnyMoment) {
+  TDossierTemporaireTest dossier;
+  const std::unique_ptr<platform::TProcessusEnfant> role =
+      test::LancerRoleEnfant("GestionBaseBBEERole.DISABLED_RoleTueur", {"-Donnees", dossier.Chemin().string()});
+  std::optional<std::string> fin;
+  while (std::optional<std::string> ligne = test::LigneRoleEnfant(*role)) {
+    if (ligne->starts_with("acquittes ")) fin = ligne;
+    else ADD_FAILURE() << *ligne;
+  }
+  ASSERT_TRUE(fin) << "the role ended early";
+  EXPECT_GT(std::stoi(fin->substr(10)), kTuesCrash);
 }
 
 }  // namespace

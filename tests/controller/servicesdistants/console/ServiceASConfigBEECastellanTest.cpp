@@ -12,10 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "controller/messagerie/ConfigurationGestionBaseBBEE.h"
+#include "controller/messagerie/GestionBaseBBEE.h"
+#include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
+#include "framework/valeurs/FormatDateHeure.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
+#include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/messagerie/bbee/BaseServicesBBEEDeTest.h"
 #include "tests/controller/servicesdistants/console/ConsoleAdministrationDeTest.h"
 
 namespace ql {
@@ -160,6 +166,57 @@ TEST_F(ServiceASConfigBEECastellan, WithoutTheRightNothingChanges) {
   // Without a session nothing at all.
   Fermer();
   EXPECT_NE(MessageLeve([&] { (void)console->LaBEEEstVide(); }), u"");
+}
+
+
+// Over the real manager and its store: a console without the right cannot
+// rebuild the base from an archive of its own folder, and the manager and
+// its store are left as they were; with the right it can.
+class ServiceASConfigBEECastellanBase : public test::TConsoleAdministrationDeTest {
+ protected:
+  ServiceASConfigBEECastellanBase() {
+    TGestionBaseBBEE::TOptions options;
+    options.Horloge = [] { return EncoderDate(2024, 1, 31) + EncoderHeure(23, 5, 0, 0); };
+    options.JournalBEE = Creer<test::TJournalBEEDeTest>();
+    const IPtr<IDossierSpecial> dossiers = Creer<test::TDossierDonneesDeTest>(FDossier.Chemin());
+    FConfiguration = Creer<TConfigurationGestionBaseBBEE>(nullptr, dossiers, nullptr, options.Horloge);
+    FGestion = Creer<TGestionBaseBBEE>(nullptr, nullptr, nullptr, nullptr, FConfiguration, dossiers, 8196, options);
+    FGestion->Instancier();
+    FGestion->LireBase();
+    CreerService<TServiceASConfigBEECastellan>(&Services, IPtr<IAccesseurLectureSessionCourante>(Courante),
+                                               FConfiguration, IPtr<IGestionBaseBBEE>(FGestion));
+    Connecter();
+  }
+  ~ServiceASConfigBEECastellanBase() override { FGestion->Fermer(); }
+
+  TDossierTemporaireTest FDossier;
+  IPtr<IConfigurationGestionBaseBBEE> FConfiguration;
+  IPtr<TGestionBaseBBEE> FGestion;
+};
+
+TEST_F(ServiceASConfigBEECastellanBase, OnlyTheConfigurerRebuildsTheBase) {
+  const fs::path base = FDossier.Chemin() / "BaseEmailsEnvoyes";
+  uint32_t numero = 0;
+  static_cast<void>(GetServiceBBEE<IServiceExpediteur>(*FGestion->GetNetBase()->GetBaseBBEE())
+                        ->Creer(TypeLoginOffusque(u"un@x.fr"), false, numero));
+  const String archive = Utf8VersString((base / "SauvegardesBEE" / "emails_20240131_23h05.archbee").string());
+  Ouvrir(kDroitAdminServeurSuperAdministrateur & ~1u);
+  const IPtr<IServiceASConfigBEECastellan> console = Client<IServiceASConfigBEECastellan>();
+  EXPECT_FALSE(console->LaBEEEstVide());
+  const std::vector<std::string> appels = FGestion->Appels();
+  const TBytesSfv image = FGestion->GetMonoFichier()->LireValeur<TBytesSfv>(kCheminImageBBEE, false);
+  EXPECT_EQ(MessageLeve([&] { console->InitialiserBEE(archive); }), u"Droits insuffisants");
+  EXPECT_EQ(FGestion->Appels(), appels);
+  EXPECT_TRUE(FGestion->GetMonoFichier()->LireValeur<TBytesSfv>(kCheminImageBBEE, false) == image);
+  EXPECT_EQ(FGestion->GetNetBase()->GetBaseBBEE()->Expediteurs().GetNbArticles(), 1);
+  // The archive of the first start holds no sender: rebuilt from it, the
+  // base is empty.
+  Ouvrir(0b1u);
+  console->InitialiserBEE(archive);
+  EXPECT_TRUE(console->LaBEEEstVide());
+  EXPECT_TRUE(FGestion->LaBaseEstChargee());
+  EXPECT_EQ(std::vector<std::string>(FGestion->Appels().end() - 2, FGestion->Appels().end()),
+            (std::vector<std::string>{"Fermer", "Instancier"}));
 }
 
 }  // namespace
