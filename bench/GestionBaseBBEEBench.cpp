@@ -286,4 +286,3 @@ BENCHMARK(Ecrire50EmailsContreSqlite)->Unit(benchmark::kMillisecond)->Iterations
 }  // namespace
 }  // namespace ql
 
-BENCHMARK_MAIN();
