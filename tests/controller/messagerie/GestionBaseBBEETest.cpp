@@ -526,8 +526,11 @@ TEST(GestionBaseBBEE, NothingAnsweredIsLostWhenTheProcessIsKilledAtAnyMoment) {
       test::LancerRoleEnfant("GestionBaseBBEERole.DISABLED_RoleTueur", {"-Donnees", dossier.Chemin().string()});
   std::optional<std::string> fin;
   while (std::optional<std::string> ligne = test::LigneRoleEnfant(*role)) {
-    if (ligne->starts_with("acquittes ")) fin = ligne;
-    else ADD_FAILURE() << *ligne;
+    if (ligne->starts_with("acquittes ")) {
+      fin = ligne;
+    } else {
+      ADD_FAILURE() << *ligne;
+    }
   }
   ASSERT_TRUE(fin) << "the role ended early";
   EXPECT_GT(std::stoi(fin->substr(10)), kTuesCrash);
