@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "controller/messagerie/ConfigurationGestionBaseBBEE.h"
+#include "controller/parametres/GestionnaireRepertoire.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/valeurs/FormatDateHeure.h"
@@ -85,7 +86,7 @@ struct TBancBBEE {
 
   TGestionBaseBBEE& Ouvrir() {
     Journal->Entrees.clear();
-    Configuration = Creer<TConfigurationGestionBaseBBEE>(nullptr, IPtr<IDossierSpecial>(Dossiers), Fichier.Ouvrir(),
+    Configuration = Creer<TConfigurationGestionBaseBBEE>(Repertoires, IPtr<IDossierSpecial>(Dossiers), Fichier.Ouvrir(),
                                                          [this] { return Maintenant; });
     TGestionBaseBBEE::TOptions options;
     options.Horloge = [this] { return Maintenant; };
@@ -142,6 +143,7 @@ struct TBancBBEE {
   TDateTime Maintenant = Le(31, 23, 5);
   IPtr<test::TJournalOperationsDeTest> Journal = Creer<test::TJournalOperationsDeTest>();
   IPtr<test::TJournalBEEDeTest> JournalBEE = Creer<test::TJournalBEEDeTest>();
+  IPtr<IGestionnaireRepertoire> Repertoires;  // none: no configured folder
   IPtr<TConfigurationGestionBaseBBEE> Configuration;
   IPtr<TGestionBaseBBEE> Gestion;
 };
@@ -312,6 +314,34 @@ TEST(GestionBaseBBEE, StatisticsBackupsAndAClosedBase) {
             u"Impossible d'accéder à la base des e-mails envoyés.\r\nVeuillez contacter l'administrateur de votre "
             u"serveur.");
   EXPECT_FALSE(g.GetContexte());
+}
+
+// With a backup folder configured, the manual backup and the daily task
+// copy the store there, for its user alone; the task runs at its offset.
+TEST(GestionBaseBBEE, TheStoreIsCopiedIntoTheBackupFolder) {
+  TBancBBEE b;
+  const fs::path copies = b.Dossier.Chemin() / "copies";
+  b.Repertoires = Creer<TGestionnaireRepertoire>(b.Fichier.Ouvrir());
+  b.Repertoires->AjouterRepertoire(kCodeRepertoireSauvegardeMonoBBEE, u"CATBEE", Utf8VersString(copies.string()), false);
+  TGestionBaseBBEE& g = b.Ouvrir();
+  b.Expediteur(u"un@x.fr");
+  g.LancerSauvegardeMonoFichierManuelle();
+  struct stat etat {};
+  ASSERT_EQ(::stat((copies / "emails.bee").c_str(), &etat), 0);
+  EXPECT_EQ(etat.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat(copies.c_str(), &etat), 0);
+  EXPECT_EQ(etat.st_mode & 07777, 0700u);
+  {
+    TMonoFichierTransactionnel copie(mftAutonome, "", (copies / "emails.bee").string(), 0);
+    EXPECT_EQ(copie.LireValeur<int32_t>(kCheminVersionBBEE, false), 1);
+  }
+  EXPECT_FALSE(g.TacheSauvegarde().Actif());
+  g.ConfigurerSauvegardeMonoFichier(0);
+  EXPECT_TRUE(g.TacheSauvegarde().Actif());
+  EXPECT_NEAR(g.TacheSauvegarde().DateReference(), Le(31, 0, 0) + 1, 1e-6);
+  fs::remove(copies / "emails.bee");
+  g.SauvegarderMonoFichier();
+  EXPECT_TRUE(fs::exists(copies / "emails.bee"));
 }
 
 // Archives of earlier installations: those of the settings files' archive
