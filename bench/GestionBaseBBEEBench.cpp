@@ -37,11 +37,20 @@ constexpr int kNombreLots = 1000;
 constexpr int kEmailsEcrits = 50;
 const char16_t* const kDestinataires[] = {u"anne@exemple.fr", u"basile@exemple.fr", u"chloe@exemple.fr"};
 
+// APrefixe, ANumero and ASuffixe, appended one after the other (g++ warns
+// of a bound it cannot see through in a literal added to a temporary).
+std::string Numerote(const char* APrefixe, int64_t ANumero, const char* ASuffixe = "") {
+  std::string texte(APrefixe);
+  texte += std::to_string(ANumero);
+  texte += ASuffixe;
+  return texte;
+}
+
 // The one folder of this process's benchmarks, removed at the end.
 class TDossierBench {
  public:
   TDossierBench()
-      : FChemin(fs::temp_directory_path() / ("ql-bench-bbee-" + std::to_string(platform::IdentifiantProcessusCourant()))) {
+      : FChemin(fs::temp_directory_path() / Numerote("ql-bench-bbee-", platform::IdentifiantProcessusCourant())) {
     fs::remove_all(FChemin);
     fs::create_directories(FChemin);
   }
@@ -75,13 +84,13 @@ struct TBancGestion {
   uint32_t Expediteur(int ANumero) {
     uint32_t numero = 0;
     static_cast<void>(GetServiceBBEE<IServiceExpediteur>(Base())->Creer(
-        TypeLoginOffusque(Utf8VersString("exp" + std::to_string(ANumero) + "@exemple.fr")), false, numero));
+        TypeLoginOffusque(Utf8VersString(Numerote("exp", ANumero, "@exemple.fr"))), false, numero));
     return numero;
   }
   void Email(uint32_t AExpediteur, int ANumero) {
     uint32_t email = 0, destinataire = 0;
     static_cast<void>(GetServiceBBEE<IServiceEmail>(Base())->Creer(
-        AExpediteur, Utf8VersString("<" + std::to_string(ANumero) + "@exemple.fr>"), u"Compte rendu", 45000.5,
+        AExpediteur, Utf8VersString(Numerote("<", ANumero, "@exemple.fr>")), u"Compte rendu", 45000.5,
         u"Moi", false, email));
     for (const char16_t* adresse : kDestinataires)
       static_cast<void>(
@@ -151,14 +160,14 @@ struct TInsertionsSqlite {
     sqlite3_finalize(Destinataire);
   }
   int64_t AjouterExpediteur(sqlite3* ABase, int ANumero) {
-    const std::string adresse = "exp" + std::to_string(ANumero) + "@exemple.fr";
+    const std::string adresse = Numerote("exp", ANumero, "@exemple.fr");
     sqlite3_bind_text(Expediteur, 1, adresse.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(Expediteur);
     sqlite3_reset(Expediteur);
     return sqlite3_last_insert_rowid(ABase);
   }
   void AjouterEmail(sqlite3* ABase, int64_t AExpediteur, int ANumero) {
-    const std::string messageId = "<" + std::to_string(ANumero) + "@exemple.fr>";
+    const std::string messageId = Numerote("<", ANumero, "@exemple.fr>");
     sqlite3_bind_int64(Email, 1, AExpediteur);
     sqlite3_bind_text(Email, 2, messageId.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(Email);
@@ -221,7 +230,7 @@ void LireBaseContreSqlite(benchmark::State& AEtat) {
   int64_t tours = 0;
   for (auto _ : AEtat) {
     AEtat.PauseTiming();
-    const fs::path donnees = DossierBench() / ("lecture" + std::to_string(tours));
+    const fs::path donnees = DossierBench() / Numerote("lecture", tours);
     fs::create_directories(donnees / "BaseEmailsEnvoyes");
     fs::copy_file(modele / "emails.bee", donnees / "BaseEmailsEnvoyes" / "emails.bee");
     {
