@@ -26,6 +26,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/Classe.h"
+#include "framework/boucle/I_GestionTraitementDiffere.h"
 #include "framework/dessin/Canvas.h"
 #include "gui/skin/Type_JeuCouleur.h"
 
