@@ -11,6 +11,7 @@
 #include "framework/dessin/DessinTexte.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/FluxTexte.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/controles/QLSkinData.h"
@@ -227,6 +228,37 @@ TEST(QLPanelTitre, EachLevelHasItsColourInTheLightTheme) {
   f.titre->Skinnable().SetQLSkinData(&skin);
   EXPECT_EQ(f.titre->Color(), jeu.CouleurClaire) << "taken again with the skin";
   f.titre->Skinnable().SetQLSkinData(nullptr);
+}
+
+TEST(QLPanelTitre, EachLevelHasItsColourInTheDarkTheme) {
+  const bool avant = OptionsLibrairies().GestionThemesVCL.ModeSombre;
+  OptionsLibrairies().GestionThemesVCL.ModeSombre = true;
+  {
+    TFenetre f;
+    struct TCas {
+      TypeTitre Niveau;
+      TColor Couleur;
+    };
+    const TCas cas[] = {
+        {TT_Principal, CouleursNeutres[8]},
+        {TT_Secondaire, GetCouleurFond()},
+        {TT_SecondaireSkin, CouleurRgb(0xFF, 0xD7, 0x00)},
+        {TT_PiedDePage, clGray},
+    };
+    for (const TCas& c : cas) {
+      f.titre->SetNiveauTitre(c.Niveau);
+      EXPECT_EQ(f.titre->Color(), c.Couleur) << c.Niveau;
+      EXPECT_EQ(f.titre->CouleurTitre(), GetCouleurTexte(true)) << "the dark theme's text";
+    }
+    TQLSkinData skin;
+    const TJeuxCouleurs jeu = GetJeuxCouleurs()[5];
+    skin.DefinirJeuCouleurs(jeu);
+    f.titre->SetNiveauTitre(TT_SecondaireSkin);
+    f.titre->Skinnable().SetQLSkinData(&skin);
+    EXPECT_EQ(f.titre->Color(), jeu.CouleurFoncee);
+    f.titre->Skinnable().SetQLSkinData(nullptr);
+  }
+  OptionsLibrairies().GestionThemesVCL.ModeSombre = avant;
 }
 
 TEST(QLPanelTitre, AnExpandControlDrivenByAnotherPanelStaysWithIt) {
