@@ -34,6 +34,11 @@ struct TBoite {
   // Shows it modally, runs AAction once it is open, and answers its result.
   TModalResult Executer(std::function<void()> AAction) {
     QTimer::singleShot(0, boite.data(), std::move(AAction));
+    // A dialog the action failed to close ends the test instead of hanging it.
+    QTimer::singleShot(3000, boite.data(), [this] {
+      ADD_FAILURE() << "still open";
+      boite->SetModalResult(mrAbort);
+    });
     return boite->Executer();
   }
 };
@@ -152,7 +157,11 @@ TEST(QLBoiteDeDialogue, EscapePicksACancellingButtonAndNeverValidatesByAccident)
     TBoite b(c.Boutons);
     bool valide = false;
     b->SetAction(QLBOK, [&](TObject*) { valide = true; });
-    const TModalResult resultat = b.Executer([&] { QTest::keyClick(b.boite.data(), Qt::Key_Escape); });
+    // Escape pressed where the focus is, as the user's keyboard does.
+    const TModalResult resultat = b.Executer([&] {
+      QWidget* focus = b->focusWidget();
+      QTest::keyClick(focus != nullptr ? focus : b.boite.data(), Qt::Key_Escape);
+    });
     EXPECT_EQ(resultat, c.Attendu) << c.Choisi;
     EXPECT_EQ(b->BoutonClique(), c.Choisi);
     EXPECT_FALSE(valide);

@@ -182,7 +182,7 @@ TEST(QLPanelTitre, TheCourseToggleIsDownWhileTheSelectionIsHiddenAndAClickShowsI
   EXPECT_FALSE(bouton->EstEnfonce());
 }
 
-TEST(QLPanelTitre, ItsHeightIsFixedByItsLevelExceptForTheApplicationCommands) {
+TEST(QLPanelTitreDpi, ItsHeightIsFixedByItsLevelAndScaledExceptForTheApplicationCommands) {
   TFenetre f;
   struct TCas {
     TypeTitre Niveau;
