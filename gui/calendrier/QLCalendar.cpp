@@ -89,7 +89,9 @@ bool TraiterToucheSelecteurCalendrier(QWidget* ASelecteur, TQLEditDateCalendar* 
   if (!AEdit || !ACalendrier) return true;
   if (ATouche == Qt::Key_Tab) {
     QWidget* mois = &ACalendrier->SelecteurMois();
-    QWidget* cible = mois->hasFocus() ? static_cast<QWidget*>(&ACalendrier->SelecteurAnnee()) : mois;
+    // The drop-down's focus child: its window need not be the active one.
+    const bool moisAuFocus = mois->hasFocus() || ACalendrier->focusWidget() == mois;
+    QWidget* cible = moisAuFocus ? static_cast<QWidget*>(&ACalendrier->SelecteurAnnee()) : mois;
     if (cible->isVisible()) cible->setFocus(Qt::TabFocusReason);
   } else {
     AEdit->CloseUp(ATouche != Qt::Key_Escape);
@@ -416,6 +418,11 @@ void TQLCustomMonthCalendar::ApresCreationFenetre() {
   Disposer();
   if (FTodayDefault) SetDate(MaintenantCalendrier());
   if (FSelecteurMois->count() == 0 && ConstruireListeMois()) RafraichirEntete();
+}
+
+void TQLCustomMonthCalendar::ChangeScale(int32_t AM, int32_t AD) {
+  TQLSkinPanel::ChangeScale(AM, AD);
+  Disposer();
 }
 
 bool TQLCustomMonthCalendar::ConstruireListeMois() {
@@ -933,7 +940,6 @@ void TQLEditDateCalendar::DropDown() {
   }
   calendrier->move(place);
   calendrier->show();
-  calendrier->raise();
   calendrier->ZoneDessin().Repaint();
   calendrier->setFocus(Qt::PopupFocusReason);
 

@@ -133,6 +133,7 @@ class TQLCustomMonthCalendar : public TQLSkinPanel, public TObject {
 
  protected:
   void ApresCreationFenetre() override;
+  void ChangeScale(int32_t AM, int32_t AD) override;
 
  private:
   class TGestion;

@@ -22,6 +22,7 @@
 #include "framework/texte/DateFormat.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/FixtureDoree.h"
 #include "tests/gui/EnvironnementGui.h"
@@ -134,7 +135,7 @@ TEST_F(Calendrier, TheHeaderReadsTheShortNamesOfMondayToSunday) {
   size_t pos = 0;
   for (const char16_t* nom : {u"lun.", u"mar.", u"mer.", u"jeu.", u"ven.", u"sam.", u"dim."}) {
     const size_t trouve = html.find(String(u">") + nom + u"</td>", pos);
-    ASSERT_NE(trouve, String::npos) << DepuisQString(VersQString(nom)).size();
+    ASSERT_NE(trouve, String::npos) << StringVersUtf8(nom);
     pos = trouve;
   }
 }
@@ -472,10 +473,29 @@ TEST_F(EditDate, EscapeInTheMonthSelectorClosesWithoutChange) {
   ASSERT_NE(calendrier, nullptr);
   calendrier->SelecteurMois().setCurrentIndex(8);
   EXPECT_EQ(calendrier->Date(), Jour(2011, 9, 1));
+  calendrier->SelecteurMois().setFocus();
+  QTest::keyClick(&calendrier->SelecteurMois(), Qt::Key_Tab);
+  EXPECT_EQ(calendrier->focusWidget(), &calendrier->SelecteurAnnee());
+  EXPECT_TRUE(FEdit->DroppedDown());
   QTest::keyClick(&calendrier->SelecteurMois(), Qt::Key_Escape);
   EXPECT_FALSE(FEdit->DroppedDown());
+  EXPECT_FALSE(calendrier->isVisible());
   EXPECT_EQ(FEdit->Date(), Jour(2011, 5, 1));
   EXPECT_EQ(FEvenements, (std::vector<std::string>{"closeup"}));
+}
+
+TEST_F(EditDate, AKeyOnTheDropDownItselfClosesItAndEnterInTheYearTakesItsDate) {
+  FEdit->DropDown();
+  QTest::keyClick(FEdit->Calendrier(), Qt::Key_A);
+  EXPECT_FALSE(FEdit->DroppedDown());
+  EXPECT_EQ(FEdit->Date(), Jour(2011, 5, 1));
+  FEdit->DropDown();
+  TQLPopupMonthCalendar* calendrier = FEdit->Calendrier();
+  ASSERT_NE(calendrier, nullptr);
+  calendrier->SelecteurAnnee().setValue(2012);
+  QTest::keyClick(&calendrier->SelecteurAnnee(), Qt::Key_Return);
+  EXPECT_FALSE(FEdit->DroppedDown());
+  EXPECT_EQ(FEdit->Date(), Jour(2012, 5, 1));
 }
 
 TEST_F(EditDate, NearTheBottomOfTheScreenTheCalendarOpensAboveTheEdit) {
