@@ -1,6 +1,7 @@
 #include "gui/calendrier/QLCalendar.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -81,8 +82,7 @@ TDateTime AjouterMoisCalendrier(TDateTime ADate, int32_t AMois) {
 
 // ---------------------------------------------------------------- selectors
 
-bool TraiterToucheSelecteurCalendrier(QWidget* ASelecteur, TQLEditDateCalendar* AEdit,
-                                      TQLCustomMonthCalendar* ACalendrier, int ATouche) {
+bool TraiterToucheSelecteurCalendrier(TQLEditDateCalendar* AEdit, TQLCustomMonthCalendar* ACalendrier, int ATouche) {
   if (ATouche != Qt::Key_Tab && ATouche != Qt::Key_Return && ATouche != Qt::Key_Enter && ATouche != Qt::Key_Escape) {
     return false;
   }
@@ -96,7 +96,6 @@ bool TraiterToucheSelecteurCalendrier(QWidget* ASelecteur, TQLEditDateCalendar* 
   } else {
     AEdit->CloseUp(ATouche != Qt::Key_Escape);
   }
-  (void)ASelecteur;
   return true;
 }
 
@@ -106,7 +105,7 @@ TComboCalendar::TComboCalendar(QWidget* AParent) : QComboBox(AParent) {
 
 bool TComboCalendar::event(QEvent* AEvenement) {
   if (AEvenement->type() == QEvent::KeyPress &&
-      TraiterToucheSelecteurCalendrier(this, EditDate, Calendrier, static_cast<QKeyEvent*>(AEvenement)->key())) {
+      TraiterToucheSelecteurCalendrier(EditDate, Calendrier, static_cast<QKeyEvent*>(AEvenement)->key())) {
     return true;
   }
   return QComboBox::event(AEvenement);
@@ -120,7 +119,7 @@ TSpinEditCalendar::TSpinEditCalendar(QWidget* AParent) : QSpinBox(AParent) {
 
 bool TSpinEditCalendar::event(QEvent* AEvenement) {
   if (AEvenement->type() == QEvent::KeyPress &&
-      TraiterToucheSelecteurCalendrier(this, EditDate, Calendrier, static_cast<QKeyEvent*>(AEvenement)->key())) {
+      TraiterToucheSelecteurCalendrier(EditDate, Calendrier, static_cast<QKeyEvent*>(AEvenement)->key())) {
     return true;
   }
   return QSpinBox::event(AEvenement);
@@ -587,12 +586,16 @@ void TQLCustomMonthCalendar::SourisRelachee(const TPoint& APoint) {
 // ---------------------------------------------------------------- drop-down
 
 TQLPopupMonthCalendar::TQLPopupMonthCalendar(TQLEditDateCalendar* AEdit) : TQLCustomMonthCalendar(AEdit), FEdit(AEdit) {
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-  setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   SelecteurMois().EditDate = AEdit;
   SelecteurMois().Calendrier = this;
   SelecteurAnnee().EditDate = AEdit;
   SelecteurAnnee().Calendrier = this;
+  // A tool window shares its owner's activation: the window that takes the
+  // focus tells when the drop-down lost it.
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* AFenetre) {
+    if (FEdit && isVisible() && AFenetre && AFenetre != windowHandle()) FEdit->CloseUp(false);
+  });
 }
 
 void TQLPopupMonthCalendar::keyPressEvent(QKeyEvent* AEvenement) {
@@ -601,15 +604,6 @@ void TQLPopupMonthCalendar::keyPressEvent(QKeyEvent* AEvenement) {
 }
 
 void TQLPopupMonthCalendar::contextMenuEvent(QContextMenuEvent* AEvenement) { AEvenement->accept(); }
-
-bool TQLPopupMonthCalendar::event(QEvent* AEvenement) {
-  if (AEvenement->type() == QEvent::WindowDeactivate && FEdit && isVisible()) {
-    // Activation moving inside the drop-down itself keeps it open.
-    QWidget* actif = QApplication::activeWindow();
-    if (actif != this) FEdit->CloseUp(false);
-  }
-  return TQLCustomMonthCalendar::event(AEvenement);
-}
 
 // ---------------------------------------------------------------- date edit
 

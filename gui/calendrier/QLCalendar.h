@@ -76,8 +76,7 @@ class TSpinEditCalendar : public QSpinBox {
 };
 
 // Handles Tab, Enter and Escape of a selector; true when the key is one of them.
-bool TraiterToucheSelecteurCalendrier(QWidget* ASelecteur, TQLEditDateCalendar* AEdit,
-                                      TQLCustomMonthCalendar* ACalendrier, int ATouche);
+bool TraiterToucheSelecteurCalendrier(TQLEditDateCalendar* AEdit, TQLCustomMonthCalendar* ACalendrier, int ATouche);
 
 class TQLCustomMonthCalendar : public TQLSkinPanel, public TObject {
  public:
@@ -192,7 +191,6 @@ class TQLPopupMonthCalendar : public TQLCustomMonthCalendar {
  protected:
   void keyPressEvent(QKeyEvent* AEvenement) override;
   void contextMenuEvent(QContextMenuEvent* AEvenement) override;
-  bool event(QEvent* AEvenement) override;
 
  private:
   TQLEditDateCalendar* FEdit;

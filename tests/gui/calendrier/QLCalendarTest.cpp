@@ -498,6 +498,23 @@ TEST_F(EditDate, AKeyOnTheDropDownItselfClosesItAndEnterInTheYearTakesItsDate) {
   EXPECT_EQ(FEdit->Date(), Jour(2012, 5, 1));
 }
 
+TEST_F(EditDate, TheDropDownClosesWithoutItsDateWhenAnotherWindowIsActivated) {
+  FEdit->DropDown();
+  TQLPopupMonthCalendar* calendrier = FEdit->Calendrier();
+  ASSERT_NE(calendrier, nullptr);
+  calendrier->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(calendrier));
+  calendrier->SelecteurMois().setCurrentIndex(8);
+  QWidget autre;
+  autre.resize(50, 50);
+  autre.show();
+  autre.activateWindow();
+  for (int tour = 0; tour < 200 && FEdit->DroppedDown(); ++tour) QTest::qWait(10);
+  EXPECT_FALSE(FEdit->DroppedDown());
+  EXPECT_EQ(FEdit->Date(), Jour(2011, 5, 1));
+  EXPECT_EQ(FEvenements, (std::vector<std::string>{"closeup"}));
+}
+
 TEST_F(EditDate, NearTheBottomOfTheScreenTheCalendarOpensAboveTheEdit) {
   const QRect ecran = FFenetre.screen()->availableGeometry();
   FFenetre.move(0, ecran.bottom() - FFenetre.height() - 10);
