@@ -392,7 +392,7 @@ void TQLCustomMonthCalendar::Disposer() {
   }
   const int32_t entete = HauteurEntete();
   resize(static_cast<int32_t>((mesuree.Right - mesuree.Left) * FRatioLargeur), (mesuree.Bottom - mesuree.Top) + entete);
-  FZone->setGeometry(0, entete, width(), std::max(0, height() - entete));
+  PlacerZone();
   const int32_t W = FZone->width();
   const bool anneeVisible = !(FModeAffichageMois == MAM_TousEntreMinEtMax && FDateMin != 0 && FDateMax != 0);
   FSelecteurAnnee->setVisible(anneeVisible);
@@ -410,6 +410,16 @@ void TQLCustomMonthCalendar::Disposer() {
     const auto d = static_cast<int32_t>(0.8 * W);
     FSelecteurMois->setGeometry((W - d) / 2, haut, d, hauteurSelecteur);
   }
+}
+
+void TQLCustomMonthCalendar::PlacerZone() {
+  const int32_t entete = HauteurEntete();
+  FZone->setGeometry(0, entete, width(), std::max(0, height() - entete));
+}
+
+void TQLCustomMonthCalendar::resizeEvent(QResizeEvent* AEvenement) {
+  TQLSkinPanel::resizeEvent(AEvenement);
+  PlacerZone();
 }
 
 void TQLCustomMonthCalendar::ApresCreationFenetre() {

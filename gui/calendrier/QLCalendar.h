@@ -133,12 +133,15 @@ class TQLCustomMonthCalendar : public TQLSkinPanel, public TObject {
  protected:
   void ApresCreationFenetre() override;
   void ChangeScale(int32_t AM, int32_t AD) override;
+  void resizeEvent(QResizeEvent* AEvenement) override;
 
  private:
   class TGestion;
   class TZone;
 
   void RafraichirEntete();
+  // The drawing zone covers the client area below the header band.
+  void PlacerZone();
   // Rebuilds the month list; true when it changed.
   bool ConstruireListeMois();
   void AppliquerMoisChoisi();

@@ -247,6 +247,22 @@ TEST_F(Calendrier, TheInitialDayWithItsTimeIsHighlightedAndADisabledSelectionIsG
   EXPECT_LT(PlusSombre(*calendrier, Cellule(*calendrier, Jour(2025, 2, 13))), 0x60);
 }
 
+TEST_F(Calendrier, TheHeaderBandIsThirtyPixelsHighScaledToTheScreenDpi) {
+  auto* calendrier = Montrer(Jour(2025, 2, 12));
+  const int32_t entete = static_cast<int32_t>(1.5 * (20 * test::DpiAttendu() / 96));
+  EXPECT_EQ(calendrier->ZoneDessin().geometry(), QRect(0, entete, calendrier->width(), calendrier->height() - entete));
+  // The selectors sit in the band, centred vertically, 60 % and 30 % of the width.
+  const QRect mois = calendrier->SelecteurMois().geometry();
+  EXPECT_EQ(mois.top(), (entete - mois.height()) / 2);
+  EXPECT_EQ(mois.width(), static_cast<int>(0.6 * calendrier->width()));
+  EXPECT_EQ(calendrier->SelecteurAnnee().width(), static_cast<int>(0.3 * calendrier->width()));
+  EXPECT_LE(calendrier->SelecteurAnnee().geometry().bottom(), entete);
+  // The band shows the panel's grey; the table the white background.
+  const QImage image = calendrier->grab().toImage();
+  EXPECT_EQ(test::PixelEn(image, 1, 1), CouleursNeutres[7]);
+  EXPECT_EQ(test::PixelEn(image, 1, calendrier->height() - 2), CouleurRgb(0xFF, 0xFF, 0xFF));
+}
+
 TEST_F(Calendrier, YearsOutsideSeventeenSixtyOneToNineThousandNineHundredNinetyNineAreIgnored) {
   auto* calendrier = Montrer(Jour(2025, 2, 12));
   calendrier->SetDateMin(0);
