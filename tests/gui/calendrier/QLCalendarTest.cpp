@@ -195,6 +195,17 @@ TEST_F(Calendrier, DateIsKeptInsideTheBoundsUnlessTheBoundIsZero) {
   calendrier.SetDateMin(0);
   calendrier.SetDate(Jour(1850, 3, 1));
   EXPECT_EQ(calendrier.Date(), Jour(1850, 3, 1));
+
+  // The edit's range: whole days, the larger bound last, 0 left as no bound.
+  calendrier.DefinirPlage(Jour(2025, 3, 1) + 0.5, Jour(2025, 1, 1) + 0.25, Jour(2025, 6, 1));
+  EXPECT_EQ(calendrier.DateMin(), Jour(2025, 1, 1));
+  EXPECT_EQ(calendrier.DateMax(), Jour(2025, 3, 1));
+  EXPECT_EQ(calendrier.Date(), Jour(2025, 3, 1));
+  calendrier.DefinirPlage(Jour(2025, 1, 1), 0, Jour(2026, 1, 1));
+  EXPECT_EQ(calendrier.DateMin(), Jour(2025, 1, 1));
+  EXPECT_EQ(calendrier.DateMax(), 0);
+  EXPECT_EQ(calendrier.Date(), Jour(2026, 1, 1));
+  EXPECT_FALSE(calendrier.EstJourDesactive(Jour(2030, 1, 1)));
 }
 
 TEST_F(Calendrier, ClickingPicksEnabledDaysOnlyAndHoverFramesThemInBlue) {
