@@ -3,6 +3,8 @@
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QObject>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTimerEvent>
 #include <exception>
 #include <memory>
@@ -61,6 +63,18 @@ bool TLiaisonBoucleQt::ExecuterTour() {
   if (TServicesApplication::GetBouclePrincipaleActive()) fini = TServicesApplication::Invoquer(dsiBouclePrincApp);
   fini = TServicesApplication::Invoquer(dsiIdle) && fini;
   return fini && executes == 0;
+}
+
+void TraiterMessagesApplication(int32_t AAttenteMs) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  if (AAttenteMs > 0) {
+    QEventLoop tranche;
+    QTimer::singleShot(AAttenteMs, &tranche, &QEventLoop::quit);
+    tranche.exec();
+  } else {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  (void)TBouclePrincipale::ExecuterTravauxPrets();
 }
 
 void* TAttenteApplicationQt::DesactiverFenetres() {

@@ -46,6 +46,12 @@ class TLiaisonBoucleQt {
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
+// Processes the application's messages: Qt's pending events (AAttenteMs > 0:
+// those that come within that many milliseconds, so that a caller looping
+// on a condition does not spin), then the framework loop's ready work. Main
+// thread only.
+void TraiterMessagesApplication(int32_t AAttenteMs = 0);
+
 class TAttenteApplicationQt : public TAttenteApplicationVcl {
   QL_CLASSE(TAttenteApplicationQt, TAttenteApplicationVcl)
 
