@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "framework/base/Comparaisons.h"
 #include "framework/texte/Chaine.h"
