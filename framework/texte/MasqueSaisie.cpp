@@ -81,6 +81,13 @@ TMasqueLu LireMasqueSaisie(StringView AMasque) {
   return masque;
 }
 
+// Latin letters, accented ones included: the alphabets the console's masks
+// are typed in.
+bool EstLettre(char16_t C) {
+  if ((C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z')) return true;
+  return C >= u'\u00C0' && C <= u'\u024F' && C != u'\u00D7' && C != u'\u00F7';
+}
+
 bool ChampsGardentLitteraux(const TMasqueLu& AMasque) {
   return !(AMasque.AvecChamps && !AMasque.Champs.empty() && AMasque.Champs[0] == kLitterauxNonGardes);
 }
@@ -125,5 +132,30 @@ char16_t CaractereBlancMasque(StringView AMasque) {
 }
 
 bool MasqueGardeLitteraux(StringView AMasque) { return ChampsGardentLitteraux(LireMasqueSaisie(AMasque)); }
+
+std::vector<TCaseMasque> CasesMasqueSaisie(StringView AMasque) {
+  const TMasqueLu masque = LireMasqueSaisie(AMasque);
+  std::vector<TCaseMasque> cases;
+  cases.reserve(masque.Elements.size());
+  for (const TElementMasque& element : masque.Elements) cases.push_back({element.EstPosition, element.Litteral});
+  return cases;
+}
+
+bool CaseAccepte(char16_t AGenre, char16_t ACaractere) {
+  const bool chiffre = ACaractere >= u'0' && ACaractere <= u'9';
+  const bool lettre = EstLettre(ACaractere);
+  switch (AGenre) {
+    case u'0': case u'9': return chiffre;
+    case u'#': return chiffre || ACaractere == u'+' || ACaractere == u'-';
+    case u'L': case u'l': return lettre;
+    case u'A': case u'a': return lettre || chiffre;
+    case u'C': case u'c': return ACaractere >= u' ';
+    default: return false;
+  }
+}
+
+bool CaseRequise(char16_t AGenre) {
+  return AGenre == u'0' || AGenre == u'L' || AGenre == u'A' || AGenre == u'C';
+}
 
 }  // namespace ql

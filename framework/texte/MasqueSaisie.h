@@ -14,6 +14,8 @@
 //   anything else  a literal (":" and "/" included).
 #pragma once
 
+#include <vector>
+
 #include "framework/base/Chaine.h"
 
 namespace ql {
@@ -34,5 +36,22 @@ char16_t CaractereBlancMasque(StringView AMasque);
 // False when the mask's second field is "0": the value holds only the
 // characters of the positions, not the literals.
 bool MasqueGardeLitteraux(StringView AMasque);
+
+// One character of an entry field laid out by its mask: a literal, or a
+// position with the mask character saying what it takes.
+struct TCaseMasque {
+  bool EstPosition = false;
+  // The literal, or the position's kind: 0 9 # L l A a C c.
+  char16_t Caractere = 0;
+};
+// The entry field's characters, in order ("!", case directives and the
+// fields left out).
+[[nodiscard]] std::vector<TCaseMasque> CasesMasqueSaisie(StringView AMasque);
+// Whether a position of kind AGenre takes ACaractere: 0 and 9 a digit, # a
+// digit or a sign, L and l a letter, A and a a letter or a digit, C and c
+// any character.
+[[nodiscard]] bool CaseAccepte(char16_t AGenre, char16_t ACaractere);
+// Whether a position of kind AGenre must be filled (0 L A C).
+[[nodiscard]] bool CaseRequise(char16_t AGenre);
 
 }  // namespace ql

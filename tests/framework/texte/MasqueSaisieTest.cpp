@@ -56,5 +56,31 @@ TEST(MasqueSaisie, FieldsAreReadOnlyAtTheEndOfTheMask) {
   EXPECT_TRUE(MasqueGardeLitteraux(u""));
 }
 
+TEST(MasqueSaisie, AnEntryFieldKeepsItsLiteralsAndEachPositionTakesItsKindOfCharacter) {
+  const std::vector<TCaseMasque> date = CasesMasqueSaisie(u"!90\\/90\\/0000;1;0");
+  ASSERT_EQ(date.size(), 10u);
+  EXPECT_FALSE(date[2].EstPosition);
+  EXPECT_EQ(date[2].Caractere, u'/');
+  EXPECT_TRUE(date[0].EstPosition);
+  EXPECT_EQ(date[0].Caractere, u'9');
+  EXPECT_EQ(date[9].Caractere, u'0');
+  EXPECT_EQ(CasesMasqueSaisie(u"!aaaaaa;1;0").size(), 6u);
+  EXPECT_EQ(CasesMasqueSaisie(u">LL<ll").size(), 4u) << "case directives take no place";
+
+  struct Cas {
+    char16_t Genre;
+    char16_t Caractere;
+    bool Accepte;
+  };
+  for (const Cas c : {Cas{u'0', u'7', true}, Cas{u'9', u'a', false}, Cas{u'#', u'-', true}, Cas{u'#', u'x', false},
+                      Cas{u'L', u'é', true}, Cas{u'l', u'3', false}, Cas{u'a', u'3', true}, Cas{u'A', u'q', true},
+                      Cas{u'a', u'-', false}, Cas{u'C', u'-', true}, Cas{u'/', u'/', false}}) {
+    EXPECT_EQ(CaseAccepte(c.Genre, c.Caractere), c.Accepte) << static_cast<int>(c.Genre) << " " << static_cast<int>(c.Caractere);
+  }
+  EXPECT_TRUE(CaseRequise(u'0'));
+  EXPECT_FALSE(CaseRequise(u'9'));
+  EXPECT_FALSE(CaseRequise(u'a'));
+}
+
 }  // namespace
 }  // namespace ql::test_MasqueSaisie
