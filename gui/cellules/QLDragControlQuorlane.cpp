@@ -1,4 +1,4 @@
-#include "gui/controles/QLDragControlQuorlane.h"
+#include "gui/cellules/QLDragControlQuorlane.h"
 
 #include <algorithm>
 #include <array>

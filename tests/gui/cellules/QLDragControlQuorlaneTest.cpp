@@ -2,7 +2,7 @@
 // and a hint box telling what a drop would do, with the icon and the cursor
 // of the drop state; the picture's fuchsia is see-through, and it keeps the
 // title it had when the drag first left its list.
-#include "gui/controles/QLDragControlQuorlane.h"
+#include "gui/cellules/QLDragControlQuorlane.h"
 
 #include <gtest/gtest.h>
 
