@@ -9,6 +9,7 @@
 
 #include "framework/dessin/CanvasEnregistreur.h"
 #include "gui/dessin/CanvasQt.h"
+#include "gui/lisse/QLDessinLisse.h"
 #include "tests/gui/EnvironnementGui.h"
 
 namespace ql::test_QLFormeTexte {

@@ -1,0 +1,390 @@
+#include "gui/dialogues/QLColorDialog.h"
+
+#include <algorithm>
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+
+#include "framework/base/Format.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/valeurs/CouleursSysteme.h"
+#include "gui/base/ConversionsQt.h"
+#include "gui/controles/FichePrincipale.h"
+#include "gui/controles/QLDpi.h"
+#include "gui/dessin/Bitmap.h"
+#include "gui/fiches/Type_Fiche.h"
+#include "gui/standard/QLStdCtrls.h"
+
+namespace ql {
+
+namespace {
+
+constexpr int32_t kTailleMire = 240;
+
+QPixmap VersPixmap(const QImage& AImage) { return QPixmap::fromImage(AImage); }
+
+void Colorer(QLabel& ALabel, TColor ACouleur) {
+  const QColor fond = CouleurQt(ACouleur);
+  const QColor texte = CouleurQt(CouleurTexteLisible(ACouleur));
+  ALabel.setAutoFillBackground(true);
+  ALabel.setStyleSheet(QStringLiteral("background-color: %1; color: %2;").arg(fond.name(), texte.name()));
+}
+
+QSpinBox* CreerChamp(QWidget* AParent, int32_t AGauche, int32_t AHaut, int32_t AMaximum) {
+  auto* champ = new QSpinBox(AParent);
+  champ->setRange(0, AMaximum);
+  champ->setAlignment(Qt::AlignRight);
+  champ->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  champ->setGeometry(ConvertirDPI(AGauche), ConvertirDPI(AHaut), ConvertirDPI(30), ConvertirDPI(20));
+  return champ;
+}
+
+TQLButton* CreerBouton(QWidget* AParent, const TResourceString& ALegende, int32_t X, int32_t Y, int32_t L) {
+  auto* bouton = new TQLButton(AParent);
+  bouton->SetCaption(ChargerChaineRessource(ALegende));
+  bouton->setGeometry(ConvertirDPI(X), ConvertirDPI(Y), ConvertirDPI(L), ConvertirDPI(24));
+  return bouton;
+}
+
+QLabel* CreerLibelle(QWidget* AParent, const TResourceString& ATexte, int32_t ADroite, int32_t AHaut) {
+  auto* libelle = new QLabel(VersQString(ChargerChaineRessource(ATexte)), AParent);
+  libelle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  libelle->setGeometry(ConvertirDPI(ADroite - 80), ConvertirDPI(AHaut - 2), ConvertirDPI(80), ConvertirDPI(16));
+  return libelle;
+}
+
+}  // namespace
+
+void TImageCouleur::mousePressEvent(QMouseEvent* AEvenement) {
+  if (AEvenement->button() == Qt::LeftButton && OnPointeur) OnPointeur(AEvenement->position().toPoint());
+}
+
+void TImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) {
+  if ((AEvenement->buttons() & Qt::LeftButton) != 0 && OnPointeur) OnPointeur(AEvenement->position().toPoint());
+}
+
+void TImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) {
+  if (OnPointeur) OnPointeur(AEvenement->position().toPoint());
+}
+
+void TImageCouleur::mouseDoubleClickEvent(QMouseEvent*) {
+  if (OnDoubleClic) OnDoubleClic();
+}
+
+TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
+    : TQLSkinForm(AOwner, ANumeroJeu), FCellules(CellulesPalette()) {
+  SetCaption(ChargerChaineRessource(QLColorDialog_RS_Titre));
+  SetMaximiser(false);
+  KeyPreview = true;
+  setMinimumSize(ConvertirDPI(100), ConvertirDPI(100));
+
+  // The palette picture: each cell filled and outlined in its colour.
+  TBitmap palette(kLargeurPalette, kHauteurPalette);
+  palette.Canvas().SetBrush({clBtnFace, bsSolid});
+  palette.Canvas().FillRect({0, 0, kLargeurPalette, kHauteurPalette});
+  for (const TPolygoneQuorlane& cellule : FCellules) {
+    palette.Canvas().SetBrush({cellule.FColor, bsSolid});
+    palette.Canvas().SetPen({cellule.FColor, 1, psSolid});
+    palette.Canvas().Polygon(cellule.FPoints);
+  }
+  FPalette = palette.ImageDessinee().convertToFormat(QImage::Format_RGB32);
+  // The hue and saturation map at lightness 120.
+  FMire = QImage(kTailleMire, kTailleMire, QImage::Format_RGB32);
+  for (int y = 0; y < kTailleMire; ++y) {
+    for (int x = 0; x < kTailleMire; ++x) {
+      const TypeCouleurTSL tsl{static_cast<uint16_t>(x), 120, static_cast<uint16_t>(240 - y)};
+      FMire.setPixelColor(x, y, CouleurQt(TslVersRgb(tsl)));
+    }
+  }
+
+  ImgPolygon = new TImageCouleur(this);
+  ImgPolygon->setScaledContents(true);
+  ImgPolygon->setGeometry(ConvertirDPI(6), ConvertirDPI(6), ConvertirDPI(234), ConvertirDPI(196));
+  ImgPolygon->OnPointeur = [this](QPoint P) { ChoisirDansPalette(P); };
+  ImgPolygon->OnDoubleClic = [this] { Valider(); };
+  ImgMireHSL = new TImageCouleur(this);
+  ImgMireHSL->setScaledContents(true);
+  ImgMireHSL->setGeometry(ConvertirDPI(248), ConvertirDPI(6), ConvertirDPI(240), ConvertirDPI(240));
+  ImgMireHSL->OnPointeur = [this](QPoint P) { ChoisirDansMire(P); };
+  PanelDegradeL = new TImageCouleur(this);
+  PanelDegradeL->setScaledContents(true);
+  PanelDegradeL->setGeometry(ConvertirDPI(499), ConvertirDPI(6), ConvertirDPI(9), ConvertirDPI(240));
+  PanelArrow = new TImageCouleur(this);
+  PanelArrow->setGeometry(ConvertirDPI(510), 0, ConvertirDPI(15), ConvertirDPI(252));
+  PanelArrow->OnPointeur = [this](QPoint P) { ChoisirLuminance(P); };
+
+  LblOldClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Ancienne)), this);
+  LblOldClr->setAlignment(Qt::AlignCenter);
+  LblOldClr->setGeometry(ConvertirDPI(248), ConvertirDPI(248), ConvertirDPI(77), ConvertirDPI(31));
+  LblNewClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Nouvelle)), this);
+  LblNewClr->setAlignment(Qt::AlignCenter);
+  LblNewClr->setGeometry(ConvertirDPI(248), ConvertirDPI(279), ConvertirDPI(77), ConvertirDPI(31));
+
+  (void)CreerLibelle(this, QLColorDialog_RS_Teinte, 386, 251);
+  (void)CreerLibelle(this, QLColorDialog_RS_Saturation, 386, 272);
+  (void)CreerLibelle(this, QLColorDialog_RS_Luminance, 386, 293);
+  (void)CreerLibelle(this, QLColorDialog_RS_Rouge, 475, 251);
+  (void)CreerLibelle(this, QLColorDialog_RS_Vert, 475, 272);
+  (void)CreerLibelle(this, QLColorDialog_RS_Bleu, 475, 293);
+  EdH = CreerChamp(this, 390, 248, 239);
+  EdS = CreerChamp(this, 390, 269, 240);
+  EdL = CreerChamp(this, 390, 290, 240);
+  EdR = CreerChamp(this, 478, 248, 255);
+  EdG = CreerChamp(this, 478, 269, 255);
+  EdB = CreerChamp(this, 478, 290, 255);
+  for (QSpinBox* champ : {EdH, EdS, EdL}) {
+    QObject::connect(champ, &QSpinBox::valueChanged, this, [this] { ChampTslChange(); });
+  }
+  for (QSpinBox* champ : {EdR, EdG, EdB}) {
+    QObject::connect(champ, &QSpinBox::valueChanged, this, [this] { ChampRgbChange(); });
+  }
+
+  auto* diese = new QLabel(QStringLiteral("#"), this);
+  diese->setGeometry(ConvertirDPI(178), ConvertirDPI(211), ConvertirDPI(8), ConvertirDPI(16));
+  EdHexColor = new QLineEdit(this);
+  EdHexColor->setMaxLength(6);
+  EdHexColor->setFocusPolicy(Qt::ClickFocus);
+  EdHexColor->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,6}")), EdHexColor));
+  EdHexColor->setGeometry(ConvertirDPI(186), ConvertirDPI(208), ConvertirDPI(53), ConvertirDPI(20));
+  QObject::connect(EdHexColor, &QLineEdit::textEdited, this, [this] { HexaChange(); });
+  const bool inspecteur = OptionsLibrairies().EspionStructureQuorlane;
+  diese->setVisible(inspecteur);
+  EdHexColor->setVisible(inspecteur);
+
+  auto* lblPerso = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_CouleursPersonnalisees)), this);
+  lblPerso->setGeometry(ConvertirDPI(7), ConvertirDPI(229), ConvertirDPI(200), ConvertirDPI(16));
+  for (int i = 0; i < kNombreCouleursPersonnalisees; ++i) {
+    auto* pastille = new TImageCouleur(this);
+    pastille->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pastille->setGeometry(ConvertirDPI(7 + 29 * (i % 8)), ConvertirDPI(245 + 20 * (i / 8)), ConvertirDPI(29),
+                          ConvertirDPI(20));
+    pastille->OnPointeur = [this, i](QPoint) {
+      const TColor couleur = FPersonnalisees.Couleur(i);
+      if (couleur == clWhite) return;
+      DefinirNouvelle(couleur);
+      FTsl = RgbVersTsl(couleur);
+      MajChamps();
+      Redessiner();
+    };
+    pastille->OnDoubleClic = [this] { Valider(); };
+    PnlClr[static_cast<size_t>(i)] = pastille;
+  }
+
+  BtnOpenPerso = CreerBouton(this, QLColorDialog_RS_DefinirPerso, 7, 285, 232);
+  BtnOK = CreerBouton(this, QLColorDialog_RS_Ok, 7, 312, 74);
+  BtnOK->setDefault(true);
+  BtnCancel = CreerBouton(this, QLColorDialog_RS_Annuler, 87, 312, 73);
+  BtnHelp = CreerBouton(this, QLColorDialog_RS_Aide, 166, 312, 73);
+  BtnHelp->setVisible(false);
+  BtnAddPerso = CreerBouton(this, QLColorDialog_RS_AjouterPerso, 247, 312, 262);
+  QObject::connect(BtnOpenPerso, &QPushButton::clicked, this, [this] { OuvrirPersonnalisees(); });
+  QObject::connect(BtnOK, &QPushButton::clicked, this, [this] { Valider(); });
+  QObject::connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  QObject::connect(BtnAddPerso, &QPushButton::clicked, this, [this] {
+    FPersonnalisees.Ajouter(FNouvelle);
+    AfficherPersonnalisees();
+  });
+
+  ImgMireHSL->setPixmap(VersPixmap(FMire));
+  Initialiser(clRed);
+  // Closed: the client area ends at the swatches' right edge.
+  resize(ConvertirDPI(245), ConvertirDPI(343));
+}
+
+void TQLPickColorDialog::Valider() { SetModalResult(mrOk); }
+
+void TQLPickColorDialog::OuvrirPersonnalisees() {
+  BtnOpenPerso->setEnabled(false);
+  resize(ConvertirDPI(525), height());
+}
+
+void TQLPickColorDialog::Initialiser(TColor AColor) {
+  const TColor couleur = CouleurEnRgb(AColor);
+  Colorer(*LblOldClr, couleur);
+  DefinirNouvelle(couleur);
+  FTsl = RgbVersTsl(couleur);
+  MajChamps();
+  Redessiner();
+}
+
+void TQLPickColorDialog::DefinirNouvelle(TColor ACouleur) {
+  FNouvelle = ACouleur;
+  Colorer(*LblNewClr, ACouleur);
+  EdHexColor->setText(VersQString(Format(u"%.6x", ACouleur)));
+  AfficherPersonnalisees();
+}
+
+void TQLPickColorDialog::AfficherPersonnalisees() {
+  for (int i = 0; i < kNombreCouleursPersonnalisees; ++i) {
+    TImageCouleur* pastille = PnlClr[static_cast<size_t>(i)];
+    const TColor couleur = FPersonnalisees.Couleur(i);
+    pastille->setAutoFillBackground(true);
+    QPalette palette = pastille->palette();
+    palette.setColor(QPalette::Window, CouleurQt(couleur));
+    pastille->setPalette(palette);
+    pastille->setFrameStyle(couleur == FNouvelle ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
+  }
+}
+
+void TQLPickColorDialog::MajChampsTsl() {
+  FEnMiseAJour = true;
+  EdH->setValue(FTsl.Teinte);
+  EdS->setValue(FTsl.Saturation);
+  EdL->setValue(FTsl.Luminance);
+  FEnMiseAJour = false;
+}
+
+void TQLPickColorDialog::MajChamps() {
+  MajChampsTsl();
+  const TColor couleur = TslVersRgb(FTsl);
+  FEnMiseAJour = true;
+  EdR->setValue(couleur & 0xFF);
+  EdG->setValue((couleur >> 8) & 0xFF);
+  EdB->setValue((couleur >> 16) & 0xFF);
+  FEnMiseAJour = false;
+}
+
+void TQLPickColorDialog::Redessiner() {
+  // The lightness ramp at the current hue and saturation.
+  QImage rampe(13, kTailleMire, QImage::Format_RGB32);
+  for (int y = 0; y < kTailleMire; ++y) {
+    const TypeCouleurTSL tsl{FTsl.Teinte, static_cast<uint16_t>(240 - y), FTsl.Saturation};
+    for (int x = 0; x < 13; ++x) rampe.setPixelColor(x, y, CouleurQt(TslVersRgb(tsl)));
+  }
+  PanelDegradeL->setPixmap(VersPixmap(rampe));
+  // The map with its cross-hair at (H, 240 - S).
+  TBitmap mire(kTailleMire, kTailleMire);
+  mire.AssignerImage(FMire);
+  {
+    TCanvas& canvas = mire.Canvas();
+    const int32_t x = FTsl.Teinte;
+    const int32_t y = 240 - FTsl.Saturation;
+    const int32_t a = ConvertirDPI(7), b = ConvertirDPI(3), c = ConvertirDPI(1), d = ConvertirDPI(2);
+    canvas.SetPen({clBlack, 1, psSolid});
+    canvas.SetBrush({clWhite, bsSolid});
+    canvas.Rectangle(x - a - b, y - c, x - b, y + d);
+    canvas.Rectangle(x + b, y - c, x + a + b, y + d);
+    canvas.Rectangle(x - c, y - a - b, x + d, y - b);
+    canvas.Rectangle(x - c, y + b, x + d, y + a + b);
+  }
+  ImgMireHSL->setPixmap(VersPixmap(mire.ImageDessinee()));
+  // The palette with the cell of the fields' colour outlined again.
+  TBitmap palette(kLargeurPalette, kHauteurPalette);
+  palette.AssignerImage(FPalette);
+  const TColor champs = static_cast<TColor>(EdR->value() | (EdG->value() << 8) | (EdB->value() << 16));
+  for (const TPolygoneQuorlane& cellule : FCellules) {
+    if (cellule.FColor != champs) continue;
+    palette.Canvas().SetBrush({clWhite, bsClear});
+    palette.Canvas().SetPen({cellule.FColor == clWhite ? clBlack : clWhite, 2, psSolid});
+    palette.Canvas().Polygon(cellule.FPoints);
+    break;
+  }
+  ImgPolygon->setPixmap(VersPixmap(palette.ImageDessinee()));
+  // The lightness pointer: a black triangle pointing left.
+  QImage fleche(PanelArrow->size(), QImage::Format_ARGB32);
+  fleche.fill(Qt::transparent);
+  {
+    TBitmap dessin(fleche.width(), fleche.height());
+    dessin.Canvas().SetBrush({clBtnFace, bsSolid});
+    dessin.Canvas().FillRect({0, 0, fleche.width(), fleche.height()});
+    const int32_t taille = ConvertirDPI(11);
+    int32_t y = static_cast<int32_t>((240 - FTsl.Luminance) * PanelDegradeL->height() / 240);
+    y = std::clamp(y, 0, std::max(0, fleche.height() - taille - 2));
+    const TPoint points[] = {{0, y + taille / 2}, {taille, y}, {taille, y + taille}};
+    dessin.Canvas().SetBrush({clBlack, bsSolid});
+    dessin.Canvas().SetPen({clBlack, 1, psSolid});
+    dessin.Canvas().Polygon(points);
+    PanelArrow->setPixmap(VersPixmap(dessin.ImageDessinee()));
+  }
+}
+
+void TQLPickColorDialog::ChoisirDansPalette(QPoint APosition) {
+  const int x = std::clamp(APosition.x(), 0, ImgPolygon->width() - 1) * kLargeurPalette / ImgPolygon->width();
+  const int y = std::clamp(APosition.y(), 0, ImgPolygon->height() - 1) * kHauteurPalette / ImgPolygon->height();
+  const TPolygoneQuorlane* cellule = CelluleEn(FCellules, x, y);
+  if (cellule == nullptr) return;
+  DefinirNouvelle(cellule->FColor);
+  FTsl = RgbVersTsl(cellule->FColor);
+  MajChampsTsl();
+  FEnMiseAJour = true;
+  EdR->setValue(cellule->FColor & 0xFF);
+  EdG->setValue((cellule->FColor >> 8) & 0xFF);
+  EdB->setValue((cellule->FColor >> 16) & 0xFF);
+  FEnMiseAJour = false;
+  Redessiner();
+}
+
+void TQLPickColorDialog::ChoisirDansMire(QPoint APosition) {
+  const int x = std::clamp(APosition.x() * kTailleMire / std::max(1, ImgMireHSL->width()), 0, kTailleMire);
+  const int y = std::clamp(APosition.y() * kTailleMire / std::max(1, ImgMireHSL->height()), 0, kTailleMire);
+  DefinirNouvelle(CouleurDepuisQt(FMire.pixelColor(std::min(x, kTailleMire - 1), std::min(y, kTailleMire - 1))));
+  FTsl.Teinte = static_cast<uint16_t>(x);
+  FTsl.Saturation = static_cast<uint16_t>(240 - y);
+  MajChamps();
+  Redessiner();
+}
+
+void TQLPickColorDialog::ChoisirLuminance(QPoint APosition) {
+  const int y = std::clamp(APosition.y(), 0, std::max(0, PanelArrow->height() - ConvertirDPI(11) - 1));
+  FTsl.Luminance = static_cast<uint16_t>(std::max(0, 240 - 240 * y / std::max(1, PanelDegradeL->height())));
+  DefinirNouvelle(TslVersRgb(FTsl));
+  MajChamps();
+  Redessiner();
+}
+
+void TQLPickColorDialog::ChampTslChange() {
+  if (FEnMiseAJour) return;
+  FTsl = {static_cast<uint16_t>(EdH->value()), static_cast<uint16_t>(EdL->value()),
+          static_cast<uint16_t>(EdS->value())};
+  DefinirNouvelle(TslVersRgb(FTsl));
+  MajChamps();
+  Redessiner();
+}
+
+void TQLPickColorDialog::ChampRgbChange() {
+  if (FEnMiseAJour) return;
+  const TColor couleur = static_cast<TColor>(EdR->value() | (EdG->value() << 8) | (EdB->value() << 16));
+  DefinirNouvelle(couleur);
+  FTsl = RgbVersTsl(couleur);
+  MajChampsTsl();
+  Redessiner();
+}
+
+void TQLPickColorDialog::HexaChange() {
+  bool lu = false;
+  const uint32_t valeur = EdHexColor->text().toUInt(&lu, 16);
+  if (!lu) return;
+  const int curseur = EdHexColor->cursorPosition();
+  const auto couleur = static_cast<TColor>(valeur);
+  DefinirNouvelle(couleur);
+  FTsl = RgbVersTsl(couleur);
+  MajChamps();
+  Redessiner();
+  EdHexColor->setCursorPosition(curseur);
+}
+
+TQLColorDialog::TQLColorDialog() = default;
+
+void TQLColorDialog::SetCustomColors(const TStringList& ALignes) {
+  FCustomColors.Clear();
+  FCustomColors.AddStrings(ALignes);
+}
+
+bool TQLColorDialog::Execute() {
+  std::unique_ptr<TQLPickColorDialog> fiche(CreerFiche<TQLPickColorDialog>(GetProprietaireDialogue(), 1));
+  fiche->Initialiser(Color);
+  if (Options.Contient(cdFullOpen)) fiche->OuvrirPersonnalisees();
+  if (Options.Contient(cdPreventFullOpen)) fiche->BtnOpenPerso->setEnabled(false);
+  fiche->BtnHelp->setVisible(Options.Contient(cdShowHelp));
+  fiche->Personnalisees().Charger(FCustomColors);
+  fiche->AfficherPersonnalisees();
+  if (fiche->ShowModal() != mrOk) return false;
+  Color = fiche->NouvelleCouleur();
+  fiche->Personnalisees().Enregistrer(FCustomColors);
+  return true;
+}
+
+}  // namespace ql

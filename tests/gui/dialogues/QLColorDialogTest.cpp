@@ -1,0 +1,162 @@
+// What a user sees of the colour dialog: the fields agreeing with the colour
+// shown, the palette cell of that colour outlined, the custom colours read
+// from and written back to their lines, the map picked after the lightness
+// pointer moved, and the options that open, lock or add a help button.
+#include "gui/dialogues/QLColorDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "framework/base/Exception.h"
+#include "gui/base/ConversionsQt.h"
+#include "gui/controles/QLDpi.h"
+#include "gui/standard/QLStdCtrls.h"
+#include "tests/gui/EnvironnementGui.h"
+
+namespace ql::test_QLColorDialog {
+namespace {
+
+// Runs Execute, and once the form shows, AAction on it, then a click on OK
+// (or Cancel).
+bool Executer(TQLColorDialog& ADialogue, const std::function<void(TQLPickColorDialog&)>& AAction, bool AOk = true) {
+  auto* minuterie = new QTimer;
+  QObject::connect(minuterie, &QTimer::timeout, [minuterie, AAction, AOk] {
+    auto* fiche = qobject_cast<QWidget*>(QApplication::activeModalWidget());
+    auto* pick = dynamic_cast<TQLPickColorDialog*>(fiche);
+    if (pick == nullptr || !pick->isVisible()) return;
+    minuterie->stop();
+    AAction(*pick);
+    QTest::mouseClick(AOk ? pick->BtnOK : pick->BtnCancel, Qt::LeftButton);
+  });
+  minuterie->start(5);
+  const bool resultat = ADialogue.Execute();
+  delete minuterie;
+  return resultat;
+}
+
+struct TChamps {
+  int H, S, L, R, G, B;
+  friend bool operator==(const TChamps&, const TChamps&) = default;
+};
+
+TChamps Lire(const TQLPickColorDialog& AFiche) {
+  return {AFiche.EdH->value(), AFiche.EdS->value(), AFiche.EdL->value(),
+          AFiche.EdR->value(), AFiche.EdG->value(), AFiche.EdB->value()};
+}
+
+TEST(TQLColorDialog, RedShowsItsFieldsAndItsHexadecimalText) {
+  TQLColorDialog dialogue;
+  TChamps champs{};
+  QString hexa;
+  EXPECT_FALSE(Executer(
+      dialogue,
+      [&](TQLPickColorDialog& AFiche) {
+        champs = Lire(AFiche);
+        hexa = AFiche.EdHexColor->text();
+      },
+      false));
+  EXPECT_EQ(champs, (TChamps{0, 240, 120, 255, 0, 0}));
+  EXPECT_EQ(hexa, QString("0000FF"));
+  EXPECT_EQ(dialogue.Color, clRed);
+}
+
+TEST(TQLColorDialog, TheWhiteCentreCellIsOutlinedInBlackAndADarkCellInWhite) {
+  TQLColorDialog dialogue;
+  dialogue.Color = clWhite;
+  QImage blanc;
+  QImage sombre;
+  (void)Executer(dialogue, [&](TQLPickColorDialog& AFiche) {
+    blanc = AFiche.ImgPolygon->grab().toImage();
+    // The dark blue bottom-right cell, clicked.
+    QTest::mouseClick(AFiche.ImgPolygon, Qt::LeftButton, {}, QPoint(ConvertirDPI(156 + 12), ConvertirDPI(168 + 13)));
+    sombre = AFiche.ImgPolygon->grab().toImage();
+  });
+  // On the lower-left edge of the centre cell, inside its 2-pixel outline.
+  EXPECT_EQ(test::PixelEn(blanc, ConvertirDPI(104 + 2), ConvertirDPI(84 + 20)), clBlack);
+  EXPECT_EQ(test::PixelEn(sombre, ConvertirDPI(156 + 2), ConvertirDPI(168 + 20)), clWhite);
+  EXPECT_EQ(test::PixelEn(sombre, ConvertirDPI(156 + 12), ConvertirDPI(168 + 13)), TColor{0x974814});
+  EXPECT_EQ(dialogue.Color, TColor{0x974814});
+}
+
+TEST(TQLColorDialog, CustomLinesFillTheSwatchesAndOkWritesSixteenLines) {
+  TQLColorDialog dialogue;
+  dialogue.CustomColors().Add(u"ColorA=FFFFFF");
+  dialogue.CustomColors().Add(u"ColorB=0000FF");
+  QColor premiere;
+  QColor deuxieme;
+  EXPECT_TRUE(Executer(dialogue, [&](TQLPickColorDialog& AFiche) {
+    premiere = AFiche.PnlClr[0]->palette().color(QPalette::Window);
+    deuxieme = AFiche.PnlClr[1]->palette().color(QPalette::Window);
+    QTest::mouseClick(AFiche.BtnAddPerso, Qt::LeftButton);  // red already held
+  }));
+  EXPECT_EQ(premiere, QColor(255, 0, 0));
+  EXPECT_EQ(deuxieme, QColor(255, 255, 255));
+  ASSERT_EQ(dialogue.CustomColors().Count(), 16);
+  EXPECT_EQ(dialogue.CustomColors()[0], u"ColorA=000000FF");
+  EXPECT_EQ(dialogue.CustomColors()[1], u"ColorB=00FFFFFF");
+  EXPECT_EQ(dialogue.CustomColors()[15], u"ColorP=00FFFFFF");
+
+  TQLColorDialog invalide;
+  invalide.CustomColors().Add(u"ColorA=");
+  EXPECT_THROW((void)invalide.Execute(), EConvertError);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(TQLColorDialog, PickingInTheMapAfterMovingTheLightnessGivesTheMapsPixelAndKeepsTheLightness) {
+  TQLColorDialog dialogue;
+  dialogue.Options.Inclure(cdFullOpen);
+  TChamps champs{};
+  int largeur = 0;
+  EXPECT_TRUE(Executer(dialogue, [&](TQLPickColorDialog& AFiche) {
+    largeur = AFiche.width();
+    QTest::mouseClick(AFiche.PanelArrow, Qt::LeftButton, {}, QPoint(2, AFiche.PanelDegradeL->height() / 4));
+    QTest::mouseClick(AFiche.ImgMireHSL, Qt::LeftButton, {}, QPoint(ConvertirDPI(80), ConvertirDPI(40)));
+    champs = Lire(AFiche);
+  }));
+  EXPECT_EQ(largeur, ConvertirDPI(525));
+  EXPECT_EQ(champs.H, 80);
+  EXPECT_EQ(champs.S, 200);
+  EXPECT_EQ(champs.L, 180);
+  const TColor carte = TslVersRgb({80, 120, 200});
+  EXPECT_EQ(dialogue.Color, carte);
+  const TColor affichee = TslVersRgb({80, 180, 200});
+  EXPECT_EQ(champs.R, affichee & 0xFF);
+  EXPECT_EQ(champs.G, (affichee >> 8) & 0xFF);
+}
+
+TEST(TQLColorDialog, OptionsOpenLockOrAddTheHelpButton) {
+  struct TCas {
+    TColorDialogOption Option;
+    bool Ouvert;
+    bool OuvrirActif;
+    bool Aide;
+  };
+  for (const TCas& cas : {TCas{cdFullOpen, true, false, false}, TCas{cdPreventFullOpen, false, false, false},
+                          TCas{cdShowHelp, false, true, true}}) {
+    TQLColorDialog dialogue;
+    dialogue.Options.Inclure(cas.Option);
+    int largeur = 0;
+    bool ouvrirActif = false;
+    bool aide = false;
+    (void)Executer(
+        dialogue,
+        [&](TQLPickColorDialog& AFiche) {
+          largeur = AFiche.width();
+          ouvrirActif = AFiche.BtnOpenPerso->isEnabled();
+          aide = AFiche.BtnHelp->isVisible();
+        },
+        false);
+    SCOPED_TRACE(static_cast<int>(cas.Option));
+    EXPECT_EQ(largeur, ConvertirDPI(cas.Ouvert ? 525 : 245));
+    EXPECT_EQ(ouvrirActif, cas.OuvrirActif);
+    EXPECT_EQ(aide, cas.Aide);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_QLColorDialog
