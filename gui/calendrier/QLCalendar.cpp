@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QWindow>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +21,7 @@
 #include "gui/controles/QLDpi.h"
 #include "gui/controles/QLUtilitairesAffichage.h"
 #include "gui/dessin/CanvasQt.h"
+#include "gui/edition/InfoTipWindow.h"
 #include "gui/html/QLDrawHTML.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 
@@ -669,37 +668,26 @@ class TQLEditDateCalendar::TGestion : public TGestionDatesInterditesCalendrier {
 };
 
 TQLEditDateCalendar::TQLEditDateCalendar(QWidget* AParent, const TFormatSettings& AParametres)
-    : QLineEdit(AParent),
-      FParametres(AParametres),
-      FBouton(new QToolButton(this)),
-      FInfoErreur(new QLabel(this, Qt::ToolTip)),
-      FGestion(Creer<TGestion>(this)) {
-  GetFormatsSaisieDate(FFormatAffichage, FMasque, FTexteZero, FParametres);
-  QFont police(QStringLiteral("Arial"));
-  police.setPixelSize(std::max(1, 8 * PixelsParPouceControle(this) / 72));
-  police.setBold(true);
-  setFont(police);
-  QFont policeGlyphe(QStringLiteral("Tabula-Font"));
-  policeGlyphe.setPixelSize(police.pixelSize() + 2);
-  FBouton->setFont(policeGlyphe);
-  FBouton->setText(QString(QChar(kGlypheCalendrier)));
-  FBouton->setCursor(Qt::ArrowCursor);
-  FBouton->setFocusPolicy(Qt::NoFocus);
-  FBouton->setAutoRaise(true);
-  QObject::connect(FBouton, &QToolButton::pressed, FBouton, [this] {
-    if (!FDroppedDown) DropDown();
-  });
-  FInfoErreur->setAutoFillBackground(true);
-  FInfoErreur->setMargin(3);
-  FInfoErreur->hide();
-  resize(width(), ConvertirSelonDPI(20, PixelsParPouceControle(this)));
-  QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString&) { TexteChange(); });
+    : TQLCustomMaskEdit(AParent), FParametres(AParametres), FGestion(Creer<TGestion>(this)) {
+  String masque;
+  GetFormatsSaisieDate(FFormatAffichage, masque, FTexteZero, FParametres);
+  {
+    const TDrapeauTemporaire changement(FChangementEnCours);
+    SetEditMask(masque);
+  }
+  SetGlyphe(String(1, kGlypheCalendrier), clNone);
+  // Leaving the edit never fails: a text holding no allowed date gives way
+  // to Date's.
+  OnValidation = [this](QWidget*, bool& AValide) {
+    if (!FDroppedDown) Valider();
+    AValide = true;
+  };
   SetDate(MaintenantCalendrier());
 }
 
 TQLEditDateCalendar::~TQLEditDateCalendar() {
   FGestion->Couper();
-  QObject::disconnect(this, &QLineEdit::textChanged, nullptr, nullptr);
+  OnValidation = nullptr;
   FDroppedDown = false;
   delete FCalendrier;
 }
@@ -708,21 +696,15 @@ IPtr<IGestionCalendrier> TQLEditDateCalendar::GestionCalendrier() const { return
 
 String TQLEditDateCalendar::DateEnTexte(TDateTime ADate) const { return FormatDateTime(FFormatAffichage, ADate, FParametres); }
 
-void TQLEditDateCalendar::ChangerTexte(const String& ATexte) { setText(VersQString(ATexte)); }
+void TQLEditDateCalendar::ChangerTexte(const String& ATexte) {
+  // The same text again leaves the caret where typing goes on.
+  if (Text() != ATexte) SetText(ATexte);
+}
 
 String TQLEditDateCalendar::TexteMasqueVide() const {
-  const char16_t blanc = CaractereBlancMasque(FMasque);
-  const StringView masque = StringView(FMasque).substr(0, FMasque.find(u';'));
+  const char16_t blanc = CaractereBlancMasque(EditMask());
   String texte;
-  for (size_t i = 0; i < masque.size(); ++i) {
-    const char16_t c = masque[i];
-    if (c == u'!' || c == u'>' || c == u'<') continue;
-    if (c == u'\\') {
-      if (i + 1 < masque.size()) texte += masque[++i];
-      continue;
-    }
-    texte += StringView(u"0LACAlac9#").find(c) != StringView::npos ? blanc : c;
-  }
+  for (const TCaseMasque& c : CasesMasqueSaisie(EditMask())) texte += c.EstPosition ? blanc : c.Caractere;
   return texte;
 }
 
@@ -828,7 +810,7 @@ void TQLEditDateCalendar::TexteChange() {
   if (FChangementEnCours) return;
   const String texte = DepuisQString(text());
   if (TexteDateValide(texte)) {
-    AfficherErreur({});
+    AfficherInfoBulle({});
     const size_t p = FFormatAffichage.find(u'y');
     if (p == String::npos || p >= texte.size()) return;
     // A year under 1900 is still being typed.
@@ -851,43 +833,31 @@ void TQLEditDateCalendar::TexteChange() {
   if (LireDate(texte, lue)) (void)ContraindreDate(lue, raison);
   switch (raison) {
     case 1:
-      AfficherErreur(Format(QLCalendar_RS_DateHorsBornes, DateEnTexte(FDateMin),
+      AfficherInfoBulle(Format(QLCalendar_RS_DateHorsBornes, DateEnTexte(FDateMin),
                             DateEnTexte(FDateMax)));
       break;
     case 2:
-      AfficherErreur(Format(QLCalendar_RS_JourInterdit,
+      AfficherInfoBulle(Format(QLCalendar_RS_JourInterdit,
                             FParametres.LongDayNames[JourSemaineCalendrier(lue)]));
       break;
     case 3:
-      AfficherErreur(ChargerChaineRessource(QLCalendar_RS_DateInterdite));
+      AfficherInfoBulle(ChargerChaineRessource(QLCalendar_RS_DateInterdite));
       break;
     case 4:
-      AfficherErreur(ChargerChaineRessource(QLCalendar_RS_FormatInvalide));
+      AfficherInfoBulle(ChargerChaineRessource(QLCalendar_RS_FormatInvalide));
       break;
     default:
-      AfficherErreur({});
+      AfficherInfoBulle({});
   }
-}
-
-void TQLEditDateCalendar::AfficherErreur(const String& ATexte) {
-  if (ATexte.empty()) {
-    FInfoErreur->hide();
-    FInfoErreur->clear();
-    return;
-  }
-  FInfoErreur->setText(VersQString(ATexte));
-  FInfoErreur->adjustSize();
-  FInfoErreur->move(mapToGlobal(QPoint(0, height())));
-  FInfoErreur->show();
 }
 
 String TQLEditDateCalendar::TexteErreur() const {
-  return FInfoErreur->isHidden() ? String() : DepuisQString(FInfoErreur->text());
+  return InfoBulle() != nullptr ? InfoBulle()->Texte() : String();
 }
 
 void TQLEditDateCalendar::Valider() {
   if (TexteDateValide(DepuisQString(text()))) return;
-  AfficherErreur({});
+  AfficherInfoBulle({});
   if (FDate != 0) {
     SetDate(FDate);
   } else {
@@ -896,6 +866,8 @@ void TQLEditDateCalendar::Valider() {
 }
 
 void TQLEditDateCalendar::DropDown() {
+  // The tip goes while the edit still has the focus the calendar takes.
+  AfficherInfoBulle({});
   FDroppedDown = true;
   auto* calendrier = new TQLPopupMonthCalendar(this);
   FCalendrier = calendrier;
@@ -921,7 +893,7 @@ void TQLEditDateCalendar::DropDown() {
   calendrier->hide();
   calendrier->Disposer();
 
-  const int32_t bordure = hasFrame() ? 2 : 0;
+  const int32_t bordure = LargeurBordure(BorderStyle());
   const QPoint origine = mapToGlobal(QPoint(0, 0)) - QPoint(bordure, bordure);
   QRect zoneTravail;
   int64_t meilleure = INT64_MAX;
@@ -970,25 +942,23 @@ void TQLEditDateCalendar::Annuler() {
   CloseUp(false);
 }
 
+void TQLEditDateCalendar::DoButtonDown() {
+  TQLCustomMaskEdit::DoButtonDown();
+  if (!FDroppedDown) DropDown();
+}
+
+void TQLEditDateCalendar::Change() {
+  TQLCustomMaskEdit::Change();
+  TexteChange();
+}
+
 void TQLEditDateCalendar::keyPressEvent(QKeyEvent* AEvenement) {
   if (FDroppedDown) {
     AEvenement->accept();
     Annuler();
     return;
   }
-  QLineEdit::keyPressEvent(AEvenement);
-}
-
-void TQLEditDateCalendar::focusOutEvent(QFocusEvent* AEvenement) {
-  if (!FDroppedDown) Valider();
-  QLineEdit::focusOutEvent(AEvenement);
-}
-
-void TQLEditDateCalendar::resizeEvent(QResizeEvent* AEvenement) {
-  QLineEdit::resizeEvent(AEvenement);
-  const int cote = std::max(0, height() - 4);
-  FBouton->setGeometry(width() - cote - 2, 2, cote, cote);
-  setTextMargins(0, 0, cote + 2, 0);
+  TQLCustomMaskEdit::keyPressEvent(AEvenement);
 }
 
 }  // namespace ql

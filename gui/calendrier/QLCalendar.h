@@ -11,7 +11,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QSpinBox>
 #include <functional>
 #include <memory>
@@ -25,9 +24,7 @@
 #include "gui/calendrier/I_PersonnalisationCalendrier.h"
 #include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/QLDrawingZone.h"
-
-class QLabel;
-class QToolButton;
+#include "gui/edition/QLEditMask.h"
 
 namespace ql {
 
@@ -204,10 +201,11 @@ QL_RESOURCESTRING(QLCalendar_RS_JourInterdit, u"Ce jour de la semaine (%s) n'est
 QL_RESOURCESTRING(QLCalendar_RS_DateInterdite, u"Cette date ne fait pas partie des dates autorisées")
 QL_RESOURCESTRING(QLCalendar_RS_FormatInvalide, u"Ce format de date n'est pas valide")
 
-// An edit for one date: typed in the short date format, checked against
-// the bounds, forbidden weekdays and forbidden dates, with a French error
-// tip; its button drops a calendar down.
-class TQLEditDateCalendar : public QLineEdit, public TObject {
+// A masked edit for one date: typed through the mask of the short date
+// format, checked against the bounds, forbidden weekdays and forbidden
+// dates, with a French reason in the edit's tip; its calendar glyph drops a
+// calendar down.
+class TQLEditDateCalendar : public TQLCustomMaskEdit, public TObject {
  public:
   using TOnDateChanging = std::function<void(TObject* Sender, const TDateTime AOldDate, TDateTime& ANewDate)>;
 
@@ -229,9 +227,8 @@ class TQLEditDateCalendar : public QLineEdit, public TObject {
   void SetPersonnalisationCalendrier(IPtr<IPersonnalisationCalendrier> AValeur) { FPersonnalisation = AValeur; }
   [[nodiscard]] IPtr<IGestionCalendrier> GestionCalendrier() const;
 
-  // The mask of the short date format ("!90\/90\/0000;1;0"), its zero text
-  // and its display pattern ("dd/mm/yyyy").
-  const String& EditMask() const { return FMasque; }
+  // The zero text of the short date format's mask ("00/00/0000") and its
+  // display pattern ("dd/mm/yyyy"); the mask is EditMask().
   const String& TexteZero() const { return FTexteZero; }
   const String& FormatAffichage() const { return FFormatAffichage; }
 
@@ -251,8 +248,7 @@ class TQLEditDateCalendar : public QLineEdit, public TObject {
 
   bool DroppedDown() const { return FDroppedDown; }
   TQLPopupMonthCalendar* Calendrier() const { return FCalendrier; }
-  QToolButton& Bouton() { return *FBouton; }
-  // The error tip's text, empty when hidden.
+  // The reason shown in the edit's tip, empty when none shows.
   [[nodiscard]] String TexteErreur() const;
 
   TNotifyEvent OnCloseUp;
@@ -261,16 +257,17 @@ class TQLEditDateCalendar : public QLineEdit, public TObject {
   TOnDateChanging OnDateChanging;
 
  protected:
+  // Pressing the glyph drops the calendar down; its release is not passed on.
+  void DoButtonDown() override;
+  void DoButtonUp() override {}
+  void Change() override;
   void keyPressEvent(QKeyEvent* AEvenement) override;
-  void focusOutEvent(QFocusEvent* AEvenement) override;
-  void resizeEvent(QResizeEvent* AEvenement) override;
 
  private:
   class TGestion;
   friend class TGestion;
 
   void TexteChange();
-  void AfficherErreur(const String& ATexte);
   // The date a text reads as in the display format; false when it reads as
   // no valid calendar date.
   [[nodiscard]] bool LireDate(const String& ATexte, TDateTime& ADate) const;
@@ -281,7 +278,6 @@ class TQLEditDateCalendar : public QLineEdit, public TObject {
 
   TFormatSettings FParametres;
   bool FTodayDefault = false;
-  String FMasque;
   String FTexteZero;
   String FFormatAffichage;
   TQLPopupMonthCalendar* FCalendrier = nullptr;
@@ -296,8 +292,6 @@ class TQLEditDateCalendar : public QLineEdit, public TObject {
   TDateTime FDateMax = 73415;  // 31 December 2100
   IPtr<IPersonnalisationCalendrier> FPersonnalisation;
   bool FChangementEnCours = false;
-  QToolButton* FBouton;
-  QLabel* FInfoErreur;
   IPtr<TGestion> FGestion;
 };
 

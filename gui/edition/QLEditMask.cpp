@@ -48,22 +48,34 @@ int32_t TQLCustomMaskEdit::Position(int32_t AIndex, bool AArriere) const {
   return -1;
 }
 
+void TQLCustomMaskEdit::BlanchirSelection(String& ATexte) const {
+  const int32_t debut = SelStart();
+  const int32_t fin = std::min<int32_t>(debut + SelLength(), static_cast<int32_t>(ATexte.size()));
+  for (int32_t i = debut; i < fin; ++i) {
+    if (FCases[static_cast<size_t>(i)].EstPosition) ATexte[static_cast<size_t>(i)] = FBlanc;
+  }
+}
+
 void TQLCustomMaskEdit::EffacerSelection() {
   if (SelLength() == 0) return;
   String texte = Text();
   const int32_t debut = SelStart();
-  const int32_t fin = std::min<int32_t>(debut + SelLength(), static_cast<int32_t>(texte.size()));
-  for (int32_t i = debut; i < fin; ++i) {
-    if (FCases[static_cast<size_t>(i)].EstPosition) texte[static_cast<size_t>(i)] = FBlanc;
-  }
+  BlanchirSelection(texte);
   SetText(texte);
   SetSelStart(debut);
 }
 
 bool TQLCustomMaskEdit::Frapper(char16_t ACaractere) {
-  const int32_t position = Position(SelStart(), false);
-  if (position < 0 || !CaseAccepte(FCases[static_cast<size_t>(position)].Caractere, ACaractere)) return false;
+  // The selection blanked and the character typed make one change of text.
   String texte = Text();
+  const int32_t debut = SelStart();
+  BlanchirSelection(texte);
+  const int32_t position = Position(debut, false);
+  if (position < 0 || !CaseAccepte(FCases[static_cast<size_t>(position)].Caractere, ACaractere)) {
+    if (texte != Text()) SetText(texte);
+    SetSelStart(debut);
+    return false;
+  }
   texte[static_cast<size_t>(position)] = ACaractere;
   SetText(texte);
   // The caret passes over the literals that follow.
@@ -122,7 +134,6 @@ void TQLCustomMaskEdit::keyPressEvent(QKeyEvent* AEvenement) {
     char16_t touche = c.unicode();
     KeyPress(touche);
     if (touche == 0) continue;
-    EffacerSelection();
     (void)Frapper(touche);
   }
 }

@@ -54,8 +54,11 @@ class TQLCustomMaskEdit : public TQLCustomEdit {
   // The first position at or after AIndex (or before it with AArriere);
   // -1 for none.
   [[nodiscard]] int32_t Position(int32_t AIndex, bool AArriere) const;
-  // Types ACaractere at the caret; false when no position takes it.
+  // Types ACaractere at the caret over the blanked selection, in one change
+  // of text; false when no position takes it.
   bool Frapper(char16_t ACaractere);
+  // The selection's positions in ATexte become blanks.
+  void BlanchirSelection(String& ATexte) const;
   void EffacerSelection();
 
   String FMasque;

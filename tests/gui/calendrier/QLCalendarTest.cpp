@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
-#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +21,7 @@
 #include "framework/texte/DateFormat.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/edition/InfoTipWindow.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/FixtureDoree.h"
@@ -421,10 +421,40 @@ TEST_F(EditDate, ATypedDateIsTakenOnceItsYearIsWhole) {
   EXPECT_EQ(FEdit->Date(), Jour(2011, 5, 1));
   EXPECT_EQ(FEdit->TexteErreur(), u"");
   EXPECT_TRUE(FEvenements.empty());
+  std::vector<TDateTime> prises;
+  FEdit->OnDateChanging = [this, &prises](TObject*, TDateTime, TDateTime& ANouvelle) {
+    prises.push_back(ANouvelle);
+    FEvenements.push_back("changing");
+  };
   Taper("12/05/2011");
+  // The mask's blanks are zeros: the year reads 2000, 2010, then 2011 as it
+  // is typed, and each whole year is taken.
+  EXPECT_EQ(prises, (std::vector<TDateTime>{Jour(2000, 5, 12), Jour(2010, 5, 12), k12Mai2011}));
   EXPECT_EQ(FEdit->Date(), k12Mai2011);
   EXPECT_EQ(FEdit->TexteErreur(), u"");
-  EXPECT_EQ(FEvenements, (std::vector<std::string>{"changing", "change"}));
+  ASSERT_GE(FEvenements.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(FEvenements.end() - 2, FEvenements.end()),
+            (std::vector<std::string>{"changing", "change"}));
+}
+
+TEST_F(EditDate, TypingGoesThroughTheMaskPassingItsSeparatorsAndDroppingLetters) {
+  EXPECT_EQ(FEdit->MaxLength(), 10);
+  // Digits alone land around the separators; a letter takes no position;
+  // typing over the whole text replaces it in one change per key.
+  std::vector<std::string> textes;
+  FEdit->OnChange = [&textes](QWidget* AEdit) {
+    textes.push_back(static_cast<QLineEdit*>(AEdit)->text().toStdString());
+  };
+  Taper("1x4");
+  EXPECT_EQ(textes, (std::vector<std::string>{"10/00/0000", "14/00/0000"}));
+  EXPECT_EQ(FEdit->cursorPosition(), 3);
+  QTest::keyClicks(FEdit, "0a62003");
+  EXPECT_EQ(FEdit->text(), QStringLiteral("14/06/2003"));
+  EXPECT_EQ(FEdit->Date(), Jour(2003, 6, 14));
+  EXPECT_EQ(FEdit->cursorPosition(), 10);
+  // Typing past the last position changes nothing.
+  QTest::keyClicks(FEdit, "9");
+  EXPECT_EQ(FEdit->text(), QStringLiteral("14/06/2003"));
 }
 
 TEST_F(EditDate, AForbiddenOrOutOfBoundsDateShowsItsFrenchReason) {
@@ -445,6 +475,11 @@ TEST_F(EditDate, AForbiddenOrOutOfBoundsDateShowsItsFrenchReason) {
     Taper(cas.Texte);
     EXPECT_EQ(FEdit->TexteErreur(), cas.Message) << cas.Texte;
     EXPECT_EQ(FEdit->Date(), Jour(2011, 5, 3)) << cas.Texte;
+    // The reason shows in the edit's tip, right of the edit.
+    const TInfoTipWindow* bulle = FEdit->InfoBulle();
+    ASSERT_NE(bulle, nullptr) << cas.Texte;
+    EXPECT_TRUE(bulle->isVisible()) << cas.Texte;
+    EXPECT_GT(bulle->geometry().left(), FEdit->mapToGlobal(QPoint(FEdit->width(), 0)).x()) << cas.Texte;
   }
   EXPECT_TRUE(FEvenements.empty());
   // Leaving the edit shows Date again.
@@ -452,6 +487,7 @@ TEST_F(EditDate, AForbiddenOrOutOfBoundsDateShowsItsFrenchReason) {
   EXPECT_TRUE(FAutre->hasFocus());
   EXPECT_EQ(FEdit->text(), QStringLiteral("03/05/2011"));
   EXPECT_EQ(FEdit->TexteErreur(), u"");
+  EXPECT_EQ(FEdit->InfoBulle(), nullptr);
 }
 
 TEST_F(EditDate, SettingDateKeepsAllowedValuesAndZeroEmptiesTheText) {
@@ -474,7 +510,12 @@ TEST_F(EditDate, AChangingHandlerMayReplaceTheNewDate) {
 }
 
 TEST_F(EditDate, PickingADayInTheDropDownClosesItAndTakesTheDay) {
-  QTest::mouseClick(&FEdit->Bouton(), Qt::LeftButton);
+  FEdit->OnButtonDown = [this](QWidget*) { FEvenements.push_back("buttondown"); };
+  FEdit->OnButtonUp = [this](QWidget*) { FEvenements.push_back("buttonup"); };
+  EXPECT_EQ(FEdit->Glyphe(), String(1, u'\uF073'));
+  const TRect glyphe = FEdit->RectangleDuGlyphe();
+  QTest::mouseClick(FEdit, Qt::LeftButton, {},
+                    QPoint((glyphe.Left + glyphe.Right) / 2, (glyphe.Top + glyphe.Bottom) / 2));
   TQLPopupMonthCalendar* calendrier = FEdit->Calendrier();
   ASSERT_NE(calendrier, nullptr);
   EXPECT_TRUE(FEdit->DroppedDown());
@@ -491,7 +532,8 @@ TEST_F(EditDate, PickingADayInTheDropDownClosesItAndTakesTheDay) {
   EXPECT_EQ(FEdit->Calendrier(), nullptr);
   EXPECT_EQ(FEdit->Date(), k12Mai2011);
   EXPECT_EQ(FEdit->text(), QStringLiteral("12/05/2011"));
-  EXPECT_EQ(FEvenements, (std::vector<std::string>{"closeup", "changing", "change"}));
+  // The glyph's release is not passed on.
+  EXPECT_EQ(FEvenements, (std::vector<std::string>{"buttondown", "closeup", "changing", "change"}));
 }
 
 TEST_F(EditDate, EscapeInTheMonthSelectorClosesWithoutChange) {

@@ -69,6 +69,24 @@ TEST(QLEditMask, APasteIsTypedCharacterByCharacterUpToTheLastPosition) {
   EXPECT_EQ(fiche.Edit->Text(), u"2026-12-25");
 }
 
+TEST(QLEditMask, TypingOverASelectionChangesTheTextOnceWithTheSelectionBlanked) {
+  TFicheMasque fiche(u"!90\\/90\\/0000;1;0");
+  fiche.Montrer();
+  fiche.Taper("25122026");
+  std::vector<String> textes;
+  fiche.Edit->OnChange = [&fiche, &textes](QWidget*) { textes.push_back(fiche.Edit->Text()); };
+  fiche.Edit->SetSelStart(3);
+  fiche.Edit->SetSelLength(7);
+  fiche.Taper("x1");
+  // The refused letter still blanks the selection; the digit then fills the
+  // first position after it.
+  EXPECT_EQ(textes, (std::vector<String>{u"25/00/0000", u"25/10/0000"}));
+  fiche.Edit->selectAll();
+  fiche.Taper("3");
+  EXPECT_EQ(textes.back(), u"30/00/0000");
+  EXPECT_EQ(textes.size(), 3u);
+}
+
 TEST(QLEditMask, BackspaceBlanksThePositionBeforeTheCaretOverTheLiterals) {
   TFicheMasque fiche(u"!90\\/90\\/0000;1;0");
   fiche.Montrer();
