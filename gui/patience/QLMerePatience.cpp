@@ -3,12 +3,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <algorithm>
-#include <span>
 
 #include "framework/base/Format.h"
-#include "framework/ressources/RessourcesProgramme.h"
 #include "framework/valeurs/CouleursSysteme.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/attente/QLGaugeInfinie.h"
 #include "gui/boucle/LiaisonBoucleQt.h"
 #include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/Alignement.h"
@@ -18,6 +17,7 @@
 #include "gui/controles/FichePrincipale.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/controles/QLLabel.h"
+#include "gui/images/QLPNGImage.h"
 #include "gui/patience/I_TaskbarNotifications.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
@@ -35,15 +35,6 @@ constexpr int32_t kTailleMinimalePatience = 100;
 constexpr int32_t kCoteImagePatience = 80;
 constexpr int32_t kHauteurBarrePatience = 20;
 constexpr int32_t kTaillePoliceTitrePatience = 9;
-
-QPixmap ImagePatienter() {
-  QPixmap image;
-  std::span<const uint8_t> octets;
-  if (TryGetRessourceProgramme(u"Patienter", octets)) {
-    (void)image.loadFromData(octets.data(), static_cast<uint>(octets.size()), "PNG");
-  }
-  return image;
-}
 
 }  // namespace
 
@@ -98,15 +89,13 @@ TQLMerePatience::TQLMerePatience(QWidget* AOwner, IPtr<IDesactivateurFenetres> A
   police.SetSize(kTaillePoliceTitrePatience);
   FLabelTitre->SetFont(police);
   FLabelTexteSecondaire = etiquette(0, 0);
-  auto barre = [&] {
-    auto* progression = new TQLProgressBar(FPanelCtrls);
-    progression->resize(progression->width(), d(kHauteurBarrePatience));
-    progression->setTextVisible(true);
-    SetAlign(progression, alTop);
-    return progression;
-  };
-  FJaugeInfinie = barre();
-  FProgressBar = barre();
+  FJaugeInfinie = new TQLGaugeInfinie(FPanelCtrls);
+  FJaugeInfinie->resize(FJaugeInfinie->width(), d(kHauteurBarrePatience));
+  SetAlign(FJaugeInfinie, alTop);
+  FProgressBar = new TQLProgressBar(FPanelCtrls);
+  FProgressBar->resize(FProgressBar->width(), d(kHauteurBarrePatience));
+  FProgressBar->setTextVisible(true);
+  SetAlign(FProgressBar, alTop);
   QPalette palette = FProgressBar->palette();
   palette.setColor(QPalette::Highlight, CouleurQt(kCouleurBarrePatience));
   FProgressBar->setPalette(palette);
@@ -142,14 +131,15 @@ void TQLMerePatience::DoCreate() {
   SetTitre(FTitre);
   FLabelTexteSecondaire->SetCaption(String());
   FLabelPatientez->SetCaption(ChargerChaineRessource(QLMerePatience_RS_VeuillezPatienter));
-  // The endless gauge: a bar without bounds, red.
-  FJaugeInfinie->setRange(0, 0);
-  FJaugeInfinie->setTextVisible(false);
-  QPalette palette = FJaugeInfinie->palette();
-  palette.setColor(QPalette::Highlight, CouleurQt(clRed));
-  palette.setColor(QPalette::Base, CouleurQt(clWhite));
-  FJaugeInfinie->setPalette(palette);
-  FImage->setPixmap(ImagePatienter());
+  // The endless gauge: three red pictures sliding over white, started by
+  // the layout only when the options ask for it.
+  FJaugeInfinie->CouleurFond = clWhite;
+  FJaugeInfinie->SetNbImage(3);
+  FJaugeInfinie->SetCouleur(clRed);
+  FJaugeInfinie->SetChangeCouleurPicture(true);
+  FJaugeInfinie->ArreterAnimation();
+  FImagePatienter = CreerPngDepuisRessource(u"Patienter");
+  FImage->setPixmap(QPixmap::fromImage(FImagePatienter->Image()));
   FBoutonInterrompre->SetCaption(ChargerChaineRessource(QLMerePatience_RS_Interrompre));
   QObject::connect(FBoutonInterrompre, &QPushButton::clicked, FBoutonInterrompre, [this] { FInterrompu = true; });
   Disposer();
@@ -160,7 +150,9 @@ bool TQLMerePatience::CloseQuery() { return !isVisible() && TQLSkinForm::CloseQu
 void TQLMerePatience::Disposer() {
   if ((EtatComposant(this) & csDestroying) != 0) return;
   const bool infinie = FOptions.Contient(QLPOInfinie);
+  FJaugeInfinie->StartAuto = infinie;
   FJaugeInfinie->setVisible(infinie);
+  if (!infinie) FJaugeInfinie->ArreterAnimation();
   FProgressBar->setVisible(!infinie);
   FLabelTexteSecondaire->setVisible(FOptions.Contient(QLPOInfoSecondaire));
   FBoutonInterrompre->setVisible(FOptions.Contient(QLPOAvecInterruption));

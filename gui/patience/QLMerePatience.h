@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
@@ -25,7 +26,9 @@ namespace ql {
 
 class ITaskbarNotifications;
 class TQLButton;
+class TQLGaugeInfinie;
 class TQLLabel;
+class TQLPngImage;
 class TQLProgressBar;
 class TQLSkinPanel;
 
@@ -83,9 +86,9 @@ class TQLMerePatience : public TQLSkinForm, public IProgressable, public IRequet
   TQLSkinPanel* PanelCtrls() const { return FPanelCtrls; }
   TQLLabel* LabelTitre() const { return FLabelTitre; }
   TQLLabel* LabelTexteSecondaire() const { return FLabelTexteSecondaire; }
-  // Stands for the endless gauge: a bar with no bounds, which the toolkit
-  // animates.
-  TQLProgressBar* JaugeInfinie() const { return FJaugeInfinie; }
+  // The PNG resource "Patienter" the picture shows.
+  const TQLPngImage& ImagePatienter() const { return *FImagePatienter; }
+  TQLGaugeInfinie* JaugeInfinie() const { return FJaugeInfinie; }
   TQLProgressBar* ProgressBar() const { return FProgressBar; }
   TQLLabel* LabelPatientez() const { return FLabelPatientez; }
   TQLButton* BoutonInterrompre() const { return FBoutonInterrompre; }
@@ -119,10 +122,11 @@ class TQLMerePatience : public TQLSkinForm, public IProgressable, public IRequet
   int32_t FValeur = 0;
 
   QLabel* FImage;
+  std::unique_ptr<TQLPngImage> FImagePatienter;
   TQLSkinPanel* FPanelCtrls;
   TQLLabel* FLabelTitre;
   TQLLabel* FLabelTexteSecondaire;
-  TQLProgressBar* FJaugeInfinie;
+  TQLGaugeInfinie* FJaugeInfinie;
   TQLProgressBar* FProgressBar;
   TQLLabel* FLabelPatientez;
   TQLButton* FBoutonInterrompre;

@@ -3,6 +3,7 @@
 // tick clock and runs the idle rounds. Under 3 seconds only the hourglass
 // shows (and the other windows are greyed); past them the wait window
 // comes, and its Interrompre button abandons the running calls.
+#include "gui/attente/QLGaugeInfinie.h"
 #include "gui/patience/PatienceInterlocuteur.h"
 
 #include <gtest/gtest.h>

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "framework/base/GUID.h"
+#include "gui/attente/QLGaugeInfinie.h"
 #include "gui/base/ConversionsQt.h"
 #include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/FichePrincipale.h"
 #include "gui/controles/QLLabel.h"
 #include "gui/controles/EcranQL.h"
+#include "gui/images/QLPNGImage.h"
 #include "gui/patience/I_TaskbarNotifications.h"
 #include "gui/patience/QLFichePatience.h"
 #include "gui/skin/QLJeuxCouleurs.h"
@@ -164,6 +166,41 @@ TEST_F(QLMerePatience, EachSetOfOptionsLaysOutItsControls) {
       EXPECT_GT(bouton.top(), mere->LabelPatientez()->geometry().bottom());
     }
   }
+}
+
+TEST_F(QLMerePatience, TheEndlessGaugeSlidesRedPicturesOverWhiteOnlyWhileShownAndThePictureIsThePngResource) {
+  auto mere = Creer({QLPOInfinie});
+  // The picture: the "Patienter" PNG, 80 pixels square on screen.
+  EXPECT_EQ(mere->ImagePatienter().FNomRessource, u"Patienter");
+  EXPECT_FALSE(mere->ImagePatienter().Empty());
+  TQLGaugeInfinie* jauge = mere->JaugeInfinie();
+  EXPECT_EQ(jauge->NbImage(), 3);
+  EXPECT_EQ(jauge->Couleur(), clRed);
+  EXPECT_TRUE(jauge->ChangeCouleurPicture());
+  EXPECT_FALSE(jauge->EnAnimation());
+
+  mere->Afficher();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mere.get()));
+  EXPECT_TRUE(jauge->EnAnimation());
+  EXPECT_EQ(jauge->height(), 20);
+  // Frames drawn until the pictures are inside the box: red over white.
+  for (int i = 0; i < 400 && jauge->Position() < jauge->width() / 2; ++i) jauge->DessinerEtape();
+  const QImage vue = jauge->grab().toImage();
+  bool rouge = false;
+  bool blanc = false;
+  for (int x = 3; x < vue.width() - 3; ++x) {
+    const QColor c = vue.pixelColor(x, vue.height() / 2);
+    rouge = rouge || (c.red() > 0xC0 && c.green() < 0x60 && c.blue() < 0x60);
+    blanc = blanc || c == QColor(Qt::white);
+  }
+  EXPECT_TRUE(rouge);
+  EXPECT_TRUE(blanc);
+
+  // Options without the gauge: the bar shows, the gauge stops.
+  mere->SetOptions({});
+  EXPECT_FALSE(jauge->isVisible());
+  EXPECT_FALSE(jauge->EnAnimation());
+  EXPECT_TRUE(mere->ProgressBar()->isVisible());
 }
 
 TEST_F(QLMerePatience, TheInterrompreButtonSetsTheInterruption) {

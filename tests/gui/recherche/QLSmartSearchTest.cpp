@@ -1,0 +1,265 @@
+// The search field as a new user types into it: the best matches listed
+// 150 ms after the last keystroke whatever the accents or letter case, the
+// matched characters on light blue, an "(ajouter)" row for a new entry, the
+// list opening upwards near the bottom of the screen, and the focus kept in
+// the field throughout.
+#include "gui/recherche/QLSmartSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "gui/base/ConversionsQt.h"
+#include "gui/boucle/MinuteriesNumerotees.h"
+#include "gui/recherche/QLListBox.h"
+#include "gui/recherche/QLListBoxForm.h"
+#include "gui/skin/QLJeuxCouleurs.h"
+#include "tests/commun/HorlogeManuelle.h"
+#include "tests/gui/EnvironnementGui.h"
+
+namespace ql::test_QLSmartSearch {
+namespace {
+
+class QLSmartSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Fenetre.resize(400, 200);
+    Recherche->setGeometry(10, 10, 200, 22);
+    Fenetre.show();
+    Fenetre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Fenetre));
+    Recherche->setFocus();
+    for (const char16_t* t : {u"Élève", u"ELEVE", u"Professeur élève"}) Recherche->AddObject(t, nullptr);
+    Recherche->OnSearchDone = [this](TQLSmartSearch&, const String& ATexte, const TSearchResults& AResultats) {
+      Recherches.push_back(ATexte);
+      NombreResultats = AResultats.size();
+    };
+  }
+
+  // Lets the typing pause AMs, then delivers what was posted.
+  void Attendre(int64_t AMs) {
+    Horloge->Maintenant += AMs;
+    (void)Recherche->Minuteries().ExecuterEchues();
+    QCoreApplication::processEvents();
+  }
+  void Taper(const char* ATexte) {
+    QTest::keyClicks(Recherche, ATexte);
+    Attendre(150);
+  }
+  void Touche(Qt::Key ATouche) {
+    QTest::keyClick(Recherche, ATouche);
+    QCoreApplication::processEvents();
+  }
+  TQLListBoxForm& DropDown() const { return Recherche->DropDown(); }
+  std::vector<String> Lignes() const {
+    std::vector<String> lignes;
+    for (int32_t i = 0; i < DropDown().NombreLignes(); ++i) lignes.push_back(DropDown().TexteLigne(i));
+    return lignes;
+  }
+  QImage ImageLigne(int32_t ALigne) const {
+    QListWidget* liste = DropDown().ListBox();
+    const QRect r = liste->visualItemRect(liste->item(ALigne));
+    return liste->viewport()->grab(r).toImage();
+  }
+
+  QWidget Fenetre;
+  IPtr<test::THorlogeManuelle> Horloge = Creer<test::THorlogeManuelle>(0);
+  TQLSmartSearch* Recherche = new TQLSmartSearch(&Fenetre, Horloge);
+  std::vector<String> Recherches;
+  size_t NombreResultats = 0;
+};
+
+TEST_F(QLSmartSearch, TypingListsTheBestMatchesOnceThePauseComes) {
+  // Five quick keystrokes: one search, 150 ms after the last.
+  for (const char* c : {"e", "l", "e", "v", "e"}) {
+    QTest::keyClicks(Recherche, c);
+    Attendre(100);
+  }
+  EXPECT_TRUE(Recherches.empty());
+  Attendre(50);
+  ASSERT_EQ(Recherches, std::vector<String>{u"eleve"});
+  EXPECT_EQ(NombreResultats, 3u);
+  EXPECT_EQ(Lignes(), (std::vector<String>{u"ELEVE", u"Élève", u"Professeur élève"}));
+  EXPECT_TRUE(DropDown().isVisible());
+  EXPECT_TRUE(DropDown().isWindow());
+  // Under the field, as wide at least, the focus left in the field.
+  const QPoint origine = Recherche->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(DropDown().geometry().top(), origine.y() + Recherche->height() - 1);
+  EXPECT_GE(DropDown().width(), Recherche->width());
+  EXPECT_EQ(DropDown().height(), 3 * 16 + 2);
+  EXPECT_TRUE(Recherche->hasFocus());
+  // The row reading the text (ignoring case) is selected.
+  EXPECT_EQ(DropDown().LigneSelectionnee(), 0);
+
+  // One character is too short: nothing searched, the list hidden.
+  Recherche->selectAll();
+  Taper("p");
+  EXPECT_FALSE(DropDown().isVisible());
+  EXPECT_EQ(Recherches.back(), u"p");
+  EXPECT_EQ(DropDown().TexteRecherche(), u"eleve");
+}
+
+TEST_F(QLSmartSearch, TheKeysMoveTakeAndClose) {
+  Taper("eleve");
+  ASSERT_TRUE(DropDown().isVisible());
+  Touche(Qt::Key_Down);
+  EXPECT_EQ(DropDown().LigneSelectionnee(), 1);
+  Touche(Qt::Key_PageDown);
+  EXPECT_EQ(DropDown().LigneSelectionnee(), 2);  // kept within the rows
+  Touche(Qt::Key_PageUp);
+  EXPECT_EQ(DropDown().LigneSelectionnee(), 0);
+  // Up on the first row closes without taking.
+  Touche(Qt::Key_Up);
+  EXPECT_FALSE(DropDown().isVisible());
+  EXPECT_EQ(Recherche->text(), QStringLiteral("eleve"));
+  // Down opens again; Escape closes, the caret at the end.
+  Touche(Qt::Key_Down);
+  EXPECT_TRUE(DropDown().isVisible());
+  Recherche->setCursorPosition(1);
+  Touche(Qt::Key_Escape);
+  EXPECT_FALSE(DropDown().isVisible());
+  EXPECT_EQ(Recherche->cursorPosition(), 5);
+
+  // Enter takes the row: its text, chosen, and no new search.
+  int choix = 0;
+  Recherche->OnItemSelected = [&](TQLSmartSearch&) { ++choix; };
+  Touche(Qt::Key_Down);
+  Touche(Qt::Key_Down);
+  Touche(Qt::Key_Down);
+  Touche(Qt::Key_Return);
+  EXPECT_FALSE(DropDown().isVisible());
+  EXPECT_EQ(Recherche->text(), QStringLiteral("Professeur élève"));
+  EXPECT_EQ(Recherche->TexteChoisi(), u"Professeur élève");
+  EXPECT_EQ(choix, 1);
+  EXPECT_FALSE(Recherche->Minuteries().EnCours(TQLSmartSearch::kMinuterieRecherche));
+  Attendre(1000);
+  EXPECT_EQ(Recherches.size(), 1u);
+}
+
+TEST_F(QLSmartSearch, TheResetButtonReportsAnEmptySearch) {
+  EXPECT_FALSE(Recherche->BoutonReset()->isVisible());
+  Taper("eleve");
+  ASSERT_TRUE(Recherche->BoutonReset()->isVisible());
+  Recherche->BoutonReset()->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Recherche->text(), QString());
+  ASSERT_EQ(Recherches.size(), 2u);
+  EXPECT_EQ(Recherches.back(), u"");
+  EXPECT_EQ(NombreResultats, 0u);
+  EXPECT_EQ(DropDown().NombreLignes(), 0);
+  EXPECT_FALSE(DropDown().isVisible());
+}
+
+TEST_F(QLSmartSearch, CustomDepthListsTheEntriesUnchanged) {
+  Recherche->SearchDepth = sdCustom;
+  Taper("zz");
+  EXPECT_EQ(Lignes(), (std::vector<String>{u"Élève", u"ELEVE", u"Professeur élève"}));
+}
+
+TEST_F(QLSmartSearch, MatchedCharactersAreHighlightedExceptOnTheSelectedRow) {
+  Taper("pro ele");
+  ASSERT_EQ(Lignes(), std::vector<String>{u"Professeur élève"});
+  auto bleus = [](const QImage& AImage) {
+    std::vector<bool> colonnes;
+    for (int x = 0; x < AImage.width(); ++x) {
+      colonnes.push_back(test::PixelEn(AImage, x, 1) == kCouleurSurlignage);
+    }
+    return colonnes;
+  };
+  // Selected, drawn plainly.
+  EXPECT_EQ(DropDown().LigneSelectionnee(), 0);
+  for (const bool b : bleus(ImageLigne(0))) ASSERT_FALSE(b);
+  // Unselected: "Pro" and "élè" on light blue, "fesseur " not.
+  DropDown().ListBox()->setCurrentRow(-1);
+  const std::vector<bool> b = bleus(ImageLigne(0));
+  const QFontMetrics mesures(DropDown().ListBox()->font());
+  const int m = 2;
+  const int pro = mesures.horizontalAdvance(QStringLiteral("Pro"));
+  const int avantEle = mesures.horizontalAdvance(QStringLiteral("Professeur "));
+  EXPECT_TRUE(b[m + pro / 2]);
+  EXPECT_FALSE(b[m + (pro + avantEle) / 2]);
+  EXPECT_TRUE(b[m + avantEle + 3]);
+  EXPECT_FALSE(b[static_cast<size_t>(b.size() - 2)]);
+}
+
+TEST_F(QLSmartSearch, AnUnmatchedTextOffersToAddItAndTakingItAddsAndSelectsIt) {
+  Recherche->SetAjoutAutorise(true);
+  std::vector<String> proposees;
+  bool accepter = false;
+  Recherche->OnAddNewEntry = [&](TQLSmartSearch&, const String& AEntree) {
+    proposees.push_back(AEntree);
+    return accepter;
+  };
+  Taper("Surveillant");
+  ASSERT_EQ(Lignes(), std::vector<String>{u"(ajouter) Surveillant"});
+  QListWidget* liste = DropDown().ListBox();
+  EXPECT_EQ(liste->visualItemRect(liste->item(0)).height(), 24);
+  EXPECT_EQ(DropDown().height(), 16 + 2 + 8);
+  // Refused: nothing added.
+  Touche(Qt::Key_Return);
+  EXPECT_EQ(proposees, std::vector<String>{u"Surveillant"});
+  EXPECT_EQ(Recherche->DropDown().Entrees().size(), 3u);
+
+  accepter = true;
+  Recherche->selectAll();
+  Taper("Surveillant");
+  Touche(Qt::Key_Return);
+  ASSERT_EQ(Recherche->DropDown().Entrees().size(), 4u);
+  EXPECT_EQ(Recherche->DropDown().Entrees().back().Texte, u"Surveillant");
+  EXPECT_EQ(Recherche->TexteChoisi(), u"Surveillant");
+  // Found by the next search.
+  Recherche->selectAll();
+  Taper("surv");
+  EXPECT_EQ(Lignes(), std::vector<String>{u"Surveillant"});
+}
+
+TEST_F(QLSmartSearch, TheMouseTakesARowWithTheLeftButtonOnlyAndTheFocusStaysInTheField) {
+  Recherche->ShowHints = true;
+  Taper("eleve");
+  QWidget* vue = DropDown().ListBox()->viewport();
+  const QRect deuxieme = DropDown().ListBox()->visualItemRect(DropDown().ListBox()->item(1));
+  // The pointer moving over the second row.
+  QMouseEvent survol(QEvent::MouseMove, QPointF(deuxieme.center()), QPointF(vue->mapToGlobal(deuxieme.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(vue, &survol);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(DropDown().LigneSelectionnee(), 1);
+  // The right button does nothing.
+  QTest::mouseClick(vue, Qt::RightButton, {}, deuxieme.center());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(DropDown().isVisible());
+  EXPECT_TRUE(Recherche->hasFocus());
+  // The left button takes the row.
+  QTest::mouseClick(vue, Qt::LeftButton, {}, deuxieme.center());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(DropDown().isVisible());
+  EXPECT_EQ(Recherche->text(), QStringLiteral("Élève"));
+  EXPECT_EQ(QApplication::activeWindow(), &Fenetre);
+  EXPECT_TRUE(Recherche->hasFocus());
+}
+
+TEST_F(QLSmartSearch, NearTheBottomOfTheScreenTheListOpensUpwardsAndManyRowsWidenIt) {
+  const QRect ecran = Fenetre.screen()->geometry();
+  Fenetre.move(ecran.left() + 20, ecran.bottom() - 60);
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 9; ++i) Recherche->AddObject(u"Eleve " + DepuisQString(QString::number(i)), nullptr);
+  Recherche->SetAutosizeListWidth(false);
+  Recherche->SearchDepth = sdCustom;
+  Taper("eleve");
+  ASSERT_EQ(DropDown().NombreLignes(), 12);
+  const QPoint origine = Recherche->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(DropDown().geometry().bottom() + 1, origine.y());
+  // Twelve rows beyond eight: a scroll bar's width more.
+  EXPECT_EQ(DropDown().width(), Recherche->width() + DropDown().ListBox()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+}  // namespace
+}  // namespace ql::test_QLSmartSearch
