@@ -49,7 +49,24 @@ TQLListBoxForm::TQLListBoxForm(TQLSmartSearch& ARecherche) : TQLSkinPanel(&ARech
       [this](int32_t ALigne) { return ALigne == FLigneAjout ? HauteurLigneAjout() : HauteurLigne(); });
   FListBox->viewport()->installEventFilter(this);
   FListBox->viewport()->setMouseTracking(true);
+  FApercu = new TQLSkinPanel(this);
+  FApercu->setObjectName(QStringLiteral("Preview"));
+  FApercu->SetBevelOuter(TCustomPanel::bvNone);
+  FApercu->SetColor(GetCouleurFond());
+  FApercu->hide();
   hide();
+}
+
+void TQLListBoxForm::SetPrevisualiseur(QWidget* APrevisualiseur) {
+  if (FPrevisualiseur == APrevisualiseur) return;
+  if (FPrevisualiseur != nullptr) FPrevisualiseur->setParent(nullptr);
+  FPrevisualiseur = APrevisualiseur;
+  if (FPrevisualiseur == nullptr) {
+    FApercu->hide();
+    return;
+  }
+  FPrevisualiseur->setParent(FApercu);
+  FPrevisualiseur->show();
 }
 
 TQLListBoxForm::~TQLListBoxForm() = default;
@@ -181,6 +198,7 @@ void TQLListBoxForm::MontrerOuCacher() {
 }
 
 void TQLListBoxForm::Montrer() {
+  FApercu->hide();
   Placer();
   if (FRecherche.AutoComplete) {
     PosterSelection(1, kAucuneLigne);
@@ -199,6 +217,7 @@ void TQLListBoxForm::Montrer() {
 
 void TQLListBoxForm::Cacher() {
   hide();
+  FApercu->hide();
   if (FRecherche.isEnabled() && FRecherche.isVisible()) FRecherche.setFocus();
   if (FRecherche.AutoComplete) PosterSelection(1, kAucuneLigne);
 }
@@ -206,7 +225,9 @@ void TQLListBoxForm::Cacher() {
 void TQLListBoxForm::Placer() {
   const int32_t m = ConvertirDPI(2);
   const int32_t h = HauteurLigne();
-  const QPoint origine = FRecherche.mapToGlobal(QPoint(0, 0));
+  // The edit's client origin, inside its border.
+  const TRect client = FRecherche.ZoneClient();
+  const QPoint origine = FRecherche.mapToGlobal(QPoint(client.Left, client.Top));
   int32_t gauche = origine.x() - 2;
   int32_t haut = origine.y() + FRecherche.height() - 1;
   int32_t largeur = FRecherche.width();
@@ -221,6 +242,25 @@ void TQLListBoxForm::Placer() {
     }
   }
   if (NombreLignes() > FRecherche.MaxResults) largeur += FListBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int32_t largeurListe = largeur;
+  const int32_t hauteurListe = hauteur;
+  const int32_t ligne = LigneSelectionnee();
+  const bool apercu = FPrevisualiseur != nullptr && !(ligne >= 0 && ligne == FLigneAjout);
+  int32_t largeurApercu = 0;
+  if (apercu) {
+    int32_t hauteurApercu = hauteur;
+    if (ligne >= 0) {
+      if (FRecherche.OnDropDownChange) {
+        FRecherche.OnDropDownChange(FRecherche, TexteLigne(ligne), ObjetLigne(ligne), FPrevisualiseur, hauteurApercu);
+      }
+      hauteurApercu += m;
+    }
+    largeurApercu = FApercu->width();
+    if (!ApercuADroite) gauche = origine.x() - largeurApercu - 1;
+    largeur += largeurApercu;
+    hauteur = std::max(hauteurApercu, hauteurListe);
+  }
+  FApercu->setVisible(apercu);
   const QScreen* ecran = FRecherche.screen();
   const QRect moniteur = ecran != nullptr ? ecran->geometry() : QRect(0, 0, 1 << 15, 1 << 15);
   hauteur = std::min(hauteur, std::max(origine.y() - moniteur.top(), moniteur.bottom() + 1 - haut));
@@ -228,7 +268,12 @@ void TQLListBoxForm::Placer() {
   if (gauche + largeur > moniteur.right() + 1) gauche = moniteur.right() + 1 - largeur;
   const QRect bornes(gauche, haut, largeur, hauteur);
   if (geometry() != bornes) setGeometry(bornes);
-  FListBox->setGeometry(0, 0, largeur, hauteur);
+  const int32_t gaucheListe = apercu && !ApercuADroite ? largeurApercu : 0;
+  FListBox->setGeometry(gaucheListe, 0, largeurListe, hauteur);
+  if (apercu) {
+    FApercu->setGeometry(ApercuADroite ? largeurListe : 0, 0, largeurApercu, hauteur);
+    FPrevisualiseur->setGeometry(0, 0, largeurApercu, hauteur);
+  }
   FListBox->ActualiserHauteurs();
   if (!isVisible()) show();
   raise();
@@ -252,6 +297,7 @@ void TQLListBoxForm::SelectionLigne(int32_t AOrigine, int32_t ALigne) {
   if (ALigne == LigneSelectionnee() && ALigne != kAucuneLigneValidee) return;
   FListBox->setCurrentRow(ALigne >= 0 && ALigne < NombreLignes() ? ALigne : -1);
   if (FListBox->currentRow() >= 0 && FListBox->currentRow() == FLigneAjout) {
+    FApercu->hide();
     Placer();
     return;
   }
@@ -264,7 +310,7 @@ bool TQLListBoxForm::eventFilter(QObject* AObjet, QEvent* AEvenement) {
   if (AObjet != FListBox->viewport()) return TQLSkinPanel::eventFilter(AObjet, AEvenement);
   switch (AEvenement->type()) {
     case QEvent::MouseMove:
-      if (FRecherche.ShowHints) {
+      if (FRecherche.ShowHints || FPrevisualiseur != nullptr) {
         const auto* souris = static_cast<QMouseEvent*>(AEvenement);
         const int32_t ligne = FListBox->indexAt(souris->position().toPoint()).row();
         if (ligne >= 0) PosterSelection(0, ligne);

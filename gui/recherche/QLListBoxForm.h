@@ -36,6 +36,16 @@ class TQLListBoxForm : public TQLSkinPanel {
   ~TQLListBoxForm() override;
 
   TQLListBox* ListBox() const { return FListBox; }
+  // The preview panel ("Preview") beside the list, shown while a previewer
+  // is set and the add row is not selected, and the previewer it holds.
+  TQLSkinPanel* Apercu() const { return FApercu; }
+  QWidget* Previsualiseur() const { return FPrevisualiseur; }
+  // APrevisualiseur becomes the preview panel's child (nil takes the
+  // previous one back out, to its caller).
+  void SetPrevisualiseur(QWidget* APrevisualiseur);
+  // The preview on the list's right; otherwise on its left, the drop-down
+  // moved left by the preview's width.
+  bool ApercuADroite = false;
 
   void Montrer();
   void Cacher();
@@ -94,6 +104,8 @@ class TQLListBoxForm : public TQLSkinPanel {
 
   TQLSmartSearch& FRecherche;
   TQLListBox* FListBox;
+  TQLSkinPanel* FApercu;
+  QWidget* FPrevisualiseur = nullptr;
   std::vector<TEntreeRecherche> FEntrees;
   std::vector<String> FNormalisees;
   std::vector<TObject*> FObjetsLignes;

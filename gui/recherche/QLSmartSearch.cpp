@@ -1,21 +1,16 @@
 #include "gui/recherche/QLSmartSearch.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
-#include <QPainter>
-#include <QPixmap>
 #include <algorithm>
 
 #include "framework/texte/Chaine.h"
 #include "gui/base/ConversionsQt.h"
 #include "gui/boucle/MinuteriesNumerotees.h"
-#include "gui/dessin/PoliceTabula.h"
 #include "gui/recherche/QLListBox.h"
 #include "gui/recherche/QLListBoxForm.h"
-#include "gui/skin/QLJeuxCouleurs.h"
 
 namespace ql {
 
@@ -23,30 +18,14 @@ namespace {
 
 constexpr int32_t kHauteurLigneMinimale = 16;
 
-// The reset glyph of the icon font, in the text colour.
-QIcon IconeReset(const QWidget& AEdit) {
-  const qreal ratio = AEdit.devicePixelRatioF();
-  QPixmap image(static_cast<int>(16 * ratio), static_cast<int>(16 * ratio));
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
-  QPainter peintre(&image);
-  QFont police(VersQString(kFamillePoliceTabula));
-  police.setPixelSize(14);
-  peintre.setFont(police);
-  peintre.setPen(CouleurQt(GetCouleurTexte(true)));
-  peintre.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(QChar(TQLSmartSearch::kGlypheReset)));
-  peintre.end();
-  return QIcon(image);
-}
-
 }  // namespace
 
 TQLSmartSearch::TQLSmartSearch(QWidget* AParent, IPtr<IHorlogeTicks> AHorloge)
-    : QLineEdit(AParent),
+    : TQLEdit(AParent),
       FMinuteries(std::make_unique<TMinuteriesNumerotees>([this](uint32_t ANumero) { MinuterieEchue(ANumero); },
-                                                          std::move(AHorloge))) {
+                                                          AHorloge)) {
+  DefinirHorlogeMinuteries(std::move(AHorloge));
   FDropDown = new TQLListBoxForm(*this);
-  QObject::connect(this, &QLineEdit::textChanged, this, [this] { SurChangementTexte(); });
   SetShowResetButton(true);
 }
 
@@ -84,16 +63,21 @@ void TQLSmartSearch::SetAutosizeListWidth(bool AValeur) {
 void TQLSmartSearch::SetAjoutAutorise(bool AValeur) { FAjoutAutorise = AValeur; }
 
 void TQLSmartSearch::ActualiserBouton() {
-  const bool installe = FShowResetButton || FAlwaysShowButton;
-  if (installe && FBoutonReset == nullptr) {
-    FBoutonReset = addAction(IconeReset(*this), QLineEdit::TrailingPosition);
-    QObject::connect(FBoutonReset, &QAction::triggered, this, [this] { ReinitialiserRecherche(); });
-  } else if (!installe && FBoutonReset != nullptr) {
-    removeAction(FBoutonReset);
-    delete FBoutonReset;
-    FBoutonReset = nullptr;
+  if (FShowResetButton || FAlwaysShowButton) {
+    if (Glyphe().empty()) SetGlyphe(String(1, kGlypheReset), clNone);
+  } else if (!Glyphe().empty()) {
+    SupprimerGlyphe();
   }
-  if (FBoutonReset != nullptr) FBoutonReset->setVisible(FShowResetButton && (FAlwaysShowButton || !text().isEmpty()));
+  update();
+}
+
+bool TQLSmartSearch::BoutonResetVisible() const {
+  return !Glyphe().empty() && FShowResetButton && (FAlwaysShowButton || !text().isEmpty());
+}
+
+void TQLSmartSearch::DoButtonDown() {
+  TQLEdit::DoButtonDown();
+  if (BoutonResetVisible()) ReinitialiserRecherche();
 }
 
 // ----- searching ----------------------------------------------------------
@@ -104,12 +88,13 @@ void TQLSmartSearch::RelancerRecherche() {
   ActualiserBouton();
 }
 
-void TQLSmartSearch::SurChangementTexte() {
+void TQLSmartSearch::Change() {
   if (!FTexteProgramme) {
     RelancerRecherche();
   } else {
     ActualiserBouton();
   }
+  TQLEdit::Change();
 }
 
 void TQLSmartSearch::SetTexteProgramme(const String& ATexte) {
@@ -186,7 +171,8 @@ void TQLSmartSearch::Valider() {
 void TQLSmartSearch::ChangementLigne(int32_t AOrigine, int32_t ALigne) {
   if (ALigne >= 0 && FDropDown->isVisible()) FDropDown->Placer();
   if (ALigne == kAucuneLigneValidee) {
-    if (OnDropDownChange) OnDropDownChange(*this, String(), nullptr);
+    int32_t hauteurApercu = 0;
+    if (OnDropDownChange) OnDropDownChange(*this, String(), nullptr, nullptr, hauteurApercu);
     Valider();
     return;
   }
@@ -242,11 +228,11 @@ void TQLSmartSearch::keyPressEvent(QKeyEvent* AEvenement) {
     default:
       break;
   }
-  QLineEdit::keyPressEvent(AEvenement);
+  TQLEdit::keyPressEvent(AEvenement);
 }
 
 void TQLSmartSearch::focusOutEvent(QFocusEvent* AEvenement) {
-  QLineEdit::focusOutEvent(AEvenement);
+  TQLEdit::focusOutEvent(AEvenement);
   // Checked once the focus has settled: a click in the list keeps it open.
   QMetaObject::invokeMethod(
       this,

@@ -2,12 +2,12 @@
 // keystroke it lists the best matches in its drop-down, whatever the
 // accents or letter case typed, the matched characters highlighted; Enter
 // takes the selected row, Escape closes, the arrows and pages move the
-// selection; a reset button empties the search. The entries come from the
-// owner, beforehand (IAccesSmartSearch) or at each search
-// (OnUpdateValueNeeded). Main thread only.
+// selection; the edit's glyph is a reset button that empties the search.
+// The entries come from the owner, beforehand (IAccesSmartSearch) or at each
+// search (OnUpdateValueNeeded). A skinned edit: OnButtonDown, OnButtonUp and
+// OnKillFocus are the edit's own. Main thread only.
 #pragma once
 
-#include <QLineEdit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,10 +15,9 @@
 #include "framework/base/Chaine.h"
 #include "framework/valeurs/HorlogeTicks.h"
 #include "framework/valeurs/Type_Rect.h"
+#include "gui/edition/QLEdit.h"
 #include "gui/recherche/I_AccesSmartSearch.h"
 #include "gui/recherche/ResultatsRecherche.h"
-
-class QAction;
 
 namespace ql {
 
@@ -26,7 +25,7 @@ class TCanvas;
 class TMinuteriesNumerotees;
 class TQLListBoxForm;
 
-class TQLSmartSearch : public QLineEdit, public IAccesSmartSearch {
+class TQLSmartSearch : public TQLEdit, public IAccesSmartSearch {
  public:
   using TypeSearchDepth = ::ql::TypeSearchDepth;
   static constexpr uint32_t kMinuterieRecherche = 300;
@@ -41,7 +40,10 @@ class TQLSmartSearch : public QLineEdit, public IAccesSmartSearch {
   using TDropDownDrawItemEvent = std::function<void(TQLSmartSearch& ASender, TCanvas& ACanvas, int32_t ALigne,
                                                     const String& ATexte, TObject* AObjet, const TRect& ARect,
                                                     bool ASelectionnee, bool& ADefaultDrawing)>;
-  using TDropDownChangeEvent = std::function<void(TQLSmartSearch& ASender, const String& ATexte, TObject* AObjet)>;
+  // The selected row for the previewer; AHauteurApercu, the preview's
+  // height, starts as the list's and may be changed.
+  using TDropDownChangeEvent = std::function<void(TQLSmartSearch& ASender, const String& ATexte, TObject* AObjet,
+                                                  QWidget* APrevisualiseur, int32_t& AHauteurApercu)>;
   using TNotifyEvent = std::function<void(TQLSmartSearch& ASender)>;
 
   // AHorloge: the search timer's clock (tests); nil for the real one.
@@ -56,7 +58,8 @@ class TQLSmartSearch : public QLineEdit, public IAccesSmartSearch {
   void RelancerRecherche() override;
 
   TQLListBoxForm& DropDown() const { return *FDropDown; }
-  TMinuteriesNumerotees& Minuteries() const { return *FMinuteries; }
+  // The search timer's (the edit's own timed states run apart).
+  TMinuteriesNumerotees& MinuteriesRecherche() const { return *FMinuteries; }
 
   [[nodiscard]] int32_t DropDownItemHeight() const { return FDropDownItemHeight; }
   void SetDropDownItemHeight(int32_t AValeur);
@@ -94,26 +97,31 @@ class TQLSmartSearch : public QLineEdit, public IAccesSmartSearch {
   void CloseUp(bool APrendre);
   // Takes the selected row (or none).
   void Valider();
-  // The reset button, as the user presses it.
-  QAction* BoutonReset() const { return FBoutonReset; }
+  // The reset glyph shows: installed, and the text not empty unless
+  // AlwaysShowButton.
+  [[nodiscard]] bool BoutonResetVisible() const;
+  // What pressing the reset glyph does.
   void ReinitialiserRecherche();
   // The drop-down's row-change notification.
   void ChangementLigne(int32_t AOrigine, int32_t ALigne);
 
  protected:
+  bool GlypheVisible() const override { return BoutonResetVisible(); }
+  // Pressing the visible reset glyph resets the search, after OnButtonDown.
+  void DoButtonDown() override;
+  // A text typed (not set by program) restarts the search timer.
+  void Change() override;
   void keyPressEvent(QKeyEvent* AEvenement) override;
   void focusOutEvent(QFocusEvent* AEvenement) override;
   void contextMenuEvent(QContextMenuEvent* AEvenement) override;
 
  private:
   void MinuterieEchue(uint32_t ANumero);
-  void SurChangementTexte();
   void ActualiserBouton();
   void DeplacerSelection(int32_t ADelta);
 
   TQLListBoxForm* FDropDown;
   std::unique_ptr<TMinuteriesNumerotees> FMinuteries;
-  QAction* FBoutonReset = nullptr;
   int32_t FDropDownItemHeight = 16;
   bool FShowResetButton = true;
   bool FAlwaysShowButton = false;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QScreen>
@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTest>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gui/base/ConversionsQt.h"
@@ -47,7 +48,7 @@ class QLSmartSearch : public ::testing::Test {
   // Lets the typing pause AMs, then delivers what was posted.
   void Attendre(int64_t AMs) {
     Horloge->Maintenant += AMs;
-    (void)Recherche->Minuteries().ExecuterEchues();
+    (void)Recherche->MinuteriesRecherche().ExecuterEchues();
     QCoreApplication::processEvents();
   }
   void Taper(const char* ATexte) {
@@ -90,9 +91,12 @@ TEST_F(QLSmartSearch, TypingListsTheBestMatchesOnceThePauseComes) {
   EXPECT_EQ(Lignes(), (std::vector<String>{u"ELEVE", u"Élève", u"Professeur élève"}));
   EXPECT_TRUE(DropDown().isVisible());
   EXPECT_TRUE(DropDown().isWindow());
-  // Under the field, as wide at least, the focus left in the field.
-  const QPoint origine = Recherche->mapToGlobal(QPoint(0, 0));
+  // Under the field from its left edge, as wide at least, the focus left in
+  // the field.
+  const int32_t b = LargeurBordure(bsSingle);
+  const QPoint origine = Recherche->mapToGlobal(QPoint(b, b));
   EXPECT_EQ(DropDown().geometry().top(), origine.y() + Recherche->height() - 1);
+  EXPECT_EQ(DropDown().geometry().left(), origine.x() - 2);
   EXPECT_GE(DropDown().width(), Recherche->width());
   EXPECT_EQ(DropDown().height(), 3 * 16 + 2);
   EXPECT_TRUE(Recherche->hasFocus());
@@ -139,23 +143,90 @@ TEST_F(QLSmartSearch, TheKeysMoveTakeAndClose) {
   EXPECT_EQ(Recherche->text(), QStringLiteral("Professeur élève"));
   EXPECT_EQ(Recherche->TexteChoisi(), u"Professeur élève");
   EXPECT_EQ(choix, 1);
-  EXPECT_FALSE(Recherche->Minuteries().EnCours(TQLSmartSearch::kMinuterieRecherche));
+  EXPECT_FALSE(Recherche->MinuteriesRecherche().EnCours(TQLSmartSearch::kMinuterieRecherche));
   Attendre(1000);
   EXPECT_EQ(Recherches.size(), 1u);
 }
 
-TEST_F(QLSmartSearch, TheResetButtonReportsAnEmptySearch) {
-  EXPECT_FALSE(Recherche->BoutonReset()->isVisible());
+// Some pixel of ARect differs from AFond.
+bool EncreDans(const QImage& AImage, const TRect& ARect, TColor AFond) {
+  for (int32_t y = ARect.Top; y < ARect.Bottom; ++y) {
+    for (int32_t x = ARect.Left; x < ARect.Right; ++x) {
+      if (test::PixelEn(AImage, x, y) != AFond) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(QLSmartSearch, TheResetGlyphShowsOverATextAndPressingItReportsAnEmptySearch) {
+  std::vector<std::string> evenements;
+  Recherche->OnButtonDown = [&](QWidget* AEmetteur) {
+    EXPECT_EQ(AEmetteur, Recherche);
+    evenements.push_back("down " + Recherche->text().toStdString());
+  };
+  Recherche->OnButtonUp = [&](QWidget*) { evenements.push_back("up " + Recherche->text().toStdString()); };
+  const TRect glyphe = Recherche->RectangleDuGlyphe();
+  ASSERT_GT(glyphe.Right - glyphe.Left, 0) << "the glyph strip is installed";
+  EXPECT_EQ(Recherche->Glyphe(), String(1, TQLSmartSearch::kGlypheReset));
+  const TColor fond = GetCouleurFondEdition(false);
+  const QPoint centre((glyphe.Left + glyphe.Right) / 2, (glyphe.Top + glyphe.Bottom) / 2);
+
+  // Empty: no glyph drawn, and pressing the strip resets nothing.
+  EXPECT_FALSE(Recherche->BoutonResetVisible());
+  EXPECT_FALSE(EncreDans(Recherche->grab().toImage(), glyphe, fond));
+  QTest::mouseClick(Recherche, Qt::LeftButton, {}, centre);
+  EXPECT_TRUE(Recherches.empty());
+
   Taper("eleve");
-  ASSERT_TRUE(Recherche->BoutonReset()->isVisible());
-  Recherche->BoutonReset()->trigger();
+  ASSERT_TRUE(Recherche->BoutonResetVisible());
+  EXPECT_TRUE(EncreDans(Recherche->grab().toImage(), glyphe, fond)) << "the reset glyph";
+  ASSERT_TRUE(DropDown().isVisible());
+  QTest::mouseClick(Recherche, Qt::LeftButton, {}, centre);
   QCoreApplication::processEvents();
   EXPECT_EQ(Recherche->text(), QString());
+  EXPECT_EQ(Recherche->cursorPosition(), 0);
   ASSERT_EQ(Recherches.size(), 2u);
   EXPECT_EQ(Recherches.back(), u"");
   EXPECT_EQ(NombreResultats, 0u);
   EXPECT_EQ(DropDown().NombreLignes(), 0);
   EXPECT_FALSE(DropDown().isVisible());
+  EXPECT_TRUE(Recherche->hasFocus());
+  EXPECT_FALSE(EncreDans(Recherche->grab().toImage(), glyphe, fond)) << "emptied: the glyph hides";
+  EXPECT_EQ(evenements, (std::vector<std::string>{"down ", "up ", "down eleve", "up "}));
+  // The emptying started no search.
+  Attendre(1000);
+  EXPECT_EQ(Recherches.size(), 2u);
+
+  // Always shown: drawn over an empty text too; switched off: the strip goes.
+  Recherche->SetAlwaysShowButton(true);
+  EXPECT_TRUE(EncreDans(Recherche->grab().toImage(), glyphe, fond));
+  Recherche->SetShowResetButton(false);
+  Recherche->SetAlwaysShowButton(false);
+  EXPECT_TRUE(Recherche->Glyphe().empty());
+  EXPECT_EQ(Recherche->RectangleDuGlyphe().Right, 0);
+  EXPECT_EQ(Recherche->ZoneClient().Right, Recherche->width() - LargeurBordure(bsSingle));
+  Recherche->OnButtonDown = nullptr;
+  Recherche->OnButtonUp = nullptr;
+}
+
+TEST_F(QLSmartSearch, LosingTheFocusReportsItAndClosesTheListWithoutTakingARow) {
+  auto* autre = new QLineEdit(&Fenetre);
+  autre->setGeometry(10, 100, 100, 20);
+  autre->show();
+  int pertes = 0;
+  Recherche->OnKillFocus = [&](QWidget* AEmetteur) {
+    EXPECT_EQ(AEmetteur, Recherche);
+    ++pertes;
+  };
+  Taper("eleve");
+  ASSERT_TRUE(DropDown().isVisible());
+  autre->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_GE(pertes, 1);
+  EXPECT_FALSE(DropDown().isVisible());
+  EXPECT_EQ(Recherche->text(), QStringLiteral("eleve"));
+  EXPECT_TRUE(Recherche->TexteChoisi().empty());
+  Recherche->OnKillFocus = nullptr;  // the window closing later loses the focus again
 }
 
 TEST_F(QLSmartSearch, CustomDepthListsTheEntriesUnchanged) {
@@ -246,6 +317,44 @@ TEST_F(QLSmartSearch, TheMouseTakesARowWithTheLeftButtonOnlyAndTheFocusStaysInTh
   EXPECT_TRUE(Recherche->hasFocus());
 }
 
+TEST_F(QLSmartSearch, APreviewerShowsBesideTheListAtTheHeightItAsksAndFollowsTheSelection) {
+  auto* previsualiseur = new QWidget;
+  DropDown().Apercu()->resize(120, 10);
+  DropDown().SetPrevisualiseur(previsualiseur);
+  std::vector<String> apercus;
+  Recherche->OnDropDownChange = [&](TQLSmartSearch&, const String& ATexte, TObject*, QWidget* APrevisualiseur,
+                                    int32_t& AHauteur) {
+    EXPECT_EQ(APrevisualiseur, previsualiseur);
+    apercus.push_back(ATexte);
+    AHauteur = 100;
+  };
+  Taper("eleve");
+  ASSERT_TRUE(DropDown().isVisible());
+  ASSERT_FALSE(apercus.empty());
+  EXPECT_EQ(apercus.back(), u"ELEVE");
+  EXPECT_TRUE(DropDown().Apercu()->isVisible());
+  EXPECT_EQ(previsualiseur->parentWidget(), DropDown().Apercu());
+  // On the list's left: the drop-down starts a preview's width (and one
+  // pixel) further left, as high as the preview asked plus the margin.
+  const int32_t b = LargeurBordure(bsSingle);
+  const QPoint origine = Recherche->mapToGlobal(QPoint(b, b));
+  EXPECT_EQ(DropDown().geometry().left(), origine.x() - 120 - 1);
+  EXPECT_EQ(DropDown().height(), 100 + 2);
+  EXPECT_EQ(DropDown().Apercu()->geometry(), QRect(0, 0, 120, 102));
+  EXPECT_EQ(DropDown().ListBox()->geometry().left(), 120);
+  EXPECT_EQ(DropDown().width(), 120 + DropDown().ListBox()->width());
+  // The selection moving: the preview follows.
+  Touche(Qt::Key_Down);
+  EXPECT_EQ(apercus.back(), u"Élève");
+  // Hidden with the drop-down.
+  Touche(Qt::Key_Escape);
+  EXPECT_FALSE(DropDown().Apercu()->isVisible());
+  DropDown().SetPrevisualiseur(nullptr);
+  EXPECT_EQ(previsualiseur->parentWidget(), nullptr);
+  delete previsualiseur;
+  Recherche->OnDropDownChange = nullptr;
+}
+
 TEST_F(QLSmartSearch, NearTheBottomOfTheScreenTheListOpensUpwardsAndManyRowsWidenIt) {
   const QRect ecran = Fenetre.screen()->geometry();
   Fenetre.move(ecran.left() + 20, ecran.bottom() - 60);
@@ -255,7 +364,8 @@ TEST_F(QLSmartSearch, NearTheBottomOfTheScreenTheListOpensUpwardsAndManyRowsWide
   Recherche->SearchDepth = sdCustom;
   Taper("eleve");
   ASSERT_EQ(DropDown().NombreLignes(), 12);
-  const QPoint origine = Recherche->mapToGlobal(QPoint(0, 0));
+  const int32_t b = LargeurBordure(bsSingle);
+  const QPoint origine = Recherche->mapToGlobal(QPoint(b, b));
   EXPECT_EQ(DropDown().geometry().bottom() + 1, origine.y());
   // Twelve rows beyond eight: a scroll bar's width more.
   EXPECT_EQ(DropDown().width(), Recherche->width() + DropDown().ListBox()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
