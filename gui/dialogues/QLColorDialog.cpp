@@ -18,6 +18,7 @@
 #include "gui/edition/QLEditMask.h"
 #include "gui/edition/QLNumericEdit.h"
 #include "gui/fiches/Type_Fiche.h"
+#include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
 
 namespace ql {
@@ -282,6 +283,16 @@ void TQLPickColorDialog::Redessiner() {
   for (int y = 0; y < kTailleMire; ++y) {
     const TypeCouleurTSL tsl{FTsl.Teinte, static_cast<uint16_t>(240 - y), FTsl.Saturation};
     for (int x = 0; x < 13; ++x) rampe.setPixelColor(x, y, CouleurQt(TslVersRgb(tsl)));
+  }
+  // Framed in grey shade 5, inside clear.
+  const QColor cadre = CouleurQt(CouleursNeutres[5]);
+  for (int x = 0; x < 13; ++x) {
+    rampe.setPixelColor(x, 0, cadre);
+    rampe.setPixelColor(x, kTailleMire - 1, cadre);
+  }
+  for (int y = 0; y < kTailleMire; ++y) {
+    rampe.setPixelColor(0, y, cadre);
+    rampe.setPixelColor(12, y, cadre);
   }
   PanelDegradeL->setPixmap(VersPixmap(rampe));
   // The map with its cross-hair at (H, 240 - S).

@@ -16,6 +16,7 @@
 #include "gui/edition/QLEditMask.h"
 #include "gui/edition/QLNumericEdit.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
 #include "tests/gui/EnvironnementGui.h"
 
@@ -136,6 +137,7 @@ TEST(TQLColorDialog, TheWheelOverTheRampStepsTheLightness) {
   TQLColorDialog dialogue;
   dialogue.Options.Inclure(cdFullOpen);
   QList<int> luminances;
+  QImage rampe;
   EXPECT_TRUE(Executer(dialogue, [&](TQLPickColorDialog& AFiche) {
     const auto tourner = [](QWidget* ACible, int ADelta) {
       const QPointF centre(ACible->width() / 2.0, ACible->height() / 2.0);
@@ -149,8 +151,12 @@ TEST(TQLColorDialog, TheWheelOverTheRampStepsTheLightness) {
     EXPECT_TRUE(tourner(AFiche.PanelArrow, 120));
     EXPECT_TRUE(tourner(AFiche.PanelArrow, 120));
     luminances << Valeur(AFiche.EdL);
+    rampe = AFiche.PanelDegradeL->grab().toImage();
   }));
   EXPECT_EQ(luminances, (QList<int>{119, 121}));
+  // The ramp framed in grey, its rows at the lightness of their height.
+  EXPECT_EQ(test::PixelEn(rampe, rampe.width() / 2, 0), CouleursNeutres[5]);
+  EXPECT_EQ(test::PixelEn(rampe, rampe.width() / 2, 2), TslVersRgb({0, 238, 240}));
   EXPECT_EQ(dialogue.Color, TslVersRgb({0, 121, 240}));
 }
 
