@@ -10,6 +10,7 @@
 #include "framework/valeurs/CouleursSysteme.h"
 #include "framework/dessin/DessinTexte.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/conteneurs/PanneauVcl.h"
 #include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/FichePrincipale.h"
 #include "gui/controles/QLDpi.h"
@@ -138,12 +139,19 @@ TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
   PanelDegradeL->OnMolette = [this](bool ADescente) { ChangerLuminance(ADescente); };
   PanelArrow->OnMolette = PanelDegradeL->OnMolette;
 
-  LblOldClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Ancienne)), this);
+  // The old colour over the new one, inside a lowered bevel.
+  auto* panelColor = new TCustomPanel(this);
+  panelColor->SetBevelOuter(TCustomPanel::bvLowered);
+  panelColor->setGeometry(ConvertirDPI(248), ConvertirDPI(248), ConvertirDPI(77), ConvertirDPI(62));
+  const int32_t biseau = panelColor->BevelWidth();
+  const int32_t largeurInterieure = panelColor->width() - 2 * biseau;
+  LblOldClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Ancienne)), panelColor);
   LblOldClr->setAlignment(Qt::AlignCenter);
-  LblOldClr->setGeometry(ConvertirDPI(248), ConvertirDPI(248), ConvertirDPI(77), ConvertirDPI(31));
-  LblNewClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Nouvelle)), this);
+  LblOldClr->setGeometry(biseau, biseau, largeurInterieure, ConvertirDPI(31));
+  LblNewClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Nouvelle)), panelColor);
   LblNewClr->setAlignment(Qt::AlignCenter);
-  LblNewClr->setGeometry(ConvertirDPI(248), ConvertirDPI(279), ConvertirDPI(77), ConvertirDPI(31));
+  LblNewClr->setGeometry(biseau, biseau + ConvertirDPI(31), largeurInterieure,
+                         panelColor->height() - 2 * biseau - ConvertirDPI(31));
 
   (void)CreerLibelle(this, QLColorDialog_RS_Teinte, 386, 251);
   (void)CreerLibelle(this, QLColorDialog_RS_Saturation, 386, 272);

@@ -12,6 +12,7 @@
 
 #include "framework/base/Exception.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/conteneurs/PanneauVcl.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/edition/QLEditMask.h"
 #include "gui/edition/QLNumericEdit.h"
@@ -57,15 +58,22 @@ TEST(TQLColorDialog, RedShowsItsFieldsAndItsHexadecimalText) {
   TQLColorDialog dialogue;
   TChamps champs{};
   QString hexa;
+  QImage ancienne;
+  bool dansPanneau = false;
   EXPECT_FALSE(Executer(
       dialogue,
       [&](TQLPickColorDialog& AFiche) {
         champs = Lire(AFiche);
         hexa = AFiche.EdHexColor->text();
+        ancienne = AFiche.LblOldClr->grab().toImage();
+        dansPanneau = dynamic_cast<TCustomPanel*>(AFiche.LblOldClr->parentWidget()) != nullptr &&
+                      AFiche.LblNewClr->parentWidget() == AFiche.LblOldClr->parentWidget();
       },
       false));
   EXPECT_EQ(champs, (TChamps{0, 240, 120, 255, 0, 0}));
   EXPECT_EQ(hexa, QString("0000FF"));
+  EXPECT_TRUE(dansPanneau);
+  EXPECT_EQ(test::PixelEn(ancienne, 2, 2), clRed);
   EXPECT_EQ(dialogue.Color, clRed);
 }
 
