@@ -95,6 +95,43 @@ void TImageCouleur::wheelEvent(QWheelEvent* AEvenement) {
   AEvenement->accept();
 }
 
+TPanneauImageCouleur::TPanneauImageCouleur(QWidget* AParent) : TQLSkinPanel(AParent) {}
+
+TPanneauImageCouleur::~TPanneauImageCouleur() = default;
+
+void TPanneauImageCouleur::SetImage(const QImage& AImage) {
+  if (!FImage) FImage = std::make_unique<TBitmap>(AImage.width(), AImage.height());
+  FImage->AssignerImage(AImage);
+  update();
+}
+
+void TPanneauImageCouleur::Paint(TCanvas& ACanvas) {
+  TQLSkinPanel::Paint(ACanvas);
+  if (FImage) ACanvas.StretchDraw({0, 0, width(), height()}, *FImage);
+}
+
+void TPanneauImageCouleur::mousePressEvent(QMouseEvent* AEvenement) {
+  if (AEvenement->button() == Qt::LeftButton && OnPointeur) OnPointeur(AEvenement->position().toPoint());
+}
+
+void TPanneauImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) {
+  if ((AEvenement->buttons() & Qt::LeftButton) != 0 && OnPointeur) OnPointeur(AEvenement->position().toPoint());
+}
+
+void TPanneauImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) {
+  if (OnPointeur) OnPointeur(AEvenement->position().toPoint());
+}
+
+void TPanneauImageCouleur::wheelEvent(QWheelEvent* AEvenement) {
+  const int delta = AEvenement->angleDelta().y();
+  if (!OnMolette || delta == 0) {
+    TQLSkinPanel::wheelEvent(AEvenement);
+    return;
+  }
+  OnMolette(delta < 0);
+  AEvenement->accept();
+}
+
 TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
     : TQLSkinForm(AOwner, ANumeroJeu), FCellules(CellulesPalette()) {
   SetCaption(ChargerChaineRessource(QLColorDialog_RS_Titre));
@@ -130,10 +167,9 @@ TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
   ImgMireHSL->setScaledContents(true);
   ImgMireHSL->setGeometry(ConvertirDPI(248), ConvertirDPI(6), ConvertirDPI(240), ConvertirDPI(240));
   ImgMireHSL->OnPointeur = [this](QPoint P) { ChoisirDansMire(P); };
-  PanelDegradeL = new TImageCouleur(this);
-  PanelDegradeL->setScaledContents(true);
+  PanelDegradeL = new TPanneauImageCouleur(this);
   PanelDegradeL->setGeometry(ConvertirDPI(499), ConvertirDPI(6), ConvertirDPI(9), ConvertirDPI(240));
-  PanelArrow = new TImageCouleur(this);
+  PanelArrow = new TPanneauImageCouleur(this);
   PanelArrow->setGeometry(ConvertirDPI(510), 0, ConvertirDPI(15), ConvertirDPI(252));
   PanelArrow->OnPointeur = [this](QPoint P) { ChoisirLuminance(P); };
   PanelDegradeL->OnMolette = [this](bool ADescente) { ChangerLuminance(ADescente); };
@@ -302,7 +338,7 @@ void TQLPickColorDialog::Redessiner() {
     rampe.setPixelColor(0, y, cadre);
     rampe.setPixelColor(12, y, cadre);
   }
-  PanelDegradeL->setPixmap(VersPixmap(rampe));
+  PanelDegradeL->SetImage(rampe);
   // The map with its cross-hair at (H, 240 - S).
   TBitmap mire(kTailleMire, kTailleMire);
   mire.AssignerImage(FMire);
@@ -345,7 +381,7 @@ void TQLPickColorDialog::Redessiner() {
     dessin.Canvas().SetBrush({clBlack, bsSolid});
     dessin.Canvas().SetPen({clBlack, 1, psSolid});
     dessin.Canvas().Polygon(points);
-    PanelArrow->setPixmap(VersPixmap(dessin.ImageDessinee()));
+    PanelArrow->SetImage(dessin.ImageDessinee());
   }
 }
 

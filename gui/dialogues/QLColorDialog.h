@@ -18,6 +18,7 @@
 #include "framework/base/EnsembleEnumere.h"
 #include "framework/base/ListeChaines.h"
 #include "framework/graphique/ConversionsCouleurs.h"
+#include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/dialogues/QLColorDialogModele.h"
 #include "gui/fiches/QLSkinForm.h"
 
@@ -26,7 +27,7 @@ namespace ql {
 class TQLButton;
 class TQLEditMask;
 class TQLNumericEdit;
-class TQLSkinPanel;
+class TBitmap;
 
 QL_RESOURCESTRING(QLColorDialog_RS_Titre, u"Choix de couleur")
 QL_RESOURCESTRING(QLColorDialog_RS_Ancienne, u"Ancienne")
@@ -64,14 +65,35 @@ class TImageCouleur : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* AEvenement) override;
 };
 
+// A skinned panel without style elements that shows a picture stretched
+// over it and reports the pointer and the wheel as TImageCouleur does.
+class TPanneauImageCouleur : public TQLSkinPanel {
+ public:
+  explicit TPanneauImageCouleur(QWidget* AParent);
+  ~TPanneauImageCouleur() override;
+  void SetImage(const QImage& AImage);
+  std::function<void(QPoint APosition)> OnPointeur;
+  std::function<void(bool ADescente)> OnMolette;
+
+ protected:
+  void Paint(TCanvas& ACanvas) override;
+  void mousePressEvent(QMouseEvent* AEvenement) override;
+  void mouseMoveEvent(QMouseEvent* AEvenement) override;
+  void mouseReleaseEvent(QMouseEvent* AEvenement) override;
+  void wheelEvent(QWheelEvent* AEvenement) override;
+
+ private:
+  std::unique_ptr<TBitmap> FImage;
+};
+
 class TQLPickColorDialog : public TQLSkinForm {
  public:
   TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu);
 
   TImageCouleur* ImgPolygon = nullptr;
   TImageCouleur* ImgMireHSL = nullptr;
-  TImageCouleur* PanelDegradeL = nullptr;
-  TImageCouleur* PanelArrow = nullptr;
+  TPanneauImageCouleur* PanelDegradeL = nullptr;
+  TPanneauImageCouleur* PanelArrow = nullptr;
   QLabel* LblOldClr = nullptr;
   QLabel* LblNewClr = nullptr;
   TQLNumericEdit* EdH = nullptr;
