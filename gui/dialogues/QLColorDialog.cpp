@@ -67,32 +67,42 @@ TQLLabel* CreerLibelle(QWidget* AParent, const TResourceString& ATexte, int32_t 
   return libelle;
 }
 
+// The pointer and the wheel as both kinds of picture report them.
+void SignalerPression(const std::function<void(QPoint)>& AOnPointeur, const QMouseEvent& AEvenement) {
+  if (AEvenement.button() == Qt::LeftButton && AOnPointeur) AOnPointeur(AEvenement.position().toPoint());
+}
+
+void SignalerDeplacement(const std::function<void(QPoint)>& AOnPointeur, const QMouseEvent& AEvenement) {
+  if ((AEvenement.buttons() & Qt::LeftButton) != 0 && AOnPointeur) AOnPointeur(AEvenement.position().toPoint());
+}
+
+void SignalerRelachement(const std::function<void(QPoint)>& AOnPointeur, const QMouseEvent& AEvenement) {
+  if (AOnPointeur) AOnPointeur(AEvenement.position().toPoint());
+}
+
+// False when the wheel is not handled (no handler, no vertical turn).
+bool SignalerMolette(const std::function<void(bool)>& AOnMolette, QWheelEvent& AEvenement) {
+  const int delta = AEvenement.angleDelta().y();
+  if (!AOnMolette || delta == 0) return false;
+  AOnMolette(delta < 0);
+  AEvenement.accept();
+  return true;
+}
+
 }  // namespace
 
-void TImageCouleur::mousePressEvent(QMouseEvent* AEvenement) {
-  if (AEvenement->button() == Qt::LeftButton && OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TImageCouleur::mousePressEvent(QMouseEvent* AEvenement) { SignalerPression(OnPointeur, *AEvenement); }
 
-void TImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) {
-  if ((AEvenement->buttons() & Qt::LeftButton) != 0 && OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) { SignalerDeplacement(OnPointeur, *AEvenement); }
 
-void TImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) {
-  if (OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) { SignalerRelachement(OnPointeur, *AEvenement); }
 
 void TImageCouleur::mouseDoubleClickEvent(QMouseEvent*) {
   if (OnDoubleClic) OnDoubleClic();
 }
 
 void TImageCouleur::wheelEvent(QWheelEvent* AEvenement) {
-  const int delta = AEvenement->angleDelta().y();
-  if (!OnMolette || delta == 0) {
-    QLabel::wheelEvent(AEvenement);
-    return;
-  }
-  OnMolette(delta < 0);
-  AEvenement->accept();
+  if (!SignalerMolette(OnMolette, *AEvenement)) QLabel::wheelEvent(AEvenement);
 }
 
 TPanneauImageCouleur::TPanneauImageCouleur(QWidget* AParent) : TQLSkinPanel(AParent) {}
@@ -110,26 +120,14 @@ void TPanneauImageCouleur::Paint(TCanvas& ACanvas) {
   if (FImage) ACanvas.StretchDraw({0, 0, width(), height()}, *FImage);
 }
 
-void TPanneauImageCouleur::mousePressEvent(QMouseEvent* AEvenement) {
-  if (AEvenement->button() == Qt::LeftButton && OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TPanneauImageCouleur::mousePressEvent(QMouseEvent* AEvenement) { SignalerPression(OnPointeur, *AEvenement); }
 
-void TPanneauImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) {
-  if ((AEvenement->buttons() & Qt::LeftButton) != 0 && OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TPanneauImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) { SignalerDeplacement(OnPointeur, *AEvenement); }
 
-void TPanneauImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) {
-  if (OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TPanneauImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) { SignalerRelachement(OnPointeur, *AEvenement); }
 
 void TPanneauImageCouleur::wheelEvent(QWheelEvent* AEvenement) {
-  const int delta = AEvenement->angleDelta().y();
-  if (!OnMolette || delta == 0) {
-    TQLSkinPanel::wheelEvent(AEvenement);
-    return;
-  }
-  OnMolette(delta < 0);
-  AEvenement->accept();
+  if (!SignalerMolette(OnMolette, *AEvenement)) TQLSkinPanel::wheelEvent(AEvenement);
 }
 
 TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
