@@ -1,9 +1,6 @@
 #include "gui/dialogues/FicheEditCustomDicts.h"
 
-#include <QBoxLayout>
-#include <QComboBox>
 #include <QInputDialog>
-#include <QListWidget>
 
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Exception.h"
@@ -11,11 +8,15 @@
 #include "framework/orthographe/I_SpellQuorlane.h"
 #include "framework/texte/Chaine.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/comctrls/QLComCtrls.h"
+#include "gui/conteneurs/QLSkinPanel.h"
+#include "gui/controles/Alignement.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/controles/QLLabel.h"
 #include "gui/controles/QLUtilitairesAffichage.h"
 #include "gui/dialogues/BoitesMessage.h"
 #include "gui/fiches/Type_Fiche.h"
+#include "gui/recherche/QLListBox.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
 
@@ -26,8 +27,15 @@ namespace {
 TQLButton* CreerBouton(QWidget* AParent, const TResourceString& ALegende, int32_t ALargeur, int32_t AHauteur) {
   auto* bouton = new TQLButton(AParent);
   bouton->SetCaption(ChargerChaineRessource(ALegende));
-  bouton->setFixedSize(ConvertirDPI(ALargeur), ConvertirDPI(AHauteur));
+  bouton->SetAutoSize(false);
+  bouton->resize(ConvertirDPI(ALargeur), ConvertirDPI(AHauteur));
   return bouton;
+}
+
+void AlignerAvecMarges(QWidget* AControle, TAlign AAlign, const QMargins& AMarges) {
+  SetMargins(AControle, AMarges);
+  SetAlignWithMargins(AControle, true);
+  SetAlign(AControle, AAlign);
 }
 
 String Rogne(const String& ATexte) { return String(Rogner(ATexte)); }
@@ -48,60 +56,51 @@ TFormEditCustomDicts::TFormEditCustomDicts(QWidget* AOwner, int32_t ANumeroJeu) 
   SetResizeable(true);
   SetMaximiser(false);
   KeyPreview = true;
-  const int32_t marge = ConvertirDPI(3);
+  const int32_t marge = ConvertirDPI(kMargeParDefaut);
+  const int32_t cinq = ConvertirDPI(5);
+  SetPadding(this, QMargins(cinq, cinq, cinq, cinq));
 
-  auto* principal = new QVBoxLayout(this);
-  principal->setContentsMargins(ConvertirDPI(5), ConvertirDPI(5), ConvertirDPI(5), ConvertirDPI(5));
-  principal->setSpacing(marge);
-
-  auto* panelObject = new QWidget(this);
-  panelObject->setFixedHeight(ConvertirDPI(22));
-  auto* ligneObjet = new QHBoxLayout(panelObject);
-  ligneObjet->setContentsMargins(0, 0, 0, 0);
-  ligneObjet->setSpacing(marge);
+  // Children aligned in tab order: the dictionary row on top, the buttons'
+  // row at the bottom, the commands on the right, the word list in the rest.
+  auto* panelObject = new TQLSkinPanel(this);
+  panelObject->setObjectName(QStringLiteral("PanelObject"));
+  panelObject->resize(panelObject->width(), ConvertirDPI(22));
+  AlignerAvecMarges(panelObject, alTop, QMargins(0, 0, 0, marge));
   auto* lblDictNames = new TQLLabel(panelObject);
   lblDictNames->setObjectName(QStringLiteral("LblDictNames"));
   lblDictNames->SetCaption(ChargerChaineRessource(FicheEditCustomDicts_RS_ListeDictionnaires));
-  lblDictNames->setMinimumWidth(ConvertirDPI(100));
-  CBDictNames = new QComboBox(panelObject);
+  lblDictNames->SetLayout(taVerticalCenter);
+  SetConstraints(lblDictNames, TConstraints{ConvertirDPI(100), 0, 0, 0});
+  AlignerAvecMarges(lblDictNames, alLeft, QMargins(marge, marge, marge, marge));
+  CBDictNames = new TQLComboBox(panelObject);
   CBDictNames->setObjectName(QStringLiteral("CBDictNames"));
-  ligneObjet->addWidget(lblDictNames);
-  ligneObjet->addWidget(CBDictNames, 1);
-  principal->addWidget(panelObject);
+  SetAlign(CBDictNames, alClient);
 
-  auto* milieu = new QHBoxLayout();
-  milieu->setSpacing(0);
-  LBWords = new QListWidget(this);
+  LBWords = new TQLListBox(this);
   LBWords->setObjectName(QStringLiteral("LBWords"));
   LBWords->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  milieu->addWidget(LBWords, 1);
-  auto* panelCmd = new QWidget(this);
-  panelCmd->setFixedWidth(ConvertirDPI(138));
-  auto* colonne = new QVBoxLayout(panelCmd);
-  colonne->setContentsMargins(marge, marge, marge, 0);
-  colonne->setSpacing(marge);
+  SetAlign(LBWords, alClient);
+
+  auto* panelCmd = new TQLSkinPanel(this);
+  panelCmd->setObjectName(QStringLiteral("PanelCmd"));
+  panelCmd->resize(ConvertirDPI(138), panelCmd->height());
+  SetAlign(panelCmd, alRight);
   BtnAdd = CreerBouton(panelCmd, FicheEditCustomDicts_RS_Ajouter, 132, 22);
   BtnMod = CreerBouton(panelCmd, FicheEditCustomDicts_RS_Modifier, 132, 22);
   BtnDel = CreerBouton(panelCmd, FicheEditCustomDicts_RS_Supprimer, 132, 22);
-  colonne->addWidget(BtnAdd);
-  colonne->addWidget(BtnMod);
-  colonne->addWidget(BtnDel);
-  colonne->addStretch(1);
-  milieu->addWidget(panelCmd);
-  principal->addLayout(milieu, 1);
+  for (TQLButton* bouton : {BtnAdd, BtnMod, BtnDel}) AlignerAvecMarges(bouton, alTop, QMargins(marge, marge, marge, 0));
 
-  auto* panelBtns = new QWidget(this);
-  panelBtns->setFixedHeight(ConvertirDPI(24));
-  auto* ligneBoutons = new QHBoxLayout(panelBtns);
-  ligneBoutons->setContentsMargins(0, 0, 0, 0);
-  ligneBoutons->setSpacing(0);
-  BtnCancel = CreerBouton(panelBtns, FicheEditCustomDicts_RS_Annuler, 69, 24);
+  auto* panelBtns = new TQLSkinPanel(this);
+  panelBtns->setObjectName(QStringLiteral("PanelBtns"));
+  panelBtns->resize(panelBtns->width(), ConvertirDPI(24));
+  AlignerAvecMarges(panelBtns, alBottom, QMargins(0, marge, 0, 0));
+  // The first right-aligned child takes the right edge.
   BtnOK = CreerBouton(panelBtns, FicheEditCustomDicts_RS_Valider, 69, 24);
   BtnOK->setDefault(true);
-  ligneBoutons->addStretch(1);
-  ligneBoutons->addWidget(BtnCancel);
-  ligneBoutons->addWidget(BtnOK);
-  principal->addWidget(panelBtns);
+  SetAlign(BtnOK, alRight);
+  BtnCancel = CreerBouton(panelBtns, FicheEditCustomDicts_RS_Annuler, 69, 24);
+  SetAlign(BtnCancel, alRight);
+  ActiverAlignement(this);
 
   QObject::connect(CBDictNames, &QComboBox::currentIndexChanged, this, [this] { CBDictNamesChange(); });
   QObject::connect(LBWords, &QListWidget::itemSelectionChanged, this, [this] { LBWordsClick(); });
@@ -222,7 +221,7 @@ void TFormEditCustomDicts::BtnAddClick() {
   LBWords->addItem(VersQString(mot));
   FDictionnaireCourant->Modified = true;
   SelectionnerSeule(LBWords->count() - 1);
-  (void)DonnerFocusSiPossible(LBWords);
+  (void)LBWords->DonnerFocusSiPossible();
   UpdateButtons();
 }
 

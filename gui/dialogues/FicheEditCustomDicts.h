@@ -11,15 +11,13 @@
 #include "framework/base/ChaineRessource.h"
 #include "gui/fiches/QLSkinForm.h"
 
-class QComboBox;
-class QListWidget;
-
 namespace ql {
 
 class TFileDicObj;
 class TQLButton;
+class TQLComboBox;
+class TQLListBox;
 class TQLLabel;
-class TQLSkinPanel;
 
 QL_RESOURCESTRING(FicheEditCustomDicts_RS_Titre, u"Edition des dictionnaires personnalisés du système")
 QL_RESOURCESTRING(FicheEditCustomDicts_RS_ListeDictionnaires, u"Liste des dictionnaires installés")
@@ -45,8 +43,8 @@ class TFormEditCustomDicts : public TQLSkinForm {
     return CreerFiche<TFormEditCustomDicts>(AOwner, ANumeroJeu);
   }
 
-  QComboBox* CBDictNames = nullptr;
-  QListWidget* LBWords = nullptr;
+  TQLComboBox* CBDictNames = nullptr;
+  TQLListBox* LBWords = nullptr;
   TQLButton* BtnAdd = nullptr;
   TQLButton* BtnMod = nullptr;
   TQLButton* BtnDel = nullptr;

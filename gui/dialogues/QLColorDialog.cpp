@@ -2,19 +2,24 @@
 
 #include <algorithm>
 
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
-#include <QSpinBox>
+#include <QWheelEvent>
 
 #include "framework/base/Format.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/valeurs/CouleursSysteme.h"
+#include "framework/dessin/DessinTexte.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/conteneurs/PanneauVcl.h"
+#include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/FichePrincipale.h"
 #include "gui/controles/QLDpi.h"
+#include "gui/controles/QLLabel.h"
 #include "gui/dessin/Bitmap.h"
+#include "gui/edition/QLEditMask.h"
+#include "gui/edition/QLNumericEdit.h"
 #include "gui/fiches/Type_Fiche.h"
+#include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
 
 namespace ql {
@@ -32,14 +37,19 @@ void Colorer(QLabel& ALabel, TColor ACouleur) {
   ALabel.setStyleSheet(QStringLiteral("background-color: %1; color: %2;").arg(fond.name(), texte.name()));
 }
 
-QSpinBox* CreerChamp(QWidget* AParent, int32_t AGauche, int32_t AHaut, int32_t AMaximum) {
-  auto* champ = new QSpinBox(AParent);
-  champ->setRange(0, AMaximum);
-  champ->setAlignment(Qt::AlignRight);
-  champ->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  champ->setGeometry(ConvertirDPI(AGauche), ConvertirDPI(AHaut), ConvertirDPI(30), ConvertirDPI(20));
+TQLNumericEdit* CreerChamp(QWidget* AParent, int32_t AGauche, int32_t AHaut, int32_t AMaximum) {
+  auto* champ = new TQLNumericEdit(AParent);
+  champ->SetMinValue(0);
+  champ->SetMaxValue(AMaximum);
+  champ->Increment = 1;
+  champ->LargeIncrement = 10;
+  champ->SetAlignment(taRightJustify);
+  champ->SetBounds(ConvertirDPI(AGauche), ConvertirDPI(AHaut), ConvertirDPI(30), ConvertirDPI(20));
   return champ;
 }
+
+// The field's value, truncated.
+int Valeur(const TQLNumericEdit& AChamp) { return static_cast<int>(AChamp.Value()); }
 
 TQLButton* CreerBouton(QWidget* AParent, const TResourceString& ALegende, int32_t X, int32_t Y, int32_t L) {
   auto* bouton = new TQLButton(AParent);
@@ -48,29 +58,76 @@ TQLButton* CreerBouton(QWidget* AParent, const TResourceString& ALegende, int32_
   return bouton;
 }
 
-QLabel* CreerLibelle(QWidget* AParent, const TResourceString& ATexte, int32_t ADroite, int32_t AHaut) {
-  auto* libelle = new QLabel(VersQString(ChargerChaineRessource(ATexte)), AParent);
-  libelle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  libelle->setGeometry(ConvertirDPI(ADroite - 80), ConvertirDPI(AHaut - 2), ConvertirDPI(80), ConvertirDPI(16));
+TQLLabel* CreerLibelle(QWidget* AParent, const TResourceString& ATexte, int32_t ADroite, int32_t AHaut) {
+  auto* libelle = new TQLLabel(AParent);
+  libelle->SetCaption(ChargerChaineRessource(ATexte));
+  libelle->SetAutoSize(false);
+  libelle->SetAlignment(kTexteADroite);
+  libelle->setGeometry(ConvertirDPI(ADroite - 80), ConvertirDPI(AHaut), ConvertirDPI(80), ConvertirDPI(16));
   return libelle;
+}
+
+// The pointer and the wheel as both kinds of picture report them.
+void SignalerPression(const std::function<void(QPoint)>& AOnPointeur, const QMouseEvent& AEvenement) {
+  if (AEvenement.button() == Qt::LeftButton && AOnPointeur) AOnPointeur(AEvenement.position().toPoint());
+}
+
+void SignalerDeplacement(const std::function<void(QPoint)>& AOnPointeur, const QMouseEvent& AEvenement) {
+  if ((AEvenement.buttons() & Qt::LeftButton) != 0 && AOnPointeur) AOnPointeur(AEvenement.position().toPoint());
+}
+
+void SignalerRelachement(const std::function<void(QPoint)>& AOnPointeur, const QMouseEvent& AEvenement) {
+  if (AOnPointeur) AOnPointeur(AEvenement.position().toPoint());
+}
+
+// False when the wheel is not handled (no handler, no vertical turn).
+bool SignalerMolette(const std::function<void(bool)>& AOnMolette, QWheelEvent& AEvenement) {
+  const int delta = AEvenement.angleDelta().y();
+  if (!AOnMolette || delta == 0) return false;
+  AOnMolette(delta < 0);
+  AEvenement.accept();
+  return true;
 }
 
 }  // namespace
 
-void TImageCouleur::mousePressEvent(QMouseEvent* AEvenement) {
-  if (AEvenement->button() == Qt::LeftButton && OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TImageCouleur::mousePressEvent(QMouseEvent* AEvenement) { SignalerPression(OnPointeur, *AEvenement); }
 
-void TImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) {
-  if ((AEvenement->buttons() & Qt::LeftButton) != 0 && OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) { SignalerDeplacement(OnPointeur, *AEvenement); }
 
-void TImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) {
-  if (OnPointeur) OnPointeur(AEvenement->position().toPoint());
-}
+void TImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) { SignalerRelachement(OnPointeur, *AEvenement); }
 
 void TImageCouleur::mouseDoubleClickEvent(QMouseEvent*) {
   if (OnDoubleClic) OnDoubleClic();
+}
+
+void TImageCouleur::wheelEvent(QWheelEvent* AEvenement) {
+  if (!SignalerMolette(OnMolette, *AEvenement)) QLabel::wheelEvent(AEvenement);
+}
+
+TPanneauImageCouleur::TPanneauImageCouleur(QWidget* AParent) : TQLSkinPanel(AParent) {}
+
+TPanneauImageCouleur::~TPanneauImageCouleur() = default;
+
+void TPanneauImageCouleur::SetImage(const QImage& AImage) {
+  if (!FImage) FImage = std::make_unique<TBitmap>(AImage.width(), AImage.height());
+  FImage->AssignerImage(AImage);
+  update();
+}
+
+void TPanneauImageCouleur::Paint(TCanvas& ACanvas) {
+  TQLSkinPanel::Paint(ACanvas);
+  if (FImage) ACanvas.StretchDraw({0, 0, width(), height()}, *FImage);
+}
+
+void TPanneauImageCouleur::mousePressEvent(QMouseEvent* AEvenement) { SignalerPression(OnPointeur, *AEvenement); }
+
+void TPanneauImageCouleur::mouseMoveEvent(QMouseEvent* AEvenement) { SignalerDeplacement(OnPointeur, *AEvenement); }
+
+void TPanneauImageCouleur::mouseReleaseEvent(QMouseEvent* AEvenement) { SignalerRelachement(OnPointeur, *AEvenement); }
+
+void TPanneauImageCouleur::wheelEvent(QWheelEvent* AEvenement) {
+  if (!SignalerMolette(OnMolette, *AEvenement)) TQLSkinPanel::wheelEvent(AEvenement);
 }
 
 TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
@@ -108,19 +165,27 @@ TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
   ImgMireHSL->setScaledContents(true);
   ImgMireHSL->setGeometry(ConvertirDPI(248), ConvertirDPI(6), ConvertirDPI(240), ConvertirDPI(240));
   ImgMireHSL->OnPointeur = [this](QPoint P) { ChoisirDansMire(P); };
-  PanelDegradeL = new TImageCouleur(this);
-  PanelDegradeL->setScaledContents(true);
+  PanelDegradeL = new TPanneauImageCouleur(this);
   PanelDegradeL->setGeometry(ConvertirDPI(499), ConvertirDPI(6), ConvertirDPI(9), ConvertirDPI(240));
-  PanelArrow = new TImageCouleur(this);
+  PanelArrow = new TPanneauImageCouleur(this);
   PanelArrow->setGeometry(ConvertirDPI(510), 0, ConvertirDPI(15), ConvertirDPI(252));
   PanelArrow->OnPointeur = [this](QPoint P) { ChoisirLuminance(P); };
+  PanelDegradeL->OnMolette = [this](bool ADescente) { ChangerLuminance(ADescente); };
+  PanelArrow->OnMolette = PanelDegradeL->OnMolette;
 
-  LblOldClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Ancienne)), this);
+  // The old colour over the new one, inside a lowered bevel.
+  auto* panelColor = new TCustomPanel(this);
+  panelColor->SetBevelOuter(TCustomPanel::bvLowered);
+  panelColor->setGeometry(ConvertirDPI(248), ConvertirDPI(248), ConvertirDPI(77), ConvertirDPI(62));
+  const int32_t biseau = panelColor->BevelWidth();
+  const int32_t largeurInterieure = panelColor->width() - 2 * biseau;
+  LblOldClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Ancienne)), panelColor);
   LblOldClr->setAlignment(Qt::AlignCenter);
-  LblOldClr->setGeometry(ConvertirDPI(248), ConvertirDPI(248), ConvertirDPI(77), ConvertirDPI(31));
-  LblNewClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Nouvelle)), this);
+  LblOldClr->setGeometry(biseau, biseau, largeurInterieure, ConvertirDPI(31));
+  LblNewClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Nouvelle)), panelColor);
   LblNewClr->setAlignment(Qt::AlignCenter);
-  LblNewClr->setGeometry(ConvertirDPI(248), ConvertirDPI(279), ConvertirDPI(77), ConvertirDPI(31));
+  LblNewClr->setGeometry(biseau, biseau + ConvertirDPI(31), largeurInterieure,
+                         panelColor->height() - 2 * biseau - ConvertirDPI(31));
 
   (void)CreerLibelle(this, QLColorDialog_RS_Teinte, 386, 251);
   (void)CreerLibelle(this, QLColorDialog_RS_Saturation, 386, 272);
@@ -134,33 +199,38 @@ TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
   EdR = CreerChamp(this, 478, 248, 255);
   EdG = CreerChamp(this, 478, 269, 255);
   EdB = CreerChamp(this, 478, 290, 255);
-  for (QSpinBox* champ : {EdH, EdS, EdL}) {
-    QObject::connect(champ, &QSpinBox::valueChanged, this, [this] { ChampTslChange(); });
-  }
-  for (QSpinBox* champ : {EdR, EdG, EdB}) {
-    QObject::connect(champ, &QSpinBox::valueChanged, this, [this] { ChampRgbChange(); });
-  }
+  for (TQLNumericEdit* champ : {EdH, EdS, EdL}) champ->OnChange = [this](QWidget*) { ChampTslChange(); };
+  for (TQLNumericEdit* champ : {EdR, EdG, EdB}) champ->OnChange = [this](QWidget*) { ChampRgbChange(); };
 
-  auto* diese = new QLabel(QStringLiteral("#"), this);
-  diese->setGeometry(ConvertirDPI(178), ConvertirDPI(211), ConvertirDPI(8), ConvertirDPI(16));
-  EdHexColor = new QLineEdit(this);
-  EdHexColor->setMaxLength(6);
+  auto* diese = new TQLLabel(this);
+  diese->SetLblStyle(LMainInformation);
+  diese->SetCaption(u"#");
+  diese->move(ConvertirDPI(178), ConvertirDPI(211));
+  EdHexColor = new TQLEditMask(this);
+  EdHexColor->SetEditMask(u"!aaaaaa;1;0");
+  EdHexColor->SetMaxLength(6);
   EdHexColor->setFocusPolicy(Qt::ClickFocus);
-  EdHexColor->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,6}")), EdHexColor));
-  EdHexColor->setGeometry(ConvertirDPI(186), ConvertirDPI(208), ConvertirDPI(53), ConvertirDPI(20));
-  QObject::connect(EdHexColor, &QLineEdit::textEdited, this, [this] { HexaChange(); });
+  EdHexColor->SetBounds(ConvertirDPI(186), ConvertirDPI(208), ConvertirDPI(53), ConvertirDPI(20));
+  // Hexadecimal digits only, upper-cased; Backspace passes.
+  EdHexColor->OnKeyPress = [](QWidget*, char16_t& AKey) {
+    if (AKey == u'\b') return;
+    if (AKey >= u'a' && AKey <= u'f') AKey = static_cast<char16_t>(AKey - u'a' + u'A');
+    if (String(u"0123456789ABCDEF").find(AKey) == String::npos) AKey = 0;
+  };
+  EdHexColor->OnChange = [this](QWidget*) { HexaChange(); };
   const bool inspecteur = OptionsLibrairies().EspionStructureQuorlane;
   diese->setVisible(inspecteur);
   EdHexColor->setVisible(inspecteur);
 
-  auto* lblPerso = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_CouleursPersonnalisees)), this);
-  lblPerso->setGeometry(ConvertirDPI(7), ConvertirDPI(229), ConvertirDPI(200), ConvertirDPI(16));
+  auto* lblPerso = new TQLLabel(this);
+  lblPerso->SetCaption(ChargerChaineRessource(QLColorDialog_RS_CouleursPersonnalisees));
+  lblPerso->move(ConvertirDPI(7), ConvertirDPI(229));
+  PanelPerso = new TQLSkinPanel(this);
+  PanelPerso->setGeometry(ConvertirDPI(7), ConvertirDPI(245), ConvertirDPI(238), ConvertirDPI(39));
   for (int i = 0; i < kNombreCouleursPersonnalisees; ++i) {
-    auto* pastille = new TImageCouleur(this);
+    auto* pastille = new TImageCouleur(PanelPerso);
     pastille->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pastille->setGeometry(ConvertirDPI(7 + 29 * (i % 8)), ConvertirDPI(245 + 20 * (i / 8)), ConvertirDPI(29),
-                          ConvertirDPI(20));
+    pastille->setGeometry(ConvertirDPI(29 * (i % 8)), ConvertirDPI(20 * (i / 8)), ConvertirDPI(29), ConvertirDPI(20));
     pastille->OnPointeur = [this, i](QPoint) {
       const TColor couleur = FPersonnalisees.Couleur(i);
       if (couleur == clWhite) return;
@@ -213,7 +283,9 @@ void TQLPickColorDialog::Initialiser(TColor AColor) {
 void TQLPickColorDialog::DefinirNouvelle(TColor ACouleur) {
   FNouvelle = ACouleur;
   Colorer(*LblNewClr, ACouleur);
-  EdHexColor->setText(VersQString(Format(u"%.6x", ACouleur)));
+  FHexaEnEcriture = true;
+  EdHexColor->SetMaskedText(Format(u"%.6x", ACouleur));
+  FHexaEnEcriture = false;
   AfficherPersonnalisees();
 }
 
@@ -231,9 +303,9 @@ void TQLPickColorDialog::AfficherPersonnalisees() {
 
 void TQLPickColorDialog::MajChampsTsl() {
   FEnMiseAJour = true;
-  EdH->setValue(FTsl.Teinte);
-  EdS->setValue(FTsl.Saturation);
-  EdL->setValue(FTsl.Luminance);
+  EdH->SetValueSansChange(FTsl.Teinte);
+  EdS->SetValueSansChange(FTsl.Saturation);
+  EdL->SetValueSansChange(FTsl.Luminance);
   FEnMiseAJour = false;
 }
 
@@ -241,9 +313,9 @@ void TQLPickColorDialog::MajChamps() {
   MajChampsTsl();
   const TColor couleur = TslVersRgb(FTsl);
   FEnMiseAJour = true;
-  EdR->setValue(couleur & 0xFF);
-  EdG->setValue((couleur >> 8) & 0xFF);
-  EdB->setValue((couleur >> 16) & 0xFF);
+  EdR->SetValueSansChange(couleur & 0xFF);
+  EdG->SetValueSansChange((couleur >> 8) & 0xFF);
+  EdB->SetValueSansChange((couleur >> 16) & 0xFF);
   FEnMiseAJour = false;
 }
 
@@ -254,7 +326,17 @@ void TQLPickColorDialog::Redessiner() {
     const TypeCouleurTSL tsl{FTsl.Teinte, static_cast<uint16_t>(240 - y), FTsl.Saturation};
     for (int x = 0; x < 13; ++x) rampe.setPixelColor(x, y, CouleurQt(TslVersRgb(tsl)));
   }
-  PanelDegradeL->setPixmap(VersPixmap(rampe));
+  // Framed in grey shade 5, inside clear.
+  const QColor cadre = CouleurQt(CouleursNeutres[5]);
+  for (int x = 0; x < 13; ++x) {
+    rampe.setPixelColor(x, 0, cadre);
+    rampe.setPixelColor(x, kTailleMire - 1, cadre);
+  }
+  for (int y = 0; y < kTailleMire; ++y) {
+    rampe.setPixelColor(0, y, cadre);
+    rampe.setPixelColor(12, y, cadre);
+  }
+  PanelDegradeL->SetImage(rampe);
   // The map with its cross-hair at (H, 240 - S).
   TBitmap mire(kTailleMire, kTailleMire);
   mire.AssignerImage(FMire);
@@ -274,7 +356,7 @@ void TQLPickColorDialog::Redessiner() {
   // The palette with the cell of the fields' colour outlined again.
   TBitmap palette(kLargeurPalette, kHauteurPalette);
   palette.AssignerImage(FPalette);
-  const TColor champs = static_cast<TColor>(EdR->value() | (EdG->value() << 8) | (EdB->value() << 16));
+  const TColor champs = CouleurDesChampsRgb();
   for (const TPolygoneQuorlane& cellule : FCellules) {
     if (cellule.FColor != champs) continue;
     palette.Canvas().SetBrush({clWhite, bsClear});
@@ -297,7 +379,7 @@ void TQLPickColorDialog::Redessiner() {
     dessin.Canvas().SetBrush({clBlack, bsSolid});
     dessin.Canvas().SetPen({clBlack, 1, psSolid});
     dessin.Canvas().Polygon(points);
-    PanelArrow->setPixmap(VersPixmap(dessin.ImageDessinee()));
+    PanelArrow->SetImage(dessin.ImageDessinee());
   }
 }
 
@@ -310,9 +392,9 @@ void TQLPickColorDialog::ChoisirDansPalette(QPoint APosition) {
   FTsl = RgbVersTsl(cellule->FColor);
   MajChampsTsl();
   FEnMiseAJour = true;
-  EdR->setValue(cellule->FColor & 0xFF);
-  EdG->setValue((cellule->FColor >> 8) & 0xFF);
-  EdB->setValue((cellule->FColor >> 16) & 0xFF);
+  EdR->SetValueSansChange(cellule->FColor & 0xFF);
+  EdG->SetValueSansChange((cellule->FColor >> 8) & 0xFF);
+  EdB->SetValueSansChange((cellule->FColor >> 16) & 0xFF);
   FEnMiseAJour = false;
   Redessiner();
 }
@@ -337,8 +419,8 @@ void TQLPickColorDialog::ChoisirLuminance(QPoint APosition) {
 
 void TQLPickColorDialog::ChampTslChange() {
   if (FEnMiseAJour) return;
-  FTsl = {static_cast<uint16_t>(EdH->value()), static_cast<uint16_t>(EdL->value()),
-          static_cast<uint16_t>(EdS->value())};
+  FTsl = {static_cast<uint16_t>(Valeur(*EdH)), static_cast<uint16_t>(Valeur(*EdL)),
+          static_cast<uint16_t>(Valeur(*EdS))};
   DefinirNouvelle(TslVersRgb(FTsl));
   MajChamps();
   Redessiner();
@@ -346,7 +428,7 @@ void TQLPickColorDialog::ChampTslChange() {
 
 void TQLPickColorDialog::ChampRgbChange() {
   if (FEnMiseAJour) return;
-  const TColor couleur = static_cast<TColor>(EdR->value() | (EdG->value() << 8) | (EdB->value() << 16));
+  const TColor couleur = CouleurDesChampsRgb();
   DefinirNouvelle(couleur);
   FTsl = RgbVersTsl(couleur);
   MajChampsTsl();
@@ -354,16 +436,26 @@ void TQLPickColorDialog::ChampRgbChange() {
 }
 
 void TQLPickColorDialog::HexaChange() {
+  if (FHexaEnEcriture) return;
   bool lu = false;
-  const uint32_t valeur = EdHexColor->text().toUInt(&lu, 16);
+  const uint32_t valeur = VersQString(EdHexColor->Text()).toUInt(&lu, 16);
   if (!lu) return;
-  const int curseur = EdHexColor->cursorPosition();
+  const int32_t curseur = EdHexColor->SelStart();
   const auto couleur = static_cast<TColor>(valeur);
   DefinirNouvelle(couleur);
   FTsl = RgbVersTsl(couleur);
   MajChamps();
   Redessiner();
-  EdHexColor->setCursorPosition(curseur);
+  EdHexColor->SetSelStart(curseur);
+}
+
+TColor TQLPickColorDialog::CouleurDesChampsRgb() const {
+  return static_cast<TColor>(Valeur(*EdR) | (Valeur(*EdG) << 8) | (Valeur(*EdB) << 16));
+}
+
+void TQLPickColorDialog::ChangerLuminance(bool ADescente) {
+  // Through the field, whose change event follows.
+  EdL->SetValue(std::clamp(Valeur(*EdL) + (ADescente ? -1 : 1), 0, 240));
 }
 
 TQLColorDialog::TQLColorDialog() = default;

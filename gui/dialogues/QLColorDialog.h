@@ -18,15 +18,16 @@
 #include "framework/base/EnsembleEnumere.h"
 #include "framework/base/ListeChaines.h"
 #include "framework/graphique/ConversionsCouleurs.h"
+#include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/dialogues/QLColorDialogModele.h"
 #include "gui/fiches/QLSkinForm.h"
-
-class QLineEdit;
-class QSpinBox;
 
 namespace ql {
 
 class TQLButton;
+class TQLEditMask;
+class TQLNumericEdit;
+class TBitmap;
 
 QL_RESOURCESTRING(QLColorDialog_RS_Titre, u"Choix de couleur")
 QL_RESOURCESTRING(QLColorDialog_RS_Ancienne, u"Ancienne")
@@ -47,18 +48,42 @@ QL_RESOURCESTRING(QLColorDialog_RS_Aide, u"Aide")
 enum TColorDialogOption : uint8_t { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
 
 // A picture that reports the pointer (pressed, moved with the left button
-// held, released) and double clicks.
+// held, released), double clicks and, when asked, the wheel.
 class TImageCouleur : public QLabel {
  public:
   explicit TImageCouleur(QWidget* AParent) : QLabel(AParent) {}
   std::function<void(QPoint APosition)> OnPointeur;
   std::function<void()> OnDoubleClic;
+  // ADescente: turned towards the user. Unset: the wheel goes to the parent.
+  std::function<void(bool ADescente)> OnMolette;
 
  protected:
+  void wheelEvent(QWheelEvent* AEvenement) override;
   void mousePressEvent(QMouseEvent* AEvenement) override;
   void mouseMoveEvent(QMouseEvent* AEvenement) override;
   void mouseReleaseEvent(QMouseEvent* AEvenement) override;
   void mouseDoubleClickEvent(QMouseEvent* AEvenement) override;
+};
+
+// A skinned panel without style elements that shows a picture stretched
+// over it and reports the pointer and the wheel as TImageCouleur does.
+class TPanneauImageCouleur : public TQLSkinPanel {
+ public:
+  explicit TPanneauImageCouleur(QWidget* AParent);
+  ~TPanneauImageCouleur() override;
+  void SetImage(const QImage& AImage);
+  std::function<void(QPoint APosition)> OnPointeur;
+  std::function<void(bool ADescente)> OnMolette;
+
+ protected:
+  void Paint(TCanvas& ACanvas) override;
+  void mousePressEvent(QMouseEvent* AEvenement) override;
+  void mouseMoveEvent(QMouseEvent* AEvenement) override;
+  void mouseReleaseEvent(QMouseEvent* AEvenement) override;
+  void wheelEvent(QWheelEvent* AEvenement) override;
+
+ private:
+  std::unique_ptr<TBitmap> FImage;
 };
 
 class TQLPickColorDialog : public TQLSkinForm {
@@ -67,17 +92,18 @@ class TQLPickColorDialog : public TQLSkinForm {
 
   TImageCouleur* ImgPolygon = nullptr;
   TImageCouleur* ImgMireHSL = nullptr;
-  TImageCouleur* PanelDegradeL = nullptr;
-  TImageCouleur* PanelArrow = nullptr;
+  TPanneauImageCouleur* PanelDegradeL = nullptr;
+  TPanneauImageCouleur* PanelArrow = nullptr;
   QLabel* LblOldClr = nullptr;
   QLabel* LblNewClr = nullptr;
-  QSpinBox* EdH = nullptr;
-  QSpinBox* EdS = nullptr;
-  QSpinBox* EdL = nullptr;
-  QSpinBox* EdR = nullptr;
-  QSpinBox* EdG = nullptr;
-  QSpinBox* EdB = nullptr;
-  QLineEdit* EdHexColor = nullptr;
+  TQLNumericEdit* EdH = nullptr;
+  TQLNumericEdit* EdS = nullptr;
+  TQLNumericEdit* EdL = nullptr;
+  TQLNumericEdit* EdR = nullptr;
+  TQLNumericEdit* EdG = nullptr;
+  TQLNumericEdit* EdB = nullptr;
+  TQLEditMask* EdHexColor = nullptr;
+  TQLSkinPanel* PanelPerso = nullptr;
   std::array<TImageCouleur*, kNombreCouleursPersonnalisees> PnlClr{};
   TQLButton* BtnOpenPerso = nullptr;
   TQLButton* BtnOK = nullptr;
@@ -106,6 +132,8 @@ class TQLPickColorDialog : public TQLSkinForm {
   void ChampTslChange();
   void ChampRgbChange();
   void HexaChange();
+  void ChangerLuminance(bool ADescente);
+  [[nodiscard]] TColor CouleurDesChampsRgb() const;
   void Valider();
 
   std::vector<TPolygoneQuorlane> FCellules;
@@ -115,6 +143,7 @@ class TQLPickColorDialog : public TQLSkinForm {
   TColor FNouvelle = clRed;
   TypeCouleurTSL FTsl;
   bool FEnMiseAJour = false;
+  bool FHexaEnEcriture = false;
 };
 
 class TQLColorDialog {

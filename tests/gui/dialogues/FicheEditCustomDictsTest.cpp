@@ -20,6 +20,10 @@
 #include "framework/orthographe/CorrecteurSysteme.h"
 #include "framework/orthographe/I_SpellQuorlane.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/comctrls/QLComCtrls.h"
+#include "gui/conteneurs/QLSkinPanel.h"
+#include "gui/controles/QLDpi.h"
+#include "gui/recherche/QLListBox.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
 #include "tests/gui/EnvironnementGui.h"
@@ -165,6 +169,34 @@ TEST(TFormEditCustomDicts, ListsTheDictionariesByTagAndPreselectsTheOneInUse) {
   auto autre = Ouvrir();
   EXPECT_EQ(autre->CBDictNames->currentIndex(), 0);
   EXPECT_EQ(Mots(*autre->LBWords), (QStringList{"bonjour", "merci"}));  // never the header
+}
+
+TEST(TFormEditCustomDicts, TheListFillsTheRoomBetweenTheSkinnedPanels) {
+  TDictionnairesEssai essai;
+  auto fiche = Ouvrir();
+  auto* panelObject = fiche->findChild<TQLSkinPanel*>("PanelObject");
+  auto* panelCmd = fiche->findChild<TQLSkinPanel*>("PanelCmd");
+  auto* panelBtns = fiche->findChild<TQLSkinPanel*>("PanelBtns");
+  ASSERT_NE(panelObject, nullptr);
+  ASSERT_NE(panelCmd, nullptr);
+  ASSERT_NE(panelBtns, nullptr);
+  EXPECT_EQ(fiche->CBDictNames->parentWidget(), panelObject);
+  const int cinq = ConvertirDPI(5);
+  const int trois = ConvertirDPI(3);
+  EXPECT_EQ(panelObject->geometry(), QRect(cinq, cinq, fiche->width() - 2 * cinq, ConvertirDPI(22)));
+  EXPECT_EQ(panelBtns->geometry().bottom(), fiche->height() - cinq - 1);
+  EXPECT_EQ(panelCmd->geometry().right(), fiche->width() - cinq - 1);
+  EXPECT_EQ(panelCmd->width(), ConvertirDPI(138));
+  // The word list between the three panels.
+  const QRect liste = fiche->LBWords->geometry();
+  EXPECT_EQ(liste.top(), panelObject->geometry().bottom() + 1 + trois);
+  EXPECT_EQ(liste.right(), panelCmd->geometry().left() - 1);
+  EXPECT_EQ(liste.bottom(), panelBtns->geometry().top() - trois - 1);
+  EXPECT_EQ(fiche->BtnAdd->geometry(), QRect(trois, trois, ConvertirDPI(132), ConvertirDPI(22)));
+  EXPECT_EQ(fiche->BtnMod->geometry().top(), fiche->BtnAdd->geometry().bottom() + 1 + trois);
+  // Valider on the right edge, Annuler left of it.
+  EXPECT_EQ(fiche->BtnOK->geometry().right(), panelBtns->width() - 1);
+  EXPECT_EQ(fiche->BtnCancel->geometry().right(), fiche->BtnOK->geometry().left() - 1);
 }
 
 TEST(TFormEditCustomDicts, AddedWordsAreTrimmedAndNotDoubledWhateverTheirCase) {

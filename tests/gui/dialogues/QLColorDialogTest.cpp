@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include "framework/base/Exception.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/conteneurs/PanneauVcl.h"
 #include "gui/controles/QLDpi.h"
+#include "gui/edition/QLEditMask.h"
+#include "gui/edition/QLNumericEdit.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
 #include "tests/gui/EnvironnementGui.h"
 
@@ -44,24 +47,33 @@ struct TChamps {
   friend bool operator==(const TChamps&, const TChamps&) = default;
 };
 
+int Valeur(const TQLNumericEdit* AChamp) { return static_cast<int>(AChamp->Value()); }
+
 TChamps Lire(const TQLPickColorDialog& AFiche) {
-  return {AFiche.EdH->value(), AFiche.EdS->value(), AFiche.EdL->value(),
-          AFiche.EdR->value(), AFiche.EdG->value(), AFiche.EdB->value()};
+  return {Valeur(AFiche.EdH), Valeur(AFiche.EdS), Valeur(AFiche.EdL),
+          Valeur(AFiche.EdR), Valeur(AFiche.EdG), Valeur(AFiche.EdB)};
 }
 
 TEST(TQLColorDialog, RedShowsItsFieldsAndItsHexadecimalText) {
   TQLColorDialog dialogue;
   TChamps champs{};
   QString hexa;
+  QImage ancienne;
+  bool dansPanneau = false;
   EXPECT_FALSE(Executer(
       dialogue,
       [&](TQLPickColorDialog& AFiche) {
         champs = Lire(AFiche);
         hexa = AFiche.EdHexColor->text();
+        ancienne = AFiche.LblOldClr->grab().toImage();
+        dansPanneau = dynamic_cast<TCustomPanel*>(AFiche.LblOldClr->parentWidget()) != nullptr &&
+                      AFiche.LblNewClr->parentWidget() == AFiche.LblOldClr->parentWidget();
       },
       false));
   EXPECT_EQ(champs, (TChamps{0, 240, 120, 255, 0, 0}));
   EXPECT_EQ(hexa, QString("0000FF"));
+  EXPECT_TRUE(dansPanneau);
+  EXPECT_EQ(test::PixelEn(ancienne, 2, 2), clRed);
   EXPECT_EQ(dialogue.Color, clRed);
 }
 
@@ -127,6 +139,51 @@ TEST(TQLColorDialog, PickingInTheMapAfterMovingTheLightnessGivesTheMapsPixelAndK
   const TColor affichee = TslVersRgb({80, 180, 200});
   EXPECT_EQ(champs.R, affichee & 0xFF);
   EXPECT_EQ(champs.G, (affichee >> 8) & 0xFF);
+}
+
+TEST(TQLColorDialog, TheWheelOverTheRampStepsTheLightness) {
+  TQLColorDialog dialogue;
+  dialogue.Options.Inclure(cdFullOpen);
+  QList<int> luminances;
+  QImage rampe;
+  EXPECT_TRUE(Executer(dialogue, [&](TQLPickColorDialog& AFiche) {
+    const auto tourner = [](QWidget* ACible, int ADelta) {
+      const QPointF centre(ACible->width() / 2.0, ACible->height() / 2.0);
+      QWheelEvent molette(centre, ACible->mapToGlobal(centre), QPoint(), QPoint(0, ADelta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(ACible, &molette);
+      return molette.isAccepted();
+    };
+    EXPECT_TRUE(tourner(AFiche.PanelDegradeL, -120));  // towards the user
+    luminances << Valeur(AFiche.EdL);
+    EXPECT_TRUE(tourner(AFiche.PanelArrow, 120));
+    EXPECT_TRUE(tourner(AFiche.PanelArrow, 120));
+    luminances << Valeur(AFiche.EdL);
+    rampe = AFiche.PanelDegradeL->grab().toImage();
+  }));
+  EXPECT_EQ(luminances, (QList<int>{119, 121}));
+  // The ramp framed in grey, its rows at the lightness of their height.
+  EXPECT_EQ(test::PixelEn(rampe, rampe.width() / 2, 0), CouleursNeutres[5]);
+  EXPECT_EQ(test::PixelEn(rampe, rampe.width() / 2, 2), TslVersRgb({0, 238, 240}));
+  EXPECT_EQ(dialogue.Color, TslVersRgb({0, 121, 240}));
+}
+
+TEST(TQLColorDialog, TheHexadecimalFieldTakesUpperCasedDigitsOnly) {
+  TypeOptionsLibrairies& options = OptionsLibrairies();
+  const bool avant = options.EspionStructureQuorlane;
+  options.EspionStructureQuorlane = true;
+  TQLColorDialog dialogue;
+  QString hexa;
+  EXPECT_TRUE(Executer(dialogue, [&](TQLPickColorDialog& AFiche) {
+    EXPECT_TRUE(AFiche.EdHexColor->isVisible());
+    AFiche.EdHexColor->setFocus();
+    AFiche.EdHexColor->SetSelStart(0);
+    QTest::keyClicks(AFiche.EdHexColor, "zf0c0g80");
+    hexa = AFiche.EdHexColor->text();
+  }));
+  options.EspionStructureQuorlane = avant;
+  EXPECT_EQ(hexa, QString("F0C080"));
+  EXPECT_EQ(dialogue.Color, TColor{0xF0C080});  // blue F0, green C0, red 80
 }
 
 TEST(TQLColorDialog, OptionsOpenLockOrAddTheHelpButton) {
