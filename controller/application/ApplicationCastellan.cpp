@@ -253,8 +253,8 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   }
   Installer(kMethodeEnvoiMail, contexte);
   if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) {
-    baseBBEE->Ouvrir();
-    baseBBEE->DemarrerEnvoi();
+    baseBBEE->Instancier();
+    baseBBEE->LireBase();
   }
   TUtilitaireCP_EMailUtilisateurs::Initialiser(GetInformationApplication(), GetExtension<IAdminJournalEvenement>(true));
 }

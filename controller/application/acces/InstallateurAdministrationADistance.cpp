@@ -18,6 +18,7 @@
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "controller/servicesdistants/console/ServiceASAdministrationDistance.h"
+#include "controller/servicesdistants/console/ServiceASConfigBEECastellan.h"
 #include "controller/servicesdistants/console/ServiceASConfigMaj.h"
 #include "controller/servicesdistants/console/ServiceASGestionDelegationsAuthentifications.h"
 #include "controller/servicesdistants/console/ServiceASIntegrationSaml.h"
@@ -70,6 +71,11 @@ TEmplacementsAdministrationADistance EmplacementsAdministrationADistance(TContex
   };
   e.ConfigMaj = [=](TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance& AGestion) {
     static_cast<void>(CreerService<TServiceASConfigMaj>(&AServices, courante, AGestion.Dependances().ClientSvcMaj));
+  };
+  e.ConfigBEE = [=, configuration = IPtr<IConfigurationGestionBaseBBEE>(AContexte.Prendre<siConfigurationBBEE>()),
+                 gestion = IPtr<IGestionBaseBBEE>(AContexte.Prendre<siBaseBBEE>())](
+                    TListeProxiesServicesInvocables& AServices, TGestionAdministrationADistance&) {
+    static_cast<void>(CreerService<TServiceASConfigBEECastellan>(&AServices, courante, configuration, gestion));
   };
   // No first-connection administrator here: the console login is reached
   // through the products' TCP port and the console's TCP listener as well

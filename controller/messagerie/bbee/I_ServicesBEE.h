@@ -257,8 +257,13 @@ inline constexpr uint32_t kOptionsCallbackSansJetonBBEE = 0x800000;
 struct IConsultationBEEAnterieure : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{BB4F3AC3-1604-4DC1-80F0-8B4BE312F2D1}");
 };
+// Used as a pair around uses of the base's services: the first makes the
+// token current (the previous state kept), the second puts that state back.
 struct IContexteBEE : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{48E83282-74CC-4A40-BDCA-1CA257D28D29}");
+
+  virtual void Activer(TypeJetonLoginBBEE AJeton) = 0;
+  virtual void Restaurer() = 0;
 };
 
 }  // namespace ql

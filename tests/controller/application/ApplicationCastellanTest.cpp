@@ -923,7 +923,7 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   // The sent-mail base is opened and sending after the restart's entry and
   // closed by the stop; the web administration is disabled: no HTTP
   // administration.
-  EXPECT_EQ(application.AppelsBaseBBEE, (std::vector<std::string>{"Ouvrir", "DemarrerEnvoi", "Fermer"}));
+  EXPECT_EQ(application.AppelsBaseBBEE, (std::vector<std::string>{"Instancier", "LireBase", "Fermer"}));
   EXPECT_FALSE(application.AdministrationHttpActiveApresArret.has_value());
   // The remote administration runs its early start-up steps, then those of
   // the HTTP administration, and stops; its default port is 8295.

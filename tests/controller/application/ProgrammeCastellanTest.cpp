@@ -47,7 +47,11 @@ const std::vector<std::string> kJournalRunBaseNeuve = {
     "mettre la base en service.&#13;",
     "De même, définissez, pour les utilisateurs administratifs, un identifiant et un mot de passe indispensables "
     "pour se connecter à la base.",
-    "Redémarrage du contrôleur", "Arrêt du contrôleur", "Arrêt de la mise en service du contrôleur"};
+    "Redémarrage du contrôleur",
+    // The sent-mail base, made empty: no earlier installation to start from.
+    "Le mono-fichier est vide. Recherche de sauvegarde de comptes expéditeurs",
+    "Impossible d'initialiser la base BEE : Aucune sauvegarde BEE disponible", "Arrêt du contrôleur",
+    "Arrêt de la mise en service du contrôleur"};
 
 TEST_F(ProgrammeCastellan, SousLeGestionnaireDeServicesPretArretEtSortieZero) {
   test::TEcouteNotificationsService ecoute;
@@ -102,6 +106,39 @@ TEST_F(ProgrammeCastellan, UnSecondControleurSArreteAvantToutStatut) {
   EXPECT_EQ(CheminJournalOperations().string().rfind(racine, 0), 0u) << CheminJournalOperations();
   EXPECT_EQ(MessagesJournalOperations(), kJournalRunBaseNeuve);
   EXPECT_FALSE(DossierDonneesCree());
+}
+
+// The sent-mail base of a new user's data root: its store "emails.bee" and
+// its first archive, the service user's alone; started again, the program
+// reads the store instead of making a new one.
+TEST_F(ProgrammeCastellan, LaBaseDesEmailsEnvoyesEstCreeeUneFoisPuisRelue) {
+  for (int tour = 0; tour < 2; ++tour) {
+    const auto castellan = Lancer(FCastellan, {"-console"});
+    EXPECT_EQ(castellan->LireLigne(), "Contrôleur prêt ; administration HTTP désactivée");
+    ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+    EXPECT_EQ(castellan->Attendre(), 0);
+  }
+  const std::filesystem::path racine = FHome.Chemin() / ".local" / "share" / "Quorlane";
+  std::filesystem::path stockage;
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(racine))
+    if (entree.path().filename() == "emails.bee") stockage = entree.path();
+  ASSERT_FALSE(stockage.empty());
+  EXPECT_EQ(stockage.parent_path().filename(), "BaseEmailsEnvoyes");
+  std::vector<std::filesystem::path> archives;
+  for (const auto& entree : std::filesystem::directory_iterator(stockage.parent_path() / "SauvegardesBEE"))
+    archives.push_back(entree.path());
+  ASSERT_EQ(archives.size(), 1u);
+  EXPECT_EQ(archives[0].extension(), ".archbee");
+  for (const std::filesystem::path& fichier : {stockage, archives[0]}) {
+    struct stat etat {};
+    ASSERT_EQ(::stat(fichier.c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 0777, 0600u) << fichier;
+    EXPECT_EQ(etat.st_uid, ::getuid());
+  }
+  const std::vector<std::string> messages = MessagesJournalOperations();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                       "Le mono-fichier est vide. Recherche de sauvegarde de comptes expéditeurs"),
+            1);
 }
 
 // Without NOTIFY_SOCKET, or without "svc", nothing is sent; the controller
