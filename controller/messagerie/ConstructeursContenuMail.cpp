@@ -21,6 +21,8 @@ bool TConstructeurMailConnexion::Construire(uint32_t ANumero, const String& ANom
   if (utilisateur == nullptr) return false;
   const String nom = FUtilisateurs.GetNomAffiche(ANumero, kFormatNomMailUtilisateur);
   const TypeSecretAuthentification& secret = utilisateur->SecretAuthentification;
+  // A user without a password has no codes to receive.
+  if (secret.EstUnMotDePasseVide()) return false;
   String texte = ChargerChaineRessource(utilisateur->AutorisationAccesConsoleHebergement
                                             ? ConstructeursContenuMail_RS_ConnexionAvecConsole
                                             : ConstructeursContenuMail_RS_ConnexionSansConsole);

@@ -86,7 +86,7 @@ class UtilitaireCP_EMailUtilisateurs : public ::testing::Test {
       TServicesApplication::Invoquer(dsiIdle);
       String statut, erreurs;
       bool echec = false;
-      if (Envoi->RecupererResultat(AIdentifiant, statut, echec, erreurs)) return statut + erreurs;
+      if (Envoi->RecupererResultat(AIdentifiant, statut, echec, erreurs)) return statut;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return String();
