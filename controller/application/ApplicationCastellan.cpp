@@ -256,7 +256,7 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     baseBBEE->Instancier();
     baseBBEE->LireBase();
   }
-  TUtilitaireCP_EMailUtilisateurs::Initialiser(GetInformationApplication(), GetExtension<IAdminJournalEvenement>(true));
+  TUtilitaireCP_EMailUtilisateurs::AffecterClassVar(GetInformationApplication(), GetExtension<IAdminJournalEvenement>(true));
 }
 
 void TApplicationCastellan::SignalerEchecAdministrationHttp() {
@@ -345,7 +345,7 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     administration->Liberer();
   if (FClientSvcMaj) FClientSvcMaj->Arreter();
   if (const IPtr<IGestionDeconnexions> deconnexions = GetExtension<IGestionDeconnexions>(true)) deconnexions->Vider();
-  TUtilitaireCP_EMailUtilisateurs::Initialiser(nullptr, nullptr);
+  TUtilitaireCP_EMailUtilisateurs::AffecterClassVar(nullptr, nullptr);
   if (FAbonneurPourNotifieurInitialisation) {
     FAbonneurPourNotifieurInitialisation->Desabonner();
     FAbonneurPourNotifieurInitialisation = nullptr;

@@ -1,6 +1,5 @@
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -9,10 +8,12 @@
 #include "comm/courriel/EnvoiCourriersHtml.h"
 #include "comm/courriel/OutilsAdresseMail.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/messagerie/ConstructeursContenuMail.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
-#include "framework/base/GUID.h"
+#include "framework/application/liens/LiensProduit.h"
+#include "framework/texte/Chaine.h"
 #include "framework/texte/FluxTexte.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 
@@ -30,57 +31,70 @@ TEtatUtilitaireEMailUtilisateurs& EtatUtilitaireEMailUtilisateurs() {
   return etat;
 }
 
-QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_ObjetConnexion, u"Vos identifiants de connexion")
-QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_CorpsConnexion_S, u"Votre identifiant de connexion : %s")
-QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_ObjetAccesConsole, u"Accès à la console d'hébergement")
-QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_CorpsAccesConsole_SS,
-                  u"Votre identifiant de connexion : %s. Numéro d'hébergement : %s")
-QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_ObjetCleAutorisation,
-                  u"Code d'activation de la console d'hébergement")
-QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_CorpsCleAutorisation_SS,
-                  u"%s,\r\n\r\nSuite à votre installation de la console d'hébergement, veuillez trouver ci-dessous le "
-                  u"code permettant d'activer son utilisation.\r\n\t%s\r\n\r\nCe code est à renseigner dans le "
-                  u"champ prévu à cet effet.")
-QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, u"Échec de l'envoi des e-mails aux utilisateurs : %s")
+QL_RESOURCESTRING(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi, u"Echec pendant l'envoi de l'E-Mail de connexion")
 
-// One mail per user of ANumeros whose address is usable, titled ATitre,
-// whose text ATexte gives from the user's login; the batch's identifier.
-String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<const uint32_t> ANumeros,
-                                IGestionEnvoiMail* AEnvoi, const String& ATitre,
-                                const std::function<String(const String&)>& ATexte) {
-  if (AEnvoi == nullptr || !AEnvoi->GetPermetEnvoi()) return String();
+// A batch named after the application, without any mail yet.
+std::unique_ptr<TEnvoiCourriersHtml> NouveauLot(IInformationApplication& AInformation) {
+  return std::make_unique<TEnvoiCourriersHtml>(AInformation.NomProduit(), AInformation.NomApplication(4, 0), false);
+}
+
+// Adds to ALot the mail ACorps (HTML text, tabs still in it) titled AObjet
+// to AAdresse.
+void AjouterCourrier(TEnvoiCourriersHtml& ALot, const String& AObjet, const String& ACorps, const String& AAdresse,
+                     const String& ADate) {
+  TCourrierHtml& courrier = ALot.NouveauCourrierHtml();
+  courrier.FObjet = AObjet;
+  courrier.SetContenuHtml(TCourrierHtml::DebutHTML(AObjet) + RemplacerTout(ACorps, u"\t", u"&nbsp;&nbsp;&nbsp;&nbsp;") +
+                          u"\r\n" + TCourrierHtml::FinHTML());
+  courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", AAdresse), gdeDirect);
+  courrier.Finaliser(ADate);
+}
+
+// Journals a failure; the caller then answers an empty identifier.
+void JournaliserEchec(const Exception& AErreur) {
+  if (const IPtr<IAdminJournalEvenement> journal = TUtilitaireCP_EMailUtilisateurs::GetJournal())
+    journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
+                              ChargerChaineRessource(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi) + u" : " +
+                                  AErreur.Message());
+}
+
+// Fills a batch through AComposer (given the batch, the product name and the
+// mails' date) and hands it to AEnvoi, even empty; the identifier, empty when
+// mail cannot leave or on a failure (journalled).
+template <class TComposer>
+String ComposerEtEnvoyer(IGestionEnvoiMail* AEnvoi, TComposer&& AComposer) {
   const IPtr<IInformationApplication> information = TUtilitaireCP_EMailUtilisateurs::GetInformation();
-  const String date = TCourrierHtml::GetDateRfc822();
-  std::unique_ptr<TEnvoiCourriersHtml> lot;
-  for (const uint32_t numero : ANumeros) {
-    const String adresse = AUtilisateurs.GetEmail(numero);
-    if (!TOutilsAdresseMail::EstUtilisable(adresse)) continue;
-    // The batch comes with its first mail, the one composed first.
-    const bool premier = !lot;
-    if (premier)
-      lot = information ? TEnvoiCourriersHtml::CreateStd(*information) : std::make_unique<TEnvoiCourriersHtml>(String());
-    TCourrierHtml& courrier = premier ? lot->GetPremierCourrier() : lot->AjouterCourrier();
-    courrier.FObjet = ATitre;
-    courrier.SetContenuHtml(TCourrierHtml::DebutHTML(ATitre) +
-                            TexteEnHtml(ATexte(AUtilisateurs.GetLogin(numero).GetValeur())) +
-                            TCourrierHtml::FinHTML());
-    courrier.AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", adresse), gdeDirect);
-    courrier.Finaliser(date);
-  }
-  if (!lot) return String();
+  if (!information || AEnvoi == nullptr || !AEnvoi->GetPermetEnvoi()) return String();
   try {
+    std::unique_ptr<TEnvoiCourriersHtml> lot = NouveauLot(*information);
+    AComposer(*lot, information->NomProduit(), TCourrierHtml::GetDateRfc822());
     return AEnvoi->Envoyer(std::move(lot));
   } catch (const Exception& e) {
-    if (const IPtr<IAdminJournalEvenement> journal = TUtilitaireCP_EMailUtilisateurs::GetJournal())
-      journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
-                                Format(UtilitaireCP_EMailUtilisateurs_RS_EchecEnvoi_S, e.Message()));
+    JournaliserEchec(e);
     return String();
   }
 }
 
+// One mail per user of ANumeros, in list order, whose record exists, whose
+// address is usable and whose text AConstructeur builds.
+String EnvoyerMailsUtilisateurs(const TXiUtilisateur& AUtilisateurs, std::span<const uint32_t> ANumeros,
+                                IGestionEnvoiMail* AEnvoi, IConstructeurContenuMail& AConstructeur) {
+  return ComposerEtEnvoyer(AEnvoi, [&](TEnvoiCourriersHtml& ALot, const String& AProduit, const String& ADate) {
+    const String objet = AConstructeur.GetObjet(AProduit);
+    for (const uint32_t numero : ANumeros) {
+      if (AUtilisateurs.Contenu(numero) == nullptr) continue;
+      const String adresse = AUtilisateurs.GetEmail(numero);
+      if (!TOutilsAdresseMail::EstUtilisable(adresse)) continue;
+      String corps;
+      if (AConstructeur.Construire(numero, AProduit, corps)) AjouterCourrier(ALot, objet, corps, adresse, ADate);
+      EffacerTamponSecret(corps);
+    }
+  });
+}
+
 }  // namespace
 
-void TUtilitaireCP_EMailUtilisateurs::Initialiser(IPtr<IInformationApplication> AInformation,
+void TUtilitaireCP_EMailUtilisateurs::AffecterClassVar(IPtr<IInformationApplication> AInformation,
                                                    IPtr<IAdminJournalEvenement> AJournal) {
   TEtatUtilitaireEMailUtilisateurs& etat = EtatUtilitaireEMailUtilisateurs();
   IPtr<IInformationApplication> ancienneInformation;
@@ -108,36 +122,44 @@ IPtr<IAdminJournalEvenement> TUtilitaireCP_EMailUtilisateurs::GetJournal() {
 String TUtilitaireCP_EMailUtilisateurs::EnvoyerMailsConnexion(const TXiUtilisateur& AUtilisateurs,
                                                              std::span<const uint32_t> ANumeros,
                                                              IGestionEnvoiMail* AEnvoi) {
-  return EnvoyerMailsUtilisateurs(AUtilisateurs, ANumeros, AEnvoi,
-                                  ChargerChaineRessource(UtilitaireCP_EMailUtilisateurs_RS_ObjetConnexion),
-                                  [](const String& ALogin) {
-                                    return Format(UtilitaireCP_EMailUtilisateurs_RS_CorpsConnexion_S, ALogin);
-                                  });
+  const IPtr<TConstructeurMailConnexion> constructeur = Creer<TConstructeurMailConnexion>(AUtilisateurs);
+  return EnvoyerMailsUtilisateurs(AUtilisateurs, ANumeros, AEnvoi, *constructeur);
 }
 
 String TUtilitaireCP_EMailUtilisateurs::EnvoyerMailsAccesConsole(const TXiUtilisateur& AUtilisateurs,
                                                                 std::span<const uint32_t> ANumeros,
                                                                 StringView ANumeroHeberge, IGestionEnvoiMail* AEnvoi) {
-  const String numeroHeberge(ANumeroHeberge);
-  return EnvoyerMailsUtilisateurs(AUtilisateurs, ANumeros, AEnvoi,
-                                  ChargerChaineRessource(UtilitaireCP_EMailUtilisateurs_RS_ObjetAccesConsole),
-                                  [&](const String& ALogin) {
-                                    return Format(UtilitaireCP_EMailUtilisateurs_RS_CorpsAccesConsole_SS, ALogin,
-                                                  numeroHeberge);
-                                  });
+  const IPtr<IInformationApplication> information = GetInformation();
+  if (!information) return String();
+  String adresseConsole;
+  try {
+    adresseConsole = LienConsoleHebergement(*information);
+  } catch (const Exception& e) {
+    JournaliserEchec(e);
+    return String();
+  }
+  const IPtr<TConstructeurMailConsole> constructeur =
+      Creer<TConstructeurMailConsole>(AUtilisateurs, std::move(adresseConsole), String(ANumeroHeberge));
+  return EnvoyerMailsUtilisateurs(AUtilisateurs, ANumeros, AEnvoi, *constructeur);
 }
 
 String TUtilitaireCP_EMailUtilisateurs::EnvoyerMailCleAutorisation(const TXiUtilisateur& AUtilisateurs,
                                                                   uint32_t ANumero, StringView AMotDePasse,
                                                                   IGestionEnvoiMail* AEnvoi) {
-  const String nom = AUtilisateurs.GetNomAffiche(ANumero, 5);
-  String motDePasse(AMotDePasse);
-  const uint32_t numeros[] = {ANumero};
-  const String identifiant = EnvoyerMailsUtilisateurs(
-      AUtilisateurs, numeros, AEnvoi, ChargerChaineRessource(UtilitaireCP_EMailUtilisateurs_RS_ObjetCleAutorisation),
-      [&](const String&) { return Format(UtilitaireCP_EMailUtilisateurs_RS_CorpsCleAutorisation_SS, nom, motDePasse); });
-  EffacerTamponSecret(motDePasse);
-  return identifiant;
+  return ComposerEtEnvoyer(AEnvoi, [&](TEnvoiCourriersHtml& ALot, const String& AProduit, const String& ADate) {
+    const String adresse = AUtilisateurs.GetEmail(ANumero);
+    if (!TOutilsAdresseMail::EstUtilisable(adresse)) return;
+    String texte = ChargerChaineRessource(ConstructeursContenuMail_RS_CleAutorisation) + u"\r\n\r\n" +
+                   ChargerChaineRessource(ConstructeursContenuMail_RS_Signature);
+    texte = RemplacerTout(texte, u"«CivPrenomNom»", AUtilisateurs.GetNomAffiche(ANumero, kFormatNomMailUtilisateur));
+    texte = RemplacerTout(texte, u"«Produit»", AProduit);
+    texte = RemplacerTout(texte, u"«MotDePasse»", AMotDePasse);
+    String corps = TexteEnHtml(texte);
+    EffacerTamponSecret(texte);
+    AjouterCourrier(ALot, ChargerChaineRessource(ConstructeursContenuMail_RS_ObjetCleAutorisation), corps, adresse,
+                    ADate);
+    EffacerTamponSecret(corps);
+  });
 }
 
 }  // namespace ql

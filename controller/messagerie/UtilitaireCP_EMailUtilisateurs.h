@@ -2,10 +2,12 @@
 // process: the application's information and the operations journal. The
 // run gives them once the sent-mail base sends, and the stop takes them back.
 //
-// The mails to users: one mail per user whose address is usable (the others
-// get nothing, without error), all in one batch handed to the mail sender.
-// Each sending answers the batch's identifier, empty when nothing was sent
-// (no usable address, mail cannot leave, or the sender refused: journalled).
+// The mails to users: one mail per user whose address is usable and whose
+// codes are known (the others get nothing, without error), all in one batch
+// handed to the mail sender, even an empty one (the sender then reports that
+// there is nothing to send). Each sending answers the batch's identifier,
+// empty when nothing was handed over (mail cannot leave, or the sender
+// refused: journalled in "HIST").
 #pragma once
 
 #include <cstdint>
@@ -25,14 +27,15 @@ class TUtilitaireCP_EMailUtilisateurs {
   TUtilitaireCP_EMailUtilisateurs() = delete;
 
   // Nil for both clears them.
-  static void Initialiser(IPtr<IInformationApplication> AInformation, IPtr<IAdminJournalEvenement> AJournal);
+  static void AffecterClassVar(IPtr<IInformationApplication> AInformation, IPtr<IAdminJournalEvenement> AJournal);
   static IPtr<IInformationApplication> GetInformation();
   static IPtr<IAdminJournalEvenement> GetJournal();
 
-  // The users' connection identifiers (their login).
+  // The users' connection codes (login and password).
   [[nodiscard]] static String EnvoyerMailsConnexion(const TXiUtilisateur& AUtilisateurs,
                                                     std::span<const uint32_t> ANumeros, IGestionEnvoiMail* AEnvoi);
-  // The access to the hosting console: the login and the hosting number.
+  // The access to the hosting console: where to download it and the hosting
+  // number.
   [[nodiscard]] static String EnvoyerMailsAccesConsole(const TXiUtilisateur& AUtilisateurs,
                                                        std::span<const uint32_t> ANumeros, StringView ANumeroHeberge,
                                                        IGestionEnvoiMail* AEnvoi);

@@ -69,6 +69,11 @@ TEST_F(Messagerie, AUsersMailIsDeliveredAndJournalledWithoutItsBody) {
   const json adresse =
       utilisateurs.Appeler("ModifierEmail", {{"AIdentUtilisateur", bea}, {"AEmail", "bea@exemple.fr"}}, admin.IdSession);
   ASSERT_FALSE(adresse.contains("faute")) << adresse.dump();
+  // A temporary password with HTML's special characters: the mail gives it
+  // escaped once, no journal holds it.
+  const json motDePasse = utilisateurs.Appeler(
+      "ModifierMotDePasse", {{"AIdentUtilisateur", bea}, {"AMotDePasse", "Trois&Arbres<Verts-2026"}}, admin.IdSession);
+  ASSERT_FALSE(motDePasse.contains("faute")) << motDePasse.dump();
   const json envoi = utilisateurs.Appeler(
       "EnvoyerMailUtilisateurs", {{"AIdentsUtilisateur", json::array({bea})}, {"AEnvoiMDP", true}}, admin.IdSession);
   ASSERT_TRUE(envoi.contains("retour")) << envoi.dump();
@@ -85,8 +90,14 @@ TEST_F(Messagerie, AUsersMailIsDeliveredAndJournalledWithoutItsBody) {
   EXPECT_EQ(lu.Valeurs("To"), std::vector<std::string>{"bea@exemple.fr"});
   ASSERT_FALSE(lu.Parties.empty());
   const std::string html(lu.Parties[0].Octets.begin(), lu.Parties[0].Octets.end());
-  EXPECT_NE(html.find("bea"), std::string::npos) << html;
+  ASSERT_EQ(lu.ValeursDecodees("Subject").size(), 1u);
+  EXPECT_EQ(lu.ValeursDecodees("Subject")[0].rfind("Connexion à ", 0), 0u) << lu.ValeursDecodees("Subject")[0];
+  EXPECT_NE(html.find("Identifiant de connexion : bea<br>"), std::string::npos) << html;
+  EXPECT_NE(html.find("Mot de passe : Trois&amp;Arbres&lt;Verts-2026<br>"), std::string::npos) << html;
+  EXPECT_NE(html.find("Cordialement,<br>"), std::string::npos) << html;
   const std::string journal = JournalEmail();
+  EXPECT_EQ(journal.find("Trois&"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("Trois&amp;"), std::string::npos) << journal;
   EXPECT_NE(journal.find("Statut OK ("), std::string::npos) << journal;
   EXPECT_EQ(journal.find("<html"), std::string::npos) << journal;
   EXPECT_EQ(journal.find("<p>"), std::string::npos) << journal;
@@ -130,6 +141,10 @@ TEST_F(Messagerie, SettingsWrittenOverSoapAreTestedUsedAndKeptWithoutThePassword
     ASSERT_TRUE(cree.contains("retour")) << cree.dump();
     const uint32_t bea = cree["retour"].get<uint32_t>();
     ASSERT_FALSE(utilisateurs.Appeler("ModifierEmail", {{"AIdentUtilisateur", bea}, {"AEmail", "bea@exemple.fr"}},
+                                      admin.IdSession)
+                     .contains("faute"));
+    ASSERT_FALSE(utilisateurs.Appeler("ModifierMotDePasse",
+                                      {{"AIdentUtilisateur", bea}, {"AMotDePasse", "Trois-Arbres-Verts-2026"}},
                                       admin.IdSession)
                      .contains("faute"));
     const json envoi = utilisateurs.Appeler(

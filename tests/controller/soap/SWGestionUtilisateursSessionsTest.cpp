@@ -35,6 +35,8 @@
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
+#include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
+#include "framework/application/InformationApplication.h"
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
@@ -105,6 +107,11 @@ std::string Identifiants(StringView ALogin, StringView AMotDePasse) {
 class SWGestionUtilisateursSessions : public ::testing::Test {
  protected:
   SWGestionUtilisateursSessions() {
+    // The mails to users are named after the application.
+    TUtilitaireCP_EMailUtilisateurs::AffecterClassVar(
+        Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64,
+                                       FRANCE, seAucune),
+        nullptr);
     test::CreerServicesBaseDeTest(Sessions);
     // The administrative staff's policy: a digit, 8 characters.
     test::EcrirePolitiqueDeTest(*Base(), GIAU_Administratif, 8, {OGMDP_AvecAuMoinsUnChiffre});
@@ -134,6 +141,7 @@ class SWGestionUtilisateursSessions : public ::testing::Test {
     FServeur = test::DemarrerServeurGestionUtilisateurs(FBanc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateursSessions() override {
+    TUtilitaireCP_EMailUtilisateurs::AffecterClassVar(nullptr, nullptr);
     FServeur->Fermer();
     FServeur = nullptr;
     LibererServicesSoap(Services, ComposantsSoap);

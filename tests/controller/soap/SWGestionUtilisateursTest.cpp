@@ -5,6 +5,7 @@
 // service. Requests are posted by curl; answers are read back with XPath.
 // The file operations go through a user-base manager of the file layer on
 // "Planning.profils" in a temporary folder.
+#include "framework/application/InformationApplication.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,11 @@ using TReponse = test::TReponseSoapControleur;
 class SWGestionUtilisateurs : public ::testing::Test {
  protected:
   SWGestionUtilisateurs() {
+    // The mails to users are named after the application.
+    TUtilitaireCP_EMailUtilisateurs::AffecterClassVar(
+        Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64,
+                                       FRANCE, seAucune),
+        nullptr);
     test::CreerServicesBaseDeTest(Sessions);
     // The administrative staff's security policy, which new users follow.
     test::EcrirePolitiqueDeTest(*Base(), GIAU_Administratif, 8, {});
@@ -105,6 +111,7 @@ class SWGestionUtilisateurs : public ::testing::Test {
     FServeur = test::DemarrerServeurGestionUtilisateurs(FBanc, FAiguilleur, Sessions, Utf8VersString(kRacine));
   }
   ~SWGestionUtilisateurs() override {
+    TUtilitaireCP_EMailUtilisateurs::AffecterClassVar(nullptr, nullptr);
     FServeur->Fermer();
     FServeur = nullptr;
     LibererServicesSoap(Services, ComposantsSoap);
@@ -539,11 +546,14 @@ TEST_F(SWGestionUtilisateurs, MailsAreSentOnlyOnceEveryUserPassed) {
                                                                          Element("AEnvoiMDP", "true"));
   ASSERT_EQ(connexion.Faute, "");
   EXPECT_EQ(Mail->Lots.size(), 2u);
-  // Nobody with a usable address: nothing sent, an empty answer.
+  // Nobody with a usable address: an empty batch still goes to the sender,
+  // which reports that there is nothing to send.
   const TReponse personne = AppelerSuper("EnvoyerMailUtilisateurs", ListeIdents("AIdentsUtilisateur", {sansAdresse}) +
                                                                         Element("AEnvoiMDP", "true"));
   EXPECT_EQ(personne.Faute, "");
-  EXPECT_EQ(Mail->Lots.size(), 2u);
+  EXPECT_EQ(personne.Texte("//r:return").size(), 38u);
+  ASSERT_EQ(Mail->Lots.size(), 3u);
+  EXPECT_EQ(Mail->Lots[2]->NombreCourriersHtml(), 0);
 }
 
 // The users of a group on a data server, the groups of a server and of a
