@@ -77,6 +77,9 @@ inline constexpr char16_t kMarqueurTexteHtml[] = u"<quorlanehtml!>";
 // Marks ATexte as HTML for those displays: the marker, ANumero in square
 // brackets, then the text as it stands ("<quorlanehtml!>[0]texte").
 String MarquerTexteHTML(const String& ATexte, int32_t ANumero);
+// The HTML escaping of a text shown in those displays: EncoderEntitesHtml
+// without quotes.
+inline String EchapperHTML(const String& ATexte) { return EncoderEntitesHtml(ATexte, false); }
 
 // Replaces the named and numeric entities of the text by their characters;
 // with ASeulementNonAscii, only those of characters above 127 (the others

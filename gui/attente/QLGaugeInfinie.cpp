@@ -3,11 +3,11 @@
 #include <QImage>
 #include <algorithm>
 
-#include "framework/ressources/RessourcesProgramme.h"
 #include "gui/base/ConversionsQt.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/dessin/BitmapChangeColor.h"
 #include "gui/dessin/UtilitairesCouleur.h"
+#include "gui/images/QLPNGImage.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 
 namespace ql {
@@ -17,19 +17,6 @@ namespace {
 constexpr TColor kCouleurTransparente = clFuchsia;
 // A row is at most this many images: its strip is allocated at that width.
 constexpr int32_t kNbImageMax = 1000;
-
-// The PNG's translucent pixels become the transparent colour.
-QImage ImageTransparente(const QImage& AImage) {
-  QImage image = AImage.convertToFormat(QImage::Format_ARGB32);
-  const QRgb transparente = CouleurQt(kCouleurTransparente).rgb();
-  for (int y = 0; y < image.height(); ++y) {
-    auto* ligne = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      ligne[x] = qAlpha(ligne[x]) < 128 ? transparente : (ligne[x] | 0xFF000000u);
-    }
-  }
-  return image;
-}
 
 // The colour of the frame: the middle shade of the neutral set.
 TColor CouleurCadreJauge() {
@@ -45,12 +32,8 @@ TQLGaugeInfinie::TQLGaugeInfinie(QWidget* AParent) : TControleQL(AParent) {
   resize(100, 20);
   FMarge = ConvertirDPI(2);
   FPosition = PositionDeDepart();
-  std::span<const uint8_t> octets;
-  QImage image;
-  if (TryGetRessourceProgramme(u"ImageJaugeInfinie", octets)) {
-    image.loadFromData(octets.data(), static_cast<int>(octets.size()), "PNG");
-  }
-  SetPicture(image);
+  const std::unique_ptr<TQLPngImage> image = CreerPngDepuisRessource(u"ImageJaugeInfinie");
+  SetPicture(image.get());
 }
 
 TQLGaugeInfinie::~TQLGaugeInfinie() { FEnAnimation = false; }
@@ -76,10 +59,12 @@ void TQLGaugeInfinie::SetCouleur(TColor AValeur) {
   if (FChangeCouleurPicture) RecolorerImage();
 }
 
-void TQLGaugeInfinie::SetPicture(const QImage& AImage) {
-  FPicture->AssignerImage(AImage.isNull() ? QImage() : ImageTransparente(AImage));
-  FPicture->SetTransparent(true);
-  FPicture->SetTransparentColor(kCouleurTransparente);
+void TQLGaugeInfinie::SetPicture(const TQLPngImage* AImage) {
+  if (AImage == nullptr || AImage->Empty()) {
+    FPicture->AssignerImage(QImage());
+  } else {
+    AImage->InitTransparentBitmap(*FPicture, kCouleurTransparente);
+  }
   SurChangementImage();
 }
 

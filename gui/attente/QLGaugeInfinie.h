@@ -16,6 +16,8 @@
 
 namespace ql {
 
+class TQLPngImage;
+
 class TQLGaugeInfinie : public TControleQL {
  public:
   static constexpr uint32_t kMinuterieAnimation = 2;
@@ -33,10 +35,11 @@ class TQLGaugeInfinie : public TControleQL {
   void SetChangeCouleurPicture(bool AValeur);
   [[nodiscard]] TColor Couleur() const { return FCouleur; }
   void SetCouleur(TColor AValeur);
-  // The picture; an empty one draws squares. Changing it through
-  // SetPicture rebuilds the strip.
+  // The picture, transparent in fuchsia; an empty one draws squares.
+  // SetPicture takes a PNG's pixels over fuchsia (nil or empty: none) and
+  // rebuilds the strip.
   [[nodiscard]] const TBitmap& Picture() const { return *FPicture; }
-  void SetPicture(const QImage& AImage);
+  void SetPicture(const TQLPngImage* AImage);
 
   void DemarrerAnimation();
   void ArreterAnimation();

@@ -24,11 +24,11 @@
 #include "framework/dessin/QLTabulaFontCombinaisons.h"
 #include "gui/controles/ControleQL.h"
 #include "gui/controles/I_ActionCmd.h"
+#include "gui/menus/QLPopupMenu.h"
 
 namespace ql {
 
 class TQLPngImage;
-class TQLPopupMenu;
 
 enum TypeFlatTextLayout : uint8_t { ftlBottom, ftlRight, ftlLeft, ftlCenter };
 enum TypeButtonStates : uint8_t { bs1Etat, bs6Etats };

@@ -1,12 +1,13 @@
 #include "gui/cellules/QLDrawControls.h"
 
-#include <QImage>
 #include <algorithm>
 
 #include "framework/dessin/DessinTexte.h"
 #include "framework/dessin/PlacementImage.h"
 #include "framework/graphique/ConversionsCouleurs.h"
 #include "framework/ressources/RessourcesProgramme.h"
+#include "gui/images/QLGestionPngImage.h"
+#include "gui/menus/QLPopupMenu.h"
 #include "gui/base/ConversionsQt.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/dessin/QLDessinCanevas.h"
@@ -25,24 +26,6 @@ constexpr int32_t kCotePlaceholder = 16;
 int32_t LargeurDe(const TRect& R) { return R.Right - R.Left; }
 int32_t HauteurDe(const TRect& R) { return R.Bottom - R.Top; }
 bool PointDans(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
-// The placeholder shown for a missing picture: a mid-grey square.
-std::unique_ptr<TImageControleDessine> ImageRemplacement(int32_t ACote) {
-  auto image = std::make_unique<TImageControleDessine>(ACote, ACote);
-  image->Canvas().SetBrush(TBrush{CouleursNeutres[6], bsSolid});
-  image->Canvas().FillRect(TRect{0, 0, ACote, ACote});
-  return image;
-}
-
-// Image ANumero of a strip of ANombre images side by side.
-std::unique_ptr<TImageControleDessine> ImageDeLaBande(const TImageControleDessine& ABande, int32_t ANumero,
-                                                      int32_t ANombre) {
-  const int32_t largeur = ABande.GetWidth() / std::max(1, ANombre);
-  auto image = std::make_unique<TImageControleDessine>();
-  image->AssignerImage(ABande.Image().copy(largeur * ANumero, 0, largeur, ABande.GetHeight()));
-  image->SetAlphaDefini(ABande.GetAlphaDefini());
-  return image;
-}
 
 TypeEtatDessinCaseACocher EtatCase(bool ACoche, bool AActif, bool ASurvole, bool ARadio) {
   TypeEtatDessinCaseACocher etat;
@@ -380,23 +363,18 @@ void TDrawPictoClass::SetInfoChars(const TypeInfoChar& AInfo, const TypeInfoChar
 }
 
 void TDrawPictoClass::ChargerImage(const String& ANom) {
-  std::span<const uint8_t> octets;
-  QImage image;
-  if (TryGetRessourceProgramme(ANom, octets)) {
-    image.loadFromData(octets.data(), static_cast<int>(octets.size()), "PNG");
-  }
-  if (image.isNull()) {
-    SetPicture(ImageRemplacement(kCotePlaceholder));
-    return;
-  }
   auto picture = std::make_unique<TImageControleDessine>();
-  picture->AssignerImage(image);
-  picture->SetAlphaDefini(image.hasAlphaChannel());
+  try {
+    picture->LoadFromResourceNameNoDPI(ANom);
+  } catch (const EResNotFound&) {
+    TGestionPngImage::GenericPngLoadFromRessError(picture.get(), kCotePlaceholder);
+  }
   SetPicture(std::move(picture));
 }
 
 void TDrawPictoClass::SetPicture(std::unique_ptr<TImageControleDessine> APicture) {
   FPicture = std::move(APicture);
+  ++FGenerationPicture;
   Glyphe.Reset();
   GlypheActif.Reset();
   if (!FPicture) return;
@@ -477,8 +455,7 @@ uint8_t TDrawButton::Aspect() const { return NumeroAspect(FEnabled, FAppuye || F
 void TDrawButton::Dessiner() {
   TCanvas* canvas = GetCanvas();
   const uint8_t aspect = Aspect();
-  std::unique_ptr<TImageControleDessine> imageAspect;
-  if (FPicture) imageAspect = SixEtats ? ImageDeLaBande(*FPicture, aspect, 6) : ImageDeLaBande(*FPicture, 0, 1);
+  const TQLPngImage* imageAspect = ImageAspect(aspect);
   AppliquerPolice();
   if (CentrerDansCellule) CalculerTailleTexte();
   if (FHauteurImage == 0) FHauteurImage = FTailleCaractere.cy;
@@ -541,6 +518,22 @@ void TDrawButton::Dessiner() {
     DessinerLibelle(texte, FCaption);
     FTexteRect = texte;
   }
+}
+
+const TQLPngImage* TDrawButton::ImageAspect(uint8_t AAspect) {
+  if (FGenerationDecoupee != FGenerationPicture) {
+    // A new picture: its looks are cut again.
+    for (auto& image : FImagesAspects) image.reset();
+    FGenerationDecoupee = FGenerationPicture;
+  }
+  if (!FPicture) return nullptr;
+  const int32_t type = SixEtats ? AAspect : 0;
+  TGestionPngImage::AddOrUpdateState(FImagesAspects, FPicture.get(), type, SixEtats ? 6 : 1);
+  return FImagesAspects[static_cast<size_t>(type)].get();
+}
+
+void TDrawButton::AfficherMenu(TPoint APointEcran) {
+  if (Menu != nullptr) Menu->Popup(APointEcran.X, APointEcran.Y);
 }
 
 void TDrawButton::Click() {

@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,12 +29,15 @@
 #include "gui/controles/EcranQL.h"
 #include "gui/controles/I_ActionCmd.h"
 #include "gui/dessin/Bitmap.h"
+#include "gui/images/QLPNGImage.h"
 
 namespace ql {
 
-// The picture a drawn control shows: a bitmap for now (a strip of six state
-// images side by side when SixEtats).
-using TImageControleDessine = TBitmap;
+class TQLPopupMenu;
+
+// The picture a drawn control shows: a PNG of the program's resources (a
+// strip of six state images side by side when SixEtats).
+using TImageControleDessine = TQLPngImage;
 
 // The look numbers of the six-state faces, from enabled, down, checked and
 // hovered: 1 disabled; down 3 checked, else 2; checked 5 hovered, else 3;
@@ -221,7 +225,8 @@ class TDrawPictoClass : public TDrawControl {
   void SetGlyphe(char16_t ACode, int32_t AHauteur, int32_t ALargeur);
   void SetInfoChar(const TypeInfoChar& AInfo, int32_t AHauteur, int32_t ALargeur);
   void SetInfoChars(const TypeInfoChar& AInfo, const TypeInfoChar& AInfoActif, int32_t AHauteur, int32_t ALargeur);
-  // Loads the PNG program resource ANom (a small placeholder when missing).
+  // Loads the PNG program resource ANom at its own size; a missing one is
+  // the placeholder strip of 16-pixel squares. Other faults raise.
   void ChargerImage(const String& ANom);
   // Takes APicture as the control's picture (the sizes as ChargerImage).
   void SetPicture(std::unique_ptr<TImageControleDessine> APicture);
@@ -232,6 +237,8 @@ class TDrawPictoClass : public TDrawControl {
 
  protected:
   std::unique_ptr<TImageControleDessine> FPicture;
+  // Counts the pictures taken, so that what was cut out of one is dropped.
+  uint32_t FGenerationPicture = 0;
   int32_t FLargeurImage = 0;
   int32_t FHauteurImage = 0;
 };
@@ -256,8 +263,8 @@ class TDrawButton : public TDrawPictoClass {
   int32_t Marge = 2;
   // 1: the glyph left of the caption; else right of it.
   uint8_t Disposition = 0;
-  // A popup menu opened under the button by AfficherMenu; not owned.
-  QObject* Menu = nullptr;
+  // The popup menu a click opens under the button (AfficherMenu); not owned.
+  TQLPopupMenu* Menu = nullptr;
 
   void SetAvecFlecheMenu(bool AValeur);
   [[nodiscard]] bool GetAvecFlecheMenu() const { return FAvecFlecheMenu; }
@@ -267,7 +274,8 @@ class TDrawButton : public TDrawPictoClass {
   [[nodiscard]] int32_t CalculerLargeurNaturelle() override;
   void SetCaption(const String& ACaption) override;
   void Click() override;
-  virtual void AfficherMenu(TPoint /*APointEcran*/) {}
+  // Opens Menu at the screen point APointEcran until it closes.
+  virtual void AfficherMenu(TPoint APointEcran);
   [[nodiscard]] uint8_t Aspect() const;
 
  protected:
@@ -275,7 +283,12 @@ class TDrawButton : public TDrawPictoClass {
 
  private:
   [[nodiscard]] int32_t MargePixels() const;
+  // The image of look AAspect, cut out of the picture when missing.
+  [[nodiscard]] const TQLPngImage* ImageAspect(uint8_t AAspect);
   bool FAvecFlecheMenu = false;
+  // The six looks cut out of the picture, in look order.
+  std::array<std::unique_ptr<TQLPngImage>, 6> FImagesAspects;
+  uint32_t FGenerationDecoupee = 0;
 };
 
 // An invisible zone that only takes clicks.

@@ -15,6 +15,7 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "gui/base/ConversionsQt.h"
+#include "gui/boutons/QLFlatBoutonImage.h"
 #include "gui/controles/Alignement.h"
 #include "gui/controles/EcranQL.h"
 #include "gui/controles/EtatComposant.h"
@@ -737,13 +738,15 @@ void TQLCustomForm::MasquerToast() {
   if (FToast) FToast->Fermer();
 }
 
-void TQLCustomForm::DefinirAideTitre(const String& ASujet, IActionCmd* ABouton) {
+void TQLCustomForm::DefinirAideTitre(const String& ASujet, TQLFlatBoutonImage* ABouton) {
   FSujetAide = ASujet;
   if (ABouton == nullptr) return;
+  ABouton->SetAutosize(true);
+  ABouton->SetGlyphe(kGlypheAideTitre, clNone);
   QPointer<TQLCustomForm> fiche(this);
-  ABouton->SetOnClick([fiche](TObject* ASender) {
+  ABouton->OnClick = [fiche](TObject* ASender) {
     if (fiche) fiche->CliquerAideTitre(ASender);
-  });
+  };
 }
 
 void TQLCustomForm::CliquerAideTitre(TObject* ASender) {

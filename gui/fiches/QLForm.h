@@ -27,7 +27,6 @@
 #include "framework/objets/Interface.h"
 #include "framework/valeurs/Type_Point.h"
 #include "gui/controles/ControleQL.h"
-#include "gui/controles/I_ActionCmd.h"
 #include "gui/controles/I_Toast.h"
 #include "gui/controles/QLShowCaption.h"
 #include "gui/fiches/I_QLForm.h"
@@ -37,6 +36,8 @@ class QEventLoop;
 class QScrollBar;
 
 namespace ql {
+
+class TQLFlatBoutonImage;
 
 // The private messages of a form: keep it inside its monitor's work area;
 // fit it to its monitor again.
@@ -194,9 +195,11 @@ class TQLCustomForm : public TControleQL {
   void AfficherToast(uint8_t AGenre, const String& ATexte, bool AEnBasADroite);
   void MasquerToast();
 
-  // The help topic; a given button shows the help glyph's click to the form:
-  // the topic's card through IMonsieurFiche, else OnBoutonAideTitreClick.
-  void DefinirAideTitre(const String& ASujet, IActionCmd* ABouton);
+  // The help topic; a given button becomes the title's help button: sized
+  // to its content, the help glyph in the font's colour, its click routed to
+  // the form: the topic's card through IMonsieurFiche, else
+  // OnBoutonAideTitreClick.
+  void DefinirAideTitre(const String& ASujet, TQLFlatBoutonImage* ABouton);
   const String& SujetAide() const { return FSujetAide; }
   void CliquerAideTitre(TObject* ASender);
 

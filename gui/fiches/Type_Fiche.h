@@ -46,6 +46,8 @@ inline constexpr TModalResult mrIgnore = 5;
 inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
 inline constexpr TModalResult mrClose = 8;
+inline constexpr TModalResult mrNoToAll = 13;
+inline constexpr TModalResult mrYesToAll = 14;
 
 // The window commands a form receives (the low four bits of a command are
 // the system's: SC_MOVE + HTCAPTION drags the window by its caption).

@@ -8,9 +8,11 @@
 #include "gui/attente/QLGaugeInfinie.h"
 #include "gui/boucle/MinuteriesNumerotees.h"
 #include "gui/dessin/UtilitairesCouleur.h"
+#include "gui/images/QLPNGImage.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/gui/EnvironnementGui.h"
+#include "tests/gui/images/RessourcesImagesDeTest.h"
 
 namespace ql::test_QLHourglass {
 namespace {
@@ -165,7 +167,7 @@ TEST(QLGaugeInfinie, DestroyingAGaugeNeverShownStoppedOrRunningEndsCleanly) {
 
 TEST(QLGaugeInfinie, WithAnEmptyPictureTheRowIsMadeOfSquaresInItsColour) {
   TFicheJauge f;
-  f.jauge->SetPicture(QImage());
+  f.jauge->SetPicture(nullptr);
   EXPECT_EQ(f.jauge->Bande(), nullptr);
   f.jauge->SetCouleur(clBlue);
   f.Afficher();
@@ -177,6 +179,33 @@ TEST(QLGaugeInfinie, WithAnEmptyPictureTheRowIsMadeOfSquaresInItsColour) {
   for (int32_t x = 2; x < 98; ++x) bleus += test::PixelEn(vue, x, 10) == clBlue ? 1 : 0;
   EXPECT_EQ(bleus, 3 * 16);
   EXPECT_EQ(test::PixelEn(vue, 10, 0), CouleursNeutres[4]) << "the frame around";
+}
+
+TEST(QLGaugeInfinie, ItsPictureIsThePngOverFuchsiaAndItsTransparentPartsStayWhiteInTheRow) {
+  TQLGaugeInfinie jauge;
+  const std::unique_ptr<TQLPngImage> livree = CreerPngDepuisRessource(u"ImageJaugeInfinie");
+  EXPECT_EQ(jauge.Picture().GetWidth(), livree->GetWidth()) << "the shipped picture";
+  EXPECT_EQ(jauge.Picture().GetHeight(), livree->GetHeight());
+
+  // A 10 × 10 picture: its left half opaque blue, its right half clear.
+  QImage moitie(10, 10, QImage::Format_ARGB32);
+  moitie.fill(Qt::transparent);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 5; ++x) moitie.setPixel(x, y, qRgba(0, 0, 255, 255));
+  }
+  TQLPngImage png;
+  png.ChargerOctetsPng(test::OctetsImage(moitie), u"moitie");
+  jauge.SetPicture(&png);
+  EXPECT_TRUE(jauge.Picture().GetTransparent());
+  EXPECT_EQ(jauge.Picture().GetTransparentColor(), clFuchsia);
+  EXPECT_EQ(jauge.Picture().GetPixel(2, 5), clBlue);
+  EXPECT_EQ(jauge.Picture().GetPixel(7, 5), clFuchsia);
+  // Each image of the row is a 16-pixel square: blue on the left, white
+  // where the picture is clear.
+  ASSERT_NE(jauge.Bande(), nullptr);
+  EXPECT_EQ(jauge.Bande()->GetPixel(3, 8), clBlue);
+  EXPECT_EQ(jauge.Bande()->GetPixel(12, 8), clWhite);
+  EXPECT_EQ(jauge.Bande()->GetPixel(18 + 3, 8), clBlue);
 }
 
 TEST(QLGaugeInfinie, ItsPictureIsRecolouredToItsColourWhenAsked) {

@@ -10,8 +10,10 @@
 #include "gui/cellules/QLDoubleBufferedCtrl.h"
 #include "gui/cellules/QLListeAutoFermante.h"
 #include "gui/dessin/Bitmap.h"
+#include "gui/menus/QLPopupMenu.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/gui/EnvironnementGui.h"
+#include "tests/gui/images/RessourcesImagesDeTest.h"
 
 namespace ql::test_QLDrawControls {
 namespace {
@@ -256,6 +258,83 @@ TEST(QLDrawControls, TheCommandInterfaceHoldsTheButtonDownAndPlacesItsMenuUnderI
   bouton->SetOnDestruction([&](TObject* ASender) { detruit = ASender != nullptr; });
   bouton.reset();
   EXPECT_TRUE(detruit);
+}
+
+// The six looks of a strip, 10 pixels each, in look order.
+constexpr QRgb kCouleursLooks[6] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFD0E0F0, 0xFF302010};
+
+test::TRessourcesImagesDeTest BandeSixLooks() {
+  QImage bande(60, 10, QImage::Format_ARGB32);
+  for (int i = 0; i < 6; ++i) {
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 10; ++x) bande.setPixel(i * 10 + x, y, kCouleursLooks[i]);
+    }
+  }
+  return test::TRessourcesImagesDeTest({{"BandeBoutonDessine", test::OctetsImage(bande)}});
+}
+
+TColor CouleurLook(int AIndex) {
+  return CouleurRgb(qRed(kCouleursLooks[AIndex]), qGreen(kCouleursLooks[AIndex]), qBlue(kCouleursLooks[AIndex]));
+}
+
+TEST(QLDrawControls, AButtonShowsTheLookOfItsStateCutOutOfItsPngStrip) {
+  const test::TRessourcesImagesDeTest ressources = BandeSixLooks();
+  TDeuxCanvas d;
+  auto bouton = d.Creer<TDrawButton>();
+  bouton->ChargerImage(u"BandeBoutonDessine");
+  ASSERT_NE(bouton->GetPicture(), nullptr);
+  EXPECT_EQ(bouton->GetPicture()->FNomRessource, u"BandeBoutonDessine");
+  EXPECT_FALSE(bouton->GetPicture()->FUpscaled) << "loaded at its own size";
+  bouton->SetPosition(TPoint{0, 0});
+  bouton->Redessiner();
+  EXPECT_EQ(d.tampon.GetPixel(5, 5), CouleurLook(0));
+  EXPECT_EQ(d.tampon.GetPixel(12, 5), clWhite) << "one look wide";
+  bouton->Coche = true;
+  bouton->Redessiner();
+  EXPECT_EQ(d.tampon.GetPixel(5, 5), CouleurLook(3));
+  bouton->SetEnabled(false);
+  bouton->Redessiner();
+  EXPECT_EQ(d.tampon.GetPixel(5, 5), CouleurLook(1));
+
+  // A missing resource shows the placeholder strip of 16-pixel squares.
+  bouton->SetEnabled(true);
+  bouton->Coche = false;
+  bouton->ChargerImage(u"BoutonSansImage");
+  ASSERT_NE(bouton->GetPicture(), nullptr);
+  EXPECT_EQ(bouton->GetPicture()->GetWidth(), 6 * 16);
+  EXPECT_EQ(bouton->GetPicture()->GetHeight(), 16);
+  bouton->Redessiner();
+  EXPECT_EQ(d.tampon.GetPixel(3, 8), static_cast<TColor>(0xC0DCC0));
+  bouton->SetEnabled(false);
+  bouton->Redessiner();
+  EXPECT_EQ(d.tampon.GetPixel(3, 8), static_cast<TColor>(0xC0C0C0));
+}
+
+// A menu that records where it opens instead of showing itself.
+class TMenuEssai : public TQLPopupMenu {
+ public:
+  std::vector<QPoint> Ouvertures;
+
+ protected:
+  void MontrerMenu(const QPoint& APoint) override { Ouvertures.push_back(APoint); }
+};
+
+TEST(QLDrawControls, AClickOnAButtonWithAMenuOpensItUnderTheButton) {
+  TDeuxCanvas d;
+  auto bouton = d.Creer<TDrawButton>();
+  bouton->SetTaille(20, 30);
+  bouton->SetPosition(TPoint{10, 5});
+  bouton->SetOrigine(TPoint{300, 200});
+  TMenuEssai menu;
+  bouton->Menu = &menu;
+  std::vector<String> ordre;
+  bouton->OnClick = [&](TObject*) { ordre.push_back(u"clic"); };
+  menu.OnInitBeforePopup = [&](TObject*) { ordre.push_back(u"menu"); };
+  bouton->MouseDown(TDrawControl::TShiftState{TDrawControl::ssLeft}, TPoint{12, 7});
+  bouton->Click();
+  EXPECT_EQ(ordre, (std::vector<String>{u"clic", u"menu"}));
+  EXPECT_EQ(menu.Ouvertures, std::vector<QPoint>{QPoint(310, 225)});
+  EXPECT_FALSE(bouton->EstAppuye());
 }
 
 TEST(QLDrawControls, RadioButtonsOfOneGroupUncheckEachOtherThroughTheirHost) {

@@ -26,6 +26,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "gui/boucle/LiaisonBoucleQt.h"
 #include "gui/boucle/MinuteriesNumerotees.h"
+#include "gui/boutons/QLFlatBoutonImage.h"
 #include "gui/controles/Alignement.h"
 #include "gui/controles/EcranQL.h"
 #include "gui/controles/FichePrincipale.h"
@@ -472,34 +473,12 @@ class TMonsieurFicheEssai : public TImplemente<TObjetInterfacable, IMonsieurFich
   String GetTitreFiche(const String&) override { return {}; }
 };
 
-// A push button driven through the command interface.
-class TBoutonAide : public QPushButton, public TImplemente<TObjetInterfacable, IActionCmd> {
- public:
-  explicit TBoutonAide(QWidget* AParent) : QPushButton(AParent), TImplemente(false) {
-    QObject::connect(this, &QPushButton::clicked, [this] {
-      if (FClic) FClic(this);
-    });
-  }
-  void SetEnabled(bool AValeur) override { setEnabled(AValeur); }
-  void SetVisible(bool AValeur) override { setVisible(AValeur); }
-  void SetOnClick(TNotifyEvent AEvenement) override { FClic = std::move(AEvenement); }
-  void SetHint(const String&) override {}
-  void SetShowHint(bool) override {}
-  void SetOnDestruction(TNotifyEvent) override {}
-  void Enfoncer() override {}
-  void Relacher() override {}
-  TRect GetRectangle() override { return {}; }
-  TPoint GetPointSous() override { return {}; }
-
- private:
-  TNotifyEvent FClic;
-};
-
-TEST(QLForm, TheTitleHelpButtonOpensTheTopicsCardOrFiresTheEvent) {
+TEST(QLForm, TheTitleHelpButtonShowsTheHelpGlyphAndOpensTheTopicsCardOrFiresTheEvent) {
   TFiches fiches;
   TQLCustomForm* fiche = fiches.Nouvelle();
-  auto* bouton = new TBoutonAide(fiche);
-  bouton->setGeometry(10, 10, 24, 24);
+  auto* bouton = new TQLFlatBoutonImage(fiche);
+  bouton->SetAutosize(false);
+  bouton->setGeometry(10, 10, 90, 60);
   std::vector<TObject*> clics;
   fiche->OnBoutonAideTitreClick = [&clics](TObject* ASender) { clics.push_back(ASender); };
   fiche->Show();
@@ -507,18 +486,26 @@ TEST(QLForm, TheTitleHelpButtonOpensTheTopicsCardOrFiresTheEvent) {
   TSingletonDictionnaireExtensions::AjouterExtensions({IMonsieurFiche::IID}, service);
 
   fiche->DefinirAideTitre(u"MFicheProfil", bouton);
-  QTest::mouseClick(bouton, Qt::LeftButton);
+  // The question mark in the font's colour, the button shrunk to it.
+  EXPECT_EQ(bouton->Glyphe().FCodeChar, kGlypheAideTitre);
+  EXPECT_EQ(bouton->Glyphe().FontColor, clNone);
+  EXPECT_TRUE(bouton->Autosize());
+  EXPECT_LT(bouton->width(), 90);
+  EXPECT_LT(bouton->height(), 60);
+  const QPoint centre(bouton->width() / 2, bouton->height() / 2);
+  QTest::mouseMove(bouton, centre);
+  QTest::mouseClick(bouton, Qt::LeftButton, {}, centre);
   EXPECT_EQ(service->Ouvertes, std::vector<String>{u"MFicheProfil"});
   EXPECT_TRUE(clics.empty());
 
   fiche->DefinirAideTitre(u"", bouton);
-  QTest::mouseClick(bouton, Qt::LeftButton);
+  QTest::mouseClick(bouton, Qt::LeftButton, {}, centre);
   EXPECT_EQ(service->Ouvertes.size(), 1U);
   EXPECT_EQ(clics, std::vector<TObject*>{bouton});
 
   TSingletonDictionnaireExtensions::SupprimerExtension(IMonsieurFiche::IID);
   fiche->DefinirAideTitre(u"MFicheProfil", bouton);
-  QTest::mouseClick(bouton, Qt::LeftButton);
+  QTest::mouseClick(bouton, Qt::LeftButton, {}, centre);
   EXPECT_EQ(clics.size(), 2U);
 }
 
