@@ -75,7 +75,6 @@ TQLSpinEdit::TQLSpinEdit(QWidget* AParent) : TControleQL(AParent) {
     if (OnDownButtonClick) OnDownButtonClick(AEdit);
   };
   // The spin edit's focus goes to its inner edit, the only tab stop.
-  setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(FEdition);
   FBoutonHaut = CreerBouton(kGlypheHaut);
   FBoutonBas = CreerBouton(kGlypheBas);

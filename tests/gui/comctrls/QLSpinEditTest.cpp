@@ -13,6 +13,8 @@
 #include "gui/base/ConversionsQt.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/skin/QLJeuxCouleurs.h"
+#include "gui/boucle/MinuteriesNumerotees.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/gui/EnvironnementGui.h"
 
 namespace ql::test_QLSpinEdit {
@@ -85,22 +87,26 @@ TEST(QLSpinEdit, AStepCutByTheBoundIsNotReportedAsAClick) {
   EXPECT_EQ(f.bas[0], f.spin->BoutonBas());
 }
 
-TEST(QLSpinEdit, AHeldDownButtonRepeatsTheStep) {
+TEST(QLSpinEdit, AHeldDownButtonRepeatsTheStepAfter450MsThenEvery150Ms) {
   TFenetre f;
   f.spin->SetMinValue(0);
   f.spin->SetMaxValue(100);
   f.spin->SetValue(50);
-  QWidget* bas = f.spin->BoutonBas();
+  TFlatHelper* bas = f.spin->BoutonBas();
+  const IPtr<test::THorlogeManuelle> horloge = Creer<test::THorlogeManuelle>(0);
+  bas->DefinirHorlogeMinuteries(horloge);
   const QPoint centre(bas->width() / 2, bas->height() / 2);
   QTest::mouseMove(bas, centre);
   QTest::mousePress(bas, Qt::LeftButton, {}, centre);
-  // 450 ms before the first repeat, then one every 150 ms.
-  QTest::qWait(1000);
+  std::vector<double> valeurs;
+  while (horloge->Maintenant < 1000) {
+    horloge->Maintenant += 50;
+    static_cast<void>(bas->Minuteries()->ExecuterEchues());
+    if (f.bas.size() > valeurs.size()) valeurs.push_back(f.spin->Value());
+  }
   QTest::mouseRelease(bas, Qt::LeftButton, {}, centre);
-  const double descente = 50 - f.spin->Value();
-  EXPECT_GE(descente, 3);
-  EXPECT_LE(descente, 6);
-  EXPECT_EQ(f.bas.size(), static_cast<size_t>(descente));
+  // Steps at 450, 600, 750 and 900 ms while held, one event each.
+  EXPECT_EQ(valeurs, (std::vector<double>{49, 48, 47, 46}));
 }
 
 TEST(QLSpinEdit, EscapeEnterAndTabReachTheSpecialKeysAndKeysAreForwarded) {

@@ -87,7 +87,7 @@ TEST(QLMessageBoites, EachKindShowsItsColourGlyphTitleAndFocusedButton) {
     QuandAffichee(boite, [&] {
       const QImage vue = boite->grab().toImage();
       // The frame on the left edge and the band, in the kind's colour.
-      EXPECT_EQ(CouleurDepuisQt(vue.pixelColor(1, boite->height() / 2)), c.couleur);
+      EXPECT_EQ(CouleurDepuisQt(vue.pixelColor(2, boite->height() / 2)), c.couleur);
       EXPECT_EQ(CouleurDepuisQt(vue.pixelColor(titre->x() + titre->width() - 4, titre->y() + 3)), c.couleur);
       focusVu = boite->focusWidget() == boite->Bouton(c.focus);
       Cliquer(boite->Bouton(c.focus));
