@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/Alignement.h"
@@ -95,6 +96,10 @@ void TQLCustomMessage::ActualiserAide() {
     FPanneauTitre->SetIdentifiantAide(u"");
     FPanneauTitre->SetBouton(BoutonAide, false);
   }
+}
+
+void TQLCustomMessage::SurAffichageMessage() {
+  QTimer::singleShot(0, this, [this] { DonnerFocusDefaut(); });
 }
 
 void TQLCustomMessage::DonnerFocusDefaut() {

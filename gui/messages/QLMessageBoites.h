@@ -50,7 +50,8 @@ class TQLCustomMessage : public TQLCustomBoiteDeDialogue, public IGestionEmpilab
   // Own virtual operations, in this order.
   // The kind's colour, glyph and stack flag (and its taskbar notice).
   virtual void AppliquerApparence() { FViaPileMessages = false; }
-  virtual void SurAffichageMessage() { DonnerFocusDefaut(); }
+  // The focus once the window is up (it cannot take it while it shows).
+  virtual void SurAffichageMessage();
   virtual void DonnerFocusDefaut();
 
  protected:
