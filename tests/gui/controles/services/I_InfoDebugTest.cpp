@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "gui/base/ConversionsQt.h"
 #include "gui/controles/services/QLForwardEvent.h"
 #include "gui/dessin/CanvasQt.h"
 #include "tests/gui/EnvironnementGui.h"
