@@ -2,14 +2,11 @@
 
 #include <utility>
 
-#include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "controller/delegation/wsfed/ImplDelegationAuthentificationWsFed.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/internet/Type_UrlDecomposee.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
-#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/ConfigurationGestionnaireLogin.h"
 
 namespace ql {
@@ -22,11 +19,9 @@ TServiceLoginWsFed::TServiceLoginWsFed(TListeProxiesServicesInvocables* AListePr
                                        IPtr<IGestionDelegationDAuthentification> ADelegation,
                                        IPtr<IGestionDonneesLogin> ADonneesLogin, IPtr<IHorlogeTicks> AHorloge)
     : TImplemente(AListeProxies, std::move(AFournisseurSession), std::move(AInterlocuteur),
-                  IPtr<IGestionnaireLoginServeur>(AGestionnaire), std::move(AJournal), std::move(ADonneesLogin),
-                  std::move(AHorloge)),
-      FGestionnaireWsFed(std::move(AGestionnaire)),
-      FDelegation(std::move(ADelegation)),
-      FCanaux(FInterlocuteur, FDelegation, u"Ws-Federation", 16 + kTailleMaxJetonDataLogin) {}
+                  IPtr<IGestionnaireLoginServeur>(AGestionnaire), std::move(AJournal), std::move(ADelegation),
+                  std::move(ADonneesLogin), std::move(AHorloge), u"Ws-Federation", 16 + kTailleMaxJetonDataLogin),
+      FGestionnaireWsFed(std::move(AGestionnaire)) {}
 
 void TServiceLoginWsFed::DeclarerProxies() {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceLoginWsFed>();
@@ -39,32 +34,16 @@ void TServiceLoginWsFed::DeclarerProxies() {
 
 TObjetPossede<TConfigurationGestionnaireLogin> TServiceLoginWsFed::GetConfiguration() {
   QL_VERIFIER_SEQUENCE(FSequenceWsFed);
-  if (!FDelegation) return nullptr;
-  const TListeDelegations delegations = FDelegation->GetDelegations(dcLourd, TypeProtocolesDelegation{daWsFed});
-  if (delegations.empty()) return nullptr;
-  TObjetPossede<TConfigurationGestionnaireLoginWsFed> configuration =
-      CreerPossede<TConfigurationGestionnaireLoginWsFed>(false);
-  for (const IPtr<IDelegationAuthentification>& delegation : delegations) {
-    const auto wsFed = Interroger<IDelegationAuthentificationWsFed>(delegation);
-    if (!wsFed) continue;
-    const IPtr<IParametresDelegationAuthentification> parametres = FDelegation->GetParametres(daWsFed, wsFed->GetId());
-    if (!parametres || !parametres->GetActif()) continue;
-    TypeUrlDecomposee service;
-    String domaine;
-    if (service.TrySetUrlComplete(wsFed->GetUrlService())) domaine = service.NomServeur;
-    const TypeParamAuthWsFed param = wsFed->GetParamAuthWsFed();
-    const TypeAuthentificationControleur alternatif = !param.LoginDirect        ? ac_Jamais
-                                                      : param.DirectToutLeTemps ? ac_ToutLeTemps
-                                                                                : ac_PasDeReponse;
-    configuration->Ajouter(wsFed->GetUrlConnexion(u""), domaine, alternatif, wsFed->GetId(),
-                           parametres->GetModesDeLogin());
-  }
-  return configuration;
+  return ConfigurationDesDelegations<TConfigurationGestionnaireLoginWsFed, IDelegationAuthentificationWsFed>(
+      daWsFed, [](IDelegationAuthentificationWsFed& ADelegation) {
+        const TypeParamAuthWsFed param = ADelegation.GetParamAuthWsFed();
+        return TEntreeLogin{ADelegation.GetUrlConnexion(u""), param.LoginDirect, param.DirectToutLeTemps};
+      });
 }
 
 std::vector<uint8_t> TServiceLoginWsFed::EchangeTLS(const std::vector<uint8_t>& ADonnees, uint32_t& AIdUsage) {
   QL_VERIFIER_SEQUENCE(FSequenceWsFed);
-  return FCanaux.Echanger(IdAppelant(), ADonnees, AIdUsage);
+  return EchangerDansCanal(ADonnees, AIdUsage);
 }
 
 TypeResultatReponseLogin TServiceLoginWsFed::VerifierJetonSaml(uint32_t AIdUsage,
@@ -72,44 +51,24 @@ TypeResultatReponseLogin TServiceLoginWsFed::VerifierJetonSaml(uint32_t AIdUsage
                                                                uint8_t& AGenreUtilisateur, uint32_t& AIdUtilisateur,
                                                                std::vector<uint8_t>& ASecretChiffrementChiffre) {
   QL_VERIFIER_SEQUENCE(FSequenceWsFed);
-  ASecretChiffrementChiffre.clear();
-  AGenreUtilisateur = 0;
-  AIdUtilisateur = 0;
-  const TGUID appelant = IdAppelant();
-  TypeDonneesClientLogin donnees;
-  if (!LireDonneesDeLAppelant(ADonneesOpaquesLogin, appelant, donnees)) return RRL_LoginInconnu;
-  // Login data that already went through a token are used up.
-  if (donnees.IdentUtilisateur != 0 || donnees.Authentifie) {
-    BloquerAppelant(appelant);
-    return RRL_LoginInconnu;
-  }
-  std::vector<uint8_t> clair = FCanaux.Prendre(appelant, AIdUsage);
-  const TypeDataLoginWsFed data = TypeDataLoginWsFed::Create(clair);
-  EffacerOctets(clair);
-  if (FJournal)
-    FJournal->Ecrire(Format(u"TServiceLoginWsFed.VerifierJetonSaml (IdInterlocuteur=%s, IdParametresDelegation=%s)",
-                            appelant.EnTexte(), data.IdParametresDelegation.EnTexte()));
-  bool echec = true;
-  if (FGestionnaireWsFed)
-    echec = FGestionnaireWsFed->ValiderJetonSaml(appelant, donnees.NomCanal, donnees.IdPasserelle, data.JetonSaml,
-                                                 donnees.GenreClient, donnees.ModeDeLogin, donnees.GenreBaseDemandee,
-                                                 donnees.IdentifiantBase, data.IdParametresDelegation,
-                                                 AGenreUtilisateur, AIdUtilisateur);
-  const TypeResultatReponseLogin resultat = echec ? RRL_LoginInconnu : RRL_LoginOk;
-  if (resultat == RRL_LoginOk) {
-    std::vector<uint8_t> secret = EmettreCleCanalAppelant(FInterlocuteur);
-    ASecretChiffrementChiffre = ChiffreurAESDepuisSecretChaine(data.JetonSaml.GetValeur())->Chiffrer(secret);
-    EffacerOctets(secret);
-  } else {
-    AGenreUtilisateur = 0;
-    AIdUtilisateur = 0;
-  }
-  donnees.GenreUtilisateur = AGenreUtilisateur;
-  donnees.IdentUtilisateur = AIdUtilisateur;
-  donnees.IdentUtilisateurAnneePublication = AIdUtilisateur;
-  donnees.Authentifie = resultat == RRL_LoginOk;
-  ADonneesOpaquesLogin = FDonneesLogin->CreerDonneesOpaques(donnees);
-  return resultat;
+  return VerifierJeton(
+      AIdUsage, ADonneesOpaquesLogin, AGenreUtilisateur, AIdUtilisateur, ASecretChiffrementChiffre,
+      [&](const TGUID& AAppelant, const TypeDonneesClientLogin& ADonnees, const std::vector<uint8_t>& AClair,
+          uint8_t& AGenre, uint32_t& AId) {
+        const TypeDataLoginWsFed data = TypeDataLoginWsFed::Create(AClair);
+        if (FJournal)
+          FJournal->Ecrire(
+              Format(u"TServiceLoginWsFed.VerifierJetonSaml (IdInterlocuteur=%s, IdParametresDelegation=%s)",
+                     AAppelant.EnTexte(), data.IdParametresDelegation.EnTexte()));
+        bool echec = true;
+        if (FGestionnaireWsFed)
+          echec = FGestionnaireWsFed->ValiderJetonSaml(
+              AAppelant, ADonnees.NomCanal, ADonnees.IdPasserelle, data.JetonSaml, ADonnees.GenreClient,
+              ADonnees.ModeDeLogin, ADonnees.GenreBaseDemandee, ADonnees.IdentifiantBase, data.IdParametresDelegation,
+              AGenre, AId);
+        // The secret is keyed by the very form data the client posted.
+        return TValidationJeton{echec ? RRL_LoginInconnu : RRL_LoginOk, data.JetonSaml.GetValeur()};
+      });
 }
 
 uint32_t TServiceLoginWsFed::ValiderJetonSamlPourVerificationUtilisateur(TypeModeDeLogin AModeLogin,

@@ -29,7 +29,7 @@
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/logins/I_GestionnairesLoginServeur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
-#include "controller/servicesdistants/delegation/CanauxTLSDelegation.h"
+#include "controller/servicesdistants/delegation/ServiceLoginDelegueTLS.h"
 #include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "security/ManagerServiceLogin.h"
 #include "security/login/I_ServicesLogin.h"
@@ -43,8 +43,8 @@ QL_DROITS_SERVICE_INVOCABLE(IServiceLoginWsFed, (InitialiserLogin, DroitNiveau(n
                             (EchangeTLS, DroitNiveau(nasSansSession)), (VerifierJetonSaml, DroitNiveau(nasSansSession)),
                             (ValiderJetonSamlPourVerificationUtilisateur, DroitNiveau(nasSession)))
 
-class TServiceLoginWsFed : public TImplemente<TServiceLogin, IServiceLoginWsFed, IServiceLoginConfigurable> {
-  QL_CLASSE(TServiceLoginWsFed, TServiceLogin)
+class TServiceLoginWsFed : public TImplemente<TServiceLoginDelegueTLS, IServiceLoginWsFed, IServiceLoginConfigurable> {
+  QL_CLASSE(TServiceLoginWsFed, TServiceLoginDelegueTLS)
 
  public:
   // AInterlocuteur: the controller's (callers, routes, disconnections).
@@ -81,9 +81,6 @@ class TServiceLoginWsFed : public TImplemente<TServiceLogin, IServiceLoginWsFed,
 
  private:
   IPtr<IGestionnaireLoginServeurWsFed> FGestionnaireWsFed;
-  IPtr<IGestionDelegationDAuthentification> FDelegation;
-  // The TLS channels and their subscriptions.
-  TCanauxTLSDelegation FCanaux;
   QL_VERIFICATEUR_SEQUENCE(FSequenceWsFed);
 };
 
