@@ -37,7 +37,6 @@ namespace {
 
 using test::TClientDistant;
 
-constexpr uint32_t kExigencesClientTLS = 0x801C;
 const TGUID kIdInconnu = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000FF}");
 
 // A TypeDataLoginWsFed as a client writes it: the GUID's 16 bytes in its
@@ -87,26 +86,12 @@ class ServiceLoginWsFedDistant : public ::testing::Test, protected test::TClient
   // The TLS handshake through EchangeTLS, then AClair in the channel; the
   // channel's usage number, 0 when the handshake did not complete.
   uint32_t EnvoyerDansCanal(const TClientDistant& AClient, const std::vector<uint8_t>& AClair) {
-    const IPtr<IContexteSecuriteTLS> tls = CreerContexteSecuriteTLS(
-        CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, kExigencesClientTLS));
-    tls->Demarrer();
-    uint32_t usage = 0;
-    for (int tour = 0; tour < 8 && tls->GetEtat() != kEtatTLSEtabli; ++tour) {
-      const std::vector<uint8_t> sortant = tls->ExtraireDonneesAEnvoyer();
-      std::vector<uint8_t> reponse;
-      if (!Appeler(AClient, [&] { reponse = Service->EchangeTLS(sortant, usage); })) return 0;
-      if (!reponse.empty()) static_cast<void>(tls->AjouterDonneesRecues(reponse));
-    }
-    if (tls->GetEtat() != kEtatTLSEtabli) return 0;
-    tls->Chiffrer(AClair);
-    const std::vector<uint8_t> sortant = tls->ExtraireDonneesAEnvoyer();
-    for (size_t debut = 0; debut < sortant.size(); debut += kTailleMaxMessageEchangeTLS) {
-      const std::vector<uint8_t> morceau(
-          sortant.begin() + static_cast<ptrdiff_t>(debut),
-          sortant.begin() + static_cast<ptrdiff_t>(std::min(sortant.size(), debut + kTailleMaxMessageEchangeTLS)));
-      uint32_t canal = usage;
-      EXPECT_TRUE(Appeler(AClient, [&] { static_cast<void>(Service->EchangeTLS(morceau, canal)); }));
-    }
+    const TEchangeTLS echange = [this](const std::vector<uint8_t>& ADonnees, uint32_t& AUsage) {
+      return Service->EchangeTLS(ADonnees, AUsage);
+    };
+    IPtr<IContexteSecuriteTLS> tls;
+    const uint32_t usage = OuvrirCanalTLS(AClient, echange, tls);
+    if (usage != 0) EnvoyerDansCanalTLS(AClient, echange, *tls, usage, AClair);
     return usage;
   }
   struct TVerification {
