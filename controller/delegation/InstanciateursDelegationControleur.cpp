@@ -112,8 +112,9 @@ TObjetPossede<TClientAuthentification> TInstanciateurClientCasCastellan::Instanc
 
 IPtr<IParametresDelegationAuthentification> TInstanciateurParametresDelegationWsFed::Instancier(
     const TGUID& AIdParametres, StringView ANom, const TGUID& AIdSourceIdentifiant) {
-  const IPtr<TParametresDelegationWsFed> parametres = Creer<TParametresDelegationWsFed>(
-      FAdaptateur, Services().GetDossierSpecial(), Services().GetGestionnaireMiseAjourFichiers());
+  const IPtr<TParametresDelegationWsFed> parametres =
+      Creer<TParametresDelegationWsFed>(FAdaptateur, Services().GetDossierSpecial(),
+                                        Services().GetGestionnaireMiseAjourFichiers(), CreerFournisseurUrlSecondaires());
   parametres->Initialiser(AIdParametres, ANom.empty() ? StringView(kNomParDefautParametresDelegationWsFed) : ANom,
                           AIdSourceIdentifiant);
   return parametres;
@@ -197,6 +198,10 @@ TObject* TInstanciateurParametresDelegationSaml::Instancier() {
 
 IPtr<IInterface> TInstanciateurParametresDelegationSaml::InstancierInterface() {
   return Creer<TParametresDelegationSaml>(nullptr, nullptr, nullptr, nullptr);
+}
+
+IPtr<IFournisseurUrlSecondaires> TInstanciateurParametresDelegationWsFedControleur::CreerFournisseurUrlSecondaires() {
+  return Creer<TFournisseurUrlSecondaires>(FGestionBaseUTI, String(kSegmentClientWsFed));
 }
 
 IPtr<IFournisseurUrlSecondaires> TInstanciateurParametresDelegationSamlControleur::GetFournisseurUrlSecondaires() {

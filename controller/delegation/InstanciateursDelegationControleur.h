@@ -211,17 +211,26 @@ class TInstanciateurParametresDelegationWsFed
   static void Nettoyer() { Services().Nettoyer(); }
   static TServicesParametresDelegation& Services();
 
+ protected:
+  // Nothing here.
+  virtual IPtr<IFournisseurUrlSecondaires> CreerFournisseurUrlSecondaires() { return nullptr; }
+
  private:
   TClasse FClasse = nullptr;
   IPtr<IGenreEspaceAdaptateur> FAdaptateur;
 };
 
+// The controller's: each configuration's metadata also publish the
+// secondary HTTP servers' reply addresses of the user base.
 class TInstanciateurParametresDelegationWsFedControleur : public TInstanciateurParametresDelegationWsFed {
   QL_CLASSE(TInstanciateurParametresDelegationWsFedControleur, TInstanciateurParametresDelegationWsFed)
 
  public:
   explicit TInstanciateurParametresDelegationWsFedControleur(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
       : FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+
+ protected:
+  IPtr<IFournisseurUrlSecondaires> CreerFournisseurUrlSecondaires() override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;

@@ -12,45 +12,78 @@
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "framework/base/Exception.h"
+#include "framework/configuration/XMLUtils.h"
 #include "tests/controller/delegation/wsfed/DelegationWsFedDeTest.h"
 
 namespace ql::test_ImplDelegationAuthentificationWsFedControleur {
 namespace {
 
 // Two HTTP servers publishing the same address (one as "HTTP://"), a web
-// service's server and a third HTTP server: the metadata hold the reply
-// address, then each HTTP server's address once, in https with
-// "ClientWsFed" appended; the document validates against the schema.
-TEST(DelegationAuthentificationWsFedControleur, TheSecondaryHttpServersGiveOneEndpointEach) {
-  test::TBancDelegationWsFed banc;
-  const uint32_t donnees = banc.Base->GetTable<TXiServeurDonnees>()->CreerArticle(
+// service's server and a third HTTP server.
+void AjouterServeursSecondaires(TBaseUtilisateursDeTest& ABanc) {
+  const uint32_t donnees = ABanc.Base->GetTable<TXiServeurDonnees>()->CreerArticle(
       TBaseUtilisateursDeTest::ServeurDonnees(u"{5B1D7F0E-0000-4000-8000-000000000001}", u"Planning"));
   const auto ajouter = [&](const char16_t* AGuid, const char16_t* ANom, TypeGenreServeurSecondaire AGenre,
                            const char16_t* APublique) {
     TypeServeurSecondaire serveur = TBaseUtilisateursDeTest::ServeurSecondaire(AGuid, ANom, AGenre, donnees);
     serveur.ParametresPublication.AdressePublique = APublique;
-    static_cast<void>(banc.Base->GetTable<TXiServeurSecondaire>()->CreerArticle(serveur));
+    static_cast<void>(ABanc.Base->GetTable<TXiServeurSecondaire>()->CreerArticle(serveur));
   };
   ajouter(u"{5B1D7F0E-0000-4000-8000-000000000002}", u"Web1", GSS_ServeurHttp, u"HTTP://web.example.org/castellan/");
   ajouter(u"{5B1D7F0E-0000-4000-8000-000000000003}", u"Web2", GSS_ServeurHttp, u"https://web.example.org/castellan/");
   ajouter(u"{5B1D7F0E-0000-4000-8000-000000000004}", u"Ws", GSS_ServeurServiceWeb, u"https://ws.example.org/");
   ajouter(u"{5B1D7F0E-0000-4000-8000-000000000005}", u"Web3", GSS_ServeurHttp, u"https://autre.example.org");
+}
+
+// The passive requestor endpoints' addresses of a metadata document.
+std::vector<std::string> Adresses(const std::string& AMetadata) {
+  std::vector<std::string> adresses;
+  for (size_t debut = AMetadata.find("<a:Address>"); debut != std::string::npos;
+       debut = AMetadata.find("<a:Address>", debut + 1)) {
+    const size_t texte = debut + std::string("<a:Address>").size();
+    adresses.push_back(AMetadata.substr(texte, AMetadata.find('<', texte) - texte));
+  }
+  return adresses;
+}
+
+const std::vector<std::string> kAdressesSecondaires = {"https://web.example.org/castellan/ClientWsFed",
+                                                       "https://autre.example.org/ClientWsFed"};
+
+// The metadata hold the reply address, then each HTTP server's address
+// once, in https with "ClientWsFed" appended; the document validates
+// against the schema.
+TEST(DelegationAuthentificationWsFedControleur, TheSecondaryHttpServersGiveOneEndpointEach) {
+  test::TBancDelegationWsFed banc;
+  AjouterServeursSecondaires(banc);
   const auto delegation = banc.Delegation(banc.Parametres());
   const std::string metadata = StringVersUtf8(delegation->GetFederationMetadata());
-  std::vector<std::string> adresses;
-  for (size_t debut = metadata.find("<a:Address>"); debut != std::string::npos;
-       debut = metadata.find("<a:Address>", debut + 1)) {
-    const size_t texte = debut + std::string("<a:Address>").size();
-    adresses.push_back(metadata.substr(texte, metadata.find('<', texte) - texte));
-  }
-  EXPECT_EQ(adresses, (std::vector<std::string>{"https://serveur.exemple/castellan/ClientWsFed",
-                                                "https://web.example.org/castellan/ClientWsFed",
-                                                "https://autre.example.org/ClientWsFed"}))
-      << metadata;
+  std::vector<std::string> attendues{"https://serveur.exemple/castellan/ClientWsFed"};
+  attendues.insert(attendues.end(), kAdressesSecondaires.begin(), kAdressesSecondaires.end());
+  EXPECT_EQ(Adresses(metadata), attendues) << metadata;
   EXPECT_EQ(test::VerifierMetadataWsFed(metadata), "valide") << metadata;
   // The encryption key is the delegation's certificate, in the role
   // descriptor and the SAML descriptor.
   EXPECT_NE(metadata.find("KeyDescriptor use=\"encryption\""), std::string::npos) << metadata;
+}
+
+// The controller's configurations contribute the same secondary
+// addresses to the controller's own metadata, after their service address.
+TEST(InstanciateurParametresDelegationWsFedControleur, TheConfigurationsMetadataListTheSecondaryServers) {
+  test::TBancDelegationWsFed banc;
+  AjouterServeursSecondaires(banc);
+  const auto parametres = Creer<TInstanciateurParametresDelegationWsFedControleur>(
+                              Creer<TGestionBaseUtilisateursDeTest>(banc.Base.get()))
+                              ->Instancier(test::kIdDelegationWsFed, u"", TGUID{});
+  const auto service = Creer<TDecorationParametresAvecUrlDeService>();
+  service->SetUrlDeService(u"https://serveur.exemple/castellan/ClientWsFed");
+  parametres->AjouterDecoration(IDecorationParametresAvecUrlDeService::IID, service);
+  const TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(u"EntityDescriptor");
+  InterfaceExigee<IAlimentationMetadata>(parametres)->AlimenterMetadata(document->ElementRacine(),
+                                                                                             nullptr);
+  // The decoration keeps its address as it normalised it.
+  std::vector<std::string> attendues{StringVersUtf8(service->GetUrlDeService())};
+  attendues.insert(attendues.end(), kAdressesSecondaires.begin(), kAdressesSecondaires.end());
+  EXPECT_EQ(Adresses(StringVersUtf8(TXMLUtils::DocumentEnChaine(document, false))), attendues);
 }
 
 // The instantiator requires a certificate suiting the service address: none,
