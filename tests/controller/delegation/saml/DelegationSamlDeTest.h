@@ -148,6 +148,8 @@ class THolderSamlDeTest final : public TCommunDelegationDAuthentification {
       if (AClient == dcLourd && delegation->GetId() == AId) return delegation;
     return nullptr;
   }
+  // One more delegation, whatever its protocol, handed out by its Id.
+  void AjouterDelegation(IPtr<IDelegationAuthentification> ADelegation) { FDelegations.push_back(std::move(ADelegation)); }
   TListeDelegations GetDelegations(TypeDelegationClient AClient, TypeProtocolesDelegation AProtocoles) override {
     return AClient == dcLourd && AProtocoles.Contient(FProtocole) ? FDelegations : TListeDelegations{};
   }

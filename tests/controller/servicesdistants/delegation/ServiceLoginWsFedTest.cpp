@@ -17,6 +17,8 @@
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/tls/ContexteSecuriteTLS.h"
+#include "controller/delegation/InstanciateursDelegationControleur.h"
+#include "controller/delegation/cas/DelegationAuthentificationCas.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "controller/servicesdistants/delegation/ImplServiceApp_WsFederationAsync.h"
@@ -189,6 +191,18 @@ TEST_F(ServiceLoginWsFedDistant, TokensThatNameNobodyOrAreRefusedLogNobodyIn) {
     EXPECT_EQ(v.Resultat, RRL_LoginInconnu);
     EXPECT_TRUE(v.Secret.empty());
   }
+  {
+    SCOPED_TRACE("a CAS delegation's identifier");
+    const TGUID idCas = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000CA}");
+    const auto cas = Creer<TDelegationAuthentificationCas>(InterfaceExigee<IParametresDelegationAuthentificationCAS>(
+        Creer<TInstanciateurParametresDelegationCas>()->Instancier(idCas, u"CAS", TGUID{})));
+    Holder->AjouterDelegation(cas);
+    std::vector<uint8_t> donnees = Initialiser(client);
+    const TVerification v = EnvoyerJeton(client, donnees, test::PosteWsFed("wstrust_s1_pmartin.xml"), idCas);
+    EXPECT_EQ(v.Message, u"");
+    EXPECT_EQ(v.Resultat, RRL_LoginInconnu);
+    EXPECT_TRUE(v.Secret.empty());
+  }
   const struct {
     const char* Nom;
     String Poste;
@@ -203,6 +217,7 @@ TEST_F(ServiceLoginWsFedDistant, TokensThatNameNobodyOrAreRefusedLogNobodyIn) {
          return test::PosteWsFedTexte(jeton);
        }(),
        u"La signature ne correspond pas"},
+      // Not read before (the CAS delegation's case above did not read it).
       {"SAML 1.1 for us, then the same again", test::PosteWsFed("wstrust_s1_pmartin.xml"), u""},
       {"replayed", test::PosteWsFed("wstrust_s1_pmartin.xml"),
        ChargerChaineRessource(TexteMotifRefusSaml(TMotifRefusSaml::Rejeu))},
