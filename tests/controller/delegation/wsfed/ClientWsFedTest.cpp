@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -256,6 +258,43 @@ TEST(ClientWsFed, TheResponsesLifetimeAndAppliesToMustAgree) {
       // A refused response leaves its assertion unseen.
       EXPECT_EQ(vues.Nombre(), 0u);
     }
+  }
+}
+
+// The controller's tokens come encrypted for its certificate (xmlsec1,
+// aes256-cbc and rsa-oaep-mgf1p, the signed assertion inside): the client
+// decrypts, then the provider's signature still holds; another certificate
+// cannot read it. The token's claims never reach the journal.
+TEST(ClientWsFed, AnEncryptedTokenIsDecryptedThenItsSignatureChecked) {
+  const test::TJetonsSamlDeTest& jetons = test::TJetonsSamlDeTest::Instance();
+  TDossierTemporaireTest dossier;
+  const std::filesystem::path clair = dossier.Chemin() / "clair.xml";
+  const std::filesystem::path chiffre = dossier.Chemin() / "chiffre.xml";
+  std::ofstream(clair, std::ios::binary) << test::TAssertionsWsFedDeTest::Instance().Texte("wstrust_s1_pmartin.xml");
+  static_cast<void>(test::SortieOutilSaml(
+      "/bin/bash", {"bash", (DossierFixtures() / "saml" / "jetons_chiffres_xmlsec.sh").string(),
+                    jetons.Dossier().string(), clair.string(), "chiffrement_moins1", chiffre.string()}));
+  const std::string jeton = test::ContenuFichier(chiffre);
+  ASSERT_NE(jeton.find("EncryptedData"), std::string::npos) << jeton;
+  ASSERT_EQ(jeton.find("pmartin"), std::string::npos);
+  for (const char* certificat : {"chiffrement_moins1.pem", "chiffrement_256.pem"}) {
+    SCOPED_TRACE(certificat);
+    const auto journal = Creer<TJournalMemoire>();
+    const auto client = CreerPossede<TClientWsFedKX>(
+        Param(), TGUID{}, TGUID{}, jetons.Certificat(certificat),
+        std::vector<IPtr<ICertificat>>{test::TJetonsSamlDeTest::CertificatFournisseur()}, scs_Contacte, journal,
+        nullptr, true);
+    TCacheIdentifiantsSaml vues(4);
+    client->SetValidation({u"urn:castellan:essai", 60}, &vues);
+    if (std::string(certificat) == "chiffrement_moins1.pem") {
+      const TDocumentDOM assertion = client->ObtenirAssertionValidee(Poste(jeton), kDebutValiditeMs + 30 * kMinuteMs);
+      ASSERT_NE(assertion, nullptr);
+      EXPECT_EQ(assertion->ElementRacine().Attribut("AssertionID"), "_w1");
+    } else {
+      EXPECT_ANY_THROW(
+          static_cast<void>(client->ObtenirAssertionValidee(Poste(jeton), kDebutValiditeMs + 30 * kMinuteMs)));
+    }
+    EXPECT_EQ(JournalTexte(*journal).find("pmartin"), std::string::npos) << JournalTexte(*journal);
   }
 }
 
