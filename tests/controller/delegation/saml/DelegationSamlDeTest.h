@@ -130,34 +130,40 @@ struct TBancDelegationSaml : TBaseUtilisateursDeTest {
   uint32_t Alice = 0;
 };
 
-// The holder in memory, handing out heavy-client SAML delegations and their
-// configurations (and, as any holder, the common certificate).
+// The holder in memory, handing out heavy-client SAML (or AProtocole's)
+// delegations and their configurations (and, as any holder, the common certificate).
 class THolderSamlDeTest final : public TCommunDelegationDAuthentification {
  public:
+  // AProtocole: the protocol of the delegations and configurations held.
   explicit THolderSamlDeTest(std::vector<IPtr<IDelegationAuthentification>> ADelegations,
-                        std::vector<IPtr<IParametresDelegationAuthentification>> AParametres = {})
+                        std::vector<IPtr<IParametresDelegationAuthentification>> AParametres = {},
+                        TypeDelegationAuthentification AProtocole = daSAML)
       : TCommunDelegationDAuthentification(nullptr, nullptr, nullptr, nullptr),
         FDelegations(std::move(ADelegations)),
-        FParametres(std::move(AParametres)) {}
+        FParametres(std::move(AParametres)),
+        FProtocole(AProtocole) {}
   IPtr<IDelegationAuthentification> GetDelegationDeParametres(TypeDelegationClient AClient,
                                                               const TGUID& AId) override {
     for (const auto& delegation : FDelegations)
       if (AClient == dcLourd && delegation->GetId() == AId) return delegation;
     return nullptr;
   }
+  // One more delegation, whatever its protocol, handed out by its Id.
+  void AjouterDelegation(IPtr<IDelegationAuthentification> ADelegation) { FDelegations.push_back(std::move(ADelegation)); }
   TListeDelegations GetDelegations(TypeDelegationClient AClient, TypeProtocolesDelegation AProtocoles) override {
-    return AClient == dcLourd && AProtocoles.Contient(daSAML) ? FDelegations : TListeDelegations{};
+    return AClient == dcLourd && AProtocoles.Contient(FProtocole) ? FDelegations : TListeDelegations{};
   }
   IPtr<IParametresDelegationAuthentification> GetParametres(TypeDelegationAuthentification AProtocole,
                                                             const TGUID& AId) override {
     for (const auto& parametres : FParametres)
-      if (AProtocole == daSAML && parametres->GetIdParametres() == AId) return parametres;
+      if (AProtocole == FProtocole && parametres->GetIdParametres() == AId) return parametres;
     return nullptr;
   }
 
  private:
   std::vector<IPtr<IDelegationAuthentification>> FDelegations;
   std::vector<IPtr<IParametresDelegationAuthentification>> FParametres;
+  TypeDelegationAuthentification FProtocole;
 };
 
 // pysaml2's answer to the request of AUrlRedirection.

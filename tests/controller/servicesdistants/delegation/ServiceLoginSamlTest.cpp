@@ -35,8 +35,6 @@ namespace {
 
 using test::TClientDistant;
 
-constexpr uint32_t kExigencesClientTLS = 0x801C;
-
 // A TypeDataLoginSaml as a client writes it: the GUID's 16 bytes in memory
 // order as a byte array, then the three texts, each a little-endian count
 // and UTF-8.
@@ -88,35 +86,16 @@ class ServiceLoginSamlDistant : public ::testing::Test, protected test::TClients
     }));
     return donnees;
   }
-  // The TLS handshake through EchangeTLS; the channel's usage number, 0
-  // when it did not complete.
-  uint32_t OuvrirCanal(const TClientDistant& AClient, IPtr<IContexteSecuriteTLS>& ATls) {
-    ATls = CreerContexteSecuriteTLS(
-        CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, kExigencesClientTLS));
-    ATls->Demarrer();
-    uint32_t usage = 0;
-    for (int tour = 0; tour < 8 && ATls->GetEtat() != kEtatTLSEtabli; ++tour) {
-      const std::vector<uint8_t> sortant = ATls->ExtraireDonneesAEnvoyer();
-      std::vector<uint8_t> reponse;
-      if (!Appeler(AClient, [&] { reponse = Service->EchangeTLS(sortant, usage); })) return 0;
-      if (!reponse.empty()) static_cast<void>(ATls->AjouterDonneesRecues(reponse));
-    }
-    return ATls->GetEtat() == kEtatTLSEtabli ? usage : 0;
+  // The service's EchangeTLS, for the channel helpers.
+  TEchangeTLS Echange() {
+    return [this](const std::vector<uint8_t>& ADonnees, uint32_t& AUsage) { return Service->EchangeTLS(ADonnees, AUsage); };
   }
-  // AClair in the channel, over as many EchangeTLS calls as its records
-  // need.
+  uint32_t OuvrirCanal(const TClientDistant& AClient, IPtr<IContexteSecuriteTLS>& ATls) {
+    return OuvrirCanalTLS(AClient, Echange(), ATls);
+  }
   void Envoyer(const TClientDistant& AClient, IContexteSecuriteTLS& ATls, uint32_t AUsage,
                const std::vector<uint8_t>& AClair) {
-    ATls.Chiffrer(AClair);
-    const std::vector<uint8_t> sortant = ATls.ExtraireDonneesAEnvoyer();
-    for (size_t debut = 0; debut < sortant.size(); debut += kTailleMaxMessageEchangeTLS) {
-      const size_t fin = std::min(sortant.size(), debut + kTailleMaxMessageEchangeTLS);
-      const std::vector<uint8_t> morceau(sortant.begin() + static_cast<ptrdiff_t>(debut),
-                                         sortant.begin() + static_cast<ptrdiff_t>(fin));
-      uint32_t usage = AUsage;
-      EXPECT_TRUE(Appeler(AClient, [&] { static_cast<void>(Service->EchangeTLS(morceau, usage)); }));
-      EXPECT_EQ(usage, AUsage);
-    }
+    EnvoyerDansCanalTLS(AClient, Echange(), ATls, AUsage, AClair);
   }
   struct TVerification {
     TypeResultatReponseLogin Resultat = RRL_LoginOk;
