@@ -175,13 +175,13 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
   }
   // A user base whose supervisor has a password, written without our code,
   // its keys wrapped for the test certificate the controller is given.
-  void InstallerBaseAvecSuperviseur() {
+  void InstallerBaseAvecSuperviseur(const TOptionsFichierProfils& AOptions = {}) {
     const std::filesystem::path certificat = FDossierDonnees / "CertificatChiffrementBases.pem";
     std::filesystem::remove(certificat);
     std::filesystem::copy_file(DossierPkiTLS() / "rsa-chiffrement.pem", certificat);
     std::filesystem::permissions(certificat, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove(FDossierDonnees / "Planning.profils");
-    ASSERT_TRUE(test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils"));
+    ASSERT_TRUE(test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils", AOptions));
   }
   // Whether the order peer connects to APort of the loopback.
   static bool PortRepond(uint16_t APort) {

@@ -57,6 +57,10 @@ inline const std::vector<std::string>& VersionsFichierProfils() {
 struct TOptionsFichierProfils {
   int32_t Produit = 4;
   std::string LoginSpr = "SPR";
+  // Given: the user of ident IdentSaml (2 Jean Dupont, 4 Marie Martin,
+  // disabled) has it as SAML identifier.
+  std::string IdentifiantSaml;
+  uint32_t IdentSaml = 2;
 };
 
 // What the script printed, and how it ended.
@@ -76,7 +80,12 @@ inline TSortieFichierProfils LancerFichierProfilsIndependant(const std::vector<s
 }
 
 inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& AOptions) {
-  return {"--produit", std::to_string(AOptions.Produit), "--login-spr", AOptions.LoginSpr};
+  std::vector<std::string> arguments = {"--produit", std::to_string(AOptions.Produit), "--login-spr",
+                                        AOptions.LoginSpr};
+  if (!AOptions.IdentifiantSaml.empty())
+    arguments.insert(arguments.end(),
+                     {"--identifiant-saml", std::to_string(AOptions.IdentSaml), AOptions.IdentifiantSaml});
+  return arguments;
 }
 
 // Writes AFichier: a small user base of data version AVersion (one of

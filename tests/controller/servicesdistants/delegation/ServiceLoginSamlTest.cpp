@@ -37,25 +37,6 @@ using test::TClientDistant;
 
 constexpr uint32_t kExigencesClientTLS = 0x801C;
 
-// A TypeDataLoginSaml as a client writes it: the GUID's 16 bytes in memory
-// order as a byte array, then the three texts, each a little-endian count
-// and UTF-8.
-std::vector<uint8_t> DataLoginSaml(const TGUID& AId, const std::string& AReponse) {
-  std::vector<uint8_t> octets;
-  const auto bloc = [&](const void* ADebut, size_t ATaille) {
-    const auto taille = static_cast<uint32_t>(ATaille);
-    for (int i = 0; i < 4; ++i) octets.push_back(static_cast<uint8_t>(taille >> (8 * i)));
-    const auto* debut = static_cast<const uint8_t*>(ADebut);
-    octets.insert(octets.end(), debut, debut + ATaille);
-  };
-  const std::array<uint8_t, 16> id = AId.EnOctets();
-  bloc(id.data(), id.size());
-  bloc(AReponse.data(), AReponse.size());
-  bloc("", 0);
-  bloc("", 0);
-  return octets;
-}
-
 class ServiceLoginSamlDistant : public ::testing::Test, protected test::TClientsControleurDeTest {
  protected:
   ServiceLoginSamlDistant() {
@@ -142,7 +123,7 @@ class ServiceLoginSamlDistant : public ::testing::Test, protected test::TClients
     IPtr<IContexteSecuriteTLS> tls;
     const uint32_t usage = OuvrirCanal(AClient, tls);
     EXPECT_NE(usage, 0u);
-    Envoyer(AClient, *tls, usage, DataLoginSaml(AId, AReponse));
+    Envoyer(AClient, *tls, usage, test::OctetsDataLoginSaml(AId, AReponse));
     return Verifier(AClient, usage, ADonnees);
   }
 
@@ -229,7 +210,7 @@ TEST_F(ServiceLoginSamlDistant, RefusedResponsesAndForeignDataLogNobodyIn) {
     std::vector<uint8_t> donnees = Initialiser(client);
     IPtr<IContexteSecuriteTLS> tls;
     const uint32_t usage = OuvrirCanal(intrus, tls);
-    Envoyer(intrus, *tls, usage, DataLoginSaml(test::kIdDelegationSaml, Reponse()));
+    Envoyer(intrus, *tls, usage, test::OctetsDataLoginSaml(test::kIdDelegationSaml, Reponse()));
     const TVerification v = Verifier(intrus, usage, donnees);
     EXPECT_EQ(v.Resultat, RRL_LoginInconnu);
     EXPECT_TRUE(EstBloque(intrus));

@@ -1,0 +1,411 @@
+// A product application's login by SAML 2.0 over TCP against the
+// controller's program as built. Before the program starts, its settings
+// file gets one active SAML configuration (the section
+// "DelegationDAuthentification": the thumbprint of the controller's
+// certificate, the entity id, the configuration with its service URL and
+// the address of the identity provider's metadata, served over HTTPS on
+// 127.0.0.1 by the test), its machine certificate store under the data
+// root gets the test CA and the controller's certificate with its key, and
+// its user base is a file written without our code where Jean Dupont has
+// the identifier pysaml2's provider names ("alice-transitoire"); its
+// supervisor has a password, so the start puts the base into service.
+//
+// The product application is a child process: the controller's own TCP
+// client. It reads the SAML configuration from the login services'
+// manager, hands the login address (with the controller's request) to the
+// test, which has python3-pysaml2's identity provider answer it, then logs
+// in with each response the test gives: the TLS handshake over
+// "EchangeTLS", the response inside the channel, "VerifierJetonSaml", and
+// after a success the channel keyed with the secret deciphered with the
+// response's key and "SeLoguer".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/interlocuteurs/ItineraireAppelant.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/tcp/ServiceCommVclCS.h"
+#include "comm/tcp/VclClient.h"
+#include "comm/tls/ContexteSecuriteTLS.h"
+#include "controller/delegation/saml/ValidateurReponseSaml.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/base/Base64.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/configuration/ImplMagasinCertificats.h"
+#include "framework/serialisation/resultats/RefJsonObject.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "framework/texte/ConversionChaine.h"
+#include "platform/systeme/NoteVersionElf.h"
+#include "security/ManagerServiceLogin.h"
+#include "security/UtilitaireInfoProtection.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/login/ConfigurationGestionnaireLogin.h"
+#include "security/login/I_ServicesLogin.h"
+#include "security/login/Type_ResultatsLogin.h"
+#include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/ServeurHttpLocal.h"
+#include "tests/controller/delegation/saml/DelegationSamlDeTest.h"
+#include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
+
+namespace ql::test_LoginSamlProduitTcp {
+namespace {
+
+using test::NomValeur;
+
+constexpr uint32_t kIdentJean = 2;
+
+// One message's text on one line: its line breaks become " | ".
+std::string UneLigne(const String& AMessage) {
+  std::string ligne;
+  for (const char c : StringVersUtf8(AMessage)) {
+    if (c == '\n')
+      ligne += " | ";
+    else if (c != '\r')
+      ligne += c;
+  }
+  return ligne;
+}
+
+// One login with AReponse (base64, as the browser posted it) on the
+// connected service: its lines (see the role).
+void SeLoguerAvecReponse(test::TExtremiteInterlocuteur& AClient, IServiceLoginSaml& AService, const TGUID& AId,
+                         const std::string& AReponse) {
+  std::vector<uint8_t> donnees = AService.InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
+                                                          String(), GBD_BasePubliee, u"", 0);
+  const IPtr<IContexteSecuriteTLS> tls =
+      CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, 0x801C));
+  tls->Demarrer();
+  uint32_t usage = 0;
+  for (int tour = 0; tour < 8 && tls->GetEtat() != kEtatTLSEtabli; ++tour) {
+    const std::vector<uint8_t> reponse = AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage);
+    if (!reponse.empty()) static_cast<void>(tls->AjouterDonneesRecues(reponse));
+  }
+  if (tls->GetEtat() != kEtatTLSEtabli) throw Exception(u"canal refusé");
+  tls->Chiffrer(test::OctetsDataLoginSaml(AId, AReponse));
+  static_cast<void>(AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
+  uint8_t genre = 0xFF;
+  uint32_t ident = 0;
+  std::vector<uint8_t> secret;
+  const TypeResultatReponseLogin resultat = AService.VerifierJetonSaml(usage, donnees, genre, ident, secret);
+  test::SignalerAuParent("verification " + NomValeur(resultat) + " " + std::to_string(genre) + " " +
+                         std::to_string(ident) + " " + std::to_string(!secret.empty()));
+  if (resultat != RRL_LoginOk) return;
+  const std::vector<uint8_t> cle = ChiffreurAESDepuisSecretChaine(Utf8VersString(AReponse))->Dechiffrer(secret);
+  test::SignalerAuParent("cle " + std::to_string(cle.size() == kTailleCleCanal));
+  AClient.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(cle);
+  const test::TSeLoguerDeTest session = test::SeLoguerClient(AService, u"POSTE-SAML", donnees);
+  test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
+                         std::to_string(session.Jeton != TGUID{}));
+  if (session.Jeton != TGUID{}) AService.SeDeloguer(session.Jeton);
+}
+
+// The product application. Arguments: -Port (the controller's TCP port on
+// 127.0.0.1), -Version (the controller's). Its lines: "ferme" when it never
+// saw the controller; the SAML configurations the manager answers,
+// "configuration <entries> <alternative login> <delegation>", then "url
+// <login address>"; then for each response line of its input (base64)
+// "verification <result> <user kind> <user> <secret given: 0/1>", after a
+// success "cle <1 when the deciphered secret is a channel key>" and
+// "login <result> <status> <token given: 0/1>", or "refus <message>" when a
+// step raised, and "etapes"; "fin" once its input said "fin".
+TEST(LoginSamlProduitTcpRole, DISABLED_ApplicationProduit) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(300);
+  String port, version;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Port", port));
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Version", version));
+  {
+    TypeVersion versionControleur;
+    ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
+    const IPtr<IInformationApplication> information = Creer<TInformationApplication>(
+        u"VELMORA", PQL_KX, KAP_Client, versionControleur, win64, FRANCE, seAucune);
+    const IPtr<IRefJsonObject> identification = RefJsonObjectDepuisChaine(
+        u"{\"Poste\":\"poste-saml\",\"UtilisateurWindows\":\"planification\",\"InformationsOS\":\"Version=6.1.0\","
+        u"\"IDBlacklistage\":\"00112233445566778899aabbccddeeff\",\"ProcessID\":" +
+        Utf8VersString(std::to_string(::getpid())) + u"}");
+    TUtilitaireInfoProtection::EcrireInfoApp(information.Get(), identification.Get());
+    const IPtr<TQLClient> communicant = Creer<TQLClient>(information);
+    communicant->Client().SetAdresseDistant(u"127.0.0.1");
+    communicant->Client().SetPortDistant(static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
+    test::TExtremiteInterlocuteur client(
+        Creer<TConnecteurVclCS>(IPtr<ICommuniquantReseau>(communicant), test::AttenteProcessusInterlocuteurs(),
+                                Creer<TFabriqueInvocateursInterlocuteurs>(
+                                    kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr)),
+        0x8, {}, identification);
+    // A new user's channel has no key until its login.
+    client.ClesAuto = 0;
+    client.Interlocuteur->ActiverConnecteur(true);
+    const auto controleur = [&]() -> IPtr<IInterlocuteur> {
+      const auto images = client.Interlocuteur->GetInterlocuteursConnectes();
+      return images.empty() ? nullptr : images.front();
+    };
+    const bool vu = client.Pomper([&] { return controleur() || (!client.Vus.empty() && client.Ferme()); }, 60);
+    IPtr<IInterlocuteur> image;
+    if (!vu || !controleur()) {
+      test::SignalerAuParent("ferme");
+    } else {
+      image = controleur();
+      InterlocuteurRouteur(image).ChargerProxies(nullptr);
+      TGUID delegation;
+      try {
+        const IPtr<IManagerServiceLogin> manager = image->GetServices()->GetService<IManagerServiceLogin>();
+        if (!manager) throw Exception(u"pas de gestionnaire des services de login");
+        // The metadata download ends after the start: until then the
+        // configuration has no login address and is not offered.
+        std::string configuration, url;
+        // Each reading issues a request: one every half second.
+        auto prochaine = std::chrono::steady_clock::now();
+        const auto lire = [&] {
+          if (std::chrono::steady_clock::now() < prochaine) return false;
+          prochaine = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+          for (TConfigurationGestionnaireLogin* brute : manager->RecupererConfigurations()) {
+            const TObjetPossede<TConfigurationGestionnaireLogin> lue(brute);
+            if (lue->ClassType() != TConfigurationGestionnaireLoginSaml::ClassInfo()) continue;
+            const auto& entrees = static_cast<const TConfigurationGestionnaireLoginSaml&>(*lue).GetConfigurations();
+            configuration = "configuration " + std::to_string(entrees.size());
+            for (const TypeConfigurationLoginSaml& entree : entrees) {
+              configuration += " " + NomValeur(entree.LoginAlternatif) + " " +
+                               StringVersUtf8(entree.IdentifiantDelegation.EnTexte());
+              delegation = entree.IdentifiantDelegation;
+              url = StringVersUtf8(entree.UrlLogin);
+            }
+          }
+          return !url.empty();
+        };
+        static_cast<void>(client.Pomper(lire, 30));
+        if (!configuration.empty()) test::SignalerAuParent(configuration);
+        if (!url.empty()) test::SignalerAuParent("url " + url);
+      } catch (const std::exception& e) {
+        test::SignalerAuParent(std::string("refus ") + e.what());
+      }
+      const IPtr<IServiceLoginSaml> service = image->GetServices()->GetService<IServiceLoginSaml>();
+      std::string reponse;
+      while (std::getline(std::cin, reponse) && reponse != "fin") {
+        try {
+          if (!service) throw Exception(u"pas de service de login SAML");
+          SeLoguerAvecReponse(client, *service, delegation, reponse);
+        } catch (const Exception& e) {
+          test::SignalerAuParent("refus " + UneLigne(e.Message()));
+        } catch (const std::exception& e) {
+          test::SignalerAuParent(std::string("refus ") + e.what());
+        }
+        test::SignalerAuParent("etapes");
+      }
+    }
+    if (image) InterlocuteurRouteur(image).DechargerProxies(nullptr);
+    client.Arreter();
+  }
+  test::SignalerAuParent("fin");
+  TServicesApplication::Finaliser();
+}
+
+// The controller with its products' TCP server on a free port of the
+// loopback, the SAML configuration in its settings and the provider's
+// metadata served, started with its base in service.
+class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
+ protected:
+  void SetUp() override {
+    TProgrammeBoutEnBoutDeTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(FMetadata.Port(), 0);
+    FMetadata.EcrireFichier("metadata.xml", test::Metadata());
+    // The application's trust: the test CA in the store this process and
+    // its children read.
+    FMagasins.InstallerAutorites();
+    do FPortProduits = test::PortLibreDeTest();
+    while (FPortProduits == FPort);
+    const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(FCastellan);
+    ASSERT_TRUE(version.has_value()) << FCastellan;
+    FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
+               std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
+    EcrireParametresServeurTcp(FPortProduits);
+    ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
+    ASSERT_NO_FATAL_FAILURE(EcrireConfigurationSaml());
+    // A first run fetches the metadata over HTTPS into its copy; the base
+    // then comes, and the next start puts it into service with the
+    // configuration's delegation.
+    std::string pret;
+    {
+      const auto premier = Demarrer(pret);
+      ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!CopieMetadata() && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(Arreter(*premier), 0);
+    }
+    ASSERT_TRUE(CopieMetadata()) << "no copy of the metadata under the data root";
+    test::TOptionsFichierProfils base;
+    base.IdentifiantSaml = "alice-transitoire";
+    ASSERT_NO_FATAL_FAILURE(InstallerBaseAvecSuperviseur(base));
+    FProgramme = Demarrer(pret);
+    ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+  }
+  void TearDown() override {
+    if (FApplication) {
+      FApplication->EcrireEntree("fin\n");
+      EXPECT_EQ(test::LigneRoleEnfant(*FApplication), "fin");
+      EXPECT_EQ(FApplication->Attendre(), 0);
+    }
+    if (FProgramme) {
+      EXPECT_EQ(Arreter(*FProgramme), 0);
+    }
+  }
+
+  // The controller's machine store (under its data root): the test CA, and
+  // its own certificate with its key.
+  void InstallerCertificatsControleur() {
+    const TVariableEnvironnementTemporaire donnees("QL_DONNEES", FRacineDonnees.c_str());
+    static_cast<void>(OuvrirMagasinCertificats(u"ROOT", true)->Ajouter(CertificatTLSDeTest("racine.crt")));
+    static_cast<void>(OuvrirMagasinCertificats(u"CA", true)->Ajouter(CertificatTLSDeTest("inter.crt")));
+    static_cast<void>(OuvrirMagasinCertificats(u"MY", true)->Ajouter(CertificatTLSDeTest("serveur.exemple.pem")));
+  }
+  // The section "DelegationDAuthentification" as the controller writes it,
+  // with the entity id and one active SAML configuration for the
+  // administration mode, direct login on when the provider does not answer.
+  void EcrireConfigurationSaml() {
+    const std::string empreinte = StringVersUtf8(TableauOctetsEnHexa(
+        CertificatTLSDeTest("serveur.exemple.pem")->Empreinte(kAlgorithmeEmpreinteSHA1), true));
+    const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
+    std::string contenu = test::LireFichier(fichier);
+    const std::string ouverture = "<DelegationDAuthentification", fermeture = "</DelegationDAuthentification>";
+    if (const size_t debut = contenu.find(ouverture); debut != std::string::npos) {
+      const size_t fin = contenu.find(fermeture, debut);
+      ASSERT_NE(fin, std::string::npos) << contenu;
+      contenu.erase(debut, fin + fermeture.size() - debut);
+    }
+    const size_t racine = contenu.rfind("</ROOT>");
+    ASSERT_NE(racine, std::string::npos) << contenu;
+    contenu.insert(racine, "<DelegationDAuthentification VERSION=\"3\"><EmpreinteSHA1CertificatTLS>" + empreinte +
+                               "</EmpreinteSHA1CertificatTLS><EntityId>" + StringVersUtf8(test::kEntityIdSaml) +
+                               "</EntityId><Parametres Protocole=\"daSAML\" Id=\"" + StringVersUtf8(test::kIdDelegationSaml.EnTexte()) +
+                               "\" Nom=\"F\xC3\xA9" "d\xC3\xA9ration\" Actif=\"true\" Modes=\"ML_ModeAdministratif\">"
+                               "<UrlDeService>" + StringVersUtf8(test::kUrlServiceSaml) +
+                               "</UrlDeService><URLMetadataServeur>" + FMetadata.Url("metadata.xml") +
+                               "</URLMetadataServeur><LoginDirect>true</LoginDirect></Parametres>"
+                               "</DelegationDAuthentification>");
+    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
+  }
+
+  // Starts the application; its lines up to the login address, which it
+  // returns (empty when none came).
+  std::string LancerApplication(std::vector<std::string>& ALignes) {
+    FApplication = test::LancerRoleEnfant("LoginSamlProduitTcpRole.DISABLED_ApplicationProduit",
+                                          {"-Port", std::to_string(FPortProduits), "-Version", FVersion});
+    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*FApplication)) {
+      if (ligne->starts_with("url ")) return ligne->substr(4);
+      ALignes.push_back(*ligne);
+      if (*ligne == "ferme") break;
+    }
+    return {};
+  }
+  // The application's lines for one login with the response AXml.
+  std::vector<std::string> Connexion(const std::string& AXml) {
+    const std::string base64 = StringVersUtf8(OctetsEnBase64(AXml.data(), AXml.size()));
+    EXPECT_TRUE(FApplication->EcrireEntree(base64 + "\n"));
+    std::vector<std::string> lignes;
+    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*FApplication)) {
+      if (*ligne == "etapes") break;
+      lignes.push_back(*ligne);
+    }
+    return lignes;
+  }
+
+  // The copy of the provider's metadata the controller downloaded, when it
+  // holds them.
+  bool CopieMetadata() const {
+    const std::string nom = "saml_" + StringVersUtf8(test::kIdDelegationSaml.EnTexte()) + ".xml";
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
+      if (entree.path().filename() == nom && test::LireFichier(entree.path()) == test::Metadata()) return true;
+    return false;
+  }
+  // Whether a file under the data root holds ATexte.
+  bool DonneesContiennent(const std::string& ATexte) const {
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
+      if (entree.is_regular_file() && test::LireFichier(entree.path()).find(ATexte) != std::string::npos) return true;
+    return false;
+  }
+
+  TServeurHttpLocal FMetadata{FichierCertificatServeurTLSDeTest()};
+  TMagasinsCertificatsDeTest FMagasins;
+  uint16_t FPortProduits = 0;
+  std::string FVersion;
+  std::unique_ptr<platform::TProcessusEnfant> FProgramme;
+  std::unique_ptr<platform::TProcessusEnfant> FApplication;
+};
+
+// The application finds the one SAML configuration (direct login when the
+// provider does not answer) with a login address carrying the controller's
+// request; each response of the refusal table made from pysaml2's answer
+// is refused with its reason and opens no session; pysaml2's answer itself
+// then logs Jean Dupont in: a secret that deciphers with the response's
+// key into the channel's key, and her session. The same response again is
+// refused. No file under the data root, the SSO journal included, holds the
+// response.
+TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentityProvider) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::string> debut;
+  const std::string url = LancerApplication(debut);
+  EXPECT_EQ(debut, std::vector<std::string>{"configuration 1 ac_PasDeReponse " + StringVersUtf8(test::kIdDelegationSaml.EnTexte())});
+  ASSERT_TRUE(url.starts_with(StringVersUtf8(test::kUrlLoginSaml) + "?SAMLRequest=")) << url;
+  const std::string bonne = test::ReponsePysaml2A(Utf8VersString(url));
+  ASSERT_NE(bonne.find("alice-transitoire"), std::string::npos) << bonne;
+
+  const std::map<std::string, std::string> variantes = test::VariantesReponseSaml(bonne);
+  const auto variante = [&](const char* ANom) { return variantes.count(ANom) ? variantes.at(ANom) : std::string(); };
+  const struct {
+    const char* Nom;
+    std::string Xml;
+    TMotifRefusSaml Motif;
+  } refus[] = {
+      {"unsigned", variante("non_signee.xml"), TMotifRefusSaml::Signature},
+      {"signed by another key", variante("autre_cle.xml"), TMotifRefusSaml::Signature},
+      {"NameID changed after signing", variante("nameid_modifie.xml"), TMotifRefusSaml::Signature},
+      {"wrong audience", variante("audience.xml"), TMotifRefusSaml::Audience},
+      {"wrong destination", variante("destination.xml"), TMotifRefusSaml::Destination},
+      {"expired", variante("expiree.xml"), TMotifRefusSaml::Expiree},
+      {"not yet valid", variante("pas_encore_valide.xml"), TMotifRefusSaml::PasEncoreValide},
+      {"Responder status", variante("statut_responder.xml"), TMotifRefusSaml::Statut},
+      {"another issuer", variante("emetteur.xml"), TMotifRefusSaml::Emetteur},
+      {"not XML", "<samlp:Response", TMotifRefusSaml::Illisible},
+  };
+  for (const auto& r : refus) {
+    SCOPED_TRACE(r.Nom);
+    ASSERT_FALSE(r.Xml.empty());
+    const std::vector<std::string> lignes = Connexion(r.Xml);
+    ASSERT_EQ(lignes.size(), 1u) << ::testing::PrintToString(lignes);
+    EXPECT_TRUE(lignes[0].starts_with("refus ")) << lignes[0];
+    EXPECT_NE(lignes[0].find(StringVersUtf8(ChargerChaineRessource(TexteMotifRefusSaml(r.Motif)))), std::string::npos)
+        << lignes[0];
+  }
+
+  EXPECT_EQ(Connexion(bonne), (std::vector<std::string>{"verification RRL_LoginOk 0 " + std::to_string(kIdentJean) +
+                                                            " 1",
+                                                        "cle 1", "login RRL_LoginOk AutoriseModif 1"}));
+  const std::vector<std::string> rejouee = Connexion(bonne);
+  ASSERT_EQ(rejouee.size(), 1u) << ::testing::PrintToString(rejouee);
+  EXPECT_NE(rejouee[0].find(StringVersUtf8(ChargerChaineRessource(TexteMotifRefusSaml(TMotifRefusSaml::DemandeInconnue)))),
+            std::string::npos)
+      << rejouee[0];
+  const std::string base64 = StringVersUtf8(OctetsEnBase64(bonne.data(), bonne.size()));
+  EXPECT_FALSE(DonneesContiennent(base64.substr(base64.size() / 2, 40)));
+  EXPECT_FALSE(DonneesContiennent(bonne.substr(bonne.find("alice-transitoire") - 40, 40)));
+}
+
+}  // namespace
+}  // namespace ql::test_LoginSamlProduitTcp
