@@ -19,7 +19,6 @@
 // after a success the channel keyed with the secret deciphered with the
 // response's key and "SeLoguer".
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -27,35 +26,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/interlocuteurs/ItineraireAppelant.h"
-#include "comm/interlocuteurs/TypeClientAppelant.h"
-#include "comm/tcp/ServiceCommVclCS.h"
-#include "comm/tcp/VclClient.h"
 #include "comm/tls/ContexteSecuriteTLS.h"
 #include "controller/delegation/saml/ValidateurReponseSaml.h"
-#include "framework/application/InformationApplication.h"
 #include "framework/base/Base64.h"
-#include "framework/base/TextesBibliotheque.h"
 #include "framework/boucle/ServicesApplication.h"
-#include "framework/configuration/ImplMagasinCertificats.h"
-#include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
 #include "platform/systeme/NoteVersionElf.h"
 #include "security/ManagerServiceLogin.h"
-#include "security/UtilitaireInfoProtection.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/ConfigurationGestionnaireLogin.h"
 #include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
+#include "tests/bout-en-bout/ApplicationProduitDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/RoleEnfant.h"
@@ -88,14 +78,8 @@ void SeLoguerAvecReponse(test::TExtremiteInterlocuteur& AClient, IServiceLoginSa
                          const std::string& AReponse) {
   std::vector<uint8_t> donnees = AService.InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
                                                           String(), GBD_BasePubliee, u"", 0);
-  const IPtr<IContexteSecuriteTLS> tls =
-      CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, 0x801C));
-  tls->Demarrer();
   uint32_t usage = 0;
-  for (int tour = 0; tour < 8 && tls->GetEtat() != kEtatTLSEtabli; ++tour) {
-    const std::vector<uint8_t> reponse = AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage);
-    if (!reponse.empty()) static_cast<void>(tls->AjouterDonneesRecues(reponse));
-  }
+  const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(AService, usage);
   if (tls->GetEtat() != kEtatTLSEtabli) throw Exception(u"canal refusé");
   tls->Chiffrer(test::OctetsDataLoginSaml(AId, AReponse));
   static_cast<void>(AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
@@ -133,34 +117,12 @@ TEST(LoginSamlProduitTcpRole, DISABLED_ApplicationProduit) {
   {
     TypeVersion versionControleur;
     ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
-    const IPtr<IInformationApplication> information = Creer<TInformationApplication>(
-        u"VELMORA", PQL_KX, KAP_Client, versionControleur, win64, FRANCE, seAucune);
-    const IPtr<IRefJsonObject> identification = RefJsonObjectDepuisChaine(
-        u"{\"Poste\":\"poste-saml\",\"UtilisateurWindows\":\"planification\",\"InformationsOS\":\"Version=6.1.0\","
-        u"\"IDBlacklistage\":\"00112233445566778899aabbccddeeff\",\"ProcessID\":" +
-        Utf8VersString(std::to_string(::getpid())) + u"}");
-    TUtilitaireInfoProtection::EcrireInfoApp(information.Get(), identification.Get());
-    const IPtr<TQLClient> communicant = Creer<TQLClient>(information);
-    communicant->Client().SetAdresseDistant(u"127.0.0.1");
-    communicant->Client().SetPortDistant(static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
-    test::TExtremiteInterlocuteur client(
-        Creer<TConnecteurVclCS>(IPtr<ICommuniquantReseau>(communicant), test::AttenteProcessusInterlocuteurs(),
-                                Creer<TFabriqueInvocateursInterlocuteurs>(
-                                    kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr)),
-        0x8, {}, identification);
-    // A new user's channel has no key until its login.
-    client.ClesAuto = 0;
-    client.Interlocuteur->ActiverConnecteur(true);
-    const auto controleur = [&]() -> IPtr<IInterlocuteur> {
-      const auto images = client.Interlocuteur->GetInterlocuteursConnectes();
-      return images.empty() ? nullptr : images.front();
-    };
-    const bool vu = client.Pomper([&] { return controleur() || (!client.Vus.empty() && client.Ferme()); }, 60);
-    IPtr<IInterlocuteur> image;
-    if (!vu || !controleur()) {
+    test::TApplicationProduitDeTest application(port, versionControleur, u"poste-saml");
+    test::TExtremiteInterlocuteur& client = application.Client();
+    IPtr<IInterlocuteur> image = application.AttendreControleur();
+    if (!image) {
       test::SignalerAuParent("ferme");
     } else {
-      image = controleur();
       InterlocuteurRouteur(image).ChargerProxies(nullptr);
       TGUID delegation;
       try {
@@ -250,9 +212,8 @@ class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
       EXPECT_EQ(Arreter(*premier), 0);
     }
     ASSERT_TRUE(CopieMetadata()) << "no copy of the metadata under the data root";
-    test::TOptionsFichierProfils base;
-    base.IdentifiantSaml = "alice-transitoire";
-    ASSERT_NO_FATAL_FAILURE(InstallerBaseAvecSuperviseur(base));
+    ASSERT_NO_FATAL_FAILURE(
+        InstallerBaseAvecSuperviseur(test::TIdentifiantSamlFichierProfils{kIdentJean, "alice-transitoire"}));
     FProgramme = Demarrer(pret);
     ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
   }
@@ -267,44 +228,26 @@ class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     }
   }
 
-  // The controller's machine store (under its data root): the test CA, and
-  // its own certificate with its key.
-  void InstallerCertificatsControleur() {
-    const TVariableEnvironnementTemporaire donnees("QL_DONNEES", FRacineDonnees.c_str());
-    static_cast<void>(OuvrirMagasinCertificats(u"ROOT", true)->Ajouter(CertificatTLSDeTest("racine.crt")));
-    static_cast<void>(OuvrirMagasinCertificats(u"CA", true)->Ajouter(CertificatTLSDeTest("inter.crt")));
-    static_cast<void>(OuvrirMagasinCertificats(u"MY", true)->Ajouter(CertificatTLSDeTest("serveur.exemple.pem")));
-  }
   // The section "DelegationDAuthentification" as the controller writes it,
   // with the entity id and one active SAML configuration for the
   // administration mode, direct login on when the provider does not answer.
   void EcrireConfigurationSaml() {
     const std::string empreinte = StringVersUtf8(TableauOctetsEnHexa(
         CertificatTLSDeTest("serveur.exemple.pem")->Empreinte(kAlgorithmeEmpreinteSHA1), true));
-    const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
-    std::string contenu = test::LireFichier(fichier);
-    const std::string ouverture = "<DelegationDAuthentification", fermeture = "</DelegationDAuthentification>";
-    if (const size_t debut = contenu.find(ouverture); debut != std::string::npos) {
-      const size_t fin = contenu.find(fermeture, debut);
-      ASSERT_NE(fin, std::string::npos) << contenu;
-      contenu.erase(debut, fin + fermeture.size() - debut);
-    }
-    const size_t racine = contenu.rfind("</ROOT>");
-    ASSERT_NE(racine, std::string::npos) << contenu;
-    contenu.insert(racine, "<DelegationDAuthentification VERSION=\"3\"><EmpreinteSHA1CertificatTLS>" + empreinte +
-                               "</EmpreinteSHA1CertificatTLS><EntityId>" + StringVersUtf8(test::kEntityIdSaml) +
-                               "</EntityId><Parametres Protocole=\"daSAML\" Id=\"" + StringVersUtf8(test::kIdDelegationSaml.EnTexte()) +
-                               "\" Nom=\"F\xC3\xA9" "d\xC3\xA9ration\" Actif=\"true\" Modes=\"ML_ModeAdministratif\">"
-                               "<UrlDeService>" + StringVersUtf8(test::kUrlServiceSaml) +
-                               "</UrlDeService><URLMetadataServeur>" + FMetadata.Url("metadata.xml") +
-                               "</URLMetadataServeur><LoginDirect>true</LoginDirect></Parametres>"
-                               "</DelegationDAuthentification>");
-    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
+    RemplacerSectionParametres(
+        "DelegationDAuthentification",
+        "<DelegationDAuthentification VERSION=\"3\"><EmpreinteSHA1CertificatTLS>" + empreinte +
+            "</EmpreinteSHA1CertificatTLS><EntityId>" + StringVersUtf8(test::kEntityIdSaml) +
+            "</EntityId><Parametres Protocole=\"daSAML\" Id=\"" + StringVersUtf8(test::kIdDelegationSaml.EnTexte()) +
+            "\" Nom=\"F\xC3\xA9" "d\xC3\xA9ration\" Actif=\"true\" Modes=\"ML_ModeAdministratif\"><UrlDeService>" +
+            StringVersUtf8(test::kUrlServiceSaml) + "</UrlDeService><URLMetadataServeur>" +
+            FMetadata.Url("metadata.xml") +
+            "</URLMetadataServeur><LoginDirect>true</LoginDirect></Parametres></DelegationDAuthentification>");
   }
 
   // Starts the application; its lines up to the login address, which it
   // returns (empty when none came).
-  std::string LancerApplication(std::vector<std::string>& ALignes) {
+  std::string LancerApplication(std::vector<std::string> &ALignes) {
     FApplication = test::LancerRoleEnfant("LoginSamlProduitTcpRole.DISABLED_ApplicationProduit",
                                           {"-Port", std::to_string(FPortProduits), "-Version", FVersion});
     while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*FApplication)) {
@@ -334,13 +277,6 @@ class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
       if (entree.path().filename() == nom && test::LireFichier(entree.path()) == test::Metadata()) return true;
     return false;
   }
-  // Whether a file under the data root holds ATexte.
-  bool DonneesContiennent(const std::string& ATexte) const {
-    for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
-      if (entree.is_regular_file() && test::LireFichier(entree.path()).find(ATexte) != std::string::npos) return true;
-    return false;
-  }
-
   TServeurHttpLocal FMetadata{FichierCertificatServeurTLSDeTest()};
   TMagasinsCertificatsDeTest FMagasins;
   uint16_t FPortProduits = 0;
@@ -361,30 +297,13 @@ TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentit
   ASSERT_FALSE(HasFatalFailure());
   std::vector<std::string> debut;
   const std::string url = LancerApplication(debut);
-  EXPECT_EQ(debut, std::vector<std::string>{"configuration 1 ac_PasDeReponse " + StringVersUtf8(test::kIdDelegationSaml.EnTexte())});
+  const std::string id = StringVersUtf8(test::kIdDelegationSaml.EnTexte());
+  EXPECT_EQ(debut, std::vector<std::string>{"configuration 1 ac_PasDeReponse " + id});
   ASSERT_TRUE(url.starts_with(StringVersUtf8(test::kUrlLoginSaml) + "?SAMLRequest=")) << url;
   const std::string bonne = test::ReponsePysaml2A(Utf8VersString(url));
   ASSERT_NE(bonne.find("alice-transitoire"), std::string::npos) << bonne;
 
-  const std::map<std::string, std::string> variantes = test::VariantesReponseSaml(bonne);
-  const auto variante = [&](const char* ANom) { return variantes.count(ANom) ? variantes.at(ANom) : std::string(); };
-  const struct {
-    const char* Nom;
-    std::string Xml;
-    TMotifRefusSaml Motif;
-  } refus[] = {
-      {"unsigned", variante("non_signee.xml"), TMotifRefusSaml::Signature},
-      {"signed by another key", variante("autre_cle.xml"), TMotifRefusSaml::Signature},
-      {"NameID changed after signing", variante("nameid_modifie.xml"), TMotifRefusSaml::Signature},
-      {"wrong audience", variante("audience.xml"), TMotifRefusSaml::Audience},
-      {"wrong destination", variante("destination.xml"), TMotifRefusSaml::Destination},
-      {"expired", variante("expiree.xml"), TMotifRefusSaml::Expiree},
-      {"not yet valid", variante("pas_encore_valide.xml"), TMotifRefusSaml::PasEncoreValide},
-      {"Responder status", variante("statut_responder.xml"), TMotifRefusSaml::Statut},
-      {"another issuer", variante("emetteur.xml"), TMotifRefusSaml::Emetteur},
-      {"not XML", "<samlp:Response", TMotifRefusSaml::Illisible},
-  };
-  for (const auto& r : refus) {
+  for (const test::TReponseRefuseeSaml& r : test::ReponsesRefuseesSaml(bonne)) {
     SCOPED_TRACE(r.Nom);
     ASSERT_FALSE(r.Xml.empty());
     const std::vector<std::string> lignes = Connexion(r.Xml);
@@ -394,14 +313,13 @@ TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentit
         << lignes[0];
   }
 
-  EXPECT_EQ(Connexion(bonne), (std::vector<std::string>{"verification RRL_LoginOk 0 " + std::to_string(kIdentJean) +
-                                                            " 1",
-                                                        "cle 1", "login RRL_LoginOk AutoriseModif 1"}));
+  const std::string jean = std::to_string(kIdentJean);
+  EXPECT_EQ(Connexion(bonne), (std::vector<std::string>{"verification RRL_LoginOk 0 " + jean + " 1", "cle 1",
+                                                        "login RRL_LoginOk AutoriseModif 1"}));
   const std::vector<std::string> rejouee = Connexion(bonne);
   ASSERT_EQ(rejouee.size(), 1u) << ::testing::PrintToString(rejouee);
-  EXPECT_NE(rejouee[0].find(StringVersUtf8(ChargerChaineRessource(TexteMotifRefusSaml(TMotifRefusSaml::DemandeInconnue)))),
-            std::string::npos)
-      << rejouee[0];
+  const String demandeInconnue = ChargerChaineRessource(TexteMotifRefusSaml(TMotifRefusSaml::DemandeInconnue));
+  EXPECT_NE(rejouee[0].find(StringVersUtf8(demandeInconnue)), std::string::npos) << rejouee[0];
   const std::string base64 = StringVersUtf8(OctetsEnBase64(bonne.data(), bonne.size()));
   EXPECT_FALSE(DonneesContiennent(base64.substr(base64.size() / 2, 40)));
   EXPECT_FALSE(DonneesContiennent(bonne.substr(bonne.find("alice-transitoire") - 40, 40)));

@@ -11,7 +11,8 @@
 // call itself), the last step as the clients call it (SeLoguerClient, on
 // any application login service), the names of enumerated values the client
 // processes write, and the account-securing actions an answer asks for, as
-// one word; the bytes of a SAML login a client sends in its channel.
+// one word; the TLS channel a heavy client opens through a delegated login
+// service and the bytes of a SAML login it sends there.
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/tls/ContexteSecuriteTLS.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
@@ -113,6 +115,23 @@ inline std::string ActionsSecurisationDemandees(const TypeInfosIHMSecurisationCo
     if (AInfos.Infos.ActionAFaire(static_cast<TypeActionIHMSecurisationCompte>(action)))
       actions += (actions.empty() ? "" : ",") + NomValeur(static_cast<TypeActionIHMSecurisationCompte>(action));
   return actions.empty() ? "-" : actions;
+}
+
+// The TLS client context a heavy client opens to "serveur.exemple" through
+// the EchangeTLS of a delegated login service (CAS, SAML), AUsage getting
+// the channel's usage number; its state says whether the handshake ended
+// within eight exchanges.
+template <class TService>
+IPtr<IContexteSecuriteTLS> OuvrirCanalEchangeTLS(TService& AService, uint32_t& AUsage) {
+  const IPtr<IContexteSecuriteTLS> tls =
+      CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, 0x801C));
+  tls->Demarrer();
+  AUsage = 0;
+  for (int tour = 0; tour < 8 && tls->GetEtat() != kEtatTLSEtabli; ++tour) {
+    const std::vector<uint8_t> reponse = AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), AUsage);
+    if (!reponse.empty()) static_cast<void>(tls->AjouterDonneesRecues(reponse));
+  }
+  return tls;
 }
 
 // A TypeDataLoginSaml as a client writes it: the GUID's 16 bytes in memory

@@ -57,10 +57,13 @@ inline const std::vector<std::string>& VersionsFichierProfils() {
 struct TOptionsFichierProfils {
   int32_t Produit = 4;
   std::string LoginSpr = "SPR";
-  // Given: the user of ident IdentSaml (2 Jean Dupont, 4 Marie Martin,
-  // disabled) has it as SAML identifier.
-  std::string IdentifiantSaml;
-  uint32_t IdentSaml = 2;
+};
+
+// A SAML identifier the written base records for one of its users (ident 2
+// Jean Dupont, 4 Marie Martin, disabled).
+struct TIdentifiantSamlFichierProfils {
+  uint32_t Ident = 2;
+  std::string Identifiant;
 };
 
 // What the script printed, and how it ended.
@@ -80,23 +83,23 @@ inline TSortieFichierProfils LancerFichierProfilsIndependant(const std::vector<s
 }
 
 inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& AOptions) {
-  std::vector<std::string> arguments = {"--produit", std::to_string(AOptions.Produit), "--login-spr",
-                                        AOptions.LoginSpr};
-  if (!AOptions.IdentifiantSaml.empty())
-    arguments.insert(arguments.end(),
-                     {"--identifiant-saml", std::to_string(AOptions.IdentSaml), AOptions.IdentifiantSaml});
-  return arguments;
+  return {"--produit", std::to_string(AOptions.Produit), "--login-spr", AOptions.LoginSpr};
 }
 
 // Writes AFichier: a small user base of data version AVersion (one of
 // VersionsFichierProfils()) with a few records in every table of that
-// version, in its layouts and enciphered blocks.
+// version, in its layouts and enciphered blocks; with AIdentifiantSaml, that
+// SAML identifier too.
 [[nodiscard]] inline testing::AssertionResult EcrireFichierProfilsIndependant(
-    const std::string& AVersion, const std::filesystem::path& AFichier, const TOptionsFichierProfils& AOptions = {}) {
+    const std::string& AVersion, const std::filesystem::path& AFichier, const TOptionsFichierProfils& AOptions = {},
+    const std::optional<TIdentifiantSamlFichierProfils>& AIdentifiantSaml = std::nullopt) {
   std::vector<std::string> arguments = {"ecrire", AVersion, AFichier.string(), "--cert",
                                         (DossierPkiTLS() / "rsa-chiffrement.crt").string(), "--cles"};
   for (const std::string& cle : ClesFichierProfils()) arguments.push_back(cle);
   for (const std::string& option : ArgumentsOptions(AOptions)) arguments.push_back(option);
+  if (AIdentifiantSaml)
+    arguments.insert(arguments.end(),
+                     {"--identifiant-saml", std::to_string(AIdentifiantSaml->Ident), AIdentifiantSaml->Identifiant});
   const TSortieFichierProfils sortie = LancerFichierProfilsIndependant(arguments);
   if (sortie.Statut != 0) return testing::AssertionFailure() << "base_utilisateurs.py ecrire: " << sortie.Sortie;
   return testing::AssertionSuccess();

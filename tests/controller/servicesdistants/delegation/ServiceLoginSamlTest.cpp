@@ -223,30 +223,9 @@ TEST_F(ServiceLoginSamlDistant, RefusedResponsesAndForeignDataLogNobodyIn) {
 // and once only.
 TEST_F(ServiceLoginSamlDistant, EachRefusalOfTheValidatorReachesTheCaller) {
   const std::string bonne = test::ReponsePysaml2A(Delegation->GetUrlRedirection(u""));
-  const std::map<std::string, std::string> variantes = test::VariantesReponseSaml(bonne);
-  const auto variante = [&](const char* ANom) { return variantes.count(ANom) ? variantes.at(ANom) : std::string(); };
   const auto base64 = [](const std::string& AXml) { return StringVersUtf8(OctetsEnBase64(AXml.data(), AXml.size())); };
-  const struct {
-    const char* Nom;
-    std::string Xml;
-    TMotifRefusSaml Motif;
-  } cas[] = {
-      {"unsigned", variante("non_signee.xml"), TMotifRefusSaml::Signature},
-      {"signed by another key", variante("autre_cle.xml"), TMotifRefusSaml::Signature},
-      {"NameID changed after signing", variante("nameid_modifie.xml"), TMotifRefusSaml::Signature},
-      {"wrong audience", variante("audience.xml"), TMotifRefusSaml::Audience},
-      {"wrong destination", variante("destination.xml"), TMotifRefusSaml::Destination},
-      {"expired", variante("expiree.xml"), TMotifRefusSaml::Expiree},
-      {"not yet valid", variante("pas_encore_valide.xml"), TMotifRefusSaml::PasEncoreValide},
-      {"Responder status", variante("statut_responder.xml"), TMotifRefusSaml::Statut},
-      {"another issuer", variante("emetteur.xml"), TMotifRefusSaml::Emetteur},
-      {"external entity",
-       "<!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>" + bonne.substr(bonne.find("?>") + 2),
-       TMotifRefusSaml::Illisible},
-      {"not XML", "<samlp:Response", TMotifRefusSaml::Illisible},
-  };
   const TClientDistant& client = NouveauClient();
-  for (const auto& c : cas) {
+  for (const test::TReponseRefuseeSaml& c : test::ReponsesRefuseesSaml(bonne)) {
     SCOPED_TRACE(c.Nom);
     std::vector<uint8_t> donnees = Initialiser(client);
     const TVerification v = EnvoyerReponse(client, donnees, base64(c.Xml));
