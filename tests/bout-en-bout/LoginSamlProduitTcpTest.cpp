@@ -323,6 +323,16 @@ TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentit
   const std::string base64 = StringVersUtf8(OctetsEnBase64(bonne.data(), bonne.size()));
   EXPECT_FALSE(DonneesContiennent(base64.substr(base64.size() / 2, 40)));
   EXPECT_FALSE(DonneesContiennent(bonne.substr(bonne.find("alice-transitoire") - 40, 40)));
+  // The SSO journal tells each refusal with its reason, and no token.
+  std::vector<std::string> journal;
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
+    if (entree.is_regular_file() &&
+        test::LireFichier(entree.path()).find("Echec lors de la lecture du jeton SAML") != std::string::npos)
+      journal.push_back(test::LireFichier(entree.path()));
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_NE(journal[0].find(StringVersUtf8(demandeInconnue)), std::string::npos);
+  EXPECT_EQ(journal[0].find("SignatureValue"), std::string::npos);
+  EXPECT_EQ(journal[0].find("<samlp:"), std::string::npos);
 }
 
 }  // namespace

@@ -45,11 +45,12 @@ inline std::string Base64Certificat(const std::string& AChemin) {
 }
 
 // The pysaml2 provider's metadata: its entityID, login address and signing
-// certificate; AAvecCertificat false leaves the certificate out.
-inline std::string Metadata(bool AAvecCertificat = true) {
+// certificate (ACertificat of tests/fixtures/signature_xml/); AAvecCertificat
+// false leaves the certificate out.
+inline std::string Metadata(bool AAvecCertificat = true, const std::string& ACertificat = "fournisseur.crt") {
   const std::string cle = AAvecCertificat
                               ? "<m:KeyDescriptor use='signing'><ds:KeyInfo><ds:X509Data><ds:X509Certificate>" +
-                                    Base64Certificat(TJetonsSamlDeTest::CheminSignature("fournisseur.crt")) +
+                                    Base64Certificat(TJetonsSamlDeTest::CheminSignature(ACertificat)) +
                                     "</ds:X509Certificate></ds:X509Data></ds:KeyInfo></m:KeyDescriptor>"
                               : std::string();
   return "<m:EntityDescriptor xmlns:m='urn:oasis:names:tc:SAML:2.0:metadata' "
@@ -64,6 +65,8 @@ inline std::string Metadata(bool AAvecCertificat = true) {
 class TGestionnaireImmediat : public TImplemente<TObjetInterfacable, IGestionnaireMiseAjourFichiers> {
  public:
   explicit TGestionnaireImmediat(std::string AContenu) : TImplemente(true), FContenu(std::move(AContenu)) {}
+  // What the next downloads bring.
+  void SetContenu(std::string AContenu) { FContenu = std::move(AContenu); }
   void AjouterFichier(const TGUID& AId, StringView ANom, StringView ADossier, StringView, const std::vector<String>&,
                       bool, bool) override {
     FChemins[AId] = TPath::Make(ADossier, ANom);
