@@ -314,7 +314,11 @@ class ServiceLoginWsFedSession : public ServiceLoginWsFedDistant {
   ServiceLoginWsFedSession() {
     const IPtr<IGestionBaseUtilisateurs> base(FSessions.GestionBase);
     TXiUtilisateur* utilisateurs = FSessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>();
+    // A user gone before: Paul's place in the table is not his ident.
+    static_cast<void>(
+        utilisateurs->SupprimerArticle(utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"parti"))));
     const uint32_t numero = utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"pmartin"));
+    PlacePaul = numero;
     static_cast<void>(FSessions.GestionBase->GetBase()->GetTable<TXiIdSourceIdentifiant>()->CreerArticle(
         TypeIdSourceIdentifiant{0, numero, SI_WsFed, TypeLoginOffusque(u"pmartin@ecole.example")}));
     Paul = static_cast<uint32_t>(utilisateurs->GetIdent(numero));
@@ -340,11 +344,13 @@ class ServiceLoginWsFedSession : public ServiceLoginWsFedDistant {
   TListeProxiesServicesInvocables Liste;
   IPtr<IDelegationAuthentificationWsFed> DelegationSession;
   uint32_t Paul = 0;
+  uint32_t PlacePaul = 0;
 };
 
 TEST_F(ServiceLoginWsFedSession, SeLoguerOpensTheSessionOfTheUserTheTokenNamed) {
   const TClientDistant& client = NouveauClient();
   std::vector<uint8_t> donnees = Initialiser(client);
+  ASSERT_NE(PlacePaul, Paul);
   const TVerification v = EnvoyerJeton(client, donnees, test::PosteWsFed("wstrust_s1_pmartin.xml"));
   ASSERT_EQ(v.Message, u"");
   EXPECT_EQ(v.Resultat, RRL_LoginOk);
@@ -353,7 +359,9 @@ TEST_F(ServiceLoginWsFedSession, SeLoguerOpensTheSessionOfTheUserTheTokenNamed) 
   EXPECT_TRUE(Appeler(client, [&] { login = test::SeLoguerClient(*Service, u"poste", donnees); }));
   EXPECT_EQ(login.Resultat, RRL_LoginOk);
   EXPECT_NE(login.Statut, NonAutorise);
-  EXPECT_TRUE(FSessions.Gestion->GetSession(login.Jeton));
+  const IPtr<ISessionUtilisateur> session = FSessions.Gestion->GetSession(login.Jeton);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->GetDescripteurAcces().IdentUtilisateur, static_cast<int32_t>(Paul));
   // Login data that never went through a token open nothing.
   const TClientDistant& autre = NouveauClient();
   const std::vector<uint8_t> avant = Initialiser(autre);
