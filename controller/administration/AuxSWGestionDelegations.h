@@ -1,7 +1,8 @@
 // The SOAP services' auxiliaries of the authentication delegations, each over
 // the delegation manager. The delegations' auxiliary reads and sets the
-// certificate and the public address templates; the others hold their
-// inputs and answer nothing yet.
+// certificate and the public address templates, the WS-Federation one the
+// service URLs and profile groups of its configurations; the others hold
+// their inputs and answer nothing yet.
 #pragma once
 
 #include "controller/administration/I_AuxSWGestionDelegations.h"
@@ -22,8 +23,23 @@ class TAuxSWSurGestionDelegation : public TImplemente<TObjetInterfacable, I> {
   IPtr<IGestionDelegationDAuthentification> FGestionDelegation;
 };
 
-using TAuxSWGestionWsFedCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionWsFed>;
 using TAuxSWGestionSamlCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionSaml>;
+
+class TAuxSWGestionWsFedCastellan : public TImplemente<TObjetInterfacable, IAuxSWGestionWsFed> {
+  QL_CLASSE(TAuxSWGestionWsFedCastellan, TObjetInterfacable)
+
+ public:
+  explicit TAuxSWGestionWsFedCastellan(IPtr<IGestionDelegationDAuthentification> AGestionDelegation)
+      : TImplemente(true), FGestionDelegation(std::move(AGestionDelegation)) {}
+
+  String GetUrlDeService(const TGUID& AIdParametres) override;
+  String GetUrlMetadataClient() override { return String(); }
+  std::vector<TCorrespProfilsUtilisateurGroupes> GetCorrespondancesProfils(
+      const TypeParamAuthWsFed& AParamAuthWsFed) override;
+
+ private:
+  IPtr<IGestionDelegationDAuthentification> FGestionDelegation;
+};
 
 class TAuxSWGestionDelegationsAuthentification
     : public TImplemente<TObjetInterfacable, IAuxSWGestionDelegationsAuthentification> {

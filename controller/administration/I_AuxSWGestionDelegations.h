@@ -6,6 +6,9 @@
 
 #include "framework/authentification/Type_DelegationAuthentification.h"
 #include "framework/authentification/Type_ParamAuthCas.h"
+#include "framework/authentification/Type_ParamAuthWsFed.h"
+#include "framework/base/GUID.h"
+#include "framework/base/TypeInfo.h"
 #include "framework/base/Chaine.h"
 #include "framework/objets/Interface.h"
 
@@ -50,9 +53,32 @@ struct IAuxSWGestionCAS : virtual IInterface {
   virtual String GetUrlAccesInvite() = 0;
 };
 
+// The user profiles of the SOAP services, in the order of the group
+// filters (TypeProfilUtilisateurCas).
+QL_ENUMERATION(TypeProfilUtilisateurSvcW, Pu_Inconnu, Pu_Professeurs, Pu_Eleves, Pu_Parents, Pu_MaitresDeStage,
+               Pu_Inspecteurs, Pu_PersonnelsAdministratifs, Pu_PersonnelsTechniques)
+
+// The groups (separated by ";") that give a user a profile.
+struct TCorrespProfilsUtilisateurGroupes {
+  TypeProfilUtilisateurSvcW ProfilUtilisateur = Pu_Inconnu;
+  String Groupes;
+
+  bool operator==(const TCorrespProfilsUtilisateurGroupes&) const = default;
+};
+
 // The SOAP services' auxiliary of the WS-Federation delegations.
 struct IAuxSWGestionWsFed : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{B493151E-DCE8-4755-927E-0BE451AF5BA2}");
+  static constexpr TGUID IID = QL_GUID("{948EB86B-8A15-4A35-BA47-94C96DE788DC}");
+
+  // The service URL of the configuration AIdParametres; the WS-Federation
+  // public URL template when it has none or does not exist.
+  virtual String GetUrlDeService(const TGUID& AIdParametres) = 0;
+  // Empty: the heavy client's metadata address is not published.
+  virtual String GetUrlMetadataClient() = 0;
+  // The administrative and technical staff's groups of AParamAuthWsFed, in
+  // that order, each when it has any.
+  virtual std::vector<TCorrespProfilsUtilisateurGroupes> GetCorrespondancesProfils(
+      const TypeParamAuthWsFed& AParamAuthWsFed) = 0;
 };
 
 // The SOAP services' auxiliary of the SAML delegations.

@@ -14,6 +14,7 @@
 #include "controller/delegation/saml/ParametresDelegationSaml.h"
 #include "controller/delegation/wsfed/ClientWsFedCastellan.h"
 #include "controller/delegation/wsfed/ImplDelegationAuthentificationWsFed.h"
+#include "controller/delegation/wsfed/ImplDelegationAuthentificationWsFedControleur.h"
 #include "controller/delegation/wsfed/ImplGestionnaireIdentificationWsFedCastellan.h"
 #include "controller/delegation/wsfed/ImplParametresDelegationWsFed.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
@@ -24,6 +25,27 @@ namespace ql {
 namespace {
 
 std::mutex gVerrouServicesParametresDelegation;
+
+// The controller's decoration of a heavy-client delegation: the
+// configuration's certificate (AMessageSansCertificat without one) must suit
+// the delegation's service address AUrlService (AMessageUrl otherwise); the
+// security-context decoration is attached on it.
+void DecorerAvecContexteSecurite(const IPtr<TDelegationAuthentification>& ADelegation,
+                                 const IPtr<IParametresDelegationAuthentification>& AParametres, StringView AUrlService,
+                                 const TResourceString& AMessageSansCertificat, const TResourceString& AMessageUrl) {
+  IPtr<IDecorationParametresAvecCertificat> decoration;
+  if (!Supports<IDecorationParametresAvecCertificat>(AParametres, decoration) || !decoration->GetCertificat())
+    throw Exception(ChargerChaineRessource(AMessageSansCertificat));
+  const IPtr<ICertificat> certificat = decoration->GetCertificat();
+  try {
+    TesterCertificatPourUrl(AUrlService, certificat);
+  } catch (const std::exception&) {
+    throw Exception(ChargerChaineRessource(AMessageUrl));
+  }
+  ADelegation->AjouterDecoration(
+      IDelegationAuthentificationAvecContexteSecurite::IID,
+      Creer<TDecorateurAvecContexteSecurite>(static_cast<IDelegationAuthentification*>(ADelegation.Get()), certificat));
+}
 
 }  // namespace
 
@@ -90,8 +112,9 @@ TObjetPossede<TClientAuthentification> TInstanciateurClientCasCastellan::Instanc
 
 IPtr<IParametresDelegationAuthentification> TInstanciateurParametresDelegationWsFed::Instancier(
     const TGUID& AIdParametres, StringView ANom, const TGUID& AIdSourceIdentifiant) {
-  const IPtr<TParametresDelegationWsFed> parametres = Creer<TParametresDelegationWsFed>(
-      FAdaptateur, Services().GetDossierSpecial(), Services().GetGestionnaireMiseAjourFichiers());
+  const IPtr<TParametresDelegationWsFed> parametres =
+      Creer<TParametresDelegationWsFed>(FAdaptateur, Services().GetDossierSpecial(),
+                                        Services().GetGestionnaireMiseAjourFichiers(), CreerFournisseurUrlSecondaires());
   parametres->Initialiser(AIdParametres, ANom.empty() ? StringView(kNomParDefautParametresDelegationWsFed) : ANom,
                           AIdSourceIdentifiant);
   return parametres;
@@ -142,8 +165,17 @@ IPtr<IDelegationAuthentification> TInstanciateurDelegationWsFed::Instancier(
 IPtr<TDelegationAuthentification> TInstanciateurDelegationWsFedControleur::CreerDelegation(
     TypeDelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
     const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) {
-  return Creer<TDelegationAuthentificationWsFed>(
-      InterfaceExigee<IParametresDelegationAuthentificationWsFed>(AParametres), AParametresCommuns);
+  return Creer<TDelegationAuthentificationWsFedControleur>(
+      InterfaceExigee<IParametresDelegationAuthentificationWsFed>(AParametres), AParametresCommuns, FGestionBaseUTI);
+}
+
+void TInstanciateurDelegationWsFedControleur::Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
+                                                      const IPtr<IParametresDelegationAuthentification>& AParametres) {
+  TInstanciateurDelegationWsFed::Decorer(ADelegation, AParametres);
+  DecorerAvecContexteSecurite(ADelegation, AParametres,
+                              InterfaceExigee<IDelegationAuthentificationWsFed>(ADelegation)->GetUrlService(),
+                              InstanciateursDelegationControleur_RS_CertificatObligatoireWsFed,
+                              DelegationAuthentificationSaml_RS_CertificatUrlService);
 }
 
 TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services() {
@@ -166,6 +198,10 @@ TObject* TInstanciateurParametresDelegationSaml::Instancier() {
 
 IPtr<IInterface> TInstanciateurParametresDelegationSaml::InstancierInterface() {
   return Creer<TParametresDelegationSaml>(nullptr, nullptr, nullptr, nullptr);
+}
+
+IPtr<IFournisseurUrlSecondaires> TInstanciateurParametresDelegationWsFedControleur::CreerFournisseurUrlSecondaires() {
+  return Creer<TFournisseurUrlSecondaires>(FGestionBaseUTI, String(kSegmentClientWsFed));
 }
 
 IPtr<IFournisseurUrlSecondaires> TInstanciateurParametresDelegationSamlControleur::GetFournisseurUrlSecondaires() {
@@ -207,19 +243,10 @@ IPtr<TDelegationAuthentification> TInstanciateurDelegationCasControleur::CreerDe
 void TInstanciateurDelegationCasControleur::Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
                                                     const IPtr<IParametresDelegationAuthentification>& AParametres) {
   TInstanciateurDelegationCas::Decorer(ADelegation, AParametres);
-  IPtr<IDecorationParametresAvecCertificat> decoration;
-  if (!Supports<IDecorationParametresAvecCertificat>(AParametres, decoration) || !decoration->GetCertificat())
-    throw Exception(ChargerChaineRessource(DelegationAuthentificationCas_RS_CertificatObligatoire));
-  const IPtr<ICertificat> certificat = decoration->GetCertificat();
-  const String urlService = InterfaceExigee<IDelegationAuthentificationCas>(ADelegation)->GetUrlService();
-  try {
-    TesterCertificatPourUrl(urlService, certificat);
-  } catch (const std::exception&) {
-    throw Exception(ChargerChaineRessource(DelegationAuthentificationCas_RS_CertificatUrlService));
-  }
-  ADelegation->AjouterDecoration(
-      IDelegationAuthentificationAvecContexteSecurite::IID,
-      Creer<TDecorateurAvecContexteSecurite>(static_cast<IDelegationAuthentification*>(ADelegation.Get()), certificat));
+  DecorerAvecContexteSecurite(ADelegation, AParametres,
+                              InterfaceExigee<IDelegationAuthentificationCas>(ADelegation)->GetUrlService(),
+                              DelegationAuthentificationCas_RS_CertificatObligatoire,
+                              DelegationAuthentificationCas_RS_CertificatUrlService);
 }
 
 IPtr<TDelegationAuthentification> TInstanciateurDelegationSamlControleur::CreerDelegation(
@@ -236,19 +263,10 @@ IPtr<TDelegationAuthentification> TInstanciateurDelegationSamlControleur::CreerD
 void TInstanciateurDelegationSamlControleur::Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
                                                     const IPtr<IParametresDelegationAuthentification>& AParametres) {
   TInstanciateurDelegation::Decorer(ADelegation, AParametres);
-  IPtr<IDecorationParametresAvecCertificat> decoration;
-  if (!Supports<IDecorationParametresAvecCertificat>(AParametres, decoration) || !decoration->GetCertificat())
-    throw Exception(ChargerChaineRessource(DelegationAuthentificationSaml_RS_CertificatObligatoire));
-  const IPtr<ICertificat> certificat = decoration->GetCertificat();
-  const String urlService = InterfaceExigee<IDelegationAuthentificationSaml>(ADelegation)->GetUrlService();
-  try {
-    TesterCertificatPourUrl(urlService, certificat);
-  } catch (const std::exception&) {
-    throw Exception(ChargerChaineRessource(DelegationAuthentificationSaml_RS_CertificatUrlService));
-  }
-  ADelegation->AjouterDecoration(
-      IDelegationAuthentificationAvecContexteSecurite::IID,
-      Creer<TDecorateurAvecContexteSecurite>(static_cast<IDelegationAuthentification*>(ADelegation.Get()), certificat));
+  DecorerAvecContexteSecurite(ADelegation, AParametres,
+                              InterfaceExigee<IDelegationAuthentificationSaml>(ADelegation)->GetUrlService(),
+                              DelegationAuthentificationSaml_RS_CertificatObligatoire,
+                              DelegationAuthentificationSaml_RS_CertificatUrlService);
 }
 
 }  // namespace ql

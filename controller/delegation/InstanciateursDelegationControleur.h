@@ -30,6 +30,9 @@ namespace ql {
 
 QL_RESOURCESTRING(InstanciateursDelegationControleur_RS_ClientWsFedImpossible,
                   u"Impossible de créer le client Ws-Federation")
+QL_RESOURCESTRING(InstanciateursDelegationControleur_RS_CertificatObligatoireWsFed,
+                  u"L'utilisation d'un certificat est obligatoire pour utiliser la délégation Ws-Federation sur le "
+                  u"client lourd")
 
 // What the configurations of one protocol share class-wide.
 class TServicesParametresDelegation {
@@ -208,17 +211,26 @@ class TInstanciateurParametresDelegationWsFed
   static void Nettoyer() { Services().Nettoyer(); }
   static TServicesParametresDelegation& Services();
 
+ protected:
+  // Nothing here.
+  virtual IPtr<IFournisseurUrlSecondaires> CreerFournisseurUrlSecondaires() { return nullptr; }
+
  private:
   TClasse FClasse = nullptr;
   IPtr<IGenreEspaceAdaptateur> FAdaptateur;
 };
 
+// The controller's: each configuration's metadata also publish the
+// secondary HTTP servers' reply addresses of the user base.
 class TInstanciateurParametresDelegationWsFedControleur : public TInstanciateurParametresDelegationWsFed {
   QL_CLASSE(TInstanciateurParametresDelegationWsFedControleur, TInstanciateurParametresDelegationWsFed)
 
  public:
   explicit TInstanciateurParametresDelegationWsFedControleur(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI)
       : FGestionBaseUTI(std::move(AGestionBaseUTI)) {}
+
+ protected:
+  IPtr<IFournisseurUrlSecondaires> CreerFournisseurUrlSecondaires() override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
@@ -239,7 +251,10 @@ class TInstanciateurDelegationWsFed : public TInstanciateurDelegation {
       const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) override;
 };
 
-// The controller's WS-Federation delegations: TDelegationAuthentificationWsFed.
+// The controller's WS-Federation delegations:
+// TDelegationAuthentificationWsFedControleur (the secondary servers'
+// endpoints in its metadata), which must have a certificate suiting its
+// service address.
 class TInstanciateurDelegationWsFedControleur : public TInstanciateurDelegationWsFed {
   QL_CLASSE(TInstanciateurDelegationWsFedControleur, TInstanciateurDelegationWsFed)
 
@@ -252,6 +267,13 @@ class TInstanciateurDelegationWsFedControleur : public TInstanciateurDelegationW
   [[nodiscard]] IPtr<TDelegationAuthentification> CreerDelegation(
       TypeDelegationClient ADelegationClient, const IPtr<IParametresDelegationAuthentification>& AParametres,
       const IPtr<IParametresCommunDelegationAuthentification>& AParametresCommuns) override;
+  // After the frame's decoration: raises without certificate ("L'utilisation
+  // d'un certificat est obligatoire pour utiliser la délégation
+  // Ws-Federation sur le client lourd") or with one that does not suit the
+  // service address ("Le certificat ne convient pas car il ne correspond pas
+  // à l'url de service"); attaches the security-context decoration on it.
+  void Decorer(const IPtr<TDelegationAuthentification>& ADelegation,
+               const IPtr<IParametresDelegationAuthentification>& AParametres) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;

@@ -19,6 +19,7 @@
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/traces/HeureLocale.h"
 #include "framework/traces/I_Journal.h"
 #include "platform/boucle/VerificateurSequence.h"
 #include "security/GestionCallbackPasserellesLogin.h"
@@ -169,12 +170,37 @@ class TGestionnaireLoginServeurDelegue : public TImplemente<TGestionnaireLoginSe
   IPtr<IGestionDelegationDAuthentification> FDelegation;
 };
 
+QL_RESOURCESTRING(GestionnaireLoginServeurWsFed_RS_EchecLectureJeton, u"Echec lors de la lecture du jeton SAML :")
+
+// The token is read by the delegation's client with its validation (the
+// realm, the validity at the manager's clock, one use). Safe form: the
+// journal entry of a failure carries the exception and the token's
+// fingerprint with the assertion's ID, Issuer and validity, never their
+// texts.
 class TGestionnaireLoginServeurWsFed
     : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurWsFed, PL_WsFed> {
   QL_CLASSE(TGestionnaireLoginServeurWsFed, TGestionnaireLoginServeur)
 
  public:
   using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
+
+  [[nodiscard]] bool ValiderJetonSaml(const TGUID& AIdInterlocuteur, const String& ANomCanal,
+                                      const TGUID& AIdPasserelle, const TypeLoginOffusque& AJeton,
+                                      TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                      TypeGenreBaseDemandee AGenreBaseDemandee, const String& AIdentifiantBase,
+                                      const TGUID& AIdentifiantDelegation, uint8_t& AGenreUtilisateur,
+                                      uint32_t& AIdentUtilisateur) override;
+  [[nodiscard]] uint32_t ValiderJetonSamlPourVerification(const TGUID& AIdSession, const TypeLoginOffusque& AJeton,
+                                                          TypeModeDeLogin AModeDeLogin,
+                                                          TypeGenreBaseDemandee AGenreBaseDemandee,
+                                                          const String& AIdentifiantBase,
+                                                          const TGUID& AIdentifiantDelegation) override;
+
+  // The clock of the assertions' validity (nil: GetHorodatageUtcMs).
+  void SetHorloge(THorlogeUtc AHorloge) { FHorloge = std::move(AHorloge); }
+
+ private:
+  THorlogeUtc FHorloge;
 };
 
 QL_RESOURCESTRING(GestionnaireLoginServeurSaml_RS_SessionManquante, u"session manquante : cas pas prévu")

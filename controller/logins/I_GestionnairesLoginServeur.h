@@ -105,8 +105,29 @@ struct IGestionnaireLoginServeurCAS : virtual IGestionnaireLoginServeur {
       const std::vector<uint8_t>& ADefiChiffre, TypeModeDeLogin AModeDeLogin, uint8_t& AGenreUtilisateur,
       uint32_t& AIdentUtilisateur, uint32_t& AIdentUtilisateurBasePubliee, String& AIdentifiantCas) = 0;
 };
+// The login by a WS-Federation token: the form data the identity provider
+// posted to the client (its "wresult"), read and validated by the
+// heavy-client delegation of AIdentifiantDelegation, then its user found.
 struct IGestionnaireLoginServeurWsFed : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{10EB1C39-10D8-4CB9-A635-1B7E4D26DE8D}");
+
+  // True when the login failed: no such delegation, no assertion, nobody
+  // identified. Once identified, the gateway of AIdPasserelle and the
+  // subscribers hear of the identification and the authentication. A
+  // refused token is journalled in the delegation's journal and raised.
+  [[nodiscard]] virtual bool ValiderJetonSaml(const TGUID& AIdInterlocuteur, const String& ANomCanal,
+                                              const TGUID& AIdPasserelle, const TypeLoginOffusque& AJeton,
+                                              TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                              TypeGenreBaseDemandee AGenreBaseDemandee, const String& AIdentifiantBase,
+                                              const TGUID& AIdentifiantDelegation, uint8_t& AGenreUtilisateur,
+                                              uint32_t& AIdentUtilisateur) = 0;
+  // The number of the session's user when AJeton names that user; 0
+  // otherwise, without such a delegation or without session.
+  [[nodiscard]] virtual uint32_t ValiderJetonSamlPourVerification(const TGUID& AIdSession, const TypeLoginOffusque& AJeton,
+                                                                  TypeModeDeLogin AModeDeLogin,
+                                                                  TypeGenreBaseDemandee AGenreBaseDemandee,
+                                                                  const String& AIdentifiantBase,
+                                                                  const TGUID& AIdentifiantDelegation) = 0;
 };
 // The product's own method: the client proves it knows a login by answering
 // an identification challenge, then its password by answering an

@@ -124,6 +124,12 @@ bool TLogueurCompletClientModeAdministratifCas::EstConcernePar(TypeGenreApplicat
   return ModeAdministratifPour({KAP_Client}, AGenreClient, AModeDeLogin);
 }
 
+bool TLogueurCompletClientModeAdministratifWsFed::EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                                                                 TypeModeDeLogin AModeDeLogin,
+                                                                 TypeMethodeDeLogin /*AMethodeDeLogin*/) {
+  return ModeAdministratifPour({KAP_Client}, AGenreClient, AModeDeLogin);
+}
+
 bool TLogueurCompletClientModeAdministratifSaml::EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
                                                                 TypeModeDeLogin AModeDeLogin,
                                                                 TypeMethodeDeLogin /*AMethodeDeLogin*/) {

@@ -49,6 +49,10 @@ class TLogueurCompletClientModeAdministratifWsFed : public TLogueurComplet {
   TLogueurCompletClientModeAdministratifWsFed(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                               IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
+  // The client (KAP_Client) in administration mode only, whatever the method.
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;

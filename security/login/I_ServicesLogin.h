@@ -145,6 +145,32 @@ QL_SERVICE_INVOCABLE(IServiceLoginSaml, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION,
                       "out ASecretChiffrementChiffre"),
                      (ValiderJetonSamlPourVerificationUtilisateur, "AModeLogin, AJetonSaml, AIdentifiantDelegation"))
 
+// The WS-Federation login of the heavy clients: the form data the identity
+// provider posted to the client go inside a TLS channel tunnelled through
+// EchangeTLS, as a TypeDataLoginWsFed; VerifierJetonSaml then identifies its
+// user and hands the channel's new secret enciphered with the key of the
+// form data's UTF-8 bytes. ValiderJetonSamlPourVerificationUtilisateur
+// answers the number of the session's user when a token names that user,
+// else 0.
+struct IServiceLoginWsFed : virtual IServiceLoginApplication {
+  static constexpr TGUID IID = QL_GUID("{B46EADF4-99B7-4D98-A018-185BB0D69FE8}");
+
+  [[nodiscard]] virtual std::vector<uint8_t> EchangeTLS(const std::vector<uint8_t>& ADonnees, uint32_t& AIdUsage) = 0;
+  [[nodiscard]] virtual TypeResultatReponseLogin VerifierJetonSaml(uint32_t AIdUsage,
+                                                                   std::vector<uint8_t>& ADonneesOpaquesLogin,
+                                                                   uint8_t& AGenreUtilisateur, uint32_t& AIdUtilisateur,
+                                                                   std::vector<uint8_t>& ASecretChiffrementChiffre) = 0;
+  [[nodiscard]] virtual uint32_t ValiderJetonSamlPourVerificationUtilisateur(TypeModeDeLogin AModeLogin,
+                                                                             const TypeLoginOffusque& AJetonSaml,
+                                                                             const TGUID& AIdentifiantDelegation) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceLoginWsFed, QL_OPERATIONS_SERVICE_LOGIN_APPLICATION,
+                     (EchangeTLS, "ADonnees, AIdUsage"),
+                     (VerifierJetonSaml,
+                      "AIdUsage, ADonneesOpaquesLogin, out AGenreUtilisateur, out AIdUtilisateur, "
+                      "out ASecretChiffrementChiffre"),
+                     (ValiderJetonSamlPourVerificationUtilisateur, "AModeLogin, AJetonSaml, AIdentifiantDelegation"))
+
 // Handed by the caller of the HTTP session creation: the creation's failure
 // comes back through it, with its message.
 struct ICallbackCreationSessionUtilisateurHttp : virtual IInterface {

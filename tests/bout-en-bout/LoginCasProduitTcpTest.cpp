@@ -47,6 +47,7 @@
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
+#include "tests/bout-en-bout/ApplicationProduitDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/RoleEnfant.h"
@@ -113,48 +114,20 @@ TEST(LoginCasProduitTcpRole, DISABLED_ApplicationProduit) {
   {
     TypeVersion versionControleur;
     ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
-    const IPtr<IInformationApplication> information = Creer<TInformationApplication>(
-        u"VELMORA", PQL_KX, KAP_Client, versionControleur, win64, FRANCE, seAucune);
-    const IPtr<IRefJsonObject> identification = RefJsonObjectDepuisChaine(
-        u"{\"Poste\":\"poste-cas\",\"UtilisateurWindows\":\"planification\",\"InformationsOS\":\"Version=6.1.0\","
-        u"\"IDBlacklistage\":\"00112233445566778899aabbccddeeff\",\"ProcessID\":" +
-        Utf8VersString(std::to_string(::getpid())) + u"}");
-    TUtilitaireInfoProtection::EcrireInfoApp(information.Get(), identification.Get());
-    const IPtr<TQLClient> communicant = Creer<TQLClient>(information);
-    communicant->Client().SetAdresseDistant(u"127.0.0.1");
-    communicant->Client().SetPortDistant(static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
-    test::TExtremiteInterlocuteur client(
-        Creer<TConnecteurVclCS>(IPtr<ICommuniquantReseau>(communicant), test::AttenteProcessusInterlocuteurs(),
-                                Creer<TFabriqueInvocateursInterlocuteurs>(
-                                    kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr)),
-        0x8, {}, identification);
-    // A new user's channel has no key until its login.
-    client.ClesAuto = 0;
-    client.Interlocuteur->ActiverConnecteur(true);
-    const auto controleur = [&]() -> IPtr<IInterlocuteur> {
-      const auto images = client.Interlocuteur->GetInterlocuteursConnectes();
-      return images.empty() ? nullptr : images.front();
-    };
-    const bool vu = client.Pomper([&] { return controleur() || (!client.Vus.empty() && client.Ferme()); }, 60);
-    IPtr<IInterlocuteur> image;
-    if (!vu || !controleur()) {
+    test::TApplicationProduitDeTest application(port, versionControleur, u"poste-cas");
+    test::TExtremiteInterlocuteur& client = application.Client();
+    IPtr<IInterlocuteur> image = application.AttendreControleur();
+    if (!image) {
       test::SignalerAuParent("ferme");
     } else {
       try {
-        image = controleur();
         InterlocuteurRouteur(image).ChargerProxies(nullptr);
         const IPtr<IServiceLoginCAS> service = image->GetServices()->GetService<IServiceLoginCAS>();
         if (!service) throw Exception(u"pas de service de login CAS");
         std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif,
                                                                   ML_Standard, String(), GBD_BasePubliee, u"", 0);
-        const IPtr<IContexteSecuriteTLS> tls =
-            CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, 0x801C));
-        tls->Demarrer();
         uint32_t usage = 0;
-        for (int tour = 0; tour < 8 && tls->GetEtat() != kEtatTLSEtabli; ++tour) {
-          const std::vector<uint8_t> reponse = service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage);
-          if (!reponse.empty()) static_cast<void>(tls->AjouterDonneesRecues(reponse));
-        }
+        const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(*service, usage);
         test::SignalerAuParent(tls->GetEtat() == kEtatTLSEtabli ? "canal" : "canal refuse");
         // The configuration's GUID in network order, then the obfuscated
         // ticket.
@@ -236,43 +209,26 @@ class LoginCasProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     }
   }
 
-  // The controller's machine store (under its data root): the test CA, and
-  // its own certificate with its key.
-  void InstallerCertificatsControleur() {
-    const TVariableEnvironnementTemporaire donnees("QL_DONNEES", FRacineDonnees.c_str());
-    static_cast<void>(OuvrirMagasinCertificats(u"ROOT", true)->Ajouter(CertificatTLSDeTest("racine.crt")));
-    static_cast<void>(OuvrirMagasinCertificats(u"CA", true)->Ajouter(CertificatTLSDeTest("inter.crt")));
-    static_cast<void>(OuvrirMagasinCertificats(u"MY", true)->Ajouter(CertificatTLSDeTest("serveur.exemple.pem")));
-  }
   // The section "DelegationDAuthentification" as the controller writes it,
   // with one active CAS configuration for the administration mode.
   void EcrireConfigurationCas() {
     const std::string empreinte = StringVersUtf8(TableauOctetsEnHexa(
         CertificatTLSDeTest("serveur.exemple.pem")->Empreinte(kAlgorithmeEmpreinteSHA1), true));
-    const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
-    std::string contenu = test::LireFichier(fichier);
-    // The section the first run wrote (its entity identifier) is replaced.
-    const std::string ouverture = "<DelegationDAuthentification", fermeture = "</DelegationDAuthentification>";
-    if (const size_t debut = contenu.find(ouverture); debut != std::string::npos) {
-      const size_t fin = contenu.find(fermeture, debut);
-      ASSERT_NE(fin, std::string::npos) << contenu;
-      contenu.erase(debut, fin + fermeture.size() - debut);
-    }
-    const size_t racine = contenu.rfind("</ROOT>");
-    ASSERT_NE(racine, std::string::npos) << contenu;
-    contenu.insert(racine, "<DelegationDAuthentification VERSION=\"3\"><EmpreinteSHA1CertificatTLS>" + empreinte +
-                               "</EmpreinteSHA1CertificatTLS><Parametres Protocole=\"daCAS\" Id=\"" +
-                               std::string(kIdCas) +
-                               "\" Nom=\"ENT\" Actif=\"true\" Modes=\"ML_ModeAdministratif\"><UrlDeService>" +
-                               kUrlService + "</UrlDeService><UrlServeurCas>" + FCas.Base() +
-                               "</UrlServeurCas><ModePremiereConnexion>ChercherParIdentite</ModePremiereConnexion>"
-                               "</Parametres></DelegationDAuthentification>");
-    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
+    RemplacerSectionParametres(
+        "DelegationDAuthentification",
+        "<DelegationDAuthentification VERSION=\"3\"><EmpreinteSHA1CertificatTLS>" + empreinte +
+            "</EmpreinteSHA1CertificatTLS><Parametres Protocole=\"daCAS\" Id=\"" + std::string(kIdCas) +
+            "\" Nom=\"ENT\" Actif=\"true\" Modes=\"ML_ModeAdministratif\"><UrlDeService>" + kUrlService +
+            "</UrlDeService><UrlServeurCas>" + FCas.Base() +
+            "</UrlServeurCas><ModePremiereConnexion>ChercherParIdentite</ModePremiereConnexion>"
+            "</Parametres></DelegationDAuthentification>");
   }
 
   // A ticket of jdupont's login through the CAS server's form, for the
   // configuration's service URL and "/".
-  std::string Ticket() const { return FCas.Ticket(std::string(kUrlService) + "/"); }
+  std::string Ticket() const {
+    return FCas.Ticket(std::string(kUrlService) + "/");
+  }
 
   // The lines of an application logging in with ATicket, up to its steps'
   // end; the application then ends.
@@ -289,13 +245,6 @@ class LoginCasProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     EXPECT_EQ(test::LigneRoleEnfant(*application), "fin");
     EXPECT_EQ(application->Attendre(), 0);
     return lignes;
-  }
-
-  // Whether a file under the data root holds ATexte.
-  bool DonneesContiennent(const std::string& ATexte) const {
-    for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
-      if (entree.is_regular_file() && test::LireFichier(entree.path()).find(ATexte) != std::string::npos) return true;
-    return false;
   }
 
   TServeurCasDeTest FCas;

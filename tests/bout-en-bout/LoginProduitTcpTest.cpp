@@ -54,6 +54,7 @@
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/Type_ResultatsLogin.h"
 #include "security/secrets/Type_SecretAuthentification.h"
+#include "tests/bout-en-bout/ApplicationProduitDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
@@ -183,32 +184,11 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   {
     TypeVersion versionControleur;
     ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
-    const IPtr<IInformationApplication> information = Creer<TInformationApplication>(
-        u"VELMORA", PQL_KX, KAP_Client, versionControleur, win64, FRANCE, seAucune);
     // What the controller's TCP security reads of its callers: the
     // application (kind and version), the workstation and its user.
-    const IPtr<IRefJsonObject> identification = RefJsonObjectDepuisChaine(
-        u"{\"Poste\":\"" + poste +
-        u"\",\"UtilisateurWindows\":\"planification\",\"InformationsOS\":\"Version=6.1.0\","
-        u"\"IDBlacklistage\":\"00112233445566778899aabbccddeeff\",\"ProcessID\":" +
-        Utf8VersString(std::to_string(::getpid())) + u"}");
-    TUtilitaireInfoProtection::EcrireInfoApp(information.Get(), identification.Get());
-    const IPtr<TQLClient> communicant = Creer<TQLClient>(information);
-    communicant->Client().SetAdresseDistant(u"127.0.0.1");
-    communicant->Client().SetPortDistant(static_cast<uint16_t>(std::stoi(StringVersUtf8(port))));
-    test::TExtremiteInterlocuteur client(
-        Creer<TConnecteurVclCS>(IPtr<ICommuniquantReseau>(communicant), test::AttenteProcessusInterlocuteurs(),
-                                Creer<TFabriqueInvocateursInterlocuteurs>(
-                                    kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr)),
-        0x8, {}, identification);
-    // A new user's channel has no key until its authentication.
-    client.ClesAuto = 0;
-    client.Interlocuteur->ActiverConnecteur(true);
-    const auto controleur = [&]() -> IPtr<IInterlocuteur> {
-      const auto images = client.Interlocuteur->GetInterlocuteursConnectes();
-      return images.empty() ? nullptr : images.front();
-    };
-    const bool vu = client.Pomper([&] { return controleur() || (!client.Vus.empty() && client.Ferme()); }, 60);
+    test::TApplicationProduitDeTest application(port, versionControleur, poste);
+    test::TExtremiteInterlocuteur& client = application.Client();
+    IPtr<IInterlocuteur> image = application.AttendreControleur();
     TGestionnaireInvocateursMultiplesCS notifications;
     const IPtr<TAbonneDeconnexion> abonne = Creer<TAbonneDeconnexion>();
     notifications.GetInvocateur<INotifCSDeconnexion>()->AjouterAbonne(IPtr<IInterface>(abonne));
@@ -216,12 +196,10 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
       notifications.GetInvocateur<IAbonneClientSvcMaj>()->AjouterAbonne(
           IPtr<IInterface>(Creer<TAbonneMiseAJour>()));
     }
-    IPtr<IInterlocuteur> image;
-    if (!vu || !controleur()) {
+    if (!image) {
       test::SignalerAuParent("ferme");
     } else {
       try {
-        image = controleur();
         InterlocuteurRouteur(image).ChargerProxies(&notifications);
         const IPtr<IServiceLoginQuorlane> service = image->GetServices()->GetService<IServiceLoginQuorlane>();
         if (!service) throw Exception(u"pas de service de login");

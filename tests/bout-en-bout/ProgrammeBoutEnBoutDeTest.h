@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/configuration/ImplMagasinCertificats.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 #include "platform/systeme/ProcessusEnfant.h"
@@ -36,6 +37,7 @@
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
@@ -146,12 +148,12 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     return ACastellan.Attendre();
   }
 
-  // The settings file gets the products' TCP server on APort of the
-  // loopback, announcing nothing on the LAN, in place of its former node.
-  void EcrireParametresServeurTcp(uint16_t APort) {
+  // The settings file gets ASection (the whole element ANom) in place of
+  // its former node ANom, as the last child of its root.
+  void RemplacerSectionParametres(const std::string& ANom, const std::string& ASection) {
     const std::filesystem::path fichier = FDossierDonnees / "castellan.xcfg";
     std::string contenu = LireFichier(fichier);
-    const std::string ouverture = "<ParametresConnexionServeur", fermeture = "</ParametresConnexionServeur>";
+    const std::string ouverture = "<" + ANom, fermeture = "</" + ANom + ">";
     if (const size_t debut = contenu.find(ouverture); debut != std::string::npos) {
       const size_t fin = contenu.find(fermeture, debut);
       ASSERT_NE(fin, std::string::npos) << contenu;
@@ -159,11 +161,31 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     }
     const size_t racine = contenu.rfind("</ROOT>");
     ASSERT_NE(racine, std::string::npos) << contenu;
-    contenu.insert(racine, "<ParametresConnexionServeur VERSION=\"2\"><PortTCP>" + std::to_string(APort) +
-                               "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute><ServeurSignalementUdp>"
-                               "<EcouterIpV4>false</EcouterIpV4><EcouterIpV6>false</EcouterIpV6>"
-                               "</ServeurSignalementUdp></ParametresConnexionServeur>");
+    contenu.insert(racine, ASection);
     std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
+  }
+  // The settings file gets the products' TCP server on APort of the
+  // loopback, announcing nothing on the LAN, in place of its former node.
+  void EcrireParametresServeurTcp(uint16_t APort) {
+    RemplacerSectionParametres("ParametresConnexionServeur",
+                               "<ParametresConnexionServeur VERSION=\"2\"><PortTCP>" + std::to_string(APort) +
+                                   "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute><ServeurSignalementUdp>"
+                                   "<EcouterIpV4>false</EcouterIpV4><EcouterIpV6>false</EcouterIpV6>"
+                                   "</ServeurSignalementUdp></ParametresConnexionServeur>");
+  }
+  // The controller's machine store (under its data root): the test CA, and
+  // its own certificate with its key.
+  void InstallerCertificatsControleur() {
+    const TVariableEnvironnementTemporaire donnees("QL_DONNEES", FRacineDonnees.c_str());
+    static_cast<void>(OuvrirMagasinCertificats(u"ROOT", true)->Ajouter(CertificatTLSDeTest("racine.crt")));
+    static_cast<void>(OuvrirMagasinCertificats(u"CA", true)->Ajouter(CertificatTLSDeTest("inter.crt")));
+    static_cast<void>(OuvrirMagasinCertificats(u"MY", true)->Ajouter(CertificatTLSDeTest("serveur.exemple.pem")));
+  }
+  // Whether a file under the data root holds ATexte.
+  bool DonneesContiennent(const std::string& ATexte) const {
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
+      if (entree.is_regular_file() && LireFichier(entree.path()).find(ATexte) != std::string::npos) return true;
+    return false;
   }
   // The same on a free port of the loopback other than the administration
   // server's.
@@ -174,14 +196,17 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     EcrireParametresServeurTcp(port);
   }
   // A user base whose supervisor has a password, written without our code,
-  // its keys wrapped for the test certificate the controller is given.
-  void InstallerBaseAvecSuperviseur() {
+  // its keys wrapped for the test certificate the controller is given; with
+  // AIdentifiantSaml, one of its users has that SAML identifier.
+  void InstallerBaseAvecSuperviseur(
+      const std::optional<TIdentifiantSamlFichierProfils>& AIdentifiantSaml = std::nullopt) {
     const std::filesystem::path certificat = FDossierDonnees / "CertificatChiffrementBases.pem";
     std::filesystem::remove(certificat);
     std::filesystem::copy_file(DossierPkiTLS() / "rsa-chiffrement.pem", certificat);
     std::filesystem::permissions(certificat, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove(FDossierDonnees / "Planning.profils");
-    ASSERT_TRUE(test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils"));
+    ASSERT_TRUE(
+        test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils", {}, AIdentifiantSaml));
   }
   // Whether the order peer connects to APort of the loopback.
   static bool PortRepond(uint16_t APort) {

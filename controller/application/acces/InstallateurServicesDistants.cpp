@@ -9,12 +9,14 @@
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
 #include "controller/servicesdistants/cas/ServiceLoginCAS.h"
+#include "controller/servicesdistants/delegation/ImplServiceApp_LoginWsFed.h"
+#include "controller/servicesdistants/delegation/ImplServiceApp_WsFederationAsync.h"
 #include "controller/servicesdistants/delegation/ServiceLoginSaml.h"
+#include "controller/servicesdistants/ServiceParametrageDelegation.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
 #include "controller/servicesdistants/ServiceSecuriteServeurTCP.h"
 #include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
-#include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
@@ -48,7 +50,8 @@ TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurCAS>(false), jetons, delegation,
       composants.FGestionDonneesLogin, fabrique)));
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginWsFed>(
-      services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurWsFed>(false), jetons, delegation)));
+      services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurWsFed>(false), jetons, delegation,
+      composants.FGestionDonneesLogin)));
   managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginSaml>(
       services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurSaml>(false), jetons, delegation,
       composants.FGestionDonneesLogin)));

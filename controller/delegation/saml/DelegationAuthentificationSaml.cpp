@@ -59,13 +59,11 @@ TDelegationAuthentificationSaml::TDelegationAuthentificationSaml(
     : TImplemente(AParametres),
       FJournal(std::move(AJournal)),
       FClaims(ParametresSaml(AParametres)->GetClaims()),
-      FUrlLogin(InterfaceExigee<IParametresDelegationAuthentificationSaml>(AParametres)->GetUrlLogin()),
-      FCertificats(InterfaceExigee<IParametresDelegationAuthentificationSaml>(AParametres)->GetCertificatsSignature()),
+      FParametres(AParametres),
       FLoginDirect(InterfaceExigee<IParametresDelegationAuthentificationSaml>(AParametres)->GetLoginDirect()),
       FLoginDirectToutLeTemps(
           InterfaceExigee<IParametresDelegationAuthentificationSaml>(AParametres)->GetLoginDirectToutLeTemps()),
       FEntityId(EntityIdDe(AParametres, AParametresCommuns)),
-      FEntityIdFournisseur(EntityIdFournisseurDe(AParametres)),
       FUrlService(UrlServiceDe(AParametres)),
       FDestinations(DestinationsDe(AParametres)),
       FIdentification(Creer<TGestionnaireIdentification>(std::move(AMethodes))),
@@ -81,12 +79,16 @@ IPtr<IResultatIdentification> TDelegationAuthentificationSaml::IdentifierDepuisV
   return FIdentification->IdentifierDepuisVecteur(AVecteur);
 }
 
+String TDelegationAuthentificationSaml::GetUrlLogin() const {
+  return InterfaceExigee<IParametresDelegationAuthentificationSaml>(FParametres)->GetUrlLogin();
+}
+
 String TDelegationAuthentificationSaml::GetUrlConsommateur() {
   return FUrlService.empty() ? String() : UrlConsommateurAssertionsSaml(FUrlService, GetId());
 }
 
 String TDelegationAuthentificationSaml::GetUrlRedirection(StringView AParametre) {
-  return EmettreDemandeAuthentificationSaml(FDemandes, FUrlLogin, FEntityId, GetUrlConsommateur(), AParametre,
+  return EmettreDemandeAuthentificationSaml(FDemandes, GetUrlLogin(), FEntityId, GetUrlConsommateur(), AParametre,
                                             FHorlogeUtcMs(),
                                             DureeDemandeSamlMs(OptionsCommunProduits().DureeDemandeSamlSecondes))
       .UrlRedirection;
@@ -94,8 +96,9 @@ String TDelegationAuthentificationSaml::GetUrlRedirection(StringView AParametre)
 
 TContexteIdentificationSaml TDelegationAuthentificationSaml::Contexte() {
   TContexteIdentificationSaml contexte;
-  contexte.Parametres.CertificatsSignature = FCertificats;
-  contexte.Parametres.EntityIdFournisseur = FEntityIdFournisseur;
+  contexte.Parametres.CertificatsSignature =
+      InterfaceExigee<IParametresDelegationAuthentificationSaml>(FParametres)->GetCertificatsSignature();
+  contexte.Parametres.EntityIdFournisseur = EntityIdFournisseurDe(FParametres);
   contexte.Parametres.EntityIdService = FEntityId;
   contexte.Parametres.Destinations = FDestinations;
   contexte.Demandes = &FDemandes;

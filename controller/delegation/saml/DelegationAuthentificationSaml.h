@@ -82,7 +82,8 @@ class TDelegationAuthentificationSaml
   [[nodiscard]] std::unique_ptr<TResultatAuthentification> LireReponse(StringView AReponse) override;
   [[nodiscard]] IPtr<IResultatIdentification> IdentifierReponse(std::string_view AReponse) override;
 
-  String GetUrlLogin() const { return FUrlLogin; }
+  // The configuration's current login address.
+  String GetUrlLogin() const;
   String GetEntityId() const { return FEntityId; }
   const std::vector<TypeClaim>& GetClaims() const { return FClaims; }
   // Our consumer address for this delegation (empty without service URL).
@@ -93,12 +94,13 @@ class TDelegationAuthentificationSaml
 
   const IPtr<ICustomJournal> FJournal;
   const std::vector<TypeClaim> FClaims;
-  const String FUrlLogin;
-  const std::vector<IPtr<ICertificat>> FCertificats;
+  // The login address, the signing certificates and the provider's entity
+  // id are read from it at each use, so that metadata the update manager
+  // fetches again (a provider's new signing key) reach live delegations.
+  const IPtr<IParametresDelegationAuthentification> FParametres;
   const bool FLoginDirect;
   const bool FLoginDirectToutLeTemps;
   const String FEntityId;
-  const String FEntityIdFournisseur;
   const String FUrlService;
   const std::vector<String> FDestinations;
   const IPtr<IGestionnaireIdentification> FIdentification;

@@ -28,7 +28,7 @@ std::vector<String> TFournisseurUrlSecondaires::GetUrls() {
   for (const String& url : publiques) {
     if (url.empty()) continue;
     try {
-      for (String& sso : UrlsSsoServeursSecondaires({url}))
+      for (String& sso : UrlsSsoServeursSecondaires({url}, FSegment))
         if (std::find(urls.begin(), urls.end(), sso) == urls.end()) urls.push_back(std::move(sso));
     } catch (const Exception&) {
     }

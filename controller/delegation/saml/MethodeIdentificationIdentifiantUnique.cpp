@@ -59,8 +59,11 @@ IPtr<IResultatIdentification> TMethodeIdentificationIdentifiantUniqueKX::Identif
   const String texte =
       Format(u"%s (%s)", utilisateurs.GetNomAffiche(numeroUtilisateur, kFormatNomAfficheIdentification), valeur);
   Journaliser(AJournaliser, Format(MethodeIdentificationIdentifiantUnique_RS_IdentificationReussie_S, texte));
-  return Creer<TResultatIdentificationSamlAssertion>(0, numeroUtilisateur, numeroUtilisateur, numeroUtilisateur,
-                                                     texte, utilisateur.SecretAuthentification, RRL_LoginOk);
+  // The login steps and sessions name a user by its ident, not by its
+  // place in the table.
+  const uint32_t ident = utilisateurs.GetIdent(numeroUtilisateur);
+  return Creer<TResultatIdentificationSamlAssertion>(0, ident, ident, ident, texte, utilisateur.SecretAuthentification,
+                                                     RRL_LoginOk);
 }
 
 }  // namespace ql

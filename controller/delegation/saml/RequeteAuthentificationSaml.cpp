@@ -60,14 +60,14 @@ String UrlConsommateurAssertionsSaml(StringView AUrlService, const TGUID& AIdDel
   return UrlAvecSegments(AUrlService, {String(kSegmentSso), GuidSansAccolades(AIdDelegation)});
 }
 
-std::vector<String> UrlsSsoServeursSecondaires(const std::vector<String>& AUrlsPubliques) {
+std::vector<String> UrlsSsoServeursSecondaires(const std::vector<String>& AUrlsPubliques, StringView ASegment) {
   std::vector<String> urls;
   for (const String& publique : AUrlsPubliques) {
     String url = publique;
     constexpr StringView kHttp = u"http://";
     if (url.size() >= kHttp.size() && MemeTexte(StringView(url).substr(0, kHttp.size()), kHttp))
       url = u"https://" + url.substr(kHttp.size());
-    url = UrlAvecSegments(url, {String(kSegmentSso)});
+    url = UrlAvecSegments(url, {String(ASegment)});
     if (std::find(urls.begin(), urls.end(), url) == urls.end()) urls.push_back(std::move(url));
   }
   return urls;

@@ -47,9 +47,10 @@ inline constexpr char16_t kSegmentSso[] = u"SSO";
 // service URL, the Id without braces.
 [[nodiscard]] String UrlConsommateurAssertionsSaml(StringView AUrlService, const TGUID& AIdDelegation);
 // The SSO addresses of the secondary HTTP servers' public URLs: "http://"
-// (any case) turned into "https://", the segment "SSO" appended, each URL
-// once, in their order.
-[[nodiscard]] std::vector<String> UrlsSsoServeursSecondaires(const std::vector<String>& AUrlsPubliques);
+// (any case) turned into "https://", the segment ASegment ("SSO" for SAML,
+// "ClientWsFed" for WS-Federation) appended, each URL once, in their order.
+[[nodiscard]] std::vector<String> UrlsSsoServeursSecondaires(const std::vector<String>& AUrlsPubliques,
+                                                             StringView ASegment = kSegmentSso);
 
 struct TDemandeAuthentificationSaml {
   // The request's ID ("_" and 32 hexadecimal digits), which the response

@@ -64,6 +64,11 @@ void TClientWsFed::Journaliser(const String& ALigne) const {
 }
 
 TDocumentDOM TClientWsFed::ObtenirAssertion(StringView ADonnees) {
+  platform::TDocumentXml reponse;
+  return LireJeton(ADonnees, reponse);
+}
+
+TDocumentDOM TClientWsFed::LireJeton(StringView ADonnees, platform::TDocumentXml& AReponse) {
   if (ADonnees.size() > kTailleMaxJetonDataLogin)
     throw EArgumentException(
         Format(ClientWsFed_RS_DonneesTropGrandes_D, static_cast<int32_t>(kTailleMaxJetonDataLogin)));
@@ -89,6 +94,7 @@ TDocumentDOM TClientWsFed::ObtenirAssertion(StringView ADonnees) {
     if (FTracesJeton) Journaliser(u"Result = " + DescriptionJetonWsFed(jeton, assertion.get()));
     TInterpreteurSamlAssertion signature(FCertificatsSignature, Journal());
     signature.SetSaml(*assertion);
+    AReponse = std::move(document);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
@@ -105,10 +111,11 @@ void TClientWsFed::SetValidation(TParametresValidationAssertionWsFed AParametres
 }
 
 TDocumentDOM TClientWsFed::ObtenirAssertionValidee(StringView ADonnees, int64_t AMaintenantUtcMs) {
-  TDocumentDOM assertion = ObtenirAssertion(ADonnees);
+  platform::TDocumentXml reponse;
+  TDocumentDOM assertion = LireJeton(ADonnees, reponse);
   if (assertion)
     ValiderAssertionWsFed(*assertion, FValidation, FAssertionsVues ? *FAssertionsVues : CacheAssertionsWsFed(),
-                          AMaintenantUtcMs, Journal());
+                          AMaintenantUtcMs, Journal(), &reponse);
   return assertion;
 }
 

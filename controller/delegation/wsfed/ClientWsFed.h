@@ -77,6 +77,8 @@ class TClientWsFed : public TClientAuthentification {
 
  private:
   void Journaliser(const String& ALigne) const;
+  // ObtenirAssertion, the WS-Trust response read kept in AReponse.
+  [[nodiscard]] TDocumentDOM LireJeton(StringView ADonnees, platform::TDocumentXml& AReponse);
 
   IPtr<ICertificat> FCertificatChiffrement;
   std::vector<IPtr<ICertificat>> FCertificatsSignature;

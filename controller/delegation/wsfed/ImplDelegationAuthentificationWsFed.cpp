@@ -31,7 +31,7 @@ String UrlServiceDelegationWsFed(const IPtr<IParametresDelegationAuthentificatio
 String CheminAvecClientWsFed(StringView AChemin) {
   std::vector<String> segments = DecouperChaine(AChemin, u"/");
   if (!segments.empty() && segments.back().empty()) segments.pop_back();
-  segments.emplace_back(u"ClientWsFed");
+  segments.emplace_back(kSegmentClientWsFed);
   String chemin;
   for (size_t i = 0; i < segments.size(); ++i) {
     if (i > 0) chemin += u'/';

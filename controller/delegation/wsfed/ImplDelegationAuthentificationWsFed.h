@@ -21,6 +21,9 @@ namespace ql {
 
 QL_RESOURCESTRING(ImplDelegationAuthentificationWsFed_RS_Identifier2, u"TDelegationAuthentificationWsFed.Identifier2")
 
+// The segment the reply addresses append to a service's path.
+inline constexpr char16_t kSegmentClientWsFed[] = u"ClientWsFed";
+
 // The one "ID" of every delegation's metadata.
 inline constexpr char16_t kIdMetadataWsFed[] = u"_C624A9BC-4C4A-4120-BC0A-E0F2E69D4D27";
 

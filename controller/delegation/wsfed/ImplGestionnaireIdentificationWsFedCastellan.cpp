@@ -63,8 +63,11 @@ IPtr<IResultatIdentification> TGestionnaireIdentificationSamlKX::Identifier(
   }
   TypeUtilisateur utilisateur;
   if (!utilisateurs.LireArticle(numero, utilisateur)) return nullptr;
+  // The login steps and sessions name a user by its ident, not by its
+  // place in the table.
+  const uint32_t ident = utilisateur.Ident;
   IPtr<IResultatIdentification> resultat =
-      Creer<TResultatIdentificationSaml>(0, numero, numero, numero, TexteIdentiteUtilisateurCas(utilisateurs, numero),
+      Creer<TResultatIdentificationSaml>(0, ident, ident, ident, TexteIdentiteUtilisateurCas(utilisateurs, numero),
                                          utilisateur.SecretAuthentification, RRL_LoginOk);
   if (aLier) {
     uint32_t cree = 0;

@@ -55,9 +55,11 @@ void TAbonneMiseAJourParametresWsFed::Couper() {
 
 TParametresDelegationWsFed::TParametresDelegationWsFed(IPtr<IGenreEspaceAdaptateur> AAdaptateur,
                                                        IPtr<IDossierSpecial> ADossierSpecial,
-                                                       IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers)
+                                                       IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers,
+                                                       IPtr<IFournisseurUrlSecondaires> AFournisseurUrlSecondaires)
     : TImplemente(std::move(AAdaptateur)),
       FDossierSpecial(std::move(ADossierSpecial)),
+      FFournisseurUrlSecondaires(std::move(AFournisseurUrlSecondaires)),
       FGestionnaire(std::move(AGestionnaireMiseAjourFichiers)) {
   SetProtocole(daWsFed);
   if (FGestionnaire) {
@@ -344,6 +346,8 @@ void TParametresDelegationWsFed::AlimenterMetadata(const platform::TNoeudXml& AN
   if (const auto service =
           Interroger<IDecorationParametresAvecUrlDeService>(IPtr<IParametresDelegationAuthentification>(this)))
     urls.push_back(service->GetUrlDeService());
+  if (FFournisseurUrlSecondaires)
+    for (String& url : FFournisseurUrlSecondaires->GetUrls()) urls.push_back(std::move(url));
   AjouterRoleDescriptorWsFed(ANoeudPere, GetParamAuthWsFed(), urls, ACertificat);
 }
 

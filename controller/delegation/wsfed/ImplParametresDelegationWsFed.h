@@ -27,6 +27,7 @@
 
 #include <vector>
 
+#include "controller/delegation/saml/I_FournisseurUrlSecondaires.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/delegation/cadre/ParametresDelegationAuthentification.h"
 #include "controller/delegation/wsfed/I_ParametresDelegationWsFed.h"
@@ -85,8 +86,11 @@ class TParametresDelegationWsFed
   // The record empty, the protocol daWsFed; subscribes to the update
   // manager (may be nil, as may the special folders: then no file is
   // managed).
+  // AFournisseurUrlSecondaires: the secondary servers' reply addresses the
+  // metadata also publish (nil: none).
   TParametresDelegationWsFed(IPtr<IGenreEspaceAdaptateur> AAdaptateur, IPtr<IDossierSpecial> ADossierSpecial,
-                             IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers);
+                             IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers,
+                             IPtr<IFournisseurUrlSecondaires> AFournisseurUrlSecondaires = nullptr);
   ~TParametresDelegationWsFed() override;
 
   // ---- IParametresDelegationAuthentificationWsFed ----
@@ -147,6 +151,7 @@ class TParametresDelegationWsFed
   void DemanderTelechargement(StringView AUrl);
 
   const IPtr<IDossierSpecial> FDossierSpecial;
+  const IPtr<IFournisseurUrlSecondaires> FFournisseurUrlSecondaires;
   const IPtr<IGestionnaireMiseAjourFichiers> FGestionnaire;
   IPtr<TAbonneMiseAJourParametresWsFed> FAbonne;
   platform::TMutex FVerrou;

@@ -10,9 +10,30 @@
 
 namespace ql {
 
+namespace {
+
+// The first child element of that local name, whatever its namespace (the
+// WS-Trust, policy and addressing versions differ between providers).
+platform::TNoeudXml EnfantLocal(const platform::TNoeudXml& AParent, std::string_view ANom) {
+  if (!AParent) return {};
+  for (const platform::TNoeudXml& n : AParent.Enfants())
+    if (n.Type() == platform::TTypeNoeudXml::Element && n.NomLocal() == ANom) return n;
+  return {};
+}
+
+// The RequestSecurityTokenResponse of a response: its root, or the first
+// one of a collection.
+platform::TNoeudXml ReponseWsTrust(const platform::TDocumentXml& AReponse) {
+  const platform::TNoeudXml racine = AReponse.ElementRacine();
+  if (racine && racine.NomLocal() == "RequestSecurityTokenResponse") return racine;
+  return EnfantLocal(racine, "RequestSecurityTokenResponse");
+}
+
+}  // namespace
+
 void ValiderAssertionWsFed(const platform::TDocumentXml& AAssertion, const TParametresValidationAssertionWsFed& AParametres,
                            TCacheIdentifiantsSaml& AAssertionsVues, int64_t AMaintenantUtcMs,
-                           const IPtr<ICustomJournal>& AJournal) {
+                           const IPtr<ICustomJournal>& AJournal, const platform::TDocumentXml* AReponse) {
   const auto refuser = [&](TMotifRefusSaml AMotif) {
     const String motif = ChargerChaineRessource(TexteMotifRefusSaml(AMotif));
     if (AJournal) AJournal->Ecrire(Format(ValidationAssertionWsFed_RS_Refus_SS, motif, DescriptionAssertionSaml(AAssertion)));
@@ -45,6 +66,23 @@ void ValiderAssertionWsFed(const platform::TDocumentXml& AAssertion, const TPara
     if (std::none_of(audiences.begin(), audiences.end(),
                      [&](const platform::TNoeudXml& AAudience) { return AAudience.Texte() == realm; }))
       throw refuser(TMotifRefusSaml::Audience);
+  }
+
+  if (AReponse != nullptr) {
+    const platform::TNoeudXml reponse = ReponseWsTrust(*AReponse);
+    const platform::TNoeudXml duree = EnfantLocal(reponse, "Lifetime");
+    if (const platform::TNoeudXml cree = EnfantLocal(duree, "Created")) {
+      if (!LireInstantSaml(cree.Texte(), instant)) throw refuser(TMotifRefusSaml::Illisible);
+      if (AMaintenantUtcMs + decalage < instant) throw refuser(TMotifRefusSaml::PasEncoreValide);
+    }
+    if (const platform::TNoeudXml expire = EnfantLocal(duree, "Expires")) {
+      if (!LireInstantSaml(expire.Texte(), instant)) throw refuser(TMotifRefusSaml::Illisible);
+      if (AMaintenantUtcMs - decalage >= instant) throw refuser(TMotifRefusSaml::Expiree);
+    }
+    if (const platform::TNoeudXml cible = EnfantLocal(reponse, "AppliesTo")) {
+      const platform::TNoeudXml adresse = EnfantLocal(EnfantLocal(cible, "EndpointReference"), "Address");
+      if (!adresse || adresse.Texte() != realm) throw refuser(TMotifRefusSaml::Audience);
+    }
   }
 
   const std::string identifiant = assertion.Attribut(saml11 ? "AssertionID" : "ID");

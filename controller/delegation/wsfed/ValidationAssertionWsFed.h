@@ -8,6 +8,10 @@
 // - it has at least one audience restriction (SAML 1.1
 //   AudienceRestrictionCondition, SAML 2.0 AudienceRestriction) and each
 //   names the delegation's realm (the "wtrealm" sent);
+// - the WS-Trust response that carried it, when given, agrees: its
+//   Lifetime (Created, Expires) holds at that moment within the skew, and
+//   its AppliesTo, when present, names the realm (both are outside the
+//   signature, so they only ever refuse more);
 // - its identifier (AssertionID, ID) was not seen before: the replay cache
 //   keeps it until NotOnOrAfter plus the skew.
 // Each refusal raises EReponseSamlRefusee with its reason and writes one
@@ -32,9 +36,10 @@ struct TParametresValidationAssertionWsFed {
   int32_t DecalageHorlogeSecondes = OptionsCommunProduits().DecalageHorlogeSamlSecondes;
 };
 
-// AMaintenantUtcMs: a timestamp as GetHorodatageUtcMs gives.
+// AMaintenantUtcMs: a timestamp as GetHorodatageUtcMs gives. AReponse: the
+// WS-Trust response the assertion came in (nil: none).
 void ValiderAssertionWsFed(const platform::TDocumentXml& AAssertion, const TParametresValidationAssertionWsFed& AParametres,
                            TCacheIdentifiantsSaml& AAssertionsVues, int64_t AMaintenantUtcMs,
-                           const IPtr<ICustomJournal>& AJournal);
+                           const IPtr<ICustomJournal>& AJournal, const platform::TDocumentXml* AReponse = nullptr);
 
 }  // namespace ql

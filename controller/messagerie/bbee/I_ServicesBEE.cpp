@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "comm/interlocuteurs/SerialisateurParametreCallback.h"
+#include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
 

@@ -2,14 +2,11 @@
 
 #include <utility>
 
-#include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "controller/delegation/saml/DelegationAuthentificationSaml.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/internet/Type_UrlDecomposee.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
-#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/ConfigurationGestionnaireLogin.h"
 
 namespace ql {
@@ -21,11 +18,9 @@ TServiceLoginSaml::TServiceLoginSaml(TListeProxiesServicesInvocables* AListeProx
                                      IPtr<IGestionDelegationDAuthentification> ADelegation,
                                      IPtr<IGestionDonneesLogin> ADonneesLogin, IPtr<IHorlogeTicks> AHorloge)
     : TImplemente(AListeProxies, std::move(AFournisseurSession), std::move(AInterlocuteur),
-                  IPtr<IGestionnaireLoginServeur>(AGestionnaire), std::move(AJournal), std::move(ADonneesLogin),
-                  std::move(AHorloge)),
-      FGestionnaireSaml(std::move(AGestionnaire)),
-      FDelegation(std::move(ADelegation)),
-      FCanaux(FInterlocuteur, FDelegation, u"SAML", kTailleMaxDataLoginSaml) {}
+                  IPtr<IGestionnaireLoginServeur>(AGestionnaire), std::move(AJournal), std::move(ADelegation),
+                  std::move(ADonneesLogin), std::move(AHorloge), u"SAML", kTailleMaxDataLoginSaml),
+      FGestionnaireSaml(std::move(AGestionnaire)) {}
 
 void TServiceLoginSaml::DeclarerProxies() {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceLoginSaml>();
@@ -38,32 +33,16 @@ void TServiceLoginSaml::DeclarerProxies() {
 
 TObjetPossede<TConfigurationGestionnaireLogin> TServiceLoginSaml::GetConfiguration() {
   QL_VERIFIER_SEQUENCE(FSequenceSaml);
-  if (!FDelegation) return nullptr;
-  const TListeDelegations delegations = FDelegation->GetDelegations(dcLourd, TypeProtocolesDelegation{daSAML});
-  if (delegations.empty()) return nullptr;
-  TObjetPossede<TConfigurationGestionnaireLoginSaml> configuration =
-      CreerPossede<TConfigurationGestionnaireLoginSaml>(false);
-  for (const IPtr<IDelegationAuthentification>& delegation : delegations) {
-    const auto saml = Interroger<IDelegationAuthentificationSaml>(delegation);
-    if (!saml) continue;
-    const IPtr<IParametresDelegationAuthentification> parametres = FDelegation->GetParametres(daSAML, saml->GetId());
-    if (!parametres || !parametres->GetActif()) continue;
-    TypeUrlDecomposee service;
-    String domaine;
-    if (service.TrySetUrlComplete(saml->GetUrlService())) domaine = service.NomServeur;
-    const TypeAuthentificationControleur alternatif = !saml->GetLoginDirect()           ? ac_Jamais
-                                                      : saml->GetLoginDirectToutLeTemps() ? ac_ToutLeTemps
-                                                                                          : ac_PasDeReponse;
-    configuration->Ajouter(saml->GetUrlRedirection(u""), domaine, alternatif, saml->GetId(),
-                           parametres->GetModesDeLogin());
-  }
-  return configuration;
+  return ConfigurationDesDelegations<TConfigurationGestionnaireLoginSaml, IDelegationAuthentificationSaml>(
+      daSAML, [](IDelegationAuthentificationSaml& ADelegation) {
+        return TEntreeLogin{ADelegation.GetUrlRedirection(u""), ADelegation.GetLoginDirect(),
+                            ADelegation.GetLoginDirectToutLeTemps()};
+      });
 }
-
 
 std::vector<uint8_t> TServiceLoginSaml::EchangeTLS(const std::vector<uint8_t>& ADonnees, uint32_t& AIdUsage) {
   QL_VERIFIER_SEQUENCE(FSequenceSaml);
-  return FCanaux.Echanger(IdAppelant(), ADonnees, AIdUsage);
+  return EchangerDansCanal(ADonnees, AIdUsage);
 }
 
 TypeResultatReponseLogin TServiceLoginSaml::VerifierJetonSaml(uint32_t AIdUsage,
@@ -71,43 +50,23 @@ TypeResultatReponseLogin TServiceLoginSaml::VerifierJetonSaml(uint32_t AIdUsage,
                                                               uint8_t& AGenreUtilisateur, uint32_t& AIdUtilisateur,
                                                               std::vector<uint8_t>& ASecretChiffrementChiffre) {
   QL_VERIFIER_SEQUENCE(FSequenceSaml);
-  ASecretChiffrementChiffre.clear();
-  AGenreUtilisateur = 0;
-  AIdUtilisateur = 0;
-  const TGUID appelant = IdAppelant();
-  TypeDonneesClientLogin donnees;
-  if (!LireDonneesDeLAppelant(ADonneesOpaquesLogin, appelant, donnees)) return RRL_LoginInconnu;
-  // Login data that already went through a response are used up.
-  if (donnees.IdentUtilisateur != 0 || donnees.Authentifie) {
-    BloquerAppelant(appelant);
-    return RRL_LoginInconnu;
-  }
-  std::vector<uint8_t> clair = FCanaux.Prendre(appelant, AIdUsage);
-  const TypeDataLoginSaml data = TypeDataLoginSaml::Create(clair);
-  EffacerOctets(clair);
-  if (FJournal)
-    FJournal->Ecrire(Format(u"TServiceLoginSaml.VerifierJetonSaml (IdInterlocuteur=%s, IdParametresDelegation=%s)",
-                            appelant.EnTexte(), data.IdParametresDelegation.EnTexte()));
-  TypeResultatReponseLogin resultat = RRL_LoginInconnu;
-  if (FGestionnaireSaml)
-    resultat = FGestionnaireSaml->SeLoguerParJetonSaml(
-        appelant, donnees.NomCanal, donnees.IdPasserelle, data.Reponse, data.Signature, data.SigAlg,
-        donnees.GenreClient, donnees.ModeDeLogin, donnees.GenreBaseDemandee, donnees.IdentifiantBase,
-        data.IdParametresDelegation, AGenreUtilisateur, AIdUtilisateur);
-  if (resultat == RRL_LoginOk) {
-    std::vector<uint8_t> secret = EmettreCleCanalAppelant(FInterlocuteur);
-    ASecretChiffrementChiffre = ChiffreurAESDepuisSecretChaine(data.Reponse)->Chiffrer(secret);
-    EffacerOctets(secret);
-  } else {
-    AGenreUtilisateur = 0;
-    AIdUtilisateur = 0;
-  }
-  donnees.GenreUtilisateur = AGenreUtilisateur;
-  donnees.IdentUtilisateur = AIdUtilisateur;
-  donnees.IdentUtilisateurAnneePublication = AIdUtilisateur;
-  donnees.Authentifie = resultat == RRL_LoginOk;
-  ADonneesOpaquesLogin = FDonneesLogin->CreerDonneesOpaques(donnees);
-  return resultat;
+  return VerifierJeton(
+      AIdUsage, ADonneesOpaquesLogin, AGenreUtilisateur, AIdUtilisateur, ASecretChiffrementChiffre,
+      [&](const TGUID& AAppelant, const TypeDonneesClientLogin& ADonnees, const std::vector<uint8_t>& AClair,
+          uint8_t& AGenre, uint32_t& AId) {
+        const TypeDataLoginSaml data = TypeDataLoginSaml::Create(AClair);
+        if (FJournal)
+          FJournal->Ecrire(
+              Format(u"TServiceLoginSaml.VerifierJetonSaml (IdInterlocuteur=%s, IdParametresDelegation=%s)",
+                     AAppelant.EnTexte(), data.IdParametresDelegation.EnTexte()));
+        TValidationJeton validation{RRL_LoginInconnu, data.Reponse};
+        if (FGestionnaireSaml)
+          validation.Resultat = FGestionnaireSaml->SeLoguerParJetonSaml(
+              AAppelant, ADonnees.NomCanal, ADonnees.IdPasserelle, data.Reponse, data.Signature, data.SigAlg,
+              ADonnees.GenreClient, ADonnees.ModeDeLogin, ADonnees.GenreBaseDemandee, ADonnees.IdentifiantBase,
+              data.IdParametresDelegation, AGenre, AId);
+        return validation;
+      });
 }
 
 uint32_t TServiceLoginSaml::ValiderJetonSamlPourVerificationUtilisateur(TypeModeDeLogin AModeLogin,

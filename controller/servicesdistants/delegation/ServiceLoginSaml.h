@@ -27,7 +27,7 @@
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/logins/I_GestionnairesLoginServeur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
-#include "controller/servicesdistants/delegation/CanauxTLSDelegation.h"
+#include "controller/servicesdistants/delegation/ServiceLoginDelegueTLS.h"
 #include "controller/servicesdistants/droits/NiveauAccesControleur.h"
 #include "security/ManagerServiceLogin.h"
 #include "security/login/I_ServicesLogin.h"
@@ -45,8 +45,8 @@ QL_DROITS_SERVICE_INVOCABLE(IServiceLoginSaml, (InitialiserLogin, DroitNiveau(na
                             (EchangeTLS, DroitNiveau(nasSansSession)), (VerifierJetonSaml, DroitNiveau(nasSansSession)),
                             (ValiderJetonSamlPourVerificationUtilisateur, DroitNiveau(nasSession)))
 
-class TServiceLoginSaml : public TImplemente<TServiceLogin, IServiceLoginSaml, IServiceLoginConfigurable> {
-  QL_CLASSE(TServiceLoginSaml, TServiceLogin)
+class TServiceLoginSaml : public TImplemente<TServiceLoginDelegueTLS, IServiceLoginSaml, IServiceLoginConfigurable> {
+  QL_CLASSE(TServiceLoginSaml, TServiceLoginDelegueTLS)
 
  public:
   // AInterlocuteur: the controller's (callers, routes, disconnections).
@@ -81,9 +81,6 @@ class TServiceLoginSaml : public TImplemente<TServiceLogin, IServiceLoginSaml, I
 
  private:
   IPtr<IGestionnaireLoginServeurSaml> FGestionnaireSaml;
-  IPtr<IGestionDelegationDAuthentification> FDelegation;
-  // The TLS channels and their subscriptions.
-  TCanauxTLSDelegation FCanaux;
   QL_VERIFICATEUR_SEQUENCE(FSequenceSaml);
 };
 

@@ -76,7 +76,9 @@
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
-#include "controller/servicesdistants/ServicesDelegationControleur.h"
+#include "controller/servicesdistants/delegation/ImplServiceApp_LoginWsFed.h"
+#include "controller/servicesdistants/ServiceParametrageDelegation.h"
+#include "controller/servicesdistants/delegation/ImplServiceApp_WsFederationAsync.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "controller/servicesdistants/ServicesLoginParTokenControleur.h"
 #include "data/format/GestionSecretChiffrementSymetrique.h"
@@ -1418,11 +1420,12 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
-                                      "LoginQuorlaneAsync", "LoginCAS", "LoginSaml", "ChiffrementAsymSecret", "LoginParToken",
-                                      "LoginParTokenAsync", "SignalementCallbackPasserelle",
-                                      "GestionSecurisationCompte", "ProfilsMessagerie",
-                                      "FournisseurJournalEvenements", "SecuriteServeurTCP", "SystemeFichiersADistance",
-                                      "ParametrageDelegation", "CapaciteEnvoiMailServeur"}));
+                                      "LoginQuorlaneAsync", "LoginCAS", "LoginWsFed", "LoginSaml",
+                                      "ChiffrementAsymSecret", "LoginParToken", "LoginParTokenAsync",
+                                      "SignalementCallbackPasserelle", "GestionSecurisationCompte",
+                                      "ProfilsMessagerie", "FournisseurJournalEvenements", "SecuriteServeurTCP",
+                                      "SystemeFichiersADistance", "WsFederationAsync", "ParametrageDelegation",
+                                      "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   // Every service the serving lists offer to remote clients, the proxies'
   // own service included, declares its operations' rights, which the lists

@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/tls/ContexteSecuriteTLS.h"
+#include "controller/servicesdistants/delegation/CanauxTLSDelegation.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/comm/interlocuteurs/ProxyActionDeTest.h"
@@ -70,6 +74,37 @@ class TClientsControleurDeTest {
   }
   bool EstBloque(const TClientDistant& AClient) {
     return !Appeler(AClient, [] {});
+  }
+  // A heavy client's TLS channel with a delegated login service, tunnelled
+  // through the service's EchangeTLS (AEchanger) in requests of AClient: the
+  // handshake with a new client context ATls (the channel's usage number, 0
+  // when it did not complete), then AClair over as many messages as its
+  // records need.
+  using TEchangeTLS = std::function<std::vector<uint8_t>(const std::vector<uint8_t>&, uint32_t&)>;
+  uint32_t OuvrirCanalTLS(const TClientDistant& AClient, const TEchangeTLS& AEchanger, IPtr<IContexteSecuriteTLS>& ATls) {
+    ATls = CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, 0x801C));
+    ATls->Demarrer();
+    uint32_t usage = 0;
+    for (int tour = 0; tour < 8 && ATls->GetEtat() != kEtatTLSEtabli; ++tour) {
+      const std::vector<uint8_t> sortant = ATls->ExtraireDonneesAEnvoyer();
+      std::vector<uint8_t> reponse;
+      if (!Appeler(AClient, [&] { reponse = AEchanger(sortant, usage); })) return 0;
+      if (!reponse.empty()) static_cast<void>(ATls->AjouterDonneesRecues(reponse));
+    }
+    return ATls->GetEtat() == kEtatTLSEtabli ? usage : 0;
+  }
+  void EnvoyerDansCanalTLS(const TClientDistant& AClient, const TEchangeTLS& AEchanger, IContexteSecuriteTLS& ATls,
+                           uint32_t AUsage, const std::vector<uint8_t>& AClair) {
+    ATls.Chiffrer(AClair);
+    const std::vector<uint8_t> sortant = ATls.ExtraireDonneesAEnvoyer();
+    for (size_t debut = 0; debut < sortant.size(); debut += kTailleMaxMessageEchangeTLS) {
+      const size_t fin = std::min(sortant.size(), debut + kTailleMaxMessageEchangeTLS);
+      const std::vector<uint8_t> morceau(sortant.begin() + static_cast<ptrdiff_t>(debut),
+                                         sortant.begin() + static_cast<ptrdiff_t>(fin));
+      uint32_t usage = AUsage;
+      EXPECT_TRUE(Appeler(AClient, [&] { static_cast<void>(AEchanger(morceau, usage)); }));
+      EXPECT_EQ(usage, AUsage);
+    }
   }
   // Each case of a table closes its clients: every client joined to the
   // controller learns of the others.

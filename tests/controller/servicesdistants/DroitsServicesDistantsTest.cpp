@@ -165,12 +165,15 @@ TEST(DroitsServicesDistants, EveryDeclaredOperationIsRefusedToCallersWithoutItsR
                                      "IServiceLoginCAS.VerifierIdentifiantCAS",
                                      "IServiceLoginCAS.VerifierTicketCAS",
                                      "IServiceLoginSaml.EchangeTLS",
-                                     "IServiceLoginSaml.VerifierJetonSaml"};
+                                     "IServiceLoginSaml.VerifierJetonSaml",
+                                     "IServiceLoginWsFed.EchangeTLS",
+                                     "IServiceLoginWsFed.VerifierJetonSaml"};
   for (const std::string& etape : etapesLogin) {
     attendues.insert("IServiceLoginQuorlane." + etape);
     attendues.insert("IServiceLoginParTokenCastellan." + etape);
     attendues.insert("IServiceLoginCAS." + etape);
     attendues.insert("IServiceLoginSaml." + etape);
+    attendues.insert("IServiceLoginWsFed." + etape);
   }
   for (const char* etape : {"AuthentificationNecessaire", "InitialiserLogin", "IdentifierUtilisateur",
                             "AuthentifierUtilisateur", "SeLoguer", "GetModeDeverrouillageSpecialHebergement",

@@ -11,15 +11,19 @@
 // call itself), the last step as the clients call it (SeLoguerClient, on
 // any application login service), the names of enumerated values the client
 // processes write, and the account-securing actions an answer asks for, as
-// one word.
+// one word; the TLS channel a heavy client opens through a delegated login
+// service and the bytes of a SAML login it sends there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "comm/tls/ContexteSecuriteTLS.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "framework/base/Exception.h"
+#include "framework/base/GUID.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/texte/ConversionChaine.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
@@ -111,6 +115,42 @@ inline std::string ActionsSecurisationDemandees(const TypeInfosIHMSecurisationCo
     if (AInfos.Infos.ActionAFaire(static_cast<TypeActionIHMSecurisationCompte>(action)))
       actions += (actions.empty() ? "" : ",") + NomValeur(static_cast<TypeActionIHMSecurisationCompte>(action));
   return actions.empty() ? "-" : actions;
+}
+
+// The TLS client context a heavy client opens to "serveur.exemple" through
+// the EchangeTLS of a delegated login service (CAS, SAML), AUsage getting
+// the channel's usage number; its state says whether the handshake ended
+// within eight exchanges.
+template <class TService>
+IPtr<IContexteSecuriteTLS> OuvrirCanalEchangeTLS(TService& AService, uint32_t& AUsage) {
+  const IPtr<IContexteSecuriteTLS> tls =
+      CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, 0x801C));
+  tls->Demarrer();
+  AUsage = 0;
+  for (int tour = 0; tour < 8 && tls->GetEtat() != kEtatTLSEtabli; ++tour) {
+    const std::vector<uint8_t> reponse = AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), AUsage);
+    if (!reponse.empty()) static_cast<void>(tls->AjouterDonneesRecues(reponse));
+  }
+  return tls;
+}
+
+// A TypeDataLoginSaml as a client writes it: the GUID's 16 bytes in memory
+// order as a byte array, then the response and two empty texts (signature,
+// algorithm), each a little-endian count and UTF-8.
+inline std::vector<uint8_t> OctetsDataLoginSaml(const TGUID& AId, const std::string& AReponse) {
+  std::vector<uint8_t> octets;
+  const auto bloc = [&](const void* ADebut, size_t ATaille) {
+    const auto taille = static_cast<uint32_t>(ATaille);
+    for (int i = 0; i < 4; ++i) octets.push_back(static_cast<uint8_t>(taille >> (8 * i)));
+    const auto* debut = static_cast<const uint8_t*>(ADebut);
+    octets.insert(octets.end(), debut, debut + ATaille);
+  };
+  const std::array<uint8_t, 16> id = AId.EnOctets();
+  bloc(id.data(), id.size());
+  bloc(AReponse.data(), AReponse.size());
+  bloc("", 0);
+  bloc("", 0);
+  return octets;
 }
 
 }  // namespace ql::test

@@ -59,6 +59,13 @@ struct TOptionsFichierProfils {
   std::string LoginSpr = "SPR";
 };
 
+// A SAML identifier the written base records for one of its users (ident 2
+// Jean Dupont, 4 Marie Martin, disabled).
+struct TIdentifiantSamlFichierProfils {
+  uint32_t Ident = 2;
+  std::string Identifiant;
+};
+
 // What the script printed, and how it ended.
 struct TSortieFichierProfils {
   int Statut = -1;
@@ -81,13 +88,18 @@ inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& A
 
 // Writes AFichier: a small user base of data version AVersion (one of
 // VersionsFichierProfils()) with a few records in every table of that
-// version, in its layouts and enciphered blocks.
+// version, in its layouts and enciphered blocks; with AIdentifiantSaml, that
+// SAML identifier too.
 [[nodiscard]] inline testing::AssertionResult EcrireFichierProfilsIndependant(
-    const std::string& AVersion, const std::filesystem::path& AFichier, const TOptionsFichierProfils& AOptions = {}) {
+    const std::string& AVersion, const std::filesystem::path& AFichier, const TOptionsFichierProfils& AOptions = {},
+    const std::optional<TIdentifiantSamlFichierProfils>& AIdentifiantSaml = std::nullopt) {
   std::vector<std::string> arguments = {"ecrire", AVersion, AFichier.string(), "--cert",
                                         (DossierPkiTLS() / "rsa-chiffrement.crt").string(), "--cles"};
   for (const std::string& cle : ClesFichierProfils()) arguments.push_back(cle);
   for (const std::string& option : ArgumentsOptions(AOptions)) arguments.push_back(option);
+  if (AIdentifiantSaml)
+    arguments.insert(arguments.end(),
+                     {"--identifiant-saml", std::to_string(AIdentifiantSaml->Ident), AIdentifiantSaml->Identifiant});
   const TSortieFichierProfils sortie = LancerFichierProfilsIndependant(arguments);
   if (sortie.Statut != 0) return testing::AssertionFailure() << "base_utilisateurs.py ecrire: " << sortie.Sortie;
   return testing::AssertionSuccess();

@@ -111,6 +111,22 @@ TEST(DelegationAuthentificationSaml, AResponseInTheRedirectFormIsInflatedWithinI
             ChargerChaineRessource(RequeteAuthentificationSaml_RS_MessageTropGrand));
 }
 
+// The provider's metadata fetched again with a new signing key: the live
+// delegation trusts the new key from then on, and no longer the old one.
+TEST(DelegationAuthentificationSaml, MetadataFetchedAgainReachTheLiveDelegation) {
+  test::TBancDelegationSaml banc;
+  const IPtr<TParametresDelegationSaml> parametres = banc.Parametres(banc.Certificat);
+  const auto delegation = banc.Delegation(parametres);
+  const std::string bonne = test::ReponsePysaml2A(delegation->GetUrlRedirection(u""));
+  const std::map<std::string, std::string> variantes = test::VariantesReponseSaml(bonne);
+  ASSERT_TRUE(variantes.count("autre_cle.xml"));
+  banc.Gestionnaire->SetContenu(test::Metadata(true, "autre.crt"));
+  banc.Gestionnaire->ForcerTelechargement(test::kIdDelegationSaml);
+  ASSERT_EQ(parametres->GetCertificatsSignature().size(), 1u);
+  EXPECT_THROW(static_cast<void>(delegation->IdentifierReponse(bonne)), Exception);
+  EXPECT_NE(delegation->IdentifierReponse(variantes.at("autre_cle.xml")), nullptr);
+}
+
 // Metadata without signing certificate: the delegation is made but logs
 // nobody in.
 TEST(DelegationAuthentificationSaml, MetadataWithoutSigningCertificateLogNobodyIn) {

@@ -6,6 +6,7 @@
 //   test::TBancDelegationSaml banc;
 //   const auto delegation = banc.Delegation();
 //   const std::string reponse = test::ReponsePysaml2A(delegation->GetUrlRedirection(u""));
+//   for (const test::TReponseRefuseeSaml& r : test::ReponsesRefuseesSaml(reponse)) ...
 #pragma once
 
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "controller/delegation/cadre/ParametresCommunDelegationAuthentification.h"
 #include "controller/delegation/saml/DelegationAuthentificationSaml.h"
 #include "controller/delegation/saml/ParametresDelegationSaml.h"
+#include "controller/delegation/saml/ValidateurReponseSaml.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/ConversionChaine.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
@@ -43,11 +45,12 @@ inline std::string Base64Certificat(const std::string& AChemin) {
 }
 
 // The pysaml2 provider's metadata: its entityID, login address and signing
-// certificate; AAvecCertificat false leaves the certificate out.
-inline std::string Metadata(bool AAvecCertificat = true) {
+// certificate (ACertificat of tests/fixtures/signature_xml/); AAvecCertificat
+// false leaves the certificate out.
+inline std::string Metadata(bool AAvecCertificat = true, const std::string& ACertificat = "fournisseur.crt") {
   const std::string cle = AAvecCertificat
                               ? "<m:KeyDescriptor use='signing'><ds:KeyInfo><ds:X509Data><ds:X509Certificate>" +
-                                    Base64Certificat(TJetonsSamlDeTest::CheminSignature("fournisseur.crt")) +
+                                    Base64Certificat(TJetonsSamlDeTest::CheminSignature(ACertificat)) +
                                     "</ds:X509Certificate></ds:X509Data></ds:KeyInfo></m:KeyDescriptor>"
                               : std::string();
   return "<m:EntityDescriptor xmlns:m='urn:oasis:names:tc:SAML:2.0:metadata' "
@@ -62,6 +65,8 @@ inline std::string Metadata(bool AAvecCertificat = true) {
 class TGestionnaireImmediat : public TImplemente<TObjetInterfacable, IGestionnaireMiseAjourFichiers> {
  public:
   explicit TGestionnaireImmediat(std::string AContenu) : TImplemente(true), FContenu(std::move(AContenu)) {}
+  // What the next downloads bring.
+  void SetContenu(std::string AContenu) { FContenu = std::move(AContenu); }
   void AjouterFichier(const TGUID& AId, StringView ANom, StringView ADossier, StringView, const std::vector<String>&,
                       bool, bool) override {
     FChemins[AId] = TPath::Make(ADossier, ANom);
@@ -130,34 +135,40 @@ struct TBancDelegationSaml : TBaseUtilisateursDeTest {
   uint32_t Alice = 0;
 };
 
-// The holder in memory, handing out heavy-client SAML delegations and their
-// configurations (and, as any holder, the common certificate).
+// The holder in memory, handing out heavy-client SAML (or AProtocole's)
+// delegations and their configurations (and, as any holder, the common certificate).
 class THolderSamlDeTest final : public TCommunDelegationDAuthentification {
  public:
+  // AProtocole: the protocol of the delegations and configurations held.
   explicit THolderSamlDeTest(std::vector<IPtr<IDelegationAuthentification>> ADelegations,
-                        std::vector<IPtr<IParametresDelegationAuthentification>> AParametres = {})
+                        std::vector<IPtr<IParametresDelegationAuthentification>> AParametres = {},
+                        TypeDelegationAuthentification AProtocole = daSAML)
       : TCommunDelegationDAuthentification(nullptr, nullptr, nullptr, nullptr),
         FDelegations(std::move(ADelegations)),
-        FParametres(std::move(AParametres)) {}
+        FParametres(std::move(AParametres)),
+        FProtocole(AProtocole) {}
   IPtr<IDelegationAuthentification> GetDelegationDeParametres(TypeDelegationClient AClient,
                                                               const TGUID& AId) override {
     for (const auto& delegation : FDelegations)
       if (AClient == dcLourd && delegation->GetId() == AId) return delegation;
     return nullptr;
   }
+  // One more delegation, whatever its protocol, handed out by its Id.
+  void AjouterDelegation(IPtr<IDelegationAuthentification> ADelegation) { FDelegations.push_back(std::move(ADelegation)); }
   TListeDelegations GetDelegations(TypeDelegationClient AClient, TypeProtocolesDelegation AProtocoles) override {
-    return AClient == dcLourd && AProtocoles.Contient(daSAML) ? FDelegations : TListeDelegations{};
+    return AClient == dcLourd && AProtocoles.Contient(FProtocole) ? FDelegations : TListeDelegations{};
   }
   IPtr<IParametresDelegationAuthentification> GetParametres(TypeDelegationAuthentification AProtocole,
                                                             const TGUID& AId) override {
     for (const auto& parametres : FParametres)
-      if (AProtocole == daSAML && parametres->GetIdParametres() == AId) return parametres;
+      if (AProtocole == FProtocole && parametres->GetIdParametres() == AId) return parametres;
     return nullptr;
   }
 
  private:
   std::vector<IPtr<IDelegationAuthentification>> FDelegations;
   std::vector<IPtr<IParametresDelegationAuthentification>> FParametres;
+  TypeDelegationAuthentification FProtocole;
 };
 
 // pysaml2's answer to the request of AUrlRedirection.
@@ -165,6 +176,38 @@ inline std::string ReponsePysaml2A(StringView AUrlRedirection) {
   return test::SortieOutilSaml("/usr/bin/python3", {"python3", (DossierFixtures() / "idp_saml_pysaml2.py").string(),
                                                     (DossierFixtures() / "signature_xml").string(), "--requete",
                                                     StringVersUtf8(AUrlRedirection)});
+}
+
+// One response the validator refuses, and why.
+struct TReponseRefuseeSaml {
+  const char* Nom;
+  std::string Xml;
+  TMotifRefusSaml Motif;
+};
+
+// The refusal table: pysaml2's good response ABonne altered each way the
+// validator refuses (an empty Xml when the variant was not written), an
+// external entity and a text that is no XML.
+inline std::vector<TReponseRefuseeSaml> ReponsesRefuseesSaml(const std::string& ABonne) {
+  const std::map<std::string, std::string> variantes = VariantesReponseSaml(ABonne);
+  const auto variante = [&](const char* ANom) { return variantes.count(ANom) ? variantes.at(ANom) : std::string(); };
+  const size_t prologue = ABonne.find("?>");
+  return {
+      {"unsigned", variante("non_signee.xml"), TMotifRefusSaml::Signature},
+      {"signed by another key", variante("autre_cle.xml"), TMotifRefusSaml::Signature},
+      {"NameID changed after signing", variante("nameid_modifie.xml"), TMotifRefusSaml::Signature},
+      {"wrong audience", variante("audience.xml"), TMotifRefusSaml::Audience},
+      {"wrong destination", variante("destination.xml"), TMotifRefusSaml::Destination},
+      {"expired", variante("expiree.xml"), TMotifRefusSaml::Expiree},
+      {"not yet valid", variante("pas_encore_valide.xml"), TMotifRefusSaml::PasEncoreValide},
+      {"Responder status", variante("statut_responder.xml"), TMotifRefusSaml::Statut},
+      {"another issuer", variante("emetteur.xml"), TMotifRefusSaml::Emetteur},
+      {"external entity",
+       "<!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>" +
+           (prologue == std::string::npos ? ABonne : ABonne.substr(prologue + 2)),
+       TMotifRefusSaml::Illisible},
+      {"not XML", "<samlp:Response", TMotifRefusSaml::Illisible},
+  };
 }
 
 }  // namespace ql::test

@@ -16,6 +16,9 @@ using tests::TJournalMemoire;
 
 struct TBase : TBaseUtilisateursDeTest {
   TBase() {
+    // A user gone before: the others' places in the table are not their
+    // idents.
+    static_cast<void>(Utilisateurs->SupprimerArticle(CreerUtilisateur(u"parti")));
     TypeUtilisateur article = UtilisateurNomme(u"Dupré");
     article.Prenom = u"Hélène";
     article.SecretAuthentification.Login = TypeLoginOffusque(u"hdupre");
@@ -39,6 +42,7 @@ TypeVecteurIdentite Vecteur(std::initializer_list<std::pair<StringView, StringVi
 
 TEST(MethodeIdentificationIdentifiantUnique, FindsTheUserOfTheKeysValueAmongTheIdentifiersOfItsSourceKind) {
   TBase b;
+  ASSERT_NE(b.Utilisateurs->GetIdent(b.Helene), b.Helene);
   // The display name, in the identification's text and line.
   ASSERT_NE(b.Utilisateurs->GetNomAffiche(b.Helene, 5).find(u"Dupré"), String::npos);
 
@@ -94,11 +98,13 @@ TEST(MethodeIdentificationIdentifiantUnique, FindsTheUserOfTheKeysValueAmongTheI
     const IPtr<IResultatIdentificationSamlAssertion> saml = Interroger<IResultatIdentificationSamlAssertion>(resultat);
     ASSERT_NE(saml, nullptr);
     EXPECT_EQ(saml->GetGenreUtilisateur(), 0);
-    EXPECT_EQ(saml->GetIdentUtilisateurBasePubliee(), c.Utilisateur);
-    EXPECT_EQ(saml->GetIdentUtilisateurBaseDemandee(), c.Utilisateur);
+    // The user's ident.
+    const uint32_t ident = b.Utilisateurs->GetIdent(c.Utilisateur);
+    EXPECT_EQ(saml->GetIdentUtilisateurBasePubliee(), ident);
+    EXPECT_EQ(saml->GetIdentUtilisateurBaseDemandee(), ident);
     EXPECT_EQ(saml->GetResultatReponseLogin(), RRL_LoginOk);
     EXPECT_EQ(saml->GetSecretAuth().Login.GetValeur(), b.Utilisateurs->GetLogin(c.Utilisateur).GetValeur());
-    EXPECT_EQ(silencieux->GetIdentUtilisateurBasePubliee(), c.Utilisateur);
+    EXPECT_EQ(silencieux->GetIdentUtilisateurBasePubliee(), ident);
     EXPECT_EQ(saml->GetStrIdentite(), texte);
   }
 }

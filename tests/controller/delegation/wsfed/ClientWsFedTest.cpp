@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,6 +210,91 @@ TEST(ClientWsFed, AssertionsAreBoundToTheRealmTheirValidityAndOneUse) {
       EXPECT_EQ(journal.rfind("Jeton Ws-Federation refusé : ", 0), 0u) << journal;
       EXPECT_EQ(journal.find("@ecole.example"), std::string::npos) << journal;
     }
+  }
+}
+
+// Safe form: the WS-Trust response's own Lifetime and AppliesTo, outside
+// the signature, may only refuse more: each must agree with the assertion's
+// moment and realm when present.
+TEST(ClientWsFed, TheResponsesLifetimeAndAppliesToMustAgree) {
+  const auto duree = [](const char* ACree, const char* AExpire) {
+    return std::string("<t:Lifetime><wsu:Created xmlns:wsu='http://docs.oasis-open.org/wss/2004/01/"
+                       "oasis-200401-wss-wssecurity-utility-1.0.xsd'>") +
+           ACree + "</wsu:Created><wsu:Expires xmlns:wsu='http://docs.oasis-open.org/wss/2004/01/"
+                   "oasis-200401-wss-wssecurity-utility-1.0.xsd'>" +
+           AExpire + "</wsu:Expires></t:Lifetime>";
+  };
+  const auto cible = [](const char* ARealm) {
+    return std::string("<wsp:AppliesTo xmlns:wsp='http://schemas.xmlsoap.org/ws/2004/09/policy'>"
+                       "<wsa:EndpointReference xmlns:wsa='http://www.w3.org/2005/08/addressing'><wsa:Address>") +
+           ARealm + "</wsa:Address></wsa:EndpointReference></wsp:AppliesTo>";
+  };
+  const struct {
+    const char* Nom;
+    std::string Entete;
+    std::optional<TMotifRefusSaml> Refus;
+  } cas[] = {
+      {"both agree", duree("2026-01-01T00:00:00Z", "2026-01-01T01:00:00Z") + cible("urn:castellan:essai"), {}},
+      {"the response expired", duree("2026-01-01T00:00:00Z", "2026-01-01T00:10:00Z"), TMotifRefusSaml::Expiree},
+      {"the response not yet valid", duree("2026-01-01T00:40:00Z", "2026-01-01T01:00:00Z"),
+       TMotifRefusSaml::PasEncoreValide},
+      {"an unreadable lifetime", duree("demain", "2026-01-01T01:00:00Z"), TMotifRefusSaml::Illisible},
+      {"issued for another realm", cible("urn:autre-service"), TMotifRefusSaml::Audience},
+  };
+  const std::string rstr = test::TAssertionsWsFedDeTest::Instance().Texte("wstrust_s1_pmartin.xml");
+  const size_t apres = rstr.find('>') + 1;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TClient client = Client();
+    TCacheIdentifiantsSaml vues(10);
+    client.Client->SetValidation({u"urn:castellan:essai", 60}, &vues);
+    const String poste = Poste(rstr.substr(0, apres) + c.Entete + rstr.substr(apres));
+    try {
+      EXPECT_NE(client.Client->ObtenirAssertionValidee(poste, kDebutValiditeMs + 30 * kMinuteMs), nullptr);
+      EXPECT_FALSE(c.Refus.has_value());
+    } catch (const EReponseSamlRefusee& e) {
+      ASSERT_TRUE(c.Refus.has_value()) << StringVersUtf8(e.Message());
+      EXPECT_EQ(e.Motif(), *c.Refus);
+      // A refused response leaves its assertion unseen.
+      EXPECT_EQ(vues.Nombre(), 0u);
+    }
+  }
+}
+
+// The controller's tokens come encrypted for its certificate (xmlsec1,
+// aes256-cbc and rsa-oaep-mgf1p, the signed assertion inside): the client
+// decrypts, then the provider's signature still holds; another certificate
+// cannot read it. The token's claims never reach the journal.
+TEST(ClientWsFed, AnEncryptedTokenIsDecryptedThenItsSignatureChecked) {
+  const test::TJetonsSamlDeTest& jetons = test::TJetonsSamlDeTest::Instance();
+  TDossierTemporaireTest dossier;
+  const std::filesystem::path clair = dossier.Chemin() / "clair.xml";
+  const std::filesystem::path chiffre = dossier.Chemin() / "chiffre.xml";
+  std::ofstream(clair, std::ios::binary) << test::TAssertionsWsFedDeTest::Instance().Texte("wstrust_s1_pmartin.xml");
+  static_cast<void>(test::SortieOutilSaml(
+      "/bin/bash", {"bash", (DossierFixtures() / "saml" / "jetons_chiffres_xmlsec.sh").string(),
+                    jetons.Dossier().string(), clair.string(), "chiffrement_moins1", chiffre.string()}));
+  const std::string jeton = test::ContenuFichier(chiffre);
+  ASSERT_NE(jeton.find("EncryptedData"), std::string::npos) << jeton;
+  ASSERT_EQ(jeton.find("pmartin"), std::string::npos);
+  for (const char* certificat : {"chiffrement_moins1.pem", "chiffrement_256.pem"}) {
+    SCOPED_TRACE(certificat);
+    const auto journal = Creer<TJournalMemoire>();
+    const auto client = CreerPossede<TClientWsFedKX>(
+        Param(), TGUID{}, TGUID{}, jetons.Certificat(certificat),
+        std::vector<IPtr<ICertificat>>{test::TJetonsSamlDeTest::CertificatFournisseur()}, scs_Contacte, journal,
+        nullptr, true);
+    TCacheIdentifiantsSaml vues(4);
+    client->SetValidation({u"urn:castellan:essai", 60}, &vues);
+    if (std::string(certificat) == "chiffrement_moins1.pem") {
+      const TDocumentDOM assertion = client->ObtenirAssertionValidee(Poste(jeton), kDebutValiditeMs + 30 * kMinuteMs);
+      ASSERT_NE(assertion, nullptr);
+      EXPECT_EQ(assertion->ElementRacine().Attribut("AssertionID"), "_w1");
+    } else {
+      EXPECT_ANY_THROW(
+          static_cast<void>(client->ObtenirAssertionValidee(Poste(jeton), kDebutValiditeMs + 30 * kMinuteMs)));
+    }
+    EXPECT_EQ(JournalTexte(*journal).find("pmartin"), std::string::npos) << JournalTexte(*journal);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "framework/base/Exception.h"
 #include "platform/xml/XmlDocument.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
 #include "tests/controller/delegation/saml/JetonsSamlDeTest.h"
@@ -133,8 +134,15 @@ TEST(DelegationAuthentificationWsFed, TheInstantiatorGivesTheDelegationItsClient
   param.URLMetadataServeur = u"https://adfs.example.org/FederationMetadata/2007-06/FederationMetadata.xml";
   param.NamespacesAttributs[auwfIdentifiantUnique] = u"urn:upn";
   parametres->SetParamAuthWsFed(param);
+  // The controller's delegations want a certificate suiting the service
+  // address.
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
   parametres->AjouterDecoration(IDecorationParametresAvecCertificat::IID,
-                                Creer<TDecorationParametresAvecCertificat>(test::TJetonsSamlDeTest::CertificatFournisseur()));
+                                Creer<TDecorationParametresAvecCertificat>(CertificatTLSDeTest("serveur.exemple.pem")));
+  const auto service = Creer<TDecorationParametresAvecUrlDeService>();
+  service->SetUrlDeService(u"https://serveur.exemple/castellan");
+  parametres->AjouterDecoration(IDecorationParametresAvecUrlDeService::IID, service);
   // The SSO journal goes to the data folder.
   const auto instanciateur =
       Creer<TInstanciateurDelegationWsFedControleur>(Creer<test::TDossierDonneesDeTest>(dossier.Chemin()), nullptr);

@@ -62,6 +62,7 @@ class GestionnaireIdentificationSamlKX : public ::testing::Test {
     }
     return numero;
   }
+  uint32_t Ident(uint32_t ANumero) const { return Banc.Base->GetTable<TXiUtilisateur>()->GetIdent(ANumero); }
   String IdWsFed(uint32_t ANumero) const {
     return Banc.Base->GetTable<TXiIdSourceIdentifiant>()->GetIdentifiant(ANumero, SI_WsFed).GetValeur();
   }
@@ -126,8 +127,9 @@ TEST_F(GestionnaireIdentificationSamlKX, FindsTheUserByIdentifierThenByIdentityA
     const auto saml = Interroger<IResultatIdentificationSaml>(resultat);
     ASSERT_NE(saml, nullptr);
     EXPECT_EQ(saml->GetGenreUtilisateur(), 0);
-    EXPECT_EQ(saml->GetIdentUtilisateurBasePubliee(), *c.Utilisateur);
-    EXPECT_EQ(saml->GetIdentUtilisateurBaseDemandee(), *c.Utilisateur);
+    // The user's ident, not its place in the table.
+    EXPECT_EQ(saml->GetIdentUtilisateurBasePubliee(), Ident(*c.Utilisateur));
+    EXPECT_EQ(saml->GetIdentUtilisateurBaseDemandee(), Ident(*c.Utilisateur));
     EXPECT_EQ(saml->GetStrIdentite(), u"Dupont Jeanne (jeanne)");
     EXPECT_EQ(saml->GetResultatReponseLogin(), RRL_LoginOk);
     EXPECT_EQ(saml->GetSecretAuth().Login.GetValeur(), u"jeanne");
@@ -138,12 +140,12 @@ TEST_F(GestionnaireIdentificationSamlKX, FindsTheUserByIdentifierThenByIdentityA
   Journal->Lignes.clear();
   const auto premier = Interroger<IResultatIdentificationSaml>(Gestionnaire(Param(true))->Identifier(Informations("s1_pmartin.xml")));
   ASSERT_NE(premier, nullptr);
-  EXPECT_EQ(premier->GetIdentUtilisateurBasePubliee(), Paul);
+  EXPECT_EQ(premier->GetIdentUtilisateurBasePubliee(), Ident(Paul));
   EXPECT_EQ(premier->GetStrIdentite(), u"Martin Paul (paul)");
   EXPECT_EQ(IdWsFed(Paul), u"pmartin@ecole.example");
   const auto second = Interroger<IResultatIdentificationSaml>(Gestionnaire(Param(false))->Identifier(Informations("s1_pmartin.xml")));
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->GetIdentUtilisateurBasePubliee(), Paul);
+  EXPECT_EQ(second->GetIdentUtilisateurBasePubliee(), Ident(Paul));
   EXPECT_TRUE(Journal->Lignes.empty());
   // Luc, linked to another identifier, keeps it.
   EXPECT_EQ(IdWsFed(Luc), u"autre-id@ecole.example");

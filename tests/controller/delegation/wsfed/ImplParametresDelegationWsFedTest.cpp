@@ -25,6 +25,7 @@
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
 #include "tests/controller/delegation/saml/JetonsSamlDeTest.h"
+#include "tests/controller/delegation/wsfed/DelegationWsFedDeTest.h"
 
 namespace ql::test_ImplParametresDelegationWsFed {
 namespace {
@@ -349,18 +350,6 @@ TEST_F(ParametresDelegationWsFed, CopyingAsksTheDownloadAgainAndReleasingDeletes
   copie->LibererRessources();
 }
 
-// A metadata checker's answer: xmllint against the SAML metadata schema
-// with the WS-Federation relying party's role type.
-std::string VerifierMetadataWsFed(const std::string& ADocument) {
-  platform::TProcessusEnfant python("/usr/bin/python3",
-                                    {"python3", (DossierFixtures() / "metadata_sp_saml.py").string(), "--wsfed"}, true);
-  EXPECT_TRUE(python.EcrireEntree(ADocument));
-  python.FermerEntree();
-  std::string reponse;
-  while (const std::optional<std::string> ligne = python.LireLigne()) reponse += (reponse.empty() ? "" : "\n") + *ligne;
-  return python.Attendre() == 0 ? reponse : "<erreur> " + reponse;
-}
-
 std::string XPath(const std::string& ADocument, const std::string& AExpression) {
   TDossierTemporaireTest dossier;
   const fs::path chemin = dossier.Chemin() / "metadata.xml";
@@ -392,7 +381,7 @@ TEST_F(ParametresDelegationWsFed, TheRoleDescriptorInTheControllersMetadataValid
     return StringVersUtf8(TXMLUtils::DocumentEnChaine(document, false));
   };
   const std::string document = composer(test::TJetonsSamlDeTest::CertificatFournisseur());
-  EXPECT_EQ(VerifierMetadataWsFed(document), "valide") << document;
+  EXPECT_EQ(test::VerifierMetadataWsFed(document), "valide") << document;
 
   const std::string role = "/*[local-name()='EntityDescriptor']/*[local-name()='RoleDescriptor']";
   const std::string fed = "*[namespace-uri()='http://docs.oasis-open.org/wsfed/federation/200706']";
@@ -418,7 +407,7 @@ TEST_F(ParametresDelegationWsFed, TheRoleDescriptorInTheControllersMetadataValid
   // Without a certificate, no key descriptor; still valid.
   const std::string sansCle = composer(nullptr);
   EXPECT_EQ(XPath(sansCle, "count(//*[local-name()='KeyDescriptor'])"), "0");
-  EXPECT_EQ(VerifierMetadataWsFed(sansCle), "valide") << sansCle;
+  EXPECT_EQ(test::VerifierMetadataWsFed(sansCle), "valide") << sansCle;
 }
 
 // The manager's notices (main thread) change what logins read from other

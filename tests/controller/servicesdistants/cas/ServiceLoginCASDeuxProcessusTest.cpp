@@ -111,14 +111,8 @@ TEST(ServiceLoginCASDeuxProcessusRole, DISABLED_RoleClient) {
     try {
       std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
                                                                 String(), GBD_BasePubliee, u"", 0);
-      const IPtr<IContexteSecuriteTLS> tls =
-          CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, 0x801C));
-      tls->Demarrer();
       uint32_t usage = 0;
-      for (int tour = 0; tour < 8 && tls->GetEtat() != kEtatTLSEtabli; ++tour) {
-        const std::vector<uint8_t> reponse = service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage);
-        if (!reponse.empty()) static_cast<void>(tls->AjouterDonneesRecues(reponse));
-      }
+      const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(*service, usage);
       test::SignalerAuParent(tls->GetEtat() == kEtatTLSEtabli ? "canal" : "canal refuse");
       // The delegation's GUID in network order, then the obfuscated ticket.
       std::array<uint8_t, 16> guid = TGUID::DepuisTexte(idDelegation).EnOctets();

@@ -35,26 +35,6 @@ namespace {
 
 using test::TClientDistant;
 
-constexpr uint32_t kExigencesClientTLS = 0x801C;
-
-// A TypeDataLoginSaml as a client writes it: the GUID's 16 bytes in memory
-// order as a byte array, then the three texts, each a little-endian count
-// and UTF-8.
-std::vector<uint8_t> DataLoginSaml(const TGUID& AId, const std::string& AReponse) {
-  std::vector<uint8_t> octets;
-  const auto bloc = [&](const void* ADebut, size_t ATaille) {
-    const auto taille = static_cast<uint32_t>(ATaille);
-    for (int i = 0; i < 4; ++i) octets.push_back(static_cast<uint8_t>(taille >> (8 * i)));
-    const auto* debut = static_cast<const uint8_t*>(ADebut);
-    octets.insert(octets.end(), debut, debut + ATaille);
-  };
-  const std::array<uint8_t, 16> id = AId.EnOctets();
-  bloc(id.data(), id.size());
-  bloc(AReponse.data(), AReponse.size());
-  bloc("", 0);
-  bloc("", 0);
-  return octets;
-}
 
 class ServiceLoginSamlDistant : public ::testing::Test, protected test::TClientsControleurDeTest {
  protected:
@@ -88,35 +68,16 @@ class ServiceLoginSamlDistant : public ::testing::Test, protected test::TClients
     }));
     return donnees;
   }
-  // The TLS handshake through EchangeTLS; the channel's usage number, 0
-  // when it did not complete.
-  uint32_t OuvrirCanal(const TClientDistant& AClient, IPtr<IContexteSecuriteTLS>& ATls) {
-    ATls = CreerContexteSecuriteTLS(
-        CreerInfoIdentificationTLSClient(u"serveur.exemple", false, nullptr, kExigencesClientTLS));
-    ATls->Demarrer();
-    uint32_t usage = 0;
-    for (int tour = 0; tour < 8 && ATls->GetEtat() != kEtatTLSEtabli; ++tour) {
-      const std::vector<uint8_t> sortant = ATls->ExtraireDonneesAEnvoyer();
-      std::vector<uint8_t> reponse;
-      if (!Appeler(AClient, [&] { reponse = Service->EchangeTLS(sortant, usage); })) return 0;
-      if (!reponse.empty()) static_cast<void>(ATls->AjouterDonneesRecues(reponse));
-    }
-    return ATls->GetEtat() == kEtatTLSEtabli ? usage : 0;
+  // The service's EchangeTLS, for the channel helpers.
+  TEchangeTLS Echange() {
+    return [this](const std::vector<uint8_t>& ADonnees, uint32_t& AUsage) { return Service->EchangeTLS(ADonnees, AUsage); };
   }
-  // AClair in the channel, over as many EchangeTLS calls as its records
-  // need.
+  uint32_t OuvrirCanal(const TClientDistant& AClient, IPtr<IContexteSecuriteTLS>& ATls) {
+    return OuvrirCanalTLS(AClient, Echange(), ATls);
+  }
   void Envoyer(const TClientDistant& AClient, IContexteSecuriteTLS& ATls, uint32_t AUsage,
                const std::vector<uint8_t>& AClair) {
-    ATls.Chiffrer(AClair);
-    const std::vector<uint8_t> sortant = ATls.ExtraireDonneesAEnvoyer();
-    for (size_t debut = 0; debut < sortant.size(); debut += kTailleMaxMessageEchangeTLS) {
-      const size_t fin = std::min(sortant.size(), debut + kTailleMaxMessageEchangeTLS);
-      const std::vector<uint8_t> morceau(sortant.begin() + static_cast<ptrdiff_t>(debut),
-                                         sortant.begin() + static_cast<ptrdiff_t>(fin));
-      uint32_t usage = AUsage;
-      EXPECT_TRUE(Appeler(AClient, [&] { static_cast<void>(Service->EchangeTLS(morceau, usage)); }));
-      EXPECT_EQ(usage, AUsage);
-    }
+    EnvoyerDansCanalTLS(AClient, Echange(), ATls, AUsage, AClair);
   }
   struct TVerification {
     TypeResultatReponseLogin Resultat = RRL_LoginOk;
@@ -142,7 +103,7 @@ class ServiceLoginSamlDistant : public ::testing::Test, protected test::TClients
     IPtr<IContexteSecuriteTLS> tls;
     const uint32_t usage = OuvrirCanal(AClient, tls);
     EXPECT_NE(usage, 0u);
-    Envoyer(AClient, *tls, usage, DataLoginSaml(AId, AReponse));
+    Envoyer(AClient, *tls, usage, test::OctetsDataLoginSaml(AId, AReponse));
     return Verifier(AClient, usage, ADonnees);
   }
 
@@ -229,7 +190,7 @@ TEST_F(ServiceLoginSamlDistant, RefusedResponsesAndForeignDataLogNobodyIn) {
     std::vector<uint8_t> donnees = Initialiser(client);
     IPtr<IContexteSecuriteTLS> tls;
     const uint32_t usage = OuvrirCanal(intrus, tls);
-    Envoyer(intrus, *tls, usage, DataLoginSaml(test::kIdDelegationSaml, Reponse()));
+    Envoyer(intrus, *tls, usage, test::OctetsDataLoginSaml(test::kIdDelegationSaml, Reponse()));
     const TVerification v = Verifier(intrus, usage, donnees);
     EXPECT_EQ(v.Resultat, RRL_LoginInconnu);
     EXPECT_TRUE(EstBloque(intrus));
@@ -242,30 +203,9 @@ TEST_F(ServiceLoginSamlDistant, RefusedResponsesAndForeignDataLogNobodyIn) {
 // and once only.
 TEST_F(ServiceLoginSamlDistant, EachRefusalOfTheValidatorReachesTheCaller) {
   const std::string bonne = test::ReponsePysaml2A(Delegation->GetUrlRedirection(u""));
-  const std::map<std::string, std::string> variantes = test::VariantesReponseSaml(bonne);
-  const auto variante = [&](const char* ANom) { return variantes.count(ANom) ? variantes.at(ANom) : std::string(); };
   const auto base64 = [](const std::string& AXml) { return StringVersUtf8(OctetsEnBase64(AXml.data(), AXml.size())); };
-  const struct {
-    const char* Nom;
-    std::string Xml;
-    TMotifRefusSaml Motif;
-  } cas[] = {
-      {"unsigned", variante("non_signee.xml"), TMotifRefusSaml::Signature},
-      {"signed by another key", variante("autre_cle.xml"), TMotifRefusSaml::Signature},
-      {"NameID changed after signing", variante("nameid_modifie.xml"), TMotifRefusSaml::Signature},
-      {"wrong audience", variante("audience.xml"), TMotifRefusSaml::Audience},
-      {"wrong destination", variante("destination.xml"), TMotifRefusSaml::Destination},
-      {"expired", variante("expiree.xml"), TMotifRefusSaml::Expiree},
-      {"not yet valid", variante("pas_encore_valide.xml"), TMotifRefusSaml::PasEncoreValide},
-      {"Responder status", variante("statut_responder.xml"), TMotifRefusSaml::Statut},
-      {"another issuer", variante("emetteur.xml"), TMotifRefusSaml::Emetteur},
-      {"external entity",
-       "<!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>" + bonne.substr(bonne.find("?>") + 2),
-       TMotifRefusSaml::Illisible},
-      {"not XML", "<samlp:Response", TMotifRefusSaml::Illisible},
-  };
   const TClientDistant& client = NouveauClient();
-  for (const auto& c : cas) {
+  for (const test::TReponseRefuseeSaml& c : test::ReponsesRefuseesSaml(bonne)) {
     SCOPED_TRACE(c.Nom);
     std::vector<uint8_t> donnees = Initialiser(client);
     const TVerification v = EnvoyerReponse(client, donnees, base64(c.Xml));
