@@ -19,6 +19,7 @@
 #include "framework/dessin/DessinTexte.h"
 #include "framework/dessin/QLTabulaFontCodes.h"
 #include "gui/base/ConversionsQt.h"
+#include "bench/ApplicationQtBench.h"
 #include "gui/dessin/CanvasQt.h"
 
 namespace ql {
@@ -27,20 +28,9 @@ namespace {
 constexpr int32_t kLargeurCellule = 120;
 constexpr int32_t kHauteurCellule = 18;
 
-// The offscreen application, the fonts of the GUI tests and the measuring
-// canvas, made once and kept to the end of the process.
+// The application of the GUI benches, made once.
 void PreparerApplication() {
-  static QApplication* application = nullptr;
-  if (application != nullptr) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-  const std::string polices = std::string(QL_DOSSIER_SOURCES) + "/tests/fixtures/gui/fonts.conf";
-  setenv("FONTCONFIG_FILE", polices.c_str(), 1);
-  static int argc = 1;
-  static char nom[] = "DessinTexteBench";
-  static char* argv[] = {nom, nullptr};
-  application = new QApplication(argc, argv);
-  InstallerCanvasMesureQt();
+  bench::PreparerApplicationQt("DessinTexteBench");
 }
 
 // 1000 texts of a list's cells, from short to a few times the cell's width.

@@ -12,6 +12,7 @@
 
 #include "framework/dessin/QLTabulaFontCodes.h"
 #include "gui/base/ConversionsQt.h"
+#include "bench/ApplicationQtBench.h"
 #include "gui/dessin/CanvasQt.h"
 #include "gui/dessin/PoliceTabula.h"
 #include "gui/lisse/QLDrawTabulaFont.h"
@@ -22,21 +23,11 @@ namespace {
 constexpr int32_t kLargeurCellule = 40;
 constexpr int32_t kHauteurMax = 32;
 
-// The offscreen application, the fonts of the GUI tests, the measuring
-// canvas and the icon font, made once and kept to the end of the process.
+// The application of the GUI benches, and the icon font, made once.
 void PreparerApplication() {
-  static QApplication* application = nullptr;
-  if (application != nullptr) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-  const std::string polices = std::string(QL_DOSSIER_SOURCES) + "/tests/fixtures/gui/fonts.conf";
-  setenv("FONTCONFIG_FILE", polices.c_str(), 1);
-  static int argc = 1;
-  static char nom[] = "GlypheTabulaFontBench";
-  static char* argv[] = {nom, nullptr};
-  application = new QApplication(argc, argv);
-  InstallerCanvasMesureQt();
-  if (!EnregistrerPoliceTabula()) std::abort();
+  bench::PreparerApplicationQt("GlypheTabulaFontBench");
+  static const bool police = EnregistrerPoliceTabula();
+  if (!police) std::abort();
 }
 
 struct TCellule {
