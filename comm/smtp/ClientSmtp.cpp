@@ -108,6 +108,14 @@ void TMoteurClientSmtp::SignalerErreur(const String& AMessage, bool AFatal) {
   }
 }
 
+void TMoteurClientSmtp::FermerEnModeDonnees() {
+  Tracer(String(ChargerChaineRessource(ClientSmtp_RS_FermetureEnModeDonnees)));
+  FFermeeEnModeDonnees = true;
+  if (FFermetureCanalDemandee) return;
+  FFermetureCanalDemandee = true;
+  FSortie.DemanderArret(true);
+}
+
 void TMoteurClientSmtp::DemanderAnnulation(const String& AMessage) {
   if (FAnnulationDemandee) return;
   FAnnulationDemandee = true;
@@ -256,6 +264,8 @@ void TMoteurClientSmtp::EtapeEnvoi() {
 }
 
 void TMoteurClientSmtp::EtapeEnvoiProtegee() {
+  // Whatever follows would be read as the cancelled mail's data.
+  if (FFermeeEnModeDonnees) return;
   String texte;
   for (int tour = 0; tour < 2; ++tour) {
     if (FInterruptionDemandee.load(std::memory_order_acquire) && !FInterruptionTraitee) {

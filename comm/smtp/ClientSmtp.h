@@ -42,6 +42,8 @@ QL_RESOURCESTRING(ClientSmtp_RS_OctetsRecus_D, u"<- %d octets reçus")
 QL_RESOURCESTRING(ClientSmtp_RS_OctetsEnClairIgnores_D, u"[Info] %d octets reçus en clair après STARTTLS ignorés")
 QL_RESOURCESTRING(ClientSmtp_RS_MessageApresTaches, u"[Info] Message reçu alors que les tâches sont terminées")
 QL_RESOURCESTRING(ClientSmtp_RS_MessageIgnore, u"[Info] Message ignoré car la tâche est annulée")
+QL_RESOURCESTRING(ClientSmtp_RS_FermetureEnModeDonnees,
+                  u"[Info] Le serveur attend les données d'un courrier annulé : connexion fermée sans QUIT")
 QL_RESOURCESTRING(ClientSmtp_RS_ExceptionIgnoree_S, u"Exception ignorée : %s")
 QL_RESOURCESTRING(ClientSmtp_RS_InfoTLS_S, u"Info TLS : %s")
 QL_RESOURCESTRING(ClientSmtp_RS_NegociationTLS, u"(Négociation TLS)")
@@ -147,6 +149,9 @@ class TMoteurClientSmtp {
   // Reports an error: traced after QUIT, else told to the callback; a fatal
   // one forces the connection closed.
   void SignalerErreur(const String& AMessage, bool AFatal);
+  // The server entered data mode for a cancelled mail: the connection
+  // closes at once (traced), as no command can follow.
+  void FermerEnModeDonnees();
   // Stops the dialogue politely at the next send step (as an interruption).
   void DemanderAnnulation(const String& AMessage);
   // The next mail of the supply; false when there is none.
@@ -193,6 +198,7 @@ class TMoteurClientSmtp {
   bool FDernierEchangeTLSComplet = false;
   bool FFermetureCanalDemandee = false;
   bool FFinDialogue = false;
+  bool FFermeeEnModeDonnees = false;
   bool FIgnorerResteEnClair = false;
   const TEncoding* FEncodage;
   std::atomic<bool> FInterruptionDemandee{false};

@@ -152,6 +152,17 @@ void TTacheStartTls::TraiterMessage(const String& AMessage) {
   if (FTerminee && !annulee) FClientSmtp.StartTlsAccepte();
 }
 
+TTacheData::TTacheData(TMoteurClientSmtp& AClientSmtp) : TTacheSimpleClientSmtp(AClientSmtp, u"DATA\r\n", u"354 ") {}
+
+void TTacheData::TraiterMessage(const String& AMessage) {
+  if (FAnnulee && AMessage.starts_with(FCodeAttendu)) {
+    FTerminee = true;
+    FClientSmtp.FermerEnModeDonnees();
+    return;
+  }
+  TTacheSimpleClientSmtp::TraiterMessage(AMessage);
+}
+
 TTacheQuit::TTacheQuit(TMoteurClientSmtp& AClientSmtp) : TTacheSimpleClientSmtp(AClientSmtp, u"QUIT\r\n", u"221 ") {}
 
 String TTacheQuit::GetMessageAEnvoyer() {
@@ -404,7 +415,7 @@ bool TTacheEnvoiCourriers::GetTerminee() {
       FEchec = false;
     }
     FSousTaches->Ajouter(std::move(enveloppe));
-    FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(FClientSmtp, u"DATA\r\n", u"354 "));
+    FSousTaches->Ajouter(std::make_unique<TTacheData>(FClientSmtp));
     String trace =
         Format(ClientSmtp_RS_TraceDonnees_D, static_cast<int>(FCourrier.Donnees.size())) + u"\r\n";
     FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(

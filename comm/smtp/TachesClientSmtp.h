@@ -79,6 +79,16 @@ class TTacheStartTls final : public TTacheSimpleClientSmtp {
   void TraiterMessage(const String& AMessage) override;
 };
 
+// DATA: cancelled after it left, a "354" puts the server in data mode, where
+// nothing but the mail's data can follow (RFC 5321 has no way out of it): the
+// connection closes, so the cancelled mail is never delivered and no QUIT is
+// read as mail data.
+class TTacheData final : public TTacheSimpleClientSmtp {
+ public:
+  explicit TTacheData(TMoteurClientSmtp& AClientSmtp);
+  void TraiterMessage(const String& AMessage) override;
+};
+
 class TTacheQuit final : public TTacheSimpleClientSmtp {
  public:
   explicit TTacheQuit(TMoteurClientSmtp& AClientSmtp);

@@ -147,6 +147,8 @@ struct TDialogue {
   IPtr<TCallBackDeTest> CallBack = Creer<TCallBackDeTest>();
   TServeurScripte Serveur;
   std::unique_ptr<TMoteurClientSmtp> Moteur;
+  // Called with each write before the server's answer reaches the client.
+  std::function<void(const std::string&)> AvantReponse;
 
   void Jouer(const TypeConfigSmtp& AConfig, bool ADecouverte = false) {
     Moteur = std::make_unique<TMoteurClientSmtp>(AConfig, IPtr<ICallBackClientSmtp>(CallBack.Get()), ADecouverte,
@@ -156,8 +158,10 @@ struct TDialogue {
     Moteur->TraiterReceptionDonnees(Octets(Serveur.Annonce));
     size_t lus = 0;
     for (int tour = 0; tour < 1000 && lus < Sortie.Ecrits.size() && !Sortie.Force; ++tour) {
-      const std::string reponse = Serveur.Traiter(Sortie.Ecrits[lus++]);
+      const std::string ecrit = Sortie.Ecrits[lus++];
+      const std::string reponse = Serveur.Traiter(ecrit);
       Moteur->TraiterEnvoiDonnees(2);
+      if (AvantReponse) AvantReponse(ecrit);
       if (!reponse.empty()) Moteur->TraiterReceptionDonnees(Octets(reponse));
       if (Serveur.Quitte && !Serveur.MuetApresQuit) {
         Moteur->TraiterFermetureCanal();
@@ -389,6 +393,27 @@ TEST(ClientSmtpMoteur, InterruptionFailsEveryMailAndStillSendsQuit) {
   EXPECT_EQ(d.CallBack->Erreurs[0], u"L'envoi de courriers électroniques a été interrompu (arrêt du service)");
   EXPECT_EQ(d.CallBack->Echecs.size() + d.CallBack->Succes.size(), 2u);
   EXPECT_FALSE(d.CallBack->Echecs.empty());
+}
+
+TEST(ClientSmtpMoteur, AnInterruptionWhileDataAwaitsItsAnswerClosesWithoutQuit) {
+  TDialogue d;
+  d.CallBack->Lots = {{Courrier(u"m1", {u"a@exemple.fr"}), Courrier(u"m2", {u"b@exemple.fr"})}};
+  d.AvantReponse = [&](const std::string& AEcrit) {
+    if (AEcrit != "DATA\r\n") return;
+    d.Moteur->DemanderInterruption(u"arrêt du service");
+    d.Moteur->TraiterReveil();
+  };
+  d.Jouer(ConfigDeTest());
+  // The server reads whatever follows "354" as mail data: nothing is sent
+  // after DATA, the connection closes and no mail is delivered.
+  EXPECT_EQ(d.Sortie.Ecrits.back(), "DATA\r\n");
+  EXPECT_TRUE(d.Sortie.Force);
+  EXPECT_FALSE(d.Serveur.Quitte);
+  EXPECT_TRUE(d.Serveur.Donnees.empty());
+  EXPECT_TRUE(d.CallBack->Succes.empty());
+  EXPECT_EQ(d.CallBack->Echecs.size(), 2u);
+  EXPECT_NE(d.CallBack->ToutesTraces().find(ChargerChaineRessource(ClientSmtp_RS_FermetureEnModeDonnees)),
+            String::npos);
 }
 
 TEST(ClientSmtpMoteur, SmtpUtf8IsAParameterOfMailFromOnly) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "comm/smtp/ClientSmtp.h"
 #include "framework/boucle/Attente.h"
 #include "tests/comm/courriel/MethodeEnvoiDeTest.h"
 #include "tests/comm/smtp/ServeurSmtpDeTest.h"
@@ -214,11 +215,17 @@ TEST(MethodeSmtpAsync, AnApplicationStopInterruptsTheDialogueWhichEndsPolitely) 
   EXPECT_GE(echecs, 1u);
   EXPECT_EQ(succes + echecs, static_cast<size_t>(kNombre));
   EXPECT_EQ(serveur.Courriers.size(), succes);
-  // QUIT reached the server, which answered it.
+  // QUIT reached the server, which answered it; unless the stop came while
+  // DATA awaited its answer, when the connection closes without QUIT (the
+  // server would read it as mail data).
   const std::vector<String> traces = callBack->DeGenre(u'T');
   const auto quit = std::find_if(traces.begin(), traces.end(), [](const String& t) { return t.rfind(u">> QUIT", 0) == 0; });
-  ASSERT_NE(quit, traces.end());
-  EXPECT_TRUE(std::any_of(quit, traces.end(), [](const String& t) { return t.rfind(u"<< 221", 0) == 0; }));
+  if (quit == traces.end()) {
+    const String fermeture(ChargerChaineRessource(ClientSmtp_RS_FermetureEnModeDonnees));
+    EXPECT_TRUE(std::find(traces.begin(), traces.end(), fermeture) != traces.end());
+  } else {
+    EXPECT_TRUE(std::any_of(quit, traces.end(), [](const String& t) { return t.rfind(u"<< 221", 0) == 0; }));
+  }
 }
 
 TEST(MethodeSmtpAsync, AClientThatCannotBeBuiltStartsNothing) {
