@@ -105,11 +105,16 @@ TQLCustomBoiteDeDialogue::TQLCustomBoiteDeDialogue(QWidget* AOwner, TQLBDBoutons
   SetColor(GetCouleurFond());
   FPanneauBoutons->SetColor(GetCouleurFond());
   FPanneauBoutons->installEventFilter(this);
+  // The button panel (and a derived dialog's decorations) keep their sides.
+  ActiverAlignement(this);
 }
 
 TQLCustomBoiteDeDialogue::~TQLCustomBoiteDeDialogue() = default;
 
 void TQLCustomBoiteDeDialogue::AfterConstruction() {
+  // Also run by the window's creation: the decorations are made once.
+  if (FDecorationsCreees) return;
+  FDecorationsCreees = true;
   CreerDecorations();
   SetTitre(FTitreInitial);
   if (FBoutonsDemandes.EstVide()) {

@@ -141,6 +141,7 @@ class TQLCustomBoiteDeDialogue : public TQLSkinForm {
   int32_t FLargeurBordure = 3;
   TQLBDBoutons FBoutonsDemandes;
   String FTitreInitial;
+  bool FDecorationsCreees = false;
 };
 
 // The general dialog: a single border.

@@ -31,6 +31,7 @@ TQLCustomMessage::TQLCustomMessage(QWidget* AOwner, TQLBDBoutons ABoutons, const
   if (auto* contenu = dynamic_cast<TControleQL*>(AContenu); contenu != nullptr) contenu->SetParentColor(true);
   PanneauBoutons()->SetColor(fond);
   SetSansBordure(true);
+  AppliquerLargeurBordure();
 }
 
 TQLCustomMessage::~TQLCustomMessage() {
@@ -54,7 +55,22 @@ void TQLCustomMessage::CreerDecorations() {
     if (OnAide) OnAide(ASender);
   };
   FPanneauTitre->installEventFilter(this);
+  // Placed now: the content goes under the band's bottom.
+  AlignerControles(this);
   AppliquerApparence();
+}
+
+void TQLCustomMessage::AppliquerLargeurBordure() {
+  // The border width: the band and the button panel stay inside the frame
+  // the box paints around them.
+  const int32_t b = LargeurBordure();
+  SetPadding(this, QMargins(b, b, b, b));
+  AlignerControles(this);
+}
+
+void TQLCustomMessage::ChangeScale(int32_t AM, int32_t AD) {
+  TQLCustomBoiteDeDialogue::ChangeScale(AM, AD);
+  AppliquerLargeurBordure();
 }
 
 int32_t TQLCustomMessage::GetHauteurHaut() {

@@ -56,6 +56,7 @@ class TQLCustomMessage : public TQLCustomBoiteDeDialogue, public IGestionEmpilab
 
  protected:
   void Paint(TCanvas& ACanvas) override;
+  void ChangeScale(int32_t AM, int32_t AD) override;
   void mousePressEvent(QMouseEvent* AEvenement) override;
   bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
   // The kind's colour, glyph and stack flag; the taskbar notice, through
@@ -63,6 +64,8 @@ class TQLCustomMessage : public TQLCustomBoiteDeDialogue, public IGestionEmpilab
   void AppliquerGenre(TColor ACouleur, char16_t AGlyphe, bool AViaPile, void (ITaskbarNotifications::*ASignaler)());
 
  private:
+  void AppliquerLargeurBordure();
+
   TQLPanelTitre* FPanneauTitre = nullptr;
   TColor FCouleurTitre;
   bool FViaPileMessages = false;

@@ -160,6 +160,8 @@ void TQLCustomPanelTitre::SetCouleurTitre(TColor ACouleur) {
 void TQLCustomPanelTitre::SetGlyphe(const TypeInfoChar& AGlyphe) {
   if (FImageGlyphe == nullptr) {
     FImageGlyphe = new TQLTabulaFontImage(this);
+    // The glyph shows on the band's own colour.
+    FImageGlyphe->SetParentColor(true);
     FImageGlyphe->SetGlyphSize(kTailleGlyphe);
     FImageGlyphe->show();
   }

@@ -52,6 +52,9 @@ TEST(QLBoiteDeDialogue, ButtonsLineUpFromTheRightInTheTablesOrderWithTabOrdersBy
   TQLSkinPanel* panneau = b->PanneauBoutons();
   ASSERT_TRUE(panneau->isVisible());
   EXPECT_EQ(panneau->height(), Dpi(32));
+  // The panel spans the dialog's bottom, under the content.
+  EXPECT_EQ(panneau->geometry(), QRect(0, b->ClientHeight() - Dpi(32), b->ClientWidth(), Dpi(32)));
+  EXPECT_GE(panneau->y(), b.contenu->geometry().bottom());
   const std::vector<TQLBDBouton> deDroiteAGauche = {QLBInfo, QLBCancel, QLBNo, QLBYes};
   int32_t droite = panneau->width() - 6;
   for (TQLBDBouton genre : deDroiteAGauche) {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "framework/objets/DictionnaireExtensions.h"
-#include "gui/base/ConversionsQt.h"
 #include "gui/fiches/I_MonsieurFiche.h"
 #include "gui/lisse/QLTabulaFontImage.h"
 #include "gui/messages/QLMessages.h"
@@ -85,6 +84,27 @@ TEST(QLMessageBoites, EachKindShowsItsColourGlyphTitleAndFocusedButton) {
     bool focusVu = false;
     TModalResult attendu = c.focus == QLBYes ? mrYes : mrOk;
     QuandAffichee(boite, [&] {
+      const QImage vue = boite->grab().toImage();
+      const int32_t w = boite->width();
+      const int32_t h = boite->height();
+      const int32_t b = boite->LargeurBordure();
+      // The frame on the four sides, in the kind's colour, around the band
+      // and the button panel.
+      for (const QPoint& bord : {QPoint(2, h / 2), QPoint(w - 2, h / 2), QPoint(w / 2, 2), QPoint(w / 2, h - 2)}) {
+        EXPECT_EQ(test::PixelEn(vue, bord.x(), bord.y()), c.couleur) << bord.x() << "," << bord.y();
+      }
+      EXPECT_EQ(titre->geometry(), QRect(b, b, w - 2 * b, titre->height()));
+      EXPECT_EQ(boite->PanneauBoutons()->geometry().bottom(), h - b - 1);
+      EXPECT_GE(boite->PanneauBoutons()->y(), boite->Contenu()->geometry().bottom());
+      // The band in its colour, the glyph white on it.
+      EXPECT_EQ(test::PixelEn(vue, titre->x() + titre->width() - 4, titre->y() + 3), c.couleur);
+      const QRect glyphe = titre->ImageGlyphe()->geometry().translated(titre->pos());
+      EXPECT_EQ(test::PixelEn(vue, glyphe.left() + 1, glyphe.top() + 1), c.couleur);
+      bool blanc = false;
+      for (int32_t x = glyphe.left(); x <= glyphe.right() && !blanc; ++x) {
+        blanc = test::PixelEn(vue, x, glyphe.center().y()) == clWhite;
+      }
+      EXPECT_TRUE(blanc) << "the glyph shows";
       focusVu = boite->focusWidget() == boite->Bouton(c.focus);
       Cliquer(boite->Bouton(c.focus));
     });
@@ -138,6 +158,7 @@ TEST(QLMessageBoites, TheHelpButtonShowsOnlyForAHelpTopicWithTheCardService) {
   Cliquer(aide);
   EXPECT_EQ(aides, 1) << "without the service the box's own help runs";
   boite->ActualiserAide();
+  EXPECT_FALSE(titre->GetBouton(BoutonAide));
   delete boite.data();
 }
 
