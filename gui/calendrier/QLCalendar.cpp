@@ -98,30 +98,32 @@ bool TraiterToucheSelecteurCalendrier(TQLEditDateCalendar* AEdit, TQLCustomMonth
   return true;
 }
 
-TComboCalendar::TComboCalendar(QWidget* AParent) : QComboBox(AParent) {
-  setFocusPolicy(Qt::StrongFocus);
-}
+TComboCalendar::TComboCalendar(QWidget* AParent) : TQLComboBox(AParent) { setFocusPolicy(Qt::StrongFocus); }
 
 bool TComboCalendar::event(QEvent* AEvenement) {
   if (AEvenement->type() == QEvent::KeyPress &&
       TraiterToucheSelecteurCalendrier(EditDate, Calendrier, static_cast<QKeyEvent*>(AEvenement)->key())) {
     return true;
   }
-  return QComboBox::event(AEvenement);
+  return TQLComboBox::event(AEvenement);
 }
 
-TSpinEditCalendar::TSpinEditCalendar(QWidget* AParent) : QSpinBox(AParent) {
-  setFocusPolicy(Qt::StrongFocus);
-  setMinimum(0);
-  setMaximum(kAnneeSansMaximum);
+TSpinEditCalendar::TSpinEditCalendar(QWidget* AParent) : TQLSpinEdit(AParent) {
+  SetValueType(vtInteger);
+  SetMinValue(0);
+  SetMaxValue(kAnneeSansMaximum);
+  // The inner edit would move the focus on Tab after the selector did.
+  Edition()->installEventFilter(this);
 }
 
-bool TSpinEditCalendar::event(QEvent* AEvenement) {
-  if (AEvenement->type() == QEvent::KeyPress &&
-      TraiterToucheSelecteurCalendrier(EditDate, Calendrier, static_cast<QKeyEvent*>(AEvenement)->key())) {
-    return true;
+bool TSpinEditCalendar::eventFilter(QObject* AObjet, QEvent* AEvenement) {
+  if (AObjet == Edition() && AEvenement->type() == QEvent::KeyPress) {
+    const int touche = static_cast<QKeyEvent*>(AEvenement)->key();
+    if (TraiterToucheSelecteurCalendrier(EditDate, Calendrier, touche == Qt::Key_Backtab ? Qt::Key_Tab : touche)) {
+      return true;
+    }
   }
-  return QSpinBox::event(AEvenement);
+  return TQLSpinEdit::eventFilter(AObjet, AEvenement);
 }
 
 // ---------------------------------------------------------------- calendar
@@ -208,13 +210,12 @@ TQLCustomMonthCalendar::TQLCustomMonthCalendar(QWidget* AParent)
   SetColor(CouleursNeutres[7]);
   FDocument->ColorBack = GetCouleurBlanche();
   FDocument->SetDefaultFont(u"Arial", 8, TFontStyles{});
-  FSelecteurMois->setFocusPolicy(Qt::StrongFocus);
-  FSelecteurAnnee->setFocusPolicy(Qt::StrongFocus);
   setTabOrder(FSelecteurMois, FSelecteurAnnee);
   QObject::connect(FSelecteurMois, &QComboBox::currentIndexChanged, FSelecteurMois,
                    [this](int AIndex) { MoisChange(AIndex); });
-  QObject::connect(FSelecteurAnnee, &QSpinBox::valueChanged, FSelecteurAnnee,
-                   [this](int AValeur) { AnneeChangee(AValeur); });
+  FSelecteurAnnee->OnChange = [this](QWidget*) {
+    if (!FAnneeDetachee) AnneeChangee();
+  };
   FZone->OnCustomDraw = [this](TQLDrawingZone&, TCanvas& ACanvas, TDrawContexts) { PeindreZone(ACanvas); };
   RafraichirEntete();
 }
@@ -223,7 +224,7 @@ TQLCustomMonthCalendar::~TQLCustomMonthCalendar() {
   FGestion->Couper();
   // The selectors' notifications would reach a calendar half gone.
   QObject::disconnect(FSelecteurMois, nullptr, nullptr, nullptr);
-  QObject::disconnect(FSelecteurAnnee, nullptr, nullptr, nullptr);
+  FSelecteurAnnee->OnChange = nullptr;
 }
 
 IPtr<IGestionCalendrier> TQLCustomMonthCalendar::GestionCalendrier() const { return FGestion; }
@@ -395,7 +396,7 @@ void TQLCustomMonthCalendar::Disposer() {
   const int32_t W = FZone->width();
   const bool anneeVisible = !(FModeAffichageMois == MAM_TousEntreMinEtMax && FDateMin != 0 && FDateMax != 0);
   FSelecteurAnnee->setVisible(anneeVisible);
-  const int32_t hauteurSelecteur = FSelecteurMois->sizeHint().height();
+  const int32_t hauteurSelecteur = FSelecteurMois->height();
   const int32_t haut = (entete - hauteurSelecteur) / 2;
   if (anneeVisible) {
     const auto d = static_cast<int32_t>(0.6 * W);
@@ -403,8 +404,7 @@ void TQLCustomMonthCalendar::Disposer() {
     const int32_t g = static_cast<int32_t>(0.1 * W) / 4;
     const int32_t l = (W - d - e - g) / 2;
     FSelecteurMois->setGeometry(l, haut, d, hauteurSelecteur);
-    FSelecteurAnnee->setGeometry(W - l - e, (entete - FSelecteurAnnee->sizeHint().height()) / 2, e,
-                                 FSelecteurAnnee->sizeHint().height());
+    FSelecteurAnnee->setGeometry(W - l - e, (entete - FSelecteurAnnee->height()) / 2, e, FSelecteurAnnee->height());
   } else {
     const auto d = static_cast<int32_t>(0.8 * W);
     FSelecteurMois->setGeometry((W - d) / 2, haut, d, hauteurSelecteur);
@@ -467,12 +467,11 @@ bool TQLCustomMonthCalendar::ConstruireListeMois() {
 }
 
 void TQLCustomMonthCalendar::RafraichirEntete() {
-  {
-    const QSignalBlocker bloqueur(FSelecteurAnnee);
-    FSelecteurAnnee->setMinimum(FDateMin != 0 ? static_cast<int>(Civil(FDateMin).Annee) : 0);
-    FSelecteurAnnee->setMaximum(FDateMax != 0 ? static_cast<int>(Civil(FDateMax).Annee) : kAnneeSansMaximum);
-    FSelecteurAnnee->setValue(static_cast<int>(Civil(FDate).Annee));
-  }
+  FAnneeDetachee = true;
+  FSelecteurAnnee->SetMinValue(FDateMin != 0 ? static_cast<double>(Civil(FDateMin).Annee) : 0);
+  FSelecteurAnnee->SetMaxValue(FDateMax != 0 ? static_cast<double>(Civil(FDateMax).Annee) : kAnneeSansMaximum);
+  FSelecteurAnnee->SetValue(static_cast<double>(Civil(FDate).Annee));
+  FAnneeDetachee = false;
   const bool change = ConstruireListeMois();
   const TDateCivile civil = Civil(FDate);
   int index = -1;
@@ -504,10 +503,14 @@ void TQLCustomMonthCalendar::MoisChange(int AIndex) {
   FZone->update();
 }
 
-void TQLCustomMonthCalendar::AnneeChangee(int AValeur) {
-  if (AValeur < 1761 || AValeur > 9999) return;
+void TQLCustomMonthCalendar::AnneeChangee() {
+  // The value as typed: the selector's bounds would turn a year being typed
+  // ("2" of "2030") into the lower bound.
+  const double saisie = FSelecteurAnnee->Edition()->ValeurStockee();
+  if (std::isnan(saisie) || saisie < 1761 || saisie > 9999) return;
+  const int64_t valeur = std::llround(saisie);
   const int64_t annee = Civil(FDate).Annee;
-  if (AValeur != annee) Decaler(static_cast<int32_t>(AValeur - annee), 0);
+  if (valeur != annee) Decaler(static_cast<int32_t>(valeur - annee), 0);
   FZone->Repaint();
   FSelecteurAnnee->update();
 }
@@ -608,6 +611,12 @@ TQLPopupMonthCalendar::TQLPopupMonthCalendar(TQLEditDateCalendar* AEdit) : TQLCu
 }
 
 void TQLPopupMonthCalendar::keyPressEvent(QKeyEvent* AEvenement) {
+  // A key a selector left (Shift held for Shift+Tab) is not one pressed on
+  // the calendar itself.
+  if (QWidget* focus = focusWidget(); focus != nullptr && focus != this) {
+    AEvenement->ignore();
+    return;
+  }
   AEvenement->accept();
   if (FEdit) FEdit->CloseUp(false);
 }

@@ -10,8 +10,6 @@
 // Main thread only.
 #pragma once
 
-#include <QComboBox>
-#include <QSpinBox>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +20,8 @@
 #include "framework/containers/Generics.Ensemble.h"
 #include "framework/objets/Interface.h"
 #include "gui/calendrier/I_PersonnalisationCalendrier.h"
+#include "gui/comctrls/QLComCtrls.h"
+#include "gui/comctrls/QLSpinEdit.h"
 #include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/QLDrawingZone.h"
 #include "gui/edition/QLEditMask.h"
@@ -51,7 +51,7 @@ TDateTime AjouterMoisCalendrier(TDateTime ADate, int32_t AMois);
 // The month selector. In a drop-down calendar, Tab moves between the
 // selectors, Enter closes taking the date and Escape without it; the three
 // keys are swallowed in an ordinary calendar too.
-class TComboCalendar : public QComboBox {
+class TComboCalendar : public TQLComboBox {
  public:
   explicit TComboCalendar(QWidget* AParent = nullptr);
   TQLEditDateCalendar* EditDate = nullptr;
@@ -61,15 +61,16 @@ class TComboCalendar : public QComboBox {
   bool event(QEvent* AEvenement) override;
 };
 
-// The year selector, with the same three keys.
-class TSpinEditCalendar : public QSpinBox {
+// The year selector, a whole-number spin edit from 0, with the same three
+// keys (Shift+Tab counts as Tab), caught before its inner edit handles them.
+class TSpinEditCalendar : public TQLSpinEdit {
  public:
   explicit TSpinEditCalendar(QWidget* AParent = nullptr);
   TQLEditDateCalendar* EditDate = nullptr;
   TQLCustomMonthCalendar* Calendrier = nullptr;
 
  protected:
-  bool event(QEvent* AEvenement) override;
+  bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
 };
 
 // Handles Tab, Enter and Escape of a selector; true when the key is one of them.
@@ -143,7 +144,8 @@ class TQLCustomMonthCalendar : public TQLSkinPanel, public TObject {
   bool ConstruireListeMois();
   void AppliquerMoisChoisi();
   void MoisChange(int AIndex);
-  void AnneeChangee(int AValeur);
+  // The year selector's text changed: its value as typed, bounds not applied.
+  void AnneeChangee();
   void Decaler(int32_t AAnnees, int32_t AMois);
   void PeindreZone(TCanvas& ACanvas);
   void SourisBougee(const TPoint& APoint);
@@ -171,6 +173,7 @@ class TQLCustomMonthCalendar : public TQLSkinPanel, public TObject {
   TypeModeAffichageMois FModeAffichageMois = MAM_AnneeCivile;
   IPtr<IPersonnalisationCalendrier> FPersonnalisation;
   IPtr<TGestion> FGestion;
+  // The year selector's change notification is detached.
   bool FAnneeDetachee = false;
   // The day whose cell is framed under the pointer, -1 for none.
   TDateTime FJourSurvole = -1;

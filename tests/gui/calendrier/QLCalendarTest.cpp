@@ -278,7 +278,8 @@ TEST_F(Calendrier, YearsOutsideSeventeenSixtyOneToNineThousandNineHundredNinetyN
   auto* calendrier = Montrer(Jour(2025, 2, 12));
   calendrier->SetDateMin(0);
   calendrier->SetDateMax(0);
-  TSpinEditCalendar& annee = calendrier->SelecteurAnnee();
+  // The year is typed in the spin edit's inner edit.
+  TQLSpinNumericEdit& annee = *calendrier->SelecteurAnnee().Edition();
   for (const char* saisie : {"1760", "10000"}) {
     annee.setFocus();
     annee.selectAll();
@@ -289,6 +290,12 @@ TEST_F(Calendrier, YearsOutsideSeventeenSixtyOneToNineThousandNineHundredNinetyN
   QTest::keyClicks(&annee, "2030");
   EXPECT_EQ(calendrier->Date(), Jour(2030, 2, 12));
   EXPECT_EQ(calendrier->SelecteurMois().currentText(), QStringLiteral("février"));
+  // Outside a drop-down the year selector swallows Tab, Enter and Escape.
+  for (const Qt::Key touche : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape}) {
+    QTest::keyClick(&annee, touche);
+    EXPECT_EQ(calendrier->focusWidget(), &annee) << touche;
+  }
+  EXPECT_EQ(calendrier->Date(), Jour(2030, 2, 12));
 }
 
 TEST_F(Calendrier, BetweenBothBoundsTheMonthSelectorListsMonthsAndYearsAlone) {
@@ -544,7 +551,13 @@ TEST_F(EditDate, EscapeInTheMonthSelectorClosesWithoutChange) {
   EXPECT_EQ(calendrier->Date(), Jour(2011, 9, 1));
   calendrier->SelecteurMois().setFocus();
   QTest::keyClick(&calendrier->SelecteurMois(), Qt::Key_Tab);
-  EXPECT_EQ(calendrier->focusWidget(), &calendrier->SelecteurAnnee());
+  EXPECT_EQ(calendrier->focusWidget(), calendrier->SelecteurAnnee().Edition());
+  // Tab, and Shift+Tab, in the year go back to the month, not further.
+  QTest::keyClick(calendrier->SelecteurAnnee().Edition(), Qt::Key_Tab);
+  EXPECT_EQ(calendrier->focusWidget(), &calendrier->SelecteurMois());
+  QTest::keyClick(&calendrier->SelecteurMois(), Qt::Key_Tab);
+  QTest::keyClick(calendrier->SelecteurAnnee().Edition(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(calendrier->focusWidget(), &calendrier->SelecteurMois());
   EXPECT_TRUE(FEdit->DroppedDown());
   QTest::keyClick(&calendrier->SelecteurMois(), Qt::Key_Escape);
   EXPECT_FALSE(FEdit->DroppedDown());
@@ -561,8 +574,8 @@ TEST_F(EditDate, AKeyOnTheDropDownItselfClosesItAndEnterInTheYearTakesItsDate) {
   FEdit->DropDown();
   TQLPopupMonthCalendar* calendrier = FEdit->Calendrier();
   ASSERT_NE(calendrier, nullptr);
-  calendrier->SelecteurAnnee().setValue(2012);
-  QTest::keyClick(&calendrier->SelecteurAnnee(), Qt::Key_Return);
+  calendrier->SelecteurAnnee().SetValue(2012);
+  QTest::keyClick(calendrier->SelecteurAnnee().Edition(), Qt::Key_Return);
   EXPECT_FALSE(FEdit->DroppedDown());
   EXPECT_EQ(FEdit->Date(), Jour(2012, 5, 1));
 }
