@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/objets/ObjetInterfacable.h"
@@ -289,8 +290,17 @@ TEST_F(Calendrier, YearsOutsideSeventeenSixtyOneToNineThousandNineHundredNinetyN
   annee.selectAll();
   QTest::keyClicks(&annee, "2030");
   EXPECT_EQ(calendrier->Date(), Jour(2030, 2, 12));
+  // The spin edit's buttons step the year.
+  for (auto [bouton, attendue] : {std::pair{calendrier->SelecteurAnnee().BoutonHaut(), Jour(2031, 2, 12)},
+                                  std::pair{calendrier->SelecteurAnnee().BoutonBas(), Jour(2030, 2, 12)}}) {
+    const QPoint centre(bouton->width() / 2, bouton->height() / 2);
+    QTest::mouseMove(bouton, centre);
+    QTest::mouseClick(bouton, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(calendrier->Date(), attendue);
+  }
   EXPECT_EQ(calendrier->SelecteurMois().currentText(), QStringLiteral("février"));
   // Outside a drop-down the year selector swallows Tab, Enter and Escape.
+  annee.setFocus();
   for (const Qt::Key touche : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape}) {
     QTest::keyClick(&annee, touche);
     EXPECT_EQ(calendrier->focusWidget(), &annee) << touche;
