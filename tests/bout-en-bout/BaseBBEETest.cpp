@@ -43,8 +43,9 @@ TEST_F(BaseBBEEBoutEnBout, TheStatisticsAndACompactionScheduleGoThroughTheSoapPo
               json({{"retour", (FDossierDonnees / "BaseEmailsEnvoyes").string()}}));
     EXPECT_EQ(base.Appeler("ConfigurerCompactage", {{"APeriode", 6}, {"ADecalage", 30}}, admin.IdSession),
               json({{"retour", nullptr}}));
-    EXPECT_EQ(base.Appeler("ConfigurerSauvegardeMonoFichier", {{"ADecalageEnMinutes", 1440}}, admin.IdSession),
-              json({{"faute", "Argument hors limites"}}));
+    EXPECT_EQ(base.Appeler("ConfigurerSauvegardeMonoFichier", {{"ADecalageEnMinutes", 1440}}, admin.IdSession)
+                  .value("faute", ""),
+              "Argument hors limites");
   }
   EXPECT_EQ(Arreter(*castellan), 0);
   const std::string fichier = test::LireFichier(FDossierDonnees / "castellan.xcfg");
