@@ -259,6 +259,8 @@ TEST(ConsultationBEEAnterieure, MissingEmptyOrUnreadableStoresGiveEmptyAnswers) 
     EXPECT_TRUE(deux.Courante.Pour(anne, [&] { return c.DemanderListeEmailsParDate(0, kJusquAuBout); }).empty());
     EXPECT_EQ(c.EstOuverte(), k.Ouverte);
   }
+  // What could not be read is left as it was.
+  EXPECT_EQ(test::ContenuFichier(illisible), std::string(9000, 'x'));
 }
 
 // Both remote services as a product application calls them: proxies loaded
