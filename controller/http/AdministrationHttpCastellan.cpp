@@ -160,6 +160,9 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, FComposants.StockageParametresInternet);
   AjouterComposant(composants, FComposants.EnvoiCourriersHtmlAsync);
   AjouterComposant(composants, FComposants.InfosHebergement);
+  AjouterComposant(composants, FComposants.GestionBaseBBEE);
+  AjouterComposant(composants, FComposants.ConfigurationGestionBaseBBEE);
+  AjouterComposant(composants, FComposants.GestionnaireRepertoire);
   AjouterComposant(composants, FComposants.AuxSWUrlTelechargement);
   AjouterComposant(composants, FComposants.GestionStatistiquesHebergement);
   TDictionnaireExtensions dictionnaire;

@@ -53,6 +53,8 @@
 #include "controller/soap/SWInvokableClass.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
+#include "controller/messagerie/I_GestionBaseBBEE.h"
+#include "controller/parametres/I_GestionnaireRepertoire.h"
 #include "web/http/I_ActivationFonctionnalite.h"
 
 namespace ql {
@@ -79,6 +81,11 @@ struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionnaireEnvoiCourriersHtmlAsync> EnvoiCourriersHtmlAsync;
   // The hosting information, written by the port InfosHebergement (optional).
   IPtr<IInfosHebergement> InfosHebergement;
+  // The sent-mail base, its settings and the configured directories, for the
+  // port BaseBBEE (optional: "Action non supportée" without them).
+  IPtr<IGestionBaseBBEE> GestionBaseBBEE;
+  IPtr<IConfigurationGestionBaseBBEE> ConfigurationGestionBaseBBEE;
+  IPtr<IGestionnaireRepertoire> GestionnaireRepertoire;
   // The client-installation addresses, required by the port UrlTelechargement.
   IPtr<IAuxSWUrlTelechargement> AuxSWUrlTelechargement;
   // The hosting statistics export, required by the port GestionStatistiques.

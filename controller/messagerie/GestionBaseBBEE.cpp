@@ -177,6 +177,11 @@ TDateTime TGestionBaseBBEE::Maintenant() const {
 
 String TGestionBaseBBEE::GetCheminMonoFichier() { return TPath::Make(FConfiguration->GetCheminBase(), kNomMonoFichierBBEE); }
 
+String TGestionBaseBBEE::GetCheminMonoFichierPrecedent() {
+  const String dossier = FConfiguration->GetCheminMonofichierPrecedent();
+  return dossier.empty() ? String() : TPath::Make(dossier, kNomMonoFichierBBEE);
+}
+
 void TGestionBaseBBEE::Journaliser(int32_t ANiveau, StringView AMessage) {
   if (FJournal) FJournal->AjouterEvenement({String(kCategorieJournalHistorique)}, ANiveau, AMessage);
 }
@@ -205,12 +210,22 @@ void TGestionBaseBBEE::Instancier() {
   FConnecte = Creer<TGestionUtilisateurConnecteBBEE>(FNetBase->GetBaseBBEE(), jetons,
                                                      [courante] { return courante->GetInterlocuteur()->GetIdAppelant(); });
   extensions.AjouterExtension(IGestionUtilisateurConnecteBBEE::IID, FConnecte);
+  FConsultation = Creer<TConsultationBEEAnterieure>(FInstanciateur, FConnecte, jetons, FJournalBEE,
+                                                    GetCheminMonoFichierPrecedent(), FOptions.Horloge,
+                                                    FOptions.OptionsMonoFichier);
+  extensions.AjouterExtension(IConsultationBEEAnterieure::IID, FConsultation);
   if (FJournalBEE) extensions.AjouterExtension(IJournalisationBEE::IID, FJournalBEE);
   if (FMonoFichier) FNetBase->SetMonoFichier(FMonoFichier.get());
 }
 
 void TGestionBaseBBEE::FermerNetBase() {
   if (!FNetBase) return;
+  // The previous year's base shares this one's connected sender: it goes first.
+  if (FConsultation) {
+    FConsultation->TacheFermeture().SetActif(false);
+    FConsultation->Fermer();
+    FConsultation = nullptr;
+  }
   FInstanciateur->PublierBase(nullptr, false);
   LibererNetBase(*FNetBase);
   FNetBase->SetEcrivainDirect(nullptr, nullptr);
@@ -287,8 +302,8 @@ void TGestionBaseBBEE::OuvrirMonoFichier(const String& AArchive) {
     }
     std::vector<uint8_t> contenu;
     bool avecCommandes = false;
-    if (LireContenuBase(contenu, avecCommandes)) {
-      ChargerNetBase(*FNetBase, contenu);
+    if (LireContenuMonoFichierBBEE(*FMonoFichier, contenu, avecCommandes)) {
+      ChargerNetBaseBBEE(*FNetBase, contenu);
       CompleterBase();
       if (avecCommandes || FNetBase->GetVersionFichierLu() != FNetBase->GetVersionCourante()) {
         // A load is never undone by a failed compaction: the batches stay
@@ -318,11 +333,11 @@ void TGestionBaseBBEE::OuvrirMonoFichier(const String& AArchive) {
   }
 }
 
-bool TGestionBaseBBEE::LireContenuBase(std::vector<uint8_t>& AContenu, bool& AAvecCommandes) {
+bool LireContenuMonoFichierBBEE(TMonoFichierTransactionnel& AStockage, std::vector<uint8_t>& AContenu,
+                                bool& AAvecCommandes) {
   AAvecCommandes = false;
-  TMonoFichierTransactionnel& stockage = *FMonoFichier;
-  const int32_t nombre = CompterCommandes(nullptr);
-  if (!stockage.TryLireValeur<TBytesSfv>(kCheminImageBBEE, AContenu, false)) {
+  const int32_t nombre = CompterCommandesBBEE(AStockage, nullptr);
+  if (!AStockage.TryLireValeur<TBytesSfv>(kCheminImageBBEE, AContenu, false)) {
     // Batches without the image they apply to: not a store of ours.
     if (nombre > 0) throw Exception(ChargerChaineRessource(GestionBaseBBEE_RS_VersionIncorrecte));
     return false;
@@ -330,28 +345,28 @@ bool TGestionBaseBBEE::LireContenuBase(std::vector<uint8_t>& AContenu, bool& AAv
   for (int32_t numero = 1; numero <= nombre; ++numero) {
     char nom[9];
     std::snprintf(nom, sizeof nom, "%08X", static_cast<unsigned>(numero));
-    const TBytesSfv lot = stockage.LireValeur<TBytesSfv>(String(kCheminCommandesBBEE) + u"/" + Utf8VersString(nom), false);
+    const TBytesSfv lot = AStockage.LireValeur<TBytesSfv>(String(kCheminCommandesBBEE) + u"/" + Utf8VersString(nom), false);
     AContenu.insert(AContenu.end(), lot.begin(), lot.end());
   }
   AAvecCommandes = nombre > 0;
   return true;
 }
 
-int32_t TGestionBaseBBEE::CompterCommandes(int64_t* ATaille) {
+int32_t CompterCommandesBBEE(TMonoFichierTransactionnel& AStockage, int64_t* ATaille) {
   if (ATaille != nullptr) *ATaille = 0;
   TypeInfoFichierSfv info;
-  if (!FMonoFichier->TryGetInfoFichier(kCheminCommandesBBEE, info, false)) return 0;
+  if (!AStockage.TryGetInfoFichier(kCheminCommandesBBEE, info, false)) return 0;
   if (ATaille != nullptr) {
     for (const String& nom : info.NomsElements) {
       TypeInfoFichierSfv lot;
-      if (FMonoFichier->TryGetInfoFichier(String(kCheminCommandesBBEE) + u"/" + nom, lot, false))
+      if (AStockage.TryGetInfoFichier(String(kCheminCommandesBBEE) + u"/" + nom, lot, false))
         *ATaille += lot.InfoValeur.TailleContenu;
     }
   }
   return static_cast<int32_t>(info.NomsElements.size());
 }
 
-void TGestionBaseBBEE::ChargerNetBase(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AImage) {
+void ChargerNetBaseBBEE(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AImage) {
   TFluxLectureOctets flux(AImage);
   const IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&flux, false);
   // The header first, as for a file: its version makes the data items the
@@ -403,7 +418,7 @@ void TGestionBaseBBEE::EcrireCommandes(const std::vector<TypeCommandeSerialisee>
   FCommandesEnAttente.insert(FCommandesEnAttente.end(), ACommandes.begin(), ACommandes.end());
   try {
     char nom[9];
-    std::snprintf(nom, sizeof nom, "%08X", static_cast<unsigned>(CompterCommandes(nullptr) + 1));
+    std::snprintf(nom, sizeof nom, "%08X", static_cast<unsigned>(CompterCommandesBBEE(*FMonoFichier, nullptr) + 1));
     TBytesSfv contenu;
     for (const TypeCommandeSerialisee& commande : FCommandesEnAttente)
       if (commande.Actions.Contient(ACS_EcritureDansFichier))
@@ -453,7 +468,9 @@ void TGestionBaseBBEE::SauvegarderMonoFichier() {
   const String dossier = FConfiguration->GetCheminSauvegardeMonoFichier();
   if (!FMonoFichier || dossier.empty()) return;
   platform::CreerDossierEtParents(Natif(dossier));
-  FMonoFichier->Sauvegarder(Natif(TPath::Make(dossier, kNomMonoFichierBBEE)), false, false);
+  // Every commit in the copy, the one the persistence thread has not yet
+  // written to the main file included.
+  FMonoFichier->Sauvegarder(Natif(TPath::Make(dossier, kNomMonoFichierBBEE)), false, true);
 }
 
 void TGestionBaseBBEE::LancerSauvegardeMonoFichierManuelle() {
@@ -474,9 +491,8 @@ void TGestionBaseBBEE::ConfigurerSauvegardeMonoFichier(int32_t ADecalage) {
 }
 
 void TGestionBaseBBEE::SetCheminMonofichierPrecedent(StringView AChemin) {
-  // The previous year's consultation, which would take the new store's
-  // path, is not part of the base yet.
   FConfiguration->SetCheminMonofichierPrecedent(AChemin);
+  if (FConsultation) FConsultation->SetFichier(GetCheminMonoFichierPrecedent());
 }
 
 // ---- State
@@ -490,7 +506,7 @@ String TGestionBaseBBEE::GetStatistiques() {
   TInterdictionEcriture interdiction(*FMonoFichier);
   TBaseXiBBEE& base = *FNetBase->GetBaseBBEE();
   int64_t taille = 0;
-  const int32_t commandes = CompterCommandes(&taille);
+  const int32_t commandes = CompterCommandesBBEE(*FMonoFichier, &taille);
   const TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(u"BaseBBEE");
   const TNoeudDOM racine = document->ElementRacine();
   TXMLUtils::AjouterNoeudInt(racine, u"NombreExpediteurs", base.Expediteurs().GetNbArticles());
@@ -662,14 +678,14 @@ void TGestionBaseBBEE::EnregistrerBaseChargee() {
 void TGestionBaseBBEE::LireArchive(const String& AChemin) {
   Journaliser(kNiveauInformation, Format(GestionBaseBBEE_RS_LectureArchive_S, AChemin));
   const std::vector<uint8_t> image = LireFichierBorne(AChemin);
-  ChargerNetBase(*FNetBase, image);
+  ChargerNetBaseBBEE(*FNetBase, image);
   CompleterBase();
   EnregistrerBaseChargee();
 }
 
 void TGestionBaseBBEE::InitialiserComptesExpediteurs(const String& AChemin) {
   Journaliser(kNiveauInformation, Format(GestionBaseBBEE_RS_InitialisationComptes_S, AChemin));
-  ChargerNetBase(*FNetBase, LireFichierBorne(AChemin));
+  ChargerNetBaseBBEE(*FNetBase, LireFichierBorne(AChemin));
   CompleterBase();
   // The deletions are not commands: the compaction that follows keeps what
   // remains.
@@ -776,7 +792,7 @@ String TGestionBaseBBEE::ChercherNetBaseBEEIdeale() {
       auto* essai = dynamic_cast<TNetBaseBBEE*>(netBase.Get());
       if (essai == nullptr) continue;
       try {
-        ChargerNetBase(*essai, image);
+        ChargerNetBaseBBEE(*essai, image);
       } catch (...) {
         LibererNetBase(*essai);
         throw;

@@ -33,6 +33,7 @@
 #include "controller/journaux/I_JournalException.h"
 #include "controller/journaux/I_JournalisationBEE.h"
 #include "controller/journaux/JournalAppels.h"
+#include "controller/messagerie/ConsultationBEEAnterieure.h"
 #include "controller/messagerie/I_GestionBaseBBEE.h"
 #include "controller/messagerie/bbee/I_GestionBEE.h"
 #include "controller/messagerie/bbee/I_GestionUtilisateurConnecteBBEE.h"
@@ -88,6 +89,17 @@ inline constexpr size_t kNombreMaxEntreesRechercheBBEE = 20000;
 inline constexpr int64_t kTailleMaxConfigurationAnterieureBBEE = 4 << 20;
 
 class TGestionBaseBBEE;
+
+// The store's content in the layout above: the image followed by the
+// batches in number order (false without image; batches without one raise
+// "Version de base BEE incorrecte."). Nothing is written.
+[[nodiscard]] bool LireContenuMonoFichierBBEE(TMonoFichierTransactionnel& AStockage, std::vector<uint8_t>& AContenu,
+                                              bool& AAvecCommandes);
+// The number of batches, and their total size into ATaille (may be nil).
+[[nodiscard]] int32_t CompterCommandesBBEE(TMonoFichierTransactionnel& AStockage, int64_t* ATaille);
+// Loads such content into ANetBase: the header first, as a file open reads
+// it, then the image and the batches.
+void ChargerNetBaseBBEE(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AImage);
 
 // The writer the NetBase hands its batches of commands to (the manager is
 // not held: it owns the NetBase that holds this writer).
@@ -216,7 +228,11 @@ class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBEE, IGe
   TMonoFichierTransactionnel* GetMonoFichier() const { return FMonoFichier.get(); }
   TTachePlanifiee& TacheCompactage() { return *FTacheCompactage; }
   TTachePlanifiee& TacheSauvegarde() { return *FTacheSauvegarde; }
+  // The previous year's consultation, nil until Instancier.
+  TConsultationBEEAnterieure* GetConsultation() const { return FConsultation.Get(); }
   [[nodiscard]] String GetCheminMonoFichier();
+  // The previous year's store, empty when its folder is not set.
+  [[nodiscard]] String GetCheminMonoFichierPrecedent();
   const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
   TJournalAppels& JournalAppels() { return FAppels; }
 
@@ -230,11 +246,6 @@ class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBEE, IGe
   void OuvrirMonoFichier(const String& AArchive);
   void OuvrirStockage();
   void FermerNetBase();
-  // Loads the image (the image then the batches) into the NetBase.
-  void ChargerNetBase(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AImage);
-  // The image followed by the batches; false without image.
-  [[nodiscard]] bool LireContenuBase(std::vector<uint8_t>& AContenu, bool& AAvecCommandes);
-  [[nodiscard]] int32_t CompterCommandes(int64_t* ATaille);
   [[nodiscard]] std::vector<uint8_t> ImageNetBase();
   // The services, the writer on and the base told it is loaded, once.
   void CompleterBase();
@@ -269,6 +280,7 @@ class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBEE, IGe
   IPtr<IJournalisationBEE> FJournalBEE;
   IPtr<TNetBaseBBEE> FNetBase;
   IPtr<IGestionUtilisateurConnecteBBEE> FConnecte;
+  IPtr<TConsultationBEEAnterieure> FConsultation;
   std::unique_ptr<TMonoFichierTransactionnel> FMonoFichier;
   IPtr<TTacheCompactageCommandes> FTacheCompactage;
   IPtr<TTacheSauvegardeMonoFichier> FTacheSauvegarde;

@@ -15,6 +15,7 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
 #include "controller/soap/SWParametresSecurite.h"
+#include "controller/soap/parametres/SWBaseBBEE.h"
 #include "controller/soap/parametres/SWGestionStatistiques.h"
 #include "controller/soap/parametres/SWInfosHebergement.h"
 #include "controller/soap/parametres/SWParametresAdministrationDistanceTcp.h"
@@ -62,7 +63,8 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &TSWActivationFonctionnalite::LibererClassVar, &DroitsPortSoap<ISWActivationFonctionnalite>},
     {u"APropos", u"APropos", u"ISWAPropos", u"TSWAPropos", &DeclarerPortSoap<ISWAPropos>,
      &EnregistrerClasseSoap<ISWAPropos, TSWAPropos>, &TSWAPropos::LibererClassVar, &DroitsPortSoap<ISWAPropos>},
-    {u"BaseBBEE", u"BaseBBEE", u"ISWBaseBBEE", u"TSWBaseBBEE"},
+    {u"BaseBBEE", u"BaseBBEE", u"ISWBaseBBEE", u"TSWBaseBBEE", &DeclarerPortSoap<ISWBaseBBEE>,
+     &EnregistrerClasseSoap<ISWBaseBBEE, TSWBaseBBEE>, &TSWBaseBBEE::LibererClassVar, &DroitsPortSoap<ISWBaseBBEE>},
     {u"ClientsHttp", u"ClientsHttp", u"ISWClientsHttp", u"TSWClientsHttp", &DeclarerPortSoap<ISWClientsHttp>,
      &EnregistrerClasseSoap<ISWClientsHttp, TSWClientsHttp>, &TSWClientsHttp::LibererClassVar,
      &DroitsPortSoap<ISWClientsHttp>},

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
@@ -827,12 +828,27 @@ void TFichierMonoFichier::PurgerFichiersRecup(int32_t AAgeMax) {
   });
 }
 
-void TFichierMonoFichier::Sauvegarder(const std::string& ANomFichierSauvegarde) {
+void TFichierMonoFichier::Sauvegarder(const std::string& ANomFichierSauvegarde, bool AAvecCommitEnAttente) {
+  const bool avecCommit = AAvecCommitEnAttente && GroupesEnAttente();
+  const size_t nombre = avecCommit ? static_cast<size_t>(FNbBlocsEnAttente) : FInfoBlocs.size();
+  // The waiting commit's blocks by position, a later group's over an earlier one's.
+  std::unordered_map<int32_t, const TypeBlocMft*> enAttente;
+  if (avecCommit)
+    for (const auto& groupe : FGroupesBlocsEnAttente)
+      for (size_t i = 0; i < groupe.Blocs.size(); ++i) enAttente[groupe.Positions[i]] = &groupe.Blocs[i];
   AppelerPlateforme([&] {
     platform::TRemplacementFichier copie(ANomFichierSauvegarde);
     TypeBlocMft bloc;
-    for (size_t p = 0; p < FInfoBlocs.size(); ++p) {
-      LireBloc(static_cast<int32_t>(p), bloc);
+    for (size_t p = 0; p < nombre; ++p) {
+      if (const auto i = enAttente.find(static_cast<int32_t>(p)); i != enAttente.end()) {
+        copie.Fichier().Ecrire(i->second->data(), kTailleBlocMft);
+        continue;
+      }
+      if (p < FInfoBlocs.size()) {
+        LireBloc(static_cast<int32_t>(p), bloc);
+      } else {
+        bloc.fill(0);  // past the main file's end, as its extension leaves it
+      }
       copie.Fichier().Ecrire(bloc.data(), kTailleBlocMft);
     }
     copie.Valider();

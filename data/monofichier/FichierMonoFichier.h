@@ -232,8 +232,9 @@ class TFichierMonoFichier {
   int32_t VerifierEmpreintes();
   // Deletes the archives of the recovery file older than AAgeMax minutes.
   void PurgerFichiersRecup(int32_t AAgeMax);
-  // A byte-for-byte copy of the main file, replacing any file of that name.
-  void Sauvegarder(const std::string& ANomFichierSauvegarde);
+  // A byte-for-byte copy of the main file, replacing any file of that name;
+  // with AAvecCommitEnAttente, of the main file as the waiting commit leaves it.
+  void Sauvegarder(const std::string& ANomFichierSauvegarde, bool AAvecCommitEnAttente = false);
 
  private:
   // A file of the recovery file's written here, kept open for the next

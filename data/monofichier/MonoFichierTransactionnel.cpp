@@ -640,7 +640,7 @@ void TMonoFichierTransactionnel::Sauvegarder(const std::string& ANomFichierSauve
   } ecritureAutorisee{*this};
   platform::TPriseMutex verrou(FSectionCritique);
   VerifierEnteteCharge();
-  FFichier->Sauvegarder(ANomFichierSauvegarde);
+  FFichier->Sauvegarder(ANomFichierSauvegarde, AApresEcriture);
 }
 
 // --- the persistence thread ---

@@ -154,7 +154,8 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   void PurgerFichiersRecup(int32_t AAgeMax);
   // A byte-for-byte copy of the main file; AAsynchrone: queued for the
   // persistence thread (after the waiting commit is applied when
-  // AApresEcriture). Refused in mftCommitsAPart.
+  // AApresEcriture); at once, AApresEcriture: the copy holds the waiting
+  // commit, as the main file will. Refused in mftCommitsAPart.
   void Sauvegarder(const std::string& ANomFichierSauvegarde, bool AAsynchrone, bool AApresEcriture);
 
   // Tests: run by the persistence thread once it has written a commit to the

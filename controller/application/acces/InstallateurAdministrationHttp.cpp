@@ -115,6 +115,9 @@ TPorteeEnregistrements InstallerAdministrationHttp(TContexteInstallationControle
   composantsHttp.StockageParametresInternet = dictionnaire.Get<IStockageParametresInternet>(true);
   composantsHttp.EnvoiCourriersHtmlAsync = dictionnaire.Get<IGestionnaireEnvoiCourriersHtmlAsync>(true);
   composantsHttp.InfosHebergement = dictionnaire.Get<IInfosHebergement>(true);
+  composantsHttp.GestionBaseBBEE = dictionnaire.Get<IGestionBaseBBEE>(true);
+  composantsHttp.ConfigurationGestionBaseBBEE = dictionnaire.Get<IConfigurationGestionBaseBBEE>(true);
+  composantsHttp.GestionnaireRepertoire = dictionnaire.Get<IGestionnaireRepertoire>(true);
   composantsHttp.AuxSWUrlTelechargement = dictionnaire.Get<IAuxSWUrlTelechargement>(true);
   composantsHttp.GestionStatistiquesHebergement = dictionnaire.Get<IGestionStatistiquesHebergement>(true);
   composants.FAdministrationADistance = CreerAdministrationADistanceHttp<TAdministrationHttpCastellan>(

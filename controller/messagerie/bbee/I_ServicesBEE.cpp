@@ -59,6 +59,12 @@ IPtr<TInfoServiceInvocable> InfoServiceAuthentification(const IPtr<IFabriqueInvo
   return info;
 }
 
+IPtr<TInfoServiceInvocable> InfoServiceConsultationBEEAnterieure() {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceConsultationBEEAnterieure>();
+  info->MethodeParNom(u"PeutConsulter")->AutorisationsSpeciales = kOptionSansControleModes;
+  return info;
+}
+
 IPtr<TInfoServiceInvocable> InfoServiceConsultationBEEAnterieureAsync(
     const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceConsultationBEEAnterieureAsync>();
@@ -66,7 +72,8 @@ IPtr<TInfoServiceInvocable> InfoServiceConsultationBEEAnterieureAsync(
   DeclarerCallbackBEE<ICallbackReceptionInfoEmails>(info, u"DemanderInfoEmails", AFabrique);
   DeclarerCallbackBEE<ICallbackReceptionContenuCourrierEnvoye>(info, u"DemanderContenuCourrierEnvoye", AFabrique);
   DeclarerCallbackBEE<ICallbackReceptionListeEmails>(info, u"DemanderListeEmailsParDate", AFabrique);
-  DeclarerCallbackBEE<ICallbackPeutConsulter>(info, u"PeutConsulter", AFabrique);
+  DeclarerCallbackBEE<ICallbackPeutConsulter>(info, u"PeutConsulter", AFabrique, kOptionsCallbackSansJetonBBEE);
+  info->MethodeParNom(u"PeutConsulter")->AutorisationsSpeciales = kOptionSansControleModes;
   return info;
 }
 

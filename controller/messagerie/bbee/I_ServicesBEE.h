@@ -245,6 +245,10 @@ inline constexpr uint32_t kOptionsCallbackSansJetonBBEE = 0x800000;
 // callback invokers on the serving side (nil: the connection's own).
 [[nodiscard]] IPtr<TInfoServiceInvocable> InfoServiceAuthentification(
     const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique);
+// The consultation's: PeutConsulter needs no token (kOptionSansControleModes)
+// and, in the asynchronous form, answers through a callback that carries
+// none (kOptionsCallbackSansJetonBBEE).
+[[nodiscard]] IPtr<TInfoServiceInvocable> InfoServiceConsultationBEEAnterieure();
 [[nodiscard]] IPtr<TInfoServiceInvocable> InfoServiceConsultationBEEAnterieureAsync(
     const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique);
 // The same for the asynchronous outbox; the callbacks of AjouterEmails and
@@ -254,8 +258,19 @@ inline constexpr uint32_t kOptionsCallbackSansJetonBBEE = 0x800000;
 
 // Declared with the base; the base fixes their operations (its journal,
 // IJournalisationBEE, is controller/journaux/I_JournalisationBEE.h).
+// The mail of the previous year's store, for the caller's current token;
+// the queries answer empty when that store cannot be opened.
 struct IConsultationBEEAnterieure : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{BB4F3AC3-1604-4DC1-80F0-8B4BE312F2D1}");
+
+  // Closes the store open, then keeps AChemin (empty: no previous year).
+  virtual void SetFichier(StringView AChemin) = 0;
+  // The path is set and the file exists; opens nothing.
+  virtual bool PeutConsulter() = 0;
+  virtual std::vector<String> DemanderListeEmails() = 0;
+  virtual TableauInfoCourriersEnvoyes DemanderInfoEmails(const std::vector<String>& AEmails) = 0;
+  virtual TypeInfoCourrierEnvoye DemanderContenuCourrierEnvoye(const String& AMessageId) = 0;
+  virtual std::vector<String> DemanderListeEmailsParDate(TDateTime ADateDebut, TDateTime ADateFin) = 0;
 };
 // Used as a pair around uses of the base's services: the first makes the
 // token current (the previous state kept), the second puts that state back.

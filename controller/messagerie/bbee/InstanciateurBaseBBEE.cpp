@@ -5,6 +5,7 @@
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/messagerie/bbee/GestionDonneesAnnexesBBEE.h"
 #include "controller/messagerie/bbee/ServiceAuthentificationBBEE.h"
+#include "controller/messagerie/bbee/ServiceConsultationBEEAnterieure.h"
 #include "controller/messagerie/bbee/ServiceGestionBoiteEnvoiBBEE.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
 #include "data/sessions/GestionDonneesAnnexesPreferencesLinguistiques.h"
@@ -76,7 +77,6 @@ void TInstanciateurBaseBBEE::CompleterBase(TNetBaseBBEE& ANetBase) {
   if (base.GetDictionnaireExtensions().TryGet(jetons))
     CreerService<TServiceAuthentification>(ANetBase.GetInterlocuteur()->GetServices(), &base,
                                            ANetBase.GetInterlocuteur());
-  if (base.GetGenreBase() != 0) return;
   IPtr<IGestionUtilisateurConnecteBBEE> connecte;
   const bool avecConnecte = base.GetDictionnaireExtensions().TryGet(connecte);
   // The outbox acts for the connected sender: only where one is known.
@@ -84,6 +84,13 @@ void TInstanciateurBaseBBEE::CompleterBase(TNetBaseBBEE& ANetBase) {
     CreerService<TServiceGestionBoiteEnvoiEMail>(ANetBase.GetInterlocuteur()->GetServices(), &ANetBase);
     CreerService<TServiceGestionBoiteEnvoiEMailAsync>(ANetBase.GetInterlocuteur()->GetServices(), &base);
   }
+  // The previous year's mail, where a consultation of it was registered.
+  IPtr<IConsultationBEEAnterieure> consultation;
+  if (base.GetDictionnaireExtensions().TryGet(consultation)) {
+    CreerService<TServiceConsultationBEEAnterieure>(ANetBase.GetInterlocuteur()->GetServices(), &base);
+    CreerService<TServiceConsultationBEEAnterieureAsync>(ANetBase.GetInterlocuteur()->GetServices(), &base);
+  }
+  if (base.GetGenreBase() != 0) return;
   auto* interlocuteur = dynamic_cast<TInterlocuteur*>(ANetBase.GetInterlocuteur().Get());
   if (interlocuteur != nullptr && avecConnecte)
     interlocuteur->SetGestionDonneesAnnexes(ComposerGestionsDonneesAnnexes(

@@ -74,7 +74,9 @@ class TInstanciateurBaseBBEE : public TCustomInstanciateurBase {
   // 1: a base of earlier mail).
   void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
   // After opening: the record services of the base (keys, recipients,
-  // mails, senders, questions), registered in its interlocutor's services;
+  // mails, senders, questions), registered in its interlocutor's services,
+  // the outbox where the extensions hold a connected sender and the
+  // previous year's consultation services where they hold a consultation;
   // then, for a base of kind 0 only, the annex data of its calls (language
   // preferences and the caller's token, made current on the base's
   // connected sender when its extensions hold one) and its publication,

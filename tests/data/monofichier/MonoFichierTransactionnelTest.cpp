@@ -496,6 +496,32 @@ TEST_F(MonoFichierTransactionnel, SauvegardeAsynchroneAvantOuApresEcriture) {
             u"Opération interdite dans ce mode, les modifications validées sont persistées à part.");
 }
 
+// A copy made at once after the waiting commit holds it or not, as asked,
+// while the persistence thread has not written it yet (held off by the
+// prohibition); each copy opens as a store of its own.
+TEST_F(MonoFichierTransactionnel, SauvegardeImmediateAvecOuSansLeCommitEnAttente) {
+  auto store = Ouvrir();
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  AttendreApplication();
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(9000, 2));
+  Ecrire(*store, 3, Contenu(20, 3));
+  store->Commit();
+  for (const bool apresEcriture : {false, true}) {
+    SCOPED_TRACE(apresEcriture);
+    const std::string copie = Principal() + (apresEcriture ? ".apres" : ".avant");
+    store->Sauvegarder(copie, false, apresEcriture);
+    TFichierMonoFichier sauvegarde(copie);
+    sauvegarde.OuvrirEtChargerFichier();
+    EXPECT_EQ(sauvegarde.LireContenu(2), apresEcriture ? Contenu(9000, 2) : Contenu(10, 1));
+    EXPECT_EQ(sauvegarde.LireContenu(3), apresEcriture ? Contenu(20, 3) : TOctets{});
+    EXPECT_EQ(sauvegarde.VerifierEmpreintes(), 0);
+  }
+  store->AutoriserEcriture();
+  AttendreApplication();
+}
+
 // A thread that ended holding a prohibition blocks the writing only until
 // the next purge (the persistence thread's at its time-outs, here called
 // at once), which lets the waiting commit be applied.

@@ -135,7 +135,7 @@ TypeInfoCourrierEnvoye CourrierComplet(const String& AMessageId) {
 class TServiceConsultationEssai : public TServiceBEEDeTest<IServiceConsultationBEEAnterieure> {
  public:
   TServiceConsultationEssai(TListeProxiesServicesInvocables* AListe, TRecus* ARecus)
-      : TServiceBEEDeTest(AListe, ARecus, TInfoServiceInvocableAuto::Create<IServiceConsultationBEEAnterieure>()) {}
+      : TServiceBEEDeTest(AListe, ARecus, InfoServiceConsultationBEEAnterieure()) {}
   std::vector<String> DemanderListeEmails() override { return {u"<1@exemple.fr>", u"<2@exemple.fr>"}; }
   TableauInfoCourriersEnvoyes DemanderInfoEmails(const std::vector<String>& AEmails) override {
     Recus.Operation = u"DemanderInfoEmails";
