@@ -156,7 +156,8 @@ TGestionBaseBBEE::TGestionBaseBBEE(IPtr<IInformationApplication> AInformation, I
       FConfiguration(std::move(AConfiguration)),
       FDossierSpecial(std::move(ADossierSpecial)),
       FOptions(std::move(AOptions)),
-      FInstanciateur(Creer<TInstanciateurBaseBBEE>(FInformation, AValeurInvocateurs, nullptr)),
+      FInstanciateur(
+          Creer<TInstanciateurBaseBBEE>(FInformation, AValeurInvocateurs, FOptions.FournisseurInterlocuteur)),
       FJournalBEE(FOptions.JournalBEE),
       FTacheCompactage(Creer<TTacheCompactageCommandes>(*this, FOptions.Horloge)),
       FTacheSauvegarde(Creer<TTacheSauvegardeMonoFichier>(*this, FOptions.Horloge)) {
@@ -226,7 +227,8 @@ void TGestionBaseBBEE::FermerNetBase() {
     FConsultation->Fermer();
     FConsultation = nullptr;
   }
-  FInstanciateur->PublierBase(nullptr, false);
+  // Unlinked from the publication interlocutor: remote applications lose it.
+  FInstanciateur->PublierBase(nullptr, true);
   LibererNetBase(*FNetBase);
   FNetBase->SetEcrivainDirect(nullptr, nullptr);
   FConnecte = nullptr;

@@ -170,6 +170,10 @@ class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBEE, IGe
     std::function<TDateTime()> Horloge;
     TOptionsMonoFichierMft OptionsMonoFichier;
     IPtr<IJournalisationBEE> JournalBEE;
+    // Hands out the interlocutor of roles kRolesPublicationBaseBBEE the base
+    // is linked to once opened, so that remote applications reach it; none:
+    // the base is served in-process only.
+    IPtr<IFournisseurInterlocuteur> FournisseurInterlocuteur;
   };
 
   // The journals may be none. AValeurInvocateurs goes to the base's

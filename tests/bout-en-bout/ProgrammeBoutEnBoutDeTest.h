@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -32,6 +33,7 @@
 #include "framework/configuration/ImplMagasinCertificats.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
+#include "platform/systeme/NoteVersionElf.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
@@ -188,12 +190,21 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     return false;
   }
   // The same on a free port of the loopback other than the administration
-  // server's.
-  void EcrireParametresServeurTcpPortLibre() {
+  // server's; that port.
+  uint16_t EcrireParametresServeurTcpPortLibre() {
     uint16_t port = 0;
     do port = test::PortLibreDeTest();
     while (port == FPort);
     EcrireParametresServeurTcp(port);
+    return port;
+  }
+  // The program's version note as "a.b.c.d", the version a product
+  // application must share; empty without note.
+  std::string VersionCastellan() const {
+    const std::optional<std::array<uint32_t, 4>> note = platform::LireNoteVersionElf(FCastellan);
+    if (!note) return {};
+    return std::to_string((*note)[0]) + "." + std::to_string((*note)[1]) + "." + std::to_string((*note)[2]) + "." +
+           std::to_string((*note)[3]);
   }
   // A user base whose supervisor has a password, written without our code,
   // its keys wrapped for the test certificate the controller is given; with

@@ -95,7 +95,9 @@ void TInstanciateurBaseBBEE::CompleterBase(TNetBaseBBEE& ANetBase) {
   if (interlocuteur != nullptr && avecConnecte)
     interlocuteur->SetGestionDonneesAnnexes(ComposerGestionsDonneesAnnexes(
         {Creer<TGestionDonneesAnnexesPreferencesLinguistiques>(true), Creer<TGestionDonneesAnnexesBBEE>(connecte)}));
-  PublierBase(&ANetBase, false);
+  // Linked to the publication interlocutor when there is one, so that the
+  // applications connected to it reach the base's services.
+  PublierBase(&ANetBase, GetInterlocuteurPublication() != nullptr);
 }
 
 IPtr<IInterlocuteur> TInstanciateurBaseBBEE::GetInterlocuteurPublication() {

@@ -80,7 +80,8 @@ class TInstanciateurBaseBBEE : public TCustomInstanciateurBase {
   // then, for a base of kind 0 only, the annex data of its calls (language
   // preferences and the caller's token, made current on the base's
   // connected sender when its extensions hold one) and its publication,
-  // which refuses a second base with "Impossible de publier deux bases".
+  // which refuses a second base with "Impossible de publier deux bases" and
+  // links the base to the publication interlocutor when one is found.
   void CompleterBase(TNetBaseBBEE& ANetBase);
   IPtr<IInterlocuteur> GetInterlocuteurPublication() override;
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override;
