@@ -25,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/messagerie/ConfigurationGestionBaseBBEE.h"
 #include "controller/parametres/GestionnaireRepertoire.h"
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
+#include "framework/invocation/interlocuteurs/Interlocuteurs.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "tests/commun/DossierDonneesDeTest.h"
@@ -91,6 +93,7 @@ struct TBancBBEE {
     TGestionBaseBBEE::TOptions options;
     options.Horloge = [this] { return Maintenant; };
     options.JournalBEE = JournalBEE;
+    options.FournisseurInterlocuteur = Fournisseur;
     Gestion = Creer<TGestionBaseBBEE>(nullptr, Journal, nullptr, nullptr, IPtr<IConfigurationGestionBaseBBEE>(Configuration),
                                       IPtr<IDossierSpecial>(Dossiers), 8196, options);
     Gestion->Instancier();
@@ -144,6 +147,7 @@ struct TBancBBEE {
   IPtr<test::TJournalOperationsDeTest> Journal = Creer<test::TJournalOperationsDeTest>();
   IPtr<test::TJournalBEEDeTest> JournalBEE = Creer<test::TJournalBEEDeTest>();
   IPtr<IGestionnaireRepertoire> Repertoires;  // none: no configured folder
+  IPtr<IFournisseurInterlocuteur> Fournisseur;  // none: the base is not linked
   IPtr<TConfigurationGestionBaseBBEE> Configuration;
   IPtr<TGestionBaseBBEE> Gestion;
 };
@@ -180,6 +184,26 @@ TEST(GestionBaseBBEE, AFirstStartMakesAnEmptyBaseItsStoreAndOneArchive) {
   b.Ouvrir();
   EXPECT_TRUE(b.Messages().empty()) << b.Messages().front();
   EXPECT_TRUE(b.Gestion->LaBaseEstChargee());
+}
+
+// The open base is linked to the publication interlocutor, which the remote
+// applications reach; a reading again links the new base in its place, and
+// closing unlinks it.
+TEST(GestionBaseBBEE, TheOpenBaseIsLinkedToThePublicationInterlocutorUntilItCloses) {
+  TBancBBEE b;
+  const IPtr<TInterlocuteur> publication = Creer<TInterlocuteur>(kRolesPublicationBaseBBEE);
+  b.Fournisseur = Creer<TFournisseurInterlocuteur>(IPtr<IInterlocuteur>(publication));
+  TGestionBaseBBEE& g = b.Ouvrir();
+  const IPtr<IInterlocuteur> premiere = g.GetNetBase()->GetInterlocuteur();
+  EXPECT_EQ(publication->GetInterlocuteursConnectes(), std::vector<IPtr<IInterlocuteur>>{premiere});
+  EXPECT_EQ(premiere->GetInterlocuteursConnectes(), std::vector<IPtr<IInterlocuteur>>{IPtr<IInterlocuteur>(publication)});
+  g.ForcerRelecture();
+  const IPtr<IInterlocuteur> seconde = g.GetNetBase()->GetInterlocuteur();
+  EXPECT_NE(seconde, premiere);
+  EXPECT_EQ(publication->GetInterlocuteursConnectes(), std::vector<IPtr<IInterlocuteur>>{seconde});
+  b.Fermer();
+  EXPECT_TRUE(publication->GetInterlocuteursConnectes().empty());
+  publication->Fermer();
 }
 
 TEST(GestionBaseBBEE, EachWriteIsABatchAndACompactionFoldsThemIntoTheImage) {
