@@ -423,6 +423,33 @@ TEST_F(AdminControleurPublication, SamlDelegationsAwaitingTheirMetadataAreMadeWh
   EXPECT_TRUE(publication->DelegationsEnAttente().empty());
 }
 
+// A configuration awaiting its metadata whose delegation cannot be made
+// once they arrive (no certificate): the failure is journalled with its
+// message, no delegation is made and it keeps waiting for the next download.
+TEST_F(AdminControleurPublication, ASamlDelegationThatCannotBeMadeOnItsMetadatasArrivalIsJournalledAndKeepsWaiting) {
+  FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
+  test::TBancDelegationSaml banc;
+  const auto gestionnaire = ql::Creer<test::TGestionnaireMiseAJourDeTest>();
+  const IPtr<TGestionDelegationDAuthentificationMaitre> delegation =
+      ql::Creer<TGestionDelegationDAuthentificationMaitre>(nullptr, nullptr, nullptr);  // in memory
+  const IPtr<TParametresDelegationSaml> parametres = banc.Parametres(
+      nullptr, test::kUrlServiceSaml, u"https://idp.example.org/metadata", test::kIdDelegationSaml, gestionnaire);
+  delegation->SetParametresDelegation(parametres);
+  parametres->SetActif(true);
+  parametres->SetModesDeLogin({ML_ModeAdministratif});
+  const IPtr<TAdminControleurPublication> publication = Creer({}, delegation, gestionnaire);
+  publication->MettreEnService(TypeContexteActivation{});
+  ASSERT_TRUE(publication->EstEnService());
+  FJournal->Entrees.clear();
+  gestionnaire->Livrer(test::kIdDelegationSaml, test::Metadata());
+  EXPECT_TRUE(delegation->Delegations().empty());
+  EXPECT_EQ(Journal(), std::vector<std::string>{
+                           "HIST,2 La délégation Fédération n'a pas pu être créée à l'arrivée des métadonnées de son "
+                           "fournisseur d'identité (L'utilisation d'un certificat est obligatoire pour utiliser la "
+                           "délégation Saml sur le client lourd)"});
+  EXPECT_EQ(publication->DelegationsEnAttente(), std::vector<TGUID>{test::kIdDelegationSaml});
+}
+
 // The role, run inside a network namespace of its own: with the standard
 // announcement on, putting into service starts the announcement server; a
 // second putting into service replaces it; taking out of service stops it.
