@@ -199,6 +199,7 @@ class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     EcrireParametresServeurTcp(FPortProduits);
     ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
     ASSERT_NO_FATAL_FAILURE(EcrireConfigurationSaml());
+    ASSERT_NO_FATAL_FAILURE(AutoriserMetadataBoucleLocale());
     // A first run fetches the metadata over HTTPS into its copy; the base
     // then comes, and the next start puts it into service with the
     // configuration's delegation.

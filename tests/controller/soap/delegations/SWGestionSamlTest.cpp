@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -25,6 +26,8 @@
 #include "controller/delegation/VerificateurMetadata.h"
 #include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
+#include "platform/reseau/SocketTcp.h"
+#include "tests/commun/BlocsIpAutorisesDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/ServeurHttpLocal.h"
@@ -100,13 +103,15 @@ class SWGestionSaml : public ::testing::Test {
   }
 
   TMagasinsCertificatsDeTest Magasins;
+  // The metadata server on loopback is admitted as the tests' settings do.
+  TBlocsIpAutorisesDeTest Autorises;
   TDossierTemporaireTest Dossier;
   IPtr<IDossierSpecial> Dossiers = ql::Creer<test::TDossierDonneesDeTest>(Dossier.Chemin());
   // The configurations' watcher: records what it is asked.
   IPtr<test::TGestionnaireMiseAJourDeTest> GestionnaireConfigurations = ql::Creer<test::TGestionnaireMiseAJourDeTest>();
   // The fetcher's: downloads for real.
-  IPtr<TGestionnaireMiseAJourFichiers> Telechargements =
-      ql::Creer<TGestionnaireMiseAJourFichiers>(ql::Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr);
+  IPtr<TGestionnaireMiseAJourFichiers> Telechargements = ql::Creer<TGestionnaireMiseAJourFichiers>(
+      ql::Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr, ReglagesMiseAJourMetadata());
   IPtr<TVerificateurMetadata> Verificateur = ql::Creer<TVerificateurMetadata>(
       nullptr, Telechargements, ql::Creer<test::TFichiersTemporairesArchive>(Dossier.Chemin()));
   IPtr<TGestionDelegationDAuthentificationMaitre> Gestion =
@@ -131,8 +136,52 @@ TEST_F(SWGestionSaml, AMetadataAddressIsCheckedInTheBackground) {
   EXPECT_EQ(Verifier(absente)["StatutContactServeur"], kEnCours);
   AttendreTelechargement(absente);
   EXPECT_EQ(Verifier(absente)["StatutContactServeur"], kErreur);
-  // Not https: a failure, nothing fetched.
-  EXPECT_EQ(Verifier("http://127.0.0.1:1/metadata.xml")["StatutContactServeur"], kErreur);
+}
+
+// With the allow-list empty, every form of a loopback address answers a
+// fault naming it, and its listener hears nothing.
+TEST_F(SWGestionSaml, ALoopbackAddressInAnyFormIsRefusedWithoutAConnection) {
+  platform::TEcouteurTcp ecouteur("127.0.0.1", 0);
+  platform::TEcouteurTcp ecouteurIPv6("::1", ecouteur.Port());
+  BlocsIpAutorisesUrlSortantes().Definir({});
+  const std::string port = std::to_string(ecouteur.Port());
+  for (const std::string hote : {"127.0.0.1", "[::1]", "0x7f000001", "localhost", "[::ffff:127.0.0.1]"}) {
+    for (const std::string schema : {"http", "https"}) {
+      const std::string url = schema + "://" + hote + ":" + port + "/metadata.xml";
+      SCOPED_TRACE(url);
+      const json reponse = Appeler("VerifierAdresseMetadataSaml",
+                                   {{"AIdParametres", StringVersUtf8(TGUID{}.EnTexte())}, {"AAdresseMetadata", url}});
+      ASSERT_TRUE(reponse.contains("faute")) << reponse;
+      EXPECT_EQ(reponse["faute"].get<std::string>().rfind("Adresse refusée : " + url, 0), 0u) << reponse;
+    }
+  }
+  static_cast<void>(Telechargements->Service()->Executer());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  platform::TSocketTcp connexion;
+  EXPECT_FALSE(ecouteur.EssayerAccepter(connexion));
+  EXPECT_FALSE(ecouteurIPv6.EssayerAccepter(connexion));
+}
+
+// Admitted by the allow-list, a metadata server on loopback is still held to
+// the download's bounds: a redirect is not followed, a document over 1 MiB
+// is refused.
+TEST_F(SWGestionSaml, ARedirectIsNotFollowedAndALargeDocumentIsRefused) {
+  TServeurHttpLocal idp(FichierCertificatServeurTLSDeTest());
+  ASSERT_NE(idp.Port(), 0);
+  // What the redirect names is a document the check would accept.
+  idp.EcrireFichier("module.bin", kMetadataIdp);
+  idp.EcrireFichier("grand.xml", kMetadataIdp + "<!--" + std::string(std::size_t{1} << 20, 'x') + "-->");
+  for (const std::string chemin : {"__redirige", "grand.xml"}) {
+    const std::string url = idp.Url(chemin);
+    SCOPED_TRACE(url);
+    EXPECT_EQ(Verifier(url)["StatutContactServeur"], kEnCours);
+    AttendreTelechargement(url);
+    EXPECT_EQ(Verifier(url)["StatutContactServeur"], kErreur);
+  }
+  const std::string document = idp.Url("module.bin");
+  EXPECT_EQ(Verifier(document)["StatutContactServeur"], kEnCours);
+  AttendreTelechargement(document);
+  EXPECT_EQ(Verifier(document)["StatutContactServeur"], kContacte);
 }
 
 TEST_F(SWGestionSaml, SetsAreCreatedReadAndWrittenWithoutRefetchingTheSameAddress) {

@@ -23,6 +23,7 @@
 #include "controller/delegation/VerificateurMetadata.h"
 #include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
+#include "tests/commun/BlocsIpAutorisesDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/ServeurHttpLocal.h"
@@ -88,11 +89,13 @@ class SWGestionWsFed : public ::testing::Test {
   json Defauts() { return Appeler("InitialiserParametresWsFedPourCreation")["retour"]; }
 
   TMagasinsCertificatsDeTest Magasins;
+  // The metadata server on loopback is admitted as the tests' settings do.
+  TBlocsIpAutorisesDeTest Autorises;
   TDossierTemporaireTest Dossier;
   IPtr<IDossierSpecial> Dossiers = ql::Creer<test::TDossierDonneesDeTest>(Dossier.Chemin());
   IPtr<test::TGestionnaireMiseAJourDeTest> GestionnaireConfigurations = ql::Creer<test::TGestionnaireMiseAJourDeTest>();
-  IPtr<TGestionnaireMiseAJourFichiers> Telechargements =
-      ql::Creer<TGestionnaireMiseAJourFichiers>(ql::Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr);
+  IPtr<TGestionnaireMiseAJourFichiers> Telechargements = ql::Creer<TGestionnaireMiseAJourFichiers>(
+      ql::Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr, ReglagesMiseAJourMetadata());
   IPtr<TVerificateurMetadata> Verificateur = ql::Creer<TVerificateurMetadata>(
       nullptr, Telechargements, ql::Creer<test::TFichiersTemporairesArchive>(Dossier.Chemin()));
   IPtr<TGestionDelegationDAuthentificationMaitre> Gestion =
