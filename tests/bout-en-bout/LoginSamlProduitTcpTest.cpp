@@ -200,6 +200,7 @@ class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     EcrireParametresServeurTcp(FPortProduits);
     ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
     ASSERT_NO_FATAL_FAILURE(EcrireConfigurationSaml());
+    ASSERT_NO_FATAL_FAILURE(AutoriserMetadataBoucleLocale());
     ASSERT_NO_FATAL_FAILURE(
         InstallerBaseAvecSuperviseur(test::TIdentifiantSamlFichierProfils{kIdentJean, "alice-transitoire"}));
     // A fresh data root: the start puts the base into service before the
