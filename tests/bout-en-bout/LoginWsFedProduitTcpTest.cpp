@@ -24,11 +24,9 @@
 // form data's key and "SeLoguer".
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -36,26 +34,20 @@
 #include <thread>
 #include <vector>
 
-#include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "comm/tls/ContexteSecuriteTLS.h"
 #include "controller/delegation/saml/ValidateurReponseSaml.h"
 #include "controller/delegation/wsfed/ImplDelegationAuthentificationWsFed.h"
 #include "controller/delegation/wsfed/ImplParametresDelegationWsFed.h"
-#include "framework/boucle/ServicesApplication.h"
 #include "framework/internet/CodageUrl.h"
-#include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/systeme/NoteVersionElf.h"
 #include "security/ManagerServiceLogin.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/ConfigurationGestionnaireLogin.h"
 #include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
-#include "tests/bout-en-bout/ApplicationProduitDeTest.h"
-#include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/bout-en-bout/LoginDelegueProduitTcpDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
-#include "tests/commun/RoleEnfant.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/controller/delegation/wsfed/AssertionsWsFedDeTest.h"
 #include "tests/controller/delegation/wsfed/DelegationWsFedDeTest.h"
@@ -68,18 +60,6 @@ using nlohmann::json;
 using test::NomValeur;
 
 constexpr char kClaims[] = "http://schemas.xmlsoap.org/ws/2005/05/identity/claims";
-
-// One message's text on one line: its line breaks become " | ".
-std::string UneLigne(const String& AMessage) {
-  std::string ligne;
-  for (const char c : StringVersUtf8(AMessage)) {
-    if (c == '\n')
-      ligne += " | ";
-    else if (c != '\r')
-      ligne += c;
-  }
-  return ligne;
-}
 
 // One login with the form data APoste (as the provider's page posts it) of
 // the configuration AId on the connected service: its lines (see the role).
@@ -119,24 +99,11 @@ void SeLoguerAvecPoste(test::TExtremiteInterlocuteur& AClient, IServiceLoginWsFe
 // "login <result> <status> <token given: 0/1>", or "refus <message>" when a
 // step raised, and "etapes"; "fin" once its input said "fin".
 TEST(LoginWsFedProduitTcpRole, DISABLED_ApplicationProduit) {
-  TServicesApplication::Finaliser();
-  test::LimiterDureeRoleEnfant(300);
-  String port, version;
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Port", port));
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Version", version));
-  {
-    TypeVersion versionControleur;
-    ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
-    test::TApplicationProduitDeTest application(port, versionControleur, u"poste-wsfed");
-    test::TExtremiteInterlocuteur& client = application.Client();
-    IPtr<IInterlocuteur> image = application.AttendreControleur();
-    if (!image) {
-      test::SignalerAuParent("ferme");
-    } else {
-      InterlocuteurRouteur(image).ChargerProxies(nullptr);
-      TGUID delegation;
-      try {
-        const IPtr<IManagerServiceLogin> manager = image->GetServices()->GetService<IManagerServiceLogin>();
+  TGUID delegation;
+  test::ExecuterRoleApplicationProduit(
+      u"poste-wsfed",
+      [&](test::TExtremiteInterlocuteur&, const IPtr<IInterlocuteur>& AImage) {
+        const IPtr<IManagerServiceLogin> manager = AImage->GetServices()->GetService<IManagerServiceLogin>();
         if (!manager) throw Exception(u"pas de gestionnaire des services de login");
         std::string configuration, url;
         for (TConfigurationGestionnaireLogin* brute : manager->RecupererConfigurations()) {
@@ -153,52 +120,25 @@ TEST(LoginWsFedProduitTcpRole, DISABLED_ApplicationProduit) {
         }
         if (!configuration.empty()) test::SignalerAuParent(configuration);
         if (!url.empty()) test::SignalerAuParent("url " + url);
-      } catch (const std::exception& e) {
-        test::SignalerAuParent(std::string("refus ") + e.what());
-      }
-      const IPtr<IServiceLoginWsFed> service = image->GetServices()->GetService<IServiceLoginWsFed>();
-      std::string poste;
-      while (std::getline(std::cin, poste) && poste != "fin") {
-        try {
-          if (!service) throw Exception(u"pas de service de login Ws-Federation");
-          SeLoguerAvecPoste(client, *service, delegation, poste);
-        } catch (const Exception& e) {
-          test::SignalerAuParent("refus " + UneLigne(e.Message()));
-        } catch (const std::exception& e) {
-          test::SignalerAuParent(std::string("refus ") + e.what());
-        }
-        test::SignalerAuParent("etapes");
-      }
-    }
-    if (image) InterlocuteurRouteur(image).DechargerProxies(nullptr);
-    client.Arreter();
-  }
-  test::SignalerAuParent("fin");
-  TServicesApplication::Finaliser();
+      },
+      [&](test::TExtremiteInterlocuteur& AClient, const IPtr<IInterlocuteur>& AImage, const std::string& APoste) {
+        const IPtr<IServiceLoginWsFed> service = AImage->GetServices()->GetService<IServiceLoginWsFed>();
+        if (!service) throw Exception(u"pas de service de login Ws-Federation");
+        SeLoguerAvecPoste(AClient, *service, delegation, APoste);
+      });
 }
 
 // The controller with its products' TCP server on a free port of the
 // loopback and the WS-Federation configuration in its settings, started;
 // once it holds the provider's metadata, its base put into service over
 // SOAP, with Paul Martin.
-class LoginWsFedProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
+class LoginWsFedProduitTcp : public test::TLoginDelegueProduitTcpDeTest {
  protected:
   void SetUp() override {
-    TProgrammeBoutEnBoutDeTest::SetUp();
+    TLoginDelegueProduitTcpDeTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NE(FMetadata.Port(), 0);
     FMetadata.EcrireFichier("FederationMetadata.xml", test::MetadataWsFed());
-    // The application's trust: the test CA in the store this process and
-    // its children read.
-    FMagasins.InstallerAutorites();
-    do FPortProduits = test::PortLibreDeTest();
-    while (FPortProduits == FPort);
-    const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(FCastellan);
-    ASSERT_TRUE(version.has_value()) << FCastellan;
-    FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
-               std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
-    EcrireParametresServeurTcp(FPortProduits);
-    ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
     ASSERT_NO_FATAL_FAILURE(EcrireConfigurationWsFed());
 
     std::string pret;
@@ -230,17 +170,6 @@ class LoginWsFedProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     FIdentPaul = creer("pmartin", "Martin", "Paul");
     ASSERT_GT(FIdentPaul, parti);
   }
-  void TearDown() override {
-    if (FApplication) {
-      FApplication->EcrireEntree("fin\n");
-      EXPECT_EQ(test::LigneRoleEnfant(*FApplication), "fin");
-      EXPECT_EQ(FApplication->Attendre(), 0);
-    }
-    if (FProgramme) {
-      EXPECT_EQ(Arreter(*FProgramme), 0);
-    }
-  }
-
   // The section "DelegationDAuthentification" as the controller writes it,
   // with the realm as entity id and one active WS-Federation configuration
   // for the administration mode: the identifier in the upn claim, a first
@@ -273,28 +202,10 @@ class LoginWsFedProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     return false;
   }
 
-  // Starts the application; its lines up to the sign-in address, which it
-  // returns (empty when none came).
-  std::string LancerApplication(std::vector<std::string>& ALignes) {
-    FApplication = test::LancerRoleEnfant("LoginWsFedProduitTcpRole.DISABLED_ApplicationProduit",
-                                          {"-Port", std::to_string(FPortProduits), "-Version", FVersion});
-    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*FApplication)) {
-      if (ligne->starts_with("url ")) return ligne->substr(4);
-      ALignes.push_back(*ligne);
-      if (*ligne == "ferme") break;
-    }
-    return {};
-  }
   // The application's lines for one login with the WS-Trust response
   // AJeton, posted as the provider's page posts it.
-  std::vector<std::string> Connexion(const std::string& AJeton) {
-    EXPECT_TRUE(FApplication->EcrireEntree(StringVersUtf8(test::PosteWsFedTexte(AJeton)) + "\n"));
-    std::vector<std::string> lignes;
-    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*FApplication)) {
-      if (*ligne == "etapes") break;
-      lignes.push_back(*ligne);
-    }
-    return lignes;
+  std::vector<std::string> ConnexionJeton(const std::string& AJeton) {
+    return Connexion(StringVersUtf8(test::PosteWsFedTexte(AJeton)));
   }
 
   // The response the provider signs now, for AClaims (see
@@ -307,11 +218,6 @@ class LoginWsFedProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   }
 
   TServeurHttpLocal FMetadata{FichierCertificatServeurTLSDeTest()};
-  TMagasinsCertificatsDeTest FMagasins;
-  uint16_t FPortProduits = 0;
-  std::string FVersion;
-  std::unique_ptr<platform::TProcessusEnfant> FProgramme;
-  std::unique_ptr<platform::TProcessusEnfant> FApplication;
   uint32_t FIdentPaul = 0;
 };
 
@@ -327,7 +233,7 @@ class LoginWsFedProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
 TEST_F(LoginWsFedProduitTcp, AProductApplicationLogsInWithTheFormDataOfTheIdentityProvider) {
   ASSERT_FALSE(HasFatalFailure());
   std::vector<std::string> debut;
-  const std::string url = LancerApplication(debut);
+  const std::string url = LancerApplication("LoginWsFedProduitTcpRole.DISABLED_ApplicationProduit", debut);
   const std::string id = StringVersUtf8(test::kIdDelegationWsFed.EnTexte());
   EXPECT_EQ(debut, std::vector<std::string>{"configuration 1 ac_Jamais " + id});
   const std::string realm = StringVersUtf8(test::kRealmWsFed);
@@ -339,7 +245,9 @@ TEST_F(LoginWsFedProduitTcp, AProductApplicationLogsInWithTheFormDataOfTheIdenti
   EXPECT_TRUE(reply.starts_with(test::kUrlServiceWsFed)) << StringVersUtf8(reply);
   const std::string paul = "pmartin@ecole.example|Martin|Paul||" + realm;
 
-  const auto refus = [](TMotifRefusSaml AMotif) { return StringVersUtf8(ChargerChaineRessource(TexteMotifRefusSaml(AMotif))); };
+  const auto refus = [](TMotifRefusSaml AMotif) {
+    return StringVersUtf8(ChargerChaineRessource(TexteMotifRefusSaml(AMotif)));
+  };
   const struct {
     const char* Nom;
     std::string Jeton;
@@ -358,18 +266,19 @@ TEST_F(LoginWsFedProduitTcp, AProductApplicationLogsInWithTheFormDataOfTheIdenti
   };
   for (const auto& r : refuses) {
     SCOPED_TRACE(r.Nom);
-    const std::vector<std::string> lignes = Connexion(r.Jeton);
+    const std::vector<std::string> lignes = ConnexionJeton(r.Jeton);
     ASSERT_EQ(lignes.size(), 1u) << ::testing::PrintToString(lignes);
     EXPECT_TRUE(lignes[0].starts_with("refus ")) << lignes[0];
     EXPECT_NE(lignes[0].find(r.Message), std::string::npos) << lignes[0];
   }
-  EXPECT_EQ(Connexion(Jeton(2, "inconnu@ecole.example|Personne|Nul||" + realm, "_e2e-inconnu")),
+  EXPECT_EQ(ConnexionJeton(Jeton(2, "inconnu@ecole.example|Personne|Nul||" + realm, "_e2e-inconnu")),
             std::vector<std::string>{"verification RRL_LoginInconnu 0 0 0"});
 
   const std::string bon = Jeton(2, paul, "_e2e-paul");
-  EXPECT_EQ(Connexion(bon), (std::vector<std::string>{"verification RRL_LoginOk 0 " + std::to_string(FIdentPaul) + " 1",
-                                                      "cle 1", "login RRL_LoginOk AutoriseModif 1"}));
-  const std::vector<std::string> rejoue = Connexion(bon);
+  EXPECT_EQ(ConnexionJeton(bon),
+            (std::vector<std::string>{"verification RRL_LoginOk 0 " + std::to_string(FIdentPaul) + " 1", "cle 1",
+                                      "login RRL_LoginOk AutoriseModif 1"}));
+  const std::vector<std::string> rejoue = ConnexionJeton(bon);
   ASSERT_EQ(rejoue.size(), 1u) << ::testing::PrintToString(rejoue);
   EXPECT_NE(rejoue[0].find(refus(TMotifRefusSaml::Rejeu)), std::string::npos) << rejoue[0];
 
