@@ -282,9 +282,14 @@ TEST_F(LoginWsFedProduitTcp, AProductApplicationLogsInWithTheFormDataOfTheIdenti
   ASSERT_EQ(rejoue.size(), 1u) << ::testing::PrintToString(rejoue);
   EXPECT_NE(rejoue[0].find(refus(TMotifRefusSaml::Rejeu)), std::string::npos) << rejoue[0];
 
-  const std::string poste = StringVersUtf8(test::PosteWsFedTexte(bon));
-  EXPECT_FALSE(DonneesContiennent(poste.substr(poste.size() / 2, 40)));
-  EXPECT_FALSE(DonneesContiennent(bon.substr(bon.find("pmartin@ecole.example") - 40, 40)));
+  // The response's signature value is its own: no file holds it, as
+  // signed or as posted; nor the claim naming Paul.
+  const size_t debutSignature = bon.find("SignatureValue>") + 15;
+  const std::string signature = bon.substr(debutSignature, 40);
+  ASSERT_EQ(signature.find('<'), std::string::npos) << bon;
+  EXPECT_FALSE(DonneesContiennent(signature));
+  EXPECT_FALSE(DonneesContiennent(StringVersUtf8(EncoderParametreUrl(Utf8VersString(signature)))));
+  EXPECT_FALSE(DonneesContiennent("<saml:AttributeValue>pmartin@ecole.example"));
   // The SSO journal tells each refusal of the login manager, with no token.
   std::string journal;
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
