@@ -304,13 +304,20 @@ TEST_F(LoginWsFedProduitTcp, AProductApplicationLogsInWithTheFormDataOfTheIdenti
 }
 
 // The heavy client's configuration file, fetched with curl from the
-// administration server, is the delegation's federation metadata: valid
+// administration server as an attachment named "configurationWsFed.xml",
+// is the delegation's federation metadata: valid
 // for the metadata schema, with the metadata's fixed ID, the realm and the
 // reply address under the service URL.
 TEST_F(LoginWsFedProduitTcp, CurlDownloadsTheClientConfigurationFile) {
   ASSERT_FALSE(HasFatalFailure());
-  const std::filesystem::path fichier = FHome.Chemin() / "configurationWsFed.xml";
-  ASSERT_EQ(Telecharger(Url("/download/configurationWsFed.xml"), fichier), 200);
+  const std::filesystem::path fichier = FHome.Chemin() / "telecharge.xml", entetes = FHome.Chemin() / "entetes.txt";
+  const std::vector<std::string> statut =
+      test::Sortie("/usr/bin/curl", {"curl", "-s", "--noproxy", "*", "-D", entetes.string(), "-o", fichier.string(),
+                                     "-w", "%{http_code}", Url("/download/configurationWsFed.xml")});
+  ASSERT_EQ(statut, std::vector<std::string>{"200"});
+  // Saved under the name the controller gives.
+  EXPECT_NE(test::LireFichier(entetes).find("attachment; filename=\"configurationWsFed.xml\""), std::string::npos)
+      << test::LireFichier(entetes);
   const std::string metadata = test::LireFichier(fichier);
   EXPECT_EQ(test::VerifierMetadataWsFed(metadata), "valide") << metadata;
   EXPECT_NE(metadata.find("entityID=\"" + StringVersUtf8(test::kRealmWsFed) + "\""), std::string::npos) << metadata;
