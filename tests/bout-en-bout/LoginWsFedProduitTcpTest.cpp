@@ -303,6 +303,28 @@ TEST_F(LoginWsFedProduitTcp, AProductApplicationLogsInWithTheFormDataOfTheIdenti
   EXPECT_EQ(journal.find("SignatureValue"), std::string::npos) << journal;
 }
 
+// Started again while the provider's metadata server no longer answers,
+// the controller puts its base into service with the delegation made from
+// its copy of the metadata: the sign-in address is offered and Paul logs in
+// as before.
+TEST_F(LoginWsFedProduitTcp, AfterARestartTheDelegationComesFromTheMetadataCopy) {
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Arreter(*FProgramme), 0);
+  FMetadata.Arreter();
+  std::string pret;
+  FProgramme = Demarrer(pret);
+  ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+  std::vector<std::string> debut;
+  const std::string url = LancerApplication("LoginWsFedProduitTcpRole.DISABLED_ApplicationProduit", debut);
+  EXPECT_EQ(debut, std::vector<std::string>{"configuration 1 ac_Jamais " +
+                                            StringVersUtf8(test::kIdDelegationWsFed.EnTexte())});
+  EXPECT_TRUE(url.starts_with("https://adfs.example.org/adfs/ls/?wtrealm=")) << url;
+  EXPECT_EQ(ConnexionJeton(Jeton(1, "pmartin@ecole.example|Martin|Paul||" + StringVersUtf8(test::kRealmWsFed),
+                                 "_e2e-apres")),
+            (std::vector<std::string>{"verification RRL_LoginOk 0 " + std::to_string(FIdentPaul) + " 1", "cle 1",
+                                      "login RRL_LoginOk AutoriseModif 1"}));
+}
+
 // The heavy client's configuration file, fetched with curl from the
 // administration server as an attachment named "configurationWsFed.xml",
 // is the delegation's federation metadata: valid
