@@ -16,7 +16,8 @@
 //   const std::string url = LancerApplication("MaSuiteRole.DISABLED_ApplicationProduit", debut);
 //   const std::vector<std::string> lignes = Connexion(reponse);
 //
-// The role's side: ExecuterRoleApplicationProduit.
+// The role's side: ExecuterRoleApplicationProduit, SignalerConfigurationsDelegation,
+// VerifierJetonEtSeLoguer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,9 +37,14 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
 #include "platform/systeme/NoteVersionElf.h"
+#include "security/ManagerServiceLogin.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/login/ConfigurationGestionnaireLogin.h"
+#include "security/login/Type_ResultatsLogin.h"
 #include "tests/bout-en-bout/ApplicationProduitDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/commun/RoleEnfant.h"
+#include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 
 namespace ql::test {
 
@@ -99,6 +105,58 @@ inline void ExecuterRoleApplicationProduit(
   }
   SignalerAuParent("fin");
   TServicesApplication::Finaliser();
+}
+
+// In the role: the configurations of the protocol TConfiguration (a
+// TConfigurationGestionnaireLogin...) the login services' manager of AImage
+// answers, as the lines "configuration <entries> <alternative login>
+// <delegation>..." and "url <login address of the last entry>";
+// ADelegation gets the last entry's identifier.
+template <class TConfiguration>
+void SignalerConfigurationsDelegation(const IPtr<IInterlocuteur>& AImage, TGUID& ADelegation) {
+  const IPtr<IManagerServiceLogin> manager = AImage->GetServices()->GetService<IManagerServiceLogin>();
+  if (!manager) throw Exception(u"pas de gestionnaire des services de login");
+  std::string configuration, url;
+  for (TConfigurationGestionnaireLogin* brute : manager->RecupererConfigurations()) {
+    const TObjetPossede<TConfigurationGestionnaireLogin> lue(brute);
+    if (lue->ClassType() != TConfiguration::ClassInfo()) continue;
+    const auto& entrees = static_cast<const TConfiguration&>(*lue).GetConfigurations();
+    configuration = "configuration " + std::to_string(entrees.size());
+    for (const TypeConfigurationLogin& entree : entrees) {
+      configuration +=
+          " " + NomValeur(entree.LoginAlternatif) + " " + StringVersUtf8(entree.IdentifiantDelegation.EnTexte());
+      ADelegation = entree.IdentifiantDelegation;
+      url = StringVersUtf8(entree.UrlLogin);
+    }
+  }
+  if (!configuration.empty()) SignalerAuParent(configuration);
+  if (!url.empty()) SignalerAuParent("url " + url);
+}
+
+// In the role, once the provider's answer went in the channel AUsage of
+// AService (a SAML or WS-Federation login service): "VerifierJetonSaml" on
+// the login data ADonnees, its line "verification <result> <user kind>
+// <user> <secret given: 0/1>"; after a success the channel keyed with the
+// secret deciphered with the key of ACle (the text the provider posted),
+// "cle <1 when it is a channel key>", then SeLoguer from APoste, "login
+// <result> <status> <token given: 0/1>", and the session closed.
+template <class TService>
+void VerifierJetonEtSeLoguer(TExtremiteInterlocuteur& AClient, TService& AService, uint32_t AUsage,
+                             std::vector<uint8_t>& ADonnees, const String& ACle, StringView APoste) {
+  uint8_t genre = 0xFF;
+  uint32_t ident = 0;
+  std::vector<uint8_t> secret;
+  const TypeResultatReponseLogin resultat = AService.VerifierJetonSaml(AUsage, ADonnees, genre, ident, secret);
+  SignalerAuParent("verification " + NomValeur(resultat) + " " + std::to_string(genre) + " " + std::to_string(ident) +
+                   " " + std::to_string(!secret.empty()));
+  if (resultat != RRL_LoginOk) return;
+  const std::vector<uint8_t> cle = ChiffreurAESDepuisSecretChaine(ACle)->Dechiffrer(secret);
+  SignalerAuParent("cle " + std::to_string(cle.size() == kTailleCleCanal));
+  AClient.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(cle);
+  const TSeLoguerDeTest session = SeLoguerClient(AService, APoste, ADonnees);
+  SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
+                   std::to_string(session.Jeton != TGUID{}));
+  if (session.Jeton != TGUID{}) AService.SeDeloguer(session.Jeton);
 }
 
 class TLoginDelegueProduitTcpDeTest : public TProgrammeBoutEnBoutDeTest {

@@ -41,8 +41,6 @@
 #include "framework/internet/CodageUrl.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/valeurs/Horodatage.h"
-#include "security/ManagerServiceLogin.h"
-#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/ConfigurationGestionnaireLogin.h"
 #include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
@@ -57,7 +55,6 @@ namespace ql::test_LoginWsFedProduitTcp {
 namespace {
 
 using nlohmann::json;
-using test::NomValeur;
 
 constexpr char kClaims[] = "http://schemas.xmlsoap.org/ws/2005/05/identity/claims";
 
@@ -73,20 +70,7 @@ void SeLoguerAvecPoste(test::TExtremiteInterlocuteur& AClient, IServiceLoginWsFe
   const String poste = Utf8VersString(APoste);
   tls->Chiffrer(test::OctetsDataLoginWsFed(AId, poste));
   static_cast<void>(AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
-  uint8_t genre = 0xFF;
-  uint32_t ident = 0;
-  std::vector<uint8_t> secret;
-  const TypeResultatReponseLogin resultat = AService.VerifierJetonSaml(usage, donnees, genre, ident, secret);
-  test::SignalerAuParent("verification " + NomValeur(resultat) + " " + std::to_string(genre) + " " +
-                         std::to_string(ident) + " " + std::to_string(!secret.empty()));
-  if (resultat != RRL_LoginOk) return;
-  const std::vector<uint8_t> cle = ChiffreurAESDepuisSecretChaine(poste)->Dechiffrer(secret);
-  test::SignalerAuParent("cle " + std::to_string(cle.size() == kTailleCleCanal));
-  AClient.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(cle);
-  const test::TSeLoguerDeTest session = test::SeLoguerClient(AService, u"POSTE-WSFED", donnees);
-  test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
-                         std::to_string(session.Jeton != TGUID{}));
-  if (session.Jeton != TGUID{}) AService.SeDeloguer(session.Jeton);
+  test::VerifierJetonEtSeLoguer(AClient, AService, usage, donnees, poste, u"POSTE-WSFED");
 }
 
 // The product application. Arguments: -Port (the controller's TCP port on
@@ -103,23 +87,7 @@ TEST(LoginWsFedProduitTcpRole, DISABLED_ApplicationProduit) {
   test::ExecuterRoleApplicationProduit(
       u"poste-wsfed",
       [&](test::TExtremiteInterlocuteur&, const IPtr<IInterlocuteur>& AImage) {
-        const IPtr<IManagerServiceLogin> manager = AImage->GetServices()->GetService<IManagerServiceLogin>();
-        if (!manager) throw Exception(u"pas de gestionnaire des services de login");
-        std::string configuration, url;
-        for (TConfigurationGestionnaireLogin* brute : manager->RecupererConfigurations()) {
-          const TObjetPossede<TConfigurationGestionnaireLogin> lue(brute);
-          if (lue->ClassType() != TConfigurationGestionnaireLoginWsFed::ClassInfo()) continue;
-          const auto& entrees = static_cast<const TConfigurationGestionnaireLoginWsFed&>(*lue).GetConfigurations();
-          configuration = "configuration " + std::to_string(entrees.size());
-          for (const TypeConfigurationLoginWsFed& entree : entrees) {
-            configuration += " " + NomValeur(entree.LoginAlternatif) + " " +
-                             StringVersUtf8(entree.IdentifiantDelegation.EnTexte());
-            delegation = entree.IdentifiantDelegation;
-            url = StringVersUtf8(entree.UrlLogin);
-          }
-        }
-        if (!configuration.empty()) test::SignalerAuParent(configuration);
-        if (!url.empty()) test::SignalerAuParent("url " + url);
+        test::SignalerConfigurationsDelegation<TConfigurationGestionnaireLoginWsFed>(AImage, delegation);
       },
       [&](test::TExtremiteInterlocuteur& AClient, const IPtr<IInterlocuteur>& AImage, const std::string& APoste) {
         const IPtr<IServiceLoginWsFed> service = AImage->GetServices()->GetService<IServiceLoginWsFed>();
