@@ -356,7 +356,13 @@ bool TTacheAuth::GetTerminee() {
 }
 
 void TTacheAuth::TraiterMessage(const String& AMessage) {
-  if (FSousTaches) FSousTaches->TraiterMessage(AMessage);
+  if (!FSousTaches) return;
+  try {
+    FSousTaches->TraiterMessage(AMessage);
+  } catch (const Exception&) {
+    FClientSmtp.AuthentificationRefusee();
+    throw;
+  }
 }
 
 String TTacheAuth::GetMessageAEnvoyer() { return FSousTaches ? FSousTaches->GetMessageAEnvoyer() : String(); }
