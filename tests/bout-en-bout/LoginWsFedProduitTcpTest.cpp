@@ -108,6 +108,7 @@ class LoginWsFedProduitTcp : public test::TLoginDelegueProduitTcpDeTest {
     ASSERT_NE(FMetadata.Port(), 0);
     FMetadata.EcrireFichier("FederationMetadata.xml", test::MetadataWsFed());
     ASSERT_NO_FATAL_FAILURE(EcrireConfigurationWsFed());
+    ASSERT_NO_FATAL_FAILURE(AutoriserMetadataBoucleLocale());
 
     std::string pret;
     FProgramme = Demarrer(pret);
