@@ -103,7 +103,7 @@ void TMoteurClientSmtp::SignalerErreur(const String& AMessage, bool AFatal) {
   } else {
     FCallBack->TraiterErreur(AMessage);
     // An interruption or a cancellation asked here is no failure to mend.
-    if (AFatal || FAuthentificationRefusee) ConseillerApresErreur(false);
+    if (AFatal || FAuthentificationRefusee || FStartTlsAbsent) ConseillerApresErreur(false);
   }
   if (AFatal && !FFermetureCanalDemandee) {
     FFermetureCanalDemandee = true;
@@ -186,6 +186,11 @@ void TMoteurClientSmtp::AnalyserExtension(StringView ATexte) {
 
 void TMoteurClientSmtp::StartTlsAccepte() { FIgnorerResteEnClair = true; }
 
+void TMoteurClientSmtp::RefuserSansStartTls() {
+  FStartTlsAbsent = true;
+  DemanderAnnulation(ChargerChaineRessource(ClientSmtp_RS_StartTlsIndisponible));
+}
+
 void TMoteurClientSmtp::DemarrerTLS() {
   if (FContexteSecurite) return;
   Tracer(ChargerChaineRessource(ClientSmtp_RS_NegociationTLS));
@@ -237,6 +242,8 @@ void TMoteurClientSmtp::ConseillerApresErreur(bool ADelaiDepasse) {
   const TResourceString* conseil = nullptr;
   if (FAuthentificationRefusee)
     conseil = &ClientSmtp_RS_ConseilAuthentification;
+  else if (FStartTlsAbsent)
+    conseil = &ClientSmtp_RS_ConseilStartTls;
   else if (ADelaiDepasse || !FOctetsRecus)
     conseil = &ClientSmtp_RS_ConseilServeurMuet;
   else if (FContexteSecurite && !FTLSEtabli)

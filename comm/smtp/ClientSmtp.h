@@ -50,7 +50,8 @@ QL_RESOURCESTRING(ClientSmtp_RS_NegociationTLS, u"(Négociation TLS)")
 QL_RESOURCESTRING(ClientSmtp_RS_FinTLS, u"(Fin TLS)")
 // What an administrator is told to do after a session's failure, as an
 // error of its own after the failure's: the server refused the login, never
-// answered (or stopped answering), or the encrypted connection failed.
+// answered (or stopped answering), the encrypted connection failed, or the
+// server offers no STARTTLS for credentials that never leave in clear.
 QL_RESOURCESTRING(ClientSmtp_RS_ConseilAuthentification,
                   u"Le serveur SMTP a refusé l'identifiant ou le mot de passe : corrigez-les dans les paramètres de "
                   u"messagerie (ceux du compte d'envoi chez votre hébergeur de messagerie), puis relancez le test.")
@@ -62,6 +63,10 @@ QL_RESOURCESTRING(ClientSmtp_RS_ConseilTLS,
                   u"installez le certificat de l'autorité qui l'a émis parmi les autorités de confiance de la machine "
                   u"et vérifiez que le nom du serveur saisi est celui de son certificat ; sinon, choisissez le port et "
                   u"le chiffrement (STARTTLS ou TLS implicite) que le serveur attend. Relancez ensuite le test.")
+QL_RESOURCESTRING(ClientSmtp_RS_ConseilStartTls,
+                  u"Choisissez le TLS implicite et le port que le serveur attend pour ce mode (souvent 465), ou "
+                  u"demandez à votre hébergeur de messagerie d'activer STARTTLS ; n'autorisez l'envoi sans "
+                  u"chiffrement que vers un serveur de votre réseau local. Relancez ensuite le test.")
 // The trace of what is sent in place of a secret or of a mail's data.
 QL_RESOURCESTRING(ClientSmtp_RS_TraceDonnees_D, u"(données du courrier, %d caractères)")
 QL_RESOURCESTRING(ClientSmtp_RS_TraceIdentifiant, u"**** (identifiant)")
@@ -166,6 +171,9 @@ class TMoteurClientSmtp {
   void SignalerErreur(const String& AMessage, bool AFatal);
   // The server refused the credentials (the authentication task's failure).
   void AuthentificationRefusee() { FAuthentificationRefusee = true; }
+  // Credentials to send and no STARTTLS offered: the dialogue ends, saying
+  // so and what to do.
+  void RefuserSansStartTls();
   // The server entered data mode for a cancelled mail: the connection
   // closes at once (traced), as no command can follow.
   void FermerEnModeDonnees();
@@ -204,8 +212,8 @@ class TMoteurClientSmtp {
   void AnnulerTout(bool ADeconnexion);
   void LireLignes();
   // Tells the callback, once a session, what to do after its failure: the
-  // login refused, nothing ever received (or a time-out), a TLS negotiation
-  // that did not end; nothing otherwise.
+  // login refused, no STARTTLS, nothing ever received (or a time-out), a TLS
+  // negotiation that did not end; nothing otherwise.
   void ConseillerApresErreur(bool ADelaiDepasse);
 
   TypeConfigSmtp FConfigSmtp;
@@ -224,6 +232,7 @@ class TMoteurClientSmtp {
   bool FOctetsRecus = false;
   bool FTLSEtabli = false;
   bool FAuthentificationRefusee = false;
+  bool FStartTlsAbsent = false;
   bool FConseilDonne = false;
   const TEncoding* FEncodage;
   std::atomic<bool> FInterruptionDemandee{false};

@@ -133,7 +133,7 @@ bool TTacheStartTls::GetTerminee() {
     // Credentials never leave in clear: with encryption wanted and an
     // authentication configured, a server without STARTTLS ends the dialogue.
     if (FClientSmtp.ChiffrementExige()) {
-      FClientSmtp.DemanderAnnulation(ChargerChaineRessource(ClientSmtp_RS_StartTlsIndisponible));
+      FClientSmtp.RefuserSansStartTls();
       return false;
     }
     FTerminee = true;

@@ -300,6 +300,8 @@ TEST_F(Messagerie, SettingsWrittenOverSoapAreTestedUsedAndKeptWithoutThePassword
 TEST_F(Messagerie, TheReadmesSnippetSetsATlsServerWithALoginAndItsTestMailArrives) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
+  // The products' port on a free port: none of another run's.
+  EcrireParametresServeurTcpPortLibre();
   test::TServeurSmtpDeTest serveur({"--cert", FichierCertificatServeurTLSDeTest(), "--auth"});
   std::unique_ptr<platform::TProcessusEnfant> castellan;
   TAdministrateurBoutEnBout admin;
@@ -370,6 +372,7 @@ TEST_F(Messagerie, TheReadmesSnippetSetsATlsServerWithALoginAndItsTestMailArrive
 TEST_F(Messagerie, MailThatCannotLeaveIsJournalledWithWhatToDoAndTheNextLeavesOnceTheServerIsBack) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
+  EcrireParametresServeurTcpPortLibre();
   auto serveur = std::make_unique<test::TServeurSmtpDeTest>(
       std::vector<std::string>{"--cert", FichierCertificatServeurTLSDeTest(), "--auth"});
   const uint16_t port = serveur->Port();

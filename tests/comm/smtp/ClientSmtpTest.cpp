@@ -265,8 +265,9 @@ TEST(ClientSmtp, ScriptedServers) {
     envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
     serveur.Arreter();
     EXPECT_EQ(serveur.Recus, (std::vector<std::string>{"EHLO poste.exemple.fr", "QUIT"}));
-    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 2u);
     EXPECT_EQ(envoi.CallBack->Erreurs[0], ChargerChaineRessource(ClientSmtp_RS_StartTlsIndisponible));
+    EXPECT_EQ(envoi.CallBack->Erreurs[1], ChargerChaineRessource(ClientSmtp_RS_ConseilStartTls));
     EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
   }
   {
