@@ -46,15 +46,15 @@ class TAssertionsWsFedDeTest {
 // 2.0) with AClaims ("upn|surname|givenname|group;group|audience", as the
 // script's table), the identifier AId and the validity [ADebut, AFin[
 // (timestamps as GetHorodatageUtcMs gives), signed by xmlsec1 with the
-// provider's key.
+// provider's key (or ACle of tests/fixtures/signature_xml).
 inline std::string ReponseWsFedSignee(int AVersion, const std::string& AClaims, const std::string& AId, int64_t ADebut,
-                                      int64_t AFin) {
+                                      int64_t AFin, const std::string& ACle = "fournisseur") {
   const TDossierTemporaireTest dossier;
   const std::string fichier = "s" + std::to_string(AVersion) + "_jeton.xml";
   static_cast<void>(SortieOutilSaml(
       "/bin/bash", {"bash", (DossierFixtures() / "saml" / "assertions_wsfed.sh").string(), dossier.Chemin().string(),
                     "--reponse", fichier, AClaims, AId, StringVersUtf8(HorodatageUtcMsEnIso8601(ADebut)),
-                    StringVersUtf8(HorodatageUtcMsEnIso8601(AFin))}));
+                    StringVersUtf8(HorodatageUtcMsEnIso8601(AFin)), ACle}));
   return ContenuFichier(dossier.Chemin() / ("wstrust_" + fichier));
 }
 
