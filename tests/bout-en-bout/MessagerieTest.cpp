@@ -54,6 +54,13 @@ std::string Conseil(const TResourceString& AConseil) { return StringVersUtf8(Cha
 
 class Messagerie : public test::TProgrammeBoutEnBoutDeTest {
  protected:
+  // The products' TCP server on a free loopback port, not the default one
+  // another controller of a test running meanwhile may hold.
+  void SetUp() override {
+    TProgrammeBoutEnBoutDeTest::SetUp();
+    if (HasFatalFailure()) return;
+    EcrireParametresServeurTcpPortLibre();
+  }
   // "Commun" beside the program's own folders, two levels under the data root.
   std::filesystem::path DossierCommun() const {
     const std::filesystem::path relatif = FDossierDonnees.lexically_relative(FRacineDonnees);

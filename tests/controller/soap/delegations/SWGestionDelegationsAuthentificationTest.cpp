@@ -55,11 +55,7 @@ class SWGestionDelegationsAuthentification : public ::testing::Test {
 
   json Appeler(const std::string& AOperation, const json& AArguments = json::object(),
                const IPtr<ISessionUtilisateur>* ASession = nullptr) {
-    const std::vector<std::string> lignes =
-        Serveur.AppelerZeep(kPort, ASession ? *ASession : Serveur.SessionSuper,
-                            json::array({{AOperation, AArguments}}).dump());
-    EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return Serveur.AppelerUn(kPort, AOperation, AArguments, ASession);
   }
   TGUID AjouterCas(StringView ANom) {
     return Gestion->AjouterParametres(Gestion->CreerParametres(daCAS, CreerGUID(), ANom, {}, u""), false);
@@ -232,10 +228,8 @@ TEST(SWGestionDelegationsSansDelegations, EachPortAnswersActionNonSupportee) {
     SCOPED_TRACE(port.Operation);
     test::TPetitServiceSoapDeTest serveur;
     serveur.Demarrer(port.Port, port.Interface);
-    const std::vector<std::string> lignes = serveur.AppelerZeep(
-        port.Port, serveur.SessionSuper, json::array({{port.Operation, port.Arguments}}).dump());
-    ASSERT_EQ(lignes.size(), 1u);
-    EXPECT_EQ(json::parse(lignes[0]), json::parse(R"({"faute":"Action non supportée"})"));
+    EXPECT_EQ(serveur.AppelerUn(port.Port, port.Operation, port.Arguments),
+              json::parse(R"({"faute":"Action non supportée"})"));
   }
 }
 

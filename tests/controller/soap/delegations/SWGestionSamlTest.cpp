@@ -78,10 +78,7 @@ class SWGestionSaml : public ::testing::Test {
 
   json Appeler(const std::string& AOperation, const json& AArguments = json::object(),
                const IPtr<ISessionUtilisateur>* ASession = nullptr) {
-    const std::vector<std::string> lignes = Serveur.AppelerZeep(
-        kPort, ASession ? *ASession : Serveur.SessionSuper, json::array({{AOperation, AArguments}}).dump());
-    EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return Serveur.AppelerUn(kPort, AOperation, AArguments, ASession);
   }
   json Verifier(const std::string& AUrl) {
     return Appeler("VerifierAdresseMetadataSaml",
