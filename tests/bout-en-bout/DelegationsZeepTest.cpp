@@ -131,5 +131,38 @@ TEST_F(DelegationsZeep, TheSuperAdministratorConfiguresCasAndSamlAndTheSetsStayA
   EXPECT_FALSE(ecouteurIPv6.EssayerAccepter(connexion));
 }
 
+// The README's "Delegated logins" snippet, run as an administrator runs it:
+// the certificate given, a CAS and a SAML configuration created on their
+// addresses and made active, as the overview then lists them.
+TEST_F(DelegationsZeep, TheReadmesDelegatedLoginsSnippetDeclaresAndActivatesBothProviders) {
+  const std::string empreinte = StringVersUtf8(TableauOctetsEnHexa(
+      CertificatTLSDeTest("serveur.exemple.pem")->Empreinte(kAlgorithmeEmpreinteSHA1), true));
+  ASSERT_NO_FATAL_FAILURE(AutoriserMetadataBoucleLocale());
+  TAdministrateurBoutEnBout admin;
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+  ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+  TClientZeepControleurDeTest utilisateurs(UrlWsdl("GestionUtilisateurs"));
+  ASSERT_EQ(utilisateurs.Appeler("ModifierAutorisationAccesConsoleHebergement",
+                                 {{"AIdentUtilisateur", admin.Ident}, {"AAutoriser", true}}, admin.IdSession),
+            json({{"retour", nullptr}}));
+  int statut = -1;
+  const std::vector<std::string> sortie = ExecuterSnippetPython(
+      SnippetPythonReadme("### Delegated logins"), FHome.Chemin() / "delegations.py",
+      {"CASTELLAN_ADMIN=" + Url(""), "CASTELLAN_SESSION=" + admin.IdSession, "CASTELLAN_EMPREINTE=" + empreinte,
+       "SAML_METADATA=" + FMetadata.Url("metadata.xml"), "CAS_URL=https://cas.exemple.fr/cas"},
+      statut);
+  EXPECT_EQ(statut, 0) << ::testing::PrintToString(sortie);
+  ASSERT_FALSE(sortie.empty());
+  EXPECT_TRUE(sortie.back().starts_with("CAS {")) << sortie.back();
+  EXPECT_NE(sortie.back().find(" SAML {"), std::string::npos) << sortie.back();
+  const std::vector<std::string> lignes =
+      ExecuterScriptZeep("delegations_zeep.py", {"relecture", admin.Login, admin.MotDePasse});
+  EXPECT_EQ(Ligne(lignes, "CAS"), json::parse(R"([["ENT", true]])")) << ::testing::PrintToString(lignes);
+  EXPECT_EQ(Ligne(lignes, "SAML_SETS"), json::parse(R"(["Fédération"])")) << ::testing::PrintToString(lignes);
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
 }  // namespace
 }  // namespace ql::test_DelegationsZeep
