@@ -1,17 +1,14 @@
 #include "controller/administration/AdminServeurPublication.h"
 
-#include <algorithm>
 
 #include "comm/administration/ErreursActivationDesactivationServeur.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
 #include "framework/base/Exception.h"
-#include "framework/base/Format.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "security/I_NotifCSDeconnexion.h"
-#include "security/delegation/I_ParametresDelegationAuthentificationSaml.h"
 
 namespace ql {
 
@@ -35,10 +32,6 @@ IPtr<IAbonneGestionPublication> Participants(const IPtr<IInvocateurMultipleInter
 
 }  // namespace
 
-void TAbonneMetadataPublication::SurReponse(const TGUID& AIdentifiant, bool) {
-  if (FPublication) FPublication->SurMetadataRecues(AIdentifiant);
-}
-
 TAdminServeurPublication::TAdminServeurPublication(
     IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IServeur> AServeurTcp,
     uint16_t APortUdp, IPtr<IStockageParametresConnexionServeur> AStockage, IPtr<IAdminJournalEvenement> AJournal,
@@ -51,8 +44,10 @@ TAdminServeurPublication::TAdminServeurPublication(
       FStockage(std::move(AStockage)),
       FJournal(std::move(AJournal)),
       FDelegation(std::move(ADelegation)),
-      FMiseAJourFichiers(std::move(AMiseAJourFichiers)),
-      FAbonneMetadata(Creer<TAbonneMetadataPublication>(this)),
+      // During a transition the putting into service looks again at its end.
+      FAttenteMetadata(FDelegation.Get(), std::move(AMiseAJourFichiers),
+                       [this](int32_t AStatut, StringView ATexte) { Journaliser(AStatut, ATexte); },
+                       [this] { return !FTransitionEnCours && EstEnService(); }),
       FInterlocuteur(std::move(AInterlocuteur)),
       FSessions(std::move(ASessions)),
       FAbonnesInitiaux(std::move(AParticipants)),
@@ -70,8 +65,6 @@ TAdminServeurPublication::~TAdminServeurPublication() { Liberer(); }
 void TAdminServeurPublication::Liberer() noexcept {
   if (FLibere) return;
   FLibere = true;
-  FAbonneMetadata->Couper();
-  if (FMiseAJourFichiers) FMiseAJourFichiers->Desabonner(FAbonneMetadata);
   try {
     ArreterPublication();
   } catch (const std::exception&) {
@@ -136,7 +129,7 @@ void TAdminServeurPublication::MettreEnService(const TypeContexteActivation& ACo
       SurArretPublication();
       throw;
     }
-    CreerDelegationsArrivees();
+    FAttenteMetadata.CreerArrivees();
   } catch (const EErreurMiseEnServiceMdPAdminNonValide&) {
     throw;
   } catch (const std::bad_alloc&) {
@@ -199,7 +192,7 @@ void TAdminServeurPublication::ArreterPublication() {
 }
 
 void TAdminServeurPublication::VerifierDelegations() {
-  FDelegationsEnAttente.clear();
+  FAttenteMetadata.Oublier(dcLourd);
   if (!FDelegation) return;
   try {
     // Every active configuration serving a login mode gets its heavy
@@ -207,73 +200,20 @@ void TAdminServeurPublication::VerifierDelegations() {
     // putting into service (those made before it stay). One whose metadata
     // are still on their way waits for them instead.
     for (const IPtr<IParametresDelegationAuthentification>& parametres : FDelegation->GetTousLesParametres()) {
-      if (!parametres->GetActif() || parametres->GetModesDeLogin().EstVide()) continue;
-      if (FMiseAJourFichiers && MetadataAttendues(parametres)) {
-        FDelegationsEnAttente.push_back(parametres->GetIdParametres());
-        Journaliser(kStatutJournalAvertissement, Format(AdminServeurPublication_RS_DelegationEnAttente_S,
-                                                        parametres->GetNom()));
-        continue;
-      }
+      if (!ParametresServentClient(dcLourd, parametres) || FAttenteMetadata.Attendre(dcLourd, parametres)) continue;
       FDelegation->InstancierDelegation(dcLourd, parametres, false);
     }
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
-    FDelegationsEnAttente.clear();
+    FAttenteMetadata.Oublier(dcLourd);
     throw EErreurMiseEnServiceParametresDelegationsIncorrects(MessageException(e));
   }
-  if (FDelegationsEnAttente.empty()) return;
-  // After the configurations' own subscribers, which read the metadata
-  // first.
-  FMiseAJourFichiers->Desabonner(FAbonneMetadata);
-  FMiseAJourFichiers->Abonner(FAbonneMetadata);
-}
-
-bool TAdminServeurPublication::MetadataAttendues(const IPtr<IParametresDelegationAuthentification>& AParametres) {
-  const auto saml = Interroger<IParametresDelegationAuthentificationSaml>(AParametres);
-  return saml && !saml->GetUrlMetadataServeur().empty() && saml->GetStatutMetadata() == scs_EnCours;
-}
-
-void TAdminServeurPublication::SurMetadataRecues(const TGUID& AIdentifiant) {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  // During a transition the putting into service looks again at its end.
-  if (!FTransitionEnCours && EstEnService()) CreerDelegationAttendue(AIdentifiant);
-}
-
-void TAdminServeurPublication::CreerDelegationsArrivees() {
-  for (const TGUID& id : std::vector<TGUID>(FDelegationsEnAttente)) CreerDelegationAttendue(id);
-}
-
-void TAdminServeurPublication::CreerDelegationAttendue(const TGUID& AIdentifiant) {
-  const auto attendue = std::find(FDelegationsEnAttente.begin(), FDelegationsEnAttente.end(), AIdentifiant);
-  if (attendue == FDelegationsEnAttente.end() || !FDelegation) return;
-  IPtr<IParametresDelegationAuthentification> parametres;
-  for (const IPtr<IParametresDelegationAuthentification>& candidat : FDelegation->GetTousLesParametres())
-    if (candidat->GetIdParametres() == AIdentifiant) parametres = candidat;
-  // Still on their way: the next download is awaited.
-  if (parametres && MetadataAttendues(parametres)) return;
-  // Deactivated or removed meanwhile: nothing to make.
-  if (!parametres || !parametres->GetActif() || parametres->GetModesDeLogin().EstVide()) {
-    FDelegationsEnAttente.erase(attendue);
-    return;
-  }
-  try {
-    FDelegation->InstancierDelegation(dcLourd, parametres, false);
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& e) {
-    // Metadata that cannot serve (no login address, say): the provider's
-    // next download may bring better ones.
-    Journaliser(kStatutJournalErreur,
-                Format(AdminServeurPublication_RS_DelegationImpossible_SS, parametres->GetNom(), MessageException(e)));
-    return;
-  }
-  FDelegationsEnAttente.erase(std::find(FDelegationsEnAttente.begin(), FDelegationsEnAttente.end(), AIdentifiant));
-  Journaliser(kStatutJournalInformation, Format(AdminServeurPublication_RS_DelegationCreee_S, parametres->GetNom()));
+  FAttenteMetadata.Ecouter();
 }
 
 void TAdminServeurPublication::RetirerDelegations() {
-  FDelegationsEnAttente.clear();
+  FAttenteMetadata.Oublier(dcLourd);
   if (FDelegation) FDelegation->SupprimerDelegations(dcLourd);
 }
 

@@ -13,11 +13,11 @@
 // object is made, and every setter saves them through it without stopping
 // or restarting anything.
 //
-// A SAML configuration whose provider's metadata are still awaited (the
-// first download of a fresh data root has not ended) does not refuse the
-// putting into service: it is journalled and its delegation is made when the
-// manager of downloaded files tells that the metadata arrived, while the
-// base is still in service.
+// A SAML or WS-Federation configuration whose provider's metadata are
+// still awaited (the first download of a fresh data root has not ended)
+// does not refuse the putting into service: it waits
+// (AttenteMetadataDelegations.h) and its delegation is made when the
+// metadata arrive, while the base is still in service.
 //
 // A flavour gives its journal texts and its check of the connected clients.
 // Main thread only; a transition asked while another runs (a nested wait of
@@ -31,6 +31,7 @@
 #include "comm/signalement/ServeurSignalementUdp.h"
 #include "comm/tcp/I_Serveur.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
+#include "controller/delegation/AttenteMetadataDelegations.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
 #include "controller/parametres/I_StockageParametresConnexionServeur.h"
@@ -46,36 +47,6 @@ namespace ql {
 
 QL_RESOURCESTRING(AdminServeurPublication_RS_TransitionEnCours,
                   u"Une mise en service ou un arrêt de la mise en service est déjà en cours.")
-QL_RESOURCESTRING(AdminServeurPublication_RS_DelegationEnAttente_S,
-                  u"La délégation %s attend les métadonnées de son fournisseur d'identité : elle sera créée à "
-                  u"leur arrivée.")
-QL_RESOURCESTRING(AdminServeurPublication_RS_DelegationCreee_S,
-                  u"La délégation %s est créée : les métadonnées de son fournisseur d'identité sont arrivées.")
-QL_RESOURCESTRING(AdminServeurPublication_RS_DelegationImpossible_SS,
-                  u"La délégation %0:s n'a pas pu être créée à l'arrivée des métadonnées de son fournisseur "
-                  u"d'identité (%1:s)")
-
-class TAdminServeurPublication;
-
-// The publication's subscriber to the manager of downloaded files, until
-// the publication cuts it.
-class TAbonneMetadataPublication : public TImplemente<TObjetInterfacable, INotifMiseAJourFichier> {
-  QL_CLASSE(TAbonneMetadataPublication, TObjetInterfacable)
-
- public:
-  explicit TAbonneMetadataPublication(TAdminServeurPublication* APublication)
-      : TImplemente(true), FPublication(APublication) {}
-
-  void SurReponse(const TGUID& AIdentifiant, bool AAMettreAJour) override;
-  // A failed download changes nothing: the delegation waits for the next.
-  void SurErreur(const TGUID&, StringView) override {}
-  // The publication goes: later notifications do nothing.
-  void Couper() { FPublication = nullptr; }
-
- private:
-  TAdminServeurPublication* FPublication;
-};
-
 class TAdminServeurPublication : public TImplemente<TObjetInterfacable, IAdministrationGestionPublication> {
   QL_CLASSE(TAdminServeurPublication, TObjetInterfacable)
 
@@ -110,11 +81,8 @@ class TAdminServeurPublication : public TImplemente<TObjetInterfacable, IAdminis
   // controller listening where no application looks for it.
   void InitialiserParametres() override;
   void DeconnecterSession(const TGUID& AIdSession) override;
-  // The manager told that the file of AIdentifiant was fetched: the
-  // delegation of the configuration that awaited it is made now.
-  void SurMetadataRecues(const TGUID& AIdentifiant);
   // The configurations whose delegation awaits their metadata.
-  const std::vector<TGUID>& DelegationsEnAttente() const { return FDelegationsEnAttente; }
+  std::vector<TGUID> DelegationsEnAttente() const { return FAttenteMetadata.EnAttente(dcLourd); }
   bool GetActiverUDP() override;
   void SetActiverUDP(bool AActiver) override;
   uint16_t GetPortUDP() override;
@@ -160,14 +128,6 @@ class TAdminServeurPublication : public TImplemente<TObjetInterfacable, IAdminis
   void ArreterPublication();
   void VerifierDelegations();
   void RetirerDelegations();
-  // Whether AParametres is a SAML configuration whose metadata download has
-  // not ended yet.
-  static bool MetadataAttendues(const IPtr<IParametresDelegationAuthentification>& AParametres);
-  // Makes the awaited delegation of AIdentifiant once its metadata are
-  // read; a failure is journalled and it keeps waiting.
-  void CreerDelegationAttendue(const TGUID& AIdentifiant);
-  // Those whose metadata came during the putting into service.
-  void CreerDelegationsArrivees();
   void Enregistrer();
   void DebuterTransition();
 
@@ -178,9 +138,7 @@ class TAdminServeurPublication : public TImplemente<TObjetInterfacable, IAdminis
   IPtr<IStockageParametresConnexionServeur> FStockage;
   IPtr<IAdminJournalEvenement> FJournal;
   IPtr<IGestionDelegationDAuthentification> FDelegation;
-  IPtr<IGestionnaireMiseAjourFichiers> FMiseAJourFichiers;
-  IPtr<TAbonneMetadataPublication> FAbonneMetadata;
-  std::vector<TGUID> FDelegationsEnAttente;
+  TAttenteMetadataDelegations FAttenteMetadata;
   IPtr<IInterlocuteur> FInterlocuteur;
   IPtr<IGestionSessionsUtilisateurs> FSessions;
   std::vector<IPtr<IInterface>> FAbonnesInitiaux;

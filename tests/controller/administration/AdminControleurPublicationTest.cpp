@@ -37,6 +37,7 @@
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
 #include "tests/controller/delegation/saml/DelegationSamlDeTest.h"
+#include "tests/controller/delegation/wsfed/DelegationWsFedDeTest.h"
 #include "tests/controller/delegation/cadre/ProtocoleDelegationDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/data/sessions/GestionDeconnexionsDeTest.h"
@@ -448,6 +449,46 @@ TEST_F(AdminControleurPublication, ASamlDelegationThatCannotBeMadeOnItsMetadatas
                            "fournisseur d'identité (L'utilisation d'un certificat est obligatoire pour utiliser la "
                            "délégation Saml sur le client lourd)"});
   EXPECT_EQ(publication->DelegationsEnAttente(), std::vector<TGUID>{test::kIdDelegationSaml});
+}
+
+// The same wait for WS-Federation: on a fresh data root, an active
+// configuration whose federation metadata are still being fetched refuses
+// nothing ("Le serveur Ws-Federation n'est pas disponible." before); its
+// heavy client's delegation is made with the provider's signing key and
+// sign-in address once the manager brings them.
+TEST_F(AdminControleurPublication, AWsFederationDelegationAwaitingItsMetadataIsMadeWhenTheyArrive) {
+  FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
+  test::TBancDelegationWsFed banc;
+  const IPtr<TGestionDelegationDAuthentificationMaitre> delegation =
+      ql::Creer<TGestionDelegationDAuthentificationMaitre>(nullptr, nullptr, nullptr);  // in memory
+  const IPtr<TParametresDelegationWsFed> parametres =
+      banc.Parametres(test::kIdDelegationWsFed, test::kUrlServiceWsFed, true, false);
+  delegation->SetParametresDelegation(parametres);
+  ASSERT_EQ(parametres->GetStatutMetadata(), scs_EnCours);
+  ASSERT_EQ(MessageLeve([&] { delegation->InstancierDelegation(dcLourd, parametres, true); }),
+            u"Le serveur Ws-Federation n'est pas disponible.")
+      << "what refused the putting into service";
+
+  const IPtr<TAdminControleurPublication> publication = Creer({}, delegation, banc.Gestionnaire);
+  publication->MettreEnService(TypeContexteActivation{});
+  EXPECT_TRUE(publication->EstEnService());
+  EXPECT_TRUE(delegation->Delegations().empty());
+  EXPECT_EQ(Journal(), (std::vector<std::string>{
+                           "HIST,1 La délégation ADFS attend les métadonnées de son fournisseur d'identité : elle sera "
+                           "créée à leur arrivée.",
+                           "HIST,0 Mise en service du contrôleur"}));
+  EXPECT_EQ(publication->DelegationsEnAttente(), std::vector<TGUID>{test::kIdDelegationWsFed});
+
+  FJournal->Entrees.clear();
+  banc.Gestionnaire->Livrer(test::kIdDelegationWsFed, test::MetadataWsFed());
+  EXPECT_EQ(Journal(), std::vector<std::string>{"HIST,0 La délégation ADFS est créée : les métadonnées de son "
+                                                "fournisseur d'identité sont arrivées."});
+  EXPECT_TRUE(publication->DelegationsEnAttente().empty());
+  const auto wsFed = Interroger<IDelegationAuthentificationWsFed>(
+      delegation->GetDelegationDeParametres(dcLourd, test::kIdDelegationWsFed));
+  ASSERT_NE(wsFed, nullptr);
+  EXPECT_EQ(wsFed->GetCertificatsSignature().size(), 1u);
+  EXPECT_NE(wsFed->GetUrlConnexion(u"").find(u"https://adfs.example.org/adfs/ls/"), String::npos);
 }
 
 // The role, run inside a network namespace of its own: with the standard

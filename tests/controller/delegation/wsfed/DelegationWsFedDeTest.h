@@ -105,18 +105,20 @@ struct TBancDelegationWsFed : TBaseUtilisateursDeTest {
   }
   ~TBancDelegationWsFed() { TFabriqueDelegationAuthentification::Nettoyer(); }
 
-  // An active configuration for the administration mode, its metadata read,
+  // An active configuration for the administration mode, its metadata read
+  // (unless ALivrerMetadata is false: their download is then under way),
   // with the bench's certificate (unless AAvecCertificat is false) and
   // AUrlService.
   IPtr<TParametresDelegationWsFed> Parametres(const TGUID& AId = kIdDelegationWsFed,
-                                              StringView AUrlService = kUrlServiceWsFed, bool AAvecCertificat = true) {
+                                              StringView AUrlService = kUrlServiceWsFed, bool AAvecCertificat = true,
+                                              bool ALivrerMetadata = true) {
     const auto parametres = Creer<TParametresDelegationWsFed>(nullptr, Dossiers, Gestionnaire);
     parametres->Initialiser(AId, u"ADFS", TGUID{});
     TypeParamAuthWsFed param;
     param.URLMetadataServeur = u"https://adfs.example.org/FederationMetadata/2007-06/FederationMetadata.xml";
     param.NamespacesAttributs[auwfIdentifiantUnique] = kClaimUpnWsFed;
     parametres->SetParamAuthWsFed(param);
-    Gestionnaire->Livrer(AId, MetadataWsFed());
+    if (ALivrerMetadata) Gestionnaire->Livrer(AId, MetadataWsFed());
     parametres->SetActif(true);
     parametres->SetModesDeLogin({ML_ModeAdministratif});
     if (AAvecCertificat)
