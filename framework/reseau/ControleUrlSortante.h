@@ -23,8 +23,10 @@ namespace ql {
 
 QL_RESOURCESTRING(ControleUrlSortante_RS_UrlRefusee_S, u"Adresse refusée : %s (seule une adresse https est admise)")
 QL_RESOURCESTRING(ControleUrlSortante_RS_AdresseRefusee_SS,
-                  u"Adresse refusée : %0:s (%1:s n'est pas une adresse publique)")
-QL_RESOURCESTRING(ControleUrlSortante_RS_NomSansAdresse_S, u"Adresse refusée : %s (le nom ne donne aucune adresse)")
+                  u"Adresse refusée : %0:s (%1:s n'est pas une adresse publique ; pour l'admettre, ajoutez son "
+                  u"bloc à AdressesMetadataAutorisees dans castellan.xcfg puis redémarrez le contrôleur)")
+QL_RESOURCESTRING(ControleUrlSortante_RS_NomSansAdresse_S, u"Adresse refusée : %s (le nom ne donne aucune adresse : vérifiez-le et le "
+                  u"serveur DNS du contrôleur)")
 
 // Neither unspecified, loopback, private (10/8, 172.16/12, 192.168/16),
 // shared (100.64/10), link-local (169.254/16, fe80::/10), unique-local

@@ -211,7 +211,9 @@ TEST_F(ServicesASIntegrationMetadata, AnAddressThatIsNotHttpsIsRefusedWithoutARe
   saml->VerifierUrlMetadata(kAppelA, CreerGUID(), u"", u"https://169.254.169.254/metadata");
   EXPECT_EQ(FConsole->Lignes.back(), "erreur " + Id(kAppelA) +
                                          " Adresse refusée : https://169.254.169.254/metadata (169.254.169.254 "
-                                         "n'est pas une adresse publique) 3");
+                                         "n'est pas une adresse publique ; pour l'admettre, ajoutez son bloc à "
+                                         "AdressesMetadataAutorisees dans castellan.xcfg puis redémarrez le "
+                                         "contrôleur) 3");
   EXPECT_EQ(FMaj->Demandes.size(), 0u);
   saml->VerifierUrlMetadata(kAppelA, CreerGUID(), u"", u"HTTPS://idp.exemple.fr/metadata");
   saml->VerifierUrlMetadata(kAppelA, CreerGUID(), u"", u"https://idp.exemple.fr/autre");
