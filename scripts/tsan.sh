@@ -9,8 +9,9 @@
 #
 # The filter selects the tests of every test program; by default the tests
 # whose name says that eight threads take part ("*EightThreads*",
-# "*HuitThreads*"). The build uses CMAKE_BUILD_PARALLEL_LEVEL jobs when set,
-# one per core otherwise.
+# "*HuitThreads*"). QL_TSAN_PROGRAMMES (test programs separated by blanks)
+# builds and runs only those. The build uses CMAKE_BUILD_PARALLEL_LEVEL jobs
+# when set, one per core otherwise.
 #
 # The exit status is 0 when every test passed with no report, 1 when a test
 # failed or the sanitizer reported, another value when the build failed.
@@ -29,7 +30,7 @@ dossier="$(ql_dossier_construction tsan)"
 # undefined-behaviour sanitizers of the test build.
 ql_configurer tsan -DCMAKE_BUILD_TYPE=Debug -DQL_TESTS=ON -DQL_SANITIZERS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-programmes=(tests_platform tests_framework tests_security tests_data tests_comm tests_web tests_controller)
+read -r -a programmes <<<"${QL_TSAN_PROGRAMMES:-tests_platform tests_framework tests_security tests_data tests_comm tests_web tests_controller}"
 cmake --build "$dossier" --target "${programmes[@]}" \
   --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(ql_nombre_travaux)}"
 

@@ -214,6 +214,13 @@ void TRequeteHttp::DefinirTaillesMaxReponse(std::size_t ACorps, std::size_t AEnt
   FEchange->Requete().DefinirTaillesMax(ACorps, AEntetes);
 }
 
+void TRequeteHttp::DefinirAdresseConnexion(const String& AHote, uint16_t APort, const String& AAdresse) {
+  FEchange->Requete().DefinirAdresseConnexion(StringVersUtf8(AHote), APort, StringVersUtf8(AAdresse));
+  FProxy.clear();
+}
+
+void TRequeteHttp::DefinirDelaiTotal(int32_t AMillisecondes) { FEchange->Requete().DefinirDelaiTotal(AMillisecondes); }
+
 bool TRequeteHttp::RepondreAuthentificationProxy() {
   if (StatutReponse() != u"407") return false;
   uint32_t schemas = 0;

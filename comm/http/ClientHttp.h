@@ -148,6 +148,12 @@ class TRequeteHttp {
   void DesactiverCookies() { DesactiverFonctionsHttp({fhdCookies}); }
   // The largest body and headers kept (bytes).
   void DefinirTaillesMaxReponse(std::size_t ACorps, std::size_t AEntetes);
+  // The connection to AHote (the URL's host as curl reads it) and APort goes
+  // to AAdresse (digits), direct, whatever a resolver or a proxy setting
+  // says.
+  void DefinirAdresseConnexion(const String& AHote, uint16_t APort, const String& AAdresse);
+  // The whole exchange's bound in milliseconds (0: the phases' only).
+  void DefinirDelaiTotal(int32_t AMillisecondes);
   // From any thread.
   void Interrompre() { FEchange->Interrompre(); }
 

@@ -98,10 +98,13 @@ bool TMoteurClientSmtp::ChiffrementExige() const {
 }
 
 void TMoteurClientSmtp::SignalerErreur(const String& AMessage, bool AFatal) {
-  if (FApresQuit)
+  if (FApresQuit) {
     Tracer(Format(ClientSmtp_RS_ExceptionIgnoree_S, AMessage));
-  else
+  } else {
     FCallBack->TraiterErreur(AMessage);
+    // An interruption or a cancellation asked here is no failure to mend.
+    if (AFatal || FAuthentificationRefusee || FStartTlsAbsent) ConseillerApresErreur(false);
+  }
   if (AFatal && !FFermetureCanalDemandee) {
     FFermetureCanalDemandee = true;
     FSortie.DemanderArret(true);
@@ -183,6 +186,11 @@ void TMoteurClientSmtp::AnalyserExtension(StringView ATexte) {
 
 void TMoteurClientSmtp::StartTlsAccepte() { FIgnorerResteEnClair = true; }
 
+void TMoteurClientSmtp::RefuserSansStartTls() {
+  FStartTlsAbsent = true;
+  DemanderAnnulation(ChargerChaineRessource(ClientSmtp_RS_StartTlsIndisponible));
+}
+
 void TMoteurClientSmtp::DemarrerTLS() {
   if (FContexteSecurite) return;
   Tracer(ChargerChaineRessource(ClientSmtp_RS_NegociationTLS));
@@ -201,6 +209,7 @@ void TMoteurClientSmtp::DemarrerTLS() {
 }
 
 void TMoteurClientSmtp::TLSEtabli() {
+  FTLSEtabli = true;
   bool obsolete = false;
   const String description = FContexteSecurite->GetDescriptionProtocole(obsolete);
   Tracer(Format(ClientSmtp_RS_InfoTLS_S, description));
@@ -228,6 +237,22 @@ void TMoteurClientSmtp::TraiterEnvoiDonnees(int64_t ATicks) {
   FDebutAttenteReponse = ATicks;
 }
 
+void TMoteurClientSmtp::ConseillerApresErreur(bool ADelaiDepasse) {
+  if (FConseilDonne) return;
+  const TResourceString* conseil = nullptr;
+  if (FAuthentificationRefusee)
+    conseil = &ClientSmtp_RS_ConseilAuthentification;
+  else if (FStartTlsAbsent)
+    conseil = &ClientSmtp_RS_ConseilStartTls;
+  else if (ADelaiDepasse || !FOctetsRecus)
+    conseil = &ClientSmtp_RS_ConseilServeurMuet;
+  else if (FContexteSecurite && !FTLSEtabli)
+    conseil = &ClientSmtp_RS_ConseilTLS;
+  if (conseil == nullptr) return;
+  FConseilDonne = true;
+  FCallBack->TraiterErreur(ChargerChaineRessource(*conseil));
+}
+
 void TMoteurClientSmtp::TraiterFermetureCanal() {
   FDebutAttenteReponse = 0;
   AnnulerTout(true);
@@ -247,10 +272,12 @@ void TMoteurClientSmtp::VerifierDelaiReponse(int64_t ATicks) {
   if (ATicks <= FDebutAttenteReponse + limite) return;
   FFermetureCanalDemandee = true;
   const String message(ChargerChaineRessource(ClientSmtp_RS_DelaiDepasse));
-  if (FApresQuit)
+  if (FApresQuit) {
     Tracer(message);
-  else
+  } else {
     FCallBack->TraiterErreur(message);
+    ConseillerApresErreur(true);
+  }
   FSortie.DemanderArret(true);
 }
 
@@ -308,6 +335,7 @@ void TMoteurClientSmtp::Vidanger() {
 
 void TMoteurClientSmtp::TraiterReceptionDonnees(const std::vector<uint8_t>& AOctets) {
   if (!FApresQuit) FDebutAttenteReponse = 0;
+  FOctetsRecus = FOctetsRecus || !AOctets.empty();
   try {
     Tracer(Format(ClientSmtp_RS_OctetsRecus_D, static_cast<int>(AOctets.size())));
     if (FContexteSecurite) {

@@ -48,6 +48,25 @@ QL_RESOURCESTRING(ClientSmtp_RS_ExceptionIgnoree_S, u"Exception ignorée : %s")
 QL_RESOURCESTRING(ClientSmtp_RS_InfoTLS_S, u"Info TLS : %s")
 QL_RESOURCESTRING(ClientSmtp_RS_NegociationTLS, u"(Négociation TLS)")
 QL_RESOURCESTRING(ClientSmtp_RS_FinTLS, u"(Fin TLS)")
+// What an administrator is told to do after a session's failure, as an
+// error of its own after the failure's: the server refused the login, never
+// answered (or stopped answering), the encrypted connection failed, or the
+// server offers no STARTTLS for credentials that never leave in clear.
+QL_RESOURCESTRING(ClientSmtp_RS_ConseilAuthentification,
+                  u"Le serveur SMTP a refusé l'identifiant ou le mot de passe : corrigez-les dans les paramètres de "
+                  u"messagerie (ceux du compte d'envoi chez votre hébergeur de messagerie), puis relancez le test.")
+QL_RESOURCESTRING(ClientSmtp_RS_ConseilServeurMuet,
+                  u"Le serveur SMTP ne répond pas : vérifiez son nom et son port dans les paramètres de messagerie, "
+                  u"qu'il est démarré et qu'aucun pare-feu ne bloque la connexion, puis relancez le test.")
+QL_RESOURCESTRING(ClientSmtp_RS_ConseilTLS,
+                  u"La connexion chiffrée avec le serveur SMTP a échoué : si son certificat n'est pas reconnu, "
+                  u"installez le certificat de l'autorité qui l'a émis parmi les autorités de confiance de la machine "
+                  u"et vérifiez que le nom du serveur saisi est celui de son certificat ; sinon, choisissez le port et "
+                  u"le chiffrement (STARTTLS ou TLS implicite) que le serveur attend. Relancez ensuite le test.")
+QL_RESOURCESTRING(ClientSmtp_RS_ConseilStartTls,
+                  u"Choisissez le TLS implicite et le port que le serveur attend pour ce mode (souvent 465), ou "
+                  u"demandez à votre hébergeur de messagerie d'activer STARTTLS ; n'autorisez l'envoi sans "
+                  u"chiffrement que vers un serveur de votre réseau local. Relancez ensuite le test.")
 // The trace of what is sent in place of a secret or of a mail's data.
 QL_RESOURCESTRING(ClientSmtp_RS_TraceDonnees_D, u"(données du courrier, %d caractères)")
 QL_RESOURCESTRING(ClientSmtp_RS_TraceIdentifiant, u"**** (identifiant)")
@@ -147,8 +166,14 @@ class TMoteurClientSmtp {
   // A command's trace text, when it differs from what is sent (a secret).
   void DefinirTraceEnvoi(const String& ATrace) { FTraceEnvoi += ATrace; }
   // Reports an error: traced after QUIT, else told to the callback; a fatal
-  // one forces the connection closed.
+  // one forces the connection closed. The session's first error is followed
+  // by what to do when the step that failed says it (ConseillerApresErreur).
   void SignalerErreur(const String& AMessage, bool AFatal);
+  // The server refused the credentials (the authentication task's failure).
+  void AuthentificationRefusee() { FAuthentificationRefusee = true; }
+  // Credentials to send and no STARTTLS offered: the dialogue ends, saying
+  // so and what to do.
+  void RefuserSansStartTls();
   // The server entered data mode for a cancelled mail: the connection
   // closes at once (traced), as no command can follow.
   void FermerEnModeDonnees();
@@ -186,6 +211,10 @@ class TMoteurClientSmtp {
   void Vidanger();
   void AnnulerTout(bool ADeconnexion);
   void LireLignes();
+  // Tells the callback, once a session, what to do after its failure: the
+  // login refused, no STARTTLS, nothing ever received (or a time-out), a TLS
+  // negotiation that did not end; nothing otherwise.
+  void ConseillerApresErreur(bool ADelaiDepasse);
 
   TypeConfigSmtp FConfigSmtp;
   IPtr<ICallBackClientSmtp> FCallBack;
@@ -200,6 +229,11 @@ class TMoteurClientSmtp {
   bool FFinDialogue = false;
   bool FFermeeEnModeDonnees = false;
   bool FIgnorerResteEnClair = false;
+  bool FOctetsRecus = false;
+  bool FTLSEtabli = false;
+  bool FAuthentificationRefusee = false;
+  bool FStartTlsAbsent = false;
+  bool FConseilDonne = false;
   const TEncoding* FEncodage;
   std::atomic<bool> FInterruptionDemandee{false};
   bool FInterruptionTraitee = false;

@@ -133,7 +133,7 @@ bool TTacheStartTls::GetTerminee() {
     // Credentials never leave in clear: with encryption wanted and an
     // authentication configured, a server without STARTTLS ends the dialogue.
     if (FClientSmtp.ChiffrementExige()) {
-      FClientSmtp.DemanderAnnulation(ChargerChaineRessource(ClientSmtp_RS_StartTlsIndisponible));
+      FClientSmtp.RefuserSansStartTls();
       return false;
     }
     FTerminee = true;
@@ -356,7 +356,13 @@ bool TTacheAuth::GetTerminee() {
 }
 
 void TTacheAuth::TraiterMessage(const String& AMessage) {
-  if (FSousTaches) FSousTaches->TraiterMessage(AMessage);
+  if (!FSousTaches) return;
+  try {
+    FSousTaches->TraiterMessage(AMessage);
+  } catch (const Exception&) {
+    FClientSmtp.AuthentificationRefusee();
+    throw;
+  }
 }
 
 String TTacheAuth::GetMessageAEnvoyer() { return FSousTaches ? FSousTaches->GetMessageAEnvoyer() : String(); }

@@ -10,10 +10,11 @@ TAdminControleurPublication::TAdminControleurPublication(
     IPtr<IInformationApplication> AInformation, IPtr<IInterlocuteur> AInterlocuteur,
     IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IServeur> AServeurTcp, uint16_t APortUdp,
     IPtr<IStockageParametresConnexionServeur> AStockage, IPtr<IAdminJournalEvenement> AJournal,
-    std::vector<IPtr<IInterface>> AParticipants, IPtr<IGestionDelegationDAuthentification> ADelegation)
+    std::vector<IPtr<IInterface>> AParticipants, IPtr<IGestionDelegationDAuthentification> ADelegation,
+    IPtr<IGestionnaireMiseAjourFichiers> AMiseAJourFichiers)
     : TAdminServeurPublication(std::move(AInterlocuteur), std::move(ASessions), std::move(AServeurTcp), APortUdp,
                                std::move(AStockage), std::move(AJournal), std::move(AParticipants),
-                               std::move(ADelegation)),
+                               std::move(ADelegation), std::move(AMiseAJourFichiers)),
       FInformation(std::move(AInformation)) {}
 
 // Here, so that the stop entry is this flavour's text.

@@ -38,7 +38,8 @@ class TAdminControleurPublication : public TAdminServeurPublication {
                               IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IServeur> AServeurTcp,
                               uint16_t APortUdp, IPtr<IStockageParametresConnexionServeur> AStockage,
                               IPtr<IAdminJournalEvenement> AJournal, std::vector<IPtr<IInterface>> AParticipants,
-                              IPtr<IGestionDelegationDAuthentification> ADelegation = nullptr);
+                              IPtr<IGestionDelegationDAuthentification> ADelegation = nullptr,
+                              IPtr<IGestionnaireMiseAjourFichiers> AMiseAJourFichiers = nullptr);
   ~TAdminControleurPublication() override;
 
   void ArreterMiseEnService(const TypeContexteDesactivation& AContexte) override;

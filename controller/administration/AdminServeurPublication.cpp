@@ -1,5 +1,6 @@
 #include "controller/administration/AdminServeurPublication.h"
 
+
 #include "comm/administration/ErreursActivationDesactivationServeur.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
 #include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
@@ -34,7 +35,8 @@ IPtr<IAbonneGestionPublication> Participants(const IPtr<IInvocateurMultipleInter
 TAdminServeurPublication::TAdminServeurPublication(
     IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IServeur> AServeurTcp,
     uint16_t APortUdp, IPtr<IStockageParametresConnexionServeur> AStockage, IPtr<IAdminJournalEvenement> AJournal,
-    std::vector<IPtr<IInterface>> AParticipants, IPtr<IGestionDelegationDAuthentification> ADelegation)
+    std::vector<IPtr<IInterface>> AParticipants, IPtr<IGestionDelegationDAuthentification> ADelegation,
+    IPtr<IGestionnaireMiseAjourFichiers> AMiseAJourFichiers)
     : TImplemente(true),
       FAbonnes(ListeAbonnesGestionPublication()),
       FServeurTcp(std::move(AServeurTcp)),
@@ -42,6 +44,10 @@ TAdminServeurPublication::TAdminServeurPublication(
       FStockage(std::move(AStockage)),
       FJournal(std::move(AJournal)),
       FDelegation(std::move(ADelegation)),
+      // During a transition the putting into service looks again at its end.
+      FAttenteMetadata(FDelegation.Get(), std::move(AMiseAJourFichiers),
+                       [this](int32_t AStatut, StringView ATexte) { Journaliser(AStatut, ATexte); },
+                       [this] { return !FTransitionEnCours && EstEnService(); }),
       FInterlocuteur(std::move(AInterlocuteur)),
       FSessions(std::move(ASessions)),
       FAbonnesInitiaux(std::move(AParticipants)),
@@ -123,6 +129,7 @@ void TAdminServeurPublication::MettreEnService(const TypeContexteActivation& ACo
       SurArretPublication();
       throw;
     }
+    FAttenteMetadata.CreerArrivees();
   } catch (const EErreurMiseEnServiceMdPAdminNonValide&) {
     throw;
   } catch (const std::bad_alloc&) {
@@ -185,22 +192,28 @@ void TAdminServeurPublication::ArreterPublication() {
 }
 
 void TAdminServeurPublication::VerifierDelegations() {
+  FAttenteMetadata.Oublier(dcLourd);
   if (!FDelegation) return;
   try {
     // Every active configuration serving a login mode gets its heavy
     // client's delegation; the first that cannot be made refuses the
-    // putting into service (those made before it stay).
-    for (const IPtr<IParametresDelegationAuthentification>& parametres : FDelegation->GetTousLesParametres())
-      if (parametres->GetActif() && !parametres->GetModesDeLogin().EstVide())
-        FDelegation->InstancierDelegation(dcLourd, parametres, false);
+    // putting into service (those made before it stay). One whose metadata
+    // are still on their way waits for them instead.
+    for (const IPtr<IParametresDelegationAuthentification>& parametres : FDelegation->GetTousLesParametres()) {
+      if (!ParametresServentClient(dcLourd, parametres) || FAttenteMetadata.Attendre(dcLourd, parametres)) continue;
+      FDelegation->InstancierDelegation(dcLourd, parametres, false);
+    }
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
+    FAttenteMetadata.Oublier(dcLourd);
     throw EErreurMiseEnServiceParametresDelegationsIncorrects(MessageException(e));
   }
+  FAttenteMetadata.Ecouter();
 }
 
 void TAdminServeurPublication::RetirerDelegations() {
+  FAttenteMetadata.Oublier(dcLourd);
   if (FDelegation) FDelegation->SupprimerDelegations(dcLourd);
 }
 

@@ -13,6 +13,12 @@
 // object is made, and every setter saves them through it without stopping
 // or restarting anything.
 //
+// A SAML or WS-Federation configuration whose provider's metadata are
+// still awaited (the first download of a fresh data root has not ended)
+// does not refuse the putting into service: it waits
+// (AttenteMetadataDelegations.h) and its delegation is made when the
+// metadata arrive, while the base is still in service.
+//
 // A flavour gives its journal texts and its check of the connected clients.
 // Main thread only; a transition asked while another runs (a nested wait of
 // one letting the next in) is refused, so that transitions never overlap.
@@ -25,7 +31,9 @@
 #include "comm/signalement/ServeurSignalementUdp.h"
 #include "comm/tcp/I_Serveur.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
+#include "controller/delegation/AttenteMetadataDelegations.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
 #include "controller/parametres/I_StockageParametresConnexionServeur.h"
 #include "data/administration/I_AbonneGestionPublication.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
@@ -39,7 +47,6 @@ namespace ql {
 
 QL_RESOURCESTRING(AdminServeurPublication_RS_TransitionEnCours,
                   u"Une mise en service ou un arrêt de la mise en service est déjà en cours.")
-
 class TAdminServeurPublication : public TImplemente<TObjetInterfacable, IAdministrationGestionPublication> {
   QL_CLASSE(TAdminServeurPublication, TObjetInterfacable)
 
@@ -51,7 +58,8 @@ class TAdminServeurPublication : public TImplemente<TObjetInterfacable, IAdminis
                            IPtr<IServeur> AServeurTcp, uint16_t APortUdp,
                            IPtr<IStockageParametresConnexionServeur> AStockage, IPtr<IAdminJournalEvenement> AJournal,
                            std::vector<IPtr<IInterface>> AParticipants,
-                           IPtr<IGestionDelegationDAuthentification> ADelegation);
+                           IPtr<IGestionDelegationDAuthentification> ADelegation,
+                           IPtr<IGestionnaireMiseAjourFichiers> AMiseAJourFichiers = nullptr);
   ~TAdminServeurPublication() override;
 
   IPtr<IInvocateurMultipleInterface> GetAbonnes() override { return FAbonnes; }
@@ -73,6 +81,8 @@ class TAdminServeurPublication : public TImplemente<TObjetInterfacable, IAdminis
   // controller listening where no application looks for it.
   void InitialiserParametres() override;
   void DeconnecterSession(const TGUID& AIdSession) override;
+  // The configurations whose delegation awaits their metadata.
+  std::vector<TGUID> DelegationsEnAttente() const { return FAttenteMetadata.EnAttente(dcLourd); }
   bool GetActiverUDP() override;
   void SetActiverUDP(bool AActiver) override;
   uint16_t GetPortUDP() override;
@@ -128,6 +138,7 @@ class TAdminServeurPublication : public TImplemente<TObjetInterfacable, IAdminis
   IPtr<IStockageParametresConnexionServeur> FStockage;
   IPtr<IAdminJournalEvenement> FJournal;
   IPtr<IGestionDelegationDAuthentification> FDelegation;
+  TAttenteMetadataDelegations FAttenteMetadata;
   IPtr<IInterlocuteur> FInterlocuteur;
   IPtr<IGestionSessionsUtilisateurs> FSessions;
   std::vector<IPtr<IInterface>> FAbonnesInitiaux;

@@ -1,29 +1,17 @@
 // The SOAP services' auxiliaries of the authentication delegations, each over
 // the delegation manager. The delegations' auxiliary reads and sets the
 // certificate and the public address templates, the WS-Federation one the
-// service URLs and profile groups of its configurations; the others hold
-// their inputs and answer nothing yet.
+// service URLs and profile groups of its configurations; the SAML one has
+// its own header.
 #pragma once
 
 #include "controller/administration/I_AuxSWGestionDelegations.h"
 #include "controller/administration/ImplAuxSWGestionCASCastellan.h"
+#include "controller/administration/delegations/ImplAuxSWGestionSamlCastellan.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
-
-// An auxiliary I over the delegation manager.
-template <class I>
-class TAuxSWSurGestionDelegation : public TImplemente<TObjetInterfacable, I> {
- public:
-  explicit TAuxSWSurGestionDelegation(IPtr<IGestionDelegationDAuthentification> AGestionDelegation)
-      : TImplemente<TObjetInterfacable, I>(true), FGestionDelegation(std::move(AGestionDelegation)) {}
-
- private:
-  IPtr<IGestionDelegationDAuthentification> FGestionDelegation;
-};
-
-using TAuxSWGestionSamlCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionSaml>;
 
 class TAuxSWGestionWsFedCastellan : public TImplemente<TObjetInterfacable, IAuxSWGestionWsFed> {
   QL_CLASSE(TAuxSWGestionWsFedCastellan, TObjetInterfacable)
@@ -34,6 +22,7 @@ class TAuxSWGestionWsFedCastellan : public TImplemente<TObjetInterfacable, IAuxS
 
   String GetUrlDeService(const TGUID& AIdParametres) override;
   String GetUrlMetadataClient() override { return String(); }
+  String GetUrlAccesInvite() override { return String(); }
   std::vector<TCorrespProfilsUtilisateurGroupes> GetCorrespondancesProfils(
       const TypeParamAuthWsFed& AParamAuthWsFed) override;
 

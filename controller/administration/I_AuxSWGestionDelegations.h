@@ -79,11 +79,20 @@ struct IAuxSWGestionWsFed : virtual IInterface {
   // that order, each when it has any.
   virtual std::vector<TCorrespProfilsUtilisateurGroupes> GetCorrespondancesProfils(
       const TypeParamAuthWsFed& AParamAuthWsFed) = 0;
+  // The guest access address without WS-Federation.
+  virtual String GetUrlAccesInvite() = 0;
 };
 
 // The SOAP services' auxiliary of the SAML delegations.
 struct IAuxSWGestionSaml : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{36A2E540-9EBA-416A-A378-45F6E80909D8}");
+
+  // The service address of the SAML configuration AIdParametres.
+  virtual String GetUrlPubliqueParametres(const TGUID& AIdParametres) = 0;
+  // The guest access address without SAML.
+  virtual String GetUrlAccesInvite() = 0;
+  // The direct access address.
+  virtual String GetUrlAccesDirect() = 0;
 };
 
 // The SOAP services' auxiliary of the authentication delegations.

@@ -340,6 +340,8 @@ void TCommunDelegationDAuthentification::InstancierDelegation(
 void TCommunDelegationDAuthentification::SupprimerDelegations(TypeDelegationClient ATypeClient) {
   QL_VERIFIER_SEQUENCE(FSequence);
   FAppels.Noter("SupprimerDelegations(" + std::to_string(static_cast<int>(ATypeClient)) + ")");
+  // Those awaiting their metadata go with the others.
+  if (FAttenteMetadata) FAttenteMetadata->Oublier(ATypeClient);
   std::vector<TypeDelegation> retirees;
   auto fin = std::stable_partition(FDelegations.begin(), FDelegations.end(),
                                    [&](const TypeDelegation& d) { return d.TypeClient != ATypeClient; });
@@ -472,23 +474,38 @@ String TCommunDelegationDAuthentification::GetMetadataFederation(const TGUID& AI
   return TXMLUtils::DocumentEnChaine(document, false);
 }
 
-bool TCommunDelegationDAuthentification::Sert(TypeDelegationClient ATypeClient,
-                                              const IPtr<IParametresDelegationAuthentification>& AParametres) {
-  if (!AParametres->GetActif()) return false;
-  return ATypeClient == dcLourd ? !AParametres->GetModesDeLogin().EstVide() : !AParametres->GetEspaces().EstVide();
+void TCommunDelegationDAuthentification::SetGestionnaireMiseAJourFichiers(
+    IPtr<IGestionnaireMiseAjourFichiers> AGestionnaire) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FAttenteMetadata.reset();
+  if (AGestionnaire)
+    FAttenteMetadata = std::make_unique<TAttenteMetadataDelegations>(
+        this, std::move(AGestionnaire), [this](int32_t, StringView ALigne) { Journaliser(ALigne); },
+        [] { return true; });
+}
+
+std::vector<TGUID> TCommunDelegationDAuthentification::DelegationsEnAttente(TypeDelegationClient ATypeClient) const {
+  return FAttenteMetadata ? FAttenteMetadata->EnAttente(ATypeClient) : std::vector<TGUID>{};
 }
 
 void TCommunDelegationDAuthentification::AppliquerChangementsAChaud() {
   QL_VERIFIER_SEQUENCE(FSequence);
   const TListeParametresDelegation parametres = FParametres;
+  // A configuration whose metadata are still on their way is not checked:
+  // it waits for them below instead of refusing the others.
+  const auto attendra = [&](const IPtr<IParametresDelegationAuthentification>& p) {
+    return FAttenteMetadata && MetadataEnAttente(p);
+  };
   for (const TypeDelegationClient client : {dcLourd, dcLeger})
     for (const IPtr<IParametresDelegationAuthentification>& p : parametres)
-      if (Sert(client, p)) InstancierDelegation(client, p, true);
+      if (ParametresServentClient(client, p) && !attendra(p)) InstancierDelegation(client, p, true);
   for (const TypeDelegationClient client : {dcLourd, dcLeger}) {
     SupprimerDelegations(client);
     for (const IPtr<IParametresDelegationAuthentification>& p : parametres)
-      if (Sert(client, p)) InstancierDelegation(client, p, false);
+      if (ParametresServentClient(client, p) && !(FAttenteMetadata && FAttenteMetadata->Attendre(client, p)))
+        InstancierDelegation(client, p, false);
   }
+  if (FAttenteMetadata) FAttenteMetadata->Ecouter();
 }
 
 String TCommunDelegationDAuthentification::GenererEntityId() { return u"urn:uuid:" + GUIDSansAccolades(CreerGUID()); }

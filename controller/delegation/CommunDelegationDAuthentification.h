@@ -15,15 +15,20 @@
 // names unique per protocol when added; every configuration of a protocol
 // has the same login modes and spaces; one live delegation per client kind
 // and configuration, made only by AppliquerChangementsAChaud or
-// InstancierDelegation.
+// InstancierDelegation. Given the manager of downloaded files, a hot
+// application does not refuse a SAML or WS-Federation configuration whose
+// metadata are still being fetched: that delegation waits for them
+// (AttenteMetadataDelegations.h, journalled in the delegation journal).
 //
 // Main thread only, as its callers (the consoles' and applications'
 // services, the login services).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "controller/delegation/AttenteMetadataDelegations.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/delegation/I_GestionSourcesIdentifiantsDelegation.h"
 #include "controller/journaux/JournalAppels.h"
@@ -129,6 +134,11 @@ class TCommunDelegationDAuthentification : public TImplemente<TObjetInterfacable
   [[nodiscard]] String GenererEntityId() override;
 
   IPtr<IGestionSourcesIdentifiantsDelegation> GetSources() const { return FSources; }
+  // The manager that brings the providers' metadata (nil: nothing waits).
+  void SetGestionnaireMiseAJourFichiers(IPtr<IGestionnaireMiseAjourFichiers> AGestionnaire);
+  // The configurations whose delegation of that client kind, asked by a
+  // hot application, awaits their metadata.
+  [[nodiscard]] std::vector<TGUID> DelegationsEnAttente(TypeDelegationClient ATypeClient) const;
   // The live delegations, in order.
   const std::vector<TypeDelegation>& Delegations() const { return FDelegations; }
   // Notes "SupprimerDelegations(<client kind ordinal>)", for the tests of
@@ -155,8 +165,6 @@ class TCommunDelegationDAuthentification : public TImplemente<TObjetInterfacable
   void Lire();
   // The index of the configuration of that protocol and identifier; -1.
   int32_t IndiceParametres(TypeDelegationAuthentification AProtocole, const TGUID& AIdParametres) const;
-  // Whether the active configuration serves that client kind.
-  static bool Sert(TypeDelegationClient ATypeClient, const IPtr<IParametresDelegationAuthentification>& AParametres);
 
   IPtr<IPersistanceParametresApplicatif> FPersistance;
   IPtr<IGenreEspaceAdaptateur> FGenreEspaceAdaptateur;
@@ -168,6 +176,7 @@ class TCommunDelegationDAuthentification : public TImplemente<TObjetInterfacable
   IPtr<ICustomJournal> FJournal;
   IPtr<IGestionSourcesIdentifiantsDelegation> FSources;
   TJournalAppels FAppels{"Delegation"};
+  std::unique_ptr<TAttenteMetadataDelegations> FAttenteMetadata;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

@@ -14,7 +14,8 @@ struct IVerificateurMetadata : virtual IInterface {
 
   // False while the document of AUrl is being fetched. True once the outcome
   // is known: AReussi, and on success AFichierLocal, the downloaded copy.
-  // May be called from any thread.
+  // May be called from any thread. A refused address raises Exception
+  // naming it.
   [[nodiscard]] virtual bool VerifierUrl(StringView AUrl, bool& AReussi, String& AFichierLocal) = 0;
 };
 

@@ -135,11 +135,13 @@ TObjetPossede<TClientAuthentification> TInstanciateurClientWsFedCastellan::Insta
   const TypeParamAuthWsFed param = parametres->GetParamAuthWsFed();
   IPtr<IGestionnaireIdentification> gestionnaire =
       Creer<TGestionnaireIdentificationSamlKX>(AJournal, param, FGestionBaseUTI);
-  return CreerPossede<TClientWsFedKX>(param, parametres->GetIdParametres(), parametres->GetIdSourceIdentifiant(),
-                                      certificat ? certificat->GetCertificat() : nullptr,
-                                      parametres->GetCertificatsSignature(), parametres->GetStatutMetadata(),
-                                      std::move(AJournal), std::move(gestionnaire),
-                                      OptionsCommunProduits().TracesJetonWsFed);
+  TObjetPossede<TClientWsFedKX> client = CreerPossede<TClientWsFedKX>(
+      param, parametres->GetIdParametres(), parametres->GetIdSourceIdentifiant(),
+      certificat ? certificat->GetCertificat() : nullptr, parametres->GetCertificatsSignature(),
+      parametres->GetStatutMetadata(), std::move(AJournal), std::move(gestionnaire),
+      OptionsCommunProduits().TracesJetonWsFed);
+  client->SetSourceCertificatsSignature([parametres] { return parametres->GetCertificatsSignature(); });
+  return client;
 }
 
 IPtr<IDelegationAuthentification> TInstanciateurDelegationWsFed::Instancier(

@@ -6,6 +6,9 @@
 #include <optional>
 #include <utility>
 
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/reseau/ControleUrlSortante.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
 #include "platform/fichiers/OperationsDossiers.h"
@@ -98,7 +101,12 @@ void TVerificateurMetadata::OublierFichier(const TGUID& AIdentifiant) {
 bool TVerificateurMetadata::VerifierUrl(StringView AUrl, bool& AReussi, String& AFichierLocal) {
   AReussi = false;
   AFichierLocal.clear();
-  if (!EstAdresseMetadataPermise(AUrl)) return true;
+  // A refused address answers a fault naming it, and nothing is contacted:
+  // not https, or a numeric host or loopback name the allow-list does not
+  // admit (a name is checked where it is resolved, by the download).
+  if (!EstAdresseMetadataPermise(AUrl))
+    throw Exception(Format(ControleUrlSortante_RS_UrlRefusee_S, AUrl.substr(0, std::min(AUrl.size(), kLongueurMaxUrl))));
+  static_cast<void>(ControlerUrlSortante(AUrl, BlocsIpAutorisesUrlSortantes().Copie()));
   const TGUID cle = CleUrlMetadata(AUrl);
   const auto estCle = [&](const TypeResultat& r) { return r.IdUrl == cle; };
   const auto abonneDeCle = [&](const TypeAbonneMaj& a) { return a.IdAppel == cle; };

@@ -3,8 +3,10 @@
 // (success with the file, or failure) kept for kDureeResultatMetadataMs from
 // the notification on the injectable tick clock; then the file is deleted and
 // the next question fetches again. An address is known by its key, the GUID
-// whose bytes are the MD5 digest of its UTF-8 text. Only https
-// addresses are fetched: any other is a failure at once.
+// whose bytes are the MD5 digest of its UTF-8 text. A question about an
+// address that is not https, or whose numeric host (or loopback name) the
+// allow-list does not admit (framework/reseau/ControleUrlSortante.h),
+// raises Exception naming it and contacts nothing.
 //
 // Questions and the manager's notifications (the manager lives on the main
 // thread) meet under one lock over the subscriptions and the outcomes; the

@@ -150,6 +150,11 @@ void TAdministrationHttpCastellan::RecenserServicesSoap() {
   AjouterComposant(composants, extensions.FListeFournisseursLog);
   AjouterComposant(composants, extensions.FDossierSpecial);
   AjouterComposant(composants, FComposants.GestionDelegation);
+  AjouterComposant(composants, FComposants.AuxSWGestionDelegations);
+  AjouterComposant(composants, FComposants.AuxSWGestionCAS);
+  AjouterComposant(composants, FComposants.AuxSWGestionSaml);
+  AjouterComposant(composants, FComposants.AuxSWGestionWsFed);
+  AjouterComposant(composants, FComposants.VerificateurMetadata);
   AjouterComposant(composants, FComposants.Publication);
   AjouterComposant(composants, FComposants.ParametresConnexionClientRiche);
   AjouterComposant(composants, FComposants.EnvoiMail);

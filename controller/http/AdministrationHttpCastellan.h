@@ -42,7 +42,9 @@
 #include "controller/administration/AdministrationADistanceHttp.h"
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
+#include "controller/administration/I_AuxSWGestionDelegations.h"
 #include "controller/administration/I_AuxSWUrlTelechargement.h"
+#include "controller/delegation/I_VerificateurMetadata.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/parametres/I_GestionStatistiquesHebergement.h"
@@ -62,6 +64,13 @@ namespace ql {
 // What the controller's routes need beside the extension record.
 struct TypeComposantsAdministrationHttpCastellan {
   IPtr<IGestionDelegationDAuthentification> GestionDelegation;
+  // The delegation ports' auxiliaries and the metadata fetcher (optional:
+  // their ports then answer "Action non supportée").
+  IPtr<IAuxSWGestionDelegationsAuthentification> AuxSWGestionDelegations;
+  IPtr<IAuxSWGestionCAS> AuxSWGestionCAS;
+  IPtr<IAuxSWGestionSaml> AuxSWGestionSaml;
+  IPtr<IAuxSWGestionWsFed> AuxSWGestionWsFed;
+  IPtr<IVerificateurMetadata> VerificateurMetadata;
   // The publication of the user base and the heavy clients' outside
   // address, offered to the SOAP services.
   IPtr<IAdministrationGestionPublication> Publication;

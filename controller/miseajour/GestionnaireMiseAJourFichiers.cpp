@@ -80,6 +80,14 @@ std::vector<uint8_t> VecteurFichiersMisAJour() {
 
 // ---- TInformationsFichierAMettreAJour ----
 
+TypeReglagesMiseAJourFichiers ReglagesMiseAJourMetadata() {
+  TypeReglagesMiseAJourFichiers reglages;
+  reglages.Limites.ControlerAdresses = true;
+  reglages.Limites.TailleMaxCorps = std::size_t{1} << 20;
+  reglages.Limites.DelaiTotalMs = 60000;
+  return reglages;
+}
+
 String TInformationsFichierAMettreAJour::UrlSuivante() {
   if (FPositionRotation < 0 || static_cast<size_t>(FPositionRotation) >= FPoolUrlTelechargement.size()) return {};
   String url = FPoolUrlTelechargement[static_cast<size_t>(FPositionRotation)];

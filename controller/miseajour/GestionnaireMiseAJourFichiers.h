@@ -92,6 +92,11 @@ struct TypeReglagesMiseAJourFichiers {
   std::function<TDateTime()> Horloge;
 };
 
+// The settings of a manager whose every file is a metadata document at an
+// address an administrator gave: addresses checked and connected to as
+// checked, documents of 1 MiB at most, fetched within a minute.
+TypeReglagesMiseAJourFichiers ReglagesMiseAJourMetadata();
+
 class TGestionnaireMiseAJourFichiers : public TImplemente<TObjetInterfacable, IGestionnaireMiseAjourFichiers> {
   QL_CLASSE(TGestionnaireMiseAJourFichiers, TObjetInterfacable)
 

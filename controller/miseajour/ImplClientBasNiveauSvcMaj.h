@@ -197,11 +197,6 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
                          TEnvironnementClientSvcMaj AEnvironnement = {});
   ~TClientBasNiveauSvcMaj() override;
 
-  bool EstDemarre() const { return FReconnexion != nullptr; }
-  IPtr<IPersistanceParametresApplicatif> GetPersistance() const { return FPersistance; }
-  IPtr<IParametresServicesNT> GetParametresServices() const { return FParametresServices; }
-  IPtr<TInterlocuteurServiceCommunication> GetInterlocuteur() const { return FInterlocuteur; }
-
   IPtr<IInformationApplication> GetInformationApplication() override { return FInformation; }
   TypeParamClientSvcMaj GetParam() override { return FParam; }
   // Saves the settings; a change of the effective options or hour is then
@@ -253,7 +248,6 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   void SurChangementConfigHttp();
   // Asks the connector to connect while the link is down.
   void Connecter();
-  const TypeInfoMajSvcMaj& InfoMaj() const { return FInfoMaj; }
 
   // ---- Decisions of the variants
   virtual void SurNouvelleVersionDisponible(const TypeVersion& AVersion);

@@ -11,19 +11,7 @@ namespace ql {
 TClientSvcMajNonGraphiquePrincipal::TClientSvcMajNonGraphiquePrincipal(IPtr<TClientBasNiveauSvcMaj> AClientBasNiveau)
     : TImplemente(IPtr<IClientBasNiveauSvcMaj>(std::move(AClientBasNiveau))) {}
 
-void TClientSvcMajNonGraphiquePrincipal::Demarrer() {
-  FAppels.Noter("Demarrer");
-  TClientSvcMajNonGraphique::Demarrer();
-}
-
-void TClientSvcMajNonGraphiquePrincipal::Arreter() {
-  FAppels.Noter("Arreter");
-  TClientSvcMajNonGraphique::Arreter();
-}
-
 bool TClientSvcMajNonGraphiquePrincipal::MettreAJourPrincipal(bool ADemarrage) {
-  FAppels.Noter(ADemarrage ? "MettreAJourPrincipal(1)" : "MettreAJourPrincipal(0)");
-  if (FMiseAJourEnCours) return true;
   return MettreAJourDerniereVersion(ADemarrage);
 }
 

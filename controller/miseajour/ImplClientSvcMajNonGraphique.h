@@ -2,16 +2,10 @@
 // update client without a user to ask, whose start-up operation updates to
 // the latest version with the start-up flag set. Its journal source is the
 // update service's journal: a page loaded into a document, no extraction.
-//
-// It notes Demarrer, MettreAJourPrincipal and Arreter in its call journal,
-// which the start-up and stop tests of the controller read; they may also
-// force what MettreAJourPrincipal answers.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <cstddef>
 
-#include "controller/journaux/JournalAppels.h"
 #include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/application/ImplClientSvcMajNonGraphique.h"
@@ -37,8 +31,6 @@ class TClientSvcMajNonGraphiquePrincipal
  public:
   explicit TClientSvcMajNonGraphiquePrincipal(IPtr<TClientBasNiveauSvcMaj> AClientBasNiveau);
 
-  void Demarrer() override;
-  void Arreter() override;
   // MettreAJourDerniereVersion with ADemarrage as its start-up flag.
   bool MettreAJourPrincipal(bool ADemarrage) override;
   // The update service's page (the low-level client's GetJournal) in a new
@@ -47,17 +39,6 @@ class TClientSvcMajNonGraphiquePrincipal
   TDocumentDOM GetDocumentJournal(const TCategoriesJournal& ACategories, int32_t APage) override;
   // Raises "Extraction sur ce journal non implémentée".
   TDocumentDOM GetDocumentExtraction(const TDescripteurExtraction& ADescripteur) override;
-
-  // For the controller's tests: MettreAJourPrincipal answers true without
-  // deciding.
-  void SetMiseAJourEnCours(bool AEnCours) { FMiseAJourEnCours = AEnCours; }
-  // "Demarrer", "MettreAJourPrincipal(1)", "Arreter"... in the order called.
-  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
-  TJournalAppels& JournalAppels() { return FAppels; }
-
- private:
-  bool FMiseAJourEnCours = false;
-  TJournalAppels FAppels{"ClientSvcMaj"};
 };
 
 }  // namespace ql

@@ -77,11 +77,6 @@ class TNotificateurMajProgrammee {
   // One step of the countdown.
   void Decompter();
 
-  // The moment of the update on the tick clock (meaningful while one is
-  // scheduled).
-  int64_t GetTickCountProchaineMaj() const { return FTickCountProchaineMaj; }
-  bool EstProgrammee() const { return FHeureMaj >= 0; }
-
  private:
   // The nature of the notice due with ARestant ms left; false when none is.
   static bool NatureDue(int64_t ARestant, TypeNatureDelaiAvantMaj& ANature);

@@ -9,6 +9,7 @@
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/internet/Type_UrlDecomposee.h"
+#include "framework/reseau/ControleUrlSortante.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
 #include "platform/fichiers/OperationsDossiers.h"
@@ -175,6 +176,18 @@ TypeResultatTelechargement TThreadMiseAjourFichiers::Telecharger(const TypeRefer
   requete.AffecterTimeOuts(FLimites.DelaiConnexionMs, FLimites.DelaiConnexionMs, FLimites.DelaiEnvoiMs,
                            FLimites.DelaiReceptionMs);
   requete.DefinirTaillesMaxReponse(FLimites.TailleMaxCorps, kTailleMaxEntetesMiseAJour);
+  if (FLimites.DelaiTotalMs > 0) requete.DefinirDelaiTotal(FLimites.DelaiTotalMs);
+  if (FLimites.ControlerAdresses) {
+    // The address checked is that of the URL the request was given, so the
+    // host curl reads is the one checked.
+    const bool ipv6 = url.NomServeur.find(u':') != String::npos;
+    const String adresse = Format(u"https://%s:%d/", ipv6 ? Format(u"[%s]", url.NomServeur) : url.NomServeur,
+                                  static_cast<int32_t>(url.PortTcp));
+    const TypeCibleUrlSortante cible =
+        ResoudreUrlSortante(protocole == u"https" ? adresse : AReference.Url, BlocsIpAutorisesUrlSortantes().Copie());
+    requete.DefinirAdresseConnexion(cible.Hote, cible.Port, AdresseIpEnChaine(cible.Adresses.front()));
+    requete.DesactiverFonctionsHttp({fhdRedirects});
+  }
   {
     TInscriptionRequeteMiseAJour inscription(FSectionCritique, FRequeteEnCours, requete, *this);
     requete.Executer({}, u"", false, 0, nullptr);

@@ -61,6 +61,14 @@ struct TypeLimitesTelechargement {
   int32_t DelaiReceptionMs = 30000;
   // A larger body fails the download and nothing of it is kept.
   std::size_t TailleMaxCorps = std::size_t{32} << 20;
+  // The whole download's bound; 0: the phases' only.
+  int32_t DelaiTotalMs = 0;
+  // Addresses given on an administrator's word: https only, the host
+  // resolved once and checked against the process's allow-list
+  // (framework/reseau/ControleUrlSortante.h), the connection made to the
+  // checked address, no redirect followed; a refused address fails the
+  // download before anything is contacted.
+  bool ControlerAdresses = false;
 };
 
 // Whether a content type (its parameters in any order and letter case, the

@@ -37,6 +37,10 @@ void EnregistrerParametres(IPersistanceParametresApplicatif& APersistance);
 // The hosted-customer number: one element under the application settings
 // file's root, written by the hosting settings port.
 inline constexpr char16_t kElementNumeroHeberge[] = u"NUMEROHEBERGE";
+// The blocks ("a/n; b/m") the metadata downloads may reach besides public
+// addresses: one element under the application settings file's root, read
+// at the start (framework/reseau/ControleUrlSortante.h).
+inline constexpr char16_t kElementAdressesMetadataAutorisees[] = u"AdressesMetadataAutorisees";
 // The hosted-customer number as the application settings hold it now;
 // empty without the list, the file or the element.
 String LireNumeroHeberge(IListePersistanceParametresApplicatif* AListe);

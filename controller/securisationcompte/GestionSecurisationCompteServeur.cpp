@@ -280,15 +280,66 @@ String TGestionSecurisationCompteServeur::Entete(bool APolitiqueModifiee) const 
                             : Format(GestionSecurisationCompteServeur_RS_EnteteOperations_SS, date, heure);
 }
 
-void TGestionSecurisationCompteServeur::EnvoyerCourriel(const String& ASujet, const String& ACorps, bool AAvecConseil,
-                                                        bool AAnalyseSecurite) {
-  if (ACorps.empty()) return;
+String TGestionSecurisationCompteServeur::TexteCourriel(const String& ACorps, bool AAvecConseil) {
   String message = ACorps;
   if (AAvecConseil) {
     message += u"\r\n\r\n";
     message += ChargerChaineRessource(GestionSecurisationCompteServeur_RS_Conseil);
   }
-  FParametres.Modificateur->CreerNotificationApplicative(ASujet, message, AAnalyseSecurite);
+  return message;
+}
+
+void TGestionSecurisationCompteServeur::EnvoyerCourriel(const String& ASujet, const String& ACorps, bool AAvecConseil,
+                                                        bool AAnalyseSecurite) {
+  if (ACorps.empty()) return;
+  FParametres.Modificateur->CreerNotificationApplicative(ASujet, TexteCourriel(ACorps, AAvecConseil), AAnalyseSecurite);
+}
+
+namespace {
+
+// The outcome of a change told to the caller's callback (nil: nobody); on
+// success the change's security mail is created first.
+class TCallbackCourrielApresSucces : public TImplemente<TObjetInterfacable, ICallbackStatutOperation> {
+ public:
+  TCallbackCourrielApresSucces(IPtr<ICallbackStatutOperation> ASuite,
+                               IPtr<IModificationSecurisationCompteServeurBase> AModificateur, String ASujet,
+                               String AMessage)
+      : TImplemente(true),
+        FSuite(std::move(ASuite)),
+        FModificateur(std::move(AModificateur)),
+        FSujet(std::move(ASujet)),
+        FMessage(std::move(AMessage)) {}
+
+  void SignalerSucces() override {
+    // Once: a second report of success mails nothing more.
+    if (const IPtr<IModificationSecurisationCompteServeurBase> modificateur = std::exchange(FModificateur, nullptr))
+      modificateur->CreerNotificationApplicative(FSujet, FMessage, false);
+    if (FSuite) FSuite->SignalerSucces();
+  }
+  void SignalerEchec(const String& AMessage) override {
+    FModificateur = nullptr;
+    if (FSuite) FSuite->SignalerEchec(AMessage);
+  }
+  void SignalerEchecCode(int32_t ACode, const String& AMessage) override {
+    FModificateur = nullptr;
+    if (FSuite) FSuite->SignalerEchecCode(ACode, AMessage);
+  }
+
+ private:
+  IPtr<ICallbackStatutOperation> FSuite;
+  IPtr<IModificationSecurisationCompteServeurBase> FModificateur;
+  String FSujet;
+  String FMessage;
+};
+
+}  // namespace
+
+IPtr<ICallbackStatutOperation> TGestionSecurisationCompteServeur::CourrielApresSucces(
+    const IPtr<ICallbackStatutOperation>& ACallback, const String& ASujet, const String& ACorps,
+    bool AAvecConseil) const {
+  if (ACorps.empty()) return ACallback;
+  return Creer<TCallbackCourrielApresSucces>(ACallback, FParametres.Modificateur, ASujet,
+                                             TexteCourriel(ACorps, AAvecConseil));
 }
 
 String TGestionSecurisationCompteServeur::LigneAppareil(const TypeInfosSecurisationCompte& AInfos) const {
@@ -328,7 +379,6 @@ void TGestionSecurisationCompteServeur::Appliquer(const IPtr<ICallbackStatutOper
   TypeInfosSecurisationCompte enregistre = AInfos;
   if (avant == MGDA_PasEncoreChoisi && !enregistre.ActionAFaire(AIHMSC_ChoixStrategie))
     enregistre.AjouterAction(AIHMSC_ChoixStrategie);
-  FParametres.Modificateur->EnregistrerChoixUtilisateur(ACallback, enregistre);
 
   const TypeModeGestionDoubleAuthentification mode = AInfos.FModeChoisi;
   bool appareilNonEnregistre = false;
@@ -379,7 +429,10 @@ void TGestionSecurisationCompteServeur::Appliquer(const IPtr<ICallbackStatutOper
       AjouterLigneCourriel(lignes, ChargerChaineRessource(ligne));
     }
   }
-  if (!lignes.empty()) EnvoyerCourriel(sujet, Entete(impose) + lignes, !impose, false);
+  // The summary is mailed once the answers are recorded, never for answers
+  // the user base refused.
+  FParametres.Modificateur->EnregistrerChoixUtilisateur(
+      CourrielApresSucces(ACallback, sujet, lignes.empty() ? String() : Entete(impose) + lignes, !impose), enregistre);
 
   if (appareilNonEnregistre && FParametres.Analyseur) {
     String message;
@@ -549,11 +602,13 @@ void TGestionSecurisationCompteServeur::PersonnaliserMotDePasse(const IPtr<ICall
   EffacerTamponSecret(interdites[0].data(), interdites[0].size() * sizeof(char16_t));
   if (!conforme) throw Exception(ChargerChaineRessource(GestionSecurisationCompteServeur_RS_MotDePasseNonConforme));
 
-  FParametres.Modificateur->AffecterMotDePassePersonnalise(ACallback, AMotDePasse);
   String corps = Entete(false);
   AjouterLigneCourriel(corps, ChargerChaineRessource(GestionSecurisationCompteServeur_RS_LignePersonnalisation));
-  EnvoyerCourriel(Format(GestionSecurisationCompteServeur_RS_SujetOperations_S, FParametres.LibelleCompte), corps, true,
-                  false);
+  FParametres.Modificateur->AffecterMotDePassePersonnalise(
+      CourrielApresSucces(ACallback, Format(GestionSecurisationCompteServeur_RS_SujetOperations_S,
+                                            FParametres.LibelleCompte),
+                          corps, true),
+      AMotDePasse);
 }
 
 // ---- Login ----
@@ -562,11 +617,13 @@ void TGestionSecurisationCompteServeur::ModifierLogin(const IPtr<ICallbackStatut
                                                       const TypeLoginOffusque& ALogin) {
   QL_VERIFIER_SEQUENCE(FSequence);
   RefuserLoginDejaUtilise(ALogin);
-  FParametres.Modificateur->ModifierLogin(ACallback, ALogin);
   String corps = Entete(false);
   AjouterLigneCourriel(corps, ChargerChaineRessource(GestionSecurisationCompteServeur_RS_LigneModificationLogin));
-  EnvoyerCourriel(Format(GestionSecurisationCompteServeur_RS_SujetOperations_S, FParametres.LibelleCompte), corps, true,
-                  false);
+  FParametres.Modificateur->ModifierLogin(
+      CourrielApresSucces(ACallback, Format(GestionSecurisationCompteServeur_RS_SujetOperations_S,
+                                            FParametres.LibelleCompte),
+                          corps, true),
+      ALogin);
 }
 
 // ---- Preferences ----

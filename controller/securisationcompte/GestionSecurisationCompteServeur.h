@@ -244,6 +244,14 @@ class TGestionSecurisationCompteServeur : public TImplemente<TObjetInterfacable,
   // Has the modifier create the security mail, the advice appended when
   // asked; nothing when ACorps is empty.
   void EnvoyerCourriel(const String& ASujet, const String& ACorps, bool AAvecConseil, bool AAnalyseSecurite);
+  // ACallback for a change whose security mail (as EnvoyerCourriel) is
+  // created once the change committed, before ACallback hears of it: a
+  // change rolled back mails nothing. ACallback itself when ACorps is empty.
+  [[nodiscard]] IPtr<ICallbackStatutOperation> CourrielApresSucces(const IPtr<ICallbackStatutOperation>& ACallback,
+                                                                   const String& ASujet, const String& ACorps,
+                                                                   bool AAvecConseil) const;
+  // The mail's text: ACorps, and the advice when asked.
+  [[nodiscard]] static String TexteCourriel(const String& ACorps, bool AAvecConseil);
   [[nodiscard]] String LigneAppareil(const TypeInfosSecurisationCompte& AInfos) const;
   [[nodiscard]] const std::vector<uint8_t>& Defi();
   // The user base's lock-out of PIN checks; nil without a base or when the

@@ -11,6 +11,10 @@
 #include "controller/soap/SWActivationFonctionnalite.h"
 #include "controller/soap/SWConfigurationLoginsServicesServeurLicences.h"
 #include "controller/soap/SWDebogage.h"
+#include "controller/soap/delegations/SWGestionCAS.h"
+#include "controller/soap/delegations/SWGestionDelegationsAuthentification.h"
+#include "controller/soap/delegations/SWGestionSaml.h"
+#include "controller/soap/delegations/SWGestionWsFed.h"
 #include "controller/soap/SWGestionCertificats.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 #include "controller/soap/utilisateurs/SWGestionProfilsUtilisateurs.h"
@@ -75,17 +79,24 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
      &TSWConfigurationLoginsServicesServeurLicences::LibererClassVar, &DroitsPortSoap<ISWConfigurationLoginsServicesServeurLicences>},
     {u"Debogage", u"Debogage", u"ISWDebogage", u"TSWDebogage", &DeclarerPortSoap<ISWDebogage>,
      &EnregistrerClasseSoap<ISWDebogage, TSWDebogage>, &TSWDebogage::LibererClassVar, &DroitsPortSoap<ISWDebogage>},
-    {u"GestionCAS", u"GestionCAS", u"ISWGestionCAS", u"TSWHttpGestionCAS"},
+    {u"GestionCAS", u"GestionCAS", u"ISWGestionCAS", u"TSWHttpGestionCAS", &DeclarerPortSoap<ISWGestionCAS>,
+     &EnregistrerClasseSoap<ISWGestionCAS, TSWHttpGestionCAS>, &TSWHttpGestionCAS::LibererClassVar,
+     &DroitsPortSoap<ISWGestionCAS>},
     {u"GestionCertificats", u"GestionCertificats", u"ISWGestionCertificats", u"TSWGestionCertificats",
      &DeclarerPortSoap<ISWGestionCertificats>, &EnregistrerClasseSoap<ISWGestionCertificats, TSWGestionCertificats>,
      &TSWGestionCertificats::LibererClassVar, &DroitsPortSoap<ISWGestionCertificats>},
     {u"GestionDelegationsAuthentification", u"GestionDelegationsAuthentification",
-     u"ISWGestionDelegationsAuthentification", u"TSWGestionDelegationsAuthentification"},
+     u"ISWGestionDelegationsAuthentification", u"TSWGestionDelegationsAuthentification",
+     &DeclarerPortSoap<ISWGestionDelegationsAuthentification>,
+     &EnregistrerClasseSoap<ISWGestionDelegationsAuthentification, TSWGestionDelegationsAuthentification>,
+     &TSWGestionDelegationsAuthentification::LibererClassVar, &DroitsPortSoap<ISWGestionDelegationsAuthentification>},
     {u"GestionProfilsUtilisateurs", u"ProfilsUtilisateurs", u"ISWProfilsUtilisateurs",
      u"TSWGestionProfilsUtilisateurs", &DeclarerPortSoap<ISWProfilsUtilisateurs>,
      &EnregistrerClasseSoap<ISWProfilsUtilisateurs, TSWGestionProfilsUtilisateurs>,
      &TSWGestionProfilsUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWProfilsUtilisateurs>},
-    {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml"},
+    {u"GestionSaml", u"GestionSaml", u"ISWGestionSaml", u"TSWHttpGestionSaml", &DeclarerPortSoap<ISWGestionSaml>,
+     &EnregistrerClasseSoap<ISWGestionSaml, TSWHttpGestionSaml>, &TSWHttpGestionSaml::LibererClassVar,
+     &DroitsPortSoap<ISWGestionSaml>},
     {u"GestionStatistiques", u"GestionStatistiques", u"ISWGestionStatistiques", u"TSWGestionStatistiques",
      &DeclarerPortSoap<ISWGestionStatistiques>,
      &EnregistrerClasseSoap<ISWGestionStatistiques, TSWGestionStatistiques>, &TSWGestionStatistiques::LibererClassVar,
@@ -93,7 +104,9 @@ constexpr TypeServiceSoapControleur kServicesSoapControleur[] = {
     {u"GestionUtilisateurs", u"GestionUtilisateurs", u"ISWGestionUtilisateurs", u"TSWGestionUtilisateurs",
      &DeclarerPortSoap<ISWGestionUtilisateurs>, &EnregistrerClasseSoap<ISWGestionUtilisateurs, TSWGestionUtilisateurs>,
      &TSWGestionUtilisateurs::LibererClassVar, &DroitsPortSoap<ISWGestionUtilisateurs>},
-    {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed"},
+    {u"GestionWsFed", u"GestionWsFed", u"ISWGestionWsFed", u"TSWHttpGestionWsFed", &DeclarerPortSoap<ISWGestionWsFed>,
+     &EnregistrerClasseSoap<ISWGestionWsFed, TSWHttpGestionWsFed>, &TSWHttpGestionWsFed::LibererClassVar,
+     &DroitsPortSoap<ISWGestionWsFed>},
     {u"InfosHebergement", u"InfosHebergement", u"ISWInfosHebergement", u"TSWInfosHebergement",
      &DeclarerPortSoap<ISWInfosHebergement>, &EnregistrerClasseSoap<ISWInfosHebergement, TSWInfosHebergement>,
      &TSWInfosHebergement::LibererClassVar, &DroitsPortSoap<ISWInfosHebergement>},
@@ -168,7 +181,8 @@ void EnregistrerTypesAtteints(const TTypeSoap* AType, StringView AEspaceDeNoms, 
       for (const TChampSoap& champ : AType->Champs) EnregistrerTypesAtteints(champ.Type(), AEspaceDeNoms, AVus);
       break;
     case TypeGenreSoap::gsEnumeration:
-      RegistreTypesSoap().Enregistrer(AType, AEspaceDeNoms, Latin1VersString(AType->Nom));
+      // One converted by ordinal travels as xsd:int: nothing to name.
+      if (!AType->ParOrdinal) RegistreTypesSoap().Enregistrer(AType, AEspaceDeNoms, Latin1VersString(AType->Nom));
       break;
     default:
       break;

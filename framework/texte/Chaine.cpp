@@ -176,6 +176,8 @@ String EnMinuscules(StringView S) {
   return minuscules;
 }
 
+String EnMajuscules(StringView S) { return platform::MajusculesInvariantes(S); }
+
 namespace {
 
 // The letter an accented Latin-1 letter decomposes to (NFD, marks dropped);

@@ -110,6 +110,9 @@ String RemplacerITurcs(StringView S);
 // rule of its own. Raises the system failure "LCMapStringW" when the
 // platform cannot map the text.
 String EnMinuscules(StringView S);
+// S upper-cased with full case mapping ("straße" → "STRASSE"), by the same
+// invariant rules.
+String EnMajuscules(StringView S);
 // S prepared for a comparison with AOptions: Turkish i's replaced (when
 // AITurcs and AOptions is not empty), then accents removed
 // (coIgnoreNonSpace), then lower-cased in the invariant locale

@@ -120,6 +120,41 @@ String MarquerTexteHTML(const String& ATexte, int32_t ANumero) {
   return Format(u"%s[%d]", String(kMarqueurTexteHtml), ANumero) + ATexte;
 }
 
+bool EstTexteHTML(StringView ATexte) {
+  const StringView marqueur(kMarqueurTexteHtml);
+  if (ATexte.size() < marqueur.size()) return false;
+  // The marker is ASCII: its letters compared without their case.
+  for (size_t i = 0; i < marqueur.size(); ++i) {
+    char16_t c = ATexte[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != marqueur[i]) return false;
+  }
+  return true;
+}
+
+String ExtraireTexteHTML(StringView ATexte, int32_t& AValeur, int32_t ADefaut) {
+  AValeur = ADefaut;
+  if (!EstTexteHTML(ATexte)) return String(ATexte);
+  StringView reste = ATexte.substr(StringView(kMarqueurTexteHtml).size());
+  if (reste.empty() || reste.front() != u'[') return String(reste);
+  const size_t fin = reste.find(u']');
+  // At most a sign and ten digits: anything longer is no 32-bit number.
+  if (fin == StringView::npos || fin < 2 || fin > 12) return String(reste);
+  int64_t valeur = 0;
+  size_t i = 1;
+  const bool negatif = reste[1] == u'-';
+  if (negatif) ++i;
+  if (i == fin) return String(reste);
+  for (; i < fin; ++i) {
+    if (reste[i] < u'0' || reste[i] > u'9') return String(reste);
+    valeur = valeur * 10 + (reste[i] - u'0');
+  }
+  if (negatif) valeur = -valeur;
+  if (valeur < INT32_MIN || valeur > INT32_MAX) return String(reste);
+  if (valeur != 0) AValeur = static_cast<int32_t>(valeur);
+  return String(reste.substr(fin + 1));
+}
+
 String DecoderEntitesSgml(const String& ATexte, const TEntitesSgml& ATable, bool ASeulementNonAscii) {
   // The entities to decode, each name once, in the order found.
   std::vector<std::pair<String, IPtr<IEntiteSgml>>> retenues;

@@ -77,6 +77,12 @@ inline constexpr char16_t kMarqueurTexteHtml[] = u"<quorlanehtml!>";
 // Marks ATexte as HTML for those displays: the marker, ANumero in square
 // brackets, then the text as it stands ("<quorlanehtml!>[0]texte").
 String MarquerTexteHTML(const String& ATexte, int32_t ANumero);
+// ATexte begins with the marker, whatever its letter case.
+[[nodiscard]] bool EstTexteHTML(StringView ATexte);
+// ATexte without its marker and the "[n]" right after it (n a 32-bit
+// integer) when present; AValeur: n, or ADefaut when there is none or it is
+// 0. A text without the marker comes back as it is.
+[[nodiscard]] String ExtraireTexteHTML(StringView ATexte, int32_t& AValeur, int32_t ADefaut);
 // The HTML escaping of a text shown in those displays: EncoderEntitesHtml
 // without quotes.
 inline String EchapperHTML(const String& ATexte) { return EncoderEntitesHtml(ATexte, false); }

@@ -9,8 +9,10 @@
 
 #include "framework/graphique/ConversionsCouleurs.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
+#include "framework/texte/FluxTexte.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/dessin/Bitmap.h"
+#include "gui/html/QLDrawHTML.h"
 #include "gui/lisse/QLDrawTabulaFont.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 
@@ -21,16 +23,55 @@ namespace {
 constexpr TColor kCouleurCadreHint = 0x00767679;  // #797676
 constexpr char16_t kIconeRefus = u'\uE945';
 
-// A box's outer size: its text within ALargeur, an icon as wide as the
-// text's height plus AMarge, and AMarge of padding all round.
-TSize MesurerBoite(TCanvas& ACanvas, const String& ATexte, bool AAvecIcone, int32_t ALargeur, int32_t AMarge) {
-  if (ATexte.empty()) return {};
-  TRect r{0, 0, ALargeur, 0};
-  ACanvas.DrawText(ATexte, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  int32_t largeur = r.Right - r.Left;
-  const int32_t hauteur = r.Bottom - r.Top;
-  if (AAvecIcone) largeur += hauteur + AMarge;
-  return {largeur + 2 * AMarge, hauteur + 2 * AMarge};
+// A box's text: plain, or marked as HTML and laid out by the document
+// within the width its marker carries.
+struct TTexteBoite {
+  String Texte;
+  bool Html = false;
+  int32_t Largeur = 0;
+};
+
+TTexteBoite PreparerTexte(const String& ATexte, int32_t ALargeur) {
+  TTexteBoite texte{ATexte, false, ALargeur};
+  if (EstTexteHTML(ATexte)) {
+    texte.Html = true;
+    texte.Texte = ExtraireTexteHTML(ATexte, texte.Largeur, ALargeur);
+    texte.Largeur = std::max(texte.Largeur, 1);
+  }
+  return texte;
+}
+
+// Lays ATexte out in ADocument: Arial at ATaillePolice in the canvas's
+// style, no document margin, the tightest line spacing.
+void PreparerDocument(THtmlDocument& ADocument, TCanvas& ACanvas, const TTexteBoite& ATexte, int32_t ATaillePolice) {
+  ADocument.SetDefaultFont(u"Arial", ATaillePolice, ACanvas.Font().Style);
+  ADocument.FDocMargin = 0;
+  ADocument.FLineSpacing = THtmlDocument::lsTiny;
+  ADocument.SetHTMLString(ATexte.Texte);
+}
+
+// The text's extent within its width.
+TSize MesurerTexte(TCanvas& ACanvas, THtmlDocument& ADocument, const TTexteBoite& ATexte, int32_t ATaillePolice) {
+  TRect r{0, 0, ATexte.Largeur, 0};
+  if (ATexte.Html) {
+    PreparerDocument(ADocument, ACanvas, ATexte, ATaillePolice);
+    r = ADocument.Draw(ACanvas, r, {THtmlDocument::doCalcSize, THtmlDocument::doForceFontSize,
+                                    THtmlDocument::doCompactMode});
+  } else {
+    ACanvas.DrawText(ATexte.Texte, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  }
+  return {r.Right - r.Left, r.Bottom - r.Top};
+}
+
+// A box's outer size: its text, an icon as wide as the text's height plus
+// AMarge, and AMarge of padding all round.
+TSize MesurerBoite(TCanvas& ACanvas, THtmlDocument& ADocument, const TTexteBoite& ATexte, bool AAvecIcone,
+                   int32_t ATaillePolice, int32_t AMarge) {
+  if (ATexte.Texte.empty()) return {};
+  const TSize taille = MesurerTexte(ACanvas, ADocument, ATexte, ATaillePolice);
+  int32_t largeur = taille.cx;
+  if (AAvecIcone) largeur += taille.cy + AMarge;
+  return {largeur + 2 * AMarge, taille.cy + 2 * AMarge};
 }
 
 void SetStyle(TCanvas& ACanvas, bool AGras) {
@@ -39,21 +80,25 @@ void SetStyle(TCanvas& ACanvas, bool AGras) {
   ACanvas.SetFont(police);
 }
 
-// The content of a box: the icon at its left when there is one, then the text.
-void DessinerContenu(TCanvas& ACanvas, TRect ABoite, const String& ATexte, const TypeInfoChar* AIcone,
-                     int32_t AMarge) {
+// The content of a box: the icon at its left when there is one, then the
+// text, drawn by the document when it is HTML.
+void DessinerContenu(TCanvas& ACanvas, THtmlDocument& ADocument, TRect ABoite, const TTexteBoite& ATexte,
+                     const TypeInfoChar* AIcone, int32_t ATaillePolice, int32_t AMarge) {
   TRect contenu{ABoite.Left + AMarge, ABoite.Top + AMarge, ABoite.Right - AMarge, ABoite.Bottom - AMarge};
   ACanvas.SetBrush({ACanvas.Brush().Color, bsClear});
   if (AIcone != nullptr) {
-    TRect mesure{0, 0, contenu.Right - contenu.Left, 0};
-    ACanvas.DrawText(ATexte, mesure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    const int32_t hauteurTexte = mesure.Bottom - mesure.Top;
+    const int32_t hauteurTexte = MesurerTexte(ACanvas, ADocument, ATexte, ATaillePolice).cy;
     const bool enHaut = 2 * hauteurTexte < ABoite.Bottom - ABoite.Top;
     const TRect cadreIcone{contenu.Left, contenu.Top, contenu.Left + hauteurTexte, contenu.Bottom};
     DessinerGlypheTabulaFont(ACanvas, cadreIcone, *AIcone, 2, enHaut ? 0 : 2, clNone);
     contenu.Left += hauteurTexte + AMarge;
   }
-  ACanvas.DrawText(ATexte, contenu, DT_WORDBREAK | DT_NOPREFIX);
+  if (ATexte.Html) {
+    PreparerDocument(ADocument, ACanvas, ATexte, ATaillePolice);
+    (void)ADocument.Draw(ACanvas, contenu, {THtmlDocument::doForceFontSize, THtmlDocument::doCompactMode});
+  } else {
+    ACanvas.DrawText(ATexte.Texte, contenu, DT_WORDBREAK | DT_NOPREFIX);
+  }
 }
 
 }  // namespace
@@ -65,7 +110,9 @@ TListeImagesDrag CreerListeImagesDragVide() {
 }
 
 TDragControlQuorlane::TDragControlQuorlane(QWidget* AControl, TDragAction ADefaultAction)
-    : FControl(AControl), FTarget(AControl), FDefaultAction(ADefaultAction) {}
+    : FControl(AControl), FTarget(AControl), FDefaultAction(ADefaultAction), FHtmlDoc(THtmlDocument::Create()) {}
+
+TDragControlQuorlane::~TDragControlQuorlane() = default;
 
 void TDragControlQuorlane::Reinitialiser() {
   FDragAction = FDefaultAction;
@@ -169,12 +216,14 @@ void TDragControlQuorlane::RecreateImgDrag(QWidget* ASender) {
   }
   const bool avecIcone = FIcone.FCodeChar != 0 || !FIcone.FTabulaString.empty();
 
+  const TTexteBoite texteTitre = PreparerTexte(Title, largeurTextes);
+  const TTexteBoite texteHint = PreparerTexte(hint, largeurTextes);
   TBitmap mesure(1, 1);
   TCanvas& canvasMesure = mesure.Canvas();
   SetStyle(canvasMesure, true);
-  const TSize titre = MesurerBoite(canvasMesure, Title, false, largeurTextes, m);
+  const TSize titre = MesurerBoite(canvasMesure, *FHtmlDoc, texteTitre, false, FontSize, m);
   SetStyle(canvasMesure, false);
-  const TSize boiteHint = MesurerBoite(canvasMesure, hint, avecIcone, largeurTextes, m);
+  const TSize boiteHint = MesurerBoite(canvasMesure, *FHtmlDoc, texteHint, avecIcone, FontSize, m);
 
   const int32_t largeur = std::max(c + titre.cx, boiteHint.cx + c);
   const int32_t hauteur = std::max(1, titre.cy + boiteHint.cy - recouvrement);
@@ -193,8 +242,8 @@ void TDragControlQuorlane::RecreateImgDrag(QWidget* ASender) {
   canvas.MoveTo(boiteTitre.Right - 1, boiteTitre.Top + 1);
   canvas.LineTo(boiteTitre.Right - 1, boiteTitre.Bottom);
   SetStyle(canvas, true);
-  DessinerContenu(canvas, {boiteTitre.Left + c, boiteTitre.Top, boiteTitre.Right, boiteTitre.Bottom}, Title, nullptr,
-                  m);
+  DessinerContenu(canvas, *FHtmlDoc, {boiteTitre.Left + c, boiteTitre.Top, boiteTitre.Right, boiteTitre.Bottom},
+                  texteTitre, nullptr, FontSize, m);
 
   if (!hint.empty()) {
     const TRect boite{c, titre.cy - recouvrement, c + boiteHint.cx, titre.cy - recouvrement + boiteHint.cy};
@@ -202,7 +251,7 @@ void TDragControlQuorlane::RecreateImgDrag(QWidget* ASender) {
     canvas.SetPen({kCouleurCadreHint, 1, psSolid});
     canvas.Rectangle(boite);
     SetStyle(canvas, false);
-    DessinerContenu(canvas, boite, hint, avecIcone ? &FIcone : nullptr, m);
+    DessinerContenu(canvas, *FHtmlDoc, boite, texteHint, avecIcone ? &FIcone : nullptr, FontSize, m);
   }
 
   image.SetTransparent(true);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <QPixmap>
 #include <QPoint>
@@ -22,6 +23,8 @@ class QDrag;
 class QWidget;
 
 namespace ql {
+
+class THtmlDocument;
 
 QL_RESOURCESTRING(QLDragControlQuorlane_RS_Suppression, u"Supprimer la sélection")
 QL_RESOURCESTRING(QLDragControlQuorlane_RS_Deplacement, u"Déplacement")
@@ -72,6 +75,7 @@ class TDragControlQuorlane {
 
   // AControl: the dragged control (not owned, outlives the drag).
   TDragControlQuorlane(QWidget* AControl, TDragAction ADefaultAction);
+  ~TDragControlQuorlane();
   TDragControlQuorlane(const TDragControlQuorlane&) = delete;
   TDragControlQuorlane& operator=(const TDragControlQuorlane&) = delete;
 
@@ -83,6 +87,9 @@ class TDragControlQuorlane {
   TDropLinePosition OverlayLine = dlpNone;
   // Width limit of the texts, at 96 dpi.
   int32_t DefaultWidth = 240;
+  // The font size (points) of texts marked as HTML (EstTexteHTML), which the
+  // HTML document lays out in Arial within their marker's width, else
+  // within DefaultWidth.
   int32_t FontSize = 8;
   // The owner chose FIcone: the state no longer sets it.
   bool FCustomImg = false;
@@ -132,6 +139,7 @@ class TDragControlQuorlane {
   int32_t FBkpDefaultWidth = 0;
   String FBkpTitle;
   TListeImagesDrag FImagesDrag;
+  std::unique_ptr<THtmlDocument> FHtmlDoc;
 };
 
 }  // namespace ql

@@ -163,6 +163,9 @@ void SetTabOrder(QWidget* AControle, int32_t AOrdre) {
   std::vector<QWidget*> freres = FreresWidgets(AControle);
   std::stable_sort(freres.begin(), freres.end(),
                    [](const QWidget* A, const QWidget* B) { return GetTabOrder(A) < GetTabOrder(B); });
+  // Only the siblings that take the focus: the toolkit makes no link to or
+  // from one that takes none, which would break the chain there.
+  std::erase_if(freres, [](const QWidget* AFrere) { return AFrere->focusPolicy() == Qt::NoFocus; });
   for (size_t i = 1; i < freres.size(); ++i) QWidget::setTabOrder(freres[i - 1], freres[i]);
 }
 

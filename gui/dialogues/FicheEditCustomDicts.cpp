@@ -1,6 +1,7 @@
 #include "gui/dialogues/FicheEditCustomDicts.h"
 
 #include <QInputDialog>
+#include <QPointer>
 
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Exception.h"
@@ -14,8 +15,8 @@
 #include "gui/controles/QLDpi.h"
 #include "gui/controles/QLLabel.h"
 #include "gui/controles/QLUtilitairesAffichage.h"
-#include "gui/dialogues/BoitesMessage.h"
 #include "gui/fiches/Type_Fiche.h"
+#include "gui/messages/QLMessageBoites.h"
 #include "gui/recherche/QLListBox.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
@@ -39,6 +40,27 @@ void AlignerAvecMarges(QWidget* AControle, TAlign AAlign, const QMargins& AMarge
 }
 
 String Rogne(const String& ATexte) { return String(Rogner(ATexte)); }
+
+// ATexte as a message box's content: a label cut into lines within the
+// box's usual width.
+QWidget* ContenuMessage(const String& ATexte) {
+  auto* libelle = new TQLLabel;
+  libelle->setObjectName(QStringLiteral("LblMessage"));
+  libelle->SetWordWrap(true);
+  libelle->SetCaption(ATexte);
+  const TRect taille = libelle->CalculerTailleAuto(ConvertirDPI(360), true);
+  libelle->SetAutoSize(false);
+  libelle->resize(taille.Right - taille.Left, taille.Bottom - taille.Top);
+  return libelle;
+}
+
+// Shows the box modally (through the pending-message stack when its kind
+// says so) and frees it.
+void Montrer(TQLCustomMessage* ABoite) {
+  const QPointer<TQLCustomMessage> boite(ABoite);
+  (void)ABoite->Executer();
+  delete boite.data();
+}
 
 // The word list holds AMot, whatever its letter case.
 bool Contient(const TStringList& AMots, const String& AMot) {
@@ -79,6 +101,9 @@ TFormEditCustomDicts::TFormEditCustomDicts(QWidget* AOwner, int32_t ANumeroJeu) 
   LBWords = new TQLListBox(this);
   LBWords->setObjectName(QStringLiteral("LBWords"));
   LBWords->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  LBWords->SetItemHeight(14);
+  LBWords->SetIntegralHeight(true);
+  LBWords->SetScrollWidth(32);
   SetAlign(LBWords, alClient);
 
   auto* panelCmd = new TQLSkinPanel(this);
@@ -163,7 +188,7 @@ void TFormEditCustomDicts::QLSkinFormCreate() {
 }
 
 void TFormEditCustomDicts::Informer(const String& ATexte) {
-  (void)MessageBoxSansBoutonsNommes(Caption(), ATexte, MB_OK | MB_ICONINFORMATION);
+  Montrer(CreerFiche<TQLInformation>(this, ContenuMessage(ATexte)));
 }
 
 void TFormEditCustomDicts::CBDictNamesChange() {
@@ -273,9 +298,10 @@ void TFormEditCustomDicts::BtnOKClick() {
       // The file stays as it was (written through a temporary file); the
       // header goes out of the words again, and the window stays open.
       if (!dictionnaire->DicFileHeaderLangID.empty()) dictionnaire->FileLines.Delete(0);
-      (void)MessageBoxSansBoutonsNommes(
-          Caption(), Format(FicheEditCustomDicts_RS_EcritureImpossible_SS, dictionnaire->DictLangName, AErreur.Message()),
-          MB_OK | MB_ICONERROR);
+      Montrer(CreerFiche<TQLDoDeriv>(
+          this, Caption(),
+          ContenuMessage(
+              Format(FicheEditCustomDicts_RS_EcritureImpossible_SS, dictionnaire->DictLangName, AErreur.Message()))));
       return;
     }
     if (!dictionnaire->DicFileHeaderLangID.empty()) dictionnaire->FileLines.Delete(0);

@@ -1,6 +1,7 @@
 #include "gui/dialogues/QLColorDialog.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -12,6 +13,7 @@
 #include "gui/base/ConversionsQt.h"
 #include "gui/conteneurs/PanneauVcl.h"
 #include "gui/conteneurs/QLSkinPanel.h"
+#include "gui/controles/DispositionControles.h"
 #include "gui/controles/FichePrincipale.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/controles/QLLabel.h"
@@ -30,11 +32,24 @@ constexpr int32_t kTailleMire = 240;
 
 QPixmap VersPixmap(const QImage& AImage) { return QPixmap::fromImage(AImage); }
 
-void Colorer(QLabel& ALabel, TColor ACouleur) {
-  const QColor fond = CouleurQt(ACouleur);
-  const QColor texte = CouleurQt(CouleurTexteLisible(ACouleur));
-  ALabel.setAutoFillBackground(true);
-  ALabel.setStyleSheet(QStringLiteral("background-color: %1; color: %2;").arg(fond.name(), texte.name()));
+// The label over ACouleur, its caption in the readable text colour for it.
+void Colorer(TQLLabel& ALabel, TColor ACouleur) {
+  ALabel.SetColor(ACouleur);
+  TFont police = ALabel.Font();
+  police.Color = CouleurTexteLisible(ACouleur);
+  ALabel.SetFont(police);
+}
+
+// An opaque label with its caption centred both ways.
+TQLLabel* CreerLibelleCouleur(QWidget* AParent, const TResourceString& ATexte, const QRect& ABornes) {
+  auto* libelle = new TQLLabel(AParent);
+  libelle->SetAutoSize(false);
+  libelle->SetTransparent(false);
+  libelle->SetAlignment(kTexteCentre);
+  libelle->SetLayout(taVerticalCenter);
+  libelle->SetCaption(ChargerChaineRessource(ATexte));
+  libelle->setGeometry(ABornes);
+  return libelle;
 }
 
 TQLNumericEdit* CreerChamp(QWidget* AParent, int32_t AGauche, int32_t AHaut, int32_t AMaximum) {
@@ -174,18 +189,16 @@ TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
   PanelArrow->OnMolette = PanelDegradeL->OnMolette;
 
   // The old colour over the new one, inside a lowered bevel.
-  auto* panelColor = new TCustomPanel(this);
-  panelColor->SetBevelOuter(TCustomPanel::bvLowered);
-  panelColor->setGeometry(ConvertirDPI(248), ConvertirDPI(248), ConvertirDPI(77), ConvertirDPI(62));
-  const int32_t biseau = panelColor->BevelWidth();
-  const int32_t largeurInterieure = panelColor->width() - 2 * biseau;
-  LblOldClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Ancienne)), panelColor);
-  LblOldClr->setAlignment(Qt::AlignCenter);
-  LblOldClr->setGeometry(biseau, biseau, largeurInterieure, ConvertirDPI(31));
-  LblNewClr = new QLabel(VersQString(ChargerChaineRessource(QLColorDialog_RS_Nouvelle)), panelColor);
-  LblNewClr->setAlignment(Qt::AlignCenter);
-  LblNewClr->setGeometry(biseau, biseau + ConvertirDPI(31), largeurInterieure,
-                         panelColor->height() - 2 * biseau - ConvertirDPI(31));
+  PanelColor = new TCustomPanel(this);
+  PanelColor->SetBevelOuter(TCustomPanel::bvLowered);
+  PanelColor->setGeometry(ConvertirDPI(248), ConvertirDPI(248), ConvertirDPI(77), ConvertirDPI(62));
+  const int32_t biseau = PanelColor->BevelWidth();
+  const int32_t largeurInterieure = PanelColor->width() - 2 * biseau;
+  LblOldClr = CreerLibelleCouleur(PanelColor, QLColorDialog_RS_Ancienne,
+                                  QRect(biseau, biseau, largeurInterieure, ConvertirDPI(31)));
+  LblNewClr = CreerLibelleCouleur(
+      PanelColor, QLColorDialog_RS_Nouvelle,
+      QRect(biseau, biseau + ConvertirDPI(31), largeurInterieure, PanelColor->height() - 2 * biseau - ConvertirDPI(31)));
 
   (void)CreerLibelle(this, QLColorDialog_RS_Teinte, 386, 251);
   (void)CreerLibelle(this, QLColorDialog_RS_Saturation, 386, 272);
@@ -254,9 +267,16 @@ TQLPickColorDialog::TQLPickColorDialog(QWidget* AOwner, int32_t ANumeroJeu)
   QObject::connect(BtnOK, &QPushButton::clicked, this, [this] { Valider(); });
   QObject::connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   QObject::connect(BtnAddPerso, &QPushButton::clicked, this, [this] {
+    // The bevels stay as they were.
     FPersonnalisees.Ajouter(FNouvelle);
-    AfficherPersonnalisees();
+    AfficherPersonnalisees(false);
   });
+
+  // The tab order: the swatches' side, the buttons, then the fields.
+  QWidget* const ordre[] = {EdHexColor, PanelPerso, BtnOpenPerso, BtnOK,      BtnCancel,  BtnHelp,
+                            EdH,        EdS,        EdL,          EdR,        EdG,        EdB,
+                            BtnAddPerso, PanelColor, PanelDegradeL, PanelArrow};
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(ordre)); ++i) SetTabOrder(ordre[i], i);
 
   ImgMireHSL->setPixmap(VersPixmap(FMire));
   Initialiser(clRed);
@@ -276,7 +296,19 @@ void TQLPickColorDialog::Initialiser(TColor AColor) {
   Colorer(*LblOldClr, couleur);
   DefinirNouvelle(couleur);
   FTsl = RgbVersTsl(couleur);
-  MajChamps();
+  const bool dansPalette = std::any_of(FCellules.begin(), FCellules.end(),
+                                       [couleur](const TPolygoneQuorlane& ACellule) { return ACellule.FColor == couleur; });
+  if (dansPalette) {
+    // A palette colour keeps its exact components (H, L and S would round
+    // them off the cell, whose outline then would not show); each field
+    // raises its change event.
+    EdR->SetValue(couleur & 0xFF);
+    EdG->SetValue((couleur >> 8) & 0xFF);
+    EdB->SetValue((couleur >> 16) & 0xFF);
+    MajChampsTsl();
+  } else {
+    MajChamps();
+  }
   Redessiner();
 }
 
@@ -289,7 +321,7 @@ void TQLPickColorDialog::DefinirNouvelle(TColor ACouleur) {
   AfficherPersonnalisees();
 }
 
-void TQLPickColorDialog::AfficherPersonnalisees() {
+void TQLPickColorDialog::AfficherPersonnalisees(bool ABiseaux) {
   for (int i = 0; i < kNombreCouleursPersonnalisees; ++i) {
     TImageCouleur* pastille = PnlClr[static_cast<size_t>(i)];
     const TColor couleur = FPersonnalisees.Couleur(i);
@@ -297,7 +329,9 @@ void TQLPickColorDialog::AfficherPersonnalisees() {
     QPalette palette = pastille->palette();
     palette.setColor(QPalette::Window, CouleurQt(couleur));
     pastille->setPalette(palette);
-    pastille->setFrameStyle(couleur == FNouvelle ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
+    if (ABiseaux) {
+      pastille->setFrameStyle(couleur == FNouvelle ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
+    }
   }
 }
 
@@ -467,6 +501,7 @@ void TQLColorDialog::SetCustomColors(const TStringList& ALignes) {
 
 bool TQLColorDialog::Execute() {
   std::unique_ptr<TQLPickColorDialog> fiche(CreerFiche<TQLPickColorDialog>(GetProprietaireDialogue(), 1));
+  fiche->SetPosition(poMainFormCenter);
   fiche->Initialiser(Color);
   if (Options.Contient(cdFullOpen)) fiche->OuvrirPersonnalisees();
   if (Options.Contient(cdPreventFullOpen)) fiche->BtnOpenPerso->setEnabled(false);

@@ -26,6 +26,7 @@ namespace ql {
 
 class TQLButton;
 class TQLEditMask;
+class TQLLabel;
 class TQLNumericEdit;
 class TBitmap;
 
@@ -94,8 +95,9 @@ class TQLPickColorDialog : public TQLSkinForm {
   TImageCouleur* ImgMireHSL = nullptr;
   TPanneauImageCouleur* PanelDegradeL = nullptr;
   TPanneauImageCouleur* PanelArrow = nullptr;
-  QLabel* LblOldClr = nullptr;
-  QLabel* LblNewClr = nullptr;
+  TCustomPanel* PanelColor = nullptr;
+  TQLLabel* LblOldClr = nullptr;
+  TQLLabel* LblNewClr = nullptr;
   TQLNumericEdit* EdH = nullptr;
   TQLNumericEdit* EdS = nullptr;
   TQLNumericEdit* EdL = nullptr;
@@ -117,8 +119,9 @@ class TQLPickColorDialog : public TQLSkinForm {
   [[nodiscard]] TypeCouleurTSL Tsl() const { return FTsl; }
   [[nodiscard]] TCouleursPersonnalisees& Personnalisees() { return FPersonnalisees; }
   [[nodiscard]] const std::vector<TPolygoneQuorlane>& Cellules() const { return FCellules; }
-  // Shows the swatches' colours and bevels.
-  void AfficherPersonnalisees();
+  // Shows the swatches' colours and, with ABiseaux, their bevels (raised
+  // on the new colour).
+  void AfficherPersonnalisees(bool ABiseaux = true);
   void OuvrirPersonnalisees();
 
  private:

@@ -29,11 +29,34 @@ class TQLListBox : public QListWidget {
   void ActualiserHauteurs();
   [[nodiscard]] const TFont& Police() const { return FPolice; }
 
+  // The height of rows not drawn by the owner, at 96 dpi; 0: the toolkit's.
+  [[nodiscard]] int32_t ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int32_t AHauteur);
+  // The list shows whole rows only: its height drops to the last whole row
+  // of the height it is given (ItemHeight's rows, frame included).
+  [[nodiscard]] bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool AEntiere);
+  // The width the rows can be scrolled over, at 96 dpi, as the system's
+  // horizontal extent: a horizontal scroll bar only while the list is
+  // narrower, and rows wider are cut. 0: the toolkit's own, from the rows.
+  [[nodiscard]] int32_t ScrollWidth() const { return FScrollWidth; }
+  void SetScrollWidth(int32_t ALargeur);
+
+ protected:
+  void resizeEvent(QResizeEvent* AEvenement) override;
+  void updateGeometries() override;
+
  private:
   class TDelegue;
+  // The height kept when IntegralHeight cuts AHauteur.
+  [[nodiscard]] int32_t HauteurEntiere(int32_t AHauteur) const;
+
   TDessinLigne FDessin;
   THauteurLigne FHauteur;
   TFont FPolice;
+  int32_t FItemHeight = 0;
+  bool FIntegralHeight = false;
+  int32_t FScrollWidth = 0;
 };
 
 }  // namespace ql

@@ -1,6 +1,7 @@
 #include "gui/recherche/QLListBoxForm.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -13,7 +14,9 @@
 #include "framework/texte/Chaine.h"
 #include "gui/base/ConversionsQt.h"
 #include "gui/controles/QLDpi.h"
+#include "framework/dessin/PlacementImage.h"
 #include "gui/lisse/QLDessinLisse.h"
+#include "gui/lisse/QLDrawTabulaFont.h"
 #include "gui/recherche/QLListBox.h"
 #include "gui/recherche/QLSmartSearch.h"
 #include "gui/skin/QLJeuxCouleurs.h"
@@ -27,7 +30,34 @@ constexpr TColor kFondAjoutSelectionne = CouleurRgb(0x01, 0x75, 0xE4);
 
 }  // namespace
 
-TQLListBoxForm::TQLListBoxForm(TQLSmartSearch& ARecherche) : TQLSkinPanel(&ARecherche), FRecherche(ARecherche) {
+// Watches the application's own events (a filter on the application object
+// sees every event, so it is installed only while the drop-down shows).
+class TQLListBoxForm::TGuetteurDesactivation : public QObject {
+ public:
+  explicit TGuetteurDesactivation(TQLSmartSearch& ARecherche) : FRecherche(ARecherche) {}
+
+ protected:
+  bool eventFilter(QObject* AObjet, QEvent* AEvenement) override {
+    if (AObjet != QCoreApplication::instance()) return false;
+    const bool desactivee =
+        AEvenement->type() == QEvent::ApplicationDeactivate ||
+        (AEvenement->type() == QEvent::ApplicationStateChange &&
+         static_cast<QApplicationStateChangeEvent*>(AEvenement)->applicationState() != Qt::ApplicationActive);
+    // Closed from the loop: the event's sender is still delivering it.
+    if (desactivee) {
+      QMetaObject::invokeMethod(this, [this] { FRecherche.CloseUp(false); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  TQLSmartSearch& FRecherche;
+};
+
+TQLListBoxForm::TQLListBoxForm(TQLSmartSearch& ARecherche)
+    : TQLSkinPanel(&ARecherche),
+      FRecherche(ARecherche),
+      FGuetteur(std::make_unique<TGuetteurDesactivation>(ARecherche)) {
   // A tool window over the edit's window that takes neither focus nor
   // activation.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
@@ -331,6 +361,16 @@ bool TQLListBoxForm::eventFilter(QObject* AObjet, QEvent* AEvenement) {
   }
 }
 
+void TQLListBoxForm::showEvent(QShowEvent* AEvenement) {
+  TQLSkinPanel::showEvent(AEvenement);
+  QCoreApplication::instance()->installEventFilter(FGuetteur.get());
+}
+
+void TQLListBoxForm::hideEvent(QHideEvent* AEvenement) {
+  QCoreApplication::instance()->removeEventFilter(FGuetteur.get());
+  TQLSkinPanel::hideEvent(AEvenement);
+}
+
 bool TQLListBoxForm::event(QEvent* AEvenement) {
   const bool traite = TQLSkinPanel::event(AEvenement);
   // An activation the platform gave anyway goes back to the edit's window.
@@ -382,13 +422,29 @@ void TQLListBoxForm::DessinerLigne(TCanvas& ACanvas, int32_t ALigne, const TRect
   String texte = TexteLigne(ALigne);
   bool parDefaut = true;
   TRect rect = ARect;
+  const TGraphic* graphique = nullptr;
+  TypeInfoChar glyphe = TypeInfoChar::Empty();
   if (FRecherche.OnDropDownDrawItem) {
     FRecherche.OnDropDownDrawItem(FRecherche, ACanvas, ALigne, texte, ObjetLigne(ALigne), rect, ASelectionnee,
-                                  parDefaut);
+                                  graphique, glyphe, parDefaut);
   }
   if (!parDefaut) return;
+  // A graphic, then a glyph, each in a square of the row height at the
+  // left; the text follows them in the font the handler left.
+  const TFont policeTexte = ACanvas.Font();
+  int32_t gauche = rect.Left;
+  const auto carre = [&] { return TRect{gauche, rect.Top, gauche + h, rect.Top + h}; };
+  if (graphique != nullptr && !graphique->Empty()) {
+    (void)DessinerImagePng(ACanvas, carre(), graphique, kImageCentreeH, kImageCentreeV);
+    gauche += h + m;
+  }
+  if (glyphe.Initialized()) {
+    (void)DessinerGlypheTabulaFont(ACanvas, carre(), glyphe, 2, 2, clNone);
+    gauche += h + m;
+  }
+  ACanvas.SetFont(policeTexte);
   const int32_t y = rect.Top + ((rect.Bottom - rect.Top) - ACanvas.TextHeight(u"0")) / 2;
-  int32_t x = rect.Left + m;
+  int32_t x = gauche + m;
   if (!FRecherche.HighLightWords || ASelectionnee) {
     ACanvas.SetBrush(TBrush{fond, bsClear});
     ACanvas.TextOut(x, y, texte);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -94,8 +95,13 @@ class TQLListBoxForm : public TQLSkinPanel {
   void MessagePrive(uint32_t AMessage, uint64_t W, int64_t L) override;
   bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
   bool event(QEvent* AEvenement) override;
+  // While shown, the application's deactivation closes the drop-down
+  // without taking a row.
+  void showEvent(QShowEvent* AEvenement) override;
+  void hideEvent(QHideEvent* AEvenement) override;
 
  private:
+  class TGuetteurDesactivation;
   void SelectionLigne(int32_t AOrigine, int32_t ALigne);
   void DessinerLigne(TCanvas& ACanvas, int32_t ALigne, const TRect& ARect, bool ASelectionnee);
   void DessinerLigneAjout(TCanvas& ACanvas, int32_t ALigne, const TRect& ARect, bool ASelectionnee);
@@ -103,6 +109,7 @@ class TQLListBoxForm : public TQLSkinPanel {
   void PreparerNormalisees();
 
   TQLSmartSearch& FRecherche;
+  std::unique_ptr<TGuetteurDesactivation> FGuetteur;
   TQLListBox* FListBox;
   TQLSkinPanel* FApercu;
   QWidget* FPrevisualiseur = nullptr;

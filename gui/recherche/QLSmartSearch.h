@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "framework/base/Chaine.h"
+#include "framework/dessin/QLTabulaFontCombinaisons.h"
 #include "framework/valeurs/HorlogeTicks.h"
 #include "framework/valeurs/Type_Rect.h"
 #include "gui/edition/QLEdit.h"
@@ -22,6 +23,7 @@
 namespace ql {
 
 class TCanvas;
+class TGraphic;
 class TMinuteriesNumerotees;
 class TQLListBoxForm;
 
@@ -37,9 +39,14 @@ class TQLSmartSearch : public TQLEdit, public IAccesSmartSearch {
   using TSearchDoneEvent = std::function<void(TQLSmartSearch& ASender, const String& ATexte,
                                               const TSearchResults& AResultats)>;
   using TAddNewEntryEvent = std::function<bool(TQLSmartSearch& ASender, const String& AEntree)>;
+  // Before a row is drawn: AGraphique (nil) and AGlyphe (empty) may be set,
+  // each then drawn by the default drawing in a square of the row's height
+  // at the left, the text moved right; ADefaultDrawing false draws nothing
+  // more.
   using TDropDownDrawItemEvent = std::function<void(TQLSmartSearch& ASender, TCanvas& ACanvas, int32_t ALigne,
                                                     const String& ATexte, TObject* AObjet, const TRect& ARect,
-                                                    bool ASelectionnee, bool& ADefaultDrawing)>;
+                                                    bool ASelectionnee, const TGraphic*& AGraphique,
+                                                    TypeInfoChar& AGlyphe, bool& ADefaultDrawing)>;
   // The selected row for the previewer; AHauteurApercu, the preview's
   // height, starts as the list's and may be changed.
   using TDropDownChangeEvent = std::function<void(TQLSmartSearch& ASender, const String& ATexte, TObject* AObjet,

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "framework/texte/Chaine.h"
-#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 
@@ -73,7 +72,7 @@ bool ResultatAvant(const TResultInfo& A, const TResultInfo& B) {
 
 // The invariant full case mapping is also the user's: the French locale has
 // no case rule of its own.
-String NormaliserRecherche(StringView ATexte) { return SupprimerAccents(platform::MajusculesInvariantes(ATexte)); }
+String NormaliserRecherche(StringView ATexte) { return SupprimerAccents(EnMajuscules(ATexte)); }
 
 std::vector<String> MotsRecherche(StringView ATexteNormalise) {
   std::vector<String> mots;

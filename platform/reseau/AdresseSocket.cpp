@@ -228,6 +228,23 @@ std::vector<TAdresseSocket> ResoudreNom(const std::string& ANom, const std::stri
   return adresses;
 }
 
+std::vector<std::vector<uint8_t>> OctetsAdressesHote(const std::string& AHote, bool ANumeriqueSeulement) {
+  std::vector<std::vector<uint8_t>> octets;
+  std::vector<TAdresseSocket> adresses;
+  try {
+    adresses = ResoudreNom(AHote, "", ANumeriqueSeulement ? AI_NUMERICHOST : 0, AF_UNSPEC, SOCK_STREAM, 0);
+  } catch (const ErreurPlateforme&) {
+    if (ANumeriqueSeulement) return octets;  // a name
+    throw;
+  }
+  for (const TAdresseSocket& adresse : adresses) {
+    std::vector<uint8_t> valeur = OctetsAdresse(adresse);
+    if (!valeur.empty() && std::find(octets.begin(), octets.end(), valeur) == octets.end())
+      octets.push_back(std::move(valeur));
+  }
+  return octets;
+}
+
 namespace {
 
 // The inode of the socket of the first end point of /proc/net/<table> on

@@ -70,6 +70,13 @@ std::vector<std::vector<uint8_t>> AdressesInterfaces(uint16_t AFamille);
 std::vector<TAdresseSocket> ResoudreNom(const std::string& ANom, const std::string& AService, int32_t AIndicateurs,
                                         int32_t AFamille, int32_t ATypeSocket, int32_t AProtocole);
 
+// The address bytes (4 or 16) of a host, in the resolver's order, without
+// repeats: with ANumeriqueSeulement only a numeric host is read (every form
+// the resolver takes: "127.1", "0x7f000001", "::ffff:10.0.0.1") and a name
+// gives nothing, without asking anyone; otherwise a name is resolved. Raises
+// as ResoudreNom when a name does not resolve.
+std::vector<std::vector<uint8_t>> OctetsAdressesHote(const std::string& AHote, bool ANumeriqueSeulement);
+
 // The tables of local end points whose owners NomProgrammePort looks up.
 enum class TypeTablePorts : uint8_t { TcpIPv4, TcpIPv6, UdpIPv4, UdpIPv6 };
 

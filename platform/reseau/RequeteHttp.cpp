@@ -10,6 +10,7 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -94,6 +95,8 @@ struct TRequeteHttpAsynchrone::TEtat {
   uint32_t Desactivees QL_GARDE_PAR(Verrou) = 0;
   std::size_t TailleMaxCorps QL_GARDE_PAR(Verrou) = kTailleMaxCorpsHttpParDefaut;
   std::size_t TailleMaxEntetes QL_GARDE_PAR(Verrou) = kTailleMaxEntetesHttpParDefaut;
+  std::string Resolution QL_GARDE_PAR(Verrou);  // "host:port:address", empty: the resolver's
+  int32_t DelaiTotal QL_GARDE_PAR(Verrou) = 0;
 
   // The exchange.
   std::string Entetes QL_GARDE_PAR(Verrou);
@@ -130,6 +133,7 @@ struct TRequeteHttpAsynchrone::TEtat {
   // The loop's thread only.
   CURL* Easy = nullptr;
   curl_slist* ListeEntetes = nullptr;
+  curl_slist* ListeResolution = nullptr;
   std::unique_ptr<TContexteTlsHttp> Tls;  // as long as the handle may connect
   bool DansMulti = false;
   bool Touche = false;
@@ -137,6 +141,7 @@ struct TRequeteHttpAsynchrone::TEtat {
   ~TEtat() {
     if (Easy) curl_easy_cleanup(Easy);
     curl_slist_free_all(ListeEntetes);
+    curl_slist_free_all(ListeResolution);
   }
 
   void Notifier(uint32_t AGenre, const void* AInfo, std::size_t ATaille) QL_EXIGE(Verrou) {
@@ -605,6 +610,16 @@ void ConfigurerCurlHttp(TEtatRequeteHttp& AEtat, const std::shared_ptr<TEtatRequ
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>((AEtat.DelaiEchange + 999) / 1000));
   }
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(AEtat.TailleMaxCorps));
+  if (AEtat.DelaiTotal > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(AEtat.DelaiTotal));
+  // The address given for the URL's host, in place of the resolver's: the
+  // connection goes where the caller checked.
+  curl_slist_free_all(AEtat.ListeResolution);
+  AEtat.ListeResolution = nullptr;
+  if (!AEtat.Resolution.empty()) {
+    AEtat.ListeResolution = curl_slist_append(nullptr, AEtat.Resolution.c_str());
+    if (!AEtat.ListeResolution) throw ErreurPlateforme("curl_slist_append", ERROR_NOT_ENOUGH_MEMORY);
+  }
+  curl_easy_setopt(c, CURLOPT_RESOLVE, AEtat.ListeResolution);
 
   // The proxy: the one given, never one of the environment.
   curl_easy_setopt(c, CURLOPT_PROXY, AEtat.Proxy.empty() ? "" : ("http://" + AEtat.Proxy).c_str());
@@ -858,6 +873,45 @@ void TRequeteHttpAsynchrone::DefinirVersionsTls(TVersionsTlsHttp AVersions) {
 void TRequeteHttpAsynchrone::DefinirRacines(std::vector<std::shared_ptr<const TCertificatX509>> ARacines) {
   TPriseMutex prise(FEtat->Verrou);
   FEtat->Racines = std::move(ARacines);
+}
+
+bool DecomposerUrlHttp(const std::string& AUrl, TPartiesUrlHttp& AParties) {
+  AParties = {};
+  CURLU* url = curl_url();
+  if (!url) throw ErreurPlateforme("curl_url", ERROR_NOT_ENOUGH_MEMORY);
+  const auto partie = [url](CURLUPart APartie, unsigned AOptions, std::string& AValeur) {
+    char* valeur = nullptr;
+    if (curl_url_get(url, APartie, &valeur, AOptions) != CURLUE_OK) return false;
+    AValeur = valeur;
+    curl_free(valeur);
+    return true;
+  };
+  std::string port;
+  const bool lue = curl_url_set(url, CURLUPART_URL, AUrl.c_str(), 0) == CURLUE_OK &&
+                   partie(CURLUPART_SCHEME, 0, AParties.Schema) && partie(CURLUPART_HOST, 0, AParties.Hote) &&
+                   partie(CURLUPART_PORT, CURLU_DEFAULT_PORT, port);
+  curl_url_cleanup(url);
+  if (!lue || AParties.Hote.empty()) return false;
+  if (AParties.Hote.size() >= 2 && AParties.Hote.front() == '[' && AParties.Hote.back() == ']')
+    AParties.Hote = AParties.Hote.substr(1, AParties.Hote.size() - 2);
+  const unsigned long numero = std::strtoul(port.c_str(), nullptr, 10);
+  if (numero == 0 || numero > 65535) return false;
+  AParties.Port = static_cast<uint16_t>(numero);
+  return true;
+}
+
+void TRequeteHttpAsynchrone::DefinirAdresseConnexion(const std::string& AHote, uint16_t APort,
+                                                     const std::string& AAdresse) {
+  TPriseMutex prise(FEtat->Verrou);
+  // IPv6 addresses in brackets, as curl's resolve list reads them.
+  const bool ipv6 = AAdresse.find(':') != std::string::npos;
+  FEtat->Resolution = AHote + ":" + std::to_string(APort) + ":" + (ipv6 ? "[" + AAdresse + "]" : AAdresse);
+  FEtat->Proxy.clear();
+}
+
+void TRequeteHttpAsynchrone::DefinirDelaiTotal(int32_t AMillisecondes) {
+  TPriseMutex prise(FEtat->Verrou);
+  FEtat->DelaiTotal = std::max(AMillisecondes, 0);
 }
 
 void TRequeteHttpAsynchrone::DefinirProxy(std::string AProxy) {

@@ -96,6 +96,18 @@ struct TVersionsTlsHttp {
 inline constexpr std::size_t kTailleMaxCorpsHttpParDefaut = 64u << 20;
 inline constexpr std::size_t kTailleMaxEntetesHttpParDefaut = 256u << 10;
 
+// An absolute URL's parts as curl reads them when it requests it: the
+// scheme in lower case, the host (an IPv6 address without its brackets, an
+// IPv4 one in dotted form whatever its written form) and the port (the
+// scheme's when none is written). False for a text curl does not take as
+// such a URL.
+struct TPartiesUrlHttp {
+  std::string Schema;
+  std::string Hote;
+  uint16_t Port = 0;
+};
+[[nodiscard]] bool DecomposerUrlHttp(const std::string& AUrl, TPartiesUrlHttp& AParties);
+
 // One curl multi handle on one loop. Made, used and destroyed on the loop's
 // thread; the requests made over it must be closed before it goes (those
 // still there are closed then, each with its closing notification).
@@ -145,6 +157,13 @@ class TRequeteHttpAsynchrone {
   void DefinirRacines(std::vector<std::shared_ptr<const TCertificatX509>> ARacines);
   // "host:port" of a proxy; empty: direct.
   void DefinirProxy(std::string AProxy);
+  // The connection to the URL's host AHote (as the URL names it, IPv6
+  // without brackets) and port goes to AAdresse (digits), never to what the
+  // resolver would give; direct, no proxy (a later DefinirProxy sets one
+  // again).
+  void DefinirAdresseConnexion(const std::string& AHote, uint16_t APort, const std::string& AAdresse);
+  // The whole exchange's bound in milliseconds; 0: none besides the phases'.
+  void DefinirDelaiTotal(int32_t AMillisecondes);
   // The proxy's credentials, sent with the scheme given (WINHTTP_AUTH_SCHEME_...).
   void DefinirIdentifiantsProxy(uint32_t ASchema, std::string AIdentifiant, std::string AMotDePasse);
   // Milliseconds; 0 or less: no limit for that phase.

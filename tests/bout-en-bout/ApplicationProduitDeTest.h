@@ -7,11 +7,16 @@
 //   test::TApplicationProduitDeTest application(port, versionControleur, u"poste-saml");
 //   if (const IPtr<IInterlocuteur> controleur = application.AttendreControleur()) ...
 //   application.Client().Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(cle);
+//
+// Once logged in, the application's calls name their session by the token
+// the login gave, as its session manager holds it (TSessionSousJetonDeTest).
 #pragma once
 
 #include <unistd.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
@@ -19,12 +24,24 @@
 #include "comm/tcp/ServiceCommVclCS.h"
 #include "comm/tcp/VclClient.h"
 #include "framework/application/InformationApplication.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/texte/ConversionChaine.h"
+#include "platform/systeme/NoteVersionElf.h"
 #include "security/UtilitaireInfoProtection.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 
 namespace ql::test {
+
+// The version a product application shares with the controller's program
+// AProgramme, read from its version note ("3.2.0.17"); empty without one.
+inline std::string VersionProgrammeDeTest(const std::string& AProgramme) {
+  const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(AProgramme);
+  if (!version) return {};
+  return std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." + std::to_string((*version)[2]) +
+         "." + std::to_string((*version)[3]);
+}
 
 class TApplicationProduitDeTest {
  public:
@@ -63,6 +80,32 @@ class TApplicationProduitDeTest {
 
  private:
   std::unique_ptr<TExtremiteInterlocuteur> FClient;
+};
+
+// The process's session manager while it lives, with the session of a
+// token current: the calls then carry that token in their annex data.
+class TSessionSousJetonDeTest {
+ public:
+  explicit TSessionSousJetonDeTest(const TGUID& AJeton) : FSessions(CreerGestionSessionsAdminServeurDeTest()) {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
+        IGestionSessionsUtilisateurs::IID, IPtr<IGestionSessionsUtilisateurs>(FSessions));
+    Activer(AJeton);
+  }
+  ~TSessionSousJetonDeTest() {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IGestionSessionsUtilisateurs::IID);
+    FSessions->Vider();
+  }
+  TSessionSousJetonDeTest(const TSessionSousJetonDeTest&) = delete;
+  TSessionSousJetonDeTest& operator=(const TSessionSousJetonDeTest&) = delete;
+
+  // The session of AJeton becomes the current one.
+  void Activer(const TGUID& AJeton) {
+    static_cast<void>(FSessions->CreerSessionApi(AJeton, 0, 1, {}));
+    FSessions->ActiverSession(AJeton, true);
+  }
+
+ private:
+  IPtr<TGestionSessionsUtilisateurs> FSessions;
 };
 
 }  // namespace ql::test

@@ -116,6 +116,13 @@ std::vector<TAppelRefuse> TableAppelsRefuses(const std::function<bool(std::u16st
 
 class DroitsSoap : public test::TProgrammeBoutEnBoutDeTest {
  protected:
+  // The products' TCP server on a free loopback port, not the default one
+  // another controller of a test running meanwhile may hold.
+  void SetUp() override {
+    TProgrammeBoutEnBoutDeTest::SetUp();
+    if (HasFatalFailure()) return;
+    EcrireParametresServeurTcpPortLibre();
+  }
   // Starts the program with its first super administrator, posts every
   // call of the table and checks each answer and the user-base file.
   void VerifierRefus(const std::vector<TAppelRefuse>& AAppels) {

@@ -272,9 +272,10 @@ TEST_F(LoginCasProduitTcp, AProductApplicationLogsInByCasThroughTheTunnelledChan
   EXPECT_FALSE(DonneesContiennent(ticket));
 }
 
-// A ticket the CAS server rejects, and the same valid ticket a second time
-// (the server gives each ticket once): the callback brings the rejection's
-// text, no secret and no session; the first use still logs Jeanne in.
+// A ticket the CAS server does not know, one past its lifetime, and the
+// same valid ticket a second time (the server gives each ticket once): the
+// callback brings the rejection's text, no secret and no session; the first
+// use still logs Jeanne in.
 TEST_F(LoginCasProduitTcp, ATicketTheCasServerRejectsOpensNoSession) {
   ASSERT_FALSE(HasFatalFailure());
   const auto rejete = [](const std::vector<std::string>& ALignes) {
@@ -283,6 +284,13 @@ TEST_F(LoginCasProduitTcp, ATicketTheCasServerRejectsOpensNoSession) {
   };
   const std::vector<std::string> inconnu = Connexion("ST-inconnu");
   EXPECT_TRUE(rejete(inconnu)) << ::testing::PrintToString(inconnu);
+  const std::string perime = Ticket();
+  ASSERT_TRUE(FCas.Expirer(perime));
+  const std::vector<std::string> expire = Connexion(perime);
+  EXPECT_TRUE(rejete(expire)) << ::testing::PrintToString(expire);
+  if (expire.size() == 2) {
+    EXPECT_NE(expire[1].find("has expired"), std::string::npos) << expire[1];
+  }
   const std::string ticket = Ticket();
   ASSERT_TRUE(ticket.starts_with("ST-")) << ticket;
   const std::vector<std::string> premier = Connexion(ticket);

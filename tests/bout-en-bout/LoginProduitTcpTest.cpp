@@ -116,17 +116,7 @@ std::string ReponseAppel(TAppel AAppel) {
 // "identique <0/1>" or "refus <message>", "preferences <known devices>" or
 // "refus <message>", "autre <...>" the same as the first.
 void AppelerSousJeton(IInterlocuteur& AImage, const TGUID& AJeton, StringView AMotDePasse) {
-  const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
-  TDictionnaireExtensions& dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
-  dictionnaire.AjouterExtension(IGestionSessionsUtilisateurs::IID, IPtr<IGestionSessionsUtilisateurs>(sessions));
-  struct TRetrait {
-    TDictionnaireExtensions& Dictionnaire;
-    IPtr<TGestionSessionsUtilisateurs> Sessions;
-    ~TRetrait() {
-      Dictionnaire.SupprimerExtension(IGestionSessionsUtilisateurs::IID);
-      Sessions->Vider();
-    }
-  } retrait{dictionnaire, sessions};
+  test::TSessionSousJetonDeTest sessions(AJeton);
   const IPtr<IServiceGestionSecurisationCompte> service =
       AImage.GetServices()->GetService<IServiceGestionSecurisationCompte>();
   if (!service) throw Exception(u"pas de service de sécurisation");
@@ -136,15 +126,12 @@ void AppelerSousJeton(IInterlocuteur& AImage, const TGUID& AJeton, StringView AM
       return "identique " + std::to_string(service->NouveauMotDePasseIdentiqueALAncien(motDePasse));
     });
   };
-  static_cast<void>(sessions->CreerSessionApi(AJeton, 0, 1, {}));
-  sessions->ActiverSession(AJeton, true);
   test::SignalerAuParent(identique());
   test::SignalerAuParent(ReponseAppel([&] {
     return "preferences " + std::to_string(service->GetInfosPourSaisiePreferences().SourcesConnexionsConnues.size());
   }));
   const TGUID autre = CreerGUID();
-  static_cast<void>(sessions->CreerSessionApi(autre, 0, 1, {}));
-  sessions->ActiverSession(autre, true);
+  sessions.Activer(autre);
   test::SignalerAuParent("autre " + identique());
 }
 

@@ -29,7 +29,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "comm/interlocuteurs/ItineraireAppelant.h"
@@ -59,6 +58,8 @@ namespace {
 using test::NomValeur;
 
 constexpr uint32_t kIdentJean = 2;
+// How the SSO journal begins the line of a refused response.
+constexpr char kLigneEchecSaml[] = "Echec lors de la lecture du jeton SAML";
 
 // One message's text on one line: its line breaks become " | ".
 std::string UneLigne(const String& AMessage) {
@@ -199,33 +200,28 @@ class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     EcrireParametresServeurTcp(FPortProduits);
     ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
     ASSERT_NO_FATAL_FAILURE(EcrireConfigurationSaml());
-    // A first run fetches the metadata over HTTPS into its copy; the base
-    // then comes, and the next start puts it into service with the
-    // configuration's delegation.
-    std::string pret;
-    {
-      const auto premier = Demarrer(pret);
-      ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
-      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!CopieMetadata() && std::chrono::steady_clock::now() < limite)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      EXPECT_EQ(Arreter(*premier), 0);
-    }
-    ASSERT_TRUE(CopieMetadata()) << "no copy of the metadata under the data root";
+    ASSERT_NO_FATAL_FAILURE(AutoriserMetadataBoucleLocale());
     ASSERT_NO_FATAL_FAILURE(
         InstallerBaseAvecSuperviseur(test::TIdentifiantSamlFichierProfils{kIdentJean, "alice-transitoire"}));
+    // A fresh data root: the start puts the base into service before the
+    // metadata download ends, and the delegation is made when they arrive.
+    std::string pret;
     FProgramme = Demarrer(pret);
     ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
   }
   void TearDown() override {
-    if (FApplication) {
-      FApplication->EcrireEntree("fin\n");
-      EXPECT_EQ(test::LigneRoleEnfant(*FApplication), "fin");
-      EXPECT_EQ(FApplication->Attendre(), 0);
-    }
+    if (FApplication) FinirApplication();
     if (FProgramme) {
       EXPECT_EQ(Arreter(*FProgramme), 0);
     }
+  }
+
+  // Ends the application.
+  void FinirApplication() {
+    FApplication->EcrireEntree("fin\n");
+    EXPECT_EQ(test::LigneRoleEnfant(*FApplication), "fin");
+    EXPECT_EQ(FApplication->Attendre(), 0);
+    FApplication.reset();
   }
 
   // The section "DelegationDAuthentification" as the controller writes it,
@@ -303,7 +299,8 @@ TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentit
   const std::string bonne = test::ReponsePysaml2A(Utf8VersString(url));
   ASSERT_NE(bonne.find("alice-transitoire"), std::string::npos) << bonne;
 
-  for (const test::TReponseRefuseeSaml& r : test::ReponsesRefuseesSaml(bonne)) {
+  const std::vector<test::TReponseRefuseeSaml> refusees = test::ReponsesRefuseesSaml(bonne);
+  for (const test::TReponseRefuseeSaml& r : refusees) {
     SCOPED_TRACE(r.Nom);
     ASSERT_FALSE(r.Xml.empty());
     const std::vector<std::string> lignes = Connexion(r.Xml);
@@ -323,16 +320,58 @@ TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentit
   const std::string base64 = StringVersUtf8(OctetsEnBase64(bonne.data(), bonne.size()));
   EXPECT_FALSE(DonneesContiennent(base64.substr(base64.size() / 2, 40)));
   EXPECT_FALSE(DonneesContiennent(bonne.substr(bonne.find("alice-transitoire") - 40, 40)));
-  // The SSO journal tells each refusal with its reason, and no token.
+  // The SSO journal tells each refusal, the replay included, on a line of
+  // its own with its reason, and no token.
   std::vector<std::string> journal;
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
-    if (entree.is_regular_file() &&
-        test::LireFichier(entree.path()).find("Echec lors de la lecture du jeton SAML") != std::string::npos)
+    if (entree.is_regular_file() && test::LireFichier(entree.path()).find(kLigneEchecSaml) != std::string::npos)
       journal.push_back(test::LireFichier(entree.path()));
   ASSERT_EQ(journal.size(), 1u);
+  size_t echecs = 0;
+  for (size_t position = journal[0].find(kLigneEchecSaml); position != std::string::npos;
+       position = journal[0].find(kLigneEchecSaml, position + 1))
+    ++echecs;
+  EXPECT_EQ(echecs, refusees.size() + 1);
+  for (const test::TReponseRefuseeSaml& r : refusees) {
+    EXPECT_NE(journal[0].find(StringVersUtf8(ChargerChaineRessource(TexteMotifRefusSaml(r.Motif)))),
+              std::string::npos)
+        << r.Nom;
+  }
   EXPECT_NE(journal[0].find(StringVersUtf8(demandeInconnue)), std::string::npos);
   EXPECT_EQ(journal[0].find("SignatureValue"), std::string::npos);
   EXPECT_EQ(journal[0].find("<samlp:"), std::string::npos);
+}
+
+// The operations journal of the first start tells that the delegation
+// awaited its metadata, then that it was made. Stopped by SIGTERM and
+// started again while the provider's metadata address answers 404: the settings keep the configuration and the data
+// root the metadata copy, so the delegation is made at the start and a new
+// response of the provider logs Jean in.
+TEST_F(LoginSamlProduitTcp, ARestartBySigtermKeepsTheDelegationAndItsMetadata) {
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string jean = std::to_string(kIdentJean);
+  const std::vector<std::string> reussite{"verification RRL_LoginOk 0 " + jean + " 1", "cle 1",
+                                          "login RRL_LoginOk AutoriseModif 1"};
+  std::vector<std::string> debut;
+  std::string url = LancerApplication(debut);
+  ASSERT_FALSE(url.empty()) << ::testing::PrintToString(debut);
+  EXPECT_EQ(Connexion(test::ReponsePysaml2A(Utf8VersString(url))), reussite);
+  ASSERT_NO_FATAL_FAILURE(FinirApplication());
+  ASSERT_TRUE(CopieMetadata());
+
+  EXPECT_EQ(Arreter(*FProgramme), 0);
+  // The operations journal told the wait, then the delegation made.
+  EXPECT_TRUE(DonneesContiennent("F\xC3\xA9" "d\xC3\xA9ration attend les m\xC3\xA9tadonn\xC3\xA9" "es"));
+  EXPECT_TRUE(DonneesContiennent("F\xC3\xA9" "d\xC3\xA9ration est cr\xC3\xA9\xC3\xA9" "e"));
+  FMetadata.SupprimerFichier("metadata.xml");
+  std::string pret;
+  FProgramme = Demarrer(pret);
+  ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+  debut.clear();
+  url = LancerApplication(debut);
+  ASSERT_FALSE(url.empty()) << ::testing::PrintToString(debut);
+  EXPECT_EQ(Connexion(test::ReponsePysaml2A(Utf8VersString(url))), reussite);
+  EXPECT_TRUE(CopieMetadata()) << "the kept copy is unchanged";
 }
 
 }  // namespace

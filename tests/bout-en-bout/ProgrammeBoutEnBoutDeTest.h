@@ -166,6 +166,12 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     contenu.insert(racine, ASection);
     std::ofstream(fichier, std::ios::binary | std::ios::trunc) << contenu;
   }
+  // The settings file admits the loopback's IPv4 address for the metadata
+  // downloads (refused by default).
+  void AutoriserMetadataBoucleLocale() {
+    RemplacerSectionParametres("AdressesMetadataAutorisees",
+                               "<AdressesMetadataAutorisees>127.0.0.1/32</AdressesMetadataAutorisees>");
+  }
   // The settings file gets the products' TCP server on APort of the
   // loopback, announcing nothing on the LAN, in place of its former node.
   void EcrireParametresServeurTcp(uint16_t APort) {

@@ -6,7 +6,9 @@
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "controller/administration/I_AdministrationGestionPublication.h"
+#include "controller/administration/I_AuxSWGestionDelegations.h"
 #include "controller/administration/I_AuxSWUrlTelechargement.h"
+#include "controller/delegation/I_VerificateurMetadata.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
 #include "controller/application/InstancierApplication.h"
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
@@ -101,6 +103,11 @@ TPorteeEnregistrements InstallerAdministrationHttp(TContexteInstallationControle
   extensions.FDossierSpecial = AContexte.Dossiers;
   TypeComposantsAdministrationHttpCastellan composantsHttp;
   composantsHttp.GestionDelegation = dictionnaire.Get<IGestionDelegationDAuthentification>(true);
+  composantsHttp.AuxSWGestionDelegations = dictionnaire.Get<IAuxSWGestionDelegationsAuthentification>(true);
+  composantsHttp.AuxSWGestionCAS = dictionnaire.Get<IAuxSWGestionCAS>(true);
+  composantsHttp.AuxSWGestionSaml = dictionnaire.Get<IAuxSWGestionSaml>(true);
+  composantsHttp.AuxSWGestionWsFed = dictionnaire.Get<IAuxSWGestionWsFed>(true);
+  composantsHttp.VerificateurMetadata = dictionnaire.Get<IVerificateurMetadata>(true);
   composantsHttp.Publication = dictionnaire.Get<IAdministrationGestionPublication>(true);
   composantsHttp.ParametresConnexionClientRiche = dictionnaire.Get<IParametresConnexionClientRiche>(true);
   composantsHttp.EnvoiMail = dictionnaire.Get<IGestionEnvoiMail>(true);

@@ -26,9 +26,12 @@ TPorteeEnregistrements InstallerDelegation(TContexteInstallationControleur& ACon
                                               AContexte.Dictionnaire.Get<IGestionGlobaleEvenements>(false)));
   const IPtr<IGestionSourcesIdentifiantsDelegation> sourcesIdentifiants =
       Creer<TGestionSourcesIdentifiantsDelegation>(base);
-  AContexte.Donner<siDelegation>(Creer<TGestionDelegationDAuthentificationMaitre>(
+  const auto delegation = Creer<TGestionDelegationDAuthentificationMaitre>(
       AContexte.Prendre<siPersistance>(), AContexte.Composants.FJournalDelegationAuthentification,
-      sourcesIdentifiants));
+      sourcesIdentifiants);
+  // A hot application waits for the metadata still on their way.
+  delegation->SetGestionnaireMiseAJourFichiers(AContexte.Dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false));
+  AContexte.Donner<siDelegation>(delegation);
   portee.Enregistrer(IGestionDelegationDAuthentification::IID, AContexte.Prendre<siDelegation>());
   return portee;
 }

@@ -19,8 +19,10 @@ TPorteeEnregistrements InstallerPublication(TContexteInstallationControleur& ACo
       std::vector<IPtr<IInterface>>{
           Creer<TControleurUtilisateursAvantMiseEnService>(AContexte.Prendre<siBaseUtilisateurs>())},
       // The putting into service makes the heavy client's delegation of
-      // every active configuration.
-      IPtr<IGestionDelegationDAuthentification>(AContexte.Prendre<siDelegation>())));
+      // every active configuration, those awaiting their metadata once the
+      // manager of downloaded files brings them.
+      IPtr<IGestionDelegationDAuthentification>(AContexte.Prendre<siDelegation>()),
+      AContexte.Dictionnaire.Get<IGestionnaireMiseAjourFichiers>(false)));
   portee.Enregistrer(IAdministrationGestionPublication::IID, AContexte.Prendre<siPublication>());
   return portee;
 }

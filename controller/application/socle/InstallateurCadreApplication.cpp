@@ -28,9 +28,11 @@ TPorteeEnregistrements InstallerCadreApplication(TContexteInstallationControleur
   InitialiserRegistreProcessus(*AContexte.Information);
   AContexte.Donner<siSessionsHttp>(Creer<TSessionsClientsHttp>(AContexte.Information, AContexte.Dossiers, true));
   portee.Enregistrer(ISessionsClientsHttp::IID, AContexte.Prendre<siSessionsHttp>());
-  portee.Enregistrer(
-      IGestionnaireMiseAjourFichiers::IID,
-      Creer<TGestionnaireMiseAJourFichiers>(AContexte.Prendre<siSessionsHttp>(), AContexte.JournalAdmin));
+  // Every file it keeps is a metadata document at an address an
+  // administrator gave: checked, connected to as checked, bounded.
+  portee.Enregistrer(IGestionnaireMiseAjourFichiers::IID,
+                     Creer<TGestionnaireMiseAJourFichiers>(AContexte.Prendre<siSessionsHttp>(), AContexte.JournalAdmin,
+                                                           ReglagesMiseAJourMetadata()));
   // Dates follow the interface language the program chooses.
   TQLFormatSettings::ParametresDeduitsDeListeLangues();
   // The service manager's stop request ends the main loop.

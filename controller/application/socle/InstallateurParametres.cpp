@@ -2,11 +2,14 @@
 
 #include "controller/parametres/GestionnaireRepertoire.h"
 #include "controller/parametres/I_StockageParametresConnexionServeur.h"
+#include "controller/parametres/NoeudsParametres.h"
 #include "controller/journaux/Offuscateur.h"
 #include "controller/parametres/PersistanceEmpreinteCertificats.h"
 #include "controller/parametres/RecuperateurConfiguration.h"
 #include "controller/parametres/StockageParametresConnexionServeur.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/configuration/XMLUtils.h"
+#include "framework/reseau/ControleUrlSortante.h"
 #include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
 #include "security/I_PersistanceEmpreinteCertificats.h"
 
@@ -22,6 +25,12 @@ TPorteeEnregistrements InstallerParametres(TContexteInstallationControleur& ACon
       AContexte.Information, AContexte.Dossiers, recuperateurConfiguration, lfRefuserEndommage));
   AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(
       AContexte.Prendre<siPersistance>());
+  // The blocks the metadata downloads may reach besides public addresses,
+  // as the settings give them (none by default).
+  const TNoeudDOM racine = AContexte.Prendre<siPersistance>()->GetNodeRoot();
+  BlocsIpAutorisesUrlSortantes().Definir(ChaineEnBlocsIpAutorises(
+      racine ? TXMLUtils::ValeurTexte(racine, kElementAdressesMetadataAutorisees, u"") : String()));
+  portee.AuRetrait([] { BlocsIpAutorisesUrlSortantes().Definir({}); });
   const IPtr<IPersistanceEmpreinteCertificats> empreintes =
       Creer<TPersistanceEmpreinteCertificats>(AContexte.Prendre<siPersistance>());
   portee.Enregistrer(IPersistanceEmpreinteCertificats::IID, empreintes);

@@ -92,7 +92,7 @@ TDocumentDOM TClientWsFed::LireJeton(StringView ADonnees, platform::TDocumentXml
       assertion = std::make_shared<platform::TDocumentXml>(std::move(lecteur.GetSaml()));
     }
     if (FTracesJeton) Journaliser(u"Result = " + DescriptionJetonWsFed(jeton, assertion.get()));
-    TInterpreteurSamlAssertion signature(FCertificatsSignature, Journal());
+    TInterpreteurSamlAssertion signature(GetCertificatsSignature(), Journal());
     signature.SetSaml(*assertion);
     AReponse = std::move(document);
   } catch (const std::bad_alloc&) {

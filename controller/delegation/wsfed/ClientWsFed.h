@@ -19,6 +19,8 @@
 // (ValidationAssertionWsFed.h). Without a realm set it accepts nothing.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "framework/authentification/Type_ParamAuthWsFed.h"
@@ -68,8 +70,16 @@ class TClientWsFed : public TClientAuthentification {
   // (nil: the process-wide one, which outlives every client).
   void SetValidation(TParametresValidationAssertionWsFed AParametres, TCacheIdentifiantsSaml* AAssertionsVues);
 
+  // Where each token's signing certificates are read: the configuration's,
+  // which the provider's metadata fetched again keep up to date (a new
+  // signing key). Without it, those given at creation.
+  using TSourceCertificatsSignature = std::function<std::vector<IPtr<ICertificat>>()>;
+  void SetSourceCertificatsSignature(TSourceCertificatsSignature ASource) { FSourceCertificats = std::move(ASource); }
+
   const IPtr<ICertificat>& GetCertificatChiffrement() const { return FCertificatChiffrement; }
-  const std::vector<IPtr<ICertificat>>& GetCertificatsSignature() const { return FCertificatsSignature; }
+  std::vector<IPtr<ICertificat>> GetCertificatsSignature() const {
+    return FSourceCertificats ? FSourceCertificats() : FCertificatsSignature;
+  }
   const TypeParamAuthWsFed& GetParamAuthWsFed() const { return FParamAuthWsFed; }
   const TGUID& GetIdParametres() const { return FIdParametres; }
   const TGUID& GetIdSourceIdentifiant() const { return FIdSourceIdentifiant; }
@@ -82,6 +92,7 @@ class TClientWsFed : public TClientAuthentification {
 
   IPtr<ICertificat> FCertificatChiffrement;
   std::vector<IPtr<ICertificat>> FCertificatsSignature;
+  TSourceCertificatsSignature FSourceCertificats;
   TypeParamAuthWsFed FParamAuthWsFed;
   TGUID FIdParametres;
   TGUID FIdSourceIdentifiant;

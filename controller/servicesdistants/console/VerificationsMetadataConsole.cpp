@@ -7,6 +7,7 @@
 #include "controller/delegation/VerificateurMetadata.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/reseau/ControleUrlSortante.h"
 #include "framework/texte/ConversionChaine.h"
 #include "platform/fichiers/OperationsDossiers.h"
 
@@ -88,6 +89,15 @@ void TVerificationsMetadataConsole::Verifier(const TGUID& AIdAppel, StringView A
   if (!EstAdresseMetadataPermise(AUrl)) {
     FRappels.SurErreur(AIdAppel, Format(VerificationsMetadataConsole_RS_AdresseRefusee_S,
                                         AUrl.substr(0, std::min<size_t>(AUrl.size(), kLongueurMaxUrl))));
+    return;
+  }
+  // A numeric host or a loopback name the allow-list does not admit is
+  // refused before anything is contacted (a name is checked where it is
+  // resolved, by the download).
+  try {
+    static_cast<void>(ControlerUrlSortante(AUrl, BlocsIpAutorisesUrlSortantes().Copie()));
+  } catch (const Exception& e) {
+    FRappels.SurErreur(AIdAppel, e.Message());
     return;
   }
   const IPtr<TAbonneVerificationMetadataConsole> abonne = Creer<TAbonneVerificationMetadataConsole>(AIdAppel, this);

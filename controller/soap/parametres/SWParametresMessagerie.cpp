@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comm/courriel/EnvoiCourriersHtml.h"
+#include "comm/smtp/TestParametresSMTP.h"
 #include "framework/base/Base64.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Exception.h"
@@ -49,7 +50,8 @@ String ContenuTraceur(TCustomTraceur& ATraceur) {
 void TSWParametresMessagerie::AffecterClassVar(const TDictionnaireExtensions& AExtensions,
                                                TComposantsServicesSoap& AComposants) {
   DefinirClassVar(AComposants, {ComposantRequis<IStockageParametresInternet>(AExtensions),
-                                ComposantOptionnel<IGestionnaireEnvoiCourriersHtmlAsync>(AExtensions)});
+                                ComposantOptionnel<IGestionnaireEnvoiCourriersHtmlAsync>(AExtensions),
+                                ComposantOptionnel<IInformationApplication>(AExtensions)});
 }
 
 TypeParametresSmtp TSWParametresMessagerie::Fusionner(const TypeParametresSmtp& AStockes,
@@ -147,8 +149,19 @@ TResultatTestMessagerie* TSWParametresMessagerie::Tester() {
   const TypeParametresEmail parametresEmail = stockage.GetParametresEmail();
   if (parametresEmail.ParametresIncomplets()) return resultat.release();
   TCustomTraceur traceur;
-  TEnvoiCourriersHtml lot(kNomMailerTestParametresMessagerie);
-  const IPtr<IResultat> envoi = lot.EnvoyerTout(parametresEmail, true, &traceur, false, nullptr);
+  IPtr<IResultat> envoi;
+  if (const IPtr<IInformationApplication>& information = Composants().InformationApplication) {
+    // A mail to the sender, through the stored settings and their method.
+    TTestParametresSMTP test(information);
+    test.ParametresSmtp = stockage.GetParametresSmtp();
+    test.Traceur = &traceur;
+    test.GestionnaireMethodeEnvoiEMail = stockage.GetGestionnaireMethodeEnvoiEMail();
+    envoi = test.Tester(nullptr);
+  } else {
+    // No product to name: the connection alone is tried.
+    TEnvoiCourriersHtml lot(kNomMailerTestParametresMessagerie);
+    envoi = lot.EnvoyerTout(parametresEmail, true, &traceur, false, nullptr);
+  }
   // A failure of the session itself (refused credentials, say) comes as an
   // error among the sub-results of a result that counts no failed mail.
   bool echec = !envoi || envoi->EstErreur();

@@ -7,7 +7,10 @@
 // (added when absent) and becomes the one in use; the other accounts, the
 // OAuth settings and the client name stay. Every text is bounded
 // (kLongueurMaxTexteParametresMessagerie) before anything is stored.
-// The test's trace never holds the password nor its base64 forms.
+// The test sends one mail to the sender's own address through the stored
+// settings (subject "Test d'envoi d'e-mail (…)", a page saying "Ceci est un
+// test."), so that an administrator sees a mail arrive; its trace never
+// holds the password nor its base64 forms.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +20,7 @@
 #include "controller/soap/SWInvokableClass.h"
 #include "controller/soap/parametres/ComposantParametres.h"
 #include "controller/soap/parametres/I_SWParametresMessagerie.h"
+#include "framework/application/I_InformationApplication.h"
 #include "framework/base/ChaineRessource.h"
 
 namespace ql {
@@ -31,6 +35,7 @@ inline constexpr char16_t kNomMailerTestParametresMessagerie[] = u"TSWParametres
 struct TComposantsSWParametresMessagerie {
   IPtr<IStockageParametresInternet> StockageParametresInternet;
   IPtr<IGestionnaireEnvoiCourriersHtmlAsync> GestionnaireEnvoiCourriersHtmlAsync;  // optional
+  IPtr<IInformationApplication> InformationApplication;  // optional: the test's product name
 };
 
 class TSWParametresMessagerie final

@@ -227,6 +227,31 @@ TEST_F(ClientHttp, AnHttp10SquidOfferingNtlmIsNamed) {
   }
 }
 
+// The connection goes to the address given for the host, never to a
+// resolver's: the certificate's name (unknown to any resolver) is reached on
+// 127.0.0.1 and checked, and a redirect is not followed when turned off.
+TEST_F(ClientHttp, TheHostIsReachedAtTheAddressGivenForIt) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  TServeurHttpLocal serveur(FichierCertificatServeurTLSDeTest());
+  ASSERT_NE(serveur.Port(), 0);
+  serveur.EcrireFichier("module.bin", "contenu sur");
+  TSessionDeTest session;
+  TClientHttp client(session, u"serveur.exemple", serveur.Port());
+  TRequeteHttp requete(client, Attente(), u"GET", u"/module.bin", true, false, u"HTTP/1.1");
+  requete.DefinirAdresseConnexion(u"serveur.exemple", serveur.Port(), u"127.0.0.1");
+  requete.DefinirDelaiTotal(30000);
+  requete.Executer({}, u"", false, 0, nullptr);
+  EXPECT_EQ(requete.StatutReponse(), u"200");
+  EXPECT_EQ(Texte(requete.Reponse()), "contenu sur");
+
+  TRequeteHttp redirigee(client, Attente(), u"GET", u"/__redirige", true, false, u"HTTP/1.1");
+  redirigee.DefinirAdresseConnexion(u"serveur.exemple", serveur.Port(), u"127.0.0.1");
+  redirigee.DesactiverFonctionsHttp({fhdRedirects});
+  redirigee.Executer({}, u"", false, 0, nullptr);
+  EXPECT_EQ(redirigee.StatutReponse(), u"302");
+}
+
 TEST_F(ClientHttp, HttpsIsVerifiedAgainstTheTrustedAnchors) {
   TMagasinsCertificatsDeTest magasins;
   TServeurHttpLocal serveur(FichierCertificatServeurTLSDeTest());

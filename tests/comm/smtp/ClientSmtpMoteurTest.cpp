@@ -334,8 +334,10 @@ TEST(ClientSmtpMoteur, ASilentServerBeforeQuitIsAnError) {
   EXPECT_FALSE(sortie.Arret);
   moteur.VerifierDelaiReponse(10 + 5001);
   EXPECT_TRUE(sortie.Force);
-  ASSERT_EQ(cb->Erreurs.size(), 1u);
+  // The time-out, then what to do.
+  ASSERT_EQ(cb->Erreurs.size(), 2u);
   EXPECT_EQ(cb->Erreurs[0], u"Délai d'attente dépassé, le serveur SMTP n'a pas répondu.");
+  EXPECT_EQ(cb->Erreurs[1], ChargerChaineRessource(ClientSmtp_RS_ConseilServeurMuet));
 }
 
 TEST(ClientSmtpMoteur, StartTlsMissingWithCredentialsStopsBeforeAuth) {
@@ -349,8 +351,9 @@ TEST(ClientSmtpMoteur, StartTlsMissingWithCredentialsStopsBeforeAuth) {
   EXPECT_FALSE(d.ACommande("AUTH"));
   EXPECT_FALSE(d.ACommande("MAIL"));
   EXPECT_TRUE(d.ACommande("QUIT"));
-  ASSERT_EQ(d.CallBack->Erreurs.size(), 1u);
+  ASSERT_EQ(d.CallBack->Erreurs.size(), 2u);
   EXPECT_EQ(d.CallBack->Erreurs[0], ChargerChaineRessource(ClientSmtp_RS_StartTlsIndisponible));
+  EXPECT_EQ(d.CallBack->Erreurs[1], ChargerChaineRessource(ClientSmtp_RS_ConseilStartTls));
   ASSERT_EQ(d.CallBack->Echecs.size(), 1u);
   EXPECT_EQ(d.CallBack->Echecs[0].second, u"");
 

@@ -134,6 +134,21 @@ TEST(ClientSmtp, AuthenticationMechanismsInClearAndTraceMasked) {
   }
 }
 
+// Credentials the server refuses: its refusal, then what to do; no mail.
+TEST(ClientSmtp, RefusedCredentialsSayWhatToDo) {
+  TServeurSmtpDeTest serveur({"--auth", "--seulement", "PLAIN"});
+  TEnvoi envoi;
+  TypeConfigSmtp config = Config(serveur.Port());
+  test::AvecMotDePasseDeTest(config);
+  config.MotDePasse.SetValeur(u"mauvais-456");
+  envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
+  serveur.Arreter();
+  EXPECT_TRUE(serveur.Courriers.empty());
+  ASSERT_EQ(envoi.CallBack->Erreurs.size(), 2u) << StringVersUtf8(envoi.CallBack->ToutesTraces());
+  EXPECT_NE(envoi.CallBack->Erreurs[0].find(u"535"), String::npos) << StringVersUtf8(envoi.CallBack->Erreurs[0]);
+  EXPECT_EQ(envoi.CallBack->Erreurs[1], ChargerChaineRessource(ClientSmtp_RS_ConseilAuthentification));
+}
+
 TEST(ClientSmtp, StartTlsAndImplicitTlsVerifyTheServer) {
   const std::string cert = (DossierPkiTLS() / "serveur.exemple.pem").string();
   struct TCas {
@@ -192,9 +207,11 @@ TEST(ClientSmtp, AServerThatFailsVerificationEndsTheDialogueBeforeAuth) {
     serveur.Arreter();
     EXPECT_TRUE(serveur.Auth.empty());
     EXPECT_TRUE(serveur.Courriers.empty());
-    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+    // The failure, then what to do.
+    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 2u);
     EXPECT_EQ(envoi.CallBack->Erreurs[0].rfind(u"Impossible de sécuriser l'échange avec TLS", 0), 0u)
         << StringVersUtf8(envoi.CallBack->Erreurs[0]);
+    EXPECT_EQ(envoi.CallBack->Erreurs[1], ChargerChaineRessource(ClientSmtp_RS_ConseilTLS));
     EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
     EXPECT_EQ(envoi.CallBack->ToutesTraces().find(u">> AUTH"), String::npos);
   }
@@ -233,8 +250,9 @@ TEST(ClientSmtp, ScriptedServers) {
     config.TimeOut = 300;
     envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
     serveur.Arreter();
-    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 2u);
     EXPECT_EQ(envoi.CallBack->Erreurs[0], u"Délai d'attente dépassé, le serveur SMTP n'a pas répondu.");
+    EXPECT_EQ(envoi.CallBack->Erreurs[1], ChargerChaineRessource(ClientSmtp_RS_ConseilServeurMuet));
     EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
   }
   {
@@ -247,8 +265,9 @@ TEST(ClientSmtp, ScriptedServers) {
     envoi.Envoyer(config, {Courrier(u"m1", u"a@exemple.fr")});
     serveur.Arreter();
     EXPECT_EQ(serveur.Recus, (std::vector<std::string>{"EHLO poste.exemple.fr", "QUIT"}));
-    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+    ASSERT_EQ(envoi.CallBack->Erreurs.size(), 2u);
     EXPECT_EQ(envoi.CallBack->Erreurs[0], ChargerChaineRessource(ClientSmtp_RS_StartTlsIndisponible));
+    EXPECT_EQ(envoi.CallBack->Erreurs[1], ChargerChaineRessource(ClientSmtp_RS_ConseilStartTls));
     EXPECT_EQ(envoi.CallBack->Echecs.size(), 1u);
   }
   {
@@ -300,8 +319,9 @@ TEST(ClientSmtp, ConnectionRefusedAndUnresolvableNames) {
     port = serveur.Port();
   }
   envoi.Envoyer(Config(port), {Courrier(u"m1", u"a@exemple.fr")});
-  ASSERT_EQ(envoi.CallBack->Erreurs.size(), 1u);
+  ASSERT_EQ(envoi.CallBack->Erreurs.size(), 2u);
   EXPECT_EQ(envoi.CallBack->Erreurs[0].rfind(u"Erreur de connexion (", 0), 0u) << StringVersUtf8(envoi.CallBack->Erreurs[0]);
+  EXPECT_EQ(envoi.CallBack->Erreurs[1], ChargerChaineRessource(ClientSmtp_RS_ConseilServeurMuet));
   ASSERT_EQ(envoi.CallBack->Echecs.size(), 1u);
   EXPECT_EQ(envoi.CallBack->Echecs[0].second, u"");
 

@@ -35,6 +35,9 @@
 #include "tests/controller/administration/ApplicationsConnecteesDeTest.h"
 #include "tests/controller/administration/ParticipantsPublicationDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
+#include "tests/controller/delegation/saml/DelegationSamlDeTest.h"
+#include "tests/controller/delegation/wsfed/DelegationWsFedDeTest.h"
 #include "tests/controller/delegation/cadre/ProtocoleDelegationDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/data/sessions/GestionDeconnexionsDeTest.h"
@@ -87,10 +90,12 @@ class AdminControleurPublication : public ::testing::Test {
   void SetUp() override { FFichier.Ecrire(kParametres); }
 
   IPtr<TAdminControleurPublication> Creer(std::vector<IPtr<IInterface>> AParticipants = {},
-                                          IPtr<IGestionDelegationDAuthentification> ADelegation = nullptr) {
+                                          IPtr<IGestionDelegationDAuthentification> ADelegation = nullptr,
+                                          IPtr<IGestionnaireMiseAjourFichiers> AMiseAJourFichiers = nullptr) {
     return ql::Creer<TAdminControleurPublication>(FInformation, FInterlocuteur, FSessions, FServeurTcp,
                                                   kPortSignalementUdpStd, FStockage, FJournal,
-                                                  std::move(AParticipants), std::move(ADelegation));
+                                                  std::move(AParticipants), std::move(ADelegation),
+                                                  std::move(AMiseAJourFichiers));
   }
   std::vector<std::string> Journal() const {
     std::vector<std::string> lignes;
@@ -355,6 +360,135 @@ TEST_F(AdminControleurPublication, TheHeavyClientsDelegationsFollowTheService) {
   EXPECT_TRUE(vivantes().empty()) << "removed when the object goes";
   EXPECT_EQ(delegation->Appels().back(), "SupprimerDelegations(0)");
   TFabriqueDelegationAuthentification::Nettoyer();
+}
+
+// On a fresh data root the providers' metadata arrive after the base was
+// put into service. Two active SAML configurations whose first download has
+// not ended refuse nothing: each wait is journalled, and each delegation is
+// made when the manager brings its metadata while the base is in service
+// (pysaml2's answer then identifies alice through it). Metadata arriving
+// out of service make nothing; the next putting into service makes both.
+TEST_F(AdminControleurPublication, SamlDelegationsAwaitingTheirMetadataAreMadeWhenTheyArrive) {
+  FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
+  test::TBancDelegationSaml banc;
+  const auto gestionnaire = ql::Creer<test::TGestionnaireMiseAJourDeTest>();
+  const IPtr<TGestionDelegationDAuthentificationMaitre> delegation =
+      ql::Creer<TGestionDelegationDAuthentificationMaitre>(nullptr, nullptr, nullptr);  // in memory
+  const TGUID premiere = test::kIdDelegationSaml;
+  const TGUID seconde = QL_GUID("{2D000000-0000-4000-8000-0000000000D2}");
+  for (const TGUID& id : {premiere, seconde}) {
+    const IPtr<TParametresDelegationSaml> parametres =
+        banc.Parametres(banc.Certificat, test::kUrlServiceSaml, u"https://idp.example.org/metadata", id, gestionnaire);
+    parametres->SetNom(id == premiere ? u"Fédération" : u"Académie");
+    static_cast<void>(parametres->SetEntityIdForce(test::kEntityIdSaml));
+    delegation->SetParametresDelegation(parametres);
+    parametres->SetActif(true);
+    parametres->SetModesDeLogin({ML_ModeAdministratif});
+    ASSERT_EQ(parametres->GetStatutMetadata(), scs_EnCours);
+  }
+  const auto vivantes = [&] {
+    std::vector<TGUID> ids;
+    for (const auto& d : delegation->Delegations()) ids.push_back(d.IdParametres);
+    return ids;
+  };
+  const std::string attente = " attend les métadonnées de son fournisseur d'identité : elle sera créée à leur arrivée.";
+  const std::string creee = " est créée : les métadonnées de son fournisseur d'identité sont arrivées.";
+  const IPtr<TAdminControleurPublication> publication = Creer({}, delegation, gestionnaire);
+  publication->MettreEnService(TypeContexteActivation{});
+  EXPECT_TRUE(publication->EstEnService());
+  EXPECT_TRUE(vivantes().empty());
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"HIST,1 La délégation Fédération" + attente,
+                                                 "HIST,1 La délégation Académie" + attente,
+                                                 "HIST,0 Mise en service du contrôleur"}));
+
+  FJournal->Entrees.clear();
+  gestionnaire->Livrer(premiere, test::Metadata());
+  EXPECT_EQ(vivantes(), std::vector<TGUID>{premiere});
+  EXPECT_EQ(Journal(), std::vector<std::string>{"HIST,0 La délégation Fédération" + creee});
+  EXPECT_EQ(publication->DelegationsEnAttente(), std::vector<TGUID>{seconde});
+  const auto saml = Interroger<IDelegationAuthentificationSaml>(delegation->GetDelegationDeParametres(dcLourd, premiere));
+  ASSERT_NE(saml, nullptr);
+  const auto alice = Interroger<IResultatIdentificationSamlAssertion>(
+      saml->IdentifierReponse(test::ReponsePysaml2A(saml->GetUrlRedirection(u""))));
+  ASSERT_NE(alice, nullptr);
+  EXPECT_EQ(alice->GetIdentUtilisateurBasePubliee(), banc.Alice);
+
+  publication->ArreterMiseEnService(TypeContexteDesactivation{});
+  EXPECT_TRUE(vivantes().empty());
+  FJournal->Entrees.clear();
+  gestionnaire->Livrer(seconde, test::Metadata());
+  EXPECT_TRUE(vivantes().empty()) << "out of service";
+  EXPECT_TRUE(Journal().empty());
+  publication->MettreEnService(TypeContexteActivation{});
+  EXPECT_EQ(vivantes(), (std::vector<TGUID>{premiere, seconde}));
+  EXPECT_TRUE(publication->DelegationsEnAttente().empty());
+}
+
+// A configuration awaiting its metadata whose delegation cannot be made
+// once they arrive (no certificate): the failure is journalled with its
+// message, no delegation is made and it keeps waiting for the next download.
+TEST_F(AdminControleurPublication, ASamlDelegationThatCannotBeMadeOnItsMetadatasArrivalIsJournalledAndKeepsWaiting) {
+  FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
+  test::TBancDelegationSaml banc;
+  const auto gestionnaire = ql::Creer<test::TGestionnaireMiseAJourDeTest>();
+  const IPtr<TGestionDelegationDAuthentificationMaitre> delegation =
+      ql::Creer<TGestionDelegationDAuthentificationMaitre>(nullptr, nullptr, nullptr);  // in memory
+  const IPtr<TParametresDelegationSaml> parametres = banc.Parametres(
+      nullptr, test::kUrlServiceSaml, u"https://idp.example.org/metadata", test::kIdDelegationSaml, gestionnaire);
+  delegation->SetParametresDelegation(parametres);
+  parametres->SetActif(true);
+  parametres->SetModesDeLogin({ML_ModeAdministratif});
+  const IPtr<TAdminControleurPublication> publication = Creer({}, delegation, gestionnaire);
+  publication->MettreEnService(TypeContexteActivation{});
+  ASSERT_TRUE(publication->EstEnService());
+  FJournal->Entrees.clear();
+  gestionnaire->Livrer(test::kIdDelegationSaml, test::Metadata());
+  EXPECT_TRUE(delegation->Delegations().empty());
+  EXPECT_EQ(Journal(), std::vector<std::string>{
+                           "HIST,2 La délégation Fédération n'a pas pu être créée à l'arrivée des métadonnées de son "
+                           "fournisseur d'identité (L'utilisation d'un certificat est obligatoire pour utiliser la "
+                           "délégation Saml sur le client lourd)"});
+  EXPECT_EQ(publication->DelegationsEnAttente(), std::vector<TGUID>{test::kIdDelegationSaml});
+}
+
+// The same wait for WS-Federation: on a fresh data root, an active
+// configuration whose federation metadata are still being fetched refuses
+// nothing ("Le serveur Ws-Federation n'est pas disponible." before); its
+// heavy client's delegation is made with the provider's signing key and
+// sign-in address once the manager brings them.
+TEST_F(AdminControleurPublication, AWsFederationDelegationAwaitingItsMetadataIsMadeWhenTheyArrive) {
+  FStockage = ql::Creer<TStockageParametresConnexionServeur>(FFichier.Ouvrir());
+  test::TBancDelegationWsFed banc;
+  const IPtr<TGestionDelegationDAuthentificationMaitre> delegation =
+      ql::Creer<TGestionDelegationDAuthentificationMaitre>(nullptr, nullptr, nullptr);  // in memory
+  const IPtr<TParametresDelegationWsFed> parametres =
+      banc.Parametres(test::kIdDelegationWsFed, test::kUrlServiceWsFed, true, false);
+  delegation->SetParametresDelegation(parametres);
+  ASSERT_EQ(parametres->GetStatutMetadata(), scs_EnCours);
+  ASSERT_EQ(MessageLeve([&] { delegation->InstancierDelegation(dcLourd, parametres, true); }),
+            u"Le serveur Ws-Federation n'est pas disponible.")
+      << "what refused the putting into service";
+
+  const IPtr<TAdminControleurPublication> publication = Creer({}, delegation, banc.Gestionnaire);
+  publication->MettreEnService(TypeContexteActivation{});
+  EXPECT_TRUE(publication->EstEnService());
+  EXPECT_TRUE(delegation->Delegations().empty());
+  EXPECT_EQ(Journal(), (std::vector<std::string>{
+                           "HIST,1 La délégation ADFS attend les métadonnées de son fournisseur d'identité : elle sera "
+                           "créée à leur arrivée.",
+                           "HIST,0 Mise en service du contrôleur"}));
+  EXPECT_EQ(publication->DelegationsEnAttente(), std::vector<TGUID>{test::kIdDelegationWsFed});
+
+  FJournal->Entrees.clear();
+  banc.Gestionnaire->Livrer(test::kIdDelegationWsFed, test::MetadataWsFed());
+  EXPECT_EQ(Journal(), std::vector<std::string>{"HIST,0 La délégation ADFS est créée : les métadonnées de son "
+                                                "fournisseur d'identité sont arrivées."});
+  EXPECT_TRUE(publication->DelegationsEnAttente().empty());
+  const auto wsFed = Interroger<IDelegationAuthentificationWsFed>(
+      delegation->GetDelegationDeParametres(dcLourd, test::kIdDelegationWsFed));
+  ASSERT_NE(wsFed, nullptr);
+  EXPECT_EQ(wsFed->GetCertificatsSignature().size(), 1u);
+  EXPECT_NE(wsFed->GetUrlConnexion(u"").find(u"https://adfs.example.org/adfs/ls/"), String::npos);
 }
 
 // The role, run inside a network namespace of its own: with the standard

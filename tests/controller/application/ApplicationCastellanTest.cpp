@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/administration/I_GestionAdministrationADistance.h"
@@ -118,6 +120,7 @@
 #include "security/chiffrement/CertificatInstallation.h"
 #include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
 #include "tests/controller/application/EnvironnementApplicationControleur.h"
+#include "tests/controller/miseajour/ServiceSvcMajFaux.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
 #include "tests/data/sessions/GestionDeconnexionsDeTest.h"
 #include "web/http/I_ActivationFonctionnalite.h"
@@ -164,6 +167,37 @@ class TParticipantAdministrateur : public test::TParticipantEnregistreur {
   IPtr<IGestionNetBaseUtilisateurs> FBase;
 };
 
+// The controller's disconnection watcher, with a step of the test's own
+// just before its watches are emptied.
+class TGestionDeconnexionsObservee : public TImplemente<TObjetInterfacable, IGestionDeconnexions> {
+ public:
+  TGestionDeconnexionsObservee(IPtr<IGestionDeconnexions> AReelle, std::function<void()> AAvantVider)
+      : TImplemente(true), FReelle(std::move(AReelle)), FAvantVider(std::move(AAvantVider)) {}
+  void SurveillerClient(const TGUID& AIdClient, const IPtr<IInterlocuteur>& AInterlocuteur,
+                        const String& AContexte) override {
+    FReelle->SurveillerClient(AIdClient, AInterlocuteur, AContexte);
+  }
+  void ArreterSurveillanceClient(const TGUID& AIdClient, const TGUID& AIdInterlocuteur,
+                                 const String& AContexte) override {
+    FReelle->ArreterSurveillanceClient(AIdClient, AIdInterlocuteur, AContexte);
+  }
+  void SurveillerServeur(const IPtr<IInterlocuteur>& AInterlocuteur, const String& AContexte) override {
+    FReelle->SurveillerServeur(AInterlocuteur, AContexte);
+  }
+  void ArreterSurveillanceServeur(const IPtr<IInterlocuteur>& AInterlocuteur, const String& AContexte) override {
+    FReelle->ArreterSurveillanceServeur(AInterlocuteur, AContexte);
+  }
+  IPtr<IInvocateurMultipleInterface> GetAbonnes() override { return FReelle->GetAbonnes(); }
+  void Vider() override {
+    FAvantVider();
+    FReelle->Vider();
+  }
+
+ private:
+  IPtr<IGestionDeconnexions> FReelle;
+  std::function<void()> FAvantVider;
+};
+
 class TControleurEssai : public TApplicationCastellan {
  public:
   TControleurEssai(TDictionnaireEspion& ADictionnaire, IPtr<IInformationApplication> AInformation)
@@ -180,9 +214,12 @@ class TControleurEssai : public TApplicationCastellan {
     std::vector<int> Options;
   };
   std::vector<TypeJournalVu> Journaux;
-  // What the update client answers at start-up, and the calls it received.
-  bool MiseAJourEnCours = false;
-  std::vector<std::string> AppelsClientSvcMaj;
+  // When set, the update client's settings ask for the start-up update
+  // before the start.
+  bool MajDemarrage = false;
+  // When set, run just before the deconnexions' watches are emptied in the
+  // ordered stop (right after the update client stops).
+  std::function<void()> AvantViderDeconnexions;
   // An interlocutor published before the loop, and whether the registry
   // still finds it after the stop.
   static constexpr uint32_t kRolesPublie = 0x4000;
@@ -321,14 +358,14 @@ class TControleurEssai : public TApplicationCastellan {
   bool ServicesParametresWsFed = false;
   bool ServicesParametresSaml = false;
   bool SourcesIdentifiantsDelegation = false;
-  // The update client's low-level client during the run: its class, whether
-  // it is started, given the application's information and the versioned
-  // settings; started after the stop.
+  // The update client during the run: its low-level client's class,
+  // whether it is linked and given the application's information; the
+  // versioned settings' file; linked after the stop.
   std::string ClasseClientSvcMajBasNiveau;
-  bool ClientSvcMajBasNiveauDemarre = false;
+  bool ClientSvcMajConnecte = false;
   bool ClientSvcMajBasNiveauInformation = false;
-  bool ClientSvcMajBasNiveauPersistanceVersionnee = false;
-  bool ClientSvcMajBasNiveauApresArret = true;
+  String FichierParametresVersionnes;
+  bool ClientSvcMajConnecteApresArret = true;
   // The notification proxy of the feature switches: its client kinds, the
   // options of its method and whether it goes through the notification
   // invoker; 0 when there is none.
@@ -408,8 +445,17 @@ class TControleurEssai : public TApplicationCastellan {
   }
 
   void AvantBouclePrincipale() override {
-    dynamic_cast<TClientSvcMajNonGraphiquePrincipal&>(*GetExtension<IClientSvcMajPrincipal>(false))
-        .SetMiseAJourEnCours(MiseAJourEnCours);
+    if (MajDemarrage) {
+      TypeParamClientSvcMaj parametres = FClientSvcMaj->GetParam();
+      parametres.MajDemarrage = true;
+      FClientSvcMaj->SetParam(parametres);
+    }
+    if (AvantViderDeconnexions) {
+      FDeconnexionsControleur = GetExtension<IGestionDeconnexions>(false);
+      SupprimerExtension(IGestionDeconnexions::IID);
+      AjouterExtension(IGestionDeconnexions::IID,
+                       Creer<TGestionDeconnexionsObservee>(FDeconnexionsControleur, AvantViderDeconnexions));
+    }
     GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(Creer<TInterlocuteurEnregistreur>(
         "publie", kRolesPublie, std::make_shared<TJournalInterlocuteurs>()));
     if (PreparerFichierBase)
@@ -448,7 +494,6 @@ class TControleurEssai : public TApplicationCastellan {
     TApplicationCastellan::AvantBouclePrincipale();
     if (administrateur) static_cast<void>(Publication->GetAbonnes()->RetirerAbonne(administrateur));
     if (JournalArret) {
-      FClientSvcMaj->JournalAppels().Partager(JournalArret);
       Publication->JournalAppels().Partager(JournalArret);
       dynamic_cast<TGestionAdministrationADistance&>(*GetExtension<IGestionAdministrationADistance>(false))
           .JournalAppels()
@@ -505,13 +550,11 @@ class TControleurEssai : public TApplicationCastellan {
                                         .GetSources() != nullptr;
     {
       const IPtr<IClientBasNiveauSvcMaj> basNiveau = FClientSvcMaj->GetClientBasNiveau();
-      const auto* client = dynamic_cast<TClientBasNiveauSvcMaj*>(basNiveau.Get());
-      ClasseClientSvcMajBasNiveau = StringVersUtf8(client->ClassName());
-      ClientSvcMajBasNiveauDemarre = client->EstDemarre();
+      ClasseClientSvcMajBasNiveau = StringVersUtf8(dynamic_cast<TClientBasNiveauSvcMaj&>(*basNiveau).ClassName());
+      ClientSvcMajConnecte = FClientSvcMaj->EstConnecte();
       ClientSvcMajBasNiveauInformation = basNiveau->GetInformationApplication() == GetInformationApplication();
-      ClientSvcMajBasNiveauPersistanceVersionnee =
-          client->GetPersistance() ==
-          GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_AppliVersionnee);
+      FichierParametresVersionnes =
+          GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_AppliVersionnee)->GetNomFichier();
     }
     for (const IPtr<IProxyServiceInvocable>& proxy : FInterlocuteur->GetNotificationsCS()->TableauProxies(-1)) {
       if (proxy->GetGuidService() != INotifCSActivationFonctionnalite::IID) continue;
@@ -606,8 +649,11 @@ class TControleurEssai : public TApplicationCastellan {
   void ApresBouclePrincipale() override {
     TApplicationCastellan::ApresBouclePrincipale();
     FabriqueApresArret = LireFabrique();
-    ClientSvcMajBasNiveauApresArret =
-        dynamic_cast<TClientBasNiveauSvcMaj&>(*FClientSvcMaj->GetClientBasNiveau()).EstDemarre();
+    ClientSvcMajConnecteApresArret = FClientSvcMaj->EstConnecte();
+    if (FDeconnexionsControleur) {
+      SupprimerExtension(IGestionDeconnexions::IID);
+      AjouterExtension(IGestionDeconnexions::IID, std::exchange(FDeconnexionsControleur, nullptr));
+    }
     InterlocuteurTrouveApresArret = GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesPublie) != nullptr;
     BaseApresArret = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr;
     UtilitaireEMailApresArret = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr;
@@ -640,7 +686,6 @@ class TControleurEssai : public TApplicationCastellan {
     AppelsPublication = Publication->Appels();
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
     DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
-    AppelsClientSvcMaj = FClientSvcMaj->Appels();
     FournisseursApresArret = FListeFournisseursLogStatistiques->Fournisseurs().size();
     for (const IPtr<ICustomJournal>& journal :
          {FJournalDeconnexionClientsMorts, FJournalDelegationAuthentification, FJournalEmail, FJournalGestionJetons}) {
@@ -681,6 +726,10 @@ class TControleurEssai : public TApplicationCastellan {
       FichierJournal = journal->GetNomFichier();
     TApplicationCastellan::SurErreurInitialisation(AClasse, AMessage);
   }
+
+ private:
+  // The controller's watcher while the test's observed one stands in.
+  IPtr<IGestionDeconnexions> FDeconnexionsControleur;
 };
 
 std::string LireFichier(const String& AChemin) {
@@ -761,7 +810,16 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
     TSWGestionUtilisateurs::SetModeControleur(false);
     TEnvironnementApplicationControleur::TearDown();
   }
+
+  // Starts the fake update service (ServiceSvcMajFaux.h) on the pipe of the
+  // test's runtime folder and waits until it listens.
+  static std::unique_ptr<test::TLignesRoleEnfant> ServiceMiseAJour(const std::vector<std::string>& AArguments = {}) {
+    return test::LancerSvcMajFaux("ApplicationCastellanRole.DISABLED_ServiceMiseAJour", AArguments);
+  }
 };
+
+// The fake update service.
+TEST(ApplicationCastellanRole, DISABLED_ServiceMiseAJour) { test::ServirSvcMajFaux(); }
 
 const std::vector<std::string> kEnregistrementsCommuns = {
     "+IDossierSpecial", "+IGestionIcu", "+IGestionGlobaleEvenements", "+IListePersistanceParametresApplicatif",
@@ -891,6 +949,7 @@ std::vector<std::string> Joindre(std::vector<std::string> A, const std::vector<s
 }
 
 TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuisLArret) {
+  const auto service = ServiceMiseAJour();
   TControleurEssai application(FDictionnaire, Information());
   EXPECT_EQ(application.TitreApplication(), u"Contrôleur VELMORA");
   FDictionnaire.Journal.clear();
@@ -910,8 +969,11 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   ASSERT_NE(arret, std::string::npos) << journal;
   EXPECT_LT(redemarrage, arret);
   EXPECT_NE(journal.find("HIST"), std::string::npos);
-  EXPECT_EQ(application.AppelsClientSvcMaj,
-            (std::vector<std::string>{"Demarrer", "MettreAJourPrincipal(1)", "Arreter"}));
+  // The update service was linked at start, asked for its latest version by
+  // the start-up update (which installs nothing: the settings do not ask for
+  // it), and let go by the stop.
+  EXPECT_EQ(test::LignesSvcMajFaux(*service),
+            (std::vector<std::string>{"info controleur VELMORA_win64 2025.8.9 0 0", "chercher 0", "fin"}));
   // Every interlocutor is closed and unpublished by the stop.
   EXPECT_FALSE(application.InterlocuteurTrouveApresArret);
   // The application's session is made and the user base bound to its file
@@ -994,13 +1056,14 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_EQ(application.OptionMagasinsChiffrementLocal, 2);
   EXPECT_FALSE(application.ChiffrementLocalApresFinaliser);
   // The update client runs over its low-level client, made with the
-  // application's information and the versioned settings, started for the
-  // run.
+  // application's information, linked for the run; its settings are kept
+  // in the versioned settings file.
   EXPECT_EQ(application.ClasseClientSvcMajBasNiveau, "TClientBasNiveauSvcMajNonGraphique");
-  EXPECT_TRUE(application.ClientSvcMajBasNiveauDemarre);
+  EXPECT_TRUE(application.ClientSvcMajConnecte);
   EXPECT_TRUE(application.ClientSvcMajBasNiveauInformation);
-  EXPECT_TRUE(application.ClientSvcMajBasNiveauPersistanceVersionnee);
-  EXPECT_FALSE(application.ClientSvcMajBasNiveauApresArret);
+  EXPECT_FALSE(application.ClientSvcMajConnecteApresArret);
+  EXPECT_NE(LireFichier(application.FichierParametresVersionnes).find("<TypeParamClientSvcMajV1"), std::string::npos)
+      << StringVersUtf8(application.FichierParametresVersionnes);
   // The feature switches' notification goes to every client kind, with the
   // fixed key, through the notification invoker.
   EXPECT_EQ(application.ProxiesActivationFonctionnalite, 1u);
@@ -1039,12 +1102,29 @@ TEST_F(ApplicationCastellan, TheUserBaseSecretIsWrappedForTheInstallationCertifi
 }
 
 TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
+  const auto service = ServiceMiseAJour({"-Scenario", "installation"});
   TControleurEssai application(FDictionnaire, Information());
-  application.MiseAJourEnCours = true;
+  application.MajDemarrage = true;
   application.Execute();
   ASSERT_EQ(application.MessageErreur, u"");
-  EXPECT_EQ(application.AppelsClientSvcMaj,
-            (std::vector<std::string>{"Demarrer", "MettreAJourPrincipal(1)", "Arreter"}));
+  // The service knows a newer version and the settings ask for the start-up
+  // update: the client asks for it, and the service stops the program for
+  // it at once (the installation's own questions may still come before the
+  // stop is heard); the start ends there, the base never opened.
+  const std::vector<std::string> lignes = test::LignesSvcMajFaux(*service);
+  ASSERT_GE(lignes.size(), 6u) << ::testing::PrintToString(lignes);
+  EXPECT_EQ(std::vector<std::string>(lignes.begin(), lignes.begin() + 4),
+            (std::vector<std::string>{"info controleur VELMORA_win64 2025.8.9 0 0", "chercher 0",
+                                      "disponible 2025.8.9.7", "arretpourmaj"}))
+      << ::testing::PrintToString(lignes);
+  EXPECT_EQ(lignes.back(), "fin");
+  EXPECT_EQ(std::count(lignes.begin(), lignes.end(), "arret 1"), 1);
+  for (size_t i = 4; i + 1 < lignes.size(); ++i) {
+    if (lignes[i] != "arret 1" && lignes[i] != "installer 2025.8.9.7") {
+      EXPECT_EQ(lignes[i].rfind("droit /", 0), 0u) << lignes[i];
+    }
+  }
+  EXPECT_FALSE(application.BaseOuverte);
   const std::string journal = LireFichier(application.FichierJournal);
   EXPECT_EQ(journal.find("Redémarrage du contrôleur"), std::string::npos) << journal;
   EXPECT_NE(journal.find("Arrêt du contrôleur"), std::string::npos) << journal;
@@ -1229,9 +1309,10 @@ TEST_F(ApplicationCastellan, AvecLAdministrationWebActiveLAdministrationHttpDema
             std::filesystem::path(StringVersUtf8(application.DossierDonnees)) / "Journaux" / "Controleur" / "Console" / "");
 }
 
-// The ordered stop, seen through the stand-ins: the base goes out of service
-// first, then the remote administration and the update client stop, the sent-mail base closes and the
-// delegations end last.
+// The ordered stop, seen through the stand-ins and the update service: the
+// base goes out of service first, then the remote administration stops and
+// the update client lets go of its service, the sent-mail base closes and
+// the delegations end last.
 TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
   const bool debug = OptionsLibrairies().debug;
   OptionsLibrairies().debug = true;
@@ -1240,6 +1321,12 @@ TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
   application.WebAdministration = true;
   application.SuperAdministrateurAvecMotDePasse = true;
   application.JournalArret = std::make_shared<std::vector<std::string>>();
+  const auto service = ServiceMiseAJour();
+  // Once the update client has stopped, its service has seen it let go.
+  application.AvantViderDeconnexions = [&] {
+    std::vector<std::string> lignes = test::LignesSvcMajFaux(*service, 10);
+    application.JournalArret->push_back("ServiceSvcMaj." + lignes.back());
+  };
   application.Execute();
   OptionsLibrairies().debug = debug;
   ASSERT_EQ(application.MessageErreur, u"");
@@ -1250,7 +1337,7 @@ TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
                                       "Publication.ArreterMiseEnService(3,0)",
                                       // going out of service ends the heavy clients' delegations
                                       "Delegation.SupprimerDelegations(0)", "AdministrationADistance.Liberer",
-                                      "ClientSvcMaj.Arreter",
+                                      "ServiceSvcMaj.fin",
                                       "BaseBBEE.Fermer", "Delegation.SupprimerDelegations(0)",
                                       "Delegation.SupprimerDelegations(1)", "FabriqueDelegation.Nettoyer",
                                       // and so does the publication's release

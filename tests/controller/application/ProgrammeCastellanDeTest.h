@@ -158,6 +158,13 @@ class TProgrammeCastellanAdministrationDeTest : public TProgrammeCastellanDeTest
   void SetUp() override {
     FPort = PortLibreDeTest();
     PreparerAdministrationHttp(FRacineDonnees, FPort, Url("/"), FDossierDonnees);
+    if (HasFatalFailure()) return;
+    // Programs of other tests run side by side: a base put into service
+    // takes a free port of the loopback, not the products' default one.
+    uint16_t portProduits = 0;
+    do portProduits = PortLibreDeTest();
+    while (portProduits == FPort);
+    EcrireServeurTcpLoopback(FDossierDonnees, portProduits);
   }
 
   std::string Url(const std::string& AChemin) const {

@@ -17,6 +17,8 @@
 #include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/ConversionChaine.h"
+#include "tests/commun/BlocsIpAutorisesDeTest.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
@@ -137,12 +139,14 @@ TEST_F(VerificateurMetadata, AFailureIsRememberedForItsTime) {
   EXPECT_EQ(Gestionnaire->Demandes.size(), 2u);
 }
 
-TEST_F(VerificateurMetadata, OnlyHttpsAddressesAreFetched) {
-  for (const char16_t* adresse : {u"ftp://idp.example.org/m", u"file:///etc/passwd", u"javascript:alert(1)", u"",
-                                  u"https://", u"/etc/passwd", u"http://idp.example.org/m"}) {
-    const auto r = Demander(adresse);
-    EXPECT_TRUE(r.Fini) << StringVersUtf8(adresse);
-    EXPECT_FALSE(r.Reussi) << StringVersUtf8(adresse);
+TEST_F(VerificateurMetadata, OnlyHttpsAddressesOfPublicHostsAreFetched) {
+  for (const char16_t* adresse :
+       {u"ftp://idp.example.org/m", u"file:///etc/passwd", u"javascript:alert(1)", u"", u"https://", u"/etc/passwd",
+        u"http://idp.example.org/m", u"https://127.0.0.1/m", u"https://localhost/m", u"https://[::1]/m",
+        u"https://10.1.2.3/m", u"https://169.254.169.254/m"}) {
+    // A fault naming the address, and no download asked.
+    EXPECT_EQ(MessageLeve([&] { static_cast<void>(Demander(adresse)); }).rfind(u"Adresse refusée : ", 0), 0u)
+        << StringVersUtf8(adresse);
   }
   EXPECT_EQ(Gestionnaire->Demandes.size(), 0u);
   EXPECT_FALSE(Demander(u"HTTPS://idp.example.org/m").Fini);
@@ -190,8 +194,8 @@ TEST_F(VerificateurMetadata, QuestionsAndNotificationsFromSeveralThreadsKeepOneD
   EXPECT_TRUE(Gestionnaire->CopieAbonnes().empty());
 }
 
-// Over the real manager, a document served over HTTPS on loopback (the test
-// authority trusted) is fetched into a copy only the service's user reads,
+// Over the real manager as the controller makes it, a document served over
+// HTTPS on loopback (the test authority trusted, loopback allowed) is fetched into a copy only the service's user reads,
 // and the question then finds it.
 TEST(VerificateurMetadataAvecGestionnaire, ADocumentServedOnLoopbackIsFetchedIntoAPrivateCopy) {
   TMagasinsCertificatsDeTest magasins;
@@ -200,8 +204,9 @@ TEST(VerificateurMetadataAvecGestionnaire, ADocumentServedOnLoopbackIsFetchedInt
   ASSERT_NE(serveur.Port(), 0);
   serveur.EcrireFichier("metadata.xml", "<EntityDescriptor/>");
   TDossierTemporaireTest dossier;
-  const IPtr<TGestionnaireMiseAJourFichiers> gestionnaire =
-      Creer<TGestionnaireMiseAJourFichiers>(Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr);
+  const TBlocsIpAutorisesDeTest autorises;
+  const IPtr<TGestionnaireMiseAJourFichiers> gestionnaire = Creer<TGestionnaireMiseAJourFichiers>(
+      Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr, ReglagesMiseAJourMetadata());
   const IPtr<TVerificateurMetadata> verificateur =
       Creer<TVerificateurMetadata>(nullptr, gestionnaire, Creer<TFichiersTemporairesEssai>(dossier.Chemin()));
   const String url = Utf8VersString(serveur.Url("metadata.xml"));

@@ -242,6 +242,38 @@ TEST_F(GestionnaireEnvoiCourriersHtmlAsync, StoppingWithBatchesWaitingReportsThe
   EXPECT_TRUE(serveur.Courriers.empty());
 }
 
+// Envoyer from the main loop while the thread sends, the idle processing
+// taking results meanwhile: every batch gets its own result once. (The
+// ThreadSanitizer run of tests/README.md watches this one.)
+TEST_F(GestionnaireEnvoiCourriersHtmlAsync, BatchesQueuedWhileTheThreadSendsEachGetTheirResult) {
+  TServeurSmtpDeTest serveur({});
+  Configurer(serveur.Port());
+  const TypeParametresEmail parametres = Stockage->GetParametresEmail();
+  std::atomic<bool> commencee{false}, liberee{false};
+  TypeParametresEmail bloquant = parametres;
+  bloquant.MethodeEnvoiEMail = Creer<TMethodeEnvoiBloquante>([&liberee] { return liberee.load(); }, commencee);
+  TypeParametresEmail enregistreur = parametres;
+  const IPtr<test::TMethodeEnvoiDeTest> methode = Creer<test::TMethodeEnvoiDeTest>();
+  enregistreur.MethodeEnvoiEMail = methode;
+  std::vector<String> identifiants{Envoi->Envoyer(Lot({u"x@exemple.fr"}), bloquant)};
+  while (!commencee.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 40; ++i) {
+    // Half while the thread is held in a sending, half while it works
+    // through the queue.
+    if (i == 20) liberee.store(true);
+    identifiants.push_back(Envoi->Envoyer(Lot({u"a@exemple.fr", u"b@exemple.fr"}, u"Lot"), enregistreur));
+    TServicesApplication::Invoquer(dsiIdle);
+  }
+  for (const String& identifiant : identifiants) {
+    String statut, erreurs;
+    bool echec = true;
+    ASSERT_TRUE(Attendre(identifiant, statut, echec, erreurs)) << StringVersUtf8(identifiant);
+    EXPECT_FALSE(echec) << StringVersUtf8(statut);
+  }
+  EXPECT_EQ(Journal->Lignes.size(), identifiants.size());
+  EXPECT_EQ(methode->Envois.size(), 40u);
+}
+
 // Results older than two whole days are purged at the next Envoyer; a
 // pending entry never is; a result for a purged identifier is added again.
 TEST_F(GestionnaireEnvoiCourriersHtmlAsync, TheTwoDayPurgeKeepsPendingEntries) {

@@ -22,6 +22,7 @@
 #include "framework/valeurs/Horodatage.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
+#include "platform/reseau/SocketTcp.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/MessageLeve.h"
@@ -467,6 +468,29 @@ TEST_F(GestionnaireMiseAJourFichiersTest, ABodyPastTheCapFailsAndKeepsNothing) {
     EXPECT_EQ(Abonne->Notifications.back().Erreur, c.Erreur) << c.Taille;
     EXPECT_EQ(fs::exists(Enregistrement() / std::to_string(c.Taille)), !c.Erreur) << c.Taille;
   }
+}
+
+// Checking addresses, as the controller's manager does: with an empty
+// allow-list a loopback address fails before anything is contacted, and
+// http is refused whatever the host.
+TEST_F(GestionnaireMiseAJourFichiersTest, ACheckedDownloadRefusesALoopbackAddressWithoutAConnection) {
+  platform::TEcouteurTcp ecouteur("127.0.0.1", 0);
+  IPtr<TGestionnaireMiseAJourFichiers> gestionnaire = Creer(ReglagesMiseAJourMetadata().Limites);
+  const std::string port = std::to_string(ecouteur.Port());
+  const std::string refusees[] = {"https://127.0.0.1:" + port + "/m.xml", "https://localhost:" + port + "/m.xml",
+                                  "http://127.0.0.1:" + port + "/m.xml"};
+  for (const std::string& url : refusees) {
+    SCOPED_TRACE(url);
+    const size_t avant = Abonne->Notifications.size();
+    gestionnaire->AjouterFichier(CreerGUID(), u"m.xml", Texte(Enregistrement()), u"", {Utf8VersString(url)}, false,
+                                 false);
+    ASSERT_TRUE(AttendreNotifications(*gestionnaire, avant + 1));
+    EXPECT_TRUE(Abonne->Notifications.back().Erreur);
+    EXPECT_NE(Abonne->Notifications.back().Message.find(u"Adresse refusée : "), String::npos)
+        << StringVersUtf8(Abonne->Notifications.back().Message);
+  }
+  platform::TSocketTcp connexion;
+  EXPECT_FALSE(ecouteur.EssayerAccepter(connexion));
 }
 
 TEST_F(GestionnaireMiseAJourFichiersTest, DestroyingTheManagerInterruptsASilentServerPromptly) {

@@ -179,7 +179,7 @@ TEST_F(ClientBasNiveauSvcMaj, AgainstTheFakeServiceTheReadyLinkServesTheOperatio
     EXPECT_EQ(Ligne(*role), "chercher 1");
     EXPECT_EQ(client->NombreAutresClientsDeMemeExecutable(), 2);
 
-    const String dossier = TPath::DossierDe(client->InfoMaj().NomExecutable);
+    const String dossier = TPath::DossierDe(client->GetInfoMaj().NomExecutable);
     if (c.Ecriture) {
       client->InstallerVersion(V({2025, 8, 9, 7}));
       EXPECT_EQ(Ligne(*role), "droit " + Texte(dossier));
@@ -264,8 +264,8 @@ TEST_F(ClientBasNiveauSvcMaj, AFirstStartFromAnUnwritableRemoteDiskStoresNoAutom
   EXPECT_EQ(premier->GetParam(), Parametres({osmMajHeureFixe}, 120, false));
   // The remote executable and its first command line are what the service
   // is told.
-  EXPECT_EQ(premier->InfoMaj().NomExecutable, u"//serveur/partage/velmora/castellan");
-  EXPECT_EQ(premier->InfoMaj().LigneDeCommande, u"//serveur/partage/velmora/castellan -svc");
+  EXPECT_EQ(premier->GetInfoMaj().NomExecutable, u"//serveur/partage/velmora/castellan");
+  EXPECT_EQ(premier->GetInfoMaj().LigneDeCommande, u"//serveur/partage/velmora/castellan -svc");
   premier->Arreter();
   EXPECT_EQ(fichier.LireXPath("string(//TypeParamClientSvcMajV1/@MajAutomatique)"), "0");
   EXPECT_EQ(fichier.LireXPath("string(//TypeParamClientSvcMajV1/@MajHeureFixe)"), "-1");

@@ -101,9 +101,10 @@ TEST_F(NotificateurMajProgrammee, TwoNoticesThenTheAnnouncementLapses) {
   Avancer(0, 1);  // 03:03
   EXPECT_FALSE(Notificateur->MajProgrammee(maj));
   EXPECT_EQ(Tour(), TNotices{"annulee"});
-  EXPECT_FALSE(Notificateur->EstProgrammee());
-  Avancer(10);
+  // Nothing is scheduled any more: tomorrow's 01:30 brings no notice.
+  Avancer(22 * 60 + 27);
   EXPECT_EQ(Tour(), TNotices{});
+  EXPECT_FALSE(Notificateur->MajProgrammee(maj));
 }
 
 // A schedule less than five minutes ahead has only the short notice; an
@@ -125,7 +126,6 @@ TEST_F(NotificateurMajProgrammee, TheMomentIsTheNextOccurrenceOfTheHour) {
     Demarrer(2026, 1, 15, c.HeureUtc, c.MinuteUtc);
     Programmer(180);
     EXPECT_EQ(Tour(), c.Attendues);
-    EXPECT_EQ(Notificateur->GetTickCountProchaineMaj() - Horloge->Maintenant, c.MinutesAvantMoment * 60000);
     if (c.Attendues.empty()) {
       // The long notice two hours before tomorrow's moment.
       Avancer(c.MinutesAvantMoment - 120);
@@ -180,7 +180,11 @@ TEST_F(NotificateurMajProgrammee, TheDaylightSavingDayCountsRealTime) {
   Demarrer(2025, 3, 30, 0, 0);  // 01:00 CET
   Programmer(210);
   EXPECT_EQ(Tour(), TNotices{Long(5400)});
-  EXPECT_EQ(Notificateur->GetTickCountProchaineMaj() - Horloge->Maintenant, 90 * 60000);
+  // The short notice five minutes before that moment on the tick clock.
+  Avancer(84, 59);
+  EXPECT_EQ(Tour(), TNotices{});
+  Avancer(0, 1);
+  EXPECT_EQ(Tour(), TNotices{Court(300)});
 }
 
 }  // namespace

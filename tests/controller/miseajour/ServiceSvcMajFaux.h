@@ -12,7 +12,9 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
@@ -26,6 +28,7 @@
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 
 namespace ql::test {
@@ -56,6 +59,9 @@ class TServiceSvcMajFaux : public TImplemente<TServiceInvocable, IServiceSvcMaj,
   }
   bool VersionDisponible(uint32_t, const TypeVersionV1& AVersion) override {
     test::SignalerAuParent("disponible " + Texte(AVersion));
+    // After the answer: a handler's call to the client would never hear
+    // back while its own exchange is being served.
+    if (ApresVersionDisponible) TBouclePrincipale::Poster(ApresVersionDisponible);
     return true;
   }
   void TelechargerVersion(uint32_t, const TypeVersionV1& AVersion) override {
@@ -97,6 +103,9 @@ class TServiceSvcMajFaux : public TImplemente<TServiceInvocable, IServiceSvcMaj,
     return AMeilleur + u"|" + ANom;
   }
 
+  // Run on the loop once VersionDisponible has answered.
+  std::function<void()> ApresVersionDisponible;
+
  protected:
   void DeclarerProxies() override {
     DeclarerProxy(ProxyFaux<IServiceSvcMaj>());
@@ -128,10 +137,14 @@ struct TServeurFaux {
 // whether the program may stop and stops it; "commandes" serves the client
 // and obeys the lines of its input: "annonce" tells the client its latest
 // version is available (and writes "annonce"), "arret" asks and stops as
-// "arret" does. -Majeure:
-// offers the major-version service. -Derniere: the latest version it knows.
-// -Ecriture 0: refuses the write check.
-// Runs the fake in a role, until the client lets go of the link.
+// "arret" does; "installation" stops the program as soon as it has said
+// that the version to install is there (writing "arretpourmaj", then
+// "arret" as "arret" does), so that the stop reaches the program before
+// the answer to the installation it asks next.
+// -Majeure: offers the major-version service. -Derniere: the latest version
+// it knows. -Ecriture 0: refuses the write check.
+// Runs the fake in a role until the client lets go of the link, which it
+// writes as "fin".
 inline void ServirSvcMajFaux() {
   TServicesApplication::Finaliser();
   LimiterDureeRoleEnfant(300);
@@ -159,8 +172,9 @@ inline void ServirSvcMajFaux() {
                                                                               TFSSerialisationGeneriqueV1::Classe())};
     // Whoever reaches the pipe is served as the controller's link.
     serveur.Interlocuteur->SetTypeClientCanaux(32);
-    CreerService<TServiceSvcMajFaux>(serveur.Interlocuteur->GetServices(), TLigneDeCommande::ParametrePresent(u"Majeure"),
-                                     versionDerniere, ecriture != u"0");
+    const IPtr<TServiceSvcMajFaux> service =
+        CreerService<TServiceSvcMajFaux>(serveur.Interlocuteur->GetServices(),
+                                         TLigneDeCommande::ParametrePresent(u"Majeure"), versionDerniere, ecriture != u"0");
     serveur.Interlocuteur->ActiverConnecteur(true);
     SignalerAuParent("ecoute");
     const auto connectes = [&] { return !serveur.Interlocuteur->GetInterlocuteursConnectes().empty(); };
@@ -170,6 +184,18 @@ inline void ServirSvcMajFaux() {
       InterlocuteurRouteur(image).ChargerProxies(nullptr);
       const IPtr<IServiceClientSvcMaj> client = image->GetServices()->GetService<IServiceClientSvcMaj>();
       const IPtr<INotifClientSvcMaj> notif = image->GetServices()->GetService<INotifClientSvcMaj>();
+      if (scenario == u"installation") {
+        service->ApresVersionDisponible = [client] {
+          try {
+            SignalerAuParent("arretpourmaj");
+            bool relancer = false;
+            client->ArretPourMaj(relancer);
+            SignalerAuParent("arret " + std::to_string(relancer));
+          } catch (const std::exception& e) {
+            SignalerAuParent(std::string("erreur ") + e.what());
+          }
+        };
+      }
       const TypeInfoMajSvcMaj info = client->GetInfoMaj();
       SignalerAuParent("info " + Texte(info.NomComposant) + " " + Texte(info.NomProduit) + " " +
                              Texte(info.Version) + " " + std::to_string(info.OptionsMaj.Bits) + " " +
@@ -201,11 +227,45 @@ inline void ServirSvcMajFaux() {
       SignalerAuParent(std::string("erreur ") + e.what());
     }
     // Until the client lets go of the link.
-    static_cast<void>(serveur.Pomper([&] { return !connectes(); }, 60));
+    if (serveur.Pomper([&] { return !connectes(); }, 60)) SignalerAuParent("fin");
+    service->ApresVersionDisponible = nullptr;
     connecteur->SetActif(false);
     serveur.Interlocuteur->Fermer();
   }
   TServicesApplication::Finaliser();
+}
+
+// The fake's next line, "<fin>" once it has ended or after ASecondes. The
+// lines are read on a thread of their own: the wait runs no loop, so that
+// a program's step that may not pump its loop can wait too.
+inline std::string LigneSvcMajFaux(TLignesRoleEnfant& ARole, int ASecondes = 60) {
+  const auto attendre = [ASecondes](const std::function<bool()>& APret) {
+    const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ASecondes);
+    while (!APret()) {
+      if (std::chrono::steady_clock::now() > echeance) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  };
+  return ARole.Ligne(attendre).value_or("<fin>");
+}
+
+// The fake's lines up to its "fin" (the client let go of the link), or to
+// its end.
+inline std::vector<std::string> LignesSvcMajFaux(TLignesRoleEnfant& ARole, int ASecondes = 60) {
+  std::vector<std::string> lignes;
+  while (lignes.empty() || (lignes.back() != "fin" && lignes.back() != "<fin>"))
+    lignes.push_back(LigneSvcMajFaux(ARole, ASecondes));
+  return lignes;
+}
+
+// Starts the fake as ARole, a test of this program that runs
+// ServirSvcMajFaux, with AArguments, and waits until it listens.
+inline std::unique_ptr<TLignesRoleEnfant> LancerSvcMajFaux(const std::string& ARole,
+                                                           const std::vector<std::string>& AArguments = {}) {
+  auto role = std::make_unique<TLignesRoleEnfant>(LancerRoleEnfant(ARole, AArguments));
+  EXPECT_EQ(LigneSvcMajFaux(*role), "ecoute");
+  return role;
 }
 
 }  // namespace ql::test

@@ -438,8 +438,7 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, AClientBasesLoginAddsItsContext)
   }
 }
 
-// Each answer reads the tables at the time of the call; the account is
-// named after the product in the mails.
+// Each answer reads the tables at the time of the call.
 TEST_F(GestionSecurisationCompteServeurBaseUTI, EachAnswerReadsTheTablesAtTheTimeOfTheCall) {
   const auto gestion = Gestion(Utilisateur);
   EXPECT_TRUE(gestion->VerifierCodePINSaisi(TypeMotDePasseOffusque(u"4321")));
@@ -456,13 +455,11 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, EachAnswerReadsTheTablesAtTheTim
   EXPECT_TRUE(gestion->NouveauMotDePasseIdentiqueALAncien(TypeMotDePasseOffusque(u"Nouveau-mdp-43")));
   EXPECT_EQ(gestion->GetInfosPourSaisiePreferences().Nom, u"Durand");
 
+  // The login goes to the service; its mail waits for the service's report
+  // of success, which this recording service never gives.
   Service->Appels.clear();
   gestion->ModifierLogin(Creer<TStatutDeTest>(), TypeLoginOffusque(u"jdurand"));
-  ASSERT_EQ(Service->Appels.size(), 2u);
-  EXPECT_EQ(Service->Appels[0], "ModifierLogin(callback, clear:jdurand/i)");
-  ASSERT_FALSE(Information->NomProduit().empty());
-  const std::string titre = "\"Opérations sur votre compte " + StringVersUtf8(Information->NomProduit()) + "\"";
-  EXPECT_EQ(Service->Appels[1].rfind("CreerNotificationApplicative(" + titre + ", ", 0), 0u) << Service->Appels[1];
+  EXPECT_EQ(Service->Appels, TAppels{"ModifierLogin(callback, clear:jdurand/i)"});
 }
 
 // Renaming or deleting a device the user does not have, or taking a login

@@ -933,6 +933,45 @@ TEST(GestionSecurisationCompteServeur, PersonnaliserMotDePasseRefusesPasswordsBe
             Texte(banc.Entete(false) + u"\r\n  - personnalisation de votre mot de passe\r\n\r\n" + kConseil));
 }
 
+// A change the user base refuses (rolled back) mails nothing, whichever
+// operation made it; its refusal reaches the caller.
+TEST(GestionSecurisationCompteServeur, AChangeTheUserBaseRefusesMailsNothing) {
+  const std::vector<std::pair<const char*, std::function<void(TGestionSecurisationCompteDeTest&,
+                                                              const IPtr<ICallbackStatutOperation>&)>>>
+      changements = {
+          {"securing at login",
+           [](TGestionSecurisationCompteDeTest& g, const IPtr<ICallbackStatutOperation>& c) {
+             g.AppliquerSecurisation(c, g.ConstruireInfosIHM(u"").Infos);
+           }},
+          {"personalised password",
+           [](TGestionSecurisationCompteDeTest& g, const IPtr<ICallbackStatutOperation>& c) {
+             g.AffecterValide(true);
+             g.PersonnaliserMotDePasse(c, TypeMotDePasseOffusque(u"Nouveau42"));
+           }},
+          {"login",
+           [](TGestionSecurisationCompteDeTest& g, const IPtr<ICallbackStatutOperation>& c) {
+             g.AffecterValide(true);
+             g.ModifierLogin(c, TypeLoginOffusque(u"jean.dupont"));
+           }},
+      };
+  for (const auto& [cas, changer] : changements) {
+    SCOPED_TRACE(cas);
+    // The securing of AppliquerSecurisationRecordsTheAnswersWithTheChoiceOfAFirstMode,
+    // which mails when it is recorded.
+    TBanc banc;
+    banc.Mode(M0);
+    banc.GestionBU->Option = true;
+    banc.Modes({M1, M2});
+    banc.Modificateur->Refus = u"Ce mot de passe ne satisfait pas les contraintes de sécurité";
+    auto gestion = banc.Gestion();
+    auto statut = Creer<TStatutDeTest>();
+    changer(*gestion, statut);
+    EXPECT_EQ(statut->Succes, 0);
+    EXPECT_EQ(statut->Echecs, std::vector<String>{banc.Modificateur->Refus});
+    EXPECT_TRUE(banc.Modificateur->Courriels.empty());
+  }
+}
+
 TEST(GestionSecurisationCompteServeur, ModesLoginsAndSupportRequestsGoToTheModifier) {
   TBanc banc;
   static_cast<void>(banc.B.CreerUtilisateur(u"autre"));

@@ -45,7 +45,8 @@ class TReglageDureeVerrouillageDeTest {
 };
 
 // Records every call (its name in Appels); the recording operations report
-// success through their status callback; a reset code is right when it is
+// success through their status callback, or, when Refus is set, the user
+// base's refusal (a change rolled back); a reset code is right when it is
 // CodeReinitAttendu.
 class TModificateurDeTest : public TImplemente<TObjetInterfacable, IModificationSecurisationCompteServeurBase> {
   QL_CLASSE(TModificateurDeTest, TObjetInterfacable)
@@ -57,7 +58,7 @@ class TModificateurDeTest : public TImplemente<TObjetInterfacable, IModification
                                    const TypeInfosSecurisationCompte& AInfos) override {
     Appels.push_back("EnregistrerChoixUtilisateur");
     Enregistrements.push_back(AInfos);
-    if (ACallback) ACallback->SignalerSucces();
+    Repondre(ACallback);
   }
   void SupprimerSourceConnexionConnue(const IPtr<ICallbackStatutOperation>& ACallback, uint32_t ANumero) override {
     Appels.push_back("SupprimerSourceConnexionConnue " + std::to_string(ANumero));
@@ -66,11 +67,11 @@ class TModificateurDeTest : public TImplemente<TObjetInterfacable, IModification
   void AffecterMotDePassePersonnalise(const IPtr<ICallbackStatutOperation>& ACallback,
                                       const TypeMotDePasseOffusque& AMotDePasse) override {
     Appels.push_back("AffecterMotDePassePersonnalise " + StringVersUtf8(AMotDePasse.GetValeur()));
-    if (ACallback) ACallback->SignalerSucces();
+    Repondre(ACallback);
   }
   void ModifierLogin(const IPtr<ICallbackStatutOperation>& ACallback, const TypeLoginOffusque& ALogin) override {
     Appels.push_back("ModifierLogin " + StringVersUtf8(ALogin.GetValeur()));
-    if (ACallback) ACallback->SignalerSucces();
+    Repondre(ACallback);
   }
   void RenommerSourceConnexionConnue(const IPtr<ICallbackStatutOperation>& ACallback, TypeGenreSourceConnexion,
                                      const TypeChaineChiffree&, const TypeChaineChiffree&) override {
@@ -79,6 +80,14 @@ class TModificateurDeTest : public TImplemente<TObjetInterfacable, IModification
   }
   void MettreAJourDateDerniereConnexion(uint32_t ANumero) override {
     Appels.push_back("MettreAJourDateDerniereConnexion " + std::to_string(ANumero));
+  }
+  // The outcome of a recording: success, or Refus.
+  void Repondre(const IPtr<ICallbackStatutOperation>& ACallback) const {
+    if (!ACallback) return;
+    if (Refus.empty())
+      ACallback->SignalerSucces();
+    else
+      ACallback->SignalerEchec(Refus);
   }
   void CreerNotificationApplicative(const String& ATitre, const String& AMessage, bool AAnalyseSecurite) override {
     Appels.push_back("CreerNotificationApplicative");
@@ -107,6 +116,7 @@ class TModificateurDeTest : public TImplemente<TObjetInterfacable, IModification
   std::vector<TCourrielSecuriteDeTest> Courriels;
   String CodeReinitAttendu = u"735942";
   String MessageVerification;  // not empty: the check fails with it
+  String Refus;                // not empty: the recordings fail with it
 };
 
 // Counts the outcomes reported through a status callback.

@@ -12,7 +12,7 @@
 // any application login service), the names of enumerated values the client
 // processes write, and the account-securing actions an answer asks for, as
 // one word; the TLS channel a heavy client opens through a delegated login
-// service and the bytes of a SAML login it sends there.
+// service and the bytes of a SAML or WS-Federation login it sends there.
 #pragma once
 
 #include <array>
@@ -150,6 +150,16 @@ inline std::vector<uint8_t> OctetsDataLoginSaml(const TGUID& AId, const std::str
   bloc(AReponse.data(), AReponse.size());
   bloc("", 0);
   bloc("", 0);
+  return octets;
+}
+
+// A TypeDataLoginWsFed as a client writes it: the GUID's 16 bytes in its
+// little-endian memory layout, then the obfuscated form data APoste.
+inline std::vector<uint8_t> OctetsDataLoginWsFed(const TGUID& AId, StringView APoste) {
+  const std::array<uint8_t, 16> guid = AId.EnOctets();
+  std::vector<uint8_t> octets(guid.begin(), guid.end());
+  const TypeLoginOffusque jeton{APoste};
+  octets.insert(octets.end(), jeton.ValeurOffusquee.begin(), jeton.ValeurOffusquee.end());
   return octets;
 }
 

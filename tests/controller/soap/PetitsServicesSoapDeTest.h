@@ -94,6 +94,16 @@ class TPetitServiceSoapDeTest {
                                        const std::string& AAppels) {
     return ClientZeep(ANomWsdl).AppelerSuite(nlohmann::json::parse(AAppels), ASession);
   }
+  // The answer of the one call AOperation(AArguments) under ASession (the
+  // super administrator's when nil), as EssentielZeep writes it; null and a
+  // test failure when no single answer came.
+  nlohmann::json AppelerUn(std::u16string_view ANomWsdl, const std::string& AOperation,
+                           const nlohmann::json& AArguments, const IPtr<ISessionUtilisateur>* ASession = nullptr) {
+    const std::vector<std::string> lignes = AppelerZeep(
+        ANomWsdl, ASession ? *ASession : SessionSuper, nlohmann::json::array({{AOperation, AArguments}}).dump());
+    EXPECT_EQ(lignes.size(), 1u);
+    return lignes.size() == 1 ? nlohmann::json::parse(lignes[0]) : nlohmann::json();
+  }
   // The port's client, started on its served WSDL by the first use.
   TClientZeepControleurDeTest& ClientZeep(std::u16string_view ANomWsdl) {
     std::unique_ptr<TClientZeepControleurDeTest>& client = FClientsZeep[std::u16string(ANomWsdl)];

@@ -163,6 +163,8 @@ TEST(ChaineRepliement, AccentsLigaturesTurkishIsAndPrefixes) {
   EXPECT_EQ(SupprimerAccents(u"\u00C9v\u00E9"), u"Eve");
   EXPECT_EQ(SupprimerAccents(u"na\u00EFve \u00E7a \u1EC7"), u"naive ca e");
   EXPECT_EQ(SupprimerAccents(u""), u"");
+  EXPECT_EQ(EnMajuscules(u"\u00C9l\u00E8ve stra\u00DFe"), u"\u00C9L\u00C8VE STRASSE");
+  EXPECT_EQ(EnMinuscules(EnMajuscules(u"\u00E9t\u00E9")), u"\u00E9t\u00E9");
   EXPECT_EQ(DevelopperLigatures(u"\u0152uvre \u00E6"), u"OEuvre ae");
   EXPECT_EQ(ReplierChaine(u"\u0661\u0662", MAP_FOLDDIGITS), u"12");
   EXPECT_EQ(ReplierChaine(u"", 0), u"");  // no call for an empty text

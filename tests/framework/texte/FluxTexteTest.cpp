@@ -140,6 +140,37 @@ TEST(TexteHtml, MarkingPutsTheMarkerAndTheNumberInBracketsBeforeTheText) {
   for (const TCas& c : cas) EXPECT_EQ(MarquerTexteHTML(c.Texte, c.Numero), c.Marque) << c.Numero;
 }
 
+TEST(TexteHtml, AMarkedTextIsRecognisedAndGivesBackItsTextAndWidth) {
+  struct TCas {
+    const char16_t* Texte;
+    bool Html;
+    const char16_t* Extrait;
+    int32_t Valeur;  // with a default of 240
+  };
+  const TCas cas[] = {
+      {u"<quorlanehtml!>[300]<b>gras</b>", true, u"<b>gras</b>", 300},
+      {u"<QuorlaneHTML!>[0]texte", true, u"texte", 240},  // 0: the default
+      {u"<quorlanehtml!><i>x</i>", true, u"<i>x</i>", 240},
+      {u"<quorlanehtml!>[-5][1]", true, u"[1]", -5},
+      {u"<quorlanehtml!>[2147483648]x", true, u"[2147483648]x", 240},  // beyond 32 bits: no number
+      {u"<quorlanehtml!>[12a]x", true, u"[12a]x", 240},
+      {u"<quorlanehtml!>[]x", true, u"[]x", 240},
+      {u"<quorlanehtml!>[7", true, u"[7", 240},
+      {u"<quorlanehtml", false, u"<quorlanehtml", 240},
+      {u" <quorlanehtml!>[1]x", false, u" <quorlanehtml!>[1]x", 240},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(StringVersUtf8(c.Texte));
+    EXPECT_EQ(EstTexteHTML(c.Texte), c.Html);
+    int32_t valeur = -1;
+    EXPECT_EQ(ExtraireTexteHTML(c.Texte, valeur, 240), c.Extrait);
+    EXPECT_EQ(valeur, c.Valeur);
+  }
+  int32_t largeur = 0;
+  EXPECT_EQ(ExtraireTexteHTML(MarquerTexteHTML(u"<b>[x]</b>", 180), largeur, 240), u"<b>[x]</b>");
+  EXPECT_EQ(largeur, 180);
+}
+
 TEST(TexteHtml, DecodingEntitiesProducesAmpersandsLast) {
   const TEntitesHtml& html = TEntitesHtmlParDefaut::GetEntitesHtml();
   struct TCas {

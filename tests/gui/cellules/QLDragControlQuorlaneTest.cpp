@@ -11,8 +11,10 @@
 
 #include "framework/graphique/ConversionsCouleurs.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
+#include "framework/texte/FluxTexte.h"
 #include "gui/controles/QLDpi.h"
 #include "gui/dessin/Bitmap.h"
+#include "gui/html/QLDrawHTML.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "tests/gui/EnvironnementGui.h"
 
@@ -213,6 +215,38 @@ TEST(TDragControlQuorlane, TheEmptyDragListIsOneTransparentPixel) {
   EXPECT_EQ(image.size(), QSize(1, 1));
   EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
   EXPECT_EQ(vide.HotSpot, QPoint(0, -1));
+}
+
+TEST(TDragControlQuorlane, AnHtmlTitleIsLaidOutByTheDocumentWithinItsMarkersWidth) {
+  TListes listes;
+  TDrag drag(&listes.Origine, dlaChangerPosition);
+  drag.SetAcceptDrag(true);
+  drag.OverlayLine = TDrag::dlpInside;  // the title box alone
+  drag.Title = MarquerTexteHTML(u"<b>Deux</b> lignes", 150);
+  drag.RecreateImgDrag(&listes.Origine);
+  const QImage image = drag.ImagesDrag().Image.toImage();
+  // One line of Arial 8 bold as the document lays it out, 150 pixels wide.
+  TBitmap mesure(1, 1);
+  TFont gras = mesure.Canvas().Font();
+  gras.Style = TFontStyles{fsBold};
+  mesure.Canvas().SetFont(gras);
+  THtmlDocument document;
+  document.SetDefaultFont(u"Arial", 8, TFontStyles{fsBold});
+  document.SetHTMLString(u"<b>Deux</b> lignes");
+  const TRect ligne = document.Draw(mesure.Canvas(), TRect{0, 0, 150, 0}, {THtmlDocument::doCalcSize});
+  const int32_t m = ConvertirDPI(5);
+  const int32_t c = MetriqueSystemePourDpi(SM_CXCURSOR, GetDPICourant()) / 2;
+  EXPECT_EQ(image.size(), QSize(c + 150 + 2 * m, ligne.Bottom - ligne.Top + 2 * m));
+  // The words are drawn, not the markup: the ink ends where "Deux lignes"
+  // does, on one line.
+  int32_t derniere = -1;
+  for (int32_t x = c + m; x < image.width() - m; ++x) {
+    for (int32_t y = m; y < image.height() - m; ++y) {
+      if (test::PixelEn(image, x, y) != clWhite) derniere = x;
+    }
+  }
+  ASSERT_GT(derniere, c + m);
+  EXPECT_LE(derniere, c + m + mesure.Canvas().TextWidth(u"Deux lignes") + 3);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -23,9 +24,13 @@
 #include "gui/comctrls/QLComCtrls.h"
 #include "gui/conteneurs/QLSkinPanel.h"
 #include "gui/controles/QLDpi.h"
+#include "gui/controles/QLLabel.h"
+#include "gui/messages/QLMessageBoites.h"
+#include "gui/messages/QLMessages.h"
 #include "gui/recherche/QLListBox.h"
 #include "gui/skin/QLJeuxCouleurs.h"
 #include "gui/standard/QLStdCtrls.h"
+#include "gui/titre/QLPanelTitre.h"
 #include "tests/gui/EnvironnementGui.h"
 #include "tests/gui/PiloteDialogues.h"
 
@@ -145,6 +150,32 @@ test::TPiloteDialogues::TAction Taper(const QString& ATexte) {
   };
 }
 
+// A message box as a user reads it: which kind it is, its text, then Fermer.
+struct TMessageLu {
+  bool Information = false;
+  bool Erreur = false;
+  // The title in the box's band.
+  QString Titre;
+  QString Texte;
+};
+
+test::TPiloteDialogues::TAction Lire(TMessageLu& ALu) {
+  return [&ALu](QWidget* ABoite) {
+    ALu.Information = dynamic_cast<TQLInformation*>(ABoite) != nullptr;
+    ALu.Erreur = dynamic_cast<TQLDoDeriv*>(ABoite) != nullptr;
+    auto* boite = dynamic_cast<TQLCustomMessage*>(ABoite);
+    ASSERT_NE(boite, nullptr);
+    ALu.Titre = VersQString(boite->PanneauTitre()->Caption());
+    auto* libelle = ABoite->findChild<TQLLabel*>(QStringLiteral("LblMessage"));
+    ASSERT_NE(libelle, nullptr);
+    EXPECT_TRUE(libelle->isVisible());
+    ALu.Texte = VersQString(libelle->Caption());
+    QAbstractButton* fermer = test::BoutonDeLegende(ABoite, QStringLiteral("Fermer"));
+    ASSERT_NE(fermer, nullptr);
+    QTest::mouseClick(fermer, Qt::LeftButton);
+  };
+}
+
 void Attendre(const test::TPiloteDialogues& APilote) {
   for (int i = 0; i < 400 && !APilote.ScriptFini(); ++i) QTest::qWait(5);
   QTest::qWait(10);
@@ -191,7 +222,32 @@ TEST(TFormEditCustomDicts, TheListFillsTheRoomBetweenTheSkinnedPanels) {
   const QRect liste = fiche->LBWords->geometry();
   EXPECT_EQ(liste.top(), panelObject->geometry().bottom() + 1 + trois);
   EXPECT_EQ(liste.right(), panelCmd->geometry().left() - 1);
-  EXPECT_EQ(liste.bottom(), panelBtns->geometry().top() - trois - 1);
+  // Rows of 14 pixels, whole ones only: the list ends at its last whole row
+  // above the buttons' panel, whatever the window's height.
+  const int ligne = ConvertirDPI(14);
+  const int cadre = 2 * fiche->LBWords->frameWidth();
+  for (const int hauteur : {fiche->height(), fiche->height() + 5, fiche->height() + 11}) {
+    SCOPED_TRACE(hauteur);
+    fiche->resize(fiche->width(), hauteur);
+    QCoreApplication::processEvents();
+    const QRect r = fiche->LBWords->geometry();
+    const int bas = panelBtns->geometry().top() - trois - 1;
+    EXPECT_EQ(fiche->LBWords->visualItemRect(fiche->LBWords->item(0)).height(), ligne);
+    EXPECT_EQ((r.height() - cadre) % ligne, 0);
+    EXPECT_LE(r.bottom(), bas);
+    EXPECT_GT(r.bottom() + ligne, bas);
+  }
+  // A word wider than the list is cut, as the system does past the list's
+  // 32-pixel scroll width: no horizontal scroll bar.
+  fiche->LBWords->addItem(QString(200, QChar(u'm')));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(fiche->LBWords->horizontalScrollBar()->isVisible());
+  TQLListBox etroite;
+  etroite.SetScrollWidth(32);
+  etroite.resize(ConvertirDPI(20), ConvertirDPI(60));
+  etroite.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(etroite.horizontalScrollBar()->maximum(), ConvertirDPI(32) - etroite.viewport()->width());
   EXPECT_EQ(fiche->BtnAdd->geometry(), QRect(trois, trois, ConvertirDPI(132), ConvertirDPI(22)));
   EXPECT_EQ(fiche->BtnMod->geometry().top(), fiche->BtnAdd->geometry().bottom() + 1 + trois);
   // Valider on the right edge, Annuler left of it.
@@ -310,12 +366,14 @@ TEST(TFormEditCustomDicts, AFailingWriteIsReportedAndLeavesTheWindowOpen) {
   Ecrire(essai.Dossier.filePath("bloque"), "x");
   essai.Correcteur->Dictionnaires[1]->FilePath = DepuisQString(essai.Dossier.filePath("bloque/default.dic"));
   test::TPiloteDialogues pilote;
-  pilote.Cliquer("OK");
+  TMessageLu lu;
+  pilote.Puis(Lire(lu));
   QTest::mouseClick(fiche->BtnOK, Qt::LeftButton);
   Attendre(pilote);
   ASSERT_EQ(pilote.Vus().size(), 1u);
-  EXPECT_TRUE(pilote.Vus()[0].Texte.contains("EN")) << pilote.Vus()[0].Texte.toStdString();
-  EXPECT_EQ(pilote.Vus()[0].Icone, QMessageBox::Critical);
+  EXPECT_TRUE(lu.Erreur);
+  EXPECT_EQ(lu.Titre, fiche->windowTitle());
+  EXPECT_TRUE(lu.Texte.contains("« EN »")) << lu.Texte.toStdString();
   EXPECT_NE(fiche->ModalResult(), mrOk);
   EXPECT_TRUE(fiche->isVisible());
   EXPECT_EQ(Relire(essai.Chemin(u"FR")), (QStringList{"#LID 1036", "merci"}));
@@ -329,11 +387,13 @@ TEST(TFormEditCustomDicts, AnOversizedWordFileIsReportedNotLoaded) {
   Ecrire(essai.Chemin(u"DE"), QByteArray(static_cast<int>(kTailleMaxFichierMots) + 1, 'a'));
   essai.Correcteur->NomAffiche = u"Deutsch";
   test::TPiloteDialogues pilote;
-  pilote.Cliquer("OK");
+  TMessageLu lu;
+  pilote.Puis(Lire(lu));
   auto fiche = Ouvrir();
   Attendre(pilote);
   ASSERT_EQ(pilote.Vus().size(), 1u);
-  EXPECT_TRUE(pilote.Vus()[0].Texte.contains("default.dic")) << pilote.Vus()[0].Texte.toStdString();
+  EXPECT_TRUE(lu.Information);
+  EXPECT_TRUE(lu.Texte.contains("default.dic")) << lu.Texte.toStdString();
   EXPECT_EQ(fiche->LBWords->count(), 0);
   QTest::mouseClick(fiche->BtnOK, Qt::LeftButton);
   EXPECT_EQ(QFileInfo(essai.Chemin(u"DE")).size(), kTailleMaxFichierMots + 1);
@@ -350,11 +410,14 @@ TEST(TFormEditCustomDicts, WithoutCheckerOrDictionariesTheMessageShowsAndTheWind
     essai.Correcteur->AvecListe = false;
     if (!cas.AvecCorrecteur) TSpellQuorlane::SetNil();
     test::TPiloteDialogues pilote;
-    pilote.Cliquer("OK");
+    TMessageLu lu;
+    pilote.Puis(Lire(lu));
     auto fiche = Ouvrir();
     Attendre(pilote);
     ASSERT_EQ(pilote.Vus().size(), 1u);
-    EXPECT_EQ(pilote.Vus()[0].Texte, cas.Message);
+    EXPECT_TRUE(lu.Information);
+    EXPECT_EQ(lu.Titre, VersQString(TitreInformation()));
+    EXPECT_EQ(lu.Texte, cas.Message);
     EXPECT_EQ(fiche->CBDictNames->count(), 0);
     EXPECT_FALSE(fiche->BtnAdd->isEnabled());
     EXPECT_FALSE(fiche->BtnMod->isEnabled());

@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "framework/base/Exception.h"
 #include "gui/base/ConversionsQt.h"
 #include "gui/conteneurs/PanneauVcl.h"
+#include "gui/controles/FichePrincipale.h"
 #include "gui/controles/QLDpi.h"
+#include "gui/controles/QLLabel.h"
 #include "gui/edition/QLEditMask.h"
 #include "gui/edition/QLNumericEdit.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
@@ -74,7 +79,69 @@ TEST(TQLColorDialog, RedShowsItsFieldsAndItsHexadecimalText) {
   EXPECT_EQ(hexa, QString("0000FF"));
   EXPECT_TRUE(dansPanneau);
   EXPECT_EQ(test::PixelEn(ancienne, 2, 2), clRed);
+  // "Ancienne" written over the red in its readable colour, black: dark ink.
+  bool encreSombre = false;
+  for (int y = 0; y < ancienne.height(); ++y) {
+    for (int x = 0; x < ancienne.width(); ++x) {
+      const QColor p = ancienne.pixelColor(x, y);
+      encreSombre = encreSombre || (p.red() < 96 && p.green() < 96 && p.blue() < 96);
+    }
+  }
+  EXPECT_TRUE(encreSombre);
   EXPECT_EQ(dialogue.Color, clRed);
+}
+
+TEST(TQLColorDialog, EachPaletteColourOpensWithItsOwnComponentsAndItsCellOutlined) {
+  std::unique_ptr<TQLPickColorDialog> fiche(CreerFiche<TQLPickColorDialog>(nullptr, 1));
+  for (const TPolygoneQuorlane& cellule : fiche->Cellules()) {
+    SCOPED_TRACE(cellule.FColor);
+    fiche->Initialiser(cellule.FColor);
+    const TChamps champs = Lire(*fiche);
+    EXPECT_EQ(champs.R, static_cast<int>(cellule.FColor & 0xFF));
+    EXPECT_EQ(champs.G, static_cast<int>((cellule.FColor >> 8) & 0xFF));
+    EXPECT_EQ(champs.B, static_cast<int>((cellule.FColor >> 16) & 0xFF));
+    EXPECT_EQ(fiche->NouvelleCouleur(), cellule.FColor);
+    // On the cell's lower-left edge, inside its 2-pixel outline.
+    const QImage palette = fiche->ImgPolygon->pixmap().toImage();
+    const TPoint coin = cellule.FPoints[7];
+    EXPECT_EQ(test::PixelEn(palette, coin.X + 2, coin.Y), cellule.FColor == clWhite ? clBlack : clWhite);
+  }
+}
+
+TEST(TQLColorDialog, TheDialogIsCentredOnTheMainFormAndTabsThroughTheButtonsThenTheFields) {
+  QWidget principale;
+  principale.setGeometry(40, 60, 700, 500);
+  principale.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+  DefinirFichePrincipale(&principale);
+  TQLColorDialog dialogue;
+  dialogue.Options.Inclure(cdFullOpen);
+  dialogue.Options.Inclure(cdShowHelp);
+  QPoint centre;
+  std::vector<QWidget*> parcours;
+  std::vector<QWidget*> attendu;
+  (void)Executer(
+      dialogue,
+      [&](TQLPickColorDialog& AFiche) {
+        centre = AFiche.frameGeometry().center();
+        attendu = {AFiche.BtnCancel, AFiche.BtnHelp, AFiche.EdH,        AFiche.EdS,   AFiche.EdL,
+                   AFiche.EdR,       AFiche.EdG,     AFiche.EdB,        AFiche.BtnAddPerso, AFiche.BtnOK};
+        AFiche.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&AFiche));
+        QTest::qWait(20);  // the form's own first focus settles
+        AFiche.BtnOK->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), AFiche.BtnOK);
+        for (size_t i = 0; i < attendu.size(); ++i) {
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          parcours.push_back(QApplication::focusWidget());
+        }
+      },
+      false);
+  DefinirFichePrincipale(nullptr);
+  // Within the window frame's width of the main form's centre.
+  EXPECT_LE(std::abs(centre.x() - principale.frameGeometry().center().x()), 2);
+  EXPECT_LE(std::abs(centre.y() - principale.frameGeometry().center().y()), 2);
+  EXPECT_EQ(parcours, attendu);
 }
 
 TEST(TQLColorDialog, TheWhiteCentreCellIsOutlinedInBlackAndADarkCellInWhite) {

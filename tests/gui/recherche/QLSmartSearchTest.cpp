@@ -20,6 +20,8 @@
 
 #include "gui/base/ConversionsQt.h"
 #include "gui/boucle/MinuteriesNumerotees.h"
+#include "gui/controles/QLDpi.h"
+#include "gui/dessin/Bitmap.h"
 #include "gui/recherche/QLListBox.h"
 #include "gui/recherche/QLListBoxForm.h"
 #include "gui/skin/QLJeuxCouleurs.h"
@@ -369,6 +371,75 @@ TEST_F(QLSmartSearch, NearTheBottomOfTheScreenTheListOpensUpwardsAndManyRowsWide
   EXPECT_EQ(DropDown().geometry().bottom() + 1, origine.y());
   // Twelve rows beyond eight: a scroll bar's width more.
   EXPECT_EQ(DropDown().width(), Recherche->width() + DropDown().ListBox()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+TEST_F(QLSmartSearch, TheApplicationLosingTheActivationClosesTheListWithoutTakingARow) {
+  Taper("eleve");
+  ASSERT_TRUE(DropDown().isVisible());
+  QEvent desactivation(QEvent::ApplicationDeactivate);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &desactivation);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(DropDown().isVisible());
+  EXPECT_EQ(Recherche->text(), QStringLiteral("eleve"));
+  EXPECT_TRUE(Recherche->TexteChoisi().empty());
+  // The application's state going inactive closes it as well; while it is
+  // hidden nothing watches.
+  Touche(Qt::Key_Down);
+  ASSERT_TRUE(DropDown().isVisible());
+  QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(DropDown().isVisible());
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &desactivation);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Recherche->text(), QStringLiteral("eleve"));
+}
+
+TEST_F(QLSmartSearch, TheOwnerGivesARowAGraphicOrAGlyphDrawnBeforeItsText) {
+  Recherche->HighLightWords = false;
+  TBitmap vert(ConvertirDPI(10), ConvertirDPI(10));
+  vert.Canvas().SetBrush({clLime, bsSolid});
+  vert.Canvas().FillRect({0, 0, vert.GetWidth(), vert.GetHeight()});
+  std::vector<int32_t> dessinees;
+  Recherche->OnDropDownDrawItem = [&](TQLSmartSearch&, TCanvas&, int32_t ALigne, const String&, TObject*, const TRect&,
+                                      bool, const TGraphic*& AGraphique, TypeInfoChar& AGlyphe, bool& ADefaut) {
+    EXPECT_EQ(AGraphique, nullptr);
+    EXPECT_FALSE(AGlyphe.Initialized());
+    EXPECT_TRUE(ADefaut);
+    dessinees.push_back(ALigne);
+    if (ALigne == 0) AGraphique = &vert;
+    if (ALigne == 1) AGlyphe = TypeInfoChar::CreateBasic(u'\uF00D', clRed, efsNormal, rNormal);
+  };
+  Taper("eleve");
+  ASSERT_EQ(Lignes(), (std::vector<String>{u"ELEVE", u"Élève", u"Professeur élève"}));
+  DropDown().ListBox()->setCurrentRow(-1);
+  const QImage graphique = ImageLigne(0);
+  const QImage glyphe = ImageLigne(1);
+  const QImage simple = ImageLigne(2);
+  EXPECT_FALSE(dessinees.empty());
+  const int32_t h = DropDown().HauteurLigne();
+  const int32_t m = ConvertirDPI(2);
+  const TColor fond = GetCouleurFondClair();
+  // The graphic centred in the row-high square at the left.
+  EXPECT_EQ(test::PixelEn(graphique, h / 2, h / 2), clLime);
+  // The glyph in red there.
+  bool rouge = false;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < h; ++x) rouge = rouge || test::PixelEn(glyphe, x, y) == clRed;
+  }
+  EXPECT_TRUE(rouge);
+  // The texts moved right by the square and the margin.
+  const auto debutTexte = [&](const QImage& AImage, int32_t ADepuis) {
+    for (int32_t x = ADepuis; x < AImage.width(); ++x) {
+      if (EncreDans(AImage, TRect{x, 0, x + 1, AImage.height()}, fond)) return x;
+    }
+    return -1;
+  };
+  const int32_t x0 = debutTexte(simple, 0);
+  ASSERT_GE(x0, 0);
+  EXPECT_NEAR(debutTexte(graphique, h), x0 + h + m, 1);
+  EXPECT_NEAR(debutTexte(glyphe, h), x0 + h + m, 1);
+  Recherche->OnDropDownDrawItem = nullptr;
 }
 
 }  // namespace

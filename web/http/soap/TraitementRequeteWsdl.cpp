@@ -1,7 +1,6 @@
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <string>
 #include <tuple>
@@ -120,11 +119,12 @@ void TTraitementRequeteWsdl::ComposerReponse(TEchangeConnexionHttp& AEchange) {
     const size_t nombreUrls = FMorceauxUtf8.size() - 1;
     size_t taille = urlUtf8.size() * nombreUrls;
     for (const std::string& morceau : FMorceauxUtf8) taille += morceau.size();
-    std::vector<uint8_t> octets(taille);
-    uint8_t* p = octets.data();
-    const auto copier = [&p](const std::string& AMorceau) {
-      std::memcpy(p, AMorceau.data(), AMorceau.size());
-      p += AMorceau.size();
+    // Reserved, not sized: the answer's bytes are not zeroed before the
+    // pieces cover them.
+    std::vector<uint8_t> octets;
+    octets.reserve(taille);
+    const auto copier = [&octets](const std::string& AMorceau) {
+      octets.insert(octets.end(), AMorceau.begin(), AMorceau.end());
     };
     for (size_t i = 0; i < FMorceauxUtf8.size(); ++i) {
       if (i > 0) copier(urlUtf8);

@@ -1,6 +1,6 @@
 // The test suite's CAS server (tests/fixtures/serveur_cas.py) over HTTPS on
 // 127.0.0.1, and a new user's side of it: tickets obtained through its login
-// form by python3 requests.
+// form by python3 requests, and aged past their lifetime on demand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,6 +43,10 @@ class TServeurCasDeTest {
     EXPECT_EQ(client.Attendre(), 0);
     EXPECT_TRUE(ticket.starts_with("ST-")) << ticket;
     return ticket;
+  }
+  // Makes ATicket older than its lifetime; true once the server did.
+  bool Expirer(const std::string& ATicket) {
+    return FServeur.EcrireEntree("expirer " + ATicket + "\n") && FServeur.LireLigne() == "EXPIRE " + ATicket;
   }
 
  private:

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "comm/http/SessionsClientsHttp.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
@@ -15,16 +18,19 @@
 #include "controller/delegation/saml/FournisseurUrlSecondaires.h"
 #include "controller/delegation/saml/ParametresDelegationSaml.h"
 #include "controller/delegation/saml/RequeteAuthentificationSaml.h"
+#include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
 #include "framework/base/Exception.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/valeurs/Horodatage.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/ServeurHttpLocal.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/delegation/saml/DelegationSamlDeTest.h"
 
@@ -123,6 +129,47 @@ TEST(DelegationAuthentificationSaml, MetadataFetchedAgainReachTheLiveDelegation)
   banc.Gestionnaire->SetContenu(test::Metadata(true, "autre.crt"));
   banc.Gestionnaire->ForcerTelechargement(test::kIdDelegationSaml);
   ASSERT_EQ(parametres->GetCertificatsSignature().size(), 1u);
+  EXPECT_THROW(static_cast<void>(delegation->IdentifierReponse(bonne)), Exception);
+  EXPECT_NE(delegation->IdentifierReponse(variantes.at("autre_cle.xml")), nullptr);
+}
+
+// Over the real manager, the provider's metadata served over HTTPS on
+// loopback: the provider changes its signing certificate, the manager's
+// daily task runs (no waiting for its hour) and fetches them again into the
+// copy in use (written beside it, then renamed over it: see the manager's
+// tests), and the next response is checked against the new key only.
+TEST(DelegationAuthentificationSaml, TheDailyUpdateBringsTheProvidersNewKeyToTheNextLogin) {
+  test::TBancDelegationSaml banc;
+  TServeurHttpLocal serveur(FichierCertificatServeurTLSDeTest());
+  ASSERT_NE(serveur.Port(), 0);
+  const std::string ancienne = test::Metadata();
+  const std::string nouvelle = test::Metadata(true, "autre.crt");
+  serveur.EcrireFichier("metadata.xml", ancienne);
+  const IPtr<TGestionnaireMiseAJourFichiers> gestionnaire =
+      Creer<TGestionnaireMiseAJourFichiers>(Creer<TSessionsClientsHttp>(nullptr, nullptr, false), nullptr);
+  const IPtr<TParametresDelegationSaml> parametres =
+      banc.Parametres(banc.Certificat, test::kUrlServiceSaml, Utf8VersString(serveur.Url("metadata.xml")),
+                      test::kIdDelegationSaml, gestionnaire);
+  // Runs the manager's idle step until AFait.
+  const auto pomper = [&](const auto& AFait) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!AFait() && std::chrono::steady_clock::now() < limite) {
+      static_cast<void>(gestionnaire->Service()->Executer());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return AFait();
+  };
+  ASSERT_TRUE(pomper([&] { return parametres->GetStatutMetadata() == scs_Contacte; }));
+  const auto delegation = banc.Delegation(parametres);
+  const std::string bonne = test::ReponsePysaml2A(delegation->GetUrlRedirection(u""));
+  const std::map<std::string, std::string> variantes = test::VariantesReponseSaml(bonne);
+  ASSERT_TRUE(variantes.count("autre_cle.xml"));
+
+  serveur.EcrireFichier("metadata.xml", nouvelle);
+  const std::string copie = StringVersUtf8(parametres->GetFichierMetadata());
+  gestionnaire->Tache()->ExecuterTache();
+  EXPECT_EQ(test::ContenuFichier(copie), ancienne) << "kept until the new copy is written whole";
+  ASSERT_TRUE(pomper([&] { return test::ContenuFichier(copie) == nouvelle; }));
   EXPECT_THROW(static_cast<void>(delegation->IdentifierReponse(bonne)), Exception);
   EXPECT_NE(delegation->IdentifierReponse(variantes.at("autre_cle.xml")), nullptr);
 }

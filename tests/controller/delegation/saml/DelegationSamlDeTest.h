@@ -105,11 +105,14 @@ struct TBancDelegationSaml : TBaseUtilisateursDeTest {
   }
   ~TBancDelegationSaml() { TFabriqueDelegationAuthentification::Nettoyer(); }
 
-  // A configuration with the metadata address set (its copy read at once).
+  // A configuration with the metadata address set (its copy read at once
+  // with the bench's manager; AGestionnaire, when given, fetches instead).
   IPtr<TParametresDelegationSaml> Parametres(const IPtr<ICertificat>& ACertificat, StringView AUrlService = kUrlServiceSaml,
                                              StringView AUrlMetadata = u"https://idp.example.org/metadata",
-                                             const TGUID& AId = kIdDelegationSaml) {
-    const auto parametres = Creer<TParametresDelegationSaml>(nullptr, Gestionnaire, Dossiers, nullptr);
+                                             const TGUID& AId = kIdDelegationSaml,
+                                             IPtr<IGestionnaireMiseAjourFichiers> AGestionnaire = nullptr) {
+    if (!AGestionnaire) AGestionnaire = Gestionnaire;
+    const auto parametres = Creer<TParametresDelegationSaml>(nullptr, AGestionnaire, Dossiers, nullptr);
     parametres->Initialiser(AId, u"Fédération", TGUID{});
     if (!AUrlMetadata.empty()) parametres->SetUrlMetadataServeur(AUrlMetadata);
     if (ACertificat)

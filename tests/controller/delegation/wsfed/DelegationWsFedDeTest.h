@@ -45,8 +45,9 @@ inline constexpr char16_t kClaimUpnWsFed[] = u"http://schemas.xmlsoap.org/ws/200
 inline int64_t MaintenantAssertionsWsFed() { return Iso8601EnHorodatageUtcMs(u"2026-01-01T00:30:00.000Z"); }
 
 // The provider's federation metadata: a security-token service offering
-// the upn claim, signing with the assertions' key.
-inline std::string MetadataWsFed() {
+// the upn claim, signing with the assertions' key (or the certificate
+// ACertificat of tests/fixtures/signature_xml).
+inline std::string MetadataWsFed(const std::string& ACertificat = "fournisseur.crt") {
   return "<m:EntityDescriptor xmlns:m='urn:oasis:names:tc:SAML:2.0:metadata' "
          "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:ds='http://www.w3.org/2000/09/xmldsig#' "
          "xmlns:fed='http://docs.oasis-open.org/wsfed/federation/200706' "
@@ -55,7 +56,7 @@ inline std::string MetadataWsFed() {
          "<m:RoleDescriptor xsi:type='fed:SecurityTokenServiceType' "
          "protocolSupportEnumeration='http://docs.oasis-open.org/wsfed/federation/200706'>"
          "<m:KeyDescriptor use='signing'><ds:KeyInfo><ds:X509Data><ds:X509Certificate>" +
-         Base64Certificat(TJetonsSamlDeTest::CheminSignature("fournisseur.crt")) +
+         Base64Certificat(TJetonsSamlDeTest::CheminSignature(ACertificat)) +
          "</ds:X509Certificate></ds:X509Data></ds:KeyInfo></m:KeyDescriptor>"
          "<fed:ClaimTypesOffered><auth:ClaimType Uri='" +
          StringVersUtf8(kClaimUpnWsFed) +
@@ -104,18 +105,20 @@ struct TBancDelegationWsFed : TBaseUtilisateursDeTest {
   }
   ~TBancDelegationWsFed() { TFabriqueDelegationAuthentification::Nettoyer(); }
 
-  // An active configuration for the administration mode, its metadata read,
+  // An active configuration for the administration mode, its metadata read
+  // (unless ALivrerMetadata is false: their download is then under way),
   // with the bench's certificate (unless AAvecCertificat is false) and
   // AUrlService.
   IPtr<TParametresDelegationWsFed> Parametres(const TGUID& AId = kIdDelegationWsFed,
-                                              StringView AUrlService = kUrlServiceWsFed, bool AAvecCertificat = true) {
+                                              StringView AUrlService = kUrlServiceWsFed, bool AAvecCertificat = true,
+                                              bool ALivrerMetadata = true) {
     const auto parametres = Creer<TParametresDelegationWsFed>(nullptr, Dossiers, Gestionnaire);
     parametres->Initialiser(AId, u"ADFS", TGUID{});
     TypeParamAuthWsFed param;
     param.URLMetadataServeur = u"https://adfs.example.org/FederationMetadata/2007-06/FederationMetadata.xml";
     param.NamespacesAttributs[auwfIdentifiantUnique] = kClaimUpnWsFed;
     parametres->SetParamAuthWsFed(param);
-    Gestionnaire->Livrer(AId, MetadataWsFed());
+    if (ALivrerMetadata) Gestionnaire->Livrer(AId, MetadataWsFed());
     parametres->SetActif(true);
     parametres->SetModesDeLogin({ML_ModeAdministratif});
     if (AAvecCertificat)

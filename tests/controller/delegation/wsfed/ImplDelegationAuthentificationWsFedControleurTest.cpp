@@ -13,6 +13,7 @@
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "framework/base/Exception.h"
 #include "framework/configuration/XMLUtils.h"
+#include "framework/valeurs/Horodatage.h"
 #include "tests/controller/delegation/wsfed/DelegationWsFedDeTest.h"
 
 namespace ql::test_ImplDelegationAuthentificationWsFedControleur {
@@ -117,6 +118,27 @@ TEST(DelegationAuthentificationWsFedControleur, TheCertificateMustSuitTheService
   const auto delegation = banc.Delegation(banc.Parametres());
   EXPECT_TRUE(Interroger<IDelegationAuthentificationAvecContexteSecurite>(delegation));
   EXPECT_NE(dynamic_cast<TDelegationAuthentificationWsFedControleur*>(delegation.Get()), nullptr);
+}
+
+// Metadata fetched again with the provider's new signing key reach the
+// live delegation's client, as the holder made it: a token the new key
+// signed reads, one the former key signed no longer does.
+TEST(DelegationAuthentificationWsFedControleur, MetadataFetchedAgainReachTheLiveClient) {
+  test::TBancDelegationWsFed banc;
+  const IPtr<TParametresDelegationWsFed> parametres = banc.Parametres();
+  const auto delegation = banc.Delegation(parametres);
+  const int64_t maintenant = GetHorodatageUtcMs();
+  const auto poste = [&](const char* AId, const char* ACle) {
+    return test::PosteWsFedTexte(test::ReponseWsFedSignee(1, "pmartin@ecole.example|Martin|Paul||urn:castellan:essai",
+                                                          AId, maintenant - 60'000, maintenant + 3'600'000, ACle));
+  };
+  TClientWsFed& client = *delegation->GetClient();
+  EXPECT_NE(client.ObtenirAssertionValidee(poste("_avant", "fournisseur"), maintenant), nullptr);
+  banc.Gestionnaire->Livrer(test::kIdDelegationWsFed, test::MetadataWsFed("autre.crt"));
+  ASSERT_EQ(parametres->GetCertificatsSignature().size(), 1u);
+  EXPECT_THROW(static_cast<void>(client.ObtenirAssertionValidee(poste("_ancienne", "fournisseur"), maintenant)),
+               Exception);
+  EXPECT_NE(client.ObtenirAssertionValidee(poste("_nouvelle", "autre"), maintenant), nullptr);
 }
 
 // The SOAP services' auxiliary: a configuration's service address, else the

@@ -24,12 +24,16 @@
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/miseajour/ServiceSvcMajFaux.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql {
 namespace {
 
 constexpr char16_t kLienAbsent[] = u"La connexion avec le service de mise à jour n'est pas établie.";
+
+// The fake update service.
+TEST(ServiceASConfigMajRole, DISABLED_ServiceMiseAJour) { test::ServirSvcMajFaux(); }
 
 class ServiceASConfigMaj : public ::testing::Test {
  protected:
@@ -124,8 +128,10 @@ TEST_F(ServiceASConfigMaj, WithoutTheUpdateServiceTheSettingsAreReadAndChanged) 
 
 // A console whose session lacks the server's administration reads, but
 // every operation that changes something or probes is refused before the
-// client hears of it, the settings file unchanged.
+// client hears of it, the settings file unchanged: with the update service
+// serving, the refused start leaves the client unlinked.
 TEST_F(ServiceASConfigMaj, WithoutTheServersAdministrationEveryChangeIsRefused) {
+  const auto service = test::LancerSvcMajFaux("ServiceASConfigMajRole.DISABLED_ServiceMiseAJour");
   const IPtr<IServiceASConfigMaj> console = Console(
       Session(Creer<TDroitAdministrationServeur>(kDroitAdminServeurSuperAdministrateur & ~0b10u)));
   ASSERT_TRUE(console);
@@ -152,7 +158,7 @@ TEST_F(ServiceASConfigMaj, WithoutTheServersAdministrationEveryChangeIsRefused) 
   EXPECT_EQ(FFichier.Octets(), fichier);
   EXPECT_EQ(FBasNiveau->GetParam().HeureMaj, 120);
   EXPECT_NE(FBasNiveau->GetMeilleureVersion(), version);
-  EXPECT_FALSE(FBasNiveau->EstDemarre());
+  EXPECT_FALSE(FBasNiveau->EstConnecte());
 
   TypeParamClientSvcMaj lus;
   bool connecte = true;
@@ -168,6 +174,11 @@ TEST_F(ServiceASConfigMaj, WithoutTheServersAdministrationEveryChangeIsRefused) 
   EXPECT_NE(MessageLeve([&] { anonyme->GetInformations(lus, connecte, meilleure); }), u"");
   EXPECT_NE(MessageLeve([&] { anonyme->SetParam(parametres); }), u"");
   EXPECT_EQ(FFichier.Octets(), fichier);
+
+  // The controller's own start links the client to the service serving.
+  FBasNiveau->Demarrer();
+  EXPECT_TRUE(FBasNiveau->EstConnecte());
+  EXPECT_EQ(test::LigneSvcMajFaux(*service).rfind("info controleur ", 0), 0u);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
 #include "controller/servicesdistants/droits/VerificateurDroitsControleur.h"
 #include "framework/texte/ConversionChaine.h"
+#include "tests/commun/BlocsIpAutorisesDeTest.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
@@ -171,6 +172,7 @@ TEST_F(ServicesASIntegrationMetadata, AWsFedCheckAnswersTheSignInAddressAndClaim
 TEST_F(ServicesASIntegrationMetadata, TheRealUpdateManagerFetchesAndTheCopyGoes) {
   TMagasinsCertificatsDeTest magasins;
   magasins.InstallerAutorites();
+  const TBlocsIpAutorisesDeTest autorises;
   TServeurHttpLocal serveur(FichierCertificatServeurTLSDeTest());
   ASSERT_NE(serveur.Port(), 0);
   serveur.EcrireFichier("federationmetadata.xml", kFederationWsFed);
@@ -191,7 +193,7 @@ TEST_F(ServicesASIntegrationMetadata, TheRealUpdateManagerFetchesAndTheCopyGoes)
   EXPECT_FALSE(fs::exists(FDossier.Chemin() / "A000000000004000800000000000000A"));
 }
 
-// Only https addresses are fetched; a refused one, or a call identifier
+// Only https addresses of public hosts are fetched; a refused one, or a call identifier
 // already pending, is answered at once without a request.
 TEST_F(ServicesASIntegrationMetadata, AnAddressThatIsNotHttpsIsRefusedWithoutARequest) {
   const auto saml = Client<IServiceASIntegrationSaml>();
@@ -205,6 +207,14 @@ TEST_F(ServicesASIntegrationMetadata, AnAddressThatIsNotHttpsIsRefusedWithoutARe
   EXPECT_EQ(FConsole->Lignes[0],
             "erreur " + Id(kAppelA) + " L'adresse des métadonnées doit être une adresse https : "
             "http://idp.exemple.fr/metadata 3");
+  // A numeric host that is not public is refused as well, naming it.
+  saml->VerifierUrlMetadata(kAppelA, CreerGUID(), u"", u"https://169.254.169.254/metadata");
+  EXPECT_EQ(FConsole->Lignes.back(), "erreur " + Id(kAppelA) +
+                                         " Adresse refusée : https://169.254.169.254/metadata (169.254.169.254 "
+                                         "n'est pas une adresse publique ; pour l'admettre, ajoutez son bloc à "
+                                         "AdressesMetadataAutorisees dans castellan.xcfg puis redémarrez le "
+                                         "contrôleur) 3");
+  EXPECT_EQ(FMaj->Demandes.size(), 0u);
   saml->VerifierUrlMetadata(kAppelA, CreerGUID(), u"", u"HTTPS://idp.exemple.fr/metadata");
   saml->VerifierUrlMetadata(kAppelA, CreerGUID(), u"", u"https://idp.exemple.fr/autre");
   EXPECT_EQ(FMaj->Demandes.size(), 1u);

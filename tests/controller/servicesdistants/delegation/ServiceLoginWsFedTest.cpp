@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,16 +39,6 @@ namespace {
 using test::TClientDistant;
 
 const TGUID kIdInconnu = QL_GUID("{7E3A1C55-0000-4000-8000-0000000000FF}");
-
-// A TypeDataLoginWsFed as a client writes it: the GUID's 16 bytes in its
-// little-endian memory layout, then the token's obfuscated bytes.
-std::vector<uint8_t> DataLoginWsFed(const TGUID& AId, const String& APoste) {
-  const std::array<uint8_t, 16> guid = AId.EnOctets();
-  std::vector<uint8_t> octets(guid.begin(), guid.end());
-  const TypeLoginOffusque jeton{StringView(APoste)};
-  octets.insert(octets.end(), jeton.ValeurOffusquee.begin(), jeton.ValeurOffusquee.end());
-  return octets;
-}
 
 // The text of every file under ADossier.
 std::string TexteFichiers(const std::filesystem::path& ADossier) {
@@ -107,7 +96,7 @@ class ServiceLoginWsFedDistant : public ::testing::Test, protected test::TClient
   // a channel, then VerifierJetonSaml with ADonnees.
   TVerification EnvoyerJeton(const TClientDistant& AClient, std::vector<uint8_t>& ADonnees, const String& APoste,
                              const TGUID& AId = test::kIdDelegationWsFed) {
-    const uint32_t usage = EnvoyerDansCanal(AClient, DataLoginWsFed(AId, APoste));
+    const uint32_t usage = EnvoyerDansCanal(AClient, test::OctetsDataLoginWsFed(AId, APoste));
     EXPECT_NE(usage, 0u);
     TVerification v;
     EXPECT_TRUE(Appeler(AClient, [&] {
