@@ -45,6 +45,7 @@
 #include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
 #include "tests/bout-en-bout/ApplicationProduitDeTest.h"
+#include "tests/bout-en-bout/LoginDelegueProduitTcpDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/RoleEnfant.h"
@@ -60,18 +61,6 @@ using test::NomValeur;
 constexpr uint32_t kIdentJean = 2;
 // How the SSO journal begins the line of a refused response.
 constexpr char kLigneEchecSaml[] = "Echec lors de la lecture du jeton SAML";
-
-// One message's text on one line: its line breaks become " | ".
-std::string UneLigne(const String& AMessage) {
-  std::string ligne;
-  for (const char c : StringVersUtf8(AMessage)) {
-    if (c == '\n')
-      ligne += " | ";
-    else if (c != '\r')
-      ligne += c;
-  }
-  return ligne;
-}
 
 // One login with AReponse (base64, as the browser posted it) on the
 // connected service: its lines (see the role).
@@ -164,7 +153,7 @@ TEST(LoginSamlProduitTcpRole, DISABLED_ApplicationProduit) {
           if (!service) throw Exception(u"pas de service de login SAML");
           SeLoguerAvecReponse(client, *service, delegation, reponse);
         } catch (const Exception& e) {
-          test::SignalerAuParent("refus " + UneLigne(e.Message()));
+          test::SignalerAuParent("refus " + test::MessageSurUneLigne(e.Message()));
         } catch (const std::exception& e) {
           test::SignalerAuParent(std::string("refus ") + e.what());
         }
