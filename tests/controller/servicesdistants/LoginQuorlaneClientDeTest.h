@@ -15,6 +15,7 @@
 // service and the bytes of a SAML or WS-Federation login it sends there.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -160,6 +161,20 @@ inline std::vector<uint8_t> OctetsDataLoginWsFed(const TGUID& AId, StringView AP
   std::vector<uint8_t> octets(guid.begin(), guid.end());
   const TypeLoginOffusque jeton{APoste};
   octets.insert(octets.end(), jeton.ValeurOffusquee.begin(), jeton.ValeurOffusquee.end());
+  return octets;
+}
+
+// The CAS login data as a client writes it: the configuration's GUID in
+// network order (its first three fields big-endian), then the obfuscated
+// ticket ATicket.
+inline std::vector<uint8_t> OctetsDataLoginCas(const TGUID& AId, StringView ATicket) {
+  std::array<uint8_t, 16> guid = AId.EnOctets();
+  std::reverse(guid.begin(), guid.begin() + 4);
+  std::reverse(guid.begin() + 4, guid.begin() + 6);
+  std::reverse(guid.begin() + 6, guid.begin() + 8);
+  std::vector<uint8_t> octets(guid.begin(), guid.end());
+  const TypeLoginOffusque ticket{ATicket};
+  octets.insert(octets.end(), ticket.ValeurOffusquee.begin(), ticket.ValeurOffusquee.end());
   return octets;
 }
 

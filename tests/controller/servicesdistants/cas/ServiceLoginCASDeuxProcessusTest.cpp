@@ -37,6 +37,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
+#include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
@@ -114,15 +115,7 @@ TEST(ServiceLoginCASDeuxProcessusRole, DISABLED_RoleClient) {
       uint32_t usage = 0;
       const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(*service, usage);
       test::SignalerAuParent(tls->GetEtat() == kEtatTLSEtabli ? "canal" : "canal refuse");
-      // The delegation's GUID in network order, then the obfuscated ticket.
-      std::array<uint8_t, 16> guid = TGUID::DepuisTexte(idDelegation).EnOctets();
-      std::reverse(guid.begin(), guid.begin() + 4);
-      std::reverse(guid.begin() + 4, guid.begin() + 6);
-      std::reverse(guid.begin() + 6, guid.begin() + 8);
-      std::vector<uint8_t> data(guid.begin(), guid.end());
-      const TypeLoginOffusque offusque{StringView(ticket)};
-      data.insert(data.end(), offusque.ValeurOffusquee.begin(), offusque.ValeurOffusquee.end());
-      tls->Chiffrer(data);
+      tls->Chiffrer(test::OctetsDataLoginCas(TGUID::DepuisTexte(idDelegation), ticket));
       static_cast<void>(service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
       const IPtr<TCallbackClient> callback = Creer<TCallbackClient>();
       service->VerifierTicketCAS(donnees, usage, callback);
