@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -114,8 +115,12 @@ TEST(LoginCasProduitTcpRole, DISABLED_ApplicationProduit) {
 // service and Jeanne Dupont made there; the product application started.
 class LoginCasProduitTcp : public test::TLoginDelegueProduitTcpDeTest {
  protected:
+  // One CAS server for the suite: each ticket is its own.
+  static void SetUpTestSuite() { FCas = std::make_unique<TServeurCasDeTest>(); }
+  static void TearDownTestSuite() { FCas.reset(); }
+
   void SetUp() override {
-    ASSERT_TRUE(FCas.Demarre());
+    ASSERT_TRUE(FCas->Demarre());
     TLoginDelegueProduitTcpDeTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(EcrireConfigurationCas());
@@ -147,7 +152,7 @@ class LoginCasProduitTcp : public test::TLoginDelegueProduitTcpDeTest {
         "<DelegationDAuthentification VERSION=\"3\"><EmpreinteSHA1CertificatTLS>" + empreinte +
             "</EmpreinteSHA1CertificatTLS><Parametres Protocole=\"daCAS\" Id=\"" + std::string(kIdCas) +
             "\" Nom=\"ENT\" Actif=\"true\" Modes=\"ML_ModeAdministratif\"><UrlDeService>" + kUrlService +
-            "</UrlDeService><UrlServeurCas>" + FCas.Base() +
+            "</UrlDeService><UrlServeurCas>" + FCas->Base() +
             "</UrlServeurCas><ModePremiereConnexion>ChercherParIdentite</ModePremiereConnexion>"
             "</Parametres></DelegationDAuthentification>");
   }
@@ -155,10 +160,10 @@ class LoginCasProduitTcp : public test::TLoginDelegueProduitTcpDeTest {
   // A ticket of jdupont's login through the CAS server's form, for the
   // configuration's service URL and "/".
   std::string Ticket() const {
-    return FCas.Ticket(std::string(kUrlService) + "/");
+    return FCas->Ticket(std::string(kUrlService) + "/");
   }
 
-  TServeurCasDeTest FCas;
+  static inline std::unique_ptr<TServeurCasDeTest> FCas;
   uint32_t FIdentJeanne = 0;
 };
 
@@ -192,7 +197,7 @@ TEST_F(LoginCasProduitTcp, ATicketTheCasServerRejectsOpensNoSession) {
   const std::vector<std::string> inconnu = Connexion("ST-inconnu");
   EXPECT_TRUE(rejete(inconnu)) << ::testing::PrintToString(inconnu);
   const std::string perime = Ticket();
-  ASSERT_TRUE(FCas.Expirer(perime));
+  ASSERT_TRUE(FCas->Expirer(perime));
   const std::vector<std::string> expire = Connexion(perime);
   EXPECT_TRUE(rejete(expire)) << ::testing::PrintToString(expire);
   if (expire.size() == 2) {
