@@ -46,29 +46,6 @@ using test::NomValeur;
 constexpr char kIdCas[] = "{5C3A9E21-7B40-4D6F-8A12-3E4F5A6B7C8D}";
 constexpr char kUrlService[] = "https://serveur.exemple/castellan";
 
-// The application's callback: what the controller answered.
-class TCallbackApplication : public TImplemente<TObjetInterfacable, ICallbackLoginCas> {
- public:
-  TCallbackApplication() : TImplemente(true) {}
-  void SurReussite(TypeResultatReponseLogin AResultat, uint8_t AGenreUtilisateur, uint32_t AIdUtilisateur,
-                   const std::vector<uint8_t>& ADonneesOpaques,
-                   const std::vector<uint8_t>& ASecretChiffrementChiffre) override {
-    Recu = true;
-    Ligne = "reussite " + NomValeur(AResultat) + " " + std::to_string(AGenreUtilisateur) + " " +
-            std::to_string(AIdUtilisateur);
-    Donnees = ADonneesOpaques;
-    SecretChiffre = ASecretChiffrementChiffre;
-  }
-  void SurErreur(const String& AMessage) override {
-    Recu = true;
-    Ligne = "erreur " + test::MessageSurUneLigne(AMessage);
-  }
-  bool Recu = false;
-  std::string Ligne;
-  std::vector<uint8_t> Donnees;
-  std::vector<uint8_t> SecretChiffre;
-};
-
 // One login with ATicket on the connected controller AImage: "canal" once
 // the TLS channel is up ("canal refuse" else); the callback's "reussite
 // <result> <user kind> <user>" or "erreur <message on one line>"; after a
@@ -85,7 +62,7 @@ void SeLoguerAvecTicket(test::TExtremiteInterlocuteur& AClient, const IPtr<IInte
   test::SignalerAuParent(tls->GetEtat() == kEtatTLSEtabli ? "canal" : "canal refuse");
   tls->Chiffrer(test::OctetsDataLoginCas(TGUID::DepuisTexte(Utf8VersString(kIdCas)), ATicket));
   static_cast<void>(service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
-  const IPtr<TCallbackApplication> callback = Creer<TCallbackApplication>();
+  const IPtr<test::TCallbackLoginCasDeTest> callback = Creer<test::TCallbackLoginCasDeTest>();
   service->VerifierTicketCAS(donnees, usage, callback);
   if (!AClient.Pomper([&] { return callback->Recu; }, 60)) throw Exception(u"pas de réponse");
   test::SignalerAuParent(callback->Ligne);

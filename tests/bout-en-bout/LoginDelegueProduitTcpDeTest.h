@@ -48,18 +48,6 @@
 
 namespace ql::test {
 
-// One message's text on one line: its line breaks become " | ".
-inline std::string MessageSurUneLigne(const String& AMessage) {
-  std::string ligne;
-  for (const char c : StringVersUtf8(AMessage)) {
-    if (c == '\n')
-      ligne += " | ";
-    else if (c != '\r')
-      ligne += c;
-  }
-  return ligne;
-}
-
 // The role of the product application, arguments -Port and -Version (see
 // LancerApplication): "ferme" when it never saw the controller; else
 // ADebut's lines on the connected controller's image and "pret", then for
