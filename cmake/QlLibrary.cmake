@@ -98,7 +98,23 @@ function(ql_entetes_precompiles cible)
       list(APPEND entetes ${PROJECT_SOURCE_DIR}/${entete})
     endif()
   endforeach()
-  target_precompile_headers(${cible} PRIVATE ${entetes})
+  # CMake gives the header it generates the time of one of the listed headers
+  # (so that ccache can reuse the precompiled header), so after a change of
+  # the list that header can look older than the precompiled one, which would
+  # not be built again. The list goes into a header of ours, rewritten only
+  # when it changes, that the precompiled header depends on as on any header
+  # it includes.
+  set(contenu "")
+  foreach(entete IN LISTS entetes)
+    if(entete MATCHES "^<")
+      string(APPEND contenu "#include ${entete}\n")
+    else()
+      string(APPEND contenu "#include \"${entete}\"\n")
+    endif()
+  endforeach()
+  set(liste ${CMAKE_CURRENT_BINARY_DIR}/${cible}_entetes_precompiles.h)
+  file(CONFIGURE OUTPUT ${liste} CONTENT "${contenu}" @ONLY)
+  target_precompile_headers(${cible} PRIVATE ${liste})
 endfunction()
 
 function(ql_library name)
