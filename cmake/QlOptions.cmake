@@ -5,8 +5,17 @@ if(QL_CCACHE)
   # The sloppiness that lets ccache reuse units built with a precompiled
   # header (QL_ENTETES_PRECOMPILES, cmake/QlLibrary.cmake): it then hashes
   # the precompiled header's content, not its time stamps.
-  set(CMAKE_CXX_COMPILER_LAUNCHER env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${QL_CCACHE})
+  set(QL_ENVIRONNEMENT_CCACHE CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+  # On a miss ccache runs the preprocessor before the compiler, a quarter of
+  # a sanitized unit's time more on a cold cache. Its depend mode never does:
+  # it keys the result on the files the compiler's -MD list names, which
+  # under clang include the precompiled header. g++ leaves its .gch out of
+  # that list (ccache would then reuse an object built over an older one), so
+  # its builds keep the default mode.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND QL_ENVIRONNEMENT_CCACHE CCACHE_DEPEND=1)
+  endif()
+  set(CMAKE_CXX_COMPILER_LAUNCHER env ${QL_ENVIRONNEMENT_CCACHE} ${QL_CCACHE})
 endif()
 # clang writes no time stamps into a precompiled header, so that the same
 # headers give the same file and ccache hits on the units that use it.
