@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Measures what CI costs: clones the project (its committed state, HEAD or
 # the commit given) into a fresh folder, and runs scripts/tester.sh there
-# with an empty compiler cache on two cores only (taskset), as a small CI
-# machine would. Prints the time of each phase (cold builds and test runs),
-# wall and CPU (user + system, which a loaded machine inflates less), the
-# totals, the number of tests, and where each build and run spent it (per
-# folder, and the longest test entries).
+# without a compiler cache (as .ci/run does: CI has none to reuse) on two
+# cores only (taskset), as a small CI machine would. Prints the time of each
+# phase (cold builds and test runs), wall and CPU (user + system, which a
+# loaded machine inflates less), the totals, the number of tests, and where
+# each build and run spent it (per folder, and the longest test entries).
 #
 #   scripts/mesurer-ci.sh [commit] [cores]
 #
@@ -32,7 +32,7 @@ journal="$dossier/tester.log"
 echo "mesurer-ci.sh: $revision on cores $coeurs, log in $journal"
 debut=$SECONDS
 statut=0
-CCACHE_DIR="$dossier/ccache" taskset -c "$coeurs" "$dossier/clone/scripts/tester.sh" >"$journal" 2>&1 || statut=$?
+CCACHE_DISABLE=1 CCACHE_DIR="$dossier/ccache" taskset -c "$coeurs" "$dossier/clone/scripts/tester.sh" >"$journal" 2>&1 || statut=$?
 total=$((SECONDS - debut))
 
 # The number of GoogleTest tests, whatever way CTest runs them, and CTest's
@@ -45,7 +45,7 @@ done < <(find "$dossier/clone/build/test/tests" -type f -name 'tests_*' -perm -u
 entrees_ctest=$(ctest --test-dir "$dossier/clone/build/test" -N | sed -n 's/^Total Tests: //p')
 
 echo "mesurer-ci.sh: $(git -C "$QL_RACINE" log -1 --format='%h %s' "$revision")"
-echo "  cores: $(taskset -c "$coeurs" nproc) ($coeurs), compiler cache empty"
+echo "  cores: $(taskset -c "$coeurs" nproc) ($coeurs), no compiler cache"
 grep '^== Time: ' "$journal" | sed 's/^== Time: /  /'
 cpu=$(sed -n 's/^== Time: .*(CPU \([0-9]*\) s)$/\1/p' "$journal" | awk '{ s += $1 } END { print s + 0 }')
 echo "  total: $total s ($((total / 60)) min $((total % 60)) s), CPU $cpu s"
