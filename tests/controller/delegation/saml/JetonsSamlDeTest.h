@@ -1,5 +1,6 @@
 // The SAML tokens of the readers' and the validator's tests, made by real
-// tools once per build and day, each test program reading its own copy: the encryption
+// tools (those of fixed dates once per build and day, each test program
+// reading its own copy): the encryption
 // certificates and WS-Trust tokens of tests/fixtures/saml/
 // jetons_chiffres_xmlsec.sh (openssl, xmlsec1), the hand-made encrypted
 // responses of jetons_faits_main.py, and the responses pysaml2 writes as an
@@ -135,28 +136,25 @@ class TJetonsSamlDeTest {
   }
 
  private:
-  // The tokens are made once per build and day (tests/commun/FixturesGenerees.h),
-  // this process reading its own copy.
+  // The tokens of fixed dates are made once per build and day
+  // (tests/commun/FixturesGenerees.h), this process reading its own copy;
+  // pysaml2's responses live 15 minutes, so each process has its own written.
   TJetonsSamlDeTest() {
     const std::filesystem::path xmlsec = DossierFixtures() / "saml" / "jetons_chiffres_xmlsec.sh",
-                                main = DossierFixtures() / "saml" / "jetons_faits_main.py",
-                                pysaml2 = DossierFixtures() / "idp_saml_pysaml2.py";
-    RemplirDossierGenere(
-        Dossier(), "jetons-saml", ContenuFichier(xmlsec) + ContenuFichier(main) + ContenuFichier(pysaml2),
-        [&](const std::filesystem::path& ADossier) {
-          const auto chemin = [&](const char* ANom) { return (ADossier / ANom).string(); };
-          static_cast<void>(SortieOutilSaml("/bin/bash", {"bash", xmlsec.string(), ADossier.string()}));
-          static_cast<void>(SortieOutilSaml("/usr/bin/python3", {"python3", main.string(), ADossier.string(),
-                                                                 chemin("chiffrement_moins1.crt"),
-                                                                 chemin("chiffrement_256.crt")}));
-          std::vector<std::string> arguments{"python3", pysaml2.string(),
-                                             (DossierFixtures() / "signature_xml").string(), "--sortie",
-                                             ADossier.string()};
-          for (const auto& paire : kPairesAlgorithmesSaml)
-            arguments.insert(arguments.end(), {"--chiffrer", chemin("chiffrement_moins1.crt"), paire[0], paire[1]});
-          static_cast<void>(SortieOutilSaml("/usr/bin/python3", arguments));
-          return !::testing::Test::HasFailure();
-        });
+                                main = DossierFixtures() / "saml" / "jetons_faits_main.py";
+    RemplirDossierGenere(Dossier(), "jetons-saml", ContenuFichier(xmlsec) + ContenuFichier(main),
+                         [&](const std::filesystem::path& ADossier) {
+                           static_cast<void>(SortieOutilSaml("/bin/bash", {"bash", xmlsec.string(), ADossier.string()}));
+                           static_cast<void>(SortieOutilSaml(
+                               "/usr/bin/python3", {"python3", main.string(), ADossier.string(),
+                                                    (ADossier / "chiffrement_moins1.crt").string(),
+                                                    (ADossier / "chiffrement_256.crt").string()}));
+                           return !::testing::Test::HasFailure();
+                         });
+    std::vector<std::string> options{"--sortie", Dossier().string()};
+    for (const auto& paire : kPairesAlgorithmesSaml)
+      options.insert(options.end(), {"--chiffrer", Chemin("chiffrement_moins1.crt"), paire[0], paire[1]});
+    static_cast<void>(ReponseFournisseurPysaml2(options));
   }
 
   TDossierTemporaireTest FDossier;
