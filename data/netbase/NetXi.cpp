@@ -409,6 +409,11 @@ IPtr<IResultat> TNetXi::SerialiserEntete(IFormatter& AFormateur) {
   return nullptr;
 }
 
+void TNetXi::AjouterErreurEcritureArticle(const IPtr<IResultat>& AErreurArticle, IPtr<IResultat>& AErreur) {
+  // The table's name is made only for an article that failed: most do not.
+  if (AErreurArticle) AjouterErreurFormateeResultat(AErreurArticle, AErreur, NetXi_RS_ErreurEcritureDonnees, GetNom());
+}
+
 IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
   IPtr<IResultat> erreur;
   if (FTable == nullptr) return erreur;
@@ -418,8 +423,7 @@ IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
     for (const uint32_t ident : FEnsemblePartiel) {
       const uint32_t numero = FTable->ChercherNumeroParIdent(ident);
       if (numero == 0) continue;
-      AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur,
-                                    NetXi_RS_ErreurEcritureDonnees, GetNom());
+      AjouterErreurEcritureArticle(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur);
     }
     return erreur;
   }
@@ -428,9 +432,9 @@ IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
   TEnregistrementsEcrits* const ecrits = EnregistrementsEcritsPour(AFormateur);
   for (const uint32_t numero : numeros) {
     ++ordre;
-    AjouterErreurFormateeResultat(ecrits != nullptr ? EcrireArticleCorpsConserve(AFormateur, *ecrits, numero, ordre)
-                                                    : EcrireArticleCorps(AFormateur, numero, ordre),
-                                  erreur, NetXi_RS_ErreurEcritureDonnees, GetNom());
+    AjouterErreurEcritureArticle(ecrits != nullptr ? EcrireArticleCorpsConserve(AFormateur, *ecrits, numero, ordre)
+                                                   : EcrireArticleCorps(AFormateur, numero, ordre),
+                                 erreur);
   }
   if (static_cast<int32_t>(numeros.size()) != FNbArticlesCorps)
     throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ErreurNombreArticlesEcrits)));

@@ -333,6 +333,9 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   TEnregistrementsEcrits* EnregistrementsEcritsPour(IFormatter& AFormateur);
   [[nodiscard]] IPtr<IResultat> EcrireArticleCorpsConserve(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,
                                                            uint32_t ANumero, int32_t AOrdre);
+  // AErreurArticle, the failure of one article's writing (nil: none), added
+  // to AErreur under the table's name.
+  void AjouterErreurEcritureArticle(const IPtr<IResultat>& AErreurArticle, IPtr<IResultat>& AErreur);
 
   std::set<uint32_t> FEnsemblePartiel;
   // What the table holds as its delegate: a counted object that forwards
