@@ -27,6 +27,7 @@
 
 #include "data/bases/I_BaseTrans.h"
 #include "data/bases/PublisherBaseXi.h"
+#include "framework/base/Flux.h"
 #include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
@@ -35,11 +36,13 @@ class TEncoding;
 class TNetBase;
 class TPublisher;
 
-// A block kept: its bytes, and the text encoding its writer left its
+// A block kept: its bytes (those of the stream it was written into, kept
+// with it rather than copied out), and the text encoding its writer left its
 // formatter in, for what the stream carries after it.
 struct TypeBlocFluxBaseUtilisateurs {
-  std::vector<uint8_t> Octets;
+  std::span<const uint8_t> Octets;
   const TEncoding* Encodage = nullptr;
+  std::unique_ptr<TMemoryStream> Flux;
 };
 
 class TCacheFluxBaseUtilisateurs {

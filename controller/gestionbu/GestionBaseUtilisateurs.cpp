@@ -330,12 +330,14 @@ TCacheFluxBaseUtilisateurs::TBloc TGestionBaseUtilisateurs::BlocConserve(TNetBas
   TCacheFluxBaseUtilisateurs::TBloc bloc = FCacheFlux.Bloc();
   if (bloc) return bloc;
   FCacheFlux.AvantEcriture();
-  TMemoryStream flux;
-  flux.AjusterCapacite(FTailleDernierBloc);
-  TFormateurBinaireLocal formateur(flux, ANetBase.GetContexteSerialisation());
+  auto flux = std::make_unique<TMemoryStream>();
+  flux->AjusterCapacite(FTailleDernierBloc);
+  TFormateurBinaireLocal formateur(*flux, ANetBase.GetContexteSerialisation());
   EcrireNetBase(ANetBase, AFichier, &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
-  FTailleDernierBloc = flux.GetSize();
-  return FCacheFlux.Conserver({flux.ExtraireBytes(), formateur.GetEncodage()});
+  FTailleDernierBloc = flux->GetSize();
+  // The stream goes with the block; nothing writes into it any more.
+  const std::span<const uint8_t> octets(flux->Memory(), static_cast<size_t>(flux->GetSize()));
+  return FCacheFlux.Conserver({octets, formateur.GetEncodage(), std::move(flux)});
 }
 
 void TGestionBaseUtilisateurs::EcrireDansFlux(TStream& AFlux) {

@@ -4,7 +4,9 @@
 #include <array>
 #include <exception>
 #include <limits>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "data/bases/BaseXi.h"
 #include "data/netbase/CommandesArticlesNetXi.h"
@@ -106,11 +108,13 @@ class TPersistanceDeNetXi : public TImplemente<TObjetInterfacable, IPersistanceX
 
 // ---- Records kept between full writes ----
 
-// The bytes each article's record took in the last full write, by article
-// number, and what they were written under: the ciphers (held, so that
-// another cipher is never taken for one gone) and the writer's text
-// encoding and context. Each cipher is the record's or a field's: a key
-// changed is a cipher changed.
+// The records of the last full write, one after the other in its order,
+// with each article's place among them, and what they were written under:
+// the ciphers (held, so that another cipher is never taken for one gone)
+// and the writer's text encoding and context. Each cipher is the record's
+// or a field's: a key changed is a cipher changed. A write that follows the
+// last one's order finds each record at the next place, without a lookup,
+// and copies the runs of records left unchanged at once.
 struct TNetXi::TEnregistrementsEcrits {
   // Forgets an article at each change the table makes, every article at a
   // rollback (its backups are put back without a change announced) and
@@ -118,10 +122,10 @@ struct TNetXi::TEnregistrementsEcrits {
   class THook final : public THookXi {
    public:
     THook(TCustomXi* AXi, std::shared_ptr<TEnregistrementsEcrits> AEcrits) : THookXi(AXi), FEcrits(std::move(AEcrits)) {}
-    void SurAjout(uint32_t ANumero) override { FEcrits->Octets.erase(ANumero); }
-    void SurModification(uint32_t ANumero) override { FEcrits->Octets.erase(ANumero); }
+    void SurAjout(uint32_t ANumero) override { FEcrits->Oublier(ANumero); }
+    void SurModification(uint32_t ANumero) override { FEcrits->Oublier(ANumero); }
     void SurSuppression(std::span<const uint32_t> ANumeros) override {
-      for (const uint32_t numero : ANumeros) FEcrits->Octets.erase(numero);
+      for (const uint32_t numero : ANumeros) FEcrits->Oublier(numero);
     }
     void SurVidage() override { FEcrits->Oublier(); }
     std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
@@ -132,11 +136,47 @@ struct TNetXi::TEnregistrementsEcrits {
     const std::shared_ptr<TEnregistrementsEcrits> FEcrits;
   };
 
+  // One article's record: its bytes in Corps; Taille 0 when not kept.
+  struct TEnregistrement {
+    uint32_t Numero = 0;
+    int64_t Debut = 0;
+    int64_t Taille = 0;
+  };
+
   void Oublier() {
-    Octets.clear();
+    RemplacerEnregistrements({}, {});
     Chiffreurs = {};
     Contexte = nullptr;
     Encodage = nullptr;
+  }
+  void Oublier(uint32_t ANumero) {
+    if (!Enregistrements.empty()) Changes.insert(ANumero);
+  }
+  void RemplacerEnregistrements(std::span<const uint8_t> ACorps, std::vector<TEnregistrement> AEnregistrements) {
+    Corps.assign(ACorps.begin(), ACorps.end());
+    Enregistrements = std::move(AEnregistrements);
+    Changes.clear();
+    Index.clear();
+  }
+  // The record of ANumero still valid, nullptr when none; ASuivant, the
+  // place where the next one is looked for first, moves past its place.
+  const TEnregistrement* Trouver(uint32_t ANumero, size_t& ASuivant) {
+    if (Enregistrements.empty()) return nullptr;
+    size_t indice = ASuivant;
+    if (indice >= Enregistrements.size() || Enregistrements[indice].Numero != ANumero) {
+      // Another order than the last write's (articles added or removed):
+      // the places by number, made once.
+      if (Index.empty()) {
+        Index.reserve(Enregistrements.size());
+        for (size_t k = 0; k < Enregistrements.size(); ++k) Index.emplace(Enregistrements[k].Numero, k);
+      }
+      const auto trouve = Index.find(ANumero);
+      if (trouve == Index.end()) return nullptr;
+      indice = trouve->second;
+    }
+    ASuivant = indice + 1;
+    const TEnregistrement& enregistrement = Enregistrements[indice];
+    return enregistrement.Taille > 0 && !Changes.contains(ANumero) ? &enregistrement : nullptr;
   }
 
   bool Actif = false;
@@ -144,7 +184,12 @@ struct TNetXi::TEnregistrementsEcrits {
   std::array<IPtr<IChiffreur>, 5> Chiffreurs;
   IPtr<IContexteSerialisation> Contexte;
   const TEncoding* Encodage = nullptr;
-  std::unordered_map<uint32_t, std::vector<uint8_t>> Octets;
+  std::vector<uint8_t> Corps;
+  std::vector<TEnregistrement> Enregistrements;
+  // The articles changed since the last write: their records are stale.
+  std::unordered_set<uint32_t> Changes;
+  // The places of Enregistrements by article number, once needed.
+  std::unordered_map<uint32_t, size_t> Index;
 };
 
 void TNetXi::ConserverEnregistrementsEcrits(bool AConserver) {
@@ -198,21 +243,57 @@ TNetXi::TEnregistrementsEcrits* TNetXi::EnregistrementsEcritsPour(IFormatter& AF
   return &ecrits;
 }
 
-IPtr<IResultat> TNetXi::EcrireArticleCorpsConserve(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,
-                                                   uint32_t ANumero, int32_t AOrdre) {
+void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,
+                                     const std::vector<uint32_t>& ANumeros, IPtr<IResultat>& AErreur) {
+  using TEnregistrement = TEnregistrementsEcrits::TEnregistrement;
   TMemoryStream& flux = *AFormateur.GetFlux()->EnMemoire();
-  if (const auto trouve = AEcrits.Octets.find(ANumero); trouve != AEcrits.Octets.end()) {
-    flux.WriteBuffer(trouve->second.data(), static_cast<int64_t>(trouve->second.size()));
-    return nullptr;
+  const int64_t debutCorps = flux.GetPosition();
+  // Kept only when the records go one after the other at the end of the
+  // stream, so that copies write exactly what was written.
+  bool contigus = debutCorps >= 0 && debutCorps == flux.GetSize();
+  std::vector<TEnregistrement> ecrits;
+  ecrits.reserve(ANumeros.size());
+  // The kept records not copied yet: a run of the last write's bytes.
+  int64_t debutSuite = 0;
+  int64_t tailleSuite = 0;
+  const auto copierSuite = [&] {
+    if (tailleSuite > 0) flux.WriteBuffer(AEcrits.Corps.data() + debutSuite, tailleSuite);
+    tailleSuite = 0;
+  };
+  size_t suivant = 0;
+  int32_t ordre = 0;
+  for (const uint32_t numero : ANumeros) {
+    ++ordre;
+    if (const TEnregistrement* garde = AEcrits.Trouver(numero, suivant)) {
+      const int64_t position = flux.GetPosition() + tailleSuite;
+      if (tailleSuite > 0 && garde->Debut == debutSuite + tailleSuite) {
+        tailleSuite += garde->Taille;
+      } else {
+        copierSuite();
+        debutSuite = garde->Debut;
+        tailleSuite = garde->Taille;
+      }
+      ecrits.push_back({numero, position - debutCorps, garde->Taille});
+      continue;
+    }
+    copierSuite();
+    const int64_t debut = flux.GetPosition();
+    IPtr<IResultat> erreur = EcrireArticleCorps(AFormateur, numero, ordre);
+    const int64_t fin = flux.GetPosition();
+    if (fin != flux.GetSize()) contigus = false;
+    // Kept only when written whole, leaving the encoding as it found it.
+    const bool garder = !erreur && debut < fin && AFormateur.GetEncodage() == AEcrits.Encodage;
+    ecrits.push_back({numero, debut - debutCorps, garder ? fin - debut : 0});
+    AjouterErreurEcritureArticle(erreur, AErreur);
   }
-  const int64_t debut = flux.GetPosition();
-  IPtr<IResultat> erreur = EcrireArticleCorps(AFormateur, ANumero, AOrdre);
-  const int64_t fin = flux.GetPosition();
-  // Kept only when written whole at the end of the stream and leaving the
-  // encoding as it found it, so that a copy writes exactly the same.
-  if (!erreur && debut >= 0 && debut < fin && fin == flux.GetSize() && AFormateur.GetEncodage() == AEcrits.Encodage)
-    AEcrits.Octets.emplace(ANumero, std::vector<uint8_t>(flux.Memory() + debut, flux.Memory() + fin));
-  return erreur;
+  copierSuite();
+  if (contigus && flux.GetPosition() == flux.GetSize()) {
+    AEcrits.RemplacerEnregistrements(
+        std::span<const uint8_t>(flux.Memory() + debutCorps, static_cast<size_t>(flux.GetSize() - debutCorps)),
+        std::move(ecrits));
+  } else {
+    AEcrits.RemplacerEnregistrements({}, {});
+  }
 }
 
 // ---- TNetXi ----
@@ -409,6 +490,11 @@ IPtr<IResultat> TNetXi::SerialiserEntete(IFormatter& AFormateur) {
   return nullptr;
 }
 
+void TNetXi::AjouterErreurEcritureArticle(const IPtr<IResultat>& AErreurArticle, IPtr<IResultat>& AErreur) {
+  // The table's name is made only for an article that failed: most do not.
+  if (AErreurArticle) AjouterErreurFormateeResultat(AErreurArticle, AErreur, NetXi_RS_ErreurEcritureDonnees, GetNom());
+}
+
 IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
   IPtr<IResultat> erreur;
   if (FTable == nullptr) return erreur;
@@ -418,19 +504,16 @@ IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
     for (const uint32_t ident : FEnsemblePartiel) {
       const uint32_t numero = FTable->ChercherNumeroParIdent(ident);
       if (numero == 0) continue;
-      AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur,
-                                    NetXi_RS_ErreurEcritureDonnees, GetNom());
+      AjouterErreurEcritureArticle(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur);
     }
     return erreur;
   }
   const std::vector<uint32_t> numeros = FTable->ListerNumerosParIdent();
-  int32_t ordre = 0;
-  TEnregistrementsEcrits* const ecrits = EnregistrementsEcritsPour(AFormateur);
-  for (const uint32_t numero : numeros) {
-    ++ordre;
-    AjouterErreurFormateeResultat(ecrits != nullptr ? EcrireArticleCorpsConserve(AFormateur, *ecrits, numero, ordre)
-                                                    : EcrireArticleCorps(AFormateur, numero, ordre),
-                                  erreur, NetXi_RS_ErreurEcritureDonnees, GetNom());
+  if (TEnregistrementsEcrits* const ecrits = EnregistrementsEcritsPour(AFormateur)) {
+    EcrireArticlesConserves(AFormateur, *ecrits, numeros, erreur);
+  } else {
+    int32_t ordre = 0;
+    for (const uint32_t numero : numeros) AjouterErreurEcritureArticle(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur);
   }
   if (static_cast<int32_t>(numeros.size()) != FNbArticlesCorps)
     throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ErreurNombreArticlesEcrits)));

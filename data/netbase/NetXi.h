@@ -331,8 +331,13 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // they may not be used for it.
   struct TEnregistrementsEcrits;
   TEnregistrementsEcrits* EnregistrementsEcritsPour(IFormatter& AFormateur);
-  [[nodiscard]] IPtr<IResultat> EcrireArticleCorpsConserve(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,
-                                                           uint32_t ANumero, int32_t AOrdre);
+  // The records of ANumeros in order (their orders from 1), those kept
+  // copied, the others written and kept; each failure added to AErreur.
+  void EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,
+                               const std::vector<uint32_t>& ANumeros, IPtr<IResultat>& AErreur);
+  // AErreurArticle, the failure of one article's writing (nil: none), added
+  // to AErreur under the table's name.
+  void AjouterErreurEcritureArticle(const IPtr<IResultat>& AErreurArticle, IPtr<IResultat>& AErreur);
 
   std::set<uint32_t> FEnsemblePartiel;
   // What the table holds as its delegate: a counted object that forwards
