@@ -5,8 +5,9 @@
 // admitted by the settings written before the start, checked and used by a
 // SAML set; other loopback addresses refused with a fault and no
 // connection; the controller's federation metadata well-formed. After
-// SIGTERM and a restart with the allow-list gone, the sets are there and the
-// same metadata address is refused.
+// SIGTERM and a restart with the allow-list gone, the sets are there, read
+// back over SOAP as they were written, and the same metadata address is
+// refused.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,6 +50,21 @@ std::vector<json> Lignes(const std::vector<std::string>& ALignes, const std::str
   return valeurs;
 }
 
+// Of each SAML set [name, settings] of ASets, the settings an administrator
+// writes (those read from the provider's metadata left out).
+json ReglagesSaml(const json& ASets) {
+  json reglages = json::array();
+  if (!ASets.is_array()) return reglages;
+  for (const json& set : ASets) {
+    json ecrits = json::object();
+    for (const char* nom : {"UrlMetadataServeur", "IdentifiantUnique", "AccesDirectAuxEspaces",
+                            "AccesDirectToutLeTemps", "AccesDirectPasDeReponse"})
+      ecrits[nom] = set[1].value(nom, json());
+    reglages.push_back(json::array({set[0], ecrits}));
+  }
+  return reglages;
+}
+
 class DelegationsZeep : public test::TProgrammeBoutEnBoutDeTest {
  protected:
   void SetUp() override {
@@ -82,6 +98,7 @@ TEST_F(DelegationsZeep, TheSuperAdministratorConfiguresCasAndSamlAndTheSetsStayA
       CertificatTLSDeTest("serveur.exemple.pem")->Empreinte(kAlgorithmeEmpreinteSHA1), true));
   ASSERT_NO_FATAL_FAILURE(AutoriserMetadataBoucleLocale());
   TAdministrateurBoutEnBout admin;
+  json casEcrits, samlEcrits;
   {
     std::string pret;
     const auto castellan = Demarrer(pret);
@@ -109,6 +126,16 @@ TEST_F(DelegationsZeep, TheSuperAdministratorConfiguresCasAndSamlAndTheSetsStayA
     ASSERT_TRUE(document.is_string()) << ::testing::PrintToString(lignes);
     EXPECT_NE(document.get<std::string>().find("EntityDescriptor"), std::string::npos) << document;
     EXPECT_EQ(tests::VerdictXmllint(document.get<std::string>()), 0) << document;
+    // Each set as its port reads it back: what the script wrote.
+    casEcrits = Ligne(lignes, "CAS_PARAMETRES");
+    ASSERT_EQ(casEcrits.size(), 1u) << ::testing::PrintToString(lignes);
+    EXPECT_EQ(casEcrits[0][0], "ENT");
+    EXPECT_EQ(casEcrits[0][1].value("URLServeurCAS", ""), "https://cas.exemple.fr/cas") << casEcrits;
+    EXPECT_EQ(casEcrits[0][1].value("AccesDirectPasDeReponse", false), true) << casEcrits;
+    samlEcrits = ReglagesSaml(Ligne(lignes, "SAML_PARAMETRES"));
+    EXPECT_EQ(samlEcrits, json::parse(R"([["Fédération", {"UrlMetadataServeur": ")" + metadata +
+                                      R"(", "IdentifiantUnique": "uid", "AccesDirectAuxEspaces": false,
+                                      "AccesDirectToutLeTemps": false, "AccesDirectPasDeReponse": true}]])"));
     EXPECT_EQ(Arreter(*castellan), 0);
   }
   // The next start reads an empty allow-list: the provider's address is a
@@ -121,6 +148,9 @@ TEST_F(DelegationsZeep, TheSuperAdministratorConfiguresCasAndSamlAndTheSetsStayA
       ExecuterScriptZeep("delegations_zeep.py", {"relecture", admin.Login, admin.MotDePasse, metadata});
   EXPECT_EQ(Ligne(lignes, "CAS"), json::parse(R"([["ENT", true]])")) << ::testing::PrintToString(lignes);
   EXPECT_EQ(Ligne(lignes, "SAML_SETS"), json::parse(R"(["Fédération"])")) << ::testing::PrintToString(lignes);
+  // The sets read back over SOAP as they were written.
+  EXPECT_EQ(Ligne(lignes, "CAS_PARAMETRES"), casEcrits);
+  EXPECT_EQ(ReglagesSaml(Ligne(lignes, "SAML_PARAMETRES")), samlEcrits);
   const json refus = Ligne(lignes, "REFUS");
   ASSERT_TRUE(refus[1].is_string()) << refus;
   EXPECT_EQ(refus[1].get<std::string>().rfind("Adresse refusée : " + metadata, 0), 0u) << refus;

@@ -10,50 +10,32 @@
 // (the configuration finds a first login's user by identity).
 //
 // The product application is a child process: the controller's own TCP
-// client, logging in as a new user's heavy client does: it obtains its
-// ticket through the CAS server's form (python3 requests), runs the TLS
-// handshake over "EchangeTLS", sends the ticket inside the channel, hears
-// the outcome through its callback, keys its channel with the secret it
-// deciphers with the ticket's key, and opens its session.
+// client, logging in as a new user's heavy client does, once per ticket the
+// test obtains through the CAS server's form (python3 requests): it runs
+// the TLS handshake over "EchangeTLS", sends the ticket inside the channel,
+// hears the outcome through its callback, keys its channel with the secret
+// it deciphers with the ticket's key, and opens its session.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/interlocuteurs/ItineraireAppelant.h"
-#include "comm/interlocuteurs/TypeClientAppelant.h"
-#include "comm/tcp/ServiceCommVclCS.h"
-#include "comm/tcp/VclClient.h"
 #include "comm/tls/ContexteSecuriteTLS.h"
-#include "framework/application/InformationApplication.h"
-#include "framework/boucle/ServicesApplication.h"
-#include "framework/configuration/ImplMagasinCertificats.h"
-#include "framework/serialisation/resultats/RefJsonObject.h"
-#include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/systeme/NoteVersionElf.h"
 #include "security/UtilitaireInfoProtection.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
-#include "tests/bout-en-bout/ApplicationProduitDeTest.h"
-#include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/bout-en-bout/LoginDelegueProduitTcpDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/RoleEnfant.h"
-#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/delegation/cas/ServeurCasDeTest.h"
 #include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
+#include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
 namespace ql::test_LoginCasProduitTcp {
 namespace {
@@ -64,130 +46,60 @@ using test::NomValeur;
 constexpr char kIdCas[] = "{5C3A9E21-7B40-4D6F-8A12-3E4F5A6B7C8D}";
 constexpr char kUrlService[] = "https://serveur.exemple/castellan";
 
-// The application's callback: what the controller answered.
-class TCallbackApplication : public TImplemente<TObjetInterfacable, ICallbackLoginCas> {
- public:
-  TCallbackApplication() : TImplemente(true) {}
-  void SurReussite(TypeResultatReponseLogin AResultat, uint8_t AGenreUtilisateur, uint32_t AIdUtilisateur,
-                   const std::vector<uint8_t>& ADonneesOpaques,
-                   const std::vector<uint8_t>& ASecretChiffrementChiffre) override {
-    Recu = true;
-    Ligne = "reussite " + NomValeur(AResultat) + " " + std::to_string(AGenreUtilisateur) + " " +
-            std::to_string(AIdUtilisateur);
-    Donnees = ADonneesOpaques;
-    SecretChiffre = ASecretChiffrementChiffre;
-  }
-  void SurErreur(const String& AMessage) override {
-    Recu = true;
-    // One line: the message's line breaks become " | ".
-    Ligne = "erreur ";
-    for (const char c : StringVersUtf8(AMessage)) {
-      if (c == '\n')
-        Ligne += " | ";
-      else if (c != '\r')
-        Ligne += c;
-    }
-  }
-  bool Recu = false;
-  std::string Ligne;
-  std::vector<uint8_t> Donnees;
-  std::vector<uint8_t> SecretChiffre;
-};
+// One login with ATicket on the connected controller AImage: "canal" once
+// the TLS channel is up ("canal refuse" else); the callback's "reussite
+// <result> <user kind> <user>" or "erreur <message on one line>"; after a
+// success "cle <1 when the deciphered secret is a channel key>" and
+// SeLoguer's "login <result> <status> <token given: 0/1>".
+void SeLoguerAvecTicket(test::TExtremiteInterlocuteur& AClient, const IPtr<IInterlocuteur>& AImage,
+                        const String& ATicket) {
+  const IPtr<IServiceLoginCAS> service = AImage->GetServices()->GetService<IServiceLoginCAS>();
+  if (!service) throw Exception(u"pas de service de login CAS");
+  std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
+                                                            String(), GBD_BasePubliee, u"", 0);
+  uint32_t usage = 0;
+  const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(*service, usage);
+  test::SignalerAuParent(tls->GetEtat() == kEtatTLSEtabli ? "canal" : "canal refuse");
+  tls->Chiffrer(test::OctetsDataLoginCas(TGUID::DepuisTexte(Utf8VersString(kIdCas)), ATicket));
+  static_cast<void>(service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
+  const IPtr<test::TCallbackLoginCasDeTest> callback = Creer<test::TCallbackLoginCasDeTest>();
+  service->VerifierTicketCAS(donnees, usage, callback);
+  if (!AClient.Pomper([&] { return callback->Recu; }, 60)) throw Exception(u"pas de réponse");
+  test::SignalerAuParent(callback->Ligne);
+  if (!callback->Ligne.starts_with("reussite")) return;
+  const std::vector<uint8_t> cle = ChiffreurAESDepuisSecretChaine(ATicket)->Dechiffrer(callback->SecretChiffre);
+  test::SignalerAuParent("cle " + std::to_string(cle.size() == kTailleCleCanal));
+  AClient.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(cle);
+  const test::TSeLoguerDeTest session = test::SeLoguerClient(*service, u"POSTE-CAS", callback->Donnees);
+  test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
+                         std::to_string(session.Jeton != TGUID{}));
+  if (session.Jeton != TGUID{}) service->SeDeloguer(session.Jeton);
+}
 
-// The product application. Arguments: -Port (the controller's TCP port on
-// 127.0.0.1), -Version (the controller's), -Ticket, -Delegation (the CAS
-// configuration's identifier). Its lines: "canal" once the TLS channel is
-// up ("canal refuse" else); the callback's "reussite <result> <user kind>
-// <user>" or "erreur <message, its lines joined by " | ">"; after a success "cle <1 when the
-// deciphered secret is a channel key>" and SeLoguer's "login <result>
-// <status> <token given: 0/1>"; "refus <message>" when a step raised,
-// "ferme" when it never saw the controller; "etapes" after these; "fin"
-// once the parent wrote a line.
+// The product application (see test::ExecuterRoleApplicationProduit):
+// nothing before "pret", then for each ticket line of its input the lines
+// of SeLoguerAvecTicket.
 TEST(LoginCasProduitTcpRole, DISABLED_ApplicationProduit) {
-  TServicesApplication::Finaliser();
-  test::LimiterDureeRoleEnfant(300);
-  String port, version, ticket, idDelegation;
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Port", port));
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Version", version));
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Ticket", ticket));
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Delegation", idDelegation));
-  {
-    TypeVersion versionControleur;
-    ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
-    test::TApplicationProduitDeTest application(port, versionControleur, u"poste-cas");
-    test::TExtremiteInterlocuteur& client = application.Client();
-    IPtr<IInterlocuteur> image = application.AttendreControleur();
-    if (!image) {
-      test::SignalerAuParent("ferme");
-    } else {
-      try {
-        InterlocuteurRouteur(image).ChargerProxies(nullptr);
-        const IPtr<IServiceLoginCAS> service = image->GetServices()->GetService<IServiceLoginCAS>();
-        if (!service) throw Exception(u"pas de service de login CAS");
-        std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif,
-                                                                  ML_Standard, String(), GBD_BasePubliee, u"", 0);
-        uint32_t usage = 0;
-        const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(*service, usage);
-        test::SignalerAuParent(tls->GetEtat() == kEtatTLSEtabli ? "canal" : "canal refuse");
-        // The configuration's GUID in network order, then the obfuscated
-        // ticket.
-        std::array<uint8_t, 16> guid = TGUID::DepuisTexte(idDelegation).EnOctets();
-        std::reverse(guid.begin(), guid.begin() + 4);
-        std::reverse(guid.begin() + 4, guid.begin() + 6);
-        std::reverse(guid.begin() + 6, guid.begin() + 8);
-        std::vector<uint8_t> data(guid.begin(), guid.end());
-        const TypeLoginOffusque offusque{StringView(ticket)};
-        data.insert(data.end(), offusque.ValeurOffusquee.begin(), offusque.ValeurOffusquee.end());
-        tls->Chiffrer(data);
-        static_cast<void>(service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
-        const IPtr<TCallbackApplication> callback = Creer<TCallbackApplication>();
-        service->VerifierTicketCAS(donnees, usage, callback);
-        if (!client.Pomper([&] { return callback->Recu; }, 60)) throw Exception(u"pas de réponse");
-        test::SignalerAuParent(callback->Ligne);
-        if (callback->Ligne.starts_with("reussite")) {
-          const std::vector<uint8_t> cle =
-              ChiffreurAESDepuisSecretChaine(ticket)->Dechiffrer(callback->SecretChiffre);
-          test::SignalerAuParent("cle " + std::to_string(cle.size() == kTailleCleCanal));
-          client.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(cle);
-          const test::TSeLoguerDeTest session = test::SeLoguerClient(*service, u"POSTE-CAS", callback->Donnees);
-          test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
-                                 std::to_string(session.Jeton != TGUID{}));
-          if (session.Jeton != TGUID{}) service->SeDeloguer(session.Jeton);
-        }
-      } catch (const std::exception& e) {
-        test::SignalerAuParent(std::string("refus ") + e.what());
-      }
-    }
-    if (image) InterlocuteurRouteur(image).DechargerProxies(nullptr);
-    test::SignalerAuParent("etapes");
-    std::string fin;
-    static_cast<void>(std::getline(std::cin, fin));
-    client.Arreter();
-  }
-  test::SignalerAuParent("fin");
-  TServicesApplication::Finaliser();
+  test::ExecuterRoleApplicationProduit(
+      u"poste-cas", [](test::TExtremiteInterlocuteur&, const IPtr<IInterlocuteur>&) {},
+      [](test::TExtremiteInterlocuteur& AClient, const IPtr<IInterlocuteur>& AImage, const std::string& ATicket) {
+        SeLoguerAvecTicket(AClient, AImage, Utf8VersString(ATicket));
+      });
 }
 
 // The controller with its products' TCP server on a free port of the
 // loopback and the CAS configuration in its settings, started, its base in
-// service and Jeanne Dupont made there.
-class LoginCasProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
+// service and Jeanne Dupont made there; the product application started.
+class LoginCasProduitTcp : public test::TLoginDelegueProduitTcpDeTest {
  protected:
+  // One CAS server for the suite: each ticket is its own.
+  static void SetUpTestSuite() { FCas = std::make_unique<TServeurCasDeTest>(); }
+  static void TearDownTestSuite() { FCas.reset(); }
+
   void SetUp() override {
-    TProgrammeBoutEnBoutDeTest::SetUp();
+    ASSERT_TRUE(FCas->Demarre());
+    TLoginDelegueProduitTcpDeTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(FCas.Demarre());
-    // The application's trust: the test CA in the store this process and
-    // its children read.
-    FMagasins.InstallerAutorites();
-    do FPortProduits = test::PortLibreDeTest();
-    while (FPortProduits == FPort);
-    const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(FCastellan);
-    ASSERT_TRUE(version.has_value()) << FCastellan;
-    FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
-               std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
-    EcrireParametresServeurTcp(FPortProduits);
-    ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
     ASSERT_NO_FATAL_FAILURE(EcrireConfigurationCas());
 
     std::string pret;
@@ -202,11 +114,9 @@ class LoginCasProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
         administrateur.IdSession);
     ASSERT_TRUE(cree.contains("retour")) << cree.dump();
     FIdentJeanne = cree["retour"].get<uint32_t>();
-  }
-  void TearDown() override {
-    if (FProgramme) {
-      EXPECT_EQ(Arreter(*FProgramme), 0);
-    }
+    std::vector<std::string> debut;
+    EXPECT_EQ(LancerApplication("LoginCasProduitTcpRole.DISABLED_ApplicationProduit", debut), "");
+    ASSERT_TRUE(debut.empty()) << ::testing::PrintToString(debut);
   }
 
   // The section "DelegationDAuthentification" as the controller writes it,
@@ -219,7 +129,7 @@ class LoginCasProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
         "<DelegationDAuthentification VERSION=\"3\"><EmpreinteSHA1CertificatTLS>" + empreinte +
             "</EmpreinteSHA1CertificatTLS><Parametres Protocole=\"daCAS\" Id=\"" + std::string(kIdCas) +
             "\" Nom=\"ENT\" Actif=\"true\" Modes=\"ML_ModeAdministratif\"><UrlDeService>" + kUrlService +
-            "</UrlDeService><UrlServeurCas>" + FCas.Base() +
+            "</UrlDeService><UrlServeurCas>" + FCas->Base() +
             "</UrlServeurCas><ModePremiereConnexion>ChercherParIdentite</ModePremiereConnexion>"
             "</Parametres></DelegationDAuthentification>");
   }
@@ -227,31 +137,10 @@ class LoginCasProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   // A ticket of jdupont's login through the CAS server's form, for the
   // configuration's service URL and "/".
   std::string Ticket() const {
-    return FCas.Ticket(std::string(kUrlService) + "/");
+    return FCas->Ticket(std::string(kUrlService) + "/");
   }
 
-  // The lines of an application logging in with ATicket, up to its steps'
-  // end; the application then ends.
-  std::vector<std::string> Connexion(const std::string& ATicket) {
-    const auto application = test::LancerRoleEnfant(
-        "LoginCasProduitTcpRole.DISABLED_ApplicationProduit",
-        {"-Port", std::to_string(FPortProduits), "-Version", FVersion, "-Ticket", ATicket, "-Delegation", kIdCas});
-    std::vector<std::string> lignes;
-    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*application)) {
-      if (*ligne == "etapes") break;
-      lignes.push_back(*ligne);
-    }
-    application->EcrireEntree("fin\n");
-    EXPECT_EQ(test::LigneRoleEnfant(*application), "fin");
-    EXPECT_EQ(application->Attendre(), 0);
-    return lignes;
-  }
-
-  TServeurCasDeTest FCas;
-  TMagasinsCertificatsDeTest FMagasins;
-  uint16_t FPortProduits = 0;
-  std::string FVersion;
-  std::unique_ptr<platform::TProcessusEnfant> FProgramme;
+  static inline std::unique_ptr<TServeurCasDeTest> FCas;
   uint32_t FIdentJeanne = 0;
 };
 
@@ -285,7 +174,7 @@ TEST_F(LoginCasProduitTcp, ATicketTheCasServerRejectsOpensNoSession) {
   const std::vector<std::string> inconnu = Connexion("ST-inconnu");
   EXPECT_TRUE(rejete(inconnu)) << ::testing::PrintToString(inconnu);
   const std::string perime = Ticket();
-  ASSERT_TRUE(FCas.Expirer(perime));
+  ASSERT_TRUE(FCas->Expirer(perime));
   const std::vector<std::string> expire = Connexion(perime);
   EXPECT_TRUE(rejete(expire)) << ::testing::PrintToString(expire);
   if (expire.size() == 2) {

@@ -17,12 +17,11 @@
 //   const std::vector<std::string> lignes = Connexion(reponse);
 //
 // The role's side: ExecuterRoleApplicationProduit, SignalerConfigurationsDelegation,
-// VerifierJetonEtSeLoguer.
+// SeLoguerParCanal (VerifierJetonEtSeLoguer).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -32,14 +31,15 @@
 #include <vector>
 
 #include "comm/interlocuteurs/ItineraireAppelant.h"
+#include "comm/tls/ContexteSecuriteTLS.h"
 #include "framework/base/Exception.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/systeme/NoteVersionElf.h"
 #include "security/ManagerServiceLogin.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/ConfigurationGestionnaireLogin.h"
+#include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
 #include "tests/bout-en-bout/ApplicationProduitDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
@@ -48,23 +48,11 @@
 
 namespace ql::test {
 
-// One message's text on one line: its line breaks become " | ".
-inline std::string MessageSurUneLigne(const String& AMessage) {
-  std::string ligne;
-  for (const char c : StringVersUtf8(AMessage)) {
-    if (c == '\n')
-      ligne += " | ";
-    else if (c != '\r')
-      ligne += c;
-  }
-  return ligne;
-}
-
 // The role of the product application, arguments -Port and -Version (see
 // LancerApplication): "ferme" when it never saw the controller; else
-// ADebut's lines on the connected controller's image, then for each line of
-// its input up to "fin" ALogin's lines, "refus <message>" when it raised,
-// and "etapes"; "fin" at its end. APoste: its workstation.
+// ADebut's lines on the connected controller's image and "pret", then for
+// each line of its input up to "fin" ALogin's lines, "refus <message>" when
+// it raised, and "etapes"; "fin" at its end. APoste: its workstation.
 inline void ExecuterRoleApplicationProduit(
     StringView APoste, const std::function<void(TExtremiteInterlocuteur&, const IPtr<IInterlocuteur>&)>& ADebut,
     const std::function<void(TExtremiteInterlocuteur&, const IPtr<IInterlocuteur>&, const std::string&)>& ALogin) {
@@ -88,6 +76,7 @@ inline void ExecuterRoleApplicationProduit(
       } catch (const std::exception& e) {
         SignalerAuParent(std::string("refus ") + e.what());
       }
+      SignalerAuParent("pret");
       std::string ligne;
       while (std::getline(std::cin, ligne) && ligne != "fin") {
         try {
@@ -159,6 +148,23 @@ void VerifierJetonEtSeLoguer(TExtremiteInterlocuteur& AClient, TService& AServic
   if (session.Jeton != TGUID{}) AService.SeDeloguer(session.Jeton);
 }
 
+// In the role: one login on AService (a SAML or WS-Federation login
+// service) from APoste: the TLS channel over "EchangeTLS", ADonneesCanal
+// (the provider's answer as the login data) sent inside it, then
+// VerifierJetonEtSeLoguer with the key of ACle.
+template <class TService>
+void SeLoguerParCanal(TExtremiteInterlocuteur& AClient, TService& AService, const std::vector<uint8_t>& ADonneesCanal,
+                      const String& ACle, StringView APoste) {
+  std::vector<uint8_t> donnees = AService.InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
+                                                          String(), GBD_BasePubliee, u"", 0);
+  uint32_t usage = 0;
+  const IPtr<IContexteSecuriteTLS> tls = OuvrirCanalEchangeTLS(AService, usage);
+  if (tls->GetEtat() != kEtatTLSEtabli) throw Exception(u"canal refusé");
+  tls->Chiffrer(ADonneesCanal);
+  static_cast<void>(AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
+  VerifierJetonEtSeLoguer(AClient, AService, usage, donnees, ACle, APoste);
+}
+
 class TLoginDelegueProduitTcpDeTest : public TProgrammeBoutEnBoutDeTest {
  protected:
   // The products' port and the controller's version chosen, the TCP
@@ -167,37 +173,42 @@ class TLoginDelegueProduitTcpDeTest : public TProgrammeBoutEnBoutDeTest {
     TProgrammeBoutEnBoutDeTest::SetUp();
     if (HasFatalFailure()) return;
     FMagasins.InstallerAutorites();
-    do FPortProduits = PortLibreDeTest();
-    while (FPortProduits == FPort);
-    const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(FCastellan);
-    ASSERT_TRUE(version.has_value()) << FCastellan;
-    FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
-               std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
-    EcrireParametresServeurTcp(FPortProduits);
+    FVersion = VersionCastellan();
+    ASSERT_FALSE(FVersion.empty()) << FCastellan;
+    FPortProduits = EcrireParametresServeurTcpPortLibre();
     ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
   }
   void TearDown() override {
-    if (FApplication) {
-      FApplication->EcrireEntree("fin\n");
-      EXPECT_EQ(LigneRoleEnfant(*FApplication), "fin");
-      EXPECT_EQ(FApplication->Attendre(), 0);
-    }
+    if (FApplication) FinirApplication();
     if (FProgramme) {
       EXPECT_EQ(Arreter(*FProgramme), 0);
     }
   }
 
-  // Starts the application's role ARole; its lines up to "url <login
-  // address>" go to ALignes, and the address is returned (empty when none
-  // came).
+  // Ends the application: "fin" in, "fin" out, status 0.
+  void FinirApplication() {
+    FApplication->EcrireEntree("fin\n");
+    EXPECT_EQ(LigneRoleEnfant(*FApplication), "fin");
+    EXPECT_EQ(FApplication->Attendre(), 0);
+    FApplication.reset();
+  }
+
+  // Starts the application's role ARole; its lines up to "pret" go to
+  // ALignes, but for "url <login address>": the address is returned (empty
+  // when none came).
   std::string LancerApplication(const std::string& ARole, std::vector<std::string>& ALignes) {
     FApplication = LancerRoleEnfant(ARole, {"-Port", std::to_string(FPortProduits), "-Version", FVersion});
+    std::string url;
     while (const std::optional<std::string> ligne = LigneRoleEnfant(*FApplication)) {
-      if (ligne->starts_with("url ")) return ligne->substr(4);
+      if (*ligne == "pret") break;
+      if (ligne->starts_with("url ")) {
+        url = ligne->substr(4);
+        continue;
+      }
       ALignes.push_back(*ligne);
       if (*ligne == "ferme") break;
     }
-    return {};
+    return url;
   }
   // The application's lines for one login with ALigne (one line of text).
   std::vector<std::string> Connexion(const std::string& ALigne) {

@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +46,6 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/systeme/NoteVersionElf.h"
 #include "security/ExceptionDeconnexionClient.h"
 #include "security/I_NotifCSDeconnexion.h"
 #include "security/UtilitaireInfoProtection.h"
@@ -254,13 +252,9 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   void SetUp() override {
     TProgrammeBoutEnBoutDeTest::SetUp();
     if (HasFatalFailure()) return;
-    do FPortProduits = test::PortLibreDeTest();
-    while (FPortProduits == FPort);
-    const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(FCastellan);
-    ASSERT_TRUE(version.has_value()) << FCastellan;
-    FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
-               std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
-    EcrireParametresServeurTcp(FPortProduits);
+    FVersion = VersionCastellan();
+    ASSERT_FALSE(FVersion.empty()) << FCastellan;
+    FPortProduits = EcrireParametresServeurTcpPortLibre();
   }
   void TearDown() override {
     FUtilisateurs.reset();

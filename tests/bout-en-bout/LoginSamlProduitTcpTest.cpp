@@ -8,7 +8,8 @@
 // root gets the test CA and the controller's certificate with its key, and
 // its user base is a file written without our code where Jean Dupont has
 // the identifier pysaml2's provider names ("alice-transitoire"); its
-// supervisor has a password, so the start puts the base into service.
+// supervisor has a password, so the start puts the base into service, and
+// it opens the supervisor's console session for the SOAP calls.
 //
 // The product application is a child process: the controller's own TCP
 // client. It reads the SAML configuration from the login services'
@@ -20,197 +21,109 @@
 // response's key and "SeLoguer".
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "comm/tls/ContexteSecuriteTLS.h"
 #include "controller/delegation/saml/ValidateurReponseSaml.h"
 #include "framework/base/Base64.h"
-#include "framework/boucle/ServicesApplication.h"
-#include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/systeme/NoteVersionElf.h"
 #include "security/ManagerServiceLogin.h"
-#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/ConfigurationGestionnaireLogin.h"
 #include "security/login/I_ServicesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
-#include "tests/bout-en-bout/ApplicationProduitDeTest.h"
 #include "tests/bout-en-bout/LoginDelegueProduitTcpDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
-#include "tests/commun/RoleEnfant.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/controller/delegation/saml/DelegationSamlDeTest.h"
+#include "tests/controller/delegation/saml/JetonsSamlDeTest.h"
 #include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 
 namespace ql::test_LoginSamlProduitTcp {
 namespace {
 
-using test::NomValeur;
-
 constexpr uint32_t kIdentJean = 2;
+// The supervisor's password in the written base: its console session
+// changes the SAML set over SOAP.
+constexpr char kMotDePasseSpr[] = "Superviseur-Bout-En-Bout-2026";
 // How the SSO journal begins the line of a refused response.
 constexpr char kLigneEchecSaml[] = "Echec lors de la lecture du jeton SAML";
 
-// One login with AReponse (base64, as the browser posted it) on the
-// connected service: its lines (see the role).
-void SeLoguerAvecReponse(test::TExtremiteInterlocuteur& AClient, IServiceLoginSaml& AService, const TGUID& AId,
-                         const std::string& AReponse) {
-  std::vector<uint8_t> donnees = AService.InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
-                                                          String(), GBD_BasePubliee, u"", 0);
-  uint32_t usage = 0;
-  const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(AService, usage);
-  if (tls->GetEtat() != kEtatTLSEtabli) throw Exception(u"canal refusé");
-  tls->Chiffrer(test::OctetsDataLoginSaml(AId, AReponse));
-  static_cast<void>(AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
-  uint8_t genre = 0xFF;
-  uint32_t ident = 0;
-  std::vector<uint8_t> secret;
-  const TypeResultatReponseLogin resultat = AService.VerifierJetonSaml(usage, donnees, genre, ident, secret);
-  test::SignalerAuParent("verification " + NomValeur(resultat) + " " + std::to_string(genre) + " " +
-                         std::to_string(ident) + " " + std::to_string(!secret.empty()));
-  if (resultat != RRL_LoginOk) return;
-  const std::vector<uint8_t> cle = ChiffreurAESDepuisSecretChaine(Utf8VersString(AReponse))->Dechiffrer(secret);
-  test::SignalerAuParent("cle " + std::to_string(cle.size() == kTailleCleCanal));
-  AClient.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(cle);
-  const test::TSeLoguerDeTest session = test::SeLoguerClient(AService, u"POSTE-SAML", donnees);
-  test::SignalerAuParent("login " + NomValeur(session.Resultat) + " " + NomValeur(session.Statut) + " " +
-                         std::to_string(session.Jeton != TGUID{}));
-  if (session.Jeton != TGUID{}) AService.SeDeloguer(session.Jeton);
+// Whether the login services' manager of AImage offers a SAML configuration
+// with a login address.
+bool ConfigurationSamlOfferte(const IPtr<IInterlocuteur>& AImage) {
+  const IPtr<IManagerServiceLogin> manager = AImage->GetServices()->GetService<IManagerServiceLogin>();
+  if (!manager) throw Exception(u"pas de gestionnaire des services de login");
+  bool offerte = false;
+  for (TConfigurationGestionnaireLogin* brute : manager->RecupererConfigurations()) {
+    const TObjetPossede<TConfigurationGestionnaireLogin> lue(brute);
+    if (lue->ClassType() != TConfigurationGestionnaireLoginSaml::ClassInfo()) continue;
+    for (const TypeConfigurationLoginSaml& entree :
+         static_cast<const TConfigurationGestionnaireLoginSaml&>(*lue).GetConfigurations())
+      offerte = offerte || !entree.UrlLogin.empty();
+  }
+  return offerte;
 }
 
-// The product application. Arguments: -Port (the controller's TCP port on
-// 127.0.0.1), -Version (the controller's). Its lines: "ferme" when it never
-// saw the controller; the SAML configurations the manager answers,
-// "configuration <entries> <alternative login> <delegation>", then "url
-// <login address>"; then for each response line of its input (base64)
-// "verification <result> <user kind> <user> <secret given: 0/1>", after a
-// success "cle <1 when the deciphered secret is a channel key>" and
-// "login <result> <status> <token given: 0/1>", or "refus <message>" when a
-// step raised, and "etapes"; "fin" once its input said "fin".
+// The product application (see test::ExecuterRoleApplicationProduit). Its
+// lines: once the SAML configuration is offered (or after 30 s), those of
+// test::SignalerConfigurationsDelegation; then for each response line of
+// its input (base64) those of test::SeLoguerParCanal.
 TEST(LoginSamlProduitTcpRole, DISABLED_ApplicationProduit) {
-  TServicesApplication::Finaliser();
-  test::LimiterDureeRoleEnfant(300);
-  String port, version;
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Port", port));
-  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Version", version));
-  {
-    TypeVersion versionControleur;
-    ASSERT_TRUE(TypeVersion::TryDepuisChaine(version, versionControleur)) << StringVersUtf8(version);
-    test::TApplicationProduitDeTest application(port, versionControleur, u"poste-saml");
-    test::TExtremiteInterlocuteur& client = application.Client();
-    IPtr<IInterlocuteur> image = application.AttendreControleur();
-    if (!image) {
-      test::SignalerAuParent("ferme");
-    } else {
-      InterlocuteurRouteur(image).ChargerProxies(nullptr);
-      TGUID delegation;
-      try {
-        const IPtr<IManagerServiceLogin> manager = image->GetServices()->GetService<IManagerServiceLogin>();
-        if (!manager) throw Exception(u"pas de gestionnaire des services de login");
-        // The metadata download ends after the start: until then the
-        // configuration has no login address and is not offered.
-        std::string configuration, url;
-        // Each reading issues a request: one every half second.
+  TGUID delegation;
+  test::ExecuterRoleApplicationProduit(
+      u"poste-saml",
+      [&](test::TExtremiteInterlocuteur& AClient, const IPtr<IInterlocuteur>& AImage) {
+        // The metadata download may end after the start: until then the
+        // configuration has no login address and is not offered. Each
+        // reading issues a request: one every half second.
         auto prochaine = std::chrono::steady_clock::now();
-        const auto lire = [&] {
-          if (std::chrono::steady_clock::now() < prochaine) return false;
-          prochaine = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-          for (TConfigurationGestionnaireLogin* brute : manager->RecupererConfigurations()) {
-            const TObjetPossede<TConfigurationGestionnaireLogin> lue(brute);
-            if (lue->ClassType() != TConfigurationGestionnaireLoginSaml::ClassInfo()) continue;
-            const auto& entrees = static_cast<const TConfigurationGestionnaireLoginSaml&>(*lue).GetConfigurations();
-            configuration = "configuration " + std::to_string(entrees.size());
-            for (const TypeConfigurationLoginSaml& entree : entrees) {
-              configuration += " " + NomValeur(entree.LoginAlternatif) + " " +
-                               StringVersUtf8(entree.IdentifiantDelegation.EnTexte());
-              delegation = entree.IdentifiantDelegation;
-              url = StringVersUtf8(entree.UrlLogin);
-            }
-          }
-          return !url.empty();
-        };
-        static_cast<void>(client.Pomper(lire, 30));
-        if (!configuration.empty()) test::SignalerAuParent(configuration);
-        if (!url.empty()) test::SignalerAuParent("url " + url);
-      } catch (const std::exception& e) {
-        test::SignalerAuParent(std::string("refus ") + e.what());
-      }
-      const IPtr<IServiceLoginSaml> service = image->GetServices()->GetService<IServiceLoginSaml>();
-      std::string reponse;
-      while (std::getline(std::cin, reponse) && reponse != "fin") {
-        try {
-          if (!service) throw Exception(u"pas de service de login SAML");
-          SeLoguerAvecReponse(client, *service, delegation, reponse);
-        } catch (const Exception& e) {
-          test::SignalerAuParent("refus " + test::MessageSurUneLigne(e.Message()));
-        } catch (const std::exception& e) {
-          test::SignalerAuParent(std::string("refus ") + e.what());
-        }
-        test::SignalerAuParent("etapes");
-      }
-    }
-    if (image) InterlocuteurRouteur(image).DechargerProxies(nullptr);
-    client.Arreter();
-  }
-  test::SignalerAuParent("fin");
-  TServicesApplication::Finaliser();
+        static_cast<void>(AClient.Pomper(
+            [&] {
+              if (std::chrono::steady_clock::now() < prochaine) return false;
+              prochaine = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+              return ConfigurationSamlOfferte(AImage);
+            },
+            30));
+        test::SignalerConfigurationsDelegation<TConfigurationGestionnaireLoginSaml>(AImage, delegation);
+      },
+      [&](test::TExtremiteInterlocuteur& AClient, const IPtr<IInterlocuteur>& AImage, const std::string& AReponse) {
+        const IPtr<IServiceLoginSaml> service = AImage->GetServices()->GetService<IServiceLoginSaml>();
+        if (!service) throw Exception(u"pas de service de login SAML");
+        // The response in base64, as the browser posted it.
+        test::SeLoguerParCanal(AClient, *service, test::OctetsDataLoginSaml(delegation, AReponse),
+                               Utf8VersString(AReponse), u"POSTE-SAML");
+      });
 }
 
 // The controller with its products' TCP server on a free port of the
 // loopback, the SAML configuration in its settings and the provider's
 // metadata served, started with its base in service.
-class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
+class LoginSamlProduitTcp : public test::TLoginDelegueProduitTcpDeTest {
  protected:
   void SetUp() override {
-    TProgrammeBoutEnBoutDeTest::SetUp();
+    TLoginDelegueProduitTcpDeTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NE(FMetadata.Port(), 0);
     FMetadata.EcrireFichier("metadata.xml", test::Metadata());
-    // The application's trust: the test CA in the store this process and
-    // its children read.
-    FMagasins.InstallerAutorites();
-    do FPortProduits = test::PortLibreDeTest();
-    while (FPortProduits == FPort);
-    const std::optional<std::array<uint32_t, 4>> version = platform::LireNoteVersionElf(FCastellan);
-    ASSERT_TRUE(version.has_value()) << FCastellan;
-    FVersion = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
-               std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
-    EcrireParametresServeurTcp(FPortProduits);
-    ASSERT_NO_FATAL_FAILURE(InstallerCertificatsControleur());
     ASSERT_NO_FATAL_FAILURE(EcrireConfigurationSaml());
     ASSERT_NO_FATAL_FAILURE(AutoriserMetadataBoucleLocale());
-    ASSERT_NO_FATAL_FAILURE(
-        InstallerBaseAvecSuperviseur(test::TIdentifiantSamlFichierProfils{kIdentJean, "alice-transitoire"}));
+    ASSERT_NO_FATAL_FAILURE(InstallerBaseAvecSuperviseur(
+        test::TIdentifiantSamlFichierProfils{kIdentJean, "alice-transitoire"}, kMotDePasseSpr));
     // A fresh data root: the start puts the base into service before the
     // metadata download ends, and the delegation is made when they arrive.
     std::string pret;
     FProgramme = Demarrer(pret);
     ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
-  }
-  void TearDown() override {
-    if (FApplication) FinirApplication();
-    if (FProgramme) {
-      EXPECT_EQ(Arreter(*FProgramme), 0);
-    }
-  }
-
-  // Ends the application.
-  void FinirApplication() {
-    FApplication->EcrireEntree("fin\n");
-    EXPECT_EQ(test::LigneRoleEnfant(*FApplication), "fin");
-    EXPECT_EQ(FApplication->Attendre(), 0);
-    FApplication.reset();
   }
 
   // The section "DelegationDAuthentification" as the controller writes it,
@@ -230,44 +143,31 @@ class LoginSamlProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
             "</URLMetadataServeur><LoginDirect>true</LoginDirect></Parametres></DelegationDAuthentification>");
   }
 
-  // Starts the application; its lines up to the login address, which it
+  // Starts the application; its lines before the login address, which it
   // returns (empty when none came).
-  std::string LancerApplication(std::vector<std::string> &ALignes) {
-    FApplication = test::LancerRoleEnfant("LoginSamlProduitTcpRole.DISABLED_ApplicationProduit",
-                                          {"-Port", std::to_string(FPortProduits), "-Version", FVersion});
-    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*FApplication)) {
-      if (ligne->starts_with("url ")) return ligne->substr(4);
-      ALignes.push_back(*ligne);
-      if (*ligne == "ferme") break;
-    }
-    return {};
+  std::string LancerApplication(std::vector<std::string>& ALignes) {
+    return TLoginDelegueProduitTcpDeTest::LancerApplication("LoginSamlProduitTcpRole.DISABLED_ApplicationProduit",
+                                                            ALignes);
   }
   // The application's lines for one login with the response AXml.
-  std::vector<std::string> Connexion(const std::string& AXml) {
-    const std::string base64 = StringVersUtf8(OctetsEnBase64(AXml.data(), AXml.size()));
-    EXPECT_TRUE(FApplication->EcrireEntree(base64 + "\n"));
-    std::vector<std::string> lignes;
-    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*FApplication)) {
-      if (*ligne == "etapes") break;
-      lignes.push_back(*ligne);
-    }
-    return lignes;
+  std::vector<std::string> ConnexionXml(const std::string& AXml) {
+    return Connexion(StringVersUtf8(OctetsEnBase64(AXml.data(), AXml.size())));
   }
 
-  // The copy of the provider's metadata the controller downloaded, when it
-  // holds them.
-  bool CopieMetadata() const {
+  // The copy of the provider's metadata the controller keeps under its data
+  // root; empty when there is none.
+  std::filesystem::path CheminCopieMetadata() const {
     const std::string nom = "saml_" + StringVersUtf8(test::kIdDelegationSaml.EnTexte()) + ".xml";
     for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees))
-      if (entree.path().filename() == nom && test::LireFichier(entree.path()) == test::Metadata()) return true;
-    return false;
+      if (entree.path().filename() == nom) return entree.path();
+    return {};
+  }
+  // Whether that copy holds AMetadata.
+  bool CopieMetadata(const std::string& AMetadata = test::Metadata()) const {
+    const std::filesystem::path chemin = CheminCopieMetadata();
+    return !chemin.empty() && test::LireFichier(chemin) == AMetadata;
   }
   TServeurHttpLocal FMetadata{FichierCertificatServeurTLSDeTest()};
-  TMagasinsCertificatsDeTest FMagasins;
-  uint16_t FPortProduits = 0;
-  std::string FVersion;
-  std::unique_ptr<platform::TProcessusEnfant> FProgramme;
-  std::unique_ptr<platform::TProcessusEnfant> FApplication;
 };
 
 // The application finds the one SAML configuration (direct login when the
@@ -292,7 +192,7 @@ TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentit
   for (const test::TReponseRefuseeSaml& r : refusees) {
     SCOPED_TRACE(r.Nom);
     ASSERT_FALSE(r.Xml.empty());
-    const std::vector<std::string> lignes = Connexion(r.Xml);
+    const std::vector<std::string> lignes = ConnexionXml(r.Xml);
     ASSERT_EQ(lignes.size(), 1u) << ::testing::PrintToString(lignes);
     EXPECT_TRUE(lignes[0].starts_with("refus ")) << lignes[0];
     EXPECT_NE(lignes[0].find(StringVersUtf8(ChargerChaineRessource(TexteMotifRefusSaml(r.Motif)))), std::string::npos)
@@ -300,9 +200,9 @@ TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentit
   }
 
   const std::string jean = std::to_string(kIdentJean);
-  EXPECT_EQ(Connexion(bonne), (std::vector<std::string>{"verification RRL_LoginOk 0 " + jean + " 1", "cle 1",
+  EXPECT_EQ(ConnexionXml(bonne), (std::vector<std::string>{"verification RRL_LoginOk 0 " + jean + " 1", "cle 1",
                                                         "login RRL_LoginOk AutoriseModif 1"}));
-  const std::vector<std::string> rejouee = Connexion(bonne);
+  const std::vector<std::string> rejouee = ConnexionXml(bonne);
   ASSERT_EQ(rejouee.size(), 1u) << ::testing::PrintToString(rejouee);
   const String demandeInconnue = ChargerChaineRessource(TexteMotifRefusSaml(TMotifRefusSaml::DemandeInconnue));
   EXPECT_NE(rejouee[0].find(StringVersUtf8(demandeInconnue)), std::string::npos) << rejouee[0];
@@ -333,18 +233,22 @@ TEST_F(LoginSamlProduitTcp, AProductApplicationLogsInWithTheResponseOfTheIdentit
 
 // The operations journal of the first start tells that the delegation
 // awaited its metadata, then that it was made. Stopped by SIGTERM and
-// started again while the provider's metadata address answers 404: the settings keep the configuration and the data
-// root the metadata copy, so the delegation is made at the start and a new
-// response of the provider logs Jean in.
-TEST_F(LoginSamlProduitTcp, ARestartBySigtermKeepsTheDelegationAndItsMetadata) {
+// started again while the provider's metadata address answers 404: the
+// settings keep the configuration and the data root the metadata copy, so
+// the delegation is made at the start and a new response of the provider
+// logs Jean in. Then the provider's new signing key, at a new address the
+// supervisor gives over SOAP, reaches the next login (the same started
+// program: a restart and an update each need one).
+TEST_F(LoginSamlProduitTcp, ARestartKeepsTheDelegationAndANewMetadataAddressBringsTheProvidersNewKey) {
   ASSERT_FALSE(HasFatalFailure());
   const std::string jean = std::to_string(kIdentJean);
   const std::vector<std::string> reussite{"verification RRL_LoginOk 0 " + jean + " 1", "cle 1",
                                           "login RRL_LoginOk AutoriseModif 1"};
+  const std::string id = StringVersUtf8(test::kIdDelegationSaml.EnTexte());
   std::vector<std::string> debut;
   std::string url = LancerApplication(debut);
   ASSERT_FALSE(url.empty()) << ::testing::PrintToString(debut);
-  EXPECT_EQ(Connexion(test::ReponsePysaml2A(Utf8VersString(url))), reussite);
+  EXPECT_EQ(ConnexionXml(test::ReponsePysaml2A(Utf8VersString(url))), reussite);
   ASSERT_NO_FATAL_FAILURE(FinirApplication());
   ASSERT_TRUE(CopieMetadata());
 
@@ -359,8 +263,50 @@ TEST_F(LoginSamlProduitTcp, ARestartBySigtermKeepsTheDelegationAndItsMetadata) {
   debut.clear();
   url = LancerApplication(debut);
   ASSERT_FALSE(url.empty()) << ::testing::PrintToString(debut);
-  EXPECT_EQ(Connexion(test::ReponsePysaml2A(Utf8VersString(url))), reussite);
+  EXPECT_EQ(ConnexionXml(test::ReponsePysaml2A(Utf8VersString(url))), reussite);
   EXPECT_TRUE(CopieMetadata()) << "the kept copy is unchanged";
+  ASSERT_NO_FATAL_FAILURE(FinirApplication());
+
+  // The provider signs with a new key, published in metadata at a new
+  // address. The supervisor gives that address over SOAP (python3-zeep),
+  // which fetches the metadata at once. While the provider's answer is half
+  // sent, the kept copy is the old metadata, whole; once it is in, the new.
+  const std::string nouvelles = test::Metadata(true, "autre.crt");
+  FMetadata.EcrireFichier("cle-neuve.xml", nouvelles);
+  const std::filesystem::path copie = CheminCopieMetadata();
+  const auto script = LancerScriptZeep(
+      "delegations_zeep.py", {"adresse_saml", "SPR", kMotDePasseSpr, id, FMetadata.Url("__retenu/cle-neuve.xml")});
+  const bool retenu = FMetadata.Retenu("cle-neuve.xml");
+  EXPECT_TRUE(retenu) << "the controller did not ask the new address";
+  EXPECT_EQ(test::LireFichier(copie), test::Metadata());
+  FMetadata.Liberer("cle-neuve.xml");
+  std::vector<std::string> lignes;
+  {
+    const test::TGardeDelai garde(script->Identifiant());
+    while (const std::optional<std::string> ligne = script->LireLigne()) lignes.push_back(*ligne);
+  }
+  EXPECT_EQ(script->Attendre(), 0) << ::testing::PrintToString(lignes);
+  EXPECT_NE(std::find(lignes.begin(), lignes.end(), "STATUT 1"), lignes.end()) << ::testing::PrintToString(lignes);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!CopieMetadata(nouvelles) && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(CopieMetadata(nouvelles)) << "the kept copy is not the provider's new metadata";
+
+  // The next login is checked against the new key only: the provider's
+  // response signed with the old key is refused for its signature, the same
+  // answer signed with the new key logs Jean in.
+  debut.clear();
+  url = LancerApplication(debut);
+  ASSERT_FALSE(url.empty()) << ::testing::PrintToString(debut);
+  const std::string ancienneCle = test::ReponsePysaml2A(Utf8VersString(url));
+  const std::vector<std::string> refus = ConnexionXml(ancienneCle);
+  ASSERT_EQ(refus.size(), 1u) << ::testing::PrintToString(refus);
+  EXPECT_NE(refus[0].find(StringVersUtf8(ChargerChaineRessource(TexteMotifRefusSaml(TMotifRefusSaml::Signature)))),
+            std::string::npos)
+      << refus[0];
+  const std::map<std::string, std::string> variantes = test::VariantesReponseSaml(ancienneCle);
+  ASSERT_TRUE(variantes.count("autre_cle.xml"));
+  EXPECT_EQ(ConnexionXml(variantes.at("autre_cle.xml")), reussite);
 }
 
 }  // namespace

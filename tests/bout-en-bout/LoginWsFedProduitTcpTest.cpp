@@ -58,26 +58,11 @@ using nlohmann::json;
 
 constexpr char kClaims[] = "http://schemas.xmlsoap.org/ws/2005/05/identity/claims";
 
-// One login with the form data APoste (as the provider's page posts it) of
-// the configuration AId on the connected service: its lines (see the role).
-void SeLoguerAvecPoste(test::TExtremiteInterlocuteur& AClient, IServiceLoginWsFed& AService, const TGUID& AId,
-                       const std::string& APoste) {
-  std::vector<uint8_t> donnees = AService.InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
-                                                          String(), GBD_BasePubliee, u"", 0);
-  uint32_t usage = 0;
-  const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(AService, usage);
-  if (tls->GetEtat() != kEtatTLSEtabli) throw Exception(u"canal refusé");
-  const String poste = Utf8VersString(APoste);
-  tls->Chiffrer(test::OctetsDataLoginWsFed(AId, poste));
-  static_cast<void>(AService.EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
-  test::VerifierJetonEtSeLoguer(AClient, AService, usage, donnees, poste, u"POSTE-WSFED");
-}
-
 // The product application. Arguments: -Port (the controller's TCP port on
 // 127.0.0.1), -Version (the controller's). Its lines: "ferme" when it never
 // saw the controller; the WS-Federation configurations the manager answers,
-// "configuration <entries> <alternative login> <delegation>", then "url
-// <sign-in address>"; then for each form data line of its input
+// "configuration <entries> <alternative login> <delegation>", "url
+// <sign-in address>" and "pret"; then for each form data line of its input
 // "verification <result> <user kind> <user> <secret given: 0/1>", after a
 // success "cle <1 when the deciphered secret is a channel key>" and
 // "login <result> <status> <token given: 0/1>", or "refus <message>" when a
@@ -92,7 +77,10 @@ TEST(LoginWsFedProduitTcpRole, DISABLED_ApplicationProduit) {
       [&](test::TExtremiteInterlocuteur& AClient, const IPtr<IInterlocuteur>& AImage, const std::string& APoste) {
         const IPtr<IServiceLoginWsFed> service = AImage->GetServices()->GetService<IServiceLoginWsFed>();
         if (!service) throw Exception(u"pas de service de login Ws-Federation");
-        SeLoguerAvecPoste(AClient, *service, delegation, APoste);
+        // The form data, as the provider's page posts it.
+        const String poste = Utf8VersString(APoste);
+        test::SeLoguerParCanal(AClient, *service, test::OctetsDataLoginWsFed(delegation, poste), poste,
+                               u"POSTE-WSFED");
       });
 }
 

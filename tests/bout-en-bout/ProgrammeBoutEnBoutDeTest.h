@@ -214,16 +214,18 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
   }
   // A user base whose supervisor has a password, written without our code,
   // its keys wrapped for the test certificate the controller is given; with
-  // AIdentifiantSaml, one of its users has that SAML identifier.
+  // AIdentifiantSaml, one of its users has that SAML identifier; with
+  // AMotDePasseSpr, the supervisor "SPR" logs in to the hosting console with it.
   void InstallerBaseAvecSuperviseur(
-      const std::optional<TIdentifiantSamlFichierProfils>& AIdentifiantSaml = std::nullopt) {
+      const std::optional<TIdentifiantSamlFichierProfils>& AIdentifiantSaml = std::nullopt,
+      const std::string& AMotDePasseSpr = {}) {
     const std::filesystem::path certificat = FDossierDonnees / "CertificatChiffrementBases.pem";
     std::filesystem::remove(certificat);
     std::filesystem::copy_file(DossierPkiTLS() / "rsa-chiffrement.pem", certificat);
     std::filesystem::permissions(certificat, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove(FDossierDonnees / "Planning.profils");
-    ASSERT_TRUE(
-        test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils", {}, AIdentifiantSaml));
+    ASSERT_TRUE(test::EcrireFichierProfilsIndependant("10.0.0.1", FDossierDonnees / "Planning.profils", {},
+                                                      AIdentifiantSaml, AMotDePasseSpr));
   }
   // Whether the order peer connects to APort of the loopback.
   static bool PortRepond(uint16_t APort) {

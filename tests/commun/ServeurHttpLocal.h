@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -23,11 +25,12 @@ class TServeurHttpLocal {
   // key), the server speaks HTTPS. Besides the folder's files it answers a
   // POST with its body, "/__lent?MS" after MS milliseconds, "/__long-entete"
   // with a header of 600 characters, "/__redirige" with a 302 to
-  // "/module.bin".
+  // "/module.bin", "/__retenu/NAME" with the file NAME, its second half held
+  // back until the test releases it (see Retenu).
   explicit TServeurHttpLocal(const std::string& AFichierCertificat = {})
       : FServeur("/usr/bin/python3",
                  {"python3", "-c",
-                  "import functools, http.server, ssl, sys, time\n"
+                  "import functools, http.server, os, ssl, sys, time\n"
                   "class Muet(http.server.SimpleHTTPRequestHandler):\n"
                   "    def log_message(self, *args): pass\n"
                   "    def repondre(self, code, corps, entetes=()):\n"
@@ -44,7 +47,21 @@ class TServeurHttpLocal {
                   "            return self.repondre(200, b'long', [('X-Long', 'a' * 600), ('X-Court', 'court')])\n"
                   "        if self.path == '/__redirige':\n"
                   "            return self.repondre(302, b'', [('Location', '/module.bin')])\n"
+                  "        if self.path.startswith('/__retenu/') and '/' not in self.path[10:]:\n"
+                  "            return self.retenir(os.path.join(self.directory, self.path[10:]))\n"
                   "        return super().do_GET()\n"
+                  "    def retenir(self, chemin):\n"
+                  "        with open(chemin, 'rb') as f: corps = f.read()\n"
+                  "        self.send_response(200)\n"
+                  "        self.send_header('Content-Length', str(len(corps)))\n"
+                  "        self.end_headers()\n"
+                  "        self.wfile.write(corps[:len(corps) // 2])\n"
+                  "        self.wfile.flush()\n"
+                  "        open(chemin + '.demande', 'w').close()\n"
+                  "        fin = time.monotonic() + 60\n"
+                  "        while not os.path.exists(chemin + '.libere') and time.monotonic() < fin:\n"
+                  "            time.sleep(0.01)\n"
+                  "        self.wfile.write(corps[len(corps) // 2:])\n"
                   "    def do_POST(self):\n"
                   "        n = int(self.headers.get('Content-Length', '0'))\n"
                   "        corps = self.rfile.read(n) if 0 < n <= 1 << 24 else b''\n"
@@ -77,6 +94,17 @@ class TServeurHttpLocal {
   }
   // The server then answers 404 for it.
   void SupprimerFichier(const std::string& ANom) const { std::filesystem::remove(FDossier.Chemin() / ANom); }
+  // Whether a request for "__retenu/" ANom has had the first half of ANom
+  // within 30 s; the second half follows once Liberer(ANom) is called.
+  bool Retenu(const std::string& ANom) const {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(FDossier.Chemin() / (ANom + ".demande"))) {
+      if (std::chrono::steady_clock::now() >= limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  void Liberer(const std::string& ANom) const { EcrireFichier(ANom + ".libere", ""); }
   // Stops the server: its port then refuses connections.
   void Arreter() { FServeur.Tuer(); }
 

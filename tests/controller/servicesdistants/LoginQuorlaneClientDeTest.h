@@ -12,9 +12,11 @@
 // any application login service), the names of enumerated values the client
 // processes write, and the account-securing actions an answer asks for, as
 // one word; the TLS channel a heavy client opens through a delegated login
-// service and the bytes of a SAML or WS-Federation login it sends there.
+// service, the bytes of a SAML, WS-Federation or CAS login it sends there,
+// and a CAS login's callback.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,6 +27,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfo.h"
+#include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/ConversionChaine.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/I_ServicesLogin.h"
@@ -160,6 +163,57 @@ inline std::vector<uint8_t> OctetsDataLoginWsFed(const TGUID& AId, StringView AP
   std::vector<uint8_t> octets(guid.begin(), guid.end());
   const TypeLoginOffusque jeton{APoste};
   octets.insert(octets.end(), jeton.ValeurOffusquee.begin(), jeton.ValeurOffusquee.end());
+  return octets;
+}
+
+// One message's text on one line: its line breaks become " | ".
+inline std::string MessageSurUneLigne(const String& AMessage) {
+  std::string ligne;
+  for (const char c : StringVersUtf8(AMessage)) {
+    if (c == '\n')
+      ligne += " | ";
+    else if (c != '\r')
+      ligne += c;
+  }
+  return ligne;
+}
+
+// A CAS login's callback as a client process keeps it: Ligne "reussite
+// <result> <user kind> <user>" (then the opaque data and the enciphered
+// secret) or "erreur <message on one line>", Recu once either came.
+class TCallbackLoginCasDeTest : public TImplemente<TObjetInterfacable, ICallbackLoginCas> {
+ public:
+  TCallbackLoginCasDeTest() : TImplemente(true) {}
+  void SurReussite(TypeResultatReponseLogin AResultat, uint8_t AGenreUtilisateur, uint32_t AIdUtilisateur,
+                   const std::vector<uint8_t>& ADonneesOpaques,
+                   const std::vector<uint8_t>& ASecretChiffrementChiffre) override {
+    Recu = true;
+    Ligne = "reussite " + NomValeur(AResultat) + " " + std::to_string(AGenreUtilisateur) + " " +
+            std::to_string(AIdUtilisateur);
+    Donnees = ADonneesOpaques;
+    SecretChiffre = ASecretChiffrementChiffre;
+  }
+  void SurErreur(const String& AMessage) override {
+    Recu = true;
+    Ligne = "erreur " + MessageSurUneLigne(AMessage);
+  }
+  bool Recu = false;
+  std::string Ligne;
+  std::vector<uint8_t> Donnees;
+  std::vector<uint8_t> SecretChiffre;
+};
+
+// The CAS login data as a client writes it: the configuration's GUID in
+// network order (its first three fields big-endian), then the obfuscated
+// ticket ATicket.
+inline std::vector<uint8_t> OctetsDataLoginCas(const TGUID& AId, StringView ATicket) {
+  std::array<uint8_t, 16> guid = AId.EnOctets();
+  std::reverse(guid.begin(), guid.begin() + 4);
+  std::reverse(guid.begin() + 4, guid.begin() + 6);
+  std::reverse(guid.begin() + 6, guid.begin() + 8);
+  std::vector<uint8_t> octets(guid.begin(), guid.end());
+  const TypeLoginOffusque ticket{ATicket};
+  octets.insert(octets.end(), ticket.ValeurOffusquee.begin(), ticket.ValeurOffusquee.end());
   return octets;
 }
 

@@ -89,14 +89,17 @@ inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& A
 // Writes AFichier: a small user base of data version AVersion (one of
 // VersionsFichierProfils()) with a few records in every table of that
 // version, in its layouts and enciphered blocks; with AIdentifiantSaml, that
-// SAML identifier too.
+// SAML identifier too; with AMotDePasseSpr (data version 6.0.1 on), user 1
+// logs in with that password and may open the hosting console.
 [[nodiscard]] inline testing::AssertionResult EcrireFichierProfilsIndependant(
     const std::string& AVersion, const std::filesystem::path& AFichier, const TOptionsFichierProfils& AOptions = {},
-    const std::optional<TIdentifiantSamlFichierProfils>& AIdentifiantSaml = std::nullopt) {
+    const std::optional<TIdentifiantSamlFichierProfils>& AIdentifiantSaml = std::nullopt,
+    const std::string& AMotDePasseSpr = {}) {
   std::vector<std::string> arguments = {"ecrire", AVersion, AFichier.string(), "--cert",
                                         (DossierPkiTLS() / "rsa-chiffrement.crt").string(), "--cles"};
   for (const std::string& cle : ClesFichierProfils()) arguments.push_back(cle);
   for (const std::string& option : ArgumentsOptions(AOptions)) arguments.push_back(option);
+  if (!AMotDePasseSpr.empty()) arguments.insert(arguments.end(), {"--mot-de-passe-spr", AMotDePasseSpr});
   if (AIdentifiantSaml)
     arguments.insert(arguments.end(),
                      {"--identifiant-saml", std::to_string(AIdentifiantSaml->Ident), AIdentifiantSaml->Identifiant});

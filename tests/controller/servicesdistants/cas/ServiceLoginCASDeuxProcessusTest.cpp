@@ -37,6 +37,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/delegation/DecorationsParametresDelegation.h"
+#include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
@@ -57,33 +58,10 @@ using test::NomValeur;
 constexpr TGUID kIdCas = QL_GUID("{7A51C3E2-4D08-4B6F-9E21-0C3B5D7F9A14}");
 constexpr char16_t kUrlService[] = u"https://serveur.exemple/castellan";
 
-// The client's callback: what the controller answered.
-class TCallbackClient : public TImplemente<TObjetInterfacable, ICallbackLoginCas> {
- public:
-  TCallbackClient() : TImplemente(true) {}
-  void SurReussite(TypeResultatReponseLogin AResultat, uint8_t AGenreUtilisateur, uint32_t AIdUtilisateur,
-                   const std::vector<uint8_t>& ADonneesOpaques,
-                   const std::vector<uint8_t>& ASecretChiffrementChiffre) override {
-    Recu = true;
-    Ligne = "reussite " + NomValeur(AResultat) + " " + std::to_string(AGenreUtilisateur) + " " +
-            std::to_string(AIdUtilisateur);
-    Donnees = ADonneesOpaques;
-    SecretChiffre = ASecretChiffrementChiffre;
-  }
-  void SurErreur(const String& AMessage) override {
-    Recu = true;
-    Ligne = "erreur " + StringVersUtf8(AMessage);
-  }
-  bool Recu = false;
-  std::string Ligne;
-  std::vector<uint8_t> Donnees;
-  std::vector<uint8_t> SecretChiffre;
-};
-
 // The client. Arguments: -Adresse, -Serveur (the controller's interlocutor),
 // -Ticket, -Delegation. Its lines: "canal" once the TLS channel is up (or
 // "canal refuse <message>"), the callback's "reussite <result> <user kind>
-// <user>" or "erreur <message>", then, after a success, "cle <1 when the
+// <user>" or "erreur <message on one line>", then, after a success, "cle <1 when the
 // deciphered secret is 10 bytes>" and SeLoguer's "login <result> <status>
 // <token given: 0/1>" or "refus <message>"; "fin" once the parent wrote a
 // line.
@@ -114,17 +92,9 @@ TEST(ServiceLoginCASDeuxProcessusRole, DISABLED_RoleClient) {
       uint32_t usage = 0;
       const IPtr<IContexteSecuriteTLS> tls = test::OuvrirCanalEchangeTLS(*service, usage);
       test::SignalerAuParent(tls->GetEtat() == kEtatTLSEtabli ? "canal" : "canal refuse");
-      // The delegation's GUID in network order, then the obfuscated ticket.
-      std::array<uint8_t, 16> guid = TGUID::DepuisTexte(idDelegation).EnOctets();
-      std::reverse(guid.begin(), guid.begin() + 4);
-      std::reverse(guid.begin() + 4, guid.begin() + 6);
-      std::reverse(guid.begin() + 6, guid.begin() + 8);
-      std::vector<uint8_t> data(guid.begin(), guid.end());
-      const TypeLoginOffusque offusque{StringView(ticket)};
-      data.insert(data.end(), offusque.ValeurOffusquee.begin(), offusque.ValeurOffusquee.end());
-      tls->Chiffrer(data);
+      tls->Chiffrer(test::OctetsDataLoginCas(TGUID::DepuisTexte(idDelegation), ticket));
       static_cast<void>(service->EchangeTLS(tls->ExtraireDonneesAEnvoyer(), usage));
-      const IPtr<TCallbackClient> callback = Creer<TCallbackClient>();
+      const IPtr<test::TCallbackLoginCasDeTest> callback = Creer<test::TCallbackLoginCasDeTest>();
       service->VerifierTicketCAS(donnees, usage, callback);
       ASSERT_TRUE(client.Pomper([&] { return callback->Recu; }, 60));
       test::SignalerAuParent(callback->Ligne);

@@ -85,19 +85,6 @@ class TCallbackLoginCasEssai : public TImplemente<TObjetInterfacable, ICallbackL
   String Message;
 };
 
-// The 16 bytes of a GUID in network order, then the ticket's obfuscated
-// bytes: what a client sends in the channel.
-std::vector<uint8_t> DataLoginCas(const TGUID& AId, StringView ATicket) {
-  const std::array<uint8_t, 16> memoire = AId.EnOctets();
-  std::vector<uint8_t> octets(memoire.begin(), memoire.end());
-  std::reverse(octets.begin(), octets.begin() + 4);
-  std::reverse(octets.begin() + 4, octets.begin() + 6);
-  std::reverse(octets.begin() + 6, octets.begin() + 8);
-  const TypeLoginOffusque ticket(ATicket);
-  octets.insert(octets.end(), ticket.ValeurOffusquee.begin(), ticket.ValeurOffusquee.end());
-  return octets;
-}
-
 class ServiceLoginCAS : public ::testing::Test, protected test::TClientsControleurDeTest {
  protected:
   ServiceLoginCAS() {
@@ -233,7 +220,7 @@ class ServiceLoginCAS : public ::testing::Test, protected test::TClientsControle
     IPtr<IContexteSecuriteTLS> tls;
     const uint32_t usage = OuvrirCanal(AClient, tls);
     EXPECT_NE(usage, 0u);
-    Envoyer(AClient, *tls, usage, DataLoginCas(AIdDelegation, ATicket));
+    Envoyer(AClient, *tls, usage, test::OctetsDataLoginCas(AIdDelegation, ATicket));
     const IPtr<TCallbackLoginCasEssai> callback = Creer<TCallbackLoginCasEssai>();
     EXPECT_TRUE(Appeler(AClient, [&] { Service->VerifierTicketCAS(ADonnees, usage, callback); }));
     AttendreReponse(*callback);
@@ -358,7 +345,7 @@ TEST_F(ServiceLoginCAS, FailuresComeBackWithAClearMessage) {
       std::vector<uint8_t> donnees = Initialiser(client);
       IPtr<IContexteSecuriteTLS> tls;
       const uint32_t usage = OuvrirCanal(client, tls);
-      Envoyer(client, *tls, usage, DataLoginCas(id, ticket));
+      Envoyer(client, *tls, usage, test::OctetsDataLoginCas(id, ticket));
       const IPtr<TCallbackLoginCasEssai> callback = Creer<TCallbackLoginCasEssai>();
       String message;
       EXPECT_TRUE(Appeler(client, [&] {
