@@ -212,7 +212,9 @@ double LectureSqlite(sqlite3* ABase) {
 
 void LireBaseContreSqlite(benchmark::State& AEtat) {
   const fs::path modele = ModeleLecture();
+  // Made anew for each repetition, so that each reads the same rows.
   const fs::path fichierSqlite = DossierBench() / "lecture.db";
+  for (const char* suffixe : {"", "-wal", "-shm"}) fs::remove(fichierSqlite.string() + suffixe);
   sqlite3* sqlite = OuvrirSqlite(fichierSqlite);
   if (sqlite == nullptr) return AEtat.SkipWithError("sqlite3_open");
   {
@@ -256,7 +258,10 @@ void LireBaseContreSqlite(benchmark::State& AEtat) {
 BENCHMARK(LireBaseContreSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Ecrire50EmailsContreSqlite(benchmark::State& AEtat) {
+  // Both bases made anew for each repetition, whose mails are numbered from 0.
   const fs::path donnees = DossierBench() / "ecriture";
+  fs::remove_all(donnees);
+  for (const char* suffixe : {"", "-wal", "-shm"}) fs::remove((DossierBench() / "ecriture.db").string() + suffixe);
   TBancGestion banc(donnees, true);
   banc.Gestion->Instancier();
   banc.Gestion->LireBase();

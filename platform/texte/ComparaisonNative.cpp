@@ -58,20 +58,47 @@ locale_t LocalePourNom(const char* ANomLocale) {
   return locale ? locale : LocaleInvariante();
 }
 
+bool EstAscii(std::u16string_view ATexte) {
+  return std::all_of(ATexte.begin(), ATexte.end(), [](char16_t c) { return c < 0x80; });
+}
+
+// towlower_l of each ASCII character in ALocale, asked of the C library once
+// per locale and thread (a locale's answer for "I" differs in some), so that
+// folding the usual ASCII texts gives the same characters without a call per
+// character. Locales stay open for the life of the process: the last one's
+// address names its table.
+const wchar_t* MinusculesAsciiLocale(locale_t ALocale) {
+  thread_local locale_t locale = nullptr;
+  thread_local wchar_t minuscules[0x80];
+  if (locale != ALocale) {
+    for (wint_t c = 0; c < 0x80; ++c) minuscules[c] = static_cast<wchar_t>(towlower_l(c, ALocale));
+    locale = ALocale;
+  }
+  return minuscules;
+}
+
 // The text as the C library's wide characters, folded as the flags ask, into
 // AResultat (a buffer of the thread, reused from one comparison to the next).
 void Preparer(std::u16string_view ATexte, uint32_t AOptions, locale_t ALocale, std::wstring& AResultat) {
   std::u16string sansMarques;
-  if (AOptions & NORM_IGNORENONSPACE) {
+  // An ASCII text holds no non-spacing mark and decomposes to itself.
+  if ((AOptions & NORM_IGNORENONSPACE) && !EstAscii(ATexte)) {
     sansMarques = SansMarquesNonEspacantes(ATexte);
     ATexte = sansMarques;
   }
+  const bool replier = AOptions & NORM_IGNORECASE;
+  const wchar_t* minuscules = replier ? MinusculesAsciiLocale(ALocale) : nullptr;
   AResultat.clear();
   for (std::size_t i = 0; i < ATexte.size();) {
+    if (ATexte[i] < 0x80) {
+      const char16_t ascii = ATexte[i++];
+      AResultat.push_back(replier ? minuscules[ascii] : static_cast<wchar_t>(ascii));
+      continue;
+    }
     UChar32 point;
     U16_NEXT(ATexte.data(), i, ATexte.size(), point);
     wint_t caractere = static_cast<wint_t>(point);
-    if (AOptions & NORM_IGNORECASE) caractere = towlower_l(caractere, ALocale);
+    if (replier) caractere = towlower_l(caractere, ALocale);
     AResultat.push_back(static_cast<wchar_t>(caractere));
   }
 }
@@ -99,6 +126,8 @@ int ComparerParties(std::wstring_view A, std::wstring_view B, F&& AComparerParti
 }  // namespace
 
 int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view A, std::u16string_view B) {
+  // The same code units fold the same and collate equal, part by part.
+  if (A == B) return 0;
   const locale_t locale = LocalePourNom(ANomLocale);
   thread_local std::wstring texteA;
   thread_local std::wstring texteB;

@@ -55,6 +55,15 @@ class TRappelJeton : public TImplemente<TObjetInterfacable, ICallbackAjoutAdress
   std::optional<std::string> Erreur;
 };
 
+// The end of a mail recording, or its error.
+class TRappelAjout : public TImplemente<TObjetInterfacable, ICallbackMinimaleServiceBEE> {
+ public:
+  TRappelAjout() : TImplemente(true) {}
+  void SurErreur(const String&) override { Repondu = true; }
+  void SurFinTraitement() override { Repondu = true; }
+  bool Repondu = false;
+};
+
 // The product application. Arguments: -Port (the controller's TCP port on
 // 127.0.0.1), -Version (the controller's), -Login, -MotDePasse, -Inscrire
 // (1: registers the address and records a mail; else asks a token for the
@@ -63,7 +72,11 @@ class TRappelJeton : public TImplemente<TObjetInterfacable, ICallbackAjoutAdress
 // base"; "jeton" or "jeton refus <message>"; with -Inscrire 1, "ajout ok";
 // then "id <message id>" for each mail listed and "contenu <body>" of the
 // mail recorded; "refus <message>" when a step raised (the rest skipped);
-// "fin" last.
+// "fin" last. With -SansLogin 1 it does not log in (no "authentifie"), so its
+// channel has no key; with -CleInventee 1 besides, once it holds a token, it
+// keys its side of the channel with a key of its own making and records a
+// mail through the asynchronous outbox: "sans reponse" when no answer came
+// within 3 seconds, else "reponse".
 TEST(BaseBBEEProduitTcpRole, DISABLED_Application) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(240);
@@ -74,6 +87,11 @@ TEST(BaseBBEEProduitTcpRole, DISABLED_Application) {
   };
   const String login = parametre(u"Login"), motDePasse = parametre(u"MotDePasse");
   const bool inscrire = parametre(u"Inscrire") == u"1";
+  const auto option = [](StringView ANom) {
+    String valeur;
+    return TLigneDeCommande::ValeurParam(ANom, valeur) && valeur == u"1";
+  };
+  const bool seLoguer = !option(u"SansLogin"), cleInventee = option(u"CleInventee");
   {
     TypeVersion versionControleur;
     ASSERT_TRUE(TypeVersion::TryDepuisChaine(parametre(u"Version"), versionControleur));
@@ -83,16 +101,18 @@ TEST(BaseBBEEProduitTcpRole, DISABLED_Application) {
     ASSERT_TRUE(controleur);
     IPtr<IInterlocuteur> base;
     try {
-      InterlocuteurRouteur(controleur).ChargerProxies(nullptr);
-      const IPtr<IServiceLoginQuorlane> service = controleur->GetServices()->GetService<IServiceLoginQuorlane>();
-      if (!service) throw Exception(u"pas de service de login");
-      std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif, ML_Standard,
-                                                               String(), GBD_BasePubliee, u"", 0);
-      const test::TAuthentificationQuorlaneDeTest authentification =
-          test::AuthentifierClientQuorlane(*service, donnees, login, motDePasse);
-      if (authentification.Refusee) throw Exception(u"authentification refusee");
-      client.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(authentification.CleCanal);
-      test::SignalerAuParent("authentifie");
+      if (seLoguer) {
+        InterlocuteurRouteur(controleur).ChargerProxies(nullptr);
+        const IPtr<IServiceLoginQuorlane> service = controleur->GetServices()->GetService<IServiceLoginQuorlane>();
+        if (!service) throw Exception(u"pas de service de login");
+        std::vector<uint8_t> donnees = service->InitialiserLogin(KAP_Client, PQL_KX, ML_ModeAdministratif,
+                                                                 ML_Standard, String(), GBD_BasePubliee, u"", 0);
+        const test::TAuthentificationQuorlaneDeTest authentification =
+            test::AuthentifierClientQuorlane(*service, donnees, login, motDePasse);
+        if (authentification.Refusee) throw Exception(u"authentification refusee");
+        client.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(authentification.CleCanal);
+        test::SignalerAuParent("authentifie");
+      }
 
       // The base's interlocutor, announced through the controller's.
       const auto trouverBase = [&] {
@@ -125,6 +145,17 @@ TEST(BaseBBEEProduitTcpRole, DISABLED_Application) {
       if (!rappel->Jeton || *rappel->Jeton == 0) throw Exception(Utf8VersString("jeton " + rappel->Erreur.value_or("?")));
       test::SignalerAuParent("jeton");
       memoire->Jeton = *rappel->Jeton;
+      if (cleInventee) {
+        client.Interlocuteur->IntermediairesOuverts().at(0)->DefinirCleChiffrement(std::vector<uint8_t>(10, 0x5A));
+        const IPtr<IServiceGestionBoiteEnvoiEMailAsync> boiteAsync =
+            base->GetServices()->GetService<IServiceGestionBoiteEnvoiEMailAsync>();
+        if (!boiteAsync) throw Exception(u"boite asynchrone absente");
+        const IPtr<TRappelAjout> ajout = Creer<TRappelAjout>();
+        boiteAsync->AjouterEmails({test::CourrierBBEEDeTest(u"<2@exemple.fr>", u"Sans login")},
+                                  IPtr<ICallbackMinimaleServiceBEE>(ajout));
+        test::SignalerAuParent(client.Pomper([&] { return ajout->Repondu; }, 3) ? "reponse" : "sans reponse");
+        throw Exception(u"fin de l'essai");
+      }
       if (inscrire) {
         boite->AjouterEmails({test::CourrierBBEEDeTest(u"<1@exemple.fr>", u"Un été à Brest")});
         test::SignalerAuParent("ajout ok");
@@ -168,11 +199,13 @@ class BaseBBEEProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   }
 
   // The application's lines, to "fin"; it has then ended with status 0.
-  std::vector<std::string> Application(bool AInscrire) {
+  enum class TAcces { Logue, SansLogin, SansLoginCleInventee };
+  std::vector<std::string> Application(bool AInscrire, TAcces AAcces = TAcces::Logue) {
     const auto application = test::LancerRoleEnfant(
         "BaseBBEEProduitTcpRole.DISABLED_Application",
         {"-Port", std::to_string(FPortProduits), "-Version", FVersion, "-Login", kLogin, "-MotDePasse", kMotDePasse,
-         "-Inscrire", AInscrire ? "1" : "0"});
+         "-Inscrire", AInscrire ? "1" : "0", "-SansLogin", AAcces == TAcces::Logue ? "0" : "1", "-CleInventee",
+         AAcces == TAcces::SansLoginCleInventee ? "1" : "0"});
     std::vector<std::string> lignes;
     while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*application)) {
       lignes.push_back(*ligne);
@@ -180,6 +213,19 @@ class BaseBBEEProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
     }
     EXPECT_EQ(application->Attendre(), 0);
     return lignes;
+  }
+
+  // Starts the program on fresh data, makes the product user and has a
+  // logged-in application record the mail "<1@exemple.fr>".
+  void DemarrerEtEnregistrerUnMail(std::unique_ptr<platform::TProcessusEnfant>& ACastellan) {
+    std::string pret;
+    ACastellan = Demarrer(pret);
+    ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+    TAdministrateurBoutEnBout admin;
+    ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+    ASSERT_NO_FATAL_FAILURE(CreerUtilisateur(admin.IdSession));
+    EXPECT_EQ(Application(true), (std::vector<std::string>{"authentifie", "base", "jeton", "ajout ok",
+                                                            "id <1@exemple.fr>", "contenu Un été à Brest", "fin"}));
   }
 
   static constexpr char kLogin[] = "camille.morel";
@@ -191,14 +237,8 @@ class BaseBBEEProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
 TEST_F(BaseBBEEProduitTcp, AMailRecordedThroughTheControllerIsReadBackAfterARestart) {
   ASSERT_FALSE(HasFatalFailure());
   {
-    std::string pret;
-    const auto castellan = Demarrer(pret);
-    ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
-    TAdministrateurBoutEnBout admin;
-    ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
-    ASSERT_NO_FATAL_FAILURE(CreerUtilisateur(admin.IdSession));
-    EXPECT_EQ(Application(true), (std::vector<std::string>{"authentifie", "base", "jeton", "ajout ok",
-                                                            "id <1@exemple.fr>", "contenu Un été à Brest", "fin"}));
+    std::unique_ptr<platform::TProcessusEnfant> castellan;
+    ASSERT_NO_FATAL_FAILURE(DemarrerEtEnregistrerUnMail(castellan));
     EXPECT_EQ(Arreter(*castellan), 0);
   }
   // Started again on the same data: the base read from its store serves the
@@ -206,6 +246,27 @@ TEST_F(BaseBBEEProduitTcp, AMailRecordedThroughTheControllerIsReadBackAfterARest
   std::string pret;
   const auto castellan = Demarrer(pret);
   ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+  EXPECT_EQ(Application(false), (std::vector<std::string>{"authentifie", "base", "jeton", "id <1@exemple.fr>",
+                                                           "contenu Un été à Brest", "fin"}));
+  EXPECT_EQ(Arreter(*castellan), 0);
+}
+
+// An application that reaches the base without logging in to the
+// controller: the base's authentication service needs no session (its
+// calls go under the fixed key), so it is told a token for the address; the
+// outbox's calls need the channel key that only the login gives, and are
+// refused with "Clé de chiffrement non définie.". A key of its own making
+// does not open the outbox: the controller, which gave no key for that
+// channel, holds what comes enciphered and never runs it, and the base
+// still holds the one mail recorded by a logged-in application.
+TEST_F(BaseBBEEProduitTcp, AnApplicationThatHasNotLoggedInCannotUseTheOutbox) {
+  ASSERT_FALSE(HasFatalFailure());
+  std::unique_ptr<platform::TProcessusEnfant> castellan;
+  ASSERT_NO_FATAL_FAILURE(DemarrerEtEnregistrerUnMail(castellan));
+  EXPECT_EQ(Application(false, TAcces::SansLogin),
+            (std::vector<std::string>{"base", "jeton", "refus Clé de chiffrement non définie.", "fin"}));
+  EXPECT_EQ(Application(false, TAcces::SansLoginCleInventee),
+            (std::vector<std::string>{"base", "jeton", "sans reponse", "refus fin de l'essai", "fin"}));
   EXPECT_EQ(Application(false), (std::vector<std::string>{"authentifie", "base", "jeton", "id <1@exemple.fr>",
                                                            "contenu Un été à Brest", "fin"}));
   EXPECT_EQ(Arreter(*castellan), 0);

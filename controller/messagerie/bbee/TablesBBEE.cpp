@@ -1,7 +1,13 @@
 #include "controller/messagerie/bbee/TablesBBEE.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "data/tables/IndexXi.h"
+#include "framework/base/ComparaisonLocale.h"
+#include "framework/champs/ComparateurChamps.h"
 #include "framework/champs/InfosChamps.h"
 #include "framework/valeurs/FormatDateHeure.h"
 
@@ -58,10 +64,40 @@ uint32_t TXiCleChiffrement_Base::ChercherNumero(uint32_t ANumeroExpediteur,
 
 // ---- Mails
 
+namespace {
+
+bool ClesTriMessageIdEnVigueur(const void*) { return RemplacantCompareString() == nullptr; }
+
+// The unique index of MessageId, compared by the field's comparer (the
+// user's locale ignoring case), each entry keeping its MessageId's sort key
+// made once (CleTriLocale under the same flags), so that placing a mail read
+// from the store compares keys rather than folding and collating both texts
+// at each step of the search.
+TIndexComparaison_* CreerIndexMessageId(TCustomXi* AXi) {
+  std::unique_ptr<TComparateurChamps> champs = TComparateurChamps::CreerDepuisChamps({u"MessageId"}, *AXi->GetInfosChamps());
+  const TComparateurContenu_ comparateur{
+      [](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
+        return static_cast<const TComparateurChamps*>(AObjet)->ComparerArticles(A, B, ANiveau);
+      },
+      champs.get()};
+  const TClesContenu_ cles{
+      [](const void*, const void* AContenu, std::wstring& ACle) {
+        return CleTriLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, static_cast<const TypeEmail*>(AContenu)->MessageId,
+                            ACle);
+      },
+      &ClesTriMessageIdEnVigueur, nullptr, false};
+  std::vector<const TInfoChamp*> infos = champs->GetChamps();
+  return TIndexComparaison_::CreerChampsEtComparateur(AXi, std::move(infos), comparateur,
+                                                      std::shared_ptr<const void>(std::move(champs)),
+                                                      TAuxDeclIndex::Fixe(true), nullptr, cles);
+}
+
+}  // namespace
+
 TXiEmail_Base::TXiEmail_Base(TXiExpediteur_Base* AExpediteurs)
     : FExpediteurs(AExpediteurs),
       FIndexExpediteur(CreerIndex(false, {u"NumeroExpediteur"})),
-      FIndexMessageId(CreerIndex(true, {u"MessageId"})),
+      FIndexMessageId(CreerIndexMessageId(this)),
       FIndexNomExpediteur(CreerIndex(false, {u"NomExpediteur"})),
       FIndexExpediteurDate(CreerIndex(false, {u"NumeroExpediteur", u"!Date"})) {}
 

@@ -24,8 +24,10 @@ TSerialisateurParametreRaw* TSerialisateurParametreTableau::ElementsOctets() con
 }
 
 TSerialisateurParametreRaw* TSerialisateurParametreTableau::ElementsOctetsContigus(IFormatter& AFormateur) const {
-  const std::type_info& formateur = typeid(AFormateur);
-  if (formateur != typeid(TBinaryFormatter) && formateur != typeid(TFormateurBinaireLocal)) return nullptr;
+  // Every binary formatter writes and reads raw bytes through the base's
+  // buffers (no class of it has its own), so n bytes at once are the n
+  // bytes one by one.
+  if (TranstyperMemorise<TBinaryFormatter>(&AFormateur) == nullptr) return nullptr;
   TSerialisateurParametreRaw* octets = ElementsOctets();
   if (octets == nullptr || octets->TailleUtile() != octets->Taille()) return nullptr;
   return octets;

@@ -63,8 +63,8 @@ class TSerialisateurParametreTableau
   // nothing counted or owned), else nil.
   TSerialisateurParametreRaw* ElementsOctets() const;
   // The same when, besides, all of an element's bytes travel and AFormateur
-  // is the binary formatter (or its local form), whose buffers are their
-  // bytes as they lie: the elements
+  // is a binary formatter (the base files' included: none has buffers of
+  // its own), whose buffers are their bytes as they lie: the elements
   // then travel as one block of bytes, exactly as they would one by one.
   TSerialisateurParametreRaw* ElementsOctetsContigus(IFormatter& AFormateur) const;
 

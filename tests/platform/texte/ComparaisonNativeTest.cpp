@@ -63,6 +63,10 @@ TEST(ComparaisonNative, UserLocaleIsFrenchWhateverTheEnvironment) {
            Cas{u"cote", u"c\u00F4te", 0, -1},
            Cas{u"c\u00F4te", u"coter", 0, -1},
            Cas{u"\u00C9t\u00E9", u"ETE", NORM_IGNORECASE | NORM_IGNORENONSPACE, 0},
+           // ASCII folded beside other characters, the case then ignored.
+           Cas{u"Rue \u00C9TROITE", u"rue \u00E9troite", NORM_IGNORECASE, 0},
+           Cas{u"ABC", u"abd", NORM_IGNORECASE, -1},
+           Cas{u"<Id-1@Exemple.FR>", u"<id-1@exemple.fr>", NORM_IGNORECASE | NORM_IGNORENONSPACE, 0},
        }) {
     Verifier(nullptr, cas);
     Verifier("fr-FR", cas);

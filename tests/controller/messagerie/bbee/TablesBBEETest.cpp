@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controller/messagerie/bbee/BaseXiBBEE.h"
@@ -122,6 +123,30 @@ TEST(TablesBBEE, TheDateWindowCoversWholeDaysNewestFirst) {
   EXPECT_EQ(emails.ChercherNumeroParMessageId(u"absent"), 0u);
   // MessageId is unique.
   EXPECT_THROW(b.Email(autre, u"midi", jour), Exception);
+}
+
+// The MessageId index keeps each entry's sort key: mails added out of order
+// are each found again under another case, and a MessageId differing only
+// in case is refused, while one differing by an accent is another.
+TEST(TablesBBEE, MessageIdsAreUniqueIgnoringCaseAndFoundInAnyOrder) {
+  TBaseBBEEEnMemoire b;
+  const uint32_t expediteur = b.Expediteur(u"a@exemple.fr");
+  const auto identifiant = [](int ANumero, bool AMajuscules) {
+    String texte = AMajuscules ? u"<ID-" : u"<id-";
+    for (const char c : std::to_string(ANumero)) texte.push_back(static_cast<char16_t>(c));
+    return texte + (AMajuscules ? u"@EXEMPLE.FR>" : u"@exemple.fr>");
+  };
+  std::vector<uint32_t> numeros(300);
+  for (int i = 0; i < 300; ++i) numeros[(i * 37) % 300] = b.Email(expediteur, identifiant((i * 37) % 300, false), 0);
+  const uint32_t ete = b.Email(expediteur, u"<\u00E9t\u00E9@exemple.fr>", 0);
+  const uint32_t sansAccent = b.Email(expediteur, u"<ete@exemple.fr>", 0);
+  const TXiEmail& emails = b.Base->Emails();
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(emails.ChercherNumeroParMessageId(identifiant(i, true)), numeros[i]) << i;
+  EXPECT_EQ(emails.ChercherNumeroParMessageId(u"<\u00C9T\u00C9@Exemple.fr>"), ete);
+  EXPECT_EQ(emails.ChercherNumeroParMessageId(u"<ETE@exemple.fr>"), sansAccent);
+  EXPECT_EQ(emails.ChercherNumeroParMessageId(u"<id-300@exemple.fr>"), 0u);
+  EXPECT_THROW(b.Email(expediteur, identifiant(42, true), 0), Exception);
+  EXPECT_THROW(b.Email(expediteur, u"<\u00C9t\u00E9@EXEMPLE.fr>", 0), Exception);
 }
 
 TEST(TablesBBEE, ASenderWithoutMailHasEmptyLists) {
