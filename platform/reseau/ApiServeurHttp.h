@@ -185,6 +185,27 @@ struct TAnalyseBruteHttp {
 [[nodiscard]] TAnalyseBruteHttp AnalyserRequeteHttpBrute(std::string_view AOctets, uint32_t ATailleMaxEntetes,
                                                          uint32_t ATailleMorceau);
 
+// Bytes prepared once and sent as the body of many responses, never changed
+// afterwards: in memory, and in an anonymous in-memory file, sealed, that a
+// connection without TLS sends from the kernel's pages (sendfile) instead of
+// copying them through the socket. Without that file (its creation failed)
+// the bytes go from memory.
+class TCorpsPrepareHttp {
+ public:
+  explicit TCorpsPrepareHttp(std::vector<uint8_t> AOctets);
+  ~TCorpsPrepareHttp();
+  TCorpsPrepareHttp(const TCorpsPrepareHttp&) = delete;
+  TCorpsPrepareHttp& operator=(const TCorpsPrepareHttp&) = delete;
+
+  const std::vector<uint8_t>& Octets() const { return FOctets; }
+  // The file holding the same bytes; -1 when there is none.
+  int Descripteur() const { return FDescripteur; }
+
+ private:
+  const std::vector<uint8_t> FOctets;
+  int FDescripteur = -1;
+};
+
 // A response to send: its headers are copied during the call; its body is
 // sent from where Corps points, kept by the caller until the completion.
 struct TReponseHttpEnvoyee {
@@ -199,6 +220,9 @@ struct TReponseHttpEnvoyee {
   // Instead of Corps: the first TailleCorps bytes of an open file, read in
   // chunks of kMorceauFichierReponseHttp as the socket drains.
   std::shared_ptr<TFichier> FichierCorps;
+  // Where Corps points into, when set: held until the completion, and sent
+  // from its file when it has one.
+  std::shared_ptr<const TCorpsPrepareHttp> CorpsPrepare;
 };
 
 // The most bytes of a file response held in memory at a time.

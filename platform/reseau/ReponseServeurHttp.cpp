@@ -1,4 +1,13 @@
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -157,6 +166,26 @@ void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& ARep
         else
           soi->NouvelleRequete();
       };
+  if (AReponse.CorpsPrepare && AReponse.CorpsPrepare->Descripteur() >= 0 && !FTLS && !tete &&
+      AReponse.TailleCorps == AReponse.CorpsPrepare->Octets().size() && AReponse.TailleCorps > 0) {
+    // The headers, then the prepared body from its file's pages: two
+    // writes, sent at once (TCP_NODELAY), so that the body's last segment
+    // never waits for the acknowledgement of what went before it.
+    const int sansDelai = 1;
+    ::setsockopt(FSocket.native_handle(), IPPROTO_TCP, TCP_NODELAY, &sansDelai, sizeof sansDelai);
+    auto entetes = std::make_shared<const std::string>(std::move(sortie));
+    const size_t tailleEntetes = entetes->size();
+    Ecrire(std::move(entetes), [soi = shared_from_this(), corps = AReponse.CorpsPrepare, tailleEntetes,
+                                fin = std::move(fin)](const boost::system::error_code& AErreur, size_t) mutable {
+      if (AErreur || soi->FFermee) {
+        fin(AErreur ? AErreur : asio::error::operation_aborted, 0);
+        return;
+      }
+      soi->EnvoyerCorpsPrepare(std::move(corps), 0, tailleEntetes, std::move(fin));
+    });
+    Armer(FParametres.DelaiCorpsMs);
+    return;
+  }
   if (AReponse.FichierCorps && !tete && AReponse.TailleCorps > 0) {
     // The headers, then the file chunk by chunk: one chunk in memory.
     auto entetes = std::make_shared<const std::string>(std::move(sortie));
@@ -213,6 +242,77 @@ void TConnexionHttp::EnvoyerMorceauxFichier(std::shared_ptr<TFichier> AFichier, 
     soi->EnvoyerMorceauxFichier(std::move(fichier), position, restant, std::move(morceau), AEcrits + AEnvoyes,
                                 std::move(fin));
   });
+}
+
+void TConnexionHttp::EnvoyerCorpsPrepare(std::shared_ptr<const TCorpsPrepareHttp> ACorps, uint64_t APosition,
+                                         size_t AEcrits,
+                                         std::function<void(const boost::system::error_code&, size_t)> AFin) {
+  const uint64_t taille = ACorps->Octets().size();
+  if (!FSocket.native_non_blocking()) {
+    boost::system::error_code erreur;
+    FSocket.native_non_blocking(true, erreur);
+    if (erreur) {
+      AFin(erreur, AEcrits);
+      return;
+    }
+  }
+  while (APosition < taille) {
+    auto position = static_cast<off_t>(APosition);
+    const ssize_t envoyes = ::sendfile(FSocket.native_handle(), ACorps->Descripteur(), &position,
+                                       static_cast<size_t>(taille - APosition));
+    if (envoyes > 0) {
+      APosition += static_cast<uint64_t>(envoyes);
+      continue;
+    }
+    if (envoyes < 0 && errno == EINTR) continue;
+    if (envoyes < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The socket is full: the rest goes once it drains.
+      Armer(FParametres.DelaiCorpsMs);
+      FSocket.async_wait(tcp::socket::wait_write,
+                         [soi = shared_from_this(), corps = std::move(ACorps), APosition, AEcrits,
+                          fin = std::move(AFin)](const boost::system::error_code& AErreur) mutable {
+                           if (AErreur || soi->FFermee) {
+                             fin(AErreur ? AErreur : asio::error::operation_aborted, 0);
+                             return;
+                           }
+                           soi->EnvoyerCorpsPrepare(std::move(corps), APosition, AEcrits, std::move(fin));
+                         });
+      return;
+    }
+    // The peer is gone, or the file gave nothing: the length announced
+    // cannot be kept, the connection goes.
+    AFin(envoyes < 0 ? boost::system::error_code(errno, boost::system::system_category())
+                     : boost::system::error_code(asio::error::connection_aborted),
+         AEcrits);
+    return;
+  }
+  AFin({}, AEcrits + static_cast<size_t>(taille));
+}
+
+// The file is made, written and sealed once; any failure leaves the bytes
+// in memory alone.
+TCorpsPrepareHttp::TCorpsPrepareHttp(std::vector<uint8_t> AOctets) : FOctets(std::move(AOctets)) {
+  const int descripteur = ::memfd_create("corps-http", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (descripteur < 0) return;
+  size_t ecrits = 0;
+  while (ecrits < FOctets.size()) {
+    const ssize_t n = ::write(descripteur, FOctets.data() + ecrits, FOctets.size() - ecrits);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(descripteur);
+      return;
+    }
+    ecrits += static_cast<size_t>(n);
+  }
+  if (::fcntl(descripteur, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    ::close(descripteur);
+    return;
+  }
+  FDescripteur = descripteur;
+}
+
+TCorpsPrepareHttp::~TCorpsPrepareHttp() {
+  if (FDescripteur >= 0) ::close(FDescripteur);
 }
 
 std::string_view NomEnteteReponseHttp(std::size_t AIndex) {

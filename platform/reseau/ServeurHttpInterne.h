@@ -150,6 +150,11 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   void EnvoyerMorceauxFichier(std::shared_ptr<TFichier> AFichier, uint64_t APosition, uint64_t ARestant,
                               std::shared_ptr<std::string> AMorceau, size_t AEcrits,
                               std::function<void(const boost::system::error_code&, size_t)> AFin);
+  // Sends the bytes of ACorps from APosition straight from its file
+  // (sendfile), waiting for the socket's room whenever it is full, then
+  // AFin(error, AEcrits and the bytes sent).
+  void EnvoyerCorpsPrepare(std::shared_ptr<const TCorpsPrepareHttp> ACorps, uint64_t APosition, size_t AEcrits,
+                           std::function<void(const boost::system::error_code&, size_t)> AFin);
 
   // First: gone last, after the socket's pending handlers.
   std::unique_ptr<TSessionTLS> FTLS;

@@ -344,7 +344,7 @@ void TEchangeConnexionHttp::SetFluxReponse(std::vector<uint8_t> AFlux) {
   FAvecFlux = true;
 }
 
-void TEchangeConnexionHttp::SetFluxReponsePartage(std::shared_ptr<const std::vector<uint8_t>> AFlux) {
+void TEchangeConnexionHttp::SetFluxReponsePartage(std::shared_ptr<const platform::TCorpsPrepareHttp> AFlux) {
   FFluxReponse = {};
   FFluxPartage = std::move(AFlux);
   FAvecFlux = true;

@@ -239,11 +239,11 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   void SetReponse(String AReponse) { FReponse = std::move(AReponse); }
   // The response bytes; they take precedence over the text.
   bool AFluxReponse() const { return FAvecFlux; }
-  const std::vector<uint8_t>& GetFluxReponse() const { return FFluxPartage ? *FFluxPartage : FFluxReponse; }
+  const std::vector<uint8_t>& GetFluxReponse() const { return FFluxPartage ? FFluxPartage->Octets() : FFluxReponse; }
   // Takes the response's bytes out (the flux is then empty); shared ones
   // are copied.
   std::vector<uint8_t> PrendreFluxReponse() {
-    if (FFluxPartage) return std::vector<uint8_t>(*std::exchange(FFluxPartage, nullptr));
+    if (FFluxPartage) return std::vector<uint8_t>(std::exchange(FFluxPartage, nullptr)->Octets());
     return std::exchange(FFluxReponse, {});
   }
   void SetFluxReponse(std::vector<uint8_t> AFlux);
@@ -251,8 +251,8 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   // changed afterwards): sent as they are, without a copy, when they need
   // no coding. PrendreFluxReponsePartage takes them out (nil when the bytes
   // are the exchange's own).
-  void SetFluxReponsePartage(std::shared_ptr<const std::vector<uint8_t>> AFlux);
-  std::shared_ptr<const std::vector<uint8_t>> PrendreFluxReponsePartage() {
+  void SetFluxReponsePartage(std::shared_ptr<const platform::TCorpsPrepareHttp> AFlux);
+  std::shared_ptr<const platform::TCorpsPrepareHttp> PrendreFluxReponsePartage() {
     return std::exchange(FFluxPartage, nullptr);
   }
   // The response bytes as an open file, streamed when sent as they are;
@@ -316,7 +316,7 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   String FReponse;
   bool FAvecFlux = false;
   std::vector<uint8_t> FFluxReponse;
-  std::shared_ptr<const std::vector<uint8_t>> FFluxPartage;  // in place of FFluxReponse when set
+  std::shared_ptr<const platform::TCorpsPrepareHttp> FFluxPartage;  // in place of FFluxReponse when set
   TFichierReponseHttp FFichierFlux;
   String FTypeContenu;
   String FCharset;

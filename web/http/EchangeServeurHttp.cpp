@@ -169,7 +169,7 @@ void TEchangeServeurHttp::SetCorpsReponse(std::vector<uint8_t> ACorps, StringVie
   SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
 }
 
-void TEchangeServeurHttp::SetCorpsReponsePartage(std::shared_ptr<const std::vector<uint8_t>> ACorps,
+void TEchangeServeurHttp::SetCorpsReponsePartage(std::shared_ptr<const platform::TCorpsPrepareHttp> ACorps,
                                                  StringView ATypeContenu) {
   FCorpsReponse = {};
   FCorpsPartage = std::move(ACorps);
@@ -263,6 +263,7 @@ const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {
   const std::vector<uint8_t>& corps = CorpsReponse();
   FReponse.Corps = corps.empty() ? nullptr : corps.data();
   FReponse.TailleCorps = corps.size();
+  FReponse.CorpsPrepare = FCorpsPartage;
   FReponse.FichierCorps = FFichierReponse.Fichier;
   if (FFichierReponse.Fichier) FReponse.TailleCorps = static_cast<std::size_t>(FFichierReponse.Taille);
   return FReponse;

@@ -147,8 +147,8 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   void SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu);
   // The same from bytes shared with other answers (a prepared one), held
   // by the exchange until it goes and sent without a copy.
-  void SetCorpsReponsePartage(std::shared_ptr<const std::vector<uint8_t>> ACorps, StringView ATypeContenu);
-  const std::vector<uint8_t>& CorpsReponse() const { return FCorpsPartage ? *FCorpsPartage : FCorpsReponse; }
+  void SetCorpsReponsePartage(std::shared_ptr<const platform::TCorpsPrepareHttp> ACorps, StringView ATypeContenu);
+  const std::vector<uint8_t>& CorpsReponse() const { return FCorpsPartage ? FCorpsPartage->Octets() : FCorpsReponse; }
   // The response body streamed from an open file, in place of the bytes
   // of SetCorpsReponse (which drops it).
   void SetFichierReponse(TFichierReponseHttp AFichier, StringView ATypeContenu);
@@ -240,7 +240,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   bool FCorpsRefuse = false;
   std::unique_ptr<platform::TFichierAnonyme> FCorpsFichier;
   std::vector<uint8_t> FCorpsReponse;
-  std::shared_ptr<const std::vector<uint8_t>> FCorpsPartage;  // in place of FCorpsReponse when set
+  std::shared_ptr<const platform::TCorpsPrepareHttp> FCorpsPartage;  // in place of FCorpsReponse when set
   TFichierReponseHttp FFichierReponse;
   uint16_t FStatut = 0;
   std::string FRaison;

@@ -279,11 +279,11 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
   }
   if (AEchange.AFluxReponse() && tel) {
     // Prepared bytes shared with other answers go as they are.
-    if (std::shared_ptr<const std::vector<uint8_t>> partage = AEchange.PrendreFluxReponsePartage()) {
+    if (std::shared_ptr<const platform::TCorpsPrepareHttp> partage = AEchange.PrendreFluxReponsePartage()) {
       if (AAvecCorps) {
         AEchange.SetCorpsReponsePartage(std::move(partage), AEchange.GetEnteteTypeContenu());
       } else {
-        AEchange.SetEnteteReponse(kEnteteHttpContentLength, Format(u"%d", static_cast<int64_t>(partage->size())));
+        AEchange.SetEnteteReponse(kEnteteHttpContentLength, Format(u"%d", static_cast<int64_t>(partage->Octets().size())));
       }
       AEchange.LibererFluxReponse();
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -458,6 +459,34 @@ TEST_F(ApiServeurHttp, AssemblesLargeBodiesInOrderWithLengthOrChunked) {
                       Url("/a/corps")}),
             attendue);
   EXPECT_EQ(Executer({"curl", "-s", "-X", "POST", Url("/a/vide")}), Sha256Hexa("") + "\n");
+  EXPECT_EQ(serveur.Compter("envoyee"), 3u);
+}
+
+// A prepared body larger than the socket's buffers goes whole from its file,
+// twice on one kept connection; a HEAD gets its length alone.
+TEST_F(ApiServeurHttp, APreparedBodyGoesWholeFromItsFileAndTheConnectionGoesOn) {
+  TServeurDeTest& serveur = Demarrer();
+  std::vector<uint8_t> octets(8 * 1024 * 1024);
+  for (size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  const std::string attendu(octets.begin(), octets.end());
+  const auto prepare = std::make_shared<const TCorpsPrepareHttp>(std::move(octets));
+  ASSERT_GE(prepare->Descripteur(), 0);
+  serveur.Modifier = [&](TReponseHttpEnvoyee& AReponse) {
+    AReponse.Corps = prepare->Octets().data();
+    AReponse.TailleCorps = prepare->Octets().size();
+    AReponse.CorpsPrepare = prepare;
+  };
+  const std::filesystem::path premier = FDossier.Chemin() / "premier.bin";
+  const std::filesystem::path second = FDossier.Chemin() / "second.bin";
+  Executer({"curl", "-s", "-o", premier.string(), Url("/a/prepare"), "-o", second.string(), Url("/a/prepare")});
+  for (const std::filesystem::path& fichier : {premier, second}) {
+    std::ifstream lecture(fichier, std::ios::binary);
+    const std::string recu((std::istreambuf_iterator<char>(lecture)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(recu.size(), attendu.size());
+    EXPECT_EQ(Sha256Hexa(recu), Sha256Hexa(attendu));
+  }
+  const std::string tete = Executer({"curl", "-s", "-I", Url("/a/prepare")});
+  EXPECT_NE(tete.find("Content-Length: " + std::to_string(attendu.size())), std::string::npos) << tete;
   EXPECT_EQ(serveur.Compter("envoyee"), 3u);
 }
 

@@ -119,7 +119,7 @@ void TTraitementRequeteWsdl::ComposerReponse(TEchangeConnexionHttp& AEchange) {
   AEchange.SetCharset(u"UTF-8");
 }
 
-std::shared_ptr<const std::vector<uint8_t>> TTraitementRequeteWsdl::DescriptionPour(const std::string& AUrlUtf8) {
+std::shared_ptr<const platform::TCorpsPrepareHttp> TTraitementRequeteWsdl::DescriptionPour(const std::string& AUrlUtf8) {
   for (const TDescriptionComposee& description : FDescriptions)
     if (description.UrlUtf8 == AUrlUtf8) return description.Octets;
   // The bytes sent, written at once from the pieces prepared in UTF-8: the
@@ -129,10 +129,10 @@ std::shared_ptr<const std::vector<uint8_t>> TTraitementRequeteWsdl::DescriptionP
   for (const std::string& morceau : FMorceauxUtf8) taille += morceau.size();
   // Reserved, not sized: the answer's bytes are not zeroed before the
   // pieces cover them.
-  auto octets = std::make_shared<std::vector<uint8_t>>();
-  octets->reserve(taille);
+  std::vector<uint8_t> octets;
+  octets.reserve(taille);
   const auto copier = [&octets](const std::string& AMorceau) {
-    octets->insert(octets->end(), AMorceau.begin(), AMorceau.end());
+    octets.insert(octets.end(), AMorceau.begin(), AMorceau.end());
   };
   for (size_t i = 0; i < FMorceauxUtf8.size(); ++i) {
     if (i > 0) copier(AUrlUtf8);
@@ -140,7 +140,7 @@ std::shared_ptr<const std::vector<uint8_t>> TTraitementRequeteWsdl::DescriptionP
   }
   // An answer being sent keeps its own reference: replacing its entry
   // frees nothing it still reads.
-  TDescriptionComposee composee{AUrlUtf8, std::move(octets)};
+  TDescriptionComposee composee{AUrlUtf8, std::make_shared<const platform::TCorpsPrepareHttp>(std::move(octets))};
   if (FDescriptions.size() < kNombreDescriptionsWsdlGardees) {
     FDescriptions.push_back(std::move(composee));
     return FDescriptions.back().Octets;

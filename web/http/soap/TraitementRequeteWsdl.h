@@ -24,6 +24,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Flux.h"
+#include "platform/reseau/ApiServeurHttp.h"
 #include "web/http/TraitementRequeteHttp.h"
 
 namespace ql {
@@ -89,7 +90,7 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
  private:
   // The description for the public URL AUrlUtf8 (escaped for XML): the one
   // kept for it, else composed and kept in place of the oldest.
-  std::shared_ptr<const std::vector<uint8_t>> DescriptionPour(const std::string& AUrlUtf8);
+  std::shared_ptr<const platform::TCorpsPrepareHttp> DescriptionPour(const std::string& AUrlUtf8);
 
   // The prepared text cut at each "_UrlPublique_", in UTF-8: a request's
   // body is them joined by its URL.
@@ -98,7 +99,7 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
   // Host header is the client's, so no more are kept however many it names.
   struct TDescriptionComposee {
     std::string UrlUtf8;
-    std::shared_ptr<const std::vector<uint8_t>> Octets;
+    std::shared_ptr<const platform::TCorpsPrepareHttp> Octets;
   };
   std::vector<TDescriptionComposee> FDescriptions;
   std::size_t FProchaineRemplacee = 0;
