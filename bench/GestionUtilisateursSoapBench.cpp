@@ -9,8 +9,10 @@
 //
 // GetInfosUtilisateurs of the port GestionUtilisateurs for N users per call
 // (1 000 and 2 000), over HTTP on 127.0.0.1 through the controller's
-// pipeline: the HTTP server on the idle services of the main thread, the
-// hosting console's impersonation of a super administrator's session, the
+// pipeline: the HTTP server on the idle services of the main thread, run
+// from the application's wait as the controller without windows runs them
+// (asleep until the I/O thread wakes it, so that it leaves the client and
+// the I/O thread their core), the hosting console's impersonation of a super administrator's session, the
 // access check, the SOAP handler (envelope checked against the port's
 // schema), the run time's decoding, the port's lookups (ident to number,
 // record, enciphered mail address deciphered, connected or not) and the
@@ -21,7 +23,9 @@
 // python_appels_s and rapport_python (ours / Python's); table_s, the same
 // N records read straight from the users table in the process (GetArticle,
 // mail address deciphered), and rapport_table (ours / table): what the call
-// costs over reading the data. Without nginx or python3 the bench is
+// costs over reading the data; invocation_ms, the SOAP run time alone on the
+// same request in the process (the envelope read, the port's lookups, the
+// answer written: the same bytes as over HTTP), a call's time. Without nginx or python3 the bench is
 // skipped.
 // Run on two cores (the client thread and the server, nginx's worker in
 // its turn): taskset -c 4,5 GestionUtilisateursSoapBench
@@ -40,6 +44,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,7 +54,8 @@
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
-#include "framework/boucle/ServicesApplication.h"
+#include "framework/base/Flux.h"
+#include "framework/boucle/Attente.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/texte/Chaine.h"
@@ -174,7 +180,7 @@ class TBancGestionUtilisateurs {
                             static_cast<int64_t>(description.size()));
     FAiguilleur.SetTraitementParDefaut(
         GRH_Post, std::make_unique<TTraitementRequeteSoap>(
-                      flux, Creer<TInvocateurSoap>(),
+                      flux, FInvocateur,
                       Creer<TControleAccesSoapControleur>(FSessions.Gestion,
                                                           IPtr<IGestionBaseUtilisateurs>(FSessions.GestionBase),
                                                           kPrefixeActionSoapServices)));
@@ -211,10 +217,31 @@ class TBancGestionUtilisateurs {
   const std::string& Url() const { return FUrl; }
   const std::string& Requete() const { return FRequete; }
   const std::filesystem::path Dossier() const { return FDossier.Chemin(); }
+  // One wait of the application, its idle services running meanwhile.
+  void Servir() { FAttente.Attente->Attendre(Creer<TConditionAttenteDelai>(20), 20); }
   std::vector<std::string> Entetes() const {
     return {"Content-Type: application/soap+xml; charset=utf-8; "
             "action=\"urn:SvcAdminControleur-PortGestionUtilisateurs#GetInfosUtilisateurs\"",
             "X-IdSessionAdministrateur: " + StringVersUtf8(FSession->GetIdSession().EnTexte())};
+  }
+
+  // AAppels dispatches of the request by the handler's run time, as the
+  // handler makes them: the seconds of one, 0 when an answer differs from
+  // AReponse.
+  double MesurerInvocation(int AAppels, const std::string& AReponse) const {
+    const String action = u"urn:SvcAdminControleur-PortGestionUtilisateurs#GetInfosUtilisateurs";
+    const auto debut = std::chrono::steady_clock::now();
+    for (int i = 0; i < AAppels; ++i) {
+      TFluxLectureOctets requete(reinterpret_cast<const uint8_t*>(FRequete.data()),
+                                 static_cast<int64_t>(FRequete.size()));
+      TMemoryStream reponse;
+      FInvocateur->Dispatcher(u"", action, requete, reponse);
+      if (std::string_view(reinterpret_cast<const char*>(reponse.Memory()), static_cast<size_t>(reponse.GetSize())) !=
+          AReponse)
+        return 0;
+    }
+    const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
+    return duree.count() / AAppels;
   }
 
   // The records read straight from the table, each mail address
@@ -245,6 +272,8 @@ class TBancGestionUtilisateurs {
   TAiguilleurHttp FAiguilleur;
   IPtr<TServeurConnexionHttp> FServeur;
   IPtr<ISessionUtilisateur> FSession;
+  // The SOAP handler's run time, set up by the handler.
+  const IPtr<TInvocateurSoap> FInvocateur = Creer<TInvocateurSoap>();
   std::vector<uint32_t> FNumeros;
   std::vector<uint32_t> FIdents;
   std::string FUrl;
@@ -338,7 +367,7 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
   for (auto _ : AEtat) {
     std::string reponse;
     const double nous = MesurerAppels(banc.Url(), banc.Requete(), banc.Entetes(), kAppels, reponse,
-                                      [] { static_cast<void>(TServicesApplication::Invoquer(dsiIdle)); });
+                                      [&banc] { banc.Servir(); });
     if (nous <= 0) return AEtat.SkipWithError(("the port failed: " + reponse.substr(0, 500)).c_str());
 
     std::string reponseNginx;
@@ -355,6 +384,8 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
     benchmark::DoNotOptimize(lus);
     const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
     const double tableS = kLecturesTable / duree.count();
+    const double invocation = banc.MesurerInvocation(kAppels, reponse);
+    if (invocation <= 0) return AEtat.SkipWithError("the run time alone answered other bytes");
 
     AEtat.counters["appels_s"] = nous;
     AEtat.counters["nginx_appels_s"] = nginxS;
@@ -363,6 +394,7 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
     AEtat.counters["rapport_python"] = nous / pythonS;
     AEtat.counters["table_s"] = tableS;
     AEtat.counters["rapport_table"] = nous / tableS;
+    AEtat.counters["invocation_ms"] = invocation * 1000;
     AEtat.counters["octets_reponse"] = static_cast<double>(reponse.size());
     AEtat.counters["python_octets_reponse"] = static_cast<double>(reponsePython.size());
   }

@@ -448,6 +448,14 @@ void Utf8VersString(std::string_view AUtf8, size_t ALisibles, String& ADestinati
       }
       return;
     }
+    // Plain ASCII that fits: widened straight into the destination's own
+    // storage, without the stack's copy nor the decoder's call.
+    if (ADestination.capacity() >= n && EstAsciiSeul(p, n, ALisibles)) {
+      ADestination.resize(n);
+      char16_t* unites = ADestination.data();
+      for (size_t i = 0; i < n; ++i) unites[i] = p[i];
+      return;
+    }
     char16_t unites[kOctetsDecodesSurPile + kUnitesEcritesEnPlus];
     size_t nombre = n == 0 ? 0 : ElargirDebutAscii(p, n, ALisibles, unites);
     // The rest decodes as a text of its own: the ASCII before it ends no

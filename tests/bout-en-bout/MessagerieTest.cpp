@@ -30,6 +30,7 @@
 #include "comm/smtp/ClientSmtp.h"
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/soap/parametres/I_SWParametresMessagerie.h"
 #include "framework/base/Base64.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -208,7 +209,8 @@ TEST_F(Messagerie, AUsersMailIsDeliveredAndJournalledWithoutItsBody) {
 // aiosmtpd requiring AUTH: the test succeeds, a user's mail then leaves
 // with those credentials; after a stop the settings file is the owner's
 // only, no journal holds the password in any form, and after a restart the
-// settings read back.
+// settings read back with the password masked: written back untouched they
+// keep it, another password replaces it.
 TEST_F(Messagerie, SettingsWrittenOverSoapAreTestedUsedAndKeptWithoutThePasswordInAnyJournal) {
   ASSERT_FALSE(HasFatalFailure());
   test::TServeurSmtpDeTest serveur({"--auth"});
@@ -294,8 +296,36 @@ TEST_F(Messagerie, SettingsWrittenOverSoapAreTestedUsedAndKeptWithoutThePassword
   const std::string session = OuvrirSessionConsoleParZeep(utilisateurs, admin.Login, admin.MotDePasse);
   ASSERT_FALSE(session.empty());
   TClientZeepControleurDeTest messagerie(UrlWsdl("ParametresMessagerie"));
-  EXPECT_EQ(messagerie.Appeler("GetParametresMessagerie", {}, session), json({{"retour", parametres}}));
+  // The settings read back, the password masked and nowhere in the answer.
+  json masques = parametres;
+  masques["MotDePasse"] = StringVersUtf8(kMasqueMotDePasseMessagerie);
+  const json lu = messagerie.Appeler("GetParametresMessagerie", {}, session);
+  EXPECT_EQ(lu, json({{"retour", masques}}));
+  EXPECT_EQ(lu.dump().find("secret-123"), std::string::npos) << lu.dump();
+  ASSERT_TRUE(lu.contains("retour")) << lu.dump();
+  // Written back untouched, as a console form saves them, the settings keep
+  // the password: the test mail leaves with it, the server where it was.
+  test::TServeurSmtpDeTest relance({"--auth", "--port", std::to_string(serveur.Port())});
+  const auto TestReussi = [&] {
+    const json test = messagerie.Appeler("Tester", {}, session);
+    EXPECT_TRUE(test.contains("retour")) << test.dump();
+    return test.contains("retour") && test["retour"]["Succes"] == true;
+  };
+  EXPECT_EQ(messagerie.Appeler("SetParametresMessagerie", {{"AParametres", lu["retour"]}}, session),
+            json({{"retour", nullptr}}));
+  EXPECT_TRUE(TestReussi());
+  EXPECT_TRUE(CourrierSuivant(relance).has_value());
+  // Any other password replaces it: the server refuses the new one.
+  json autre = lu["retour"];
+  autre["MotDePasse"] = "autre-456";
+  EXPECT_EQ(messagerie.Appeler("SetParametresMessagerie", {{"AParametres", autre}}, session),
+            json({{"retour", nullptr}}));
+  EXPECT_FALSE(TestReussi());
+  EXPECT_EQ(messagerie.Appeler("GetParametresMessagerie", {}, session), json({{"retour", masques}}));
   EXPECT_EQ(Arreter(*castellan), 0);
+  relance.Arreter();
+  EXPECT_EQ(relance.Auth.size(), 1u);
+  EXPECT_EQ(relance.Courriers.size(), 1u);
 }
 
 

@@ -1,8 +1,8 @@
 // Test helpers for TLS and certificates: the certificates that
-// tests/fixtures/pki-tls.sh makes (once per test program, in a temporary
-// folder: EC ones for TLS, RSA ones with key usage variants, dates and
-// PKCS#12 containers for the certificates' keys), and fresh certificate
-// stores of the machine and of the user for one test.
+// tests/fixtures/pki-tls.sh makes (once per build and day, each test process
+// reading its own copy: EC ones for TLS, RSA ones with key usage variants,
+// dates and PKCS#12 containers for the certificates' keys), and fresh
+// certificate stores of the machine and of the user for one test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,19 +19,18 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/FixturesGenerees.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql {
 
-// The folder of the certificates (see tests/fixtures/pki-tls.sh for names).
+// The folder of the certificates (see tests/fixtures/pki-tls.sh for names),
+// this process's own, copied from the build's generation of the day
+// (tests/commun/FixturesGenerees.h).
 inline const std::filesystem::path& DossierPkiTLS() {
   static const TDossierTemporaireTest dossier;
   static const bool fait = [] {
-    platform::TProcessusEnfant script("/bin/sh", {"sh", (DossierFixtures() / "pki-tls.sh").string(),
-                                                  dossier.Chemin().string()});
-    while (script.LireLigne()) {
-    }
-    EXPECT_EQ(script.Attendre(), 0) << "tests/fixtures/pki-tls.sh";
+    test::RemplirDossierParScript(dossier.Chemin(), "pki-tls", DossierFixtures() / "pki-tls.sh");
     return true;
   }();
   (void)fait;

@@ -340,11 +340,19 @@ String TEchangeConnexionHttp::GetValeurParametre(StringView ANom) const {
 
 void TEchangeConnexionHttp::SetFluxReponse(std::vector<uint8_t> AFlux) {
   FFluxReponse = std::move(AFlux);
+  FFluxPartage = nullptr;
+  FAvecFlux = true;
+}
+
+void TEchangeConnexionHttp::SetFluxReponsePartage(std::shared_ptr<const std::vector<uint8_t>> AFlux) {
+  FFluxReponse = {};
+  FFluxPartage = std::move(AFlux);
   FAvecFlux = true;
 }
 
 void TEchangeConnexionHttp::SetFichierFluxReponse(TFichierReponseHttp AFichier) {
   FFluxReponse = {};
+  FFluxPartage = nullptr;
   FFichierFlux = std::move(AFichier);
   FAvecFlux = true;
 }
@@ -356,10 +364,12 @@ void TEchangeConnexionHttp::ChargerFichierFluxReponse() {
   octets.resize(static_cast<std::size_t>(
       std::max<int64_t>(0, fichier.Fichier->LireA(0, octets.data(), static_cast<int64_t>(octets.size())))));
   FFluxReponse = std::move(octets);
+  FFluxPartage = nullptr;
 }
 
 void TEchangeConnexionHttp::LibererFluxReponse() {
   FFluxReponse = {};
+  FFluxPartage = nullptr;
   FFichierFlux = {};
   FAvecFlux = false;
 }

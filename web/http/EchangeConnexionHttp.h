@@ -239,10 +239,22 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   void SetReponse(String AReponse) { FReponse = std::move(AReponse); }
   // The response bytes; they take precedence over the text.
   bool AFluxReponse() const { return FAvecFlux; }
-  const std::vector<uint8_t>& GetFluxReponse() const { return FFluxReponse; }
-  // Takes the response's bytes out (the flux is then empty).
-  std::vector<uint8_t> PrendreFluxReponse() { return std::exchange(FFluxReponse, {}); }
+  const std::vector<uint8_t>& GetFluxReponse() const { return FFluxPartage ? *FFluxPartage : FFluxReponse; }
+  // Takes the response's bytes out (the flux is then empty); shared ones
+  // are copied.
+  std::vector<uint8_t> PrendreFluxReponse() {
+    if (FFluxPartage) return std::vector<uint8_t>(*std::exchange(FFluxPartage, nullptr));
+    return std::exchange(FFluxReponse, {});
+  }
   void SetFluxReponse(std::vector<uint8_t> AFlux);
+  // The response bytes shared with other answers (a prepared one, never
+  // changed afterwards): sent as they are, without a copy, when they need
+  // no coding. PrendreFluxReponsePartage takes them out (nil when the bytes
+  // are the exchange's own).
+  void SetFluxReponsePartage(std::shared_ptr<const std::vector<uint8_t>> AFlux);
+  std::shared_ptr<const std::vector<uint8_t>> PrendreFluxReponsePartage() {
+    return std::exchange(FFluxPartage, nullptr);
+  }
   // The response bytes as an open file, streamed when sent as they are;
   // PrendreFichierFluxReponse takes it out.
   void SetFichierFluxReponse(TFichierReponseHttp AFichier);
@@ -304,6 +316,7 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp {
   String FReponse;
   bool FAvecFlux = false;
   std::vector<uint8_t> FFluxReponse;
+  std::shared_ptr<const std::vector<uint8_t>> FFluxPartage;  // in place of FFluxReponse when set
   TFichierReponseHttp FFichierFlux;
   String FTypeContenu;
   String FCharset;

@@ -163,13 +163,24 @@ void TEchangeServeurHttp::SetStatut(uint16_t AStatut, StringView ARaison) {
 
 void TEchangeServeurHttp::SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu) {
   FCorpsReponse = std::move(ACorps);
+  FCorpsPartage = nullptr;
   FFichierReponse = {};
   FEntetesReponse[kEnteteHttpContentLength.Numero] = std::to_string(FCorpsReponse.size());
   SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
 }
 
+void TEchangeServeurHttp::SetCorpsReponsePartage(std::shared_ptr<const std::vector<uint8_t>> ACorps,
+                                                 StringView ATypeContenu) {
+  FCorpsReponse = {};
+  FCorpsPartage = std::move(ACorps);
+  FFichierReponse = {};
+  FEntetesReponse[kEnteteHttpContentLength.Numero] = std::to_string(CorpsReponse().size());
+  SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
+}
+
 void TEchangeServeurHttp::SetFichierReponse(TFichierReponseHttp AFichier, StringView ATypeContenu) {
   FCorpsReponse = {};
+  FCorpsPartage = nullptr;
   FFichierReponse = std::move(AFichier);
   FEntetesReponse[kEnteteHttpContentLength.Numero] = std::to_string(FFichierReponse.Taille);
   SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
@@ -249,8 +260,9 @@ const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {
   for (std::size_t i = 0; i < kNombreAutresEntetesReponseHttp; ++i)
     if (!FAutresEntetesReponse[i].empty())
       FReponse.AutresEntetes.emplace_back(kNomsAutresEntetesReponseHttp[i], FAutresEntetesReponse[i]);
-  FReponse.Corps = FCorpsReponse.empty() ? nullptr : FCorpsReponse.data();
-  FReponse.TailleCorps = FCorpsReponse.size();
+  const std::vector<uint8_t>& corps = CorpsReponse();
+  FReponse.Corps = corps.empty() ? nullptr : corps.data();
+  FReponse.TailleCorps = corps.size();
   FReponse.FichierCorps = FFichierReponse.Fichier;
   if (FFichierReponse.Fichier) FReponse.TailleCorps = static_cast<std::size_t>(FFichierReponse.Taille);
   return FReponse;

@@ -145,12 +145,15 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   void SetStatut(uint16_t AStatut, StringView ARaison);
   // The response body, its length and its content type.
   void SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu);
-  const std::vector<uint8_t>& CorpsReponse() const { return FCorpsReponse; }
+  // The same from bytes shared with other answers (a prepared one), held
+  // by the exchange until it goes and sent without a copy.
+  void SetCorpsReponsePartage(std::shared_ptr<const std::vector<uint8_t>> ACorps, StringView ATypeContenu);
+  const std::vector<uint8_t>& CorpsReponse() const { return FCorpsPartage ? *FCorpsPartage : FCorpsReponse; }
   // The response body streamed from an open file, in place of the bytes
   // of SetCorpsReponse (which drops it).
   void SetFichierReponse(TFichierReponseHttp AFichier, StringView ATypeContenu);
   // Whether the response has a body, bytes or file.
-  bool ACorpsReponse() const { return !FCorpsReponse.empty() || FFichierReponse.Taille > 0; }
+  bool ACorpsReponse() const { return !CorpsReponse().empty() || FFichierReponse.Taille > 0; }
 
   // Appends ACompte bytes of the chunk buffer to the received body (nothing
   // for 0 or less; at most the chunk buffer's size): in memory, or in a
@@ -237,6 +240,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   bool FCorpsRefuse = false;
   std::unique_ptr<platform::TFichierAnonyme> FCorpsFichier;
   std::vector<uint8_t> FCorpsReponse;
+  std::shared_ptr<const std::vector<uint8_t>> FCorpsPartage;  // in place of FCorpsReponse when set
   TFichierReponseHttp FFichierReponse;
   uint16_t FStatut = 0;
   std::string FRaison;

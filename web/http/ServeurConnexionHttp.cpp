@@ -277,6 +277,17 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
       AEchange.ChargerFichierFluxReponse();
     }
   }
+  if (AEchange.AFluxReponse() && tel) {
+    // Prepared bytes shared with other answers go as they are.
+    if (std::shared_ptr<const std::vector<uint8_t>> partage = AEchange.PrendreFluxReponsePartage()) {
+      if (AAvecCorps) {
+        AEchange.SetCorpsReponsePartage(std::move(partage), AEchange.GetEnteteTypeContenu());
+      } else {
+        AEchange.SetEnteteReponse(kEnteteHttpContentLength, Format(u"%d", static_cast<int64_t>(partage->size())));
+      }
+      AEchange.LibererFluxReponse();
+    }
+  }
   if (AEchange.AFluxReponse()) {
     std::vector<uint8_t> octets;
     if (tel) {

@@ -18,8 +18,12 @@
 
 namespace ql {
 
+// What a read answers in place of a stored password (nothing when none is
+// stored); a write that sends it back keeps the stored password.
+inline constexpr char16_t kMasqueMotDePasseMessagerie[] = u"********";
+
 // The settings of the sender account in use and of the SMTP server; the
-// identifier and the password travel in clear.
+// identifier travels in clear, the password in clear on a write only.
 class TParametresMessagerie : public TRemotable {
   QL_CLASSE(TParametresMessagerie, TRemotable)
 

@@ -62,7 +62,9 @@ TypeParametresSmtp TSWParametresMessagerie::Fusionner(const TypeParametresSmtp& 
   config.PortTcpServeur = AParametres.PortTcpServeur;
   config.AvecAuthentification = AParametres.AvecAuthentification;
   config.Identifiant = TypeLoginOffusque(Borne(AParametres.Identifiant, u"Identifiant"));
-  config.MotDePasse = TypeMotDePasseOffusque(Borne(AParametres.MotDePasse, u"MotDePasse"));
+  // The mask a read gave back untouched: the stored password stays.
+  if (AParametres.MotDePasse != kMasqueMotDePasseMessagerie)
+    config.MotDePasse = TypeMotDePasseOffusque(Borne(AParametres.MotDePasse, u"MotDePasse"));
   config.TLSImplicite = AParametres.TLSImplicite;
   config.SansChiffrement = AParametres.SansChiffrement;
   config.AccepterAnciennesVersionsTLS = AParametres.AccepterAnciennesVersionsTLS;
@@ -123,7 +125,7 @@ TParametresMessagerie* TSWParametresMessagerie::GetParametresMessagerie() {
   resultat->TousEnCopieCachee = expediteur.TousEnCopieCachee;
   resultat->AvecAuthentification = config.AvecAuthentification;
   resultat->Identifiant = config.Identifiant.GetValeur();
-  resultat->MotDePasse = config.MotDePasse.GetValeur();
+  if (!config.MotDePasse.GetValeur().empty()) resultat->MotDePasse = kMasqueMotDePasseMessagerie;
   resultat->TLSImplicite = config.TLSImplicite;
   resultat->SansChiffrement = config.SansChiffrement;
   resultat->AccepterAnciennesVersionsTLS = config.AccepterAnciennesVersionsTLS;

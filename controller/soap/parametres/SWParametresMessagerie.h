@@ -5,7 +5,8 @@
 // A write starts from the stored settings: the exposed server fields are
 // replaced, the sender account whose address is AdresseExpediteur is updated
 // (added when absent) and becomes the one in use; the other accounts, the
-// OAuth settings and the client name stay. Every text is bounded
+// OAuth settings and the client name stay; the password stays too when the
+// write sends the mask a read answers in its place. Every text is bounded
 // (kLongueurMaxTexteParametresMessagerie) before anything is stored.
 // The test sends one mail to the sender's own address through the stored
 // settings (subject "Test d'envoi d'e-mail (…)", a page saying "Ceci est un

@@ -20,8 +20,10 @@
 #include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
 #include "controller/parametres/NoeudsParametres.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
+#include "framework/application/Type_Telephone.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
@@ -221,15 +223,59 @@ TListeIdentsUtilisateur TSWGestionUtilisateurs::GetListeSuperAdministrateurs() {
   return GetListeUtilisateursAvecFonctions({FU_SuperAdministrateur});
 }
 
-TInfosUtilisateur* TSWGestionUtilisateurs::GetInfosUtilisateur(uint32_t AIdentUtilisateur) {
-  TChiffreursRetenus chiffreurs(Base().GetTable<TXiUtilisateur>()->GetFournisseurChiffreurs());
-  return InfosUtilisateur(AIdentUtilisateur, chiffreurs);
+class TSWGestionUtilisateurs::TLectureInfos {
+ public:
+  explicit TLectureInfos(TBaseXiUTI& ABase)
+      : Utilisateurs(*ABase.GetTable<TXiUtilisateur>()),
+        Sources(ABase.GetTable<TXiIdSourceIdentifiant>()),
+        FBase(ABase),
+        FChiffreurs(Utilisateurs.GetFournisseurChiffreurs()) {}
+
+  // The cipher of the sensitive fields, asked for at the first value as
+  // each value asked for it (a provider without one refuses it then).
+  IChiffreur& Sensible() {
+    if (FSensible == nullptr) FSensible = ChiffreurDeSensibilite(FChiffreurs, SD_Sensible, false).Get();
+    return *FSensible;
+  }
+  // Whether ANumero is the current session's user, asked of the session once.
+  bool EstConnecte(uint32_t ANumero) {
+    if (!FNumeroConnecte) {
+      IPtr<IQuiUtilisateurUTI> qui;
+      FNumeroConnecte = Supports<IQuiUtilisateurUTI>(FBase.GetQuiSessionCourante(), qui) ? qui->GetNumero() : 0;
+    }
+    return ANumero == *FNumeroConnecte;
+  }
+
+  TXiUtilisateur& Utilisateurs;
+  const TXiIdSourceIdentifiant* const Sources;
+
+ private:
+  TBaseXiUTI& FBase;
+  TChiffreursRetenus FChiffreurs;
+  IChiffreur* FSensible = nullptr;
+  // The session's user's number (0: none) once asked.
+  std::optional<uint32_t> FNumeroConnecte;
+};
+
+namespace {
+
+// A telephone field deciphered and kept to its digits, as
+// TypeTelephoneChiffre's getters give it; an empty value is empty.
+String ChiffresTelephone(const TypeChaineChiffreeSensible& AValeur, IChiffreur& AChiffreur, bool AIndicatif) {
+  if (AValeur.IsEmpty()) return {};
+  const String clair = DechiffrerTexte(AValeur.ValeurChiffree(), AChiffreur);
+  return AIndicatif ? TypeTelephone(clair, {}).GetIndicatif() : TypeTelephone({}, clair).GetNumero();
 }
 
-TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtilisateur,
-                                                           IFournisseurChiffreurs& AChiffreurs) {
-  TBaseXiUTI& base = Base();
-  TXiUtilisateur& utilisateurs = *base.GetTable<TXiUtilisateur>();
+}  // namespace
+
+TInfosUtilisateur* TSWGestionUtilisateurs::GetInfosUtilisateur(uint32_t AIdentUtilisateur) {
+  TLectureInfos lecture(Base());
+  return InfosUtilisateur(AIdentUtilisateur, lecture);
+}
+
+TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtilisateur, TLectureInfos& ALecture) {
+  TXiUtilisateur& utilisateurs = ALecture.Utilisateurs;
   const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
   // The record read in place; an absent one raises as GetArticle does.
   const TypeUtilisateur* const enPlace = utilisateurs.Contenu(numero);
@@ -237,7 +283,7 @@ TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtili
   if (enPlace == nullptr) copie = utilisateurs.GetArticle(numero);
   const TypeUtilisateur& utilisateur = enPlace != nullptr ? *enPlace : *copie;
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
-  IFournisseurChiffreurs& chiffreurs = AChiffreurs;
+  IChiffreur& sensible = ALecture.Sensible();
   auto infos = std::make_unique<TInfosUtilisateur>();
   infos->IDConnexion = secret.Login.GetValeur();
   infos->Nom = utilisateur.Nom;
@@ -250,18 +296,20 @@ TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtili
   infos->MotDePasse = secret.StrMotDePasseVisu(false);
   infos->MDPTemporaire = secret.EstUnMotDePasseTemporaire();
   infos->MDPPersonnalise = secret.EstUnMotDePassePersonnalise();
-  infos->Email = DechiffrerChaineSensible(utilisateur.Email, chiffreurs);
-  infos->IndicatifTelFixe = utilisateur.TelephoneFixe.GetIndicatif(chiffreurs);
-  infos->TelFixe = utilisateur.TelephoneFixe.GetNumero(chiffreurs);
-  infos->IndicatifTelPortable = utilisateur.TelephonePortable.GetIndicatif(chiffreurs);
-  infos->TelPortable = utilisateur.TelephonePortable.GetNumero(chiffreurs);
+  infos->Email = DechiffrerTexte(utilisateur.Email.ValeurChiffree(), sensible);
+  infos->IndicatifTelFixe = ChiffresTelephone(utilisateur.TelephoneFixe.Indicatif(), sensible, true);
+  infos->TelFixe = ChiffresTelephone(utilisateur.TelephoneFixe.Numero(), sensible, false);
+  infos->IndicatifTelPortable = ChiffresTelephone(utilisateur.TelephonePortable.Indicatif(), sensible, true);
+  infos->TelPortable = ChiffresTelephone(utilisateur.TelephonePortable.Numero(), sensible, false);
   infos->AutorisationAccesConsoleHebergement = utilisateur.AutorisationAccesConsoleHebergement;
   infos->FonctionsUtilisateur = EnsembleFonctionsEnListe(utilisateur.FonctionsUtilisateur);
-  IPtr<IQuiUtilisateurUTI> qui;
-  infos->EstUtilisateurConnecte =
-      Supports<IQuiUtilisateurUTI>(base.GetQuiSessionCourante(), qui) && qui->GetNumero() == numero;
-  if (const TXiIdSourceIdentifiant* sources = base.GetTable<TXiIdSourceIdentifiant>())
-    infos->IdentifiantHebergement = sources->GetIdentifiant(numero, SI_BaseHeberge).GetValeur();
+  infos->EstUtilisateurConnecte = ALecture.EstConnecte(numero);
+  // A user without a hosting identifier has none to restore.
+  if (ALecture.Sources != nullptr) {
+    if (const TypeIdSourceIdentifiant* source =
+            ALecture.Sources->Contenu(ALecture.Sources->ChercherNumero(numero, SI_BaseHeberge)))
+      infos->IdentifiantHebergement = source->Identifiant.GetValeur();
+  }
   infos->EstDesactive = TXiUtilisateur::EstConnexionInterdite(utilisateur);
   return infos.release();
 }
@@ -269,8 +317,8 @@ TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtili
 TListeInfosUtilisateur TSWGestionUtilisateurs::GetInfosUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) {
   TListeInfosUtilisateur liste;
   liste.reserve(AIdentsUtilisateur.size());
-  TChiffreursRetenus chiffreurs(Base().GetTable<TXiUtilisateur>()->GetFournisseurChiffreurs());
-  for (const uint32_t ident : AIdentsUtilisateur) liste.emplace_back(InfosUtilisateur(ident, chiffreurs));
+  TLectureInfos lecture(Base());
+  for (const uint32_t ident : AIdentsUtilisateur) liste.emplace_back(InfosUtilisateur(ident, lecture));
   return liste;
 }
 

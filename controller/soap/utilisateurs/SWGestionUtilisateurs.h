@@ -212,8 +212,11 @@ class TSWGestionUtilisateurs final
   // The open user base; raises when none is.
   TBaseXiUTI& Base() const;
   TXiUtilisateur& Utilisateurs() const;
-  // GetInfosUtilisateur with the ciphers of AChiffreurs.
-  TInfosUtilisateur* InfosUtilisateur(uint32_t AIdentUtilisateur, IFournisseurChiffreurs& AChiffreurs);
+  // What the infos of every user of one call share: the tables, the
+  // ciphers fetched once, the connected user.
+  class TLectureInfos;
+  // GetInfosUtilisateur within ALecture.
+  TInfosUtilisateur* InfosUtilisateur(uint32_t AIdentUtilisateur, TLectureInfos& ALecture);
   // 0 when no user has that ident.
   uint32_t NumeroUtilisateur(uint32_t AIdent) const;
   std::vector<uint32_t> NumerosUtilisateurs(std::span<const uint32_t> AIdents) const;

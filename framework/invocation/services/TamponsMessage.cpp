@@ -24,6 +24,7 @@ TTamponsMessage::TTamponsMessage() {
   TTamponsMessageThread& thread = TamponsMessageThread;
   if (thread.NombrePris < kNiveauxTamponsMessage) {
     FTampons = &thread.Niveaux[thread.NombrePris++];
+    FNombrePris = &thread.NombrePris;
   } else {
     FPropres = std::make_unique<TTampons>();
     FTampons = FPropres.get();
@@ -31,15 +32,16 @@ TTamponsMessage::TTamponsMessage() {
 }
 
 // The levels of a thread are taken and given back in the order of the
-// scopes that hold them.
+// scopes that hold them: the count taken at construction is given back
+// without reaching the thread's storage again.
 TTamponsMessage::~TTamponsMessage() {
-  if (FPropres) return;
+  if (FNombrePris == nullptr) return;
   if (FTampons->Flux.Capacite() > kTailleTamponMessageGarde) FTampons->Flux.Clear();
   FTampons->Flux.SetSize(0);
   if (FTampons->Octets.capacity() > static_cast<size_t>(kTailleTamponMessageGarde))
     std::vector<uint8_t>().swap(FTampons->Octets);
   FTampons->Octets.clear();
-  --TamponsMessageThread.NombrePris;
+  --*FNombrePris;
 }
 
 void TConteneursGardes::Vider() noexcept {

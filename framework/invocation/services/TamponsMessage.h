@@ -82,6 +82,7 @@ class TTamponsMessage {
 
  private:
   TTampons* FTampons;
+  int32_t* FNombrePris = nullptr;      // the thread's count of levels taken; nil: buffers of its own
   std::unique_ptr<TTampons> FPropres;  // past the levels kept per thread
 };
 

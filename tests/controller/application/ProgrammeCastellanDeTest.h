@@ -34,6 +34,7 @@
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/FixturesGenerees.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/CopieCastellan.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
@@ -53,8 +54,9 @@ class TProgrammeCastellanDeTest : public ::testing::Test {
     return std::filesystem::exists(FHome.Chemin() / ".local" / "share" / "Quorlane");
   }
   // The operations journal under the home, empty when none.
-  std::filesystem::path CheminJournalOperations() const {
-    for (const auto& entree : std::filesystem::recursive_directory_iterator(FHome.Chemin()))
+  std::filesystem::path CheminJournalOperations() const { return CheminJournalOperationsSous(FHome.Chemin()); }
+  static std::filesystem::path CheminJournalOperationsSous(const std::filesystem::path& ADossier) {
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(ADossier))
       if (entree.path().filename() == "JournalOperations.xml") return entree.path();
     return {};
   }
@@ -95,14 +97,14 @@ class TProgrammeCastellanDeTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  // A first run of the program on ARacineDonnees makes the data root and
-  // its settings file; the administration server is then switched on in
-  // them, on APort of 127.0.0.1, and AUrl (its root's URL) reserved for this
+  // The data root and its settings file as a first run of the program on
+  // ARacineDonnees makes them (CopierPremierLancement); the administration
+  // server is then switched on in them, on APort of 127.0.0.1, and AUrl (its root's URL) reserved for this
   // user, as an administrator does it. ADossierDonnees: the folder of the
   // settings file "castellan.xcfg".
   void PreparerAdministrationHttp(const std::filesystem::path& ARacineDonnees, uint16_t APort,
                                   const std::string& AUrl, std::filesystem::path& ADossierDonnees) {
-    {
+    if (!CopierPremierLancement(ARacineDonnees)) {
       const auto castellan = Lancer(FCastellan, {"-console", "-donnees", ARacineDonnees.string()});
       AttendreRedemarrages(1);
       ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
@@ -116,6 +118,55 @@ class TProgrammeCastellanDeTest : public ::testing::Test {
     ASSERT_EQ(configuration.AjouterReservation({AUrl, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}),
               platform::ERROR_SUCCESS);
   }
+  // ARacineDonnees and its shared folder ("<root>-partage") as a first run
+  // of the program on that root leaves them (started, its restart
+  // journalled, stopped by SIGINT): copies of one such run of this build's
+  // program, made in a home of its own once per build and day
+  // (tests/commun/FixturesGenerees.h). Each fixture's first run made the
+  // same files (the keys and identifiers it draws aside) at the cost of a
+  // start on a fresh root; nothing in them names the root. False when that
+  // run failed (the caller makes its own).
+  static bool CopierPremierLancement(const std::filesystem::path& ARacineDonnees) {
+    namespace fs = std::filesystem;
+    static const TDossierTemporaireTest modele;
+    static const bool fait = [] {
+      const fs::path programme = CheminCastellanConstruit();
+      std::error_code erreur;
+      const std::string identite =
+          programme.string() + " " + std::to_string(fs::file_size(programme, erreur)) + " " +
+          std::to_string(fs::last_write_time(programme, erreur).time_since_epoch().count());
+      RemplirDossierGenere(modele.Chemin(), "premier-lancement", identite, [&](const fs::path& AHome) {
+        const TVariableEnvironnementTemporaire home("HOME", AHome.c_str());
+        const TVariableEnvironnementTemporaire execution("XDG_RUNTIME_DIR", AHome.c_str());
+        platform::TProcessusEnfant castellan(programme.string(),
+                                             {programme.string(), "-console", "-donnees", (AHome / "donnees").string()},
+                                             true);
+        for (int i = 0; i < 3000; ++i) {
+          std::ostringstream journal;
+          if (const fs::path fichier = CheminJournalOperationsSous(AHome); !fichier.empty())
+            journal << std::ifstream(fichier).rdbuf();
+          if (journal.str().find("Redémarrage du contrôleur") != std::string::npos) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const bool arrete = ::kill(castellan.Identifiant(), SIGINT) == 0 && castellan.Attendre() == 0;
+        EXPECT_TRUE(arrete) << "the first run of the program that each fixture copies";
+        // What the run left for itself alone (its pipes, its locks) is not copied.
+        fs::remove_all(AHome / "castellan", erreur);
+        fs::remove_all(AHome / "ql-verrous", erreur);
+        return arrete && !CheminJournalOperationsSous(AHome).empty();
+      });
+      return !CheminJournalOperationsSous(modele.Chemin()).empty();
+    }();
+    if (!fait) return false;
+    std::error_code erreur;
+    fs::copy(modele.Chemin() / "donnees", ARacineDonnees, fs::copy_options::recursive, erreur);
+    fs::path partage = ARacineDonnees;
+    partage += "-partage";
+    if (!erreur) fs::copy(modele.Chemin() / "donnees-partage", partage, fs::copy_options::recursive, erreur);
+    EXPECT_FALSE(erreur) << erreur.message();
+    return !erreur;
+  }
+
   // The settings file of ADossierDonnees, at the version it was written
   // with.
   static IPtr<IPersistanceParametresApplicatif> PersistanceParametres(const std::filesystem::path& ADossierDonnees) {

@@ -158,12 +158,19 @@ TEST_F(SWGestionUtilisateursBaseOrdinaire, OnlyAMonoProfileBaseCreatesItsAccount
   EXPECT_EQ(Ident(AppelerSuper("GetIdentUtilisateurFromIdentifiantBaseHebergement",
                                Element("AIdentifiant", "HEB-ANCIEN"))),
             Ancien);
+  // The user's information carries the identifier while it has one.
+  const auto identifiantDesInfos = [&] {
+    return AppelerSuper("GetInfosUtilisateur", Element("AIdentUtilisateur", std::to_string(Ancien)))
+        .Texte("//r:return/r:IdentifiantHebergement");
+  };
+  EXPECT_EQ(identifiantDesInfos(), "heb-ancien");
   EXPECT_EQ(AppelerSuper("SupprimerIdentifiantHebergementDUtilisateur", Element("AIdentUtilisateur", "987654")).Faute,
             "Utilisateur inexistant");
   ASSERT_FALSE(AppelerSuper("SupprimerIdentifiantHebergementDUtilisateur",
                             Element("AIdentUtilisateur", std::to_string(Ancien)))
                    .EstFaute());
   EXPECT_EQ(IdentifiantHebergement(Ancien), u"");
+  EXPECT_EQ(identifiantDesInfos(), "");
   // Again: nothing to delete, no fault.
   EXPECT_FALSE(AppelerSuper("SupprimerIdentifiantHebergementDUtilisateur",
                             Element("AIdentUtilisateur", std::to_string(Ancien)))

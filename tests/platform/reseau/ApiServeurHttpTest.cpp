@@ -19,6 +19,7 @@
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/FixturesGenerees.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -525,10 +526,8 @@ TEST_F(ApiServeurHttp, HttpsPrefixesSpeakTlsWithTheBoundCertificate) {
   // intermediate in the store, the root for the clients.
   const std::filesystem::path pki = FDossier.Chemin() / "pki";
   std::filesystem::create_directory(pki);
-  TProcessusEnfant script("/bin/sh", {"sh", (DossierFixtures() / "pki-tls.sh").string(), pki.string()});
-  while (script.LireLigne()) {
-  }
-  ASSERT_EQ(script.Attendre(), 0);
+  test::RemplirDossierParScript(pki, "pki-tls", DossierFixtures() / "pki-tls.sh");
+  ASSERT_FALSE(HasFailure());
   FParametres.DossierMagasinCertificats = (FDossier.Chemin() / "MY").string();
   TMagasinCertificatsFichiers magasin(FParametres.DossierMagasinCertificats, true);
   const auto certificat = magasin.AjouterFichier((pki / "serveur.exemple.pem").string());

@@ -1,5 +1,6 @@
 // The support staff's test keys that tests/fixtures/pki-employe.sh makes
-// (once per test program, in a temporary folder): the staff's key and
+// (once per build and day, each test program reading its own copy:
+// tests/commun/FixturesGenerees.h): the staff's key and
 // certificate, and another key. TCertificatEmployeDeTest names the staff's
 // certificate in the setting certificatsressources.CertificatPubEmploye
 // while it lives; SignerDefiEmploye signs a challenge as a support
@@ -17,6 +18,7 @@
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/FixturesGenerees.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/security/OpensslDeTest.h"
 
@@ -26,11 +28,7 @@ namespace ql::tests {
 inline const std::filesystem::path& DossierPkiEmploye() {
   static const TDossierTemporaireTest dossier;
   static const bool fait = [] {
-    platform::TProcessusEnfant script("/bin/sh", {"sh", (DossierFixtures() / "pki-employe.sh").string(),
-                                                  dossier.Chemin().string()});
-    while (script.LireLigne()) {
-    }
-    EXPECT_EQ(script.Attendre(), 0) << "tests/fixtures/pki-employe.sh";
+    test::RemplirDossierParScript(dossier.Chemin(), "pki-employe", DossierFixtures() / "pki-employe.sh");
     return true;
   }();
   (void)fait;

@@ -113,27 +113,42 @@ void TTraitementRequeteWsdl::ComposerReponse(TEchangeConnexionHttp& AEchange) {
     AEchange.SetReponse(TransformerEnDocumentation(RemplacerTout(FReponse, kMarqueUrlPubliqueWsdl, url)));
     AEchange.SetTypeContenu(u"application/xhtml+xml");
   } else {
-    // The bytes sent, written at once from the pieces prepared in UTF-8: the
-    // text is never coded again.
-    const std::string urlUtf8 = StringVersUtf8(url);
-    const size_t nombreUrls = FMorceauxUtf8.size() - 1;
-    size_t taille = urlUtf8.size() * nombreUrls;
-    for (const std::string& morceau : FMorceauxUtf8) taille += morceau.size();
-    // Reserved, not sized: the answer's bytes are not zeroed before the
-    // pieces cover them.
-    std::vector<uint8_t> octets;
-    octets.reserve(taille);
-    const auto copier = [&octets](const std::string& AMorceau) {
-      octets.insert(octets.end(), AMorceau.begin(), AMorceau.end());
-    };
-    for (size_t i = 0; i < FMorceauxUtf8.size(); ++i) {
-      if (i > 0) copier(urlUtf8);
-      copier(FMorceauxUtf8[i]);
-    }
-    AEchange.SetFluxReponse(std::move(octets));
+    AEchange.SetFluxReponsePartage(DescriptionPour(StringVersUtf8(url)));
     AEchange.SetTypeContenu(u"application/xml");
   }
   AEchange.SetCharset(u"UTF-8");
+}
+
+std::shared_ptr<const std::vector<uint8_t>> TTraitementRequeteWsdl::DescriptionPour(const std::string& AUrlUtf8) {
+  for (const TDescriptionComposee& description : FDescriptions)
+    if (description.UrlUtf8 == AUrlUtf8) return description.Octets;
+  // The bytes sent, written at once from the pieces prepared in UTF-8: the
+  // text is never coded again.
+  const size_t nombreUrls = FMorceauxUtf8.size() - 1;
+  size_t taille = AUrlUtf8.size() * nombreUrls;
+  for (const std::string& morceau : FMorceauxUtf8) taille += morceau.size();
+  // Reserved, not sized: the answer's bytes are not zeroed before the
+  // pieces cover them.
+  auto octets = std::make_shared<std::vector<uint8_t>>();
+  octets->reserve(taille);
+  const auto copier = [&octets](const std::string& AMorceau) {
+    octets->insert(octets->end(), AMorceau.begin(), AMorceau.end());
+  };
+  for (size_t i = 0; i < FMorceauxUtf8.size(); ++i) {
+    if (i > 0) copier(AUrlUtf8);
+    copier(FMorceauxUtf8[i]);
+  }
+  // An answer being sent keeps its own reference: replacing its entry
+  // frees nothing it still reads.
+  TDescriptionComposee composee{AUrlUtf8, std::move(octets)};
+  if (FDescriptions.size() < kNombreDescriptionsWsdlGardees) {
+    FDescriptions.push_back(std::move(composee));
+    return FDescriptions.back().Octets;
+  }
+  TDescriptionComposee& remplacee = FDescriptions[FProchaineRemplacee];
+  FProchaineRemplacee = (FProchaineRemplacee + 1) % kNombreDescriptionsWsdlGardees;
+  remplacee = std::move(composee);
+  return remplacee.Octets;
 }
 
 bool TTraitementRequeteWsdl::EstHoteValide(StringView AHote) {

@@ -10,9 +10,13 @@
 // host (a name, an IPv4 address or a bracketed IPv6 address, with an
 // optional port); otherwise the connection's local address and port are.
 // The URL is escaped for XML where it is written. The handler is public: a
-// service description is read before any session exists.
+// service description is read before any session exists. The descriptions
+// composed for the last few URLs are kept and sent as they are, without a
+// copy, to the requests that come with the same URL.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +40,9 @@ inline constexpr char16_t kMarqueNomServiceWsdl[] = u"_NomService_";
 inline constexpr char16_t kMarqueEspaceDeNomsWsdl[] = u"_EspaceDeNoms_";
 inline constexpr char16_t kMarquePrefixeActionSoapWsdl[] = u"_PrefixeActionSoap_";
 inline constexpr char16_t kMarqueUrlPubliqueWsdl[] = u"_UrlPublique_";
+
+// The descriptions a handler keeps composed, one per public URL.
+inline constexpr std::size_t kNombreDescriptionsWsdlGardees = 4;
 
 class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrechargee {
  public:
@@ -80,10 +87,23 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
   [[nodiscard]] static String TransformerEnDocumentation(const String& AWsdl);
 
  private:
+  // The description for the public URL AUrlUtf8 (escaped for XML): the one
+  // kept for it, else composed and kept in place of the oldest.
+  std::shared_ptr<const std::vector<uint8_t>> DescriptionPour(const std::string& AUrlUtf8);
+
   // The prepared text cut at each "_UrlPublique_", in UTF-8: a request's
   // body is them joined by its URL.
   std::vector<std::string> FMorceauxUtf8;
+  // The descriptions composed for the last URLs asked, a few at most: the
+  // Host header is the client's, so no more are kept however many it names.
+  struct TDescriptionComposee {
+    std::string UrlUtf8;
+    std::shared_ptr<const std::vector<uint8_t>> Octets;
+  };
+  std::vector<TDescriptionComposee> FDescriptions;
+  std::size_t FProchaineRemplacee = 0;
 };
+
 
 // Links the handler to the GET of ANomService + ".wsdl" below the
 // publication root (a name linked already keeps its first handler).

@@ -176,9 +176,7 @@ class THolderSamlDeTest final : public TCommunDelegationDAuthentification {
 
 // pysaml2's answer to the request of AUrlRedirection.
 inline std::string ReponsePysaml2A(StringView AUrlRedirection) {
-  return test::SortieOutilSaml("/usr/bin/python3", {"python3", (DossierFixtures() / "idp_saml_pysaml2.py").string(),
-                                                    (DossierFixtures() / "signature_xml").string(), "--requete",
-                                                    StringVersUtf8(AUrlRedirection)});
+  return ReponseFournisseurPysaml2({"--requete", StringVersUtf8(AUrlRedirection)});
 }
 
 // One response the validator refuses, and why.

@@ -24,9 +24,7 @@ using tests::TJournalMemoire;
 // A pysaml2 response for alice ("alice-transitoire" as NameID) answering
 // ADemande.
 std::string ReponsePysaml2(const std::string& ADemande) {
-  return test::SortieOutilSaml("/usr/bin/python3",
-                               {"python3", (DossierFixtures() / "idp_saml_pysaml2.py").string(),
-                                (DossierFixtures() / "signature_xml").string(), "--demande", ADemande});
+  return test::ReponseFournisseurPysaml2({"--demande", ADemande});
 }
 
 struct TLogins : TBaseUtilisateursDeTest {

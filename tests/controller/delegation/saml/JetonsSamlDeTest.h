@@ -1,5 +1,5 @@
 // The SAML tokens of the readers' and the validator's tests, made by real
-// tools in a temporary folder once per test program: the encryption
+// tools once per build and day, each test program reading its own copy: the encryption
 // certificates and WS-Trust tokens of tests/fixtures/saml/
 // jetons_chiffres_xmlsec.sh (openssl, xmlsec1), the hand-made encrypted
 // responses of jetons_faits_main.py, and the responses pysaml2 writes as an
@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "security/login/Type_ResultatsLogin.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/FixturesGenerees.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test {
@@ -36,6 +40,42 @@ inline std::string SortieOutilSaml(const std::string& AProgramme, const std::vec
   while (const auto ligne = outil.LireLigne()) sortie += *ligne + "\n";
   EXPECT_EQ(outil.Attendre(), 0) << AArguments.back();
   return sortie;
+}
+
+// What tests/fixtures/idp_saml_pysaml2.py writes with AOptions after the
+// folder of its signing key (tests/fixtures/signature_xml/), as
+// SortieOutilSaml gives it; a run that fails is a failure. One provider
+// answers a test program's every call (its --lignes mode): importing
+// pysaml2 costs more than a second of CPU, more than a response.
+inline std::string ReponseFournisseurPysaml2(const std::vector<std::string>& AOptions) {
+  static std::mutex verrou;
+  static std::unique_ptr<platform::TProcessusEnfant> fournisseur;
+  std::vector<std::string> arguments{(DossierFixtures() / "signature_xml").string()};
+  arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
+  const std::lock_guard garde(verrou);
+  for (int essai = 0; essai < 2; ++essai) {
+    if (!fournisseur)
+      fournisseur = std::make_unique<platform::TProcessusEnfant>(
+          "/usr/bin/python3",
+          std::vector<std::string>{"python3", (DossierFixtures() / "idp_saml_pysaml2.py").string(), "--lignes"});
+    std::optional<std::string> ligne;
+    if (fournisseur->EcrireEntree(nlohmann::json(arguments).dump() + "\n")) ligne = fournisseur->LireLigne();
+    if (!ligne) {
+      // A provider that ended (a test killed its process group): another.
+      fournisseur.reset();
+      continue;
+    }
+    const nlohmann::json reponse = nlohmann::json::parse(*ligne, nullptr, false);
+    if (!reponse.contains("reponse")) {
+      ADD_FAILURE() << "idp_saml_pysaml2.py " << ::testing::PrintToString(AOptions) << ": " << *ligne;
+      return {};
+    }
+    std::string texte = reponse["reponse"].get<std::string>();
+    if (!texte.empty() && texte.back() != '\n') texte += '\n';
+    return texte;
+  }
+  ADD_FAILURE() << "idp_saml_pysaml2.py --lignes does not answer";
+  return {};
 }
 
 // The altered variants of a good signed response, by file name, as
@@ -91,25 +131,32 @@ class TJetonsSamlDeTest {
 
   // A response of the pysaml2 identity provider, with its options.
   std::string ReponsePysaml2(const std::vector<std::string>& AOptions = {}) const {
-    std::vector<std::string> arguments{"python3", (DossierFixtures() / "idp_saml_pysaml2.py").string(),
-                                       (DossierFixtures() / "signature_xml").string()};
-    arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
-    return SortieOutilSaml("/usr/bin/python3", arguments);
+    return ReponseFournisseurPysaml2(AOptions);
   }
 
  private:
+  // The tokens are made once per build and day (tests/commun/FixturesGenerees.h),
+  // this process reading its own copy.
   TJetonsSamlDeTest() {
-    static_cast<void>(SortieOutilSaml(
-        "/bin/bash", {"bash", (DossierFixtures() / "saml" / "jetons_chiffres_xmlsec.sh").string(), Dossier().string()}));
-    static_cast<void>(SortieOutilSaml("/usr/bin/python3",
-                                      {"python3", (DossierFixtures() / "saml" / "jetons_faits_main.py").string(),
-                                       Dossier().string(), Chemin("chiffrement_moins1.crt"),
-                                       Chemin("chiffrement_256.crt")}));
-    std::vector<std::string> arguments{"python3", (DossierFixtures() / "idp_saml_pysaml2.py").string(),
-                                       (DossierFixtures() / "signature_xml").string(), "--sortie", Dossier().string()};
-    for (const auto& paire : kPairesAlgorithmesSaml)
-      arguments.insert(arguments.end(), {"--chiffrer", Chemin("chiffrement_moins1.crt"), paire[0], paire[1]});
-    static_cast<void>(SortieOutilSaml("/usr/bin/python3", arguments));
+    const std::filesystem::path xmlsec = DossierFixtures() / "saml" / "jetons_chiffres_xmlsec.sh",
+                                main = DossierFixtures() / "saml" / "jetons_faits_main.py",
+                                pysaml2 = DossierFixtures() / "idp_saml_pysaml2.py";
+    RemplirDossierGenere(
+        Dossier(), "jetons-saml", ContenuFichier(xmlsec) + ContenuFichier(main) + ContenuFichier(pysaml2),
+        [&](const std::filesystem::path& ADossier) {
+          const auto chemin = [&](const char* ANom) { return (ADossier / ANom).string(); };
+          static_cast<void>(SortieOutilSaml("/bin/bash", {"bash", xmlsec.string(), ADossier.string()}));
+          static_cast<void>(SortieOutilSaml("/usr/bin/python3", {"python3", main.string(), ADossier.string(),
+                                                                 chemin("chiffrement_moins1.crt"),
+                                                                 chemin("chiffrement_256.crt")}));
+          std::vector<std::string> arguments{"python3", pysaml2.string(),
+                                             (DossierFixtures() / "signature_xml").string(), "--sortie",
+                                             ADossier.string()};
+          for (const auto& paire : kPairesAlgorithmesSaml)
+            arguments.insert(arguments.end(), {"--chiffrer", chemin("chiffrement_moins1.crt"), paire[0], paire[1]});
+          static_cast<void>(SortieOutilSaml("/usr/bin/python3", arguments));
+          return !::testing::Test::HasFailure();
+        });
   }
 
   TDossierTemporaireTest FDossier;

@@ -115,10 +115,7 @@ TEST(RequeteAuthentificationSaml, Pysaml2ReadsTheRequestAndItsAnswerPassesTheVal
       demandes, u"https://127.0.0.1:9443/idp/sso", u"https://ctl.exemple/sp", consommateur, u"", maintenant);
   // pysaml2 reads the request (its Destination must be the provider's login
   // address), and answers its ID at its consumer address for its issuer.
-  const std::string reponse = test::SortieOutilSaml(
-      "/usr/bin/python3", {"python3", (DossierFixtures() / "idp_saml_pysaml2.py").string(),
-                           (DossierFixtures() / "signature_xml").string(), "--requete",
-                           StringVersUtf8(demande.UrlRedirection)});
+  const std::string reponse = test::ReponseFournisseurPysaml2({"--requete", StringVersUtf8(demande.UrlRedirection)});
   ASSERT_NE(reponse.find(demande.Identifiant), std::string::npos);
 
   TParametresValidationSaml parametres;

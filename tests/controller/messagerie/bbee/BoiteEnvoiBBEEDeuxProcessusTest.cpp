@@ -22,6 +22,7 @@
 #include "controller/messagerie/bbee/ServiceAuthentificationBBEE.h"
 #include "controller/messagerie/bbee/ServiceGestionBoiteEnvoiBBEE.h"
 #include "data/monofichier/MonoFichierTransactionnel.h"
+#include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/ContexteSerialisation.h"

@@ -1,6 +1,7 @@
 // The SOAP port ParametresMessagerie through python3-zeep on the served WSDL,
 // over the real internet settings store on a settings file: a write keeps
-// the other sender accounts, the OAuth settings and the client name; the
+// the other sender accounts, the OAuth settings and the client name; a read
+// answers a mask for the password, which written back keeps it; the
 // test against aiosmtpd requiring AUTH succeeds with the right credentials
 // only, its trace never holding the password; the unsupported operations;
 // a background batch's outcome answered once; every operation needs a
@@ -81,6 +82,11 @@ class SWParametresMessagerie : public ::testing::Test {
             {"SansChiffrement", true},          {"AccepterAnciennesVersionsTLS", false},
             {"TimeOut", 5000}};
   }
+  // AParametres as a read answers them: the password masked.
+  static json Lus(json AParametres) {
+    AParametres["MotDePasse"] = StringVersUtf8(kMasqueMotDePasseMessagerie);
+    return {{"retour", AParametres}};
+  }
 
   test::TPetitServiceSoapDeTest Serveur;
   TDossierTemporaireTest FDossier;
@@ -97,7 +103,16 @@ TEST_F(SWParametresMessagerie, AWriteReadsBackAndKeepsTheOAuthSettingsAndTheClie
 
   const json parametres = Parametres(2525, "secret-123");
   EXPECT_EQ(Appeler("SetParametresMessagerie", {{"AParametres", parametres}}), json({{"retour", nullptr}}));
-  EXPECT_EQ(Appeler("GetParametresMessagerie"), json({{"retour", parametres}}));
+  const json lu = Appeler("GetParametresMessagerie");
+  EXPECT_EQ(lu, Lus(parametres));
+  EXPECT_EQ(lu.dump().find("secret-123"), std::string::npos);
+  // What was read written back with another server: the password stays.
+  json relu = lu["retour"];
+  relu["NomServeur"] = "smtp.exemple.fr";
+  EXPECT_EQ(Appeler("SetParametresMessagerie", {{"AParametres", relu}}), json({{"retour", nullptr}}));
+  EXPECT_EQ(Stockage->GetConfigSmtp().NomServeur, u"smtp.exemple.fr");
+  EXPECT_EQ(Stockage->GetConfigSmtp().MotDePasse.GetValeur(), u"secret-123");
+  EXPECT_EQ(Appeler("SetParametresMessagerie", {{"AParametres", parametres}}), json({{"retour", nullptr}}));
 
   const TypeParametresSmtp lus = Stockage->GetParametresSmtp();
   EXPECT_EQ(lus.ComptesExpediteur.CompteUtilise, u"secretariat@exemple.fr");
@@ -106,12 +121,17 @@ TEST_F(SWParametresMessagerie, AWriteReadsBackAndKeepsTheOAuthSettingsAndTheClie
   EXPECT_EQ(lus.ConfigSmtp.NomClient, u"poste.exemple.fr");
   EXPECT_EQ(lus.ConfigSmtp.MotDePasse.GetValeur(), u"secret-123");
 
-  // Empty credentials are stored empty.
+  // Empty credentials are stored empty, and a read then tells no password
+  // from a masked one.
   json vides = parametres;
   vides["Identifiant"] = "";
   vides["MotDePasse"] = "";
   EXPECT_EQ(Appeler("SetParametresMessagerie", {{"AParametres", vides}}), json({{"retour", nullptr}}));
   EXPECT_TRUE(Stockage->GetConfigSmtp().MotDePasse.GetValeur().empty());
+  json sansMotDePasse = parametres;
+  sansMotDePasse["Identifiant"] = nullptr;
+  sansMotDePasse["MotDePasse"] = nullptr;
+  EXPECT_EQ(Appeler("GetParametresMessagerie"), json({{"retour", sansMotDePasse}}));
 }
 
 // The controller's storages keep one sender account; over settings holding
@@ -154,7 +174,7 @@ TEST_F(SWParametresMessagerie, ATextPastTheBoundIsRefusedAndNothingIsStored) {
     const json reponse = Appeler("SetParametresMessagerie", {{"AParametres", long_}});
     ASSERT_TRUE(reponse.contains("faute")) << reponse.dump();
     EXPECT_EQ(reponse["faute"].get<std::string>().rfind(std::string("Texte trop long : ") + champ, 0), 0u);
-    EXPECT_EQ(Appeler("GetParametresMessagerie"), json({{"retour", parametres}}));
+    EXPECT_EQ(Appeler("GetParametresMessagerie"), Lus(parametres));
   }
 }
 
@@ -162,25 +182,30 @@ TEST_F(SWParametresMessagerie, TheTestSucceedsWithTheRightCredentialsOnlyAndItsT
   test::TServeurSmtpDeTest smtp({"--auth"});
   const std::string base64Plain = StringVersUtf8(TableauOctetsEnBase64({0, 'j', 'e', 'a', 'n', 0, 's', 'e', 'c', 'r', 'e', 't', '-', '1', '2', '3'}));
   struct TCas {
-    const char* MotDePasse;
+    std::string Ecrit;
+    std::string Stocke;  // the password the test then uses
     bool Succes;
   };
-  for (const TCas& c : {TCas{"secret-123", true}, TCas{"mauvais-456", false}}) {
-    SCOPED_TRACE(c.MotDePasse);
-    ASSERT_EQ(Appeler("SetParametresMessagerie", {{"AParametres", Parametres(smtp.Port(), c.MotDePasse)}}),
+  // The mask keeps the password the write before stored, right or wrong.
+  const std::string masque = StringVersUtf8(kMasqueMotDePasseMessagerie);
+  for (const TCas& c : {TCas{"secret-123", "secret-123", true}, TCas{masque, "secret-123", true},
+                        TCas{"mauvais-456", "mauvais-456", false}, TCas{masque, "mauvais-456", false}}) {
+    SCOPED_TRACE(c.Ecrit);
+    ASSERT_EQ(Appeler("SetParametresMessagerie", {{"AParametres", Parametres(smtp.Port(), c.Ecrit)}}),
               json({{"retour", nullptr}}));
+    EXPECT_EQ(Stockage->GetConfigSmtp().MotDePasse.GetValeur(), Utf8VersString(c.Stocke));
     const json reponse = Appeler("Tester");
     ASSERT_TRUE(reponse.contains("retour")) << reponse.dump();
     EXPECT_EQ(reponse["retour"]["Succes"], c.Succes) << reponse.dump();
     const std::string trace = reponse["retour"]["Trace"].get<std::string>();
     EXPECT_FALSE(trace.empty());
-    const std::string clair = c.MotDePasse;
+    const std::string& clair = c.Stocke;
     for (const std::string& secret :
          {clair, StringVersUtf8(OctetsEnBase64(clair.data(), clair.size())), base64Plain})
       EXPECT_EQ(trace.find(secret), std::string::npos) << secret << "\n" << trace;
   }
   smtp.Arreter();
-  EXPECT_EQ(smtp.Auth.size(), 1u);
+  EXPECT_EQ(smtp.Auth.size(), 2u);
 }
 
 TEST_F(SWParametresMessagerie, TheMaskCoversThePasswordAndItsBase64Forms) {
@@ -277,7 +302,7 @@ TEST_F(SWParametresMessagerie, EveryOperationNeedsASuperAdministratorAndChangesN
   const IPtr<ISessionUtilisateur> aucune;
   EXPECT_EQ(Appeler("GetParametresMessagerie", json::object(), &aucune),
             json::parse(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
-  EXPECT_EQ(Appeler("GetParametresMessagerie"), json({{"retour", parametres}}));
+  EXPECT_EQ(Appeler("GetParametresMessagerie"), Lus(parametres));
   EXPECT_EQ(EnvoiAsync->Resultats.size(), 1u);  // the refused call took nothing
 }
 

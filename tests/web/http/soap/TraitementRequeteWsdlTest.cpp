@@ -275,6 +275,22 @@ TEST_F(TraitementRequeteWsdlServi, SuccessiveRequestsEachSeeTheirOwnHost) {
   }
 }
 
+// The handler keeps the descriptions of a few URLs composed: hosts past
+// that number, and the first ones asked again after them, still get their
+// own, with its length.
+TEST_F(TraitementRequeteWsdlServi, MoreHostsThanTheDescriptionsKeptEachGetTheirOwn) {
+  std::vector<std::string> hotes;
+  for (size_t i = 0; i < kNombreDescriptionsWsdlGardees + 2; ++i) hotes.push_back("h" + std::to_string(i) + ":8080");
+  hotes.push_back(hotes[0]);
+  hotes.push_back(hotes[1]);
+  for (const std::string& hote : hotes) {
+    const test::TReponseCurl reponse = Demander("", {"-H", "Host: " + hote});
+    ASSERT_EQ(reponse.Code, 200);
+    EXPECT_EQ(Lire(reponse.Corps).Adresse, "http://" + hote + "/kx/administration/controleur/APropos");
+    EXPECT_EQ(reponse.Entete("content-length"), std::to_string(reponse.Corps.size()));
+  }
+}
+
 TEST_F(TraitementRequeteWsdlServi, DocumentationTrueGivesTheXhtmlPageAndAnyOtherValueTheWsdl) {
   const test::TReponseCurl page = Demander("?documentation=true", {"-H", "Host: name:8080"});
   ASSERT_EQ(page.Code, 200) << page.Corps;

@@ -1,0 +1,53 @@
+// The headers that nearly every unity unit of tests_controller includes
+// (found from the units' dependencies), compiled once into its precompiled
+// header (ENTETES of its ql_test) instead of being parsed again by each unit.
+// A header joins when most units include it; a test file still includes
+// what it uses.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "comm/http/I_SessionsClientsHttp.h"
+#include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "controller/baseutilisateurs/fichier/NetFichierParametresUtilisateurs.h"
+#include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+#include "controller/journaux/I_JournalException.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/parametres/I_InfosHebergement.h"
+#include "controller/parametres/I_TachePlanifiee.h"
+#include "data/fichiers/CreationNetBase.h"
+#include "data/fichiers/OuvertureNetBase.h"
+#include "data/format/ListeNetFormatterClass.h"
+#include "data/resultats/I_ResultatOperationTableau.h"
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/NotifieursSession.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/EvenementThread.h"
+#include "framework/boucle/SequenceurOperationsOverlapped.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/containers/Generics.HashMap.h"
+#include "framework/invocation/I_GestionGlobaleEvenements.h"
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
+#include "framework/invocation/services/I_CallbackStatutOperation.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocable.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/traces/I_Journal.h"
+#include "framework/valeurs/Horodatage.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/reseau/CanauxOverlapped.h"
+#include "platform/reseau/Sddl.h"
+#include "security/I_CallbacksSecurisationCompte.h"
+#include "security/droits/DroitsAdministrationServeur.h"
+#include "security/login/Type_DonneesLogin.h"
+#include "security/securisationcompte/Type_InfosSecurisationCompte.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
