@@ -3,6 +3,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -21,11 +22,11 @@ struct TInitialisationSerialisateurParametreRecord {
 } const InitialisationSerialisateurParametreRecord;
 
 // Whether the formatter reads consecutive buffers as one run of bytes, so
-// that several buffers may be read in one call: only the binary formatters
-// themselves (a text formatter reads each buffer as its own token).
+// that several buffers may be read in one call: every binary formatter (no
+// class of it has buffers of its own, the base files' included), never a
+// text formatter (it reads each buffer as its own token).
 bool FormateurLitBuffersALaSuite(IFormatter& AFormateur) {
-  const std::type_info& classe = typeid(AFormateur);
-  return classe == typeid(TFormateurBinaireLocal) || classe == typeid(TBinaryFormatter);
+  return TranstyperMemorise<TBinaryFormatter>(&AFormateur) != nullptr;
 }
 
 int64_t ArrondirAuMultiple(int64_t AValeur, int64_t AMultiple) {
