@@ -105,7 +105,6 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
   std::size_t FProchaineRemplacee = 0;
 };
 
-
 // Links the handler to the GET of ANomService + ".wsdl" below the
 // publication root (a name linked already keeps its first handler).
 void AjouterLienWsdl(TAiguilleurHttp& AAiguilleur, StringView ANomService,
