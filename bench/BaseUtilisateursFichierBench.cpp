@@ -49,7 +49,7 @@
 #include "framework/base/Format.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::mesure_BaseUtilisateursFichier {
 namespace {
 
 namespace fs = std::filesystem;
@@ -662,4 +662,4 @@ BENCHMARK(Chargement_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lecture_OctetsDuFichier)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_BaseUtilisateursFichier

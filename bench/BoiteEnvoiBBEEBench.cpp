@@ -26,7 +26,7 @@
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/messagerie/bbee/BaseServicesBBEEDeTest.h"
 
-namespace ql {
+namespace ql::mesure_BoiteEnvoiBBEE {
 namespace {
 
 constexpr char kPython[] = "/usr/bin/python3";
@@ -151,4 +151,4 @@ void EnregistrerEtRelireContrePython(benchmark::State& AEtat) {
 BENCHMARK(EnregistrerEtRelireContrePython)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_BoiteEnvoiBBEE

@@ -36,7 +36,7 @@
 #include "framework/base/Format.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::mesure_CompactageJournal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,4 +142,4 @@ void Commit_Utilisateur(benchmark::State& AEtat) {
 BENCHMARK(Commit_Utilisateur)->Arg(0)->Arg(1)->Iterations(12000)->UseRealTime();
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_CompactageJournal

@@ -28,7 +28,7 @@
 #include "framework/serialisation/BinaryFormatter.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::mesure_EtatsServeurs {
 namespace {
 
 constexpr uint32_t kNombreServeursBench = 1000;
@@ -144,4 +144,4 @@ BENCHMARK(Publication_EtatsServeurs);
 BENCHMARK(SQLite_Serialize);
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_EtatsServeurs

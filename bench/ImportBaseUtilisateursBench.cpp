@@ -35,7 +35,7 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "tests/controller/servicesuti/BaseServicesUTIDeTest.h"
 
-namespace ql {
+namespace ql::mesure_ImportBaseUtilisateurs {
 namespace {
 
 constexpr uint32_t kNombreGroupesImport = 20;
@@ -182,4 +182,4 @@ void SQLite_Insertion(benchmark::State& AEtat) {
 BENCHMARK(SQLite_Insertion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_ImportBaseUtilisateurs

@@ -54,7 +54,8 @@ function(ql_grouper_unites cible max_fichiers max_octets)
     math(EXPR fichiers "${fichiers} + 1")
     math(EXPR rang "${rang} + 1")
   endforeach()
-  set_target_properties(${cible} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  math(EXPR unites "${groupe} + 1")
+  set_target_properties(${cible} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP QL_UNITES ${unites})
 endfunction()
 
 # The headers that nearly every unit includes, compiled once per target into
@@ -78,13 +79,31 @@ set(QL_ENTETES_FRAMEWORK
     ${PROJECT_SOURCE_DIR}/framework/objets/ObjetInterfacableExtensible.h
     ${PROJECT_SOURCE_DIR}/framework/invocation/services/DeclarationServiceInvocable.h)
 option(QL_ENTETES_PRECOMPILES "Precompile the headers shared by every unit of a target" ON)
+# g++ writes a precompiled header of these headers in 6 to 13 CPU-s (30 with
+# the larger lists of ENTETES) and saves 1 to 3.5 s on each unit that reads
+# it: a target compiled in fewer unity units than this gets none (its units
+# parse the headers themselves). clang's precompiled header pays from one
+# unit on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QL_UNITES_ENTETES_PRECOMPILES_DEFAUT 5)
+else()
+  set(QL_UNITES_ENTETES_PRECOMPILES_DEFAUT 1)
+endif()
+set(QL_UNITES_ENTETES_PRECOMPILES ${QL_UNITES_ENTETES_PRECOMPILES_DEFAUT} CACHE STRING
+    "Fewest unity units of a target for which its headers are precompiled")
 
 # ql_entetes_precompiles(<target> [FRAMEWORK] [AUTRES <header>...]): the
 # standard headers, the framework's when FRAMEWORK is given, then the
-# others.
+# others; none for a target of fewer than QL_UNITES_ENTETES_PRECOMPILES
+# unity units (a target built without unity batches, such as the benches'
+# shared main, always gets them).
 function(ql_entetes_precompiles cible)
   cmake_parse_arguments(ARG "FRAMEWORK" "" "AUTRES" ${ARGN})
   if(NOT QL_ENTETES_PRECOMPILES)
+    return()
+  endif()
+  get_target_property(unites ${cible} QL_UNITES)
+  if(unites AND unites LESS QL_UNITES_ENTETES_PRECOMPILES)
     return()
   endif()
   set(entetes ${QL_ENTETES_STANDARD})
@@ -280,6 +299,49 @@ function(ql_bench name)
   endif()
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE ql_bench_principal benchmark::benchmark)
+  # In the build that only checks that the benchmarks build, those over the
+  # controller are compiled together instead (ql_bench_regroupees); each
+  # still builds alone when named.
+  if(QL_OPTIMISATION_BENCH AND controller IN_LIST ARG_DEPENDS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    set_property(GLOBAL APPEND PROPERTY QL_BENCHES_CONTROLEUR ${name})
+  endif()
+endfunction()
+
+# ql_bench_regroupees(<program>): in the build that only checks that the
+# benchmarks build (QL_OPTIMISATION_BENCH), one program of every benchmark
+# over the controller, in unity units of 7 of their sources, linking the
+# peers each one links: each of them alone spends 5 to 20 CPU-s on the
+# controller's headers and templates, which a unit then parses and
+# instantiates once (the 14 of them: 130 CPU-s alone, 45 together). Their
+# file-local names therefore differ (a clash does not compile): such a
+# benchmark keeps its helpers in a namespace named after its file
+# (ql::mesure_<Name>). Called after the benchmarks' own links.
+function(ql_bench_regroupees programme)
+  get_property(membres GLOBAL PROPERTY QL_BENCHES_CONTROLEUR)
+  if(NOT membres)
+    return()
+  endif()
+  set(sources "")
+  set(pairs "")
+  foreach(membre IN LISTS membres)
+    get_target_property(source ${membre} SOURCES)
+    get_target_property(liens ${membre} LINK_LIBRARIES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${source})
+    list(APPEND pairs ${liens})
+  endforeach()
+  set(bibliotheques framework security data comm web controller)
+  list(REMOVE_DUPLICATES pairs)
+  list(REMOVE_ITEM pairs ${bibliotheques} ql_bench_principal benchmark::benchmark)
+  add_executable(${programme} ${sources})
+  ql_bench_options(${programme})
+  if(QL_ENTETES_PRECOMPILES)
+    target_precompile_headers(${programme} REUSE_FROM ql_bench_principal)
+  endif()
+  ql_grouper_unites(${programme} 7 0 ${sources})
+  ql_lier_unites(${programme} ${bibliotheques})
+  target_link_libraries(${programme} PRIVATE ql_bench_principal benchmark::benchmark ${pairs})
 endfunction()
 
 # ql_ressources_programme(<library> <manifest>): the program resources that
