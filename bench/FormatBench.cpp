@@ -12,7 +12,7 @@
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 
-namespace ql {
+namespace ql::mesure_Format {
 namespace {
 
 const String kTexte = u"contrôleur principal";
@@ -132,4 +132,4 @@ QL_CAS(Trace);
 QL_CAS(Erreur);
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_Format

@@ -17,7 +17,7 @@
 #include "gui/dessin/PoliceTabula.h"
 #include "gui/lisse/QLDrawTabulaFont.h"
 
-namespace ql {
+namespace ql::mesure_GlypheTabulaFont {
 namespace {
 
 constexpr int32_t kLargeurCellule = 40;
@@ -94,4 +94,4 @@ BENCHMARK(Glyphes_Ql)->Unit(benchmark::kMillisecond);
 BENCHMARK(Glyphes_Qt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_GlypheTabulaFont

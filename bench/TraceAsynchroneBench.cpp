@@ -22,7 +22,7 @@
 #include "framework/traces/TraceurAsync.h"
 #include "framework/valeurs/Horodatage.h"
 
-namespace ql {
+namespace ql::mesure_TraceAsynchrone {
 namespace {
 
 constexpr int kLignesParLot = 100000;
@@ -136,4 +136,4 @@ void CoutAppelant(benchmark::State& AEtat) {
 BENCHMARK(CoutAppelant)->ArgName("cadence")->Arg(0)->Arg(1)->Threads(1)->Threads(4);
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_TraceAsynchrone

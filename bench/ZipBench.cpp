@@ -15,7 +15,7 @@
 #include "framework/base/Flux.h"
 #include "platform/compression/CompressionZlib.h"
 
-namespace ql {
+namespace ql::mesure_Zip {
 namespace {
 
 constexpr size_t kTailleTotale = 50u << 20;
@@ -136,4 +136,4 @@ BENCHMARK(Extraire_Zip)->Unit(benchmark::kMillisecond);
 BENCHMARK(Extraire_ZlibBrut)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::mesure_Zip

@@ -299,49 +299,78 @@ function(ql_bench name)
   endif()
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE ql_bench_principal benchmark::benchmark)
-  # In the build that only checks that the benchmarks build, those over the
-  # controller are compiled together instead (ql_bench_regroupees); each
-  # still builds alone when named.
-  if(QL_OPTIMISATION_BENCH AND controller IN_LIST ARG_DEPENDS)
+  # In the build that only checks that the benchmarks build, they are
+  # compiled together instead (ql_bench_regroupees); each still builds alone
+  # when named.
+  if(QL_OPTIMISATION_BENCH)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
-    set_property(GLOBAL APPEND PROPERTY QL_BENCHES_CONTROLEUR ${name})
+    set_property(GLOBAL APPEND PROPERTY QL_BENCHES_REGROUPES ${name})
   endif()
 endfunction()
 
-# ql_bench_regroupees(<program>): in the build that only checks that the
-# benchmarks build (QL_OPTIMISATION_BENCH), one program of every benchmark
-# over the controller, in unity units of 7 of their sources, linking the
-# peers each one links: each of them alone spends 5 to 20 CPU-s on the
-# controller's headers and templates, which a unit then parses and
-# instantiates once (the 14 of them: 130 CPU-s alone, 45 together). Their
-# file-local names therefore differ (a clash does not compile): such a
-# benchmark keeps its helpers in a namespace named after its file
-# (ql::mesure_<Name>). Called after the benchmarks' own links.
-function(ql_bench_regroupees programme)
-  get_property(membres GLOBAL PROPERTY QL_BENCHES_CONTROLEUR)
-  if(NOT membres)
-    return()
-  endif()
-  set(sources "")
-  set(pairs "")
+# ql_bench_regroupees(): in the build that only checks that the benchmarks
+# build (QL_OPTIMISATION_BENCH), the benchmarks made of their one source are
+# compiled as three programs, in unity units: Benches, BenchesControleur
+# (those over the controller, 7 sources a unit) and BenchesGui (those over
+# the GUI, which share no precompiled header), each linking the peers its
+# benchmarks link. Alone, each benchmark spends 1 to 20 CPU-s on the same
+# headers and templates (the controller's: 5 to 20), which a unit parses and
+# instantiates once (the 14 over the controller: 130 CPU-s alone, 50
+# together). Their file-local names therefore differ (a clash does not
+# compile): a benchmark keeps its helpers in a namespace named after its
+# file (ql::mesure_<Name>). A benchmark with sources of its own beside it,
+# or with the property QL_BENCH_SEUL, is built alone. Called after the
+# benchmarks' own links.
+function(ql_bench_regroupees)
+  get_property(membres GLOBAL PROPERTY QL_BENCHES_REGROUPES)
+  foreach(groupe Benches BenchesControleur BenchesGui)
+    set(sources_${groupe} "")
+    set(pairs_${groupe} "")
+  endforeach()
   foreach(membre IN LISTS membres)
     get_target_property(source ${membre} SOURCES)
+    get_target_property(seul ${membre} QL_BENCH_SEUL)
+    list(LENGTH source nombre)
+    if(nombre GREATER 1 OR seul)
+      set_target_properties(${membre} PROPERTIES EXCLUDE_FROM_ALL OFF)
+      continue()
+    endif()
     get_target_property(liens ${membre} LINK_LIBRARIES)
+    if(gui IN_LIST liens)
+      set(groupe BenchesGui)
+    elseif(controller IN_LIST liens)
+      set(groupe BenchesControleur)
+    else()
+      set(groupe Benches)
+    endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    list(APPEND sources ${source})
-    list(APPEND pairs ${liens})
+    list(APPEND sources_${groupe} ${source})
+    list(APPEND pairs_${groupe} ${liens})
   endforeach()
-  set(bibliotheques framework security data comm web controller)
-  list(REMOVE_DUPLICATES pairs)
-  list(REMOVE_ITEM pairs ${bibliotheques} ql_bench_principal benchmark::benchmark)
-  add_executable(${programme} ${sources})
-  ql_bench_options(${programme})
-  if(QL_ENTETES_PRECOMPILES)
-    target_precompile_headers(${programme} REUSE_FROM ql_bench_principal)
-  endif()
-  ql_grouper_unites(${programme} 7 0 ${sources})
-  ql_lier_unites(${programme} ${bibliotheques})
-  target_link_libraries(${programme} PRIVATE ql_bench_principal benchmark::benchmark ${pairs})
+  set(bibliotheques_Benches framework security data comm web)
+  set(bibliotheques_BenchesControleur framework security data comm web controller)
+  set(bibliotheques_BenchesGui framework data comm gui)
+  set(par_unite_Benches 14)
+  set(par_unite_BenchesControleur 7)
+  set(par_unite_BenchesGui 14)
+  foreach(groupe Benches BenchesControleur BenchesGui)
+    if(NOT sources_${groupe})
+      continue()
+    endif()
+    set(pairs ${pairs_${groupe}})
+    list(REMOVE_DUPLICATES pairs)
+    list(REMOVE_ITEM pairs platform ${bibliotheques_${groupe}} ql_bench_principal benchmark::benchmark)
+    add_executable(${groupe} ${sources_${groupe}})
+    ql_bench_options(${groupe})
+    if(groupe STREQUAL "BenchesGui")
+      set_target_properties(${groupe} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    elseif(QL_ENTETES_PRECOMPILES)
+      target_precompile_headers(${groupe} REUSE_FROM ql_bench_principal)
+    endif()
+    ql_grouper_unites(${groupe} ${par_unite_${groupe}} 0 ${sources_${groupe}})
+    ql_lier_unites(${groupe} ${bibliotheques_${groupe}})
+    target_link_libraries(${groupe} PRIVATE ql_bench_principal benchmark::benchmark ${pairs})
+  endforeach()
 endfunction()
 
 # ql_ressources_programme(<library> <manifest>): the program resources that
