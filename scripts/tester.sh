@@ -125,8 +125,10 @@ construire_release_tests() {
   # (a freed block handed out again at once), which the allocator shows at any
   # optimisation: the libraries are built at -Og, g++'s cheapest level that
   # still optimises (a sixth to a third less compile than -O1); the
-  # benchmarks are only built, at -O0, so that none stops building unnoticed
-  # (they are measured in a build of their own: bench/README.md).
+  # benchmarks are only built, at -O0, so that none stops building unnoticed,
+  # in three programs of shared units (ql_bench_regroupees in
+  # cmake/QlLibrary.cmake; they are measured in a build of their own:
+  # bench/README.md).
   ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-Og -DNDEBUG" \
     -DQL_SANITIZERS=OFF -DQL_TESTS="$tests" -DQL_TESTS_SELECTION_RELEASE="$selection" \
     -DQL_BENCH=ON -DQL_OPTIMISATION_BENCH=-O0 && ql_construire release-tests
