@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
@@ -148,7 +148,7 @@ std::map<std::string, std::vector<json>> ParMot(const std::vector<std::string>& 
   for (const std::string& ligne : ALignes) {
     const size_t espace = ligne.find(' ');
     if (espace == std::string::npos) continue;
-    mots[ligne.substr(0, espace)].push_back(json::parse(ligne.substr(espace + 1), nullptr, false));
+    mots[ligne.substr(0, espace)].push_back(test::LireJsonSansExceptions(ligne.substr(espace + 1)));
   }
   return mots;
 }
@@ -425,7 +425,7 @@ TEST_F(AdministrateurZeep, ASigkillMidRunLosesNoCreationWhoseAnswerCame) {
     bool tue = false;
     while (const std::optional<std::string> ligne = script->LireLigne()) {
       lignes.push_back(*ligne);
-      if (ligne->starts_with("CREE ")) crees.push_back(json::parse(ligne->substr(5))[0]);
+      if (ligne->starts_with("CREE ")) crees.push_back(test::LireJson(ligne->substr(5))[0]);
       // Killed while calls are on their way.
       if (crees.size() == 40 && !tue) {
         tue = true;

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "framework/texte/ConversionChaine.h"
 #include "tests/bout-en-bout/ApplicationProduitDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/messagerie/bbee/BaseServicesBBEEDeTest.h"
 #include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"

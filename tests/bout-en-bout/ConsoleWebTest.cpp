@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 
 namespace ql::test_ConsoleWeb {
@@ -44,7 +44,7 @@ class TConsoleChromium {
   // comes back as {"etape": "echec"}.
   json Etape() {
     while (const std::optional<std::string> ligne = FNode.LireLigne()) {
-      json etape = json::parse(*ligne, nullptr, false);
+      json etape = test::LireJsonSansExceptions(*ligne);
       if (etape.is_object() && etape.contains("etape")) return etape;
       FAutres += *ligne + "\n";
     }

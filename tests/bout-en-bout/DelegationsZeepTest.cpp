@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "platform/reseau/SocketTcp.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/commun/VerdictXmllint.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
@@ -40,13 +40,13 @@ const std::string kMetadataIdp =
 // The value of the first line "AMot <JSON>" of ALignes (null when none).
 json Ligne(const std::vector<std::string>& ALignes, const std::string& AMot) {
   for (const std::string& ligne : ALignes)
-    if (ligne.rfind(AMot + " ", 0) == 0) return json::parse(ligne.substr(AMot.size() + 1));
+    if (ligne.rfind(AMot + " ", 0) == 0) return test::LireJson(ligne.substr(AMot.size() + 1));
   return json();
 }
 std::vector<json> Lignes(const std::vector<std::string>& ALignes, const std::string& AMot) {
   std::vector<json> valeurs;
   for (const std::string& ligne : ALignes)
-    if (ligne.rfind(AMot + " ", 0) == 0) valeurs.push_back(json::parse(ligne.substr(AMot.size() + 1)));
+    if (ligne.rfind(AMot + " ", 0) == 0) valeurs.push_back(test::LireJson(ligne.substr(AMot.size() + 1)));
   return valeurs;
 }
 
@@ -114,7 +114,7 @@ TEST_F(DelegationsZeep, TheSuperAdministratorConfiguresCasAndSamlAndTheSetsStayA
     const std::vector<std::string> lignes = ExecuterScriptZeep("delegations_zeep.py", arguments);
     ASSERT_FALSE(lignes.empty());
     EXPECT_EQ(lignes.back(), "FIN") << ::testing::PrintToString(lignes);
-    EXPECT_EQ(Ligne(lignes, "CAS"), json::parse(R"([["ENT", true]])"));
+    EXPECT_EQ(Ligne(lignes, "CAS"), test::LireJson(R"([["ENT", true]])"));
     EXPECT_EQ(Ligne(lignes, "SAML"), 1) << ::testing::PrintToString(lignes);
     const std::vector<json> refus = Lignes(lignes, "REFUS");
     ASSERT_EQ(refus.size(), refusees.size());
@@ -133,9 +133,9 @@ TEST_F(DelegationsZeep, TheSuperAdministratorConfiguresCasAndSamlAndTheSetsStayA
     EXPECT_EQ(casEcrits[0][1].value("URLServeurCAS", ""), "https://cas.exemple.fr/cas") << casEcrits;
     EXPECT_EQ(casEcrits[0][1].value("AccesDirectPasDeReponse", false), true) << casEcrits;
     samlEcrits = ReglagesSaml(Ligne(lignes, "SAML_PARAMETRES"));
-    EXPECT_EQ(samlEcrits, json::parse(R"([["Fédération", {"UrlMetadataServeur": ")" + metadata +
-                                      R"(", "IdentifiantUnique": "uid", "AccesDirectAuxEspaces": false,
-                                      "AccesDirectToutLeTemps": false, "AccesDirectPasDeReponse": true}]])"));
+    EXPECT_EQ(samlEcrits, test::LireJson(R"([["Fédération", {"UrlMetadataServeur": ")" + metadata +
+                                         R"(", "IdentifiantUnique": "uid", "AccesDirectAuxEspaces": false,
+                                         "AccesDirectToutLeTemps": false, "AccesDirectPasDeReponse": true}]])"));
     EXPECT_EQ(Arreter(*castellan), 0);
   }
   // The next start reads an empty allow-list: the provider's address is a
@@ -146,8 +146,8 @@ TEST_F(DelegationsZeep, TheSuperAdministratorConfiguresCasAndSamlAndTheSetsStayA
   ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
   const std::vector<std::string> lignes =
       ExecuterScriptZeep("delegations_zeep.py", {"relecture", admin.Login, admin.MotDePasse, metadata});
-  EXPECT_EQ(Ligne(lignes, "CAS"), json::parse(R"([["ENT", true]])")) << ::testing::PrintToString(lignes);
-  EXPECT_EQ(Ligne(lignes, "SAML_SETS"), json::parse(R"(["Fédération"])")) << ::testing::PrintToString(lignes);
+  EXPECT_EQ(Ligne(lignes, "CAS"), test::LireJson(R"([["ENT", true]])")) << ::testing::PrintToString(lignes);
+  EXPECT_EQ(Ligne(lignes, "SAML_SETS"), test::LireJson(R"(["Fédération"])")) << ::testing::PrintToString(lignes);
   // The sets read back over SOAP as they were written.
   EXPECT_EQ(Ligne(lignes, "CAS_PARAMETRES"), casEcrits);
   EXPECT_EQ(ReglagesSaml(Ligne(lignes, "SAML_PARAMETRES")), samlEcrits);
@@ -189,8 +189,8 @@ TEST_F(DelegationsZeep, TheReadmesDelegatedLoginsSnippetDeclaresAndActivatesBoth
   EXPECT_NE(sortie.back().find(" SAML {"), std::string::npos) << sortie.back();
   const std::vector<std::string> lignes =
       ExecuterScriptZeep("delegations_zeep.py", {"relecture", admin.Login, admin.MotDePasse});
-  EXPECT_EQ(Ligne(lignes, "CAS"), json::parse(R"([["ENT", true]])")) << ::testing::PrintToString(lignes);
-  EXPECT_EQ(Ligne(lignes, "SAML_SETS"), json::parse(R"(["Fédération"])")) << ::testing::PrintToString(lignes);
+  EXPECT_EQ(Ligne(lignes, "CAS"), test::LireJson(R"([["ENT", true]])")) << ::testing::PrintToString(lignes);
+  EXPECT_EQ(Ligne(lignes, "SAML_SETS"), test::LireJson(R"(["Fédération"])")) << ::testing::PrintToString(lignes);
   EXPECT_EQ(Arreter(*castellan), 0);
 }
 

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +22,7 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/texte/Chaine.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 
 namespace ql::test_DroitsSoap {
 namespace {
@@ -154,7 +154,7 @@ class DroitsSoap : public test::TProgrammeBoutEnBoutDeTest {
         autres.push_back(*ligne);
         continue;
       }
-      const json recu = json::parse(ligne->substr(6), nullptr, false);
+      const json recu = test::LireJsonSansExceptions(ligne->substr(6));
       ASSERT_TRUE(recu.is_array() && recu.size() == 4) << *ligne;
       recus[recu[0].get<std::string>() + "#" + recu[1].get<std::string>() + " " + recu[2].get<std::string>()] =
           recu[3].get<std::string>();

@@ -10,15 +10,15 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/services/NotificationServiceSysteme.h"
 #include "platform/systeme/NoteVersionElf.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
+#include "tests/commun/JsonDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/miseajour/ServiceSvcMajFaux.h"
@@ -171,8 +171,8 @@ TEST_F(LienServiceMiseAJour, AProductApplicationHearsTheScheduledUpdateThenTheSt
   std::tm local{};
   ASSERT_NE(::localtime_r(&maintenant, &local), nullptr);
   const int heure = (local.tm_hour * 60 + local.tm_min + 4) % 1440;
-  const std::string contenu = std::regex_replace(
-      test::LireFichier(*fichier), std::regex("<TypeParamClientSvcMajV1[^>]*>"),
+  const std::string contenu = test::TRegexDeTest("<TypeParamClientSvcMajV1[^>]*>").Remplacer(
+      test::LireFichier(*fichier),
       "<TypeParamClientSvcMajV1 MajAutomatique=\"-1\" MajHeureFixe=\"-1\" MajDerniereVersion=\"-1\" HeureMaj=\"" +
           std::to_string(heure) + "\" MajDemarrage=\"0\"/>");
   std::ofstream(*fichier, std::ios::binary | std::ios::trunc) << contenu;

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,7 @@
 #include "security/login/Type_ResultatsLogin.h"
 #include "tests/bout-en-bout/LoginDelegueProduitTcpDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/delegation/cas/ServeurCasDeTest.h"
 #include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"

@@ -24,7 +24,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +54,7 @@
 #include "tests/bout-en-bout/ApplicationProduitDeTest.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"

@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -46,6 +45,7 @@
 #include "security/login/Type_ResultatsLogin.h"
 #include "tests/bout-en-bout/LoginDelegueProduitTcpDeTest.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/controller/delegation/wsfed/AssertionsWsFedDeTest.h"
 #include "tests/controller/delegation/wsfed/DelegationWsFedDeTest.h"

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,6 +38,7 @@
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/comm/courriel/LectureCourriel.h"
 #include "tests/comm/smtp/ServeurSmtpDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/servicesdistants/LoginQuorlaneClientDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"

@@ -24,7 +24,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,6 +37,7 @@
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
@@ -469,7 +469,7 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     EXPECT_EQ(statut, 0) << ::testing::PrintToString(lignes);
     // The line of counts goes; each answer's JSON string is read back.
     if (!lignes.empty()) lignes.erase(lignes.begin());
-    for (std::string& ligne : lignes) ligne = nlohmann::json::parse(ligne).get<std::string>();
+    for (std::string& ligne : lignes) ligne = test::LireJson(ligne).get<std::string>();
     return lignes;
   }
 };

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +21,7 @@
 
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 #include "tests/commun/EcouteNotificationsService.h"
+#include "tests/commun/RegexDeTest.h"
 
 namespace ql::test_ServiceSysteme {
 namespace {
@@ -190,10 +190,10 @@ TEST_F(ServiceSysteme, ASigtermInTheFirstMomentsEndsWithStatusZeroAndLeavesTheDa
     while (FEcoute.Recevoir(10ms)) {
     }
   }
-  const std::regex temporaire(R"(\.tmp[0-9a-f]{8}$)");
+  const test::TRegexDeTest temporaire(R"(\.tmp[0-9a-f]{8}$)");
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FRacineDonnees)) {
     const std::string nom = entree.path().filename().string();
-    EXPECT_FALSE(std::regex_search(nom, temporaire)) << entree.path();
+    EXPECT_FALSE(temporaire.Trouve(nom)) << entree.path();
     if (entree.is_regular_file() && entree.path().extension() == ".xml") {
       EXPECT_EQ(test::Sortie("/usr/bin/xmllint", {"xmllint", "--noout", entree.path().string()}),
                 std::vector<std::string>{})

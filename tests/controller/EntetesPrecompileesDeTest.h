@@ -5,8 +5,6 @@
 // what it uses.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "comm/http/I_SessionsClientsHttp.h"
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
@@ -48,6 +46,7 @@
 #include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"

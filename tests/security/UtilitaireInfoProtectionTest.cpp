@@ -12,6 +12,7 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/InformationsSysteme.h"
 #include "platform/systeme/Processus.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_UtilitaireInfoProtection {
@@ -40,7 +41,7 @@ TSourcesInfoPoste SourcesConnues() {
 TEST(UtilitaireInfoProtection, MembresDuPosteEtIdentifiantsDerives) {
   const IPtr<IRefJsonObject> info = CreerRefJsonObject(nullptr, true);
   U::EcrireInfoBlacklistage(info.Get(), SourcesConnues());
-  const TValeurJson attendu = TValeurJson::parse(R"({
+  const TValeurJson attendu = test::LireJson(R"({
     "Poste": "poste1.exemple.fr", "IdSessionWindows": "3", "UtilisateurWindows": "POSTE1\\jean",
     "Executable": "/opt/ql/bin/castellan", "LigneDeCommande": "\"/opt/ql/bin/castellan\" -svc",
     "ProcessID": 4242, "AdressesIPLocales": "192.168.1.10, 10.0.0.2",

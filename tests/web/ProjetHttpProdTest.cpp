@@ -5,7 +5,6 @@
 // position past "requires", a file whose resource is missing, a pre-defer
 // group, an image of the program's resources.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -17,6 +16,7 @@
 #include "framework/valeurs/Mathematique.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/web/ProjetsHttpDeTest.h"
 #include "web/ProjetHttp.h"
 #include "web/ProtectionCRCFichierRessource.h"

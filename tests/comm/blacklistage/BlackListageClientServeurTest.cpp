@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/LectureHtml.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_BlackListageClientServeur {
@@ -388,10 +388,10 @@ std::vector<std::string> LignesTraces(const std::filesystem::path& ADossier) {
 // The text after the time stamp "dd/mm/yyyy hh:nn:ss:zzz : ", each ISO 8601
 // time replaced by "<date>" (a tick's time moves with the system clock).
 std::string SansHorodatage(const std::string& ALigne) {
-  static const std::regex horodatageLigne(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{3} : )");
-  static const std::regex iso8601(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
-  EXPECT_TRUE(std::regex_search(ALigne, horodatageLigne)) << ALigne;
-  return std::regex_replace(std::regex_replace(ALigne, horodatageLigne, ""), iso8601, "<date>");
+  static const test::TRegexDeTest horodatageLigne(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{3} : )");
+  static const test::TRegexDeTest iso8601(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+  EXPECT_TRUE(horodatageLigne.Trouve(ALigne)) << ALigne;
+  return iso8601.Remplacer(horodatageLigne.Remplacer(ALigne, ""), "<date>");
 }
 
 TEST_F(BlackListageClientServeur, TraceLinesFollowTheirFormatsOnlyWhenTheOptionIsOn) {

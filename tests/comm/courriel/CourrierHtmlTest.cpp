@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "framework/base/Chaine.h"
 #include "tests/comm/courriel/LectureCourriel.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/LectureHtml.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/VerdictJq.h"
 #include "tests/commun/VerdictXmllint.h"
 
@@ -297,9 +297,10 @@ TEST(CourrierHtml, TheRfc822DateIsTheInstantInLocalTimeWithTheZonesOffset) {
     EXPECT_EQ(StringVersUtf8(TCourrierHtml::GetDateRfc822(cas.Date)), cas.Attendu) << cas.Zone;
   }
   const std::string maintenant = StringVersUtf8(TCourrierHtml::GetDateRfc822());
-  EXPECT_TRUE(std::regex_match(maintenant, std::regex("(Mon|Tue|Wed|Thu|Fri|Sat|Sun), [0-9]{2} "
-                                                      "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4} "
-                                                      "[0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}")))
+  EXPECT_TRUE(test::TRegexDeTest("(Mon|Tue|Wed|Thu|Fri|Sat|Sun), [0-9]{2} "
+                                 "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4} "
+                                 "[0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}")
+                  .Correspond(maintenant))
       << maintenant;
 }
 

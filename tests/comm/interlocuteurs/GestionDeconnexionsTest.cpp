@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <vector>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
@@ -11,6 +10,7 @@
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/systeme/QLPath.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictJq.h"
 
@@ -173,8 +173,7 @@ TEST(JournalGestionDeconnexions, LinesBeforeActivationAreLost) {
   EXPECT_EQ(TextesJournal(journal->GetNomFichier()),
             (std::vector<String>{u"Trace activée",
                                  u"  --> Notification pour interlocuteur {00000000-0000-0000-0000-000000000001}"}));
-  EXPECT_TRUE(std::regex_match(StringVersUtf8(TPath::NomDe(journal->GetNomFichier())),
-                               std::regex("\\d{4}-\\d\\d-\\d\\d\\.log")));
+  EXPECT_TRUE(test::TRegexDeTest("\\d{4}-\\d\\d-\\d\\d\\.log").Correspond(StringVersUtf8(TPath::NomDe(journal->GetNomFichier()))));
 }
 
 }  // namespace

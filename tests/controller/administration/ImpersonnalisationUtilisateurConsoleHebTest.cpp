@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "platform/reseau/ApiServeurHttp.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "web/http/EchangeServeurHttp.h"
@@ -130,11 +130,11 @@ class ImpersonnalisationUtilisateurConsoleHeb : public ::testing::Test {
   std::string Trace() const { return test::ContenuFichier(CheminTrace()); }
   // The trace's lines without their dates.
   std::vector<std::string> LignesTrace() const {
-    static const std::regex date(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}:\d{3} : )");
+    static const test::TRegexDeTest date(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}:\d{3} : )");
     std::vector<std::string> lignes;
     const std::string texte = Trace();
     for (std::size_t debut = 0, fin; (fin = texte.find("\r\n", debut)) != std::string::npos; debut = fin + 2)
-      lignes.push_back(std::regex_replace(texte.substr(debut, fin - debut), date, ""));
+      lignes.push_back(date.Remplacer(texte.substr(debut, fin - debut), ""));
     return lignes;
   }
 

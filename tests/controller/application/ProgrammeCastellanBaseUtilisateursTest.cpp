@@ -17,11 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "data/format/NetDatabaseFormatter.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
@@ -231,7 +230,7 @@ TEST_F(ProgrammeCastellanBaseUtilisateurs, TheFirstStartCreatesTheFileTheNextLoa
       {"lire", Fichier().string(), "--cles", bloc["client_key0"], bloc["client_iv0"], bloc["client_key1"],
        bloc["client_iv1"]});
   ASSERT_EQ(avecCles.Statut, 0) << avecCles.Sortie;
-  const nlohmann::json parCles = nlohmann::json::parse(avecCles.Sortie);
+  const nlohmann::json parCles = test::LireJson(avecCles.Sortie);
   EXPECT_EQ(parCles["tables"], premier["tables"]);
 
   DemarrerEtArreter(2);

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 

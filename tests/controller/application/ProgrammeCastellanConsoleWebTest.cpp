@@ -15,7 +15,6 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "framework/options/OptionsWrapperLibrairies.h"
 #include "framework/options/OptionsWrapperRTTI.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
 
@@ -94,8 +94,8 @@ TEST_F(ProgrammeCastellanConsoleWeb, ThePageNamesTheConsolesGroupedFilesWhichThe
   // The loader alone in the first group, the translations next, then the
   // modules wrapped for the loader.
   std::vector<std::string> scripts;
-  const std::regex script(R"(<script src="(E_0_C_[0-9A-F]+_L_1036/[a-z_.]+\.js)\")");
-  for (std::sregex_iterator i(page.begin(), page.end(), script), fin; i != fin; ++i) scripts.push_back((*i)[1].str());
+  const test::TRegexDeTest script(R"(<script src="(E_0_C_[0-9A-F]+_L_1036/[a-z_.]+\.js)\")");
+  for (const std::vector<std::string>& groupes : script.Occurrences(page)) scripts.push_back(groupes[1]);
   ASSERT_EQ(scripts.size(), 3u) << page;
   EXPECT_TRUE(scripts[0].ends_with("/administrationcontroleur_ext.js")) << scripts[0];
   EXPECT_TRUE(scripts[1].ends_with("/traductions.js")) << scripts[1];
@@ -116,10 +116,10 @@ TEST_F(ProgrammeCastellanConsoleWeb, ThePageNamesTheConsolesGroupedFilesWhichThe
   for (const char* module : {"fn:'pageadministrationcontroleur.js'", "fn:'offuscation.js'",
                              "fn:'constantesoffuscation.js'", "fn:'objettraduction.js'", "fn:'outilssoap.js'"})
     EXPECT_NE(modules.find(module), std::string::npos) << module;
-  std::smatch trouve;
-  const std::regex feuille(R"(href="(E_0_C_[0-9A-F]+_L_1036/administrationcontroleur/css/administrationcontroleur\.css)\")");
-  ASSERT_TRUE(std::regex_search(page, trouve, feuille)) << page;
-  EXPECT_EQ(Demander(Url("/" + trouve[1].str())).first, 200);
+  const test::TRegexDeTest feuille(R"(href="(E_0_C_[0-9A-F]+_L_1036/administrationcontroleur/css/administrationcontroleur\.css)\")");
+  const auto trouve = feuille.GroupesTrouves(page);
+  ASSERT_TRUE(trouve) << page;
+  EXPECT_EQ(Demander(Url("/" + (*trouve)[1])).first, 200);
 
   ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
   EXPECT_EQ(castellan->Attendre(), 0);

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 

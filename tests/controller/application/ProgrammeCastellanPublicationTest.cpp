@@ -10,13 +10,13 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "comm/signalement/ParamSignalementUdp.h"
 #include "comm/tcp/VclServeur.h"
 #include "controller/parametres/StockageParametresConnexionServeur.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"

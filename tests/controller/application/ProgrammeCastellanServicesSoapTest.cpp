@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/application/ProgrammeCastellanDeTest.h"
 #include "tests/controller/http/PortOccupeDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
@@ -66,8 +66,8 @@ class ProgrammeCastellanServicesSoap : public test::TProgrammeCastellanDeTest {
 TEST_F(ProgrammeCastellanServicesSoap, ZeepReadsTheVersionAndStopPortsWhoseCallsNeedASession) {
   const auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
   AttendreRedemarrages(2);
-  const nlohmann::json version = nlohmann::json::parse(R"([["GetInfosVersion", {}]])");
-  const nlohmann::json arret = nlohmann::json::parse(R"([["ArreterServeur", {}]])");
+  const nlohmann::json version = test::LireJson(R"([["GetInfosVersion", {}]])");
+  const nlohmann::json arret = test::LireJson(R"([["ArreterServeur", {}]])");
   test::TClientZeepControleurDeTest aPropos(UrlWsdl("APropos"));
   test::TClientZeepControleurDeTest debogage(UrlWsdl("Debogage"));
   EXPECT_EQ(aPropos.AppelerSuite(version, std::string()), std::vector<std::string>{kNonAuthentifie});

@@ -15,7 +15,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,6 +26,7 @@
 #include "platform/reseau/SocketTcp.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/SanitiseurAdresse.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/application/CopieCastellan.h"
@@ -55,8 +55,7 @@ uint16_t PortEcouteDe(int APid) {
   std::error_code erreur;
   for (const auto& entree : fs::directory_iterator("/proc/" + std::to_string(APid) + "/fd", erreur)) {
     const std::string cible = fs::read_symlink(entree.path(), erreur).string();
-    std::smatch inode;
-    if (std::regex_match(cible, inode, std::regex(R"(socket:\[(\d+)\])"))) sockets.insert(inode[1]);
+    if (const auto inode = test::TRegexDeTest(R"(socket:\[(\d+)\])").Groupes(cible)) sockets.insert((*inode)[1]);
   }
   std::ifstream table("/proc/" + std::to_string(APid) + "/net/tcp");
   std::string ligne;
@@ -191,9 +190,9 @@ TEST_F(ServeurTcpCastellan, DeuxMilleClientsPuisHuitPairsHostiles) {
   ASSERT_EQ(python.Reponse(), "envoi");
   VerifierClientServi();
   const std::string bombes = python.Reponse();
-  std::smatch compte;
-  ASSERT_TRUE(std::regex_match(bombes, compte, std::regex(R"(bombes (\d+) 8)"))) << bombes;
-  const int64_t envoyesKiB = std::stoll(compte[1]) / 1024;
+  const auto compte = test::TRegexDeTest(R"(bombes (\d+) 8)").Groupes(bombes);
+  ASSERT_TRUE(compte) << bombes;
+  const int64_t envoyesKiB = std::stoll((*compte)[1]) / 1024;
   const int64_t pic = ChampEtat(Pid(), "VmHWM");
   RecordProperty("KiBEnvoyes", std::to_string(envoyesKiB));
   RecordProperty("KiBPic", std::to_string(pic - base));

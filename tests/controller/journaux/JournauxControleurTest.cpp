@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 
 #include "controller/journaux/JournalException.h"

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +19,8 @@
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/JsonDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictJq.h"
@@ -59,7 +60,7 @@ std::vector<Paires> ElementsRelus(const std::filesystem::path& AFichier) {
   std::vector<Paires> elements;
   for (const std::string& ligne : sortie.Lignes) {
     Paires paires;
-    for (const auto& paire : nlohmann::json::parse(ligne)) {
+    for (const auto& paire : test::LireJson(ligne)) {
       paires.emplace_back(paire[0].get<std::string>(), paire[1].get<std::string>());
     }
     elements.push_back(std::move(paires));
@@ -216,7 +217,7 @@ TEST_F(JournauxHttp, ResponseElementsHoldTheirAttributesReadBackExactly) {
     const std::vector<Paires> elements = ElementsRelus(Fichier(journal));
     ASSERT_EQ(elements.size(), 1u);
     EXPECT_EQ(Noms(elements[0]), c.NomsAttendus);
-    EXPECT_TRUE(std::regex_match(Valeur(elements[0], "H"), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}")));
+    EXPECT_TRUE(test::TRegexDeTest("[0-9]{2}:[0-9]{2}:[0-9]{2}").Correspond(Valeur(elements[0], "H")));
     for (const auto& [nom, valeur] : c.ValeursAttendues) EXPECT_EQ(Valeur(elements[0], nom), valeur) << nom;
     // The tracking record is reset once the element is written.
     EXPECT_TRUE(echange.Suivi.NomAppel.empty());
@@ -329,14 +330,12 @@ TEST_F(JournauxHttp, TraceKeepsTheLinesOfEachRequestTogether) {
   const std::vector<std::string> lignes = tests::LignesFichier(Fichier(trace));
   ASSERT_EQ(lignes.size(), static_cast<size_t>(kThreads * kRequetes * 4));
   for (size_t i = 0; i < lignes.size(); i += 4) {
-    const std::smatch numero = [&] {
-      std::smatch m;
-      EXPECT_TRUE(std::regex_match(lignes[i], m, std::regex("12:05:09 \\(#([0-9]+)\\), <{49}"))) << lignes[i];
-      return m;
-    }();
-    ASSERT_FALSE(numero.empty());
-    EXPECT_EQ(lignes[i + 1], "POST /r" + numero[1].str() + " HTTP/1.1");
-    EXPECT_EQ(lignes[i + 2], "X-Numero : " + numero[1].str());
+    const std::optional<std::vector<std::string>> numero =
+        test::TRegexDeTest("12:05:09 \\(#([0-9]+)\\), <{49}").Groupes(lignes[i]);
+    EXPECT_TRUE(numero) << lignes[i];
+    ASSERT_TRUE(numero);
+    EXPECT_EQ(lignes[i + 1], "POST /r" + (*numero)[1] + " HTTP/1.1");
+    EXPECT_EQ(lignes[i + 2], "X-Numero : " + (*numero)[1]);
     EXPECT_EQ(lignes[i + 3], "");
   }
 }

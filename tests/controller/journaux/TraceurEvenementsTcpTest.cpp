@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,8 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/JsonDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictJq.h"
@@ -80,7 +81,7 @@ std::vector<TValeurJson> LignesTrace(const std::filesystem::path& ADossier) {
     for (const std::string& ligne : tests::LignesFichier(fichier)) {
       TValeurJson valeur;
       try {
-        valeur = TValeurJson(nlohmann::json::parse(ligne));
+        valeur = TValeurJson(test::LireJson(ligne));
       } catch (const std::exception&) {
         ADD_FAILURE() << "not JSON: " << ligne;
         continue;
@@ -102,13 +103,13 @@ std::vector<TValeurJson> EvenementsTrace(const std::filesystem::path& ADossier) 
   EXPECT_FALSE(lignes.front().contains("TimeStamp"));
   lignes.erase(lignes.begin());
   for (TValeurJson& ligne : lignes) {
-    EXPECT_TRUE(std::regex_match(ligne.value("TimeStamp", ""), std::regex(kTimeStampUtc))) << ligne.dump();
+    EXPECT_TRUE(test::TRegexDeTest(kTimeStampUtc).Correspond(ligne.value("TimeStamp", ""))) << ligne.dump();
     ligne.erase("TimeStamp");
   }
   return lignes;
 }
 
-TValeurJson Json(const std::string& ATexte) { return TValeurJson(nlohmann::json::parse(ATexte)); }
+TValeurJson Json(const std::string& ATexte) { return TValeurJson(test::LireJson(ATexte)); }
 
 std::string Utf8(const TGUID& AId) { return StringVersUtf8(AId.EnTexte()); }
 

@@ -24,7 +24,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,6 +34,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
 #include "web/http/soap/TraitementRequeteWsdl.h"
@@ -78,7 +78,7 @@ class TClientZeepControleurDeTest {
     if (!FProcessus->EcrireEntree(demande.dump() + "\n")) return {{"faute", "<client arrêté>"}};
     const std::optional<std::string> ligne = LigneSuivante();
     if (!ligne) return {{"faute", "<client arrêté>"}};
-    return nlohmann::json::parse(*ligne, nullptr, false);
+    return test::LireJsonSansExceptions(*ligne);
   }
 
   // AOperation as zeep read it from the WSDL, nothing called: {"entree":
@@ -118,7 +118,7 @@ class TClientZeepControleurDeTest {
     if (!FProcessus->EcrireEntree(ADemande.dump() + "\n")) return {};
     const std::optional<std::string> ligne = LigneSuivante();
     if (!ligne) return {};
-    return nlohmann::json::parse(*ligne, nullptr, false);
+    return test::LireJsonSansExceptions(*ligne);
   }
   void Lancer(const std::string& AWsdl, const std::string& AAdresseSource = {}) {
     std::vector<std::string> arguments{
@@ -195,7 +195,7 @@ inline std::vector<std::string> AppelerParZeep(const std::map<std::string, TClie
   std::vector<std::string> lignes;
   for (const TAppelZeep& appel : AAppels) {
     nlohmann::json reponse =
-        AClients.at(appel.Port)->Appeler(appel.Operation, nlohmann::json::parse(appel.Parametres),
+        AClients.at(appel.Port)->Appeler(appel.Operation, test::LireJson(appel.Parametres),
                                          appel.Session.empty() ? std::string() : ASessions.at(appel.Session));
     if (!appel.Champ.empty() && reponse.contains("retour") && reponse["retour"].is_object())
       reponse["retour"] = reponse["retour"].value(appel.Champ, nlohmann::json());

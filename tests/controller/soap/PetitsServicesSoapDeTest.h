@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <tuple>
@@ -31,6 +30,7 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/texte/Chaine.h"
 #include "tests/commun/ClientCurlDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"
@@ -92,7 +92,7 @@ class TPetitServiceSoapDeTest {
   // EssentielZeep writes it; the test's thread serves the calls meanwhile.
   std::vector<std::string> AppelerZeep(std::u16string_view ANomWsdl, const IPtr<ISessionUtilisateur>& ASession,
                                        const std::string& AAppels) {
-    return ClientZeep(ANomWsdl).AppelerSuite(nlohmann::json::parse(AAppels), ASession);
+    return ClientZeep(ANomWsdl).AppelerSuite(test::LireJson(AAppels), ASession);
   }
   // The answer of the one call AOperation(AArguments) under ASession (the
   // super administrator's when nil), as EssentielZeep writes it; null and a
@@ -102,7 +102,7 @@ class TPetitServiceSoapDeTest {
     const std::vector<std::string> lignes = AppelerZeep(
         ANomWsdl, ASession ? *ASession : SessionSuper, nlohmann::json::array({{AOperation, AArguments}}).dump());
     EXPECT_EQ(lignes.size(), 1u);
-    return lignes.size() == 1 ? nlohmann::json::parse(lignes[0]) : nlohmann::json();
+    return lignes.size() == 1 ? test::LireJson(lignes[0]) : nlohmann::json();
   }
   // The port's client, started on its served WSDL by the first use.
   TClientZeepControleurDeTest& ClientZeep(std::u16string_view ANomWsdl) {

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "framework/application/InformationApplication.h"
 #include "framework/base/Exception.h"
 #include "framework/texte/Chaine.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
 namespace ql::test_SWAPropos {

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "comm/http/I_AbonneChangementConfigClientsHttp.h"
 #include "comm/http/SessionsClientsHttp.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
 namespace ql::test_SWClientsHttp {
@@ -59,7 +59,7 @@ class SWClientsHttp : public ::testing::Test {
     const std::vector<std::string> lignes = Serveur.AppelerZeep(
         u"ClientsHttp", ASession ? *ASession : Serveur.SessionSuper, json::array({{AOperation, AArguments}}).dump());
     EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return lignes.empty() ? json() : test::LireJson(lignes[0]);
   }
   json Poser(bool AAutoriser) { return Appeler("SetAutoriserAnciennesVersionsTLS", {{"AAutoriser", AAutoriser}}); }
   json Lire() { return Appeler("GetAutoriserAnciennesVersionsTLS", json::object()); }
@@ -96,9 +96,9 @@ TEST_F(SWClientsHttp, TheSwitchReadsBackAndRebuildsTheSessionsOnlyWhenItChanges)
 TEST_F(SWClientsHttp, EveryOperationNeedsASuperAdministrator) {
   for (const IPtr<ISessionUtilisateur>* session : {&Serveur.SessionPotentiel, &Serveur.SessionSimple}) {
     EXPECT_EQ(Appeler("SetAutoriserAnciennesVersionsTLS", {{"AAutoriser", true}}, session),
-              json::parse(test::FauteZeep("Droits insuffisants")));
+              test::LireJson(test::FauteZeep("Droits insuffisants")));
     EXPECT_EQ(Appeler("GetAutoriserAnciennesVersionsTLS", json::object(), session),
-              json::parse(test::FauteZeep("Droits insuffisants")));
+              test::LireJson(test::FauteZeep("Droits insuffisants")));
   }
   EXPECT_TRUE(Sessions->Appels.empty());
   EXPECT_FALSE(Sessions->GetAnciennesVersionsTLS());

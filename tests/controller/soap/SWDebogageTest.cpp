@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +24,7 @@
 #include "framework/traces/TraceSimple.h"
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
@@ -206,7 +206,7 @@ TEST(SWDebogageArret, TheAnswerArrivesThenTheControllerEndsAndARefusalLeavesItRu
   std::istringstream lecture(*ligne);
   std::string url, sessionSuper, sessionSansArret;
   lecture >> url >> sessionSuper >> sessionSansArret;
-  const nlohmann::json arret = nlohmann::json::parse(R"([["ArreterServeur", {}]])");
+  const nlohmann::json arret = test::LireJson(R"([["ArreterServeur", {}]])");
   test::TClientZeepControleurDeTest zeep(url);
   EXPECT_EQ(zeep.AppelerSuite(arret, sessionSansArret),
             std::vector<std::string>{kDroitsInsuffisants});

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
@@ -131,10 +131,9 @@ class SWGestionProfilsUtilisateurs : public ::testing::Test {
   std::vector<std::string> NomsDesIdents(const std::string& AReponse) {
     const TXiUtilisateur& utilisateurs = *Sessions.GestionBase->GetBase()->GetTable<TXiUtilisateur>();
     std::vector<std::string> noms;
-    const std::regex nombre("\\d+");
-    for (auto it = std::sregex_iterator(AReponse.begin(), AReponse.end(), nombre); it != std::sregex_iterator(); ++it)
+    for (const std::vector<std::string>& nombre : test::TRegexDeTest("\\d+").Occurrences(AReponse))
       noms.push_back(StringVersUtf8(
-          utilisateurs.GetArticle(utilisateurs.ChercherNumeroParIdent(static_cast<uint32_t>(std::stoul(it->str())))).Nom));
+          utilisateurs.GetArticle(utilisateurs.ChercherNumeroParIdent(static_cast<uint32_t>(std::stoul(nombre[0])))).Nom));
     return noms;
   }
 

@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "framework/texte/Chaine.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
 #include "tests/commun/ClientCurlDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -36,6 +35,7 @@
 #include "controller/soap/ControleAccesSoapControleur.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "tests/comm/courriel/LectureCourriel.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
 #include "tests/controller/soap/GestionUtilisateursSoapDeTest.h"
 #include "tests/controller/soap/ServeurSoapControleurDeTest.h"

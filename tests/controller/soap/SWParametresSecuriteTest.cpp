@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "framework/valeurs/Horodatage.h"
 #include "security/GestionEvenementsLogin.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/VerdictJq.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/soap/ClientZeepControleurDeTest.h"
@@ -313,27 +313,25 @@ TEST_F(SWParametresSecurite, WorkstationsAndSaturationDatesAreRead) {
   const std::vector<std::string> reponses =
       Appeler({Super_("GetListePostesConnectes"), Super_("GetDatesSaturation")});
   ASSERT_EQ(reponses.size(), 2u);
-  const std::regex poste(
+  const test::TRegexDeTest poste(
       "\\{\"DateDernierEvenement\":\"([^\"]*)\",\"EnBlackListe\":(true|false),\"IP\":\"([^\"]*)\","
       "\"IdentifiantMachine\":[^,]*,\"NombreSuspension\":(\\d+),\"PointBlackList\":(\\d+)\\}");
-  std::vector<std::smatch> trouves;
-  for (auto it = std::sregex_iterator(reponses[0].begin(), reponses[0].end(), poste); it != std::sregex_iterator(); ++it)
-    trouves.push_back(*it);
+  const std::vector<std::vector<std::string>> trouves = poste.Occurrences(reponses[0]);
   ASSERT_EQ(trouves.size(), postes.size()) << reponses[0];
   for (size_t i = 0; i < postes.size(); ++i) {
     SCOPED_TRACE(reponses[0]);
-    EXPECT_EQ(trouves[i][3].str(), StringVersUtf8(AdresseIpEnChaine(postes[i].IP)));
-    EXPECT_EQ(trouves[i][2].str(), postes[i].EnBlackListe ? "true" : "false");
-    EXPECT_EQ(trouves[i][4].str(), std::to_string(postes[i].NombreSuspension));
+    EXPECT_EQ(trouves[i][3], StringVersUtf8(AdresseIpEnChaine(postes[i].IP)));
+    EXPECT_EQ(trouves[i][2], postes[i].EnBlackListe ? "true" : "false");
+    EXPECT_EQ(trouves[i][4], std::to_string(postes[i].NombreSuspension));
     // An instant with its offset, read in UTC: the one of the tick count
     // (to the second the two conversions may be apart).
     const int64_t attendu = DateTimeEnHorodatageUtcMs(TickCountEnDateTime(postes[i].TickcountDernierEvenement, true), true);
     // zeep's UTC text: "YYYY-MM-DDThh:mm:ss[.ffffff]+00:00".
-    const std::string instant = trouves[i][1].str();
+    const std::string instant = trouves[i][1];
     ASSERT_TRUE(instant.size() >= 25 && instant.ends_with("+00:00")) << instant;
     const std::string millisecondes = instant.size() > 25 ? instant.substr(20, 3) : "000";
     const int64_t lu = Iso8601EnHorodatageUtcMs(Utf8VersString(instant.substr(0, 19) + "." + millisecondes + "Z"));
-    EXPECT_LE(std::llabs(lu - attendu), 1000) << trouves[i][1].str();
+    EXPECT_LE(std::llabs(lu - attendu), 1000) << trouves[i][1];
   }
   EXPECT_NE(reponses[0].find("\"IP\":\"2001:db8::1\""), std::string::npos) << reponses[0];
 

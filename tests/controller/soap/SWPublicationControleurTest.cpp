@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "controller/soap/ServicesSoapControleur.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/administration/ApplicationsConnecteesDeTest.h"
 #include "tests/controller/administration/ParticipantsPublicationDeTest.h"

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "controller/application/InfosSurveillanceCastellan.h"
 #include "framework/base/Exception.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
@@ -62,7 +62,7 @@ class SWSurveillanceCastellan : public ::testing::Test {
     const std::vector<std::string> lignes = Appeler(R"([["GetInformations", {}]])");
     EXPECT_EQ(lignes.size(), 1u);
     if (lignes.size() != 1) return {};
-    const nlohmann::json reponse = nlohmann::json::parse(lignes[0], nullptr, false);
+    const nlohmann::json reponse = test::LireJsonSansExceptions(lignes[0]);
     EXPECT_TRUE(reponse.is_object() && reponse["retour"].is_string()) << lignes[0];
     return reponse.is_object() && reponse["retour"].is_string() ? reponse["retour"].get<std::string>() : std::string();
   }
@@ -147,7 +147,7 @@ TEST_F(SWSurveillanceCastellan, OnlyABareFileNameIsAcceptedAndNothingIsWrittenEl
   const std::vector<std::string> lignes = Appeler(appels);
   ASSERT_EQ(lignes.size(), hostiles.size());
   for (size_t i = 0; i < hostiles.size(); ++i)
-    EXPECT_TRUE(nlohmann::json::parse(lignes[i], nullptr, false)
+    EXPECT_TRUE(test::LireJsonSansExceptions(lignes[i])
                     .value("faute", "")
                     .starts_with("Chemin non autoris\xC3\xA9 : "))
         << hostiles[i] << ": " << lignes[i];

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/systeme/Processus.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RegexDeTest.h"
 
 namespace ql::test_UtilitairesWinsock {
 namespace {
@@ -167,9 +167,8 @@ std::vector<std::string> AdressesSelonIp() {
   while (std::optional<std::string> ligne = ip.LireLigne()) json += *ligne;
   EXPECT_EQ(ip.Attendre(), 0);
   std::vector<std::string> adresses;
-  const std::regex local("\"local\":\"([^\"]+)\"");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), local); it != std::sregex_iterator(); ++it)
-    adresses.push_back((*it)[1]);
+  for (const std::vector<std::string>& groupes : test::TRegexDeTest("\"local\":\"([^\"]+)\"").Occurrences(json))
+    adresses.push_back(groupes[1]);
   return adresses;
 }
 

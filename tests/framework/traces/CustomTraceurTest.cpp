@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <vector>
 
+#include "tests/commun/RegexDeTest.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
 namespace ql::test_CustomTraceur {
@@ -36,7 +36,7 @@ TEST_F(CustomTraceur, NumbersDatesAndFormatsLines) {
   traceur.SetAvecNumerosDeLigne(false);
   traceur.SetAvecDateEtHeure(true);
   const std::string ligne = StringVersUtf8(traceur.TracerChaine(u"daté"));
-  EXPECT_TRUE(std::regex_match(ligne, std::regex(R"(^\d{2}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \| daté\r\n$)"))) << ligne;
+  EXPECT_TRUE(test::TRegexDeTest(R"(^\d{2}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \| daté\r\n$)").Correspond(ligne)) << ligne;
 }
 
 TEST_F(CustomTraceur, InactiveOrEmptyWritesNothing) {

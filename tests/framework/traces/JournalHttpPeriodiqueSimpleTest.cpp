@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "framework/base/Format.h"
 #include "framework/traces/HeureLocale.h"
 #include "framework/valeurs/Horodatage.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
 namespace ql::test_JournalHttpPeriodiqueSimple {
@@ -26,11 +26,11 @@ TEST_F(JournalHttpPeriodiqueSimple, WritesDatedLinesToTheFileOfTheDayOnceActive)
   const TypeSystemTime jour = SystemTimeLocal(GetHorodatageUtcMs());
   const String attendu = Chemin("Essai/") + Format(u"%.4d-%.2d-%.2d.log", jour.wYear, jour.wMonth, jour.wDay);
   EXPECT_EQ(journal->GetNomFichier(), attendu);
-  const std::regex lignes(
+  const test::TRegexDeTest lignes(
       "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3} : première\r?\n"
       "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3} :   ligne n°2\r?\n");
   const std::string contenu = Lire(StringVersUtf8(attendu));
-  EXPECT_TRUE(std::regex_match(contenu, lignes)) << contenu;
+  EXPECT_TRUE(lignes.Correspond(contenu)) << contenu;
 }
 
 TEST_F(JournalHttpPeriodiqueSimple, WithoutTimeStampALineIsTheIndentedText) {

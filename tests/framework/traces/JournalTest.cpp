@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "framework/base/Format.h"
@@ -13,6 +12,7 @@
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "framework/valeurs/Horodatage.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VerdictJq.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
@@ -205,7 +205,7 @@ TEST_F(Journal, EightThreadsWriteWholeLines) {
   for (const auto& entree : std::filesystem::directory_iterator(FDossier / "Json")) {
     EXPECT_EQ(LignesLuesParJq(entree.path()), static_cast<int64_t>(LignesFichier(entree.path()).size()));
     for (const std::string& ligne : LignesFichier(entree.path())) {
-      const nlohmann::json valeur = nlohmann::json::parse(ligne);
+      const nlohmann::json valeur = test::LireJson(ligne);
       if (!valeur.contains("Thread")) continue;
       ++lues;
       vues[valeur["Thread"].get<size_t>()].insert(valeur["Ligne"].get<int>());

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 
+#include "tests/commun/RegexDeTest.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
 namespace ql::test_TraceSimple {
@@ -68,8 +68,8 @@ TEST_F(TraceSimple, DatedLinesCarryTheLocalTime) {
   trace->Activer(1);
   trace->Indenter();
   trace->Tracer(u"daté", 1);
-  const std::regex forme(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}:\d{3} :   daté\r\n$)");
-  EXPECT_TRUE(std::regex_match(Lire("d.traces"), forme)) << Lire("d.traces");
+  const test::TRegexDeTest forme(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}:\d{3} :   daté\r\n$)");
+  EXPECT_TRUE(forme.Correspond(Lire("d.traces"))) << Lire("d.traces");
 }
 
 TEST_F(TraceSimple, CreatesMissingFoldersAndNeverFails) {
@@ -120,8 +120,8 @@ TEST_F(TraceSimple, ExchangeFormatTraceIsDatedWithTwoLevelsAndControl) {
   EXPECT_EQ(trace.NbNiveaux(), 2);
   EXPECT_EQ(trace.NomFichier(), Chemin("f.traces"));
   trace.Activer(2);
-  const std::regex forme(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}:\d{3} : Trace activée \(2\)\.\r\n$)");
-  EXPECT_TRUE(std::regex_match(Lire("f.traces"), forme)) << Lire("f.traces");
+  const test::TRegexDeTest forme(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}:\d{3} : Trace activée \(2\)\.\r\n$)");
+  EXPECT_TRUE(forme.Correspond(Lire("f.traces"))) << Lire("f.traces");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalMemoire.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/PicMemoire.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/RoleEnfant.h"
@@ -405,7 +406,7 @@ TEST_F(ServeurConnexionHttp, AHandlerNotPublicRunsOnlyUnderTheSessionTheRequestN
   // The identifier that is none is an error of the pipeline, whose journals
   // never show the identifier the request wrote.
   ASSERT_EQ(FJournalExceptions->Json.size(), 1u);
-  EXPECT_EQ(TValeurJson::parse(FJournalExceptions->Json[0]),
+  EXPECT_EQ(test::LireJson(FJournalExceptions->Json[0]),
             TValeurJson({{"message", "TraiterEntetesRequete"},
                          {"classException", "EConvertError"},
                          {"messageException", "\"***\" n'est pas un GUID valide."}}));
@@ -426,7 +427,7 @@ TEST_F(ServeurConnexionHttp, ARaisingHandlerGivesTheErrorAnswerAndOneJsonLineAnd
     EXPECT_EQ(FSessions->Courante, u"aucune");
     EXPECT_EQ(FSessions->Restaurations, restaurations + 1);
     ASSERT_EQ(FJournalExceptions->Json.size(), 1u);
-    const TValeurJson ligne = TValeurJson::parse(FJournalExceptions->Json[0]);
+    const TValeurJson ligne = test::LireJson(FJournalExceptions->Json[0]);
     EXPECT_EQ(ligne, TValeurJson({{"message", "TraiterEntetesRequete"},
                                   {"classException", "EPanneDeTest"},
                                   {"messageException", "Panne du traitement"}}));
@@ -890,7 +891,7 @@ TEST_F(ServeurConnexionHttp, PostedFilesAreTakenFromAWellFormedMultipartBodyAlon
     EXPECT_EQ(reponse.Code, c.Code);
     if (c.Code != 200) {
       ASSERT_EQ(FJournalExceptions->Json.size(), 1u);
-      EXPECT_EQ(TValeurJson::parse(FJournalExceptions->Json[0])["classException"], "ECorpsMultipartHttp");
+      EXPECT_EQ(test::LireJson(FJournalExceptions->Json[0])["classException"], "ECorpsMultipartHttp");
       continue;
     }
     EXPECT_EQ(reponse.Corps, c.Corps);

@@ -33,6 +33,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CatalogueMsgfmt.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/JsonDeTest.h"
 #include "web/traductions/TraductionHttp.h"
 
 namespace ql::test {
@@ -177,7 +178,7 @@ inline nlohmann::json ExecuterTraductions(const std::filesystem::path& ADossier,
   const int code = node.Attendre();
   if (ASortie) *ASortie = sortie;
   if (code != 0) return nlohmann::json::value_t::discarded;
-  return nlohmann::json::parse(sortie, nullptr, false);
+  return test::LireJsonSansExceptions(sortie);
 }
 
 }  // namespace ql::test

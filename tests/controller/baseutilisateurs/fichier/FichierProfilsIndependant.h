@@ -25,11 +25,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/JsonDeTest.h"
 
 namespace ql::test {
 
@@ -121,7 +120,7 @@ inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& A
     ADD_FAILURE() << "base_utilisateurs.py lire " << AFichier << ": " << sortie.Sortie;
     return nullptr;
   }
-  return nlohmann::json::parse(sortie.Sortie);
+  return test::LireJson(sortie.Sortie);
 }
 
 // Why the independent reader refuses AFichier (its text after "ERREUR "),
@@ -150,7 +149,7 @@ inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& A
     ADD_FAILURE() << "base_utilisateurs.py attendu " << AVersion << ": " << sortie.Sortie;
     return nullptr;
   }
-  return nlohmann::json::parse(sortie.Sortie);
+  return test::LireJson(sortie.Sortie);
 }
 
 // Whether ALu holds AAttendu: objects key by key (keys of ALu that AAttendu

@@ -1,3 +1,4 @@
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
 
 #include <gtest/gtest.h>
@@ -139,12 +140,12 @@ struct TCasComparaison {
 
 TEST(FichierProfilsIndependant, ContientAttenduMatchesKeysItNamesAndNamesTheFirstDifference) {
   const std::vector<TCasComparaison> cas = {
-      {json::parse(R"({"a": 1, "b": {"c": [1, 2], "libre": 3}})"), json::parse(R"({"b": {"c": [1, 2]}})"), ""},
-      {json::parse(R"({"a": 1.0})"), json::parse(R"({"a": 1})"), ""},
-      {json::parse(R"({"b": {"c": [1, 2]}})"), json::parse(R"({"b": {"c": [1, 3]}})"), "/b/c/1: another number"},
-      {json::parse(R"({"b": {"c": [1, 2]}})"), json::parse(R"({"b": {"c": [1]}})"), "/b/c: not an array"},
-      {json::parse(R"({"b": {}})"), json::parse(R"({"b": {"d": "x"}})"), "/b: no d"},
-      {json::parse(R"({"b": "y"})"), json::parse(R"({"b": "x"})"), "/b: another value"},
+      {test::LireJson(R"({"a": 1, "b": {"c": [1, 2], "libre": 3}})"), test::LireJson(R"({"b": {"c": [1, 2]}})"), ""},
+      {test::LireJson(R"({"a": 1.0})"), test::LireJson(R"({"a": 1})"), ""},
+      {test::LireJson(R"({"b": {"c": [1, 2]}})"), test::LireJson(R"({"b": {"c": [1, 3]}})"), "/b/c/1: another number"},
+      {test::LireJson(R"({"b": {"c": [1, 2]}})"), test::LireJson(R"({"b": {"c": [1]}})"), "/b/c: not an array"},
+      {test::LireJson(R"({"b": {}})"), test::LireJson(R"({"b": {"d": "x"}})"), "/b: no d"},
+      {test::LireJson(R"({"b": "y"})"), test::LireJson(R"({"b": "x"})"), "/b: another value"},
   };
   for (const TCasComparaison& c : cas) {
     const testing::AssertionResult resultat = test::ContientAttendu(c.Lu, c.Attendu);

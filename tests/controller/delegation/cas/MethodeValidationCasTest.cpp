@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/controller/delegation/cas/ServeurCasDeTest.h"
 
 namespace ql::test_MethodeValidationCas {
@@ -126,11 +126,11 @@ TEST(MethodeValidationCas, EnveloppeSamlValidate) {
     // No ticket in the address: it travels in the body.
     EXPECT_EQ(service->Url, String(u"https://cas.example/cas/samlValidate?TARGET=") + kServiceEncode);
     EXPECT_EQ(service->Entetes, u"Content-Type: application/xml; charset=\"utf-8\"");
-    const std::regex forme(
+    const test::TRegexDeTest forme(
         "[^]*RequestID=\"\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\"\r\n"
         " {19}IssueInstant=\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z\">\r\n"
         "      <samlp:AssertionArtifact>ST-42</samlp:AssertionArtifact>\r\n[^]*");
-    EXPECT_TRUE(std::regex_match(service->Corps, forme)) << service->Corps;
+    EXPECT_TRUE(forme.Correspond(service->Corps)) << service->Corps;
   }
 }
 

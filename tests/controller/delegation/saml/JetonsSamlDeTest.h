@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/FixturesGenerees.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test {
@@ -66,7 +66,7 @@ inline std::string ReponseFournisseurPysaml2(const std::vector<std::string>& AOp
       fournisseur.reset();
       continue;
     }
-    const nlohmann::json reponse = nlohmann::json::parse(*ligne, nullptr, false);
+    const nlohmann::json reponse = test::LireJsonSansExceptions(*ligne);
     if (!reponse.contains("reponse")) {
       ADD_FAILURE() << "idp_saml_pysaml2.py " << ::testing::PrintToString(AOptions) << ": " << *ligne;
       return {};

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "controller/delegation/InstanciateursDelegationControleur.h"
 #include "controller/delegation/cadre/FabriqueDelegationAuthentification.h"
 #include "controller/delegation/cas/I_ParametresDelegationCas.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
 namespace ql::test_SWGestionCAS {
@@ -143,7 +143,7 @@ TEST_F(SWGestionCAS, WrittenValuesReadBackWithSevenNamesAndLogsOn) {
   modifie["AttributsCAS"] = json::array();
   modifie["AdresseEmail"] = "autre@exemple.fr";
   EXPECT_EQ(Appeler("SetParametresCAS", {{"AIdParametres", id}, {"ANom", "ENT lycée"}, {"AParametresCAS", modifie}}),
-            json::parse(R"({"retour":null})"));
+            test::LireJson(R"({"retour":null})"));
   EXPECT_EQ(cas->GetNom(), u"ENT lycée");
   EXPECT_EQ(Stocke(id).AdresseEMail, u"autre@exemple.fr");
   EXPECT_EQ(Stocke(id).IdentifiantIntegrateur, DEIP_Kosmos);
@@ -182,8 +182,8 @@ TEST_F(SWGestionCAS, TheSameNameTwiceIsNumberedAndModelsAreEmpty) {
   const json modeles = Appeler("GetModelesConfigENT", {{"AIdParametres", id}});
   EXPECT_TRUE(modeles["retour"].is_null() || modeles["retour"].empty()) << modeles;
   EXPECT_EQ(Appeler("AppliquerModeleConfigENT", {{"AIdParametres", id}, {"AIdModele", 3}}),
-            json::parse(R"({"retour":null})"));
-  EXPECT_EQ(Appeler("MAJModelesConfigENT"), json::parse(R"({"retour":null})"));
+            test::LireJson(R"({"retour":null})"));
+  EXPECT_EQ(Appeler("MAJModelesConfigENT"), test::LireJson(R"({"retour":null})"));
   // A model gives an emptied record: no default names, logs still on.
   const json modele = Appeler("GetModeleConfigCAS", {{"AIdParametres", id}, {"AIdModele", 3}})["retour"];
   EXPECT_EQ(Attributs(modele), std::vector<std::string>(7, ""));
@@ -208,7 +208,7 @@ TEST_F(SWGestionCAS, AnAdministratorWhoIsNotSuperAdministratorIsRefusedEverythin
   for (const auto& [operation, arguments] : appels) {
     SCOPED_TRACE(operation);
     EXPECT_EQ(Appeler(operation, arguments, &Serveur.SessionPotentiel),
-              json::parse(R"({"faute":"Droits insuffisants"})"));
+              test::LireJson(R"({"faute":"Droits insuffisants"})"));
   }
   ASSERT_EQ(Gestion->GetParametresDeProtocole(daCAS).size(), 1u);
   EXPECT_EQ(Gestion->GetParametresDeProtocole(daCAS)[0]->GetNom(), u"ENT");

@@ -16,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,6 +26,8 @@
 #include "framework/texte/ConversionChaine.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/JournalMemoire.h"
+#include "tests/commun/JsonDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
 namespace ql::test_SWGestionDelegationsAuthentification {
@@ -91,7 +91,7 @@ TEST_F(SWGestionDelegationsAuthentification, AnEmptyControllerListsFourProtocols
       EXPECT_TRUE(valeurs.is_null() || valeurs.empty()) << entree;
     }
   }
-  EXPECT_EQ(Appeler("GetGereEntityIdForce"), json::parse(R"({"retour":false})"));
+  EXPECT_EQ(Appeler("GetGereEntityIdForce"), test::LireJson(R"({"retour":false})"));
 }
 
 TEST_F(SWGestionDelegationsAuthentification, SetsAreListedActivatedAndAssignedPerProtocol) {
@@ -100,8 +100,8 @@ TEST_F(SWGestionDelegationsAuthentification, SetsAreListedActivatedAndAssignedPe
   const json infos = Appeler("GetInfosListeParametresDelegation");
   const json& cas = infos["retour"][0]["Parametres"];
   ASSERT_EQ(cas.size(), 2u) << infos;
-  const std::regex registre(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})");
-  for (const json& ligne : cas) EXPECT_TRUE(std::regex_match(ligne["IdParametres"].get<std::string>(), registre)) << ligne;
+  const test::TRegexDeTest registre(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})");
+  for (const json& ligne : cas) EXPECT_TRUE(registre.Correspond(ligne["IdParametres"].get<std::string>())) << ligne;
   EXPECT_EQ(cas[0]["IdParametres"], StringVersUtf8(premier.EnTexte()));
   EXPECT_EQ(cas[1]["Nom"], "ENT 1");
 
@@ -112,7 +112,7 @@ TEST_F(SWGestionDelegationsAuthentification, SetsAreListedActivatedAndAssignedPe
   };
   const std::string idSecond = StringVersUtf8(second.EnTexte());
   EXPECT_EQ(Appeler("AffecterActif", {{"AProtocole", kCas}, {"AIdParametres", idSecond}, {"AActif", true}}),
-            json::parse(R"({"retour":null})"));
+            test::LireJson(R"({"retour":null})"));
   EXPECT_EQ(actifs(), (std::vector<bool>{false, true}));
   Appeler("AffecterActif", {{"AProtocole", kCas}, {"AIdParametres", idSecond}, {"AActif", false}});
   EXPECT_EQ(actifs(), (std::vector<bool>{false, false}));
@@ -153,7 +153,7 @@ TEST_F(SWGestionDelegationsAuthentification, MalformedIdentifiersAndThumbprintsA
   for (const char* empreinte : {"ABC", "0G", "GG11"}) {
     SCOPED_TRACE(empreinte);
     EXPECT_EQ(Appeler("SetEmpreinteSHA1", {{"AEmpreinteSHA1", empreinte}}),
-              json::parse(R"({"faute":"Valeur héxadécimale incorrecte"})"));
+              test::LireJson(R"({"faute":"Valeur héxadécimale incorrecte"})"));
   }
   EXPECT_EQ(LignesJournal(u"SetCertificat"), 0u);
 }
@@ -166,7 +166,7 @@ TEST_F(SWGestionDelegationsAuthentification, TheCurrentThumbprintInOtherCaseChan
   std::string minuscules = majuscules;
   std::transform(minuscules.begin(), minuscules.end(), minuscules.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
   ASSERT_NE(minuscules, majuscules);
-  EXPECT_EQ(Appeler("SetEmpreinteSHA1", {{"AEmpreinteSHA1", majuscules}}), json::parse(R"({"retour":null})"));
+  EXPECT_EQ(Appeler("SetEmpreinteSHA1", {{"AEmpreinteSHA1", majuscules}}), test::LireJson(R"({"retour":null})"));
   EXPECT_EQ(Gestion->GetEmpreinteCertificat(), empreinte);
   EXPECT_EQ(LignesJournal(u"SetCertificat"), 1u);
   Appeler("SetEmpreinteSHA1", {{"AEmpreinteSHA1", minuscules}});
@@ -198,7 +198,7 @@ TEST_F(SWGestionDelegationsAuthentification, AnAdministratorWhoIsNotSuperAdminis
   for (const auto& [operation, arguments] : appels) {
     SCOPED_TRACE(operation);
     EXPECT_EQ(Appeler(operation, arguments, &Serveur.SessionPotentiel),
-              json::parse(R"({"faute":"Droits insuffisants"})"));
+              test::LireJson(R"({"faute":"Droits insuffisants"})"));
   }
   ASSERT_EQ(Gestion->GetParametresDeProtocole(daCAS).size(), 1u);
   const auto parametres = Gestion->GetParametres(daCAS, id);
@@ -229,7 +229,7 @@ TEST(SWGestionDelegationsSansDelegations, EachPortAnswersActionNonSupportee) {
     test::TPetitServiceSoapDeTest serveur;
     serveur.Demarrer(port.Port, port.Interface);
     EXPECT_EQ(serveur.AppelerUn(port.Port, port.Operation, port.Arguments),
-              json::parse(R"({"faute":"Action non supportée"})"));
+              test::LireJson(R"({"faute":"Action non supportée"})"));
   }
 }
 

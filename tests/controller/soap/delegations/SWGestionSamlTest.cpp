@@ -14,8 +14,6 @@
 
 #include <chrono>
 #include <thread>
-#include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,6 +28,8 @@
 #include "tests/commun/BlocsIpAutorisesDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/JsonDeTest.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/commun/VerdictXmllint.h"
 #include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
@@ -229,9 +229,9 @@ TEST_F(SWGestionSaml, TheFederationMetadataAddressIgnoresAFinalSlashAndTheDocume
   const std::string a = premier["retour"].get<std::string>();
   const std::string b = second["retour"].get<std::string>();
   EXPECT_EQ(tests::VerdictXmllint(a), 0) << a;
-  const std::regex attributId(R"(\sID="[^"]*")");
+  const test::TRegexDeTest attributId(R"(\sID="[^"]*")");
   EXPECT_NE(a, b);
-  EXPECT_EQ(std::regex_replace(a, attributId, ""), std::regex_replace(b, attributId, ""));
+  EXPECT_EQ(attributId.Remplacer(a, ""), attributId.Remplacer(b, ""));
 }
 
 TEST_F(SWGestionSaml, AnAdministratorWhoIsNotSuperAdministratorIsRefusedEverything) {
@@ -250,7 +250,7 @@ TEST_F(SWGestionSaml, AnAdministratorWhoIsNotSuperAdministratorIsRefusedEverythi
   for (const auto& [operation, arguments] : appels) {
     SCOPED_TRACE(operation);
     EXPECT_EQ(Appeler(operation, arguments, &Serveur.SessionPotentiel),
-              json::parse(R"({"faute":"Droits insuffisants"})"));
+              test::LireJson(R"({"faute":"Droits insuffisants"})"));
   }
   ASSERT_EQ(Gestion->GetParametresDeProtocole(daSAML).size(), 1u);
   EXPECT_EQ(Gestion->GetParametresDeProtocole(daSAML)[0]->GetNom(), u"Fédération");

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "tests/commun/BlocsIpAutorisesDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/controller/delegation/GestionnaireMiseAJourDeTest.h"
 #include "tests/controller/journaux/FournisseursLogStatistiquesDeTest.h"
@@ -144,13 +144,13 @@ TEST_F(SWGestionWsFed, NamespacesAndTheForcedEntityIdFollowTheirRules) {
     Appeler("SetParametresWsFed", {{"AIdParametres", id}, {"ANom", "ADFS"}, {"AParametres", lu}});
     EXPECT_EQ(Stocke(id)->GetEntityIdForce(), utiliser ? tire : String()) << utiliser;
   }
-  EXPECT_EQ(Appeler("GetFederationMetadata", {{"AIdParametres", id}}), json::parse(R"({"retour":null})"));  // empty
+  EXPECT_EQ(Appeler("GetFederationMetadata", {{"AIdParametres", id}}), test::LireJson(R"({"retour":null})"));  // empty
   EXPECT_EQ(Appeler("GetUrlFederationMetataClient", {{"AIdParametres", id}})["retour"],
             "https://castellan.exemple.fr/wsfed/FederationMetadata/2007-06/FederationMetadata.xml");
 
   EXPECT_EQ(Appeler("SetEntityIdForce",
                     {{"AIdParametres", StringVersUtf8(CreerGUID().EnTexte())}, {"AEntityIdForce", "urn:x"}}),
-            json::parse(R"({"faute":"Mauvais Identifiant de paramètre!"})"));
+            test::LireJson(R"({"faute":"Mauvais Identifiant de paramètre!"})"));
   EXPECT_FALSE(Gestion->GetGereEntityIdForce());
   Appeler("SetEntityIdForce", {{"AIdParametres", id}, {"AEntityIdForce", ""}});
   EXPECT_EQ(Stocke(id)->GetEntityIdForce(), u"");
@@ -174,7 +174,7 @@ TEST_F(SWGestionWsFed, AnAdministratorWhoIsNotSuperAdministratorIsRefusedEveryth
   for (const auto& [operation, arguments] : appels) {
     SCOPED_TRACE(operation);
     EXPECT_EQ(Appeler(operation, arguments, &Serveur.SessionPotentiel),
-              json::parse(R"({"faute":"Droits insuffisants"})"));
+              test::LireJson(R"({"faute":"Droits insuffisants"})"));
   }
   ASSERT_EQ(Gestion->GetParametresDeProtocole(daWsFed).size(), 1u);
   EXPECT_EQ(Stocke(id)->GetNom(), u"ADFS");

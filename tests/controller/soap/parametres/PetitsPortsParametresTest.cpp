@@ -6,7 +6,6 @@
 // untouched; every operation needs a super administrator.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "controller/soap/parametres/SWParametresMiseAJourAutomatique.h"
 #include "framework/reseau/AdresseIp.h"
 #include "framework/texte/Chaine.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
 namespace ql::test_PetitsPortsParametres {
@@ -100,7 +100,7 @@ class PetitsPortsParametres : public ::testing::Test {
     const std::vector<std::string> lignes =
         Serveur.AppelerZeep(APort, ASession, json::array({{AOperation, AArguments}}).dump());
     EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return lignes.empty() ? json() : test::LireJson(lignes[0]);
   }
 
   test::TPetitServiceSoapDeTest Serveur;
@@ -169,15 +169,15 @@ TEST_F(ParametresAdministrationDistanceTcp, EveryOperationNeedsASuperAdministrat
   for (const IPtr<ISessionUtilisateur>& session : {Serveur.SessionPotentiel, Serveur.SessionSimple}) {
     EXPECT_EQ(Appeler(u"ParametresAdministrationDistanceTcp", "SetParametresAdministrationDistanceTcp",
                       {{"AParametres", parametres}}, session),
-              json::parse(test::FauteZeep("Droits insuffisants")));
-    EXPECT_EQ(Ajouter("10.0.0.0/8", &session), json::parse(test::FauteZeep("Droits insuffisants")));
+              test::LireJson(test::FauteZeep("Droits insuffisants")));
+    EXPECT_EQ(Ajouter("10.0.0.0/8", &session), test::LireJson(test::FauteZeep("Droits insuffisants")));
   }
   EXPECT_EQ(Ajouter("10.0.0.0/8", nullptr).contains("retour"), true);  // the super administrator's
   Administration->Blocs.clear();
   Administration->Ecritures = 0;
   const IPtr<ISessionUtilisateur> aucune;
   EXPECT_EQ(Ajouter("10.0.0.0/8", &aucune),
-            json::parse(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
+            test::LireJson(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
   EXPECT_EQ(Administration->Ecritures, 0);
   EXPECT_FALSE(Administration->Actif);
 }
@@ -236,9 +236,9 @@ TEST_F(ParametresMiseAJourAutomatique, EveryOperationNeedsASuperAdministrator) {
   for (const IPtr<ISessionUtilisateur>& session : {Serveur.SessionPotentiel, Serveur.SessionSimple}) {
     EXPECT_EQ(Appeler("SetParametresMiseAJourAutomatique",
                       {{"AParametres", {{"Active", true}, {"HeureFixe", 75}, {"AuDemarrage", true}}}}, &session),
-              json::parse(test::FauteZeep("Droits insuffisants")));
+              test::LireJson(test::FauteZeep("Droits insuffisants")));
     EXPECT_EQ(Appeler("AffecterHeureFixeParDatetime", {{"ADate", "2026-03-05T06:30:00"}}, &session),
-              json::parse(test::FauteZeep("Droits insuffisants")));
+              test::LireJson(test::FauteZeep("Droits insuffisants")));
   }
   EXPECT_EQ(ClientSvcMaj->Ecritures, 0);
 }

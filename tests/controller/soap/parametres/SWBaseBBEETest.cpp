@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "controller/messagerie/bbee/ServicesEnregistrementsBBEE.h"
 #include "controller/parametres/GestionnaireRepertoire.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/controller/messagerie/bbee/BaseServicesBBEEDeTest.h"
@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 json Retour(const json& AValeur) { return json({{"retour", AValeur}}); }
-json Faute(const std::string& AMessage) { return json::parse(test::FauteZeep(AMessage)); }
+json Faute(const std::string& AMessage) { return test::LireJson(test::FauteZeep(AMessage)); }
 
 class SWBaseBBEE : public ::testing::Test {
  protected:
@@ -61,7 +61,7 @@ class SWBaseBBEE : public ::testing::Test {
     const std::vector<std::string> lignes = Serveur.AppelerZeep(
         u"BaseBBEE", ASession ? *ASession : Serveur.SessionSuper, json::array({{AOperation, AArguments}}).dump());
     EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return lignes.empty() ? json() : test::LireJson(lignes[0]);
   }
   json Chemin(const fs::path& AChemin) { return {{"AChemin", AChemin.string()}}; }
   void AjouterExpediteur() {

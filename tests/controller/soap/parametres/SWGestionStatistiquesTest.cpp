@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "framework/valeurs/FormatDateHeure.h"
 #include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/journaux/FournisseursLogStatistiquesDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
@@ -55,7 +55,7 @@ class SWGestionStatistiques : public ::testing::Test {
         Serveur.AppelerZeep(u"GestionStatistiques", ASession ? *ASession : Serveur.SessionSuper,
                             json::array({{AOperation, AArguments}}).dump());
     EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return lignes.empty() ? json() : test::LireJson(lignes[0]);
   }
   json Definir(bool AActif, uint32_t AHeure, const std::string& ADestination,
                const IPtr<ISessionUtilisateur>* ASession = nullptr) {
@@ -123,7 +123,7 @@ TEST_F(SWGestionStatistiques, ADestinationOutOfTheExportRootIsRefusedWithNothing
   const std::string avant = Fichier.Octets();
   for (const fs::path& refuse : {ailleurs, Racine() / ".." / "ailleurs", Racine() / "lien" / "sous"}) {
     SCOPED_TRACE(refuse.string());
-    EXPECT_EQ(Definir(true, 120, refuse.string()), json::parse(test::FauteZeep("Chemin non autoris\xC3\xA9 : " + refuse.string())));
+    EXPECT_EQ(Definir(true, 120, refuse.string()), test::LireJson(test::FauteZeep("Chemin non autoris\xC3\xA9 : " + refuse.string())));
     EXPECT_EQ(Appeler("ForcerSauvegardeLogs", {{"ADeltaJour", 1}}), json({{"retour", nullptr}}));  // to the kept one
   }
   EXPECT_EQ(Definir(true, 1440, (Racine() / "hote").string()).contains("faute"), true);
@@ -136,14 +136,14 @@ TEST_F(SWGestionStatistiques, EveryOperationNeedsASuperAdministrator) {
   ASSERT_EQ(Definir(true, 90, (Racine() / "hote").string()), json({{"retour", nullptr}}));
   const std::string avant = Fichier.Octets();
   for (const IPtr<ISessionUtilisateur>* session : {&Serveur.SessionPotentiel, &Serveur.SessionSimple}) {
-    const json refus = json::parse(test::FauteZeep("Droits insuffisants"));
+    const json refus = test::LireJson(test::FauteZeep("Droits insuffisants"));
     EXPECT_EQ(Definir(false, 10, (Racine() / "autre").string(), session), refus);
     EXPECT_EQ(Appeler("GetRepertoireLogs", json::object(), session), refus);
     EXPECT_EQ(Appeler("ForcerSauvegardeLogs", {{"ADeltaJour", 1}}, session), refus);
   }
   const IPtr<ISessionUtilisateur> aucune;
   EXPECT_EQ(Appeler("ForcerSauvegardeLogs", {{"ADeltaJour", 1}}, &aucune),
-            json::parse(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
+            test::LireJson(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
   EXPECT_EQ(Fichier.Octets(), avant);
   EXPECT_TRUE(Fournisseur->JoursDemandes.empty());
   EXPECT_TRUE(Gestion->Tache().Actif());

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "controller/parametres/InfosHebergementServeur.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/texte/Chaine.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
@@ -39,7 +39,7 @@ class SWInfosHebergement : public ::testing::Test {
     const std::vector<std::string> lignes = Serveur.AppelerZeep(
         u"InfosHebergement", ASession ? *ASession : Serveur.SessionSuper, json::array({{AOperation, AArguments}}).dump());
     EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return lignes.empty() ? json() : test::LireJson(lignes[0]);
   }
   size_t Occurrences(const std::string& ATexte) const {
     const std::string octets = Fichier.Octets();
@@ -74,17 +74,17 @@ TEST_F(SWInfosHebergement, APublicationKindIsNamedByItsValueName) {
   EXPECT_NE(Fichier.Octets().find("espaces.exemple.fr"), std::string::npos);
   EXPECT_EQ(Appeler("AffecterInformationsPublicationHebergement",
                     {{"ATypePublication", "Espaces"}, {"AValeur", "autre.exemple.fr"}}),
-            json::parse(test::FauteZeep("TypePublication Espaces inconnue")));
+            test::LireJson(test::FauteZeep("TypePublication Espaces inconnue")));
   EXPECT_EQ(Hebergement->GetInfosHebergement().InfosPublication.at(PH_Espaces), u"espaces.exemple.fr");
 }
 
 TEST_F(SWInfosHebergement, EveryOperationNeedsASuperAdministrator) {
   for (const IPtr<ISessionUtilisateur>* session : {&Serveur.SessionPotentiel, &Serveur.SessionSimple}) {
     EXPECT_EQ(Appeler("SetNumeroHeberge", {{"ANumeroHeberge", "H-9"}}, session),
-              json::parse(test::FauteZeep("Droits insuffisants")));
+              test::LireJson(test::FauteZeep("Droits insuffisants")));
     EXPECT_EQ(Appeler("AffecterInformationsPublicationHebergement",
                       {{"ATypePublication", "PH_Espaces"}, {"AValeur", "x"}}, session),
-              json::parse(test::FauteZeep("Droits insuffisants")));
+              test::LireJson(test::FauteZeep("Droits insuffisants")));
   }
   EXPECT_EQ(Occurrences("NUMEROHEBERGE"), 0u);
   EXPECT_TRUE(Hebergement->GetInfosHebergement().InfosPublication.at(PH_Espaces).empty());

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "tests/comm/courriel/MethodeEnvoiDeTest.h"
 #include "tests/comm/smtp/ServeurSmtpDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/messagerie/StockageParametresInternetDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
@@ -70,7 +70,7 @@ class SWParametresMessagerie : public ::testing::Test {
     const std::vector<std::string> lignes = Serveur.AppelerZeep(
         u"ParametresMessagerie", ASession ? *ASession : Serveur.SessionSuper, json::array({{AOperation, AArguments}}).dump());
     EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return lignes.empty() ? json() : test::LireJson(lignes[0]);
   }
   static json Parametres(uint16_t APort, const std::string& AMotDePasse) {
     return {{"NomServeur", "127.0.0.1"},        {"PortTcpServeur", APort},
@@ -218,12 +218,12 @@ TEST_F(SWParametresMessagerie, TheMaskCoversThePasswordAndItsBase64Forms) {
 }
 
 TEST_F(SWParametresMessagerie, IncompleteSettingsAnswerTheStoresFault) {
-  EXPECT_EQ(Appeler("Tester"), json::parse(test::FauteZeep(
-                                   "Les param\xC3\xA8tres d'envoi des e-mails sont incomplets.")));
+  EXPECT_EQ(Appeler("Tester"), test::LireJson(test::FauteZeep(
+                                      "Les param\xC3\xA8tres d'envoi des e-mails sont incomplets.")));
 }
 
 TEST_F(SWParametresMessagerie, TheOperationsOfComponentsTheControllerLacks) {
-  const json nonSupportee = json::parse(test::FauteZeep("Action non support\xC3\xA9" "e"));
+  const json nonSupportee = test::LireJson(test::FauteZeep("Action non support\xC3\xA9" "e"));
   EXPECT_EQ(Appeler("SetEnvoiServeurPossible", {{"APossible", true}}), nonSupportee);
   EXPECT_EQ(Appeler("GetEnvoiServeurPossible"), nonSupportee);
   EXPECT_EQ(Appeler("SetStockageDedieApplicatif", {{"AStockageDedieApplicatif", true}}), nonSupportee);
@@ -295,13 +295,13 @@ TEST_F(SWParametresMessagerie, EveryOperationNeedsASuperAdministratorAndChangesN
   EnvoiAsync->Resultats[u"lot-1"] = {u"Envoi d'e-mails : 1", false, u""};
   for (const auto& [operation, arguments] : appels) {
     SCOPED_TRACE(operation);
-    EXPECT_EQ(Appeler(operation, arguments, &Serveur.SessionPotentiel), json::parse(test::FauteZeep("Droits insuffisants")));
+    EXPECT_EQ(Appeler(operation, arguments, &Serveur.SessionPotentiel), test::LireJson(test::FauteZeep("Droits insuffisants")));
     const json sansSession = Appeler(operation, arguments, &Serveur.SessionSimple);
     EXPECT_TRUE(sansSession.contains("faute"));
   }
   const IPtr<ISessionUtilisateur> aucune;
   EXPECT_EQ(Appeler("GetParametresMessagerie", json::object(), &aucune),
-            json::parse(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
+            test::LireJson(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
   EXPECT_EQ(Appeler("GetParametresMessagerie"), Lus(parametres));
   EXPECT_EQ(EnvoiAsync->Resultats.size(), 1u);  // the refused call took nothing
 }

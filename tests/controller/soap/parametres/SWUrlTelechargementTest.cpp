@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "controller/administration/AuxSWUrlTelechargement.h"
 #include "framework/texte/Chaine.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/controller/soap/PetitsServicesSoapDeTest.h"
 
 namespace ql::test_SWUrlTelechargement {
@@ -46,7 +46,7 @@ class SWUrlTelechargement : public ::testing::Test {
         Serveur.AppelerZeep(u"UrlTelechargement", ASession ? *ASession : Serveur.SessionSuper,
                             json::array({{AOperation, {{"AProduit", AProduit}}}}).dump());
     EXPECT_EQ(lignes.size(), 1u);
-    return lignes.empty() ? json() : json::parse(lignes[0]);
+    return lignes.empty() ? json() : test::LireJson(lignes[0]);
   }
 
   test::TPetitServiceSoapDeTest Serveur;
@@ -84,12 +84,12 @@ TEST_F(SWUrlTelechargement, EveryOperationNeedsASuperAdministrator) {
   for (const IPtr<ISessionUtilisateur>* session : {&Serveur.SessionPotentiel, &Serveur.SessionSimple}) {
     for (const char* operation : {"GetURLInstallClient", "GetURLInstallClientPreConfigure"}) {
       SCOPED_TRACE(operation);
-      EXPECT_EQ(Appeler(operation, "GP_KX", session), json::parse(test::FauteZeep("Droits insuffisants")));
+      EXPECT_EQ(Appeler(operation, "GP_KX", session), test::LireJson(test::FauteZeep("Droits insuffisants")));
     }
   }
   const IPtr<ISessionUtilisateur> aucune;
   EXPECT_EQ(Appeler("GetURLInstallClient", "GP_KX", &aucune),
-            json::parse(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
+            test::LireJson(test::FauteZeep("L'acc\xC3\xA8s est interdit aux utilisateurs non authentifi\xC3\xA9s.")));
   EXPECT_TRUE(aux->Codes.empty());
 }
 

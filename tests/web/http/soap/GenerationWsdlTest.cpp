@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "framework/base/Flux.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/texte/Chaine.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictXmllint.h"
 #include "tests/web/http/soap/PortSoapDeTest.h"
@@ -75,9 +75,8 @@ std::string Rempli(const std::string& AModele) {
 
 std::vector<std::string> Trouver(const std::string& ATexte, const std::string& AMotif) {
   std::vector<std::string> trouves;
-  const std::regex motif(AMotif);
-  for (auto it = std::sregex_iterator(ATexte.begin(), ATexte.end(), motif); it != std::sregex_iterator(); ++it)
-    trouves.push_back((*it)[1].str());
+  for (const std::vector<std::string>& groupes : test::TRegexDeTest(AMotif).Occurrences(ATexte))
+    trouves.push_back(groupes[1]);
   return trouves;
 }
 

@@ -18,7 +18,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/PicMemoire.h"
 #include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/RegexDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/web/http/EchangeConnexionHttpDeTest.h"
@@ -259,7 +259,7 @@ TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispa
                                   "<c:C>3</c:C></c:Additionner>");
   const std::vector<std::string> entetes = {"Content-Type: application/soap+xml; action=" +
                                             StringVersUtf8(test::kActionAdditionnerDeTest)};
-  const std::regex nonConforme(
+  const test::TRegexDeTest nonConforme(
       "[^]*<env:Text xml:lang=\"fr\">L'\xC3\xA9" "change n'est pas conforme au sch\xC3\xA9ma XML \\(0x[0-9a-f]{8}\\) : "
       "[^<]+</env:Text>[^]*");
 
@@ -269,7 +269,7 @@ TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispa
 
   OptionsLibrairies().ServiceWeb.ValiderRequetes = true;
   test::TReponseCurl reponse = Poster(nonDeclare, entetes);
-  EXPECT_TRUE(std::regex_match(reponse.Corps, nonConforme)) << reponse.Corps;
+  EXPECT_TRUE(nonConforme.Correspond(reponse.Corps)) << reponse.Corps;
   EXPECT_NE(reponse.Corps.find("(0x00000002) : "), std::string::npos) << reponse.Corps;
   EXPECT_NE(reponse.Corps.find("<env:Value>env:Sender</env:Value>"), std::string::npos) << reponse.Corps;
   EXPECT_EQ(FAppels.Additions, 1);
@@ -278,7 +278,7 @@ TEST_F(TraitementRequeteSoap, ValidationIsReadAtEachRequestAndRefusesBeforeDispa
   for (const std::string& invalide :
        {test::EnveloppeSoap12DeTest(test::AdditionDeTest("un", "2")), std::string("<autre/>")}) {
     reponse = Poster(invalide, entetes);
-    EXPECT_TRUE(std::regex_match(reponse.Corps, nonConforme)) << invalide << "\n" << reponse.Corps;
+    EXPECT_TRUE(nonConforme.Correspond(reponse.Corps)) << invalide << "\n" << reponse.Corps;
   }
   EXPECT_EQ(FAppels.Additions, 1);
   EXPECT_NE(Additionner("2", "3").Corps.find("<tns:return>5</tns:return>"), std::string::npos);
