@@ -66,6 +66,11 @@ if(QL_SANITIZERS)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Position-dependent programs: a sanitized PIE carries millions of relative
+  # relocations (castellan: 2.5 million) that the loader applies at every
+  # start, a sixth of its exec; Debian's lld 14 cannot pack them for glibc
+  # (DT_RELR without its version dependency is refused).
+  add_link_options(-no-pie)
 endif()
 
 # Thread affinity checks (platform/boucle/VerificateurSequence.h): in every build but

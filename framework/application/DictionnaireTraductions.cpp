@@ -26,8 +26,11 @@ constexpr int64_t kTailleMaxFichierDrc = 16 * 1024 * 1024;
 // ASCII lower case is the locale's.
 std::string CleDictionnaireMinuscule(std::string_view ACle) {
   std::string cle(ACle);
-  for (char& c : cle)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // Indexes, not iterators: a program's start folds thousands of keys, and
+  // unoptimised builds call a function per iterator step.
+  char* const debut = cle.data();
+  for (size_t i = 0, n = cle.size(); i < n; ++i)
+    if (debut[i] >= 'A' && debut[i] <= 'Z') debut[i] = static_cast<char>(debut[i] - 'A' + 'a');
   return cle;
 }
 
@@ -94,24 +97,59 @@ String DecoderLitteralDrc(StringView ATexte, size_t APosition) {
 
 // ---- TChaineMultilingue ----
 
-TChaineMultilingue::TChaineMultilingue(const TListeLanguesTraductions& ALangues)
-    : FTraductions(ALangues.size()),
-      FDefinies(ALangues.size(), false),
-      FTraductionsInit(ALangues.size()),
-      FPersonnalisees(ALangues.size(), false) {}
+TChaineMultilingue::TChaineMultilingue(const TListeLanguesTraductions& ALangues) : FLangues(ALangues.size()) {}
+
+TChaineMultilingue::TTraductionLangue* TChaineMultilingue::Decodee(size_t AIndiceLangue) const {
+  if (AIndiceLangue >= FLangues.size()) return nullptr;
+  TTraductionLangue& langue = FLangues[AIndiceLangue];
+  switch (langue.Source) {
+    case TSourceTraduction::Aucune: return nullptr;
+    case TSourceTraduction::Utf8:
+      langue.Texte = String(Rogner(NormaliserFinsDeLigne(Utf8VersString(langue.Utf8))));
+      break;
+    case TSourceTraduction::Statique:
+      langue.Texte = String(Rogner(NormaliserFinsDeLigne(langue.Statique)));
+      break;
+    case TSourceTraduction::Decodee: return &langue;
+  }
+  langue.Source = TSourceTraduction::Decodee;
+  return &langue;
+}
 
 bool TChaineMultilingue::GetTraductionDeLangue(size_t AIndiceLangue, String& AValeur) const {
-  if (AIndiceLangue < FDefinies.size() && FDefinies[AIndiceLangue]) {
-    AValeur = FTraductions[AIndiceLangue];
+  if (const TTraductionLangue* langue = Decodee(AIndiceLangue)) {
+    AValeur = langue->Texte;
     return true;
   }
   AValeur.clear();
   return false;
 }
 
+bool TChaineMultilingue::EstDefinieDansLangue(size_t AIndiceLangue) const {
+  return AIndiceLangue < FLangues.size() && FLangues[AIndiceLangue].Source != TSourceTraduction::Aucune;
+}
+
 void TChaineMultilingue::SetTraductionDeLangue(size_t AIndiceLangue, String AValeur) {
-  FTraductions.at(AIndiceLangue) = std::move(AValeur);
-  FDefinies[AIndiceLangue] = true;
+  TTraductionLangue& langue = FLangues.at(AIndiceLangue);
+  langue.Texte = std::move(AValeur);
+  langue.Source = TSourceTraduction::Decodee;
+}
+
+void TChaineMultilingue::SetTraductionUtf8DeLangue(size_t AIndiceLangue, std::string_view AUtf8) {
+  TTraductionLangue& langue = FLangues.at(AIndiceLangue);
+  langue.Utf8 = AUtf8;
+  langue.Source = TSourceTraduction::Utf8;
+}
+
+void TChaineMultilingue::SetTraductionStatiqueDeLangue(size_t AIndiceLangue, const char16_t* ATexte) {
+  TTraductionLangue& langue = FLangues.at(AIndiceLangue);
+  langue.Statique = ATexte;
+  langue.Source = TSourceTraduction::Statique;
+}
+
+void TChaineMultilingue::DecoderTextesUtf8() {
+  for (size_t indice = 0; indice < FLangues.size(); ++indice)
+    if (FLangues[indice].Source == TSourceTraduction::Utf8) static_cast<void>(Decodee(indice));
 }
 
 String TChaineMultilingue::GetTraduction(const TListeLanguesTraductions& ALangues, size_t AIndiceLangueParDefaut,
@@ -151,14 +189,15 @@ bool TChaineMultilingue::Referencer() {
 
 void TChaineMultilingue::PersonnaliserTraductions(IPersonnalisationTraductions& APersonnalisation,
                                                   size_t AIndiceLangue, uint16_t AIdLangue) {
-  if (AIndiceLangue >= FDefinies.size() || !FDefinies[AIndiceLangue]) return;
-  if (!FPersonnalisees[AIndiceLangue]) {
-    FTraductionsInit[AIndiceLangue] = FTraductions[AIndiceLangue];
-    FPersonnalisees[AIndiceLangue] = true;
+  TTraductionLangue* langue = Decodee(AIndiceLangue);
+  if (langue == nullptr) return;
+  if (!langue->Personnalisee) {
+    langue->TexteInit = langue->Texte;
+    langue->Personnalisee = true;
   } else {
-    FTraductions[AIndiceLangue] = FTraductionsInit[AIndiceLangue];
+    langue->Texte = langue->TexteInit;
   }
-  APersonnalisation.Personnaliser(FTraductions[AIndiceLangue], AIdLangue);
+  APersonnalisation.Personnaliser(langue->Texte, AIdLangue);
 }
 
 // ---- The catalogues' languages ----
@@ -190,7 +229,10 @@ uint16_t LangueDuCatalogue(const TCatalogueMO& ACatalogue) {
 
 TDictionnaireTraductions::TDictionnaireTraductions(const TCataloguesTraductions& ACatalogues,
                                                    const String& ANomFichierDrcACharger)
-    : TImplemente(true), FNomFichierDrcACharger(ANomFichierDrcACharger), FAjouterPrefixe(CommandeDemandeNumerosCles()) {
+    : TImplemente(true),
+      FCatalogues(ACatalogues),
+      FNomFichierDrcACharger(ANomFichierDrcACharger),
+      FAjouterPrefixe(CommandeDemandeNumerosCles()) {
   if (ACatalogues.empty())
     throw EDictionnaireTraductions(ChargerChaineRessource(DictionnaireTraductions_RS_InstallationIncorrecte));
   std::vector<const TCatalogueMO*> cataloguesParLangue;
@@ -207,15 +249,17 @@ TDictionnaireTraductions::TDictionnaireTraductions(const TCataloguesTraductions&
     FLangues.push_back(kLangueParDefautTraductions);
     FLangueDevAjoutee = true;
   }
+  size_t messages = 0;
+  for (const TCatalogueMO* catalogue : cataloguesParLangue) messages += catalogue->Nombre();
+  FDictParCle.reserve(messages);
+  FDictParModuleEtIdRessource.reserve(messages);
   for (size_t indice = 0; indice < cataloguesParLangue.size(); ++indice)
     ChargerChaines(*cataloguesParLangue[indice], indice);
   ChargerDrc();
 }
 
 TChaineMultilingue& TDictionnaireTraductions::ChaineDeCle(std::string_view ACle) {
-  std::unique_ptr<TChaineMultilingue>& chaine = FDictParCle[CleDictionnaireMinuscule(ACle)];
-  if (!chaine) chaine = std::make_unique<TChaineMultilingue>(FLangues);
-  return *chaine;
+  return FDictParCle.try_emplace(CleDictionnaireMinuscule(ACle), FLangues).first->second;
 }
 
 void TDictionnaireTraductions::ChargerChaines(const TCatalogueMO& ACatalogue, size_t AIndiceLangue) {
@@ -229,8 +273,8 @@ void TDictionnaireTraductions::ChargerChaines(const TCatalogueMO& ACatalogue, si
       chaine.FPrefixe = ContexteDecimalTraduction(message.Contexte)
                             ? Utf8VersString(message.Contexte) + u" "
                             : String();
-    chaine.SetTraductionDeLangue(AIndiceLangue,
-                                 String(Rogner(NormaliserFinsDeLigne(Utf8VersString(message.Traduction)))));
+    // The catalogue lives as long as the dictionary (FCatalogues).
+    chaine.SetTraductionUtf8DeLangue(AIndiceLangue, message.Traduction);
   }
 }
 
@@ -246,9 +290,9 @@ void TDictionnaireTraductions::ChargerDrc() {
   for (const TChaineRessourceDeclaree& declaree : ChainesRessourceDeclarees()) {
     TChaineMultilingue& chaine = ChaineDeCle(declaree.Cle);
     Referencer(declaree.Cle, kModuleProgramme, declaree.IdRessource, chaine);
-    String texte;
-    if (!chaine.GetTraductionDeLangue(FIndiceLangueParDefaut, texte))
-      chaine.SetTraductionDeLangue(FIndiceLangueParDefaut, String(Rogner(NormaliserFinsDeLigne(declaree.Texte))));
+    // A declaration's text is static.
+    if (!chaine.EstDefinieDansLangue(FIndiceLangueParDefaut))
+      chaine.SetTraductionStatiqueDeLangue(FIndiceLangueParDefaut, declaree.Texte);
   }
 }
 
@@ -283,8 +327,7 @@ void TDictionnaireTraductions::AnalyserDrc(StringView ATexte, uint64_t AModule) 
     const std::string cleUtf8 = StringVersUtf8(cle);
     TChaineMultilingue& chaine = ChaineDeCle(cleUtf8);
     Referencer(cleUtf8, AModule, id, chaine);
-    String texte;
-    if (chaine.GetTraductionDeLangue(FIndiceLangueParDefaut, texte)) continue;
+    if (chaine.EstDefinieDansLangue(FIndiceLangueParDefaut)) continue;
     const String debutEntree = u"\t" + String(cle) + u",\tL\"";
     const size_t entree = ATexte.find(debutEntree, finExtraction);
     if (entree == StringView::npos) continue;
@@ -293,6 +336,12 @@ void TDictionnaireTraductions::AnalyserDrc(StringView ATexte, uint64_t AModule) 
     finExtraction = debutLitteral;
     chaine.SetTraductionDeLangue(FIndiceLangueParDefaut, String(Rogner(NormaliserFinsDeLigne(litteral))));
   }
+}
+
+void TDictionnaireTraductions::LibererCatalogues() {
+  const std::scoped_lock verrou(FSectionCritique);
+  for (auto& [cle, chaine] : FDictParCle) chaine.DecoderTextesUtf8();
+  FCatalogues.clear();
 }
 
 TListeLanguesTraductions TDictionnaireTraductions::Langues() {
@@ -324,7 +373,7 @@ void TDictionnaireTraductions::PersonnaliserTraductions(IPersonnalisationTraduct
     const auto position = std::find(FLangues.begin(), FLangues.end(), ALangue);
     if (position == FLangues.end()) return FLangues.size();
     const size_t indice = static_cast<size_t>(position - FLangues.begin());
-    for (auto& [cle, chaine] : FDictParCle) chaine->PersonnaliserTraductions(APersonnalisation, indice, ALangue);
+    for (auto& [cle, chaine] : FDictParCle) chaine.PersonnaliserTraductions(APersonnalisation, indice, ALangue);
     return indice;
   };
   const size_t indice = personnaliserLangue(AIdLangue);
@@ -405,7 +454,12 @@ void TSingletonDictionnaireTraductions::Reinitialiser() {
   // A reader of another thread may still hold the old one: it is kept alive
   // by the previous reference until the process ends.
   static std::vector<IPtr<IDictionnaireTraductions>> anciens;
-  if (etat.Dictionnaire) anciens.push_back(std::move(etat.Dictionnaire));
+  if (etat.Dictionnaire) {
+    // Without the catalogues the next one is built from.
+    if (auto* dictionnaire = dynamic_cast<TDictionnaireTraductions*>(etat.Dictionnaire.Get()))
+      dictionnaire->LibererCatalogues();
+    anciens.push_back(std::move(etat.Dictionnaire));
+  }
   etat.Publie.store(nullptr, std::memory_order_release);
   etat.CreationTentee = false;
 }

@@ -12,12 +12,15 @@
 // and tear-down.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,14 +61,29 @@ struct TypeModuleEtIdRessource {
   uint64_t IdRessource = 0;
   auto operator<=>(const TypeModuleEtIdRessource&) const = default;
 };
+struct THachageModuleEtIdRessource {
+  size_t operator()(const TypeModuleEtIdRessource& ACle) const noexcept {
+    return std::hash<uint64_t>()(ACle.Module * 0x9E3779B97F4A7C15ULL ^ ACle.IdRessource);
+  }
+};
 
-// One translatable string in every language of the dictionary.
+// One translatable string in every language of the dictionary. A text may
+// be given in its source form (a catalogue's UTF-8, a declaration's French):
+// it is decoded (line breaks made CR LF, trimmed) the first time it is read,
+// so that a program's start does not decode the thousands it never shows.
 class TChaineMultilingue {
  public:
   explicit TChaineMultilingue(const TListeLanguesTraductions& ALangues);
 
   bool GetTraductionDeLangue(size_t AIndiceLangue, String& AValeur) const;
+  bool EstDefinieDansLangue(size_t AIndiceLangue) const;
   void SetTraductionDeLangue(size_t AIndiceLangue, String AValeur);
+  // The UTF-8 text AUtf8, which must outlive this string (a catalogue's).
+  void SetTraductionUtf8DeLangue(size_t AIndiceLangue, std::string_view AUtf8);
+  // The static text ATexte (a declaration's).
+  void SetTraductionStatiqueDeLangue(size_t AIndiceLangue, const char16_t* ATexte);
+  // Decodes the texts still in a catalogue's form.
+  void DecoderTextesUtf8();
   // The text in the first preferred language that has one, else the default
   // language's; FPrefixe in front when AAjouterPrefixe and there are two
   // languages or more.
@@ -83,10 +101,20 @@ class TChaineMultilingue {
   String FPrefixe;
 
  private:
-  std::vector<String> FTraductions;
-  std::vector<bool> FDefinies;
-  std::vector<String> FTraductionsInit;
-  std::vector<bool> FPersonnalisees;
+  enum class TSourceTraduction : uint8_t { Aucune, Utf8, Statique, Decodee };
+  struct TTraductionLangue {
+    String Texte;  // once decoded
+    String TexteInit;  // as loaded, once personalised
+    std::string_view Utf8;
+    const char16_t* Statique = nullptr;
+    TSourceTraduction Source = TSourceTraduction::Aucune;
+    bool Personnalisee = false;
+  };
+  // The language's text decoded from its source, when it has one.
+  TTraductionLangue* Decodee(size_t AIndiceLangue) const;
+
+  // Decoded on first read, under the dictionary's lock.
+  mutable std::vector<TTraductionLangue> FLangues;
   bool FDejaReferencee = false;
 };
 
@@ -135,6 +163,10 @@ class TDictionnaireTraductions : public TImplemente<TObjetInterfacable, IDiction
   // A resource-string map in its text form ("#define <key> <five digits>"
   // lines, then "\t<key>,\tL\"...\"" lines) for the module AModule.
   void AnalyserDrc(StringView ATexte, uint64_t AModule);
+  // Decodes every text still in its catalogue's form and lets the catalogues
+  // go: a dictionary replaced by another, which a reader may still hold,
+  // keeps no catalogue alive.
+  void LibererCatalogues();
 
  private:
   TChaineMultilingue& ChaineDeCle(std::string_view ACle);
@@ -144,8 +176,11 @@ class TDictionnaireTraductions : public TImplemente<TObjetInterfacable, IDiction
   TListeLanguesTraductions FLangues;
   bool FLangueDevAjoutee = false;
   size_t FIndiceLangueParDefaut = 0;
-  std::unordered_map<std::string, std::unique_ptr<TChaineMultilingue>> FDictParCle;
-  std::map<TypeModuleEtIdRessource, TChaineMultilingue*> FDictParModuleEtIdRessource;
+  // The catalogues whose texts the strings read when first asked for.
+  TCataloguesTraductions FCatalogues;
+  std::unordered_map<std::string, TChaineMultilingue> FDictParCle;
+  std::unordered_map<TypeModuleEtIdRessource, TChaineMultilingue*, THachageModuleEtIdRessource>
+      FDictParModuleEtIdRessource;
   String FNomFichierDrcACharger;
   bool FAjouterPrefixe = false;
 };

@@ -14,20 +14,27 @@
 //   zeep.AppelerSuite({{"GetListeServeurDonnees", {}}}, session)  // {R"({"retour":[...]})"}
 // Batches over several ports, each call under a named session:
 // AppelerParZeep with TAppelZeep and SessionsAdministrateursZeep.
+// Every client of a test process is served by one python3 that imports zeep
+// once (TServeurZeepPartageDeTest); each keeps its own HTTP connections.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/texte/Chaine.h"
@@ -40,6 +47,152 @@
 #include "web/http/soap/TraitementRequeteWsdl.h"
 
 namespace ql::test {
+
+// The python3 of tests/fixtures/web/soap/appels_zeep_controleur.py
+// --plusieurs that serves every zeep client of this test process: importing
+// zeep is most of a client's start (0.2 of its 0.25 CPU-s), each client keeps
+// its own HTTP session in it. Started with the first client, and again for
+// the next one after it ended (its clients then read their end). Each line
+// to it names its client by number, and each answer too; a thread reads the
+// answers into each client's queue while the test's thread serves the
+// requests. At the process's exit its input is closed and it is waited for
+// (so that its CPU time counts in the test process's, as a per-client
+// process's did); never destroyed, since a forked child that inherited it
+// must not join a thread it does not have (such a child gets its own).
+class TServeurZeepPartageDeTest {
+ public:
+  static TServeurZeepPartageDeTest& Instance() {
+    const std::lock_guard garde(Verrou());
+    std::vector<std::unique_ptr<TServeurZeepPartageDeTest>>& instances = Instances();
+    if (instances.empty() || instances.back()->FProprietaire != ::getpid()) {
+      instances.push_back(std::unique_ptr<TServeurZeepPartageDeTest>(new TServeurZeepPartageDeTest()));
+      std::atexit(&ArreterALaSortie);
+    }
+    return *instances.back();
+  }
+
+  // A new client of the WSDL AWsdl (a URL or a file) whose connections leave
+  // from AAdresseSource (any when empty): its number once the WSDL is
+  // loaded, AReponse "PRET"; else "ERREUR <reason>" (the python's trace on
+  // the standard error) or "<fin>" when the process ended.
+  int Ouvrir(const std::string& AWsdl, const std::string& AAdresseSource, std::string& AReponse) {
+    int numero = 0;
+    {
+      const std::lock_guard garde(FMutex);
+      if (!FProcessus || FProcessusFini) Demarrer();
+      numero = ++FDernierNumero;
+      FClients[numero];
+    }
+    nlohmann::json demande = {{"ouvrir", AWsdl}, {"source", nullptr}};
+    if (!AAdresseSource.empty()) demande["source"] = AAdresseSource;
+    AReponse = Echanger(numero, demande).value_or("<fin>");
+    return numero;
+  }
+  // AClient's answer to ADemande: nothing once that client or its process
+  // has ended.
+  std::optional<std::string> Echanger(int AClient, const nlohmann::json& ADemande) {
+    std::shared_ptr<platform::TProcessusEnfant> processus;
+    {
+      const std::lock_guard garde(FMutex);
+      const auto client = FClients.find(AClient);
+      if (client == FClients.end() || client->second.Fini) return std::nullopt;
+      processus = FProcessus;
+    }
+    bool ecrit = false;
+    {
+      const std::lock_guard garde(FEcriture);
+      ecrit = processus->EcrireEntree(std::to_string(AClient) + " " + ADemande.dump() + "\n");
+    }
+    if (!ecrit) return std::nullopt;
+    std::optional<std::string> ligne;
+    EXPECT_TRUE(TournerServicesJusqua([&] {
+      const std::lock_guard garde(FMutex);
+      TFileClient& file = FClients[AClient];
+      if (!file.Lignes.empty()) {
+        ligne = std::move(file.Lignes.front());
+        file.Lignes.pop_front();
+        return true;
+      }
+      return file.Fini;
+    }));
+    return ligne;
+  }
+  // Closes AClient's connections and forgets it.
+  void Fermer(int AClient) {
+    static_cast<void>(Echanger(AClient, {{"fermer", true}}));
+    const std::lock_guard garde(FMutex);
+    FClients.erase(AClient);
+  }
+
+ private:
+  struct TFileClient {
+    std::deque<std::string> Lignes;
+    bool Fini = false;
+  };
+
+  TServeurZeepPartageDeTest() = default;
+
+  static std::mutex& Verrou() {
+    static std::mutex verrou;
+    return verrou;
+  }
+  static std::vector<std::unique_ptr<TServeurZeepPartageDeTest>>& Instances() {
+    static auto* instances = new std::vector<std::unique_ptr<TServeurZeepPartageDeTest>>();
+    return *instances;
+  }
+  // This process's own instance: its python reads the end of its input and
+  // ends.
+  static void ArreterALaSortie() {
+    TServeurZeepPartageDeTest* instance = nullptr;
+    {
+      const std::lock_guard garde(Verrou());
+      if (Instances().empty() || Instances().back()->FProprietaire != ::getpid()) return;
+      instance = Instances().back().get();
+    }
+    std::shared_ptr<platform::TProcessusEnfant> processus;
+    {
+      const std::lock_guard garde(instance->FMutex);
+      processus = instance->FProcessus;
+    }
+    if (!processus) return;
+    processus->FermerEntree();
+    if (instance->FLecteur.joinable()) instance->FLecteur.join();
+    static_cast<void>(processus->Attendre());
+  }
+
+  // Under FMutex: the process, after the end of the one before.
+  void Demarrer() {
+    if (FLecteur.joinable()) FLecteur.join();
+    FProcessus.reset();
+    FProcessus = std::make_shared<platform::TProcessusEnfant>(
+        "/usr/bin/python3",
+        std::vector<std::string>{"python3", (DossierFixtures() / "web" / "soap" / "appels_zeep_controleur.py").string(),
+                                 "--plusieurs"});
+    FProcessusFini = false;
+    FLecteur = std::thread([this, processus = FProcessus] {
+      while (const std::optional<std::string> ligne = processus->LireLigne()) {
+        const size_t espace = ligne->find(' ');
+        if (espace == std::string::npos) continue;
+        const int numero = std::atoi(ligne->substr(0, espace).c_str());
+        const std::lock_guard garde(FMutex);
+        const auto client = FClients.find(numero);
+        if (client != FClients.end()) client->second.Lignes.push_back(ligne->substr(espace + 1));
+      }
+      const std::lock_guard garde(FMutex);
+      FProcessusFini = true;
+      for (auto& [numero, file] : FClients) file.Fini = true;
+    });
+  }
+
+  const pid_t FProprietaire = ::getpid();
+  std::mutex FMutex;
+  std::mutex FEcriture;  // one line at a time to the process
+  std::shared_ptr<platform::TProcessusEnfant> FProcessus;
+  bool FProcessusFini = false;
+  std::map<int, TFileClient> FClients;
+  int FDernierNumero = 0;
+  std::thread FLecteur;
+};
 
 class TClientZeepControleurDeTest {
  public:
@@ -57,10 +210,7 @@ class TClientZeepControleurDeTest {
   explicit TClientZeepControleurDeTest(const std::string& AWsdl, const std::string& AAdresseSource = {}) {
     Lancer(AWsdl, AAdresseSource);
   }
-  ~TClientZeepControleurDeTest() {
-    FProcessus->FermerEntree();
-    FLecteur.join();
-  }
+  ~TClientZeepControleurDeTest() { TServeurZeepPartageDeTest::Instance().Fermer(FNumero); }
   TClientZeepControleurDeTest(const TClientZeepControleurDeTest&) = delete;
   TClientZeepControleurDeTest& operator=(const TClientZeepControleurDeTest&) = delete;
 
@@ -75,8 +225,7 @@ class TClientZeepControleurDeTest {
                          const std::string& AIdSession) {
     nlohmann::json demande = {{"op", AOperation}, {"args", AArguments.is_null() ? nlohmann::json::object() : AArguments}};
     if (!AIdSession.empty()) demande["session"] = AIdSession;
-    if (!FProcessus->EcrireEntree(demande.dump() + "\n")) return {{"faute", "<client arrêté>"}};
-    const std::optional<std::string> ligne = LigneSuivante();
+    const std::optional<std::string> ligne = TServeurZeepPartageDeTest::Instance().Echanger(FNumero, demande);
     if (!ligne) return {{"faute", "<client arrêté>"}};
     return test::LireJsonSansExceptions(*ligne);
   }
@@ -115,48 +264,17 @@ class TClientZeepControleurDeTest {
  private:
   // One line that calls nothing, and its answer.
   nlohmann::json Demander(const nlohmann::json& ADemande) {
-    if (!FProcessus->EcrireEntree(ADemande.dump() + "\n")) return {};
-    const std::optional<std::string> ligne = LigneSuivante();
+    const std::optional<std::string> ligne = TServeurZeepPartageDeTest::Instance().Echanger(FNumero, ADemande);
     if (!ligne) return {};
     return test::LireJsonSansExceptions(*ligne);
   }
   void Lancer(const std::string& AWsdl, const std::string& AAdresseSource = {}) {
-    std::vector<std::string> arguments{
-        "python3", (DossierFixtures() / "web" / "soap" / "appels_zeep_controleur.py").string(), AWsdl};
-    if (!AAdresseSource.empty()) arguments.push_back(AAdresseSource);
-    FProcessus = std::make_unique<platform::TProcessusEnfant>("/usr/bin/python3", std::move(arguments), true);
-    FLecteur = std::thread([this] {
-      while (const std::optional<std::string> ligne = FProcessus->LireLigne()) {
-        const std::lock_guard verrou(FMutex);
-        FLignes.push_back(*ligne);
-      }
-      const std::lock_guard verrou(FMutex);
-      FFini = true;
-    });
-    const std::optional<std::string> pret = LigneSuivante();
-    EXPECT_EQ(pret.value_or("<fin>"), "PRET");
-  }
-  // The client's next line, the idle services turning meanwhile; nothing
-  // once it has ended.
-  std::optional<std::string> LigneSuivante() {
-    std::optional<std::string> ligne;
-    EXPECT_TRUE(TournerServicesJusqua([&] {
-      const std::lock_guard verrou(FMutex);
-      if (!FLignes.empty()) {
-        ligne = FLignes.front();
-        FLignes.pop_front();
-        return true;
-      }
-      return FFini;
-    }));
-    return ligne;
+    std::string pret;
+    FNumero = TServeurZeepPartageDeTest::Instance().Ouvrir(AWsdl, AAdresseSource, pret);
+    EXPECT_EQ(pret, "PRET");
   }
 
-  std::unique_ptr<platform::TProcessusEnfant> FProcessus;
-  std::mutex FMutex;
-  std::deque<std::string> FLignes;
-  bool FFini = false;
-  std::thread FLecteur;
+  int FNumero = 0;
 };
 
 // The answer of a fault of message AMessage, as EssentielZeep writes it.

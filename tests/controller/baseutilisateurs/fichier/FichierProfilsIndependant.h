@@ -1,5 +1,5 @@
 // Test helpers around the independent writer and reader of user-base files
-// (tests/fixtures/base_utilisateurs.py), run as a child process: a small
+// (tests/fixtures/base_utilisateurs.py), run in a child process: a small
 // file of any data version written without our code, any file read back as
 // JSON (enciphered values and obfuscated logins in clear), what a base must
 // hold once it has loaded a version's file and written itself back, and the
@@ -21,9 +21,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
@@ -71,14 +77,41 @@ struct TSortieFichierProfils {
   std::string Sortie;
 };
 
+// The script run with AArguments: what it printed and its exit status. One
+// python (base_utilisateurs.py --lignes) serves every command of the test
+// process, so that it imports its modules once (0.1 CPU-s a run); one that
+// ended is started again. It ends with the process (only the process that
+// started it ends it: a forked child leaves it alone).
 inline TSortieFichierProfils LancerFichierProfilsIndependant(const std::vector<std::string>& AArguments) {
-  std::vector<std::string> arguments = {"python3", (DossierFixtures() / "base_utilisateurs.py").string()};
-  arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-  platform::TProcessusEnfant processus("/usr/bin/python3", arguments);
-  TSortieFichierProfils sortie;
-  while (std::optional<std::string> ligne = processus.LireLigne()) sortie.Sortie += *ligne + "\n";
-  sortie.Statut = processus.Attendre();
-  return sortie;
+  struct TServeurLignes {
+    std::unique_ptr<platform::TProcessusEnfant> Processus;
+    pid_t Proprietaire = ::getpid();
+    ~TServeurLignes() {
+      if (Proprietaire != ::getpid()) static_cast<void>(Processus.release());
+    }
+  };
+  static std::mutex verrou;
+  static TServeurLignes serveur;
+  const std::lock_guard garde(verrou);
+  for (int essai = 0; essai < 2; ++essai) {
+    if (!serveur.Processus || serveur.Proprietaire != ::getpid()) {
+      if (serveur.Proprietaire != ::getpid()) static_cast<void>(serveur.Processus.release());
+      serveur.Proprietaire = ::getpid();
+      serveur.Processus = std::make_unique<platform::TProcessusEnfant>(
+          "/usr/bin/python3",
+          std::vector<std::string>{"python3", (DossierFixtures() / "base_utilisateurs.py").string(), "--lignes"});
+    }
+    std::optional<std::string> ligne;
+    if (serveur.Processus->EcrireEntree(nlohmann::json(AArguments).dump() + "\n")) ligne = serveur.Processus->LireLigne();
+    if (!ligne) {
+      serveur.Processus.reset();
+      continue;
+    }
+    const nlohmann::json reponse = nlohmann::json::parse(*ligne, nullptr, false);
+    if (!reponse.is_object() || !reponse.contains("statut")) break;
+    return {reponse["statut"].get<int>(), reponse["sortie"].get<std::string>()};
+  }
+  return {-1, "base_utilisateurs.py --lignes does not answer"};
 }
 
 inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& AOptions) {
