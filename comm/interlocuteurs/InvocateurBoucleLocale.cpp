@@ -47,7 +47,14 @@ class TAbonneSynchroneBoucleLocale
                   const IPtr<IContexteSerialisation>&) override {
     if (FReponse == nullptr) return;
     if (AStatut == TGestionnaireReponsesServicesInvocables::kStatutReponseComplete) {
-      FReponse->assign(AReponse.begin(), AReponse.end());
+      // The answer's own message: its block becomes the caller's buffer
+      // (the caller's former one goes back with the message).
+      if (FConnexion.FChargeCedable == &AReponse) {
+        FReponse->swap(*FConnexion.FChargeCedable);
+        FConnexion.FChargeCedable = nullptr;
+      } else {
+        FReponse->assign(AReponse.begin(), AReponse.end());
+      }
       FRecue = true;
     } else {
       // A part of the answer: the parts make the answer, in order.
@@ -243,11 +250,18 @@ void TCoteBoucleLocale::Recevoir(TMessageBoucleLocale& AMessage) {
       else
         RecevoirRequete(AMessage);
       break;
-    case TypeMessageBoucleLocale::tmbReponse:
+    case TypeMessageBoucleLocale::tmbReponse: {
+      // Offered for this delivery only, whatever the subscriber does.
+      struct TChargeOfferte {
+        std::vector<uint8_t>*& Cedable;
+        std::vector<uint8_t>* Precedente;
+        ~TChargeOfferte() { Cedable = Precedente; }
+      } offerte{FConnexion.FChargeCedable, std::exchange(FConnexion.FChargeCedable, &AMessage.Charge)};
       FGestionnaireReponses->RecevoirReponse(AMessage.Numero,
                                              TGestionnaireReponsesServicesInvocables::kStatutReponseComplete, 0,
                                              AMessage.Charge, 0, FContexte);
       break;
+    }
     case TypeMessageBoucleLocale::tmbException:
       RecevoirException(AMessage);
       break;

@@ -230,6 +230,8 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
 
  private:
   friend class TInvocateurBoucleLocale;
+  friend class TCoteBoucleLocale;
+  friend class TAbonneSynchroneBoucleLocale;
 
   struct TMessageEnTransit {
     TCoteBoucleLocale* Destinataire;
@@ -275,6 +277,10 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   TMessageEnTransit FTeteHorsFile{};
   std::atomic<bool> FTeteHorsFilePresente{false};
   int32_t FProfondeurTraitement = 0;
+  // The payload of the answer being delivered, which the call waiting for
+  // it may take instead of copying (the message gives its block back after
+  // delivery either way); nil outside such a delivery.
+  std::vector<uint8_t>* FChargeCedable = nullptr;
   bool FFermee = false;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };

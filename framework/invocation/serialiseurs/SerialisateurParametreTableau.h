@@ -44,6 +44,14 @@ class TSerialisateurParametreTableau
   void LibererElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer);
   void DetruireElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer);
   int32_t TailleElement() const;
+  // The element serializer when it is exactly the raw one (plain bytes,
+  // nothing counted or owned), else nil.
+  TSerialisateurParametreRaw* ElementsOctets() const;
+  // The same when, besides, all of an element's bytes travel and AFormateur
+  // is a binary formatter (the base files' included: none has buffers of
+  // its own), whose buffers are their bytes as they lie: the elements
+  // then travel as one block of bytes, exactly as they would one by one.
+  TSerialisateurParametreRaw* ElementsOctetsContigus(IFormatter& AFormateur) const;
   // A count read from a peer: each of ANombre elements takes a byte of the
   // stream being read at least, and their memory stays within
   // kTailleMaxValeurLue (the product in 64 bits), else "Erreur de lecture du
@@ -59,15 +67,6 @@ class TSerialisateurParametreTableau
   void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
 
  private:
-  // The element serializer when it is exactly the raw one (plain bytes,
-  // nothing counted or owned), else nil.
-  TSerialisateurParametreRaw* ElementsOctets() const;
-  // The same when, besides, all of an element's bytes travel and AFormateur
-  // is a binary formatter (the base files' included: none has buffers of
-  // its own), whose buffers are their bytes as they lie: the elements
-  // then travel as one block of bytes, exactly as they would one by one.
-  TSerialisateurParametreRaw* ElementsOctetsContigus(IFormatter& AFormateur) const;
-
   TypeListeInfoParametresServiceInvocable FSousParametres;
 };
 

@@ -26,17 +26,26 @@ int64_t NombreElementsTableauDynamique(const void* AValeur) {
   return AValeur == nullptr ? 0 : EnTeteTableauDynamique(const_cast<void*>(AValeur))->NombreElements;
 }
 
-void* TSerialisateurParametreTableauDynamique::AllouerTableau(int64_t ANombre) {
+void* TSerialisateurParametreTableauDynamique::AllouerTableau(int64_t ANombre) { return AllouerBloc(ANombre, true); }
+
+void* TSerialisateurParametreTableauDynamique::AllouerTableauAEcraser(int64_t ANombre) {
+  return AllouerBloc(ANombre, false);
+}
+
+void* TSerialisateurParametreTableauDynamique::AllouerBloc(int64_t ANombre, bool AVider) {
   if (ANombre <= 0) return nullptr;
   const size_t taille =
       sizeof(TypeEnTeteTableauDynamique) + static_cast<size_t>(ANombre) * static_cast<size_t>(TailleElement());
-  void* bloc = std::calloc(1, taille);
+  // Plain bytes are empty as zeros: calloc's clearing is their
+  // initialisation, and none is needed when the caller overwrites them.
+  const bool octets = ElementsOctets() != nullptr;
+  void* bloc = octets && !AVider ? std::malloc(taille) : std::calloc(1, taille);
   if (bloc == nullptr) throw std::bad_alloc();
-  auto* enTete = static_cast<TypeEnTeteTableauDynamique*>(bloc);
+  auto* enTete = ::new (bloc) TypeEnTeteTableauDynamique;
   enTete->CompteurReferences = 1;
   enTete->NombreElements = ANombre;
   void* valeur = enTete + 1;
-  InitialiserElements(static_cast<uint8_t*>(valeur), ANombre);
+  if (!octets) InitialiserElements(static_cast<uint8_t*>(valeur), ANombre);
   return valeur;
 }
 
@@ -49,7 +58,7 @@ void TSerialisateurParametreTableauDynamique::ChangerCompteur(void* AValeur, int
     enTete->CompteurReferences = compteur;
     return;
   }
-  DetruireElements(static_cast<uint8_t*>(AValeur), enTete->NombreElements, ALiberer);
+  if (ElementsOctets() == nullptr) DetruireElements(static_cast<uint8_t*>(AValeur), enTete->NombreElements, ALiberer);
   std::free(enTete);
 }
 
@@ -84,7 +93,10 @@ void TSerialisateurParametreTableauDynamique::Lire(TConteneurParametre* AContene
   ChangerCompteur(ancien, -1, false);
   const int64_t nombre = AFormateur.LireInteger();
   VerifierNombreLu(AFormateur, nombre);
-  void* nouveau = AllouerTableau(nombre);
+  // Read as one block, the elements are all overwritten before anything
+  // reads them (a short stream raises and frees the block unread).
+  void* nouveau =
+      ElementsOctetsContigus(AFormateur) != nullptr ? AllouerTableauAEcraser(nombre) : AllouerTableau(nombre);
   try {
     LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<uint8_t*>(nouveau), nombre);
   } catch (...) {

@@ -43,9 +43,18 @@ class TSerialisateurParametreTableauDynamique
 
   // A new block of ANombre empty elements, counted once (nil for 0).
   void* AllouerTableau(int64_t ANombre);
+  // The same for a caller that writes every element before anything reads
+  // one: plain bytes are then left as the allocator gives them (a large
+  // block is not cleared only to be overwritten); other elements are made
+  // empty as by AllouerTableau.
+  void* AllouerTableauAEcraser(int64_t ANombre);
   // Adds (+1) or drops (-1) one reference on the block AValeur; at the last
-  // one its elements are ended (released with ALiberer) and the block freed.
+  // one its elements are ended (released with ALiberer) and the block freed
+  // (plain bytes, which end with nothing, freed as they are).
   void ChangerCompteur(void* AValeur, int32_t ADelta, bool ALiberer);
+
+ private:
+  void* AllouerBloc(int64_t ANombre, bool AVider);
 };
 
 }  // namespace ql

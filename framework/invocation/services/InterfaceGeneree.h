@@ -236,7 +236,8 @@ struct TFormeTrame<std::vector<E>> {
   static void VersTrame(const std::vector<E>& AValeur, Forme& AForme, ISerialisateurParametre& ASerialisateur) {
     TSerialisateurParametreTableauDynamique& tableau = *CommeTableauDynamique(ASerialisateur);
     ISerialisateurParametre& elements = *SerialisateurElements(ASerialisateur);
-    void* bloc = tableau.AllouerTableau(static_cast<int64_t>(AValeur.size()));
+    const auto nombre = static_cast<int64_t>(AValeur.size());
+    void* bloc = kElementsCopiables ? tableau.AllouerTableauAEcraser(nombre) : tableau.AllouerTableau(nombre);
     try {
       if constexpr (kElementsCopiables) {
         // Numbers are their own frame form: the whole array at once.

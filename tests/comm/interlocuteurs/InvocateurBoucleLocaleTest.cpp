@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
@@ -234,12 +235,14 @@ struct IServiceValeurs : virtual IInterface {
   virtual TFicheEssai Renommer(TFicheEssai AFiche, String ANom) = 0;
   virtual std::vector<TFicheEssai> Repeter(TFicheEssai AFiche, int32_t ANombre) = 0;
   virtual void Completer(TFicheEssai& AFiche, std::vector<TFicheEssai>& AFiches, String& ATexte) = 0;
+  virtual std::vector<uint8_t> Octets(int32_t ANombre, int32_t ADepart) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceValeurs,
                      (Assembler, "ATexte, AFiche, ALignes"),
                      (Renommer, "AFiche, ANom"),
                      (Repeter, "AFiche, ANombre"),
-                     (Completer, "AFiche, AFiches, ATexte"))
+                     (Completer, "AFiche, AFiches, ATexte"),
+                     (Octets, "ANombre, ADepart"))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceValeurs)
 
 // The callee changes its own copies too: nothing of it may reach the caller.
@@ -268,6 +271,15 @@ class TServiceValeurs : public TImplemente<TServiceInvocable, IServiceValeurs> {
     AFiche.Nom += ATexte;
     ATexte = AFiches.front().Nom + u" en retour";
   }
+  // ANombre bytes counting up from ADepart; runs PendantOctets first.
+  std::vector<uint8_t> Octets(int32_t ANombre, int32_t ADepart) override {
+    if (PendantOctets) PendantOctets();
+    std::vector<uint8_t> octets(static_cast<size_t>(ANombre));
+    for (size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<uint8_t>(ADepart + static_cast<int32_t>(i));
+    return octets;
+  }
+
+  std::function<void()> PendantOctets;
 
  protected:
   void DeclarerProxies() override {
@@ -275,6 +287,12 @@ class TServiceValeurs : public TImplemente<TServiceInvocable, IServiceValeurs> {
         TInfoServiceInvocableAuto::Create<IServiceValeurs>(), kTousTypesClients, false));
   }
 };
+
+std::vector<uint8_t> OctetsDepuis(int32_t ANombre, int32_t ADepart) {
+  std::vector<uint8_t> octets(static_cast<size_t>(ANombre));
+  for (size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<uint8_t>(ADepart + static_cast<int32_t>(i));
+  return octets;
+}
 
 // Offered to another kind of client only.
 struct IServiceReserve : virtual IInterface {
@@ -336,7 +354,7 @@ class BoucleLocale : public ::testing::Test {
     gestionAnnexes->Jeton = u"jeton-serveur";
     CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>(gestionAnnexes));
     serviceEssai = CreerService<TServiceEssai>(&services);
-    CreerService<TServiceValeurs>(&services);
+    serviceValeurs = CreerService<TServiceValeurs>(&services);
     reserve = CreerService<TServiceReserve>(&services);
     CreerService<TServiceAdministration>(&services, IPtr<IAccesseurLectureSessionCourante>(sessionCourante));
     connexion = Creer<TConnexionBoucleLocale>(kTypeClientEssai, &services, gestionAnnexes);
@@ -364,6 +382,7 @@ class BoucleLocale : public ::testing::Test {
   IPtr<TGestionAnnexesEssai> gestionAnnexes = Creer<TGestionAnnexesEssai>(true);
   IPtr<TServiceReserve> reserve;
   IPtr<TServiceEssai> serviceEssai;
+  IPtr<TServiceValeurs> serviceValeurs;
   IPtr<TConnexionBoucleLocale> connexion;
   TListeProxiesServicesInvocables proxies;  // the client's
   IPtr<IServiceEssai> essai;
@@ -701,6 +720,49 @@ TEST_F(BoucleLocale, AClosedConnectionEndsLentCallbacksAndRefusesCalls) {
   EXPECT_EQ(garde->GetMessageErreur(), u"Connexion perdue");
   String b = u"abc";
   EXPECT_EQ(Attraper<Exception>([&] { essai->Concatener(5, b); }).Message(), u"La connexion est fermée.");
+}
+
+// Byte arrays, large ones too, arrive whole whether the answer comes back
+// at once or as a message the caller takes over (an observer set, the
+// service calling back meanwhile, a call nested inside another's service);
+// the buffers taken over serve the next calls.
+TEST_F(BoucleLocale, ByteArraysArriveWholeHoweverTheirAnswerTravels) {
+  IPtr<IServiceValeurs> service = proxies.GetService<IServiceValeurs>();
+  ASSERT_TRUE(service);
+  size_t reponses = 0;
+  const auto observer = [&] {
+    connexion->SetObservateur([&](const TCoteBoucleLocale&, const TMessageBoucleLocale& AMessage) {
+      if (AMessage.Genre == TypeMessageBoucleLocale::tmbReponse) ++reponses;
+    });
+  };
+  const int32_t grand = 300000;
+  EXPECT_EQ(service->Octets(grand, 1), OctetsDepuis(grand, 1));
+  EXPECT_EQ(reponses, 0u);
+  observer();
+  for (int32_t depart : {2, 3}) EXPECT_EQ(service->Octets(grand, depart), OctetsDepuis(grand, depart));
+  EXPECT_EQ(service->Octets(5, 4), OctetsDepuis(5, 4));
+  EXPECT_TRUE(service->Octets(0, 4).empty());
+  EXPECT_EQ(reponses, 4u);
+  connexion->SetObservateur(nullptr);
+
+  // The service reports to a callback lent earlier while it is served: its
+  // answer follows the callback's call as a message.
+  IPtr<TCallbackAvecAttente> garde = Creer<TCallbackAvecAttente>();
+  essai->Lancer(-2, garde);
+  serviceValeurs->PendantOctets = [&] { serviceEssai->Lancer(-3, nullptr); };
+  EXPECT_EQ(service->Octets(grand, 5), OctetsDepuis(grand, 5));
+  EXPECT_TRUE(garde->GetSucces());
+  // A call nested in a served one: each answer reaches its own caller.
+  std::vector<uint8_t> imbrique;
+  bool exterieur = true;
+  serviceValeurs->PendantOctets = [&] {
+    if (std::exchange(exterieur, false)) imbrique = service->Octets(grand, 6);
+  };
+  EXPECT_EQ(service->Octets(1000, 7), OctetsDepuis(1000, 7));
+  EXPECT_EQ(imbrique, OctetsDepuis(grand, 6));
+  serviceValeurs->PendantOctets = nullptr;
+  EXPECT_EQ(service->Octets(grand, 8), OctetsDepuis(grand, 8));
+  EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
 }
 
 // What the service does while it is served, and what its caller gets.

@@ -124,6 +124,30 @@ TEST(SerialisateurParametreTableauDynamique, BlocksAreCountedAndFreedAtTheLastRe
   EXPECT_EQ(copie, nullptr);
 }
 
+// A block its caller overwrites whole: plain bytes are left uncleared, but
+// the header is set and other elements (texts) are made empty all the same,
+// so that the caller may assign them.
+TEST(SerialisateurParametreTableauDynamique, ABlockToOverwriteIsCountedAndItsTextsAreEmpty) {
+  IPtr<TSerialisateurParametreTableauDynamique> entiers = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
+  EXPECT_EQ(entiers->AllouerTableauAEcraser(0), nullptr);
+  void* valeur = entiers->AllouerTableauAEcraser(3);
+  const TypeEnTeteTableauDynamique& enTete = *EnTeteTableauDynamique(valeur);
+  EXPECT_EQ(enTete.Reserve, 0);
+  EXPECT_EQ(enTete.CompteurReferences, 1);
+  EXPECT_EQ(enTete.NombreElements, 3);
+  for (int32_t i = 0; i < 3; ++i) static_cast<int32_t*>(valeur)[i] = i - 1;
+  EXPECT_EQ(OctetsEcrits(entiers, &valeur), Concatener({Int32LE(3), Int32LE(-1), Int32LE(0), Int32LE(1)}));
+  entiers->LibererValeur(&valeur, true);
+
+  IPtr<TSerialisateurParametreTableauDynamique> textes = TableauDe(Creer<TSerialisateurParametreString>(true));
+  void* bloc = textes->AllouerTableauAEcraser(2);
+  auto* elements = static_cast<String*>(bloc);
+  EXPECT_TRUE(elements[0].empty());
+  EXPECT_TRUE(elements[1].empty());
+  elements[1] = u"un texte assez long pour être alloué sur le tas";
+  textes->LibererValeur(&bloc, false);  // the sanitizer checks the text is freed
+}
+
 TEST(SerialisateurParametreTableauDynamique, ConstantBlocksAreNeverCountedNorFreed) {
   IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
   struct {
