@@ -1,5 +1,8 @@
 #include "data/netbase/CommandesArticlesNetXi.h"
 
+#include <memory>
+#include <utility>
+
 #include "data/netbase/NetXi.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/Exception.h"
@@ -62,13 +65,48 @@ struct TFormateurArticleCommande {
   TFormateurBinaireLocal Formateur;
 };
 
+// The stream an article's block is written into before it goes into the
+// command: this thread's, emptied (its bytes overwritten) but kept from one
+// command to the next, so that its block does not grow from nothing each
+// time; a stream of its own when the thread's is in use.
+class TBlocArticleCommande {
+ public:
+  TBlocArticleCommande() : FFlux(std::exchange(FluxLibre(), nullptr)) {
+    if (FFlux == nullptr) {
+      FPropre = std::make_unique<TMemoryStream>();
+      FFlux = FPropre.get();
+    }
+  }
+  ~TBlocArticleCommande() {
+    if (FPropre) return;
+    EffacerFluxEnClair(*FFlux);
+    FluxLibre() = FFlux;
+  }
+  TBlocArticleCommande(const TBlocArticleCommande&) = delete;
+  TBlocArticleCommande& operator=(const TBlocArticleCommande&) = delete;
+
+  TMemoryStream& Flux() { return *FFlux; }
+
+ private:
+  // This thread's stream while no command uses it, else nullptr.
+  static TMemoryStream*& FluxLibre() {
+    thread_local TMemoryStream flux;
+    thread_local TMemoryStream* libre = &flux;
+    return libre;
+  }
+
+  TMemoryStream* FFlux;
+  std::unique_ptr<TMemoryStream> FPropre;
+};
+
 }  // namespace
 
 void TCommandeModificationArticleElementaire::EcrireCommande(IFormatter& AFormateur) {
   TArticleNetXiSerialise* article = GetArticle();
   // A command made to be read carries no article until it is read.
   if (article == nullptr) throw EArgumentException(ChargerChaineRessource(CommandesArticlesNetXi_RS_SansArticle));
-  TMemoryStream bloc;
+  TBlocArticleCommande blocArticle;
+  TMemoryStream& bloc = blocArticle.Flux();
   const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
   TFormateurArticleCommande formateur(bloc, AFormateur.GetEncodage(), contexte);
   article->Ecrire(formateur.Formateur);

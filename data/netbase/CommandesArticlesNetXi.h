@@ -21,6 +21,10 @@ QL_RESOURCESTRING(CommandesArticlesNetXi_RS_SansArticle, u"Commande d'article sa
 class TConteneurParametre;
 class TNetXi;
 
+// Empties a stream in memory that held a record in clear, its bytes
+// overwritten first; its block stays for the next record written.
+void EffacerFluxEnClair(TMemoryStream& AFlux);
+
 // One article as a command carries it: its Ident and its net record, which
 // belongs to the article (a container of the body's net record layout).
 class TArticleNetXiSerialise {

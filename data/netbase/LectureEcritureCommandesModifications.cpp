@@ -10,16 +10,25 @@ namespace ql {
 
 namespace {
 
-// Empties the work stream when it goes, whatever happened.
+// Empties the work stream when it goes, whatever happened; with
+// AGarderBloc its block stays for the next command written (a command is
+// small, a block played may not be).
 class TViderStreamTravail {
  public:
-  explicit TViderStreamTravail(TMemoryStream& AStream) : FStream(AStream) {}
-  ~TViderStreamTravail() { FStream.Clear(); }
+  explicit TViderStreamTravail(TMemoryStream& AStream, bool AGarderBloc = false)
+      : FStream(AStream), FGarderBloc(AGarderBloc) {}
+  ~TViderStreamTravail() {
+    if (FGarderBloc)
+      FStream.SetSize(0);
+    else
+      FStream.Clear();
+  }
   TViderStreamTravail(const TViderStreamTravail&) = delete;
   TViderStreamTravail& operator=(const TViderStreamTravail&) = delete;
 
  private:
   TMemoryStream& FStream;
+  bool FGarderBloc;
 };
 
 // The subscribers told around a block, when there is a manager and they
@@ -47,7 +56,7 @@ TypeCommandeSerialisee TLectureEcritureCommandesModifications::SerialiserCommand
     formateur.EcrireCommande(ACommande);
     return {flux.ExtraireBytes(), ACommande.GetActions()};
   }
-  TViderStreamTravail vider(FStreamTravail);
+  TViderStreamTravail vider(FStreamTravail, true);
   FNetFormatter.EcrireCommande(ACommande);
   return {FStreamTravail.Bytes(), ACommande.GetActions()};
 }

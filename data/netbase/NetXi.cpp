@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <span>
@@ -13,6 +14,7 @@
 #include "data/netbase/DictionnaireConvertisseurs.h"
 #include "data/netdonnees/NetException.h"
 #include "data/resultats/NetResultat.h"
+#include "data/tables/I_PersistanceXiSansRelecture.h"
 #include "data/tables/IndexXi.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/Format.h"
@@ -83,7 +85,8 @@ void TActionPostLectureArticle::DoExecuter(IPtr<IResultat>& AErreur, uint32_t AN
 
 // ---- The table's delegate ----
 
-class TPersistanceDeNetXi : public TImplemente<TObjetInterfacable, IPersistanceXi> {
+class TPersistanceDeNetXi
+    : public TImplemente<TObjetInterfacable, IPersistanceXi, IPersistanceXiSansRelecture> {
   QL_CLASSE(TPersistanceDeNetXi, TObjetInterfacable)
 
  public:
@@ -91,6 +94,9 @@ class TPersistanceDeNetXi : public TImplemente<TObjetInterfacable, IPersistanceX
 
   uint32_t CreerArticle(void* AContenu) override { return NetXi().CreerArticle(AContenu); }
   void ModifierArticle(uint32_t ANumero, void* AContenu) override { NetXi().ModifierArticle(ANumero, AContenu); }
+  void ModifierArticleSansRelecture(uint32_t ANumero, const void* AContenu) override {
+    NetXi().ModifierArticleSansRelecture(ANumero, AContenu);
+  }
   void SupprimerArticles(std::span<const uint32_t> ANumeros) override { NetXi().SupprimerArticles(ANumeros); }
   String GetNom() override { return NetXi().GetNom(); }
   void Couper() { FNetXi = nullptr; }
@@ -383,6 +389,15 @@ std::vector<uint8_t> TNetXi::ConvertirChiffrement(const std::vector<uint8_t>& AV
 
 // ---- Net records ----
 
+void EffacerFluxEnClair(TMemoryStream& AFlux) {
+  const int64_t taille = AFlux.GetSize();
+  if (taille > 0) {
+    AFlux.SetPosition(0);
+    std::memset(AFlux.EcrireEnPlace(taille), 0, static_cast<size_t>(taille));
+  }
+  AFlux.SetSize(0);
+}
+
 void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet) {
   ConvertirEchecNetXi<EExceptionEcritureFichier>([&] {
     if (!GetInfosArticle().PersistanceChiffree) {
@@ -403,7 +418,7 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
       flux.Clear();
       throw;
     }
-    flux.Clear();
+    EffacerFluxEnClair(flux);
   });
 }
 
@@ -824,6 +839,11 @@ uint32_t TNetXi::CreerArticle(void* AContenu) {
 }
 
 void TNetXi::ModifierArticle(uint32_t ANumero, void* AContenu) {
+  ModifierArticleSansRelecture(ANumero, AContenu);
+  FTable->LireArticle(ANumero, AContenu);
+}
+
+void TNetXi::ModifierArticleSansRelecture(uint32_t ANumero, const void* AContenu) {
   SurAvantModificationArticle(ANumero, AContenu);
   if (!FTable->ModifierAvecControle(ANumero, AContenu, kModifReferenceSiValide)) {
     const String texteHook =
@@ -833,7 +853,6 @@ void TNetXi::ModifierArticle(uint32_t ANumero, void* AContenu) {
   JournaliserModification(ANumero);
   Signaler();
   SurApresModificationArticle(ANumero);
-  FTable->LireArticle(ANumero, AContenu);
 }
 
 void TNetXi::SupprimerArticles(std::span<const uint32_t> ANumeros) {

@@ -256,6 +256,9 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
 
   uint32_t CreerArticle(void* AContenu) override;
   void ModifierArticle(uint32_t ANumero, void* AContenu) override;
+  // ModifierArticle without giving the stored content back (the table's
+  // delegate offers it as IPersistanceXiSansRelecture).
+  void ModifierArticleSansRelecture(uint32_t ANumero, const void* AContenu);
   void SupprimerArticles(std::span<const uint32_t> ANumeros) override;
   String GetNom() override { return TCustomNetDonnee::GetNom(); }
 

@@ -123,20 +123,20 @@ bool BTreeSet::Remove(uint32_t AVal) {
 
 void BTreeSet::InsertAtRef(uint32_t AVal, const LeafNodeRef& ARef) {
   BeforeChange();
-  if (FJournal) FJournal->AjouterOperation(opDel, ARef.GetOrder(Len()), static_cast<int32_t>(AVal));
+  if (Journalise()) FJournal->AjouterOperation(opDel, ARef.GetOrder(Len()), static_cast<int32_t>(AVal));
   FParams.InsertAt(ARef, root, AVal);
 }
 
 void BTreeSet::RemoveAtRef(uint32_t AVal, const LeafNodeRef& ARef) {
   BeforeChange();
-  if (FJournal) FJournal->AjouterOperation(opInsert, ARef.GetOrder(Len()), static_cast<int32_t>(AVal));
+  if (Journalise()) FJournal->AjouterOperation(opInsert, ARef.GetOrder(Len()), static_cast<int32_t>(AVal));
   FParams.RemoveAt(ARef);
   FParams.ShrinkRoot(root);
 }
 
 void BTreeSet::Clear() {
   BeforeChange();
-  if (FJournal) {
+  if (Journalise()) {
     FJournal->AddClearRestore(root, Len());
   } else {
     FParams.FreeNode(root);
@@ -166,23 +166,28 @@ void BTreeSet::InitTrans() {
 }
 
 void BTreeSet::Commit() {
-  if (!FJournal) LeverAucuneTransaction();
+  if (!Journalise()) LeverAucuneTransaction();
   if (FJournal->NbTrans() == 1) {
-    FJournal.reset();
+    if (FConserverJournal) {
+      FJournal->ValiderTransactionExterieure();
+    } else {
+      FJournal.reset();
+    }
   } else {
     FJournal->ValiderTransactionImbriquee();
   }
 }
 
 void BTreeSet::Rollback() {
-  if (!FJournal) LeverAucuneTransaction();
+  if (!Journalise()) LeverAucuneTransaction();
   BeforeChange();
   // Detached while undoing, so that the undo operations are not recorded.
   std::unique_ptr<TJournalRollbackTree> journal = std::move(FJournal);
   journal->DefaireTransactionCourante(
       [this](TypeGenreRollback AGenre, const void* AData) { UndoOperation(AGenre, AData); },
       [this](int32_t ANombre, void* ARacine) { RestaurerArbre(ANombre, ARacine); });
-  if (journal->NbTrans() == 1) return;  // the outermost: the journal goes
+  // The outermost: the journal goes, unless it is kept.
+  if (journal->NbTrans() == 1 && !FConserverJournal) return;
   journal->LibererTransactionCourante();
   FJournal = std::move(journal);
 }

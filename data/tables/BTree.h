@@ -89,7 +89,11 @@ class BTreeSet {
   void Rollback();
   // Open transactions (0 outside any).
   int32_t NiveauTransaction() const { return FJournal ? FJournal->NbTrans() : 0; }
-  const TJournalRollbackTree* Journal() const { return FJournal.get(); }
+  // The journal, present only while a transaction is open.
+  const TJournalRollbackTree* Journal() const { return Journalise() ? FJournal.get() : nullptr; }
+  // From now on the journal, once created, is kept between transactions with
+  // its blocks, so that transactions in the steady state allocate nothing.
+  void ConserverJournal() { FConserverJournal = true; }
 
   Node* Root() { return root; }
   const Node* Root() const { return root; }
@@ -108,12 +112,15 @@ class BTreeSet {
   void FreeSavedTree(void* ARoot);
   void UndoOperation(TypeGenreRollback AGenre, const void* AData);
   void RestaurerArbre(int32_t ANombre, void* ARacine);
+  // A transaction is open: changes are recorded.
+  bool Journalise() const { return FJournal && FJournal->NbTrans() > 0; }
 
   Node* root = nullptr;
   TAllocNodes FAllocInner;
   TAllocNodes FAllocLeaf;
   TreeParams FParams;
   bool FOrdreNumerique;
+  bool FConserverJournal = false;
   std::unique_ptr<TJournalRollbackTree> FJournal;
 };
 

@@ -68,6 +68,9 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* AXi, std::vector<const TInfoCh
   FListe = std::make_unique<TListeTrieeParNumeros>(
       kDegreIndexXi, [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
   FEnAttente = std::make_unique<BTreeSet>(kDegreIndexXi, nullptr);
+  // A table opens a transaction on every index at each change it makes.
+  FListe->ConserverJournal();
+  FEnAttente->ConserverJournal();
 }
 
 TIndexComparaison_::~TIndexComparaison_() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "data/tables/I_PersistanceXiSansRelecture.h"
+
 #include "framework/base/Format.h"
 #include "framework/champs/ComparateurChamps.h"
 #include "framework/champs/InfoChamp.h"
@@ -391,6 +393,13 @@ bool TXiClientServeur_::ModifierArticle(uint32_t ANumero, const void* AContenu) 
     throw EExceptionModificationIdent(ChargerChaineRessource(XiCS_RS_ModificationChampProtege) + u" (ident)");
   }
   if (FPersistance) {
+    // The content as it stands, when the delegate need not give it back
+    // (and it is not the article's own, which the change overwrites).
+    if (auto* sansRelecture = dynamic_cast<IPersistanceXiSansRelecture*>(FPersistance.Get());
+        sansRelecture != nullptr && AContenu != courant) {
+      sansRelecture->ModifierArticleSansRelecture(ANumero, AContenu);
+      return true;
+    }
     TBufferContenuXi contenu(*this, true);
     CopierContenu(AContenu, contenu.Contenu());
     FPersistance->ModifierArticle(ANumero, contenu.Contenu());

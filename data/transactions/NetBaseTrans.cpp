@@ -157,13 +157,17 @@ void TNetBaseTrans::EcrireCommandes(const std::vector<TypeCommandeSerialisee>& A
 }
 
 void TNetBaseTrans::DiffuserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) {
+  if (!EcritureCommandesActive() || !GetControle().GetNotifiant()) return;
+  // The broadcaster releases the bytes it sent: it works on a copy.
+  DiffuserCommandes(std::vector<TypeCommandeSerialisee>(ACommandes));
+}
+
+void TNetBaseTrans::DiffuserCommandes(std::vector<TypeCommandeSerialisee>&& ACommandes) {
   if (!EcritureCommandesActive()) return;
   if (const IPtr<INotifiantCommandesModifications>& notifiant = GetControle().GetNotifiant()) {
-    // The broadcaster releases the bytes it sent: it works on a copy. The
-    // source is the peer whose request made the commands.
-    std::vector<TypeCommandeSerialisee> aDiffuser(ACommandes);
+    // The source is the peer whose request made the commands.
     const IPtr<IInterlocuteur>& interlocuteur = GetInterlocuteur();
-    notifiant->NotifierCommandes(aDiffuser, interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
+    notifiant->NotifierCommandes(ACommandes, interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
   }
 }
 
@@ -300,7 +304,7 @@ void TNetTransaction::ExecuterCommit() {
   if (imbriquee) {
     parente->AjouterCommandes(commandes);
   } else if (base != nullptr) {
-    base->DiffuserCommandes(commandes);
+    base->DiffuserCommandes(std::move(commandes));
     FCompactageAVerifier = true;
   }
 }

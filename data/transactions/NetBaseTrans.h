@@ -154,6 +154,9 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, INetBaseTrans, IJ
   // or AForcer), then broadcast (when writing is active).
   void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer);
   void DiffuserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);
+  // The same with commands the caller no longer needs: the broadcaster
+  // takes their bytes.
+  void DiffuserCommandes(std::vector<TypeCommandeSerialisee>&& ACommandes);
   // What the outermost commit writes: ACommandes written, then what the file
   // object appended flushed to the disk. Raises what the writer or the flush
   // raise (EExceptionEcritureFichierPhysique "Erreur Flush").

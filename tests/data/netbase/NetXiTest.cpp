@@ -992,6 +992,26 @@ void Rejouer(const std::vector<TypeCommandeSerialisee>& ACommandes, TBanc& ABanc
   }
 }
 
+// The table hands the delegate its caller's content without a copy, and a
+// copy when that content is the article's own (which the change overwrites):
+// both change, journal and replay alike.
+TEST(NetXi, AChangeFromTheCallersContentOrFromTheArticlesOwnJournals) {
+  TBanc banc;
+  banc.Journaliser();
+  const uint32_t numero = banc.CreerUtil(u"Alice");
+  const TUtil contenu{banc.Table->GetIdent(numero), u"Alicia", 3};
+  banc.Table->ModifierArticle(numero, contenu);
+  EXPECT_EQ(contenu.Nom, u"Alicia");
+  banc.Table->ModifierArticle(numero, *banc.Table->Contenu(numero));
+  ASSERT_EQ(banc.Ecrivain->Commandes.size(), 3u);
+  EXPECT_EQ(banc.Ecrivain->Commandes[2].Flux, banc.Ecrivain->Commandes[1].Flux);
+  EXPECT_EQ(banc.Table->GetArticle(numero).Age, 3);
+  EXPECT_EQ(banc.Signal->Nombre, 3);
+  TBanc copie;
+  Rejouer(banc.Ecrivain->Commandes, copie);
+  EXPECT_EQ(Noms(*copie.Table), (std::vector<String>{u"Alicia"}));
+}
+
 TEST(NetXi, ArticleCommandsReplayedElsewhereGiveTheSameTable) {
   TBanc source;
   source.Journaliser();
@@ -1011,6 +1031,34 @@ TEST(NetXi, ArticleCommandsReplayedElsewhereGiveTheSameTable) {
   EXPECT_EQ(copie.Table->GetCompteurIdent(), source.Table->GetCompteurIdent());
   EXPECT_NE(copie.Table->ChercherNumeroParIdent(11), 0u);
   EXPECT_EQ(copie.Table->ChercherNumeroParIdent(12), 0u);
+}
+
+// The streams an article command is written through keep their blocks from
+// one command to the next: a shorter record after a longer one carries
+// nothing of it, enciphered or not, and the commands replay elsewhere.
+TEST(NetXi, CommandsOfShorterRecordsAfterLongerOnesReplayElsewhere) {
+  for (const bool chiffre : {false, true}) {
+    SCOPED_TRACE(chiffre);
+    const IPtr<IFournisseurChiffreurs> chiffreur = Creer<TChiffreurBaseNetBase>();
+    TBanc source(chiffre, chiffreur);
+    source.Journaliser();
+    TBanc copie(chiffre, chiffreur);
+    const uint32_t a = source.CreerUtil(String(300, u'a'));
+    const uint32_t b = source.CreerUtil(u"B");
+    const auto renommer = [&](uint32_t ANumero, String ANom) {
+      TUtil contenu = source.Table->GetArticle(ANumero);
+      contenu.Nom = std::move(ANom);
+      source.Table->ModifierArticle(ANumero, contenu);
+    };
+    renommer(a, u"A");
+    renommer(b, String(40, u'b'));
+    renommer(b, u"C");
+    ASSERT_EQ(source.Ecrivain->Commandes.size(), 5u);
+    EXPECT_LT(source.Ecrivain->Commandes[2].Flux.size(), source.Ecrivain->Commandes[0].Flux.size());
+    EXPECT_LT(source.Ecrivain->Commandes[4].Flux.size(), source.Ecrivain->Commandes[3].Flux.size());
+    Rejouer(source.Ecrivain->Commandes, copie);
+    EXPECT_EQ(Noms(*copie.Table), (std::vector<String>{u"A", u"C"}));
+  }
 }
 
 TEST(NetXi, AnArticleCommandNotYetReadCannotBeWritten) {

@@ -332,8 +332,9 @@ TEST(BTreeSet, CommitKeepsTheChangesAndUnpairedCallsAreRefused) {
 // Random additions, removals and clears under nested transactions against a
 // std::set with a stack of snapshots; every invariant after every step.
 void EprouverContreModele(int32_t ADegre, uint32_t AGraine, uint32_t AValeurMax, int AEtapes, uint32_t AUnClearSur,
-                          int AHauteurVoulue) {
+                          int AHauteurVoulue, bool AConserverJournal) {
   BTreeSet ensemble(ADegre, nullptr);
+  if (AConserverJournal) ensemble.ConserverJournal();
   std::set<uint32_t> modele;
   std::vector<std::set<uint32_t>> instantanes;
   std::mt19937 alea(AGraine);
@@ -391,7 +392,54 @@ TEST(BTreeSet, RandomChangesUnderNestedTransactionsKeepEveryInvariant) {
   for (const Cas cas : {Cas{2, 300, 6000, 10, 4}, Cas{3, 800, 6000, 15, 4}, Cas{4, 2000, 5000, 40, 4},
                         Cas{3, 80, 6000, 3, 3}, Cas{32, 4000, 3000, 20, 2}}) {
     SCOPED_TRACE(cas.degre);
-    EprouverContreModele(cas.degre, 1000u + cas.valeurMax, cas.valeurMax, cas.etapes, cas.unClearSur, cas.hauteur);
+    EprouverContreModele(cas.degre, 1000u + cas.valeurMax, cas.valeurMax, cas.etapes, cas.unClearSur, cas.hauteur,
+                         false);
+  }
+  // A journal kept from one outermost transaction to the next (the
+  // indexes'), on the small set cleared often and on the indexes' degree.
+  for (const Cas cas : {Cas{3, 80, 6000, 3, 3}, Cas{32, 4000, 3000, 20, 2}}) {
+    SCOPED_TRACE(testing::Message() << cas.degre << ", journal kept");
+    EprouverContreModele(cas.degre, 1000u + cas.valeurMax, cas.valeurMax, cas.etapes, cas.unClearSur, cas.hauteur,
+                         true);
+  }
+}
+
+// A kept journal outlives each outermost transaction: it is reported only
+// while one is open, records nothing between them, and its saved trees are
+// freed at the commit (the leak check sees the rest).
+TEST(BTreeSet, AKeptJournalServesOneTransactionAfterAnother) {
+  BTreeSet ensemble(4, nullptr);
+  ensemble.ConserverJournal();
+  AjouterTout(ensemble, Suite(1, 100));
+  for (int tour = 0; tour < 3; ++tour) {
+    SCOPED_TRACE(tour);
+    ensemble.InitTrans();
+    ensemble.Remove(7);
+    ensemble.Clear();
+    EXPECT_EQ(ensemble.Journal()->NbBackups(), 1);
+    AjouterTout(ensemble, Suite(200, 210));
+    ensemble.Rollback();
+    EXPECT_EQ(ensemble.Journal(), nullptr);
+    VerifierInvariants(ensemble, Suite(1, 100));
+
+    ensemble.InitTrans();
+    ensemble.Clear();
+    AjouterTout(ensemble, Suite(500, 520));
+    ensemble.Commit();
+    EXPECT_EQ(ensemble.Journal(), nullptr);
+    EXPECT_EQ(ensemble.NiveauTransaction(), 0);
+    EXPECT_THROW(ensemble.Commit(), EListError);
+    EXPECT_THROW(ensemble.Rollback(), EListError);
+    // Outside a transaction nothing is recorded: these stay.
+    ensemble.Remove(500);
+    ensemble.Add(1);
+    ensemble.InitTrans();
+    ensemble.Rollback();
+    std::vector<uint32_t> attendu = Suite(501, 520);
+    attendu.insert(attendu.begin(), 1);
+    VerifierInvariants(ensemble, attendu);
+    ensemble.Clear();
+    AjouterTout(ensemble, Suite(1, 100));
   }
 }
 
