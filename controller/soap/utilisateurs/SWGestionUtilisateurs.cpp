@@ -1,6 +1,7 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -272,6 +273,7 @@ class TSWGestionUtilisateurs::TLectureInfos {
   ~TLectureInfos() {
     EffacerTamponSecret(FClair);
     EffacerTamponSecret(FTexte);
+    EffacerTamponSecret(FTexteSuivant);
   }
   TLectureInfos(const TLectureInfos&) = delete;
   TLectureInfos& operator=(const TLectureInfos&) = delete;
@@ -296,6 +298,24 @@ class TSWGestionUtilisateurs::TLectureInfos {
     if (!EssayerDesoffusquerChaine(AValeur.ValeurOffusquee, FTexte)) FTexte = AValeur.GetValeur();
     return FTexte;
   }
+  // The login of the record read next (nil: none), announced before this
+  // record's login is restored: the two are restored together, in about
+  // the time of one.
+  void AnnoncerLoginSuivant(const TypeValeurOffusquee* ALogin) { FLoginSuivant = ALogin; }
+  // A login's clear text, as Restaurer gives it (its faults at its own
+  // turn).
+  const String& RestaurerLogin(const TypeValeurOffusquee& ALogin) {
+    const TypeValeurOffusquee* const suivant = std::exchange(FLoginSuivant, nullptr);
+    if (FLoginPrepare == &ALogin) {
+      FLoginPrepare = nullptr;
+      if (!FLoginPrepareRestaure) return Restaurer(ALogin);
+      std::swap(FTexte, FTexteSuivant);
+      return FTexte;
+    }
+    FLoginPrepare = nullptr;
+    if (suivant == nullptr || suivant == &ALogin || !RestaurerDeux(ALogin, *suivant)) return Restaurer(ALogin);
+    return FTexte;
+  }
   // The clear text of a sensitive value, valid until the next value read
   // here: DechiffrerTexte's text, and its faults.
   const String& Dechiffrer(const std::vector<uint8_t>& AValeurChiffree) {
@@ -316,6 +336,36 @@ class TSWGestionUtilisateurs::TLectureInfos {
   const TXiIdSourceIdentifiant* const Sources;
 
  private:
+  // The salt before an obfuscated block's restored bytes.
+  static constexpr size_t kSelOffusque = 4;
+
+  // ALogin into FTexte and ASuivant prepared into FTexteSuivant, restored
+  // together; false, nothing kept, when they do not fit the buffer or the
+  // first does not restore (it then raises at its own restoration).
+  bool RestaurerDeux(const TypeValeurOffusquee& ALogin, const TypeValeurOffusquee& ASuivant) {
+    const std::vector<uint8_t>& premier = ALogin.ValeurOffusquee;
+    const std::vector<uint8_t>& second = ASuivant.ValeurOffusquee;
+    if (premier.size() <= kSelOffusque || second.size() <= kSelOffusque ||
+        premier.size() + second.size() - 2 * kSelOffusque > FClairs.size())
+      return false;
+    const std::span<uint8_t> ciblePremier(FClairs.data(), premier.size() - kSelOffusque);
+    const std::span<uint8_t> cibleSecond(FClairs.data() + ciblePremier.size(), second.size() - kSelOffusque);
+    TRestaurationOffusquee restaurations[] = {{premier, ciblePremier}, {second, cibleSecond}};
+    RestaurerBlocsOffusques(restaurations);
+    const auto texte = [](std::span<const uint8_t> ACible, size_t ALongueur) {
+      return std::string_view(reinterpret_cast<const char*>(ACible.data()), ALongueur);
+    };
+    if (restaurations[0].Restauree) {
+      Utf8VersString(texte(ciblePremier, restaurations[0].Longueur), ciblePremier.size(), FTexte);
+      FLoginPrepare = &ASuivant;
+      FLoginPrepareRestaure = restaurations[1].Restauree;
+      if (FLoginPrepareRestaure)
+        Utf8VersString(texte(cibleSecond, restaurations[1].Longueur), cibleSecond.size(), FTexteSuivant);
+    }
+    EffacerTamponSecret(FClairs.data(), ciblePremier.size() + cibleSecond.size());
+    return restaurations[0].Restauree;
+  }
+
   TBaseXiUTI& FBase;
   TChiffreursRetenus FChiffreurs;
   IChiffreur* FSensible = nullptr;
@@ -323,6 +373,13 @@ class TSWGestionUtilisateurs::TLectureInfos {
   std::optional<uint32_t> FNumeroConnecte;
   std::vector<uint8_t> FClair;
   String FTexte;
+  // Two logins' clear bytes while they are restored.
+  std::array<uint8_t, 512> FClairs{};
+  const TypeValeurOffusquee* FLoginSuivant = nullptr;
+  // The login restored ahead (nil: none), whether it restored, its text.
+  const TypeValeurOffusquee* FLoginPrepare = nullptr;
+  bool FLoginPrepareRestaure = false;
+  String FTexteSuivant;
 };
 
 namespace {
@@ -401,7 +458,7 @@ void TSWGestionUtilisateurs::LireInfos(uint32_t AIdentUtilisateur, TLectureInfos
   const TypeUtilisateur& utilisateur = enPlace != nullptr ? *enPlace : *copie;
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
   IChiffreur& sensible = ALecture.Sensible();
-  ADestination.Texte(QL_CHAMP_INFOS(IDConnexion), ALecture.Restaurer(secret.Login));
+  ADestination.Texte(QL_CHAMP_INFOS(IDConnexion), ALecture.RestaurerLogin(secret.Login));
   ADestination.Texte(QL_CHAMP_INFOS(Nom), utilisateur.Nom);
   ADestination.Texte(QL_CHAMP_INFOS(Prenom), utilisateur.Prenom);
   ADestination.Texte(QL_CHAMP_INFOS(Civilite), utilisateur.Civilite);
@@ -450,9 +507,17 @@ void TSWGestionUtilisateurs::EcrireInfosUtilisateurs(const TListeIdentsUtilisate
   TEncodeurSoap::TEcritureDirecte ecriture(AEncodeur);
   TDestinationEcritureInfos destination(ecriture);
   ecriture.Ouvrir("return");
-  for (const uint32_t ident : AIdentsUtilisateur) {
+  for (size_t k = 0; k < AIdentsUtilisateur.size(); ++k) {
+    // Every other user's login is restored with the next one's, whose
+    // record is looked up ahead without raising (an unknown one raises at
+    // its turn).
+    if (k % 2 == 0 && k + 1 < AIdentsUtilisateur.size()) {
+      const TypeUtilisateur* suivant =
+          lecture.Utilisateurs.Contenu(lecture.Utilisateurs.ChercherNumeroParIdent(AIdentsUtilisateur[k + 1]));
+      lecture.AnnoncerLoginSuivant(suivant != nullptr ? &suivant->SecretAuthentification.Login : nullptr);
+    }
     ecriture.Ouvrir("item");
-    LireInfos(ident, lecture, destination);
+    LireInfos(AIdentsUtilisateur[k], lecture, destination);
     ecriture.Fermer("item");
   }
   ecriture.Fermer("return");

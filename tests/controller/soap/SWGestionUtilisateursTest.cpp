@@ -233,8 +233,9 @@ TEST_F(SWGestionUtilisateurs, InfosOfSeveralUsersFailWholeOnAnUnknownIdent) {
 // byte the envelope the encoding of the users' objects gives (the generated
 // call's): texts to escape, accents and a character beyond the BMP, an
 // enciphered mail and telephones, a password's mark, functions, the
-// connected user, a hosting identifier, a disabled user, an empty one; and
-// the same fault for an unknown ident after users already written.
+// connected user, a hosting identifier, a disabled user, an empty one, an
+// odd count (logins are restored two by two); and the same fault for an
+// unknown ident after a user already written.
 TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsEncoding) {
   const uint32_t riche = Utilisateur(u"A&B <C> \"d\"\r\U0001D11E", {FU_UtilisateurBase, FU_AdminBasePotentiel, FU_Enseignant},
                                      u"Prénom & Co");
@@ -255,7 +256,9 @@ TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsE
   (void)Base()->GetTable<TXiIdSourceIdentifiant>()->CreerArticle(
       TypeIdSourceIdentifiant{0, numero, SI_BaseHeberge, TypeLoginOffusque(u"heb-<1>")});
   const std::string tous = ListeIdents("AIdentsUtilisateur", {riche, Super, vide, Simple, Potentiel});
-  const std::string inconnu = ListeIdents("AIdentsUtilisateur", {riche, Super, 987654});
+  // The unknown ident second: looked up ahead with the first's, it raises
+  // only at its own turn.
+  const std::string inconnu = ListeIdents("AIdentsUtilisateur", {riche, 987654, Super});
   const TReponse direct = AppelerSuper("GetInfosUtilisateurs", tous);
   ASSERT_FALSE(direct.EstFaute()) << direct.Faute;
   EXPECT_EQ(direct.Textes("//r:return/r:item/r:IdentifiantHebergement"),

@@ -358,10 +358,15 @@ void TEncodeurSoap::TEcritureDirecte::Booleen(std::string_view ANom, bool AValeu
 }
 
 void TEncodeurSoap::Agrandir(size_t ATaille) {
-  // The room the output already holds (the caller's reserve) first, then
-  // doubling: never a copy of what is written while the reserve suffices.
+  // Within the room the output already holds (the caller's reserve) by
+  // steps, each zero-filled just before it is written over, while in cache;
+  // past it by doubling: never a copy of what is written while the reserve
+  // suffices.
+  constexpr size_t kPas = 64 * 1024;
   const size_t ecrits = static_cast<size_t>(FCurseur - Donnees());
-  Redimensionner(std::max(ecrits + ATaille, std::max(Capacite(), 2 * Taille() + 4096)));
+  const size_t voulu = ecrits + ATaille;
+  Redimensionner(voulu <= Capacite() ? std::min(Capacite(), std::max(voulu, ecrits + kPas))
+                                     : std::max(voulu, 2 * Taille() + 4096));
   FCurseur = Donnees() + ecrits;
   FFin = Donnees() + Taille();
 }
