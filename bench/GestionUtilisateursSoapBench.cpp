@@ -26,7 +26,9 @@
 // costs over reading the data; invocation_ms, the SOAP run time alone on the
 // same request in the process (the envelope read, the port's lookups, the
 // answer written: the same bytes as over HTTP), a call's time. Without nginx or python3 the bench is
-// skipped.
+// skipped. With QL_BENCH_REPONSE_SOAP set to a folder, each size's answer is
+// written there ("reponse-<N>.xml"): two builds' answers compared byte for
+// byte.
 // Run on two cores (the client thread and the server, nginx's worker in
 // its turn): taskset -c 4,5 GestionUtilisateursSoapBench
 //   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -36,6 +38,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -82,8 +85,12 @@ namespace {
 constexpr char kPython[] = "/usr/bin/python3";
 constexpr char kNginx[] = "/usr/sbin/nginx";
 constexpr char kRacine[] = "/kx/administration/controleur";
-// Calls measured on each side.
-constexpr int kAppels = 20;
+// Calls measured on each side (QL_BENCH_APPELS_SOAP gives another count,
+// for a profile).
+const int kAppels = [] {
+  const char* appels = std::getenv("QL_BENCH_APPELS_SOAP");
+  return appels != nullptr && std::atoi(appels) > 0 ? std::atoi(appels) : 20;
+}();
 // Readings of the table measured.
 constexpr int kLecturesTable = 20;
 
@@ -369,6 +376,11 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
     const double nous = MesurerAppels(banc.Url(), banc.Requete(), banc.Entetes(), kAppels, reponse,
                                       [&banc] { banc.Servir(); });
     if (nous <= 0) return AEtat.SkipWithError(("the port failed: " + reponse.substr(0, 500)).c_str());
+
+    if (const char* dossier = std::getenv("QL_BENCH_REPONSE_SOAP"))
+      std::ofstream(std::filesystem::path(dossier) / ("reponse-" + std::to_string(AEtat.range(0)) + ".xml"),
+                    std::ios::binary)
+          << reponse;
 
     std::string reponseNginx;
     const double nginxS = MesurerNginx(banc.Requete(), banc.Entetes(), reponse, reponseNginx);

@@ -1,6 +1,7 @@
 #include "controller/soap/utilisateurs/SWGestionUtilisateurs.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,11 +30,14 @@
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/configuration/XMLUtils.h"
 #include "framework/invocation/sessions/I_QuiUtilisateurUTI.h"
+#include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/invocation/sessions/Qui.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
 #include "platform/fichiers/OperationsDossiers.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
+#include "web/http/soap/CodecSoap.h"
+#include "web/http/soap/RegistresSoap.h"
 
 namespace ql {
 
@@ -107,12 +111,46 @@ TListeFonctionUtilisateur EnsembleFonctionsEnListe(TypeFonctionsUtilisateur AEns
 
 // ---- Life
 
+namespace {
+
+// GetInfosUtilisateurs called as the generated call calls it (the
+// parameter read, then the object created, the transport's deferral scope
+// kept from the method), its result written straight from the records when
+// the run time gives its encoder.
+void AppelerGetInfosUtilisateurs(const TFabriqueInvocableSoap& AFabrique, const TOperationSoap& AOperation,
+                                 TAppelOperationSoap& AAppel) {
+  TEncodeurSoap* const encodeur = AAppel.EncodeurReponse();
+  if (encodeur == nullptr || AOperation.Parametres.size() != 1) {
+    AOperation.Appeler(AFabrique, AOperation, AAppel);
+    return;
+  }
+  TListeIdentsUtilisateur idents;
+  AAppel.LireParametre(AOperation.Parametres[0], &idents);
+  const IPtr<IInterface> objet = AFabrique();
+  auto* const service = dynamic_cast<ISWGestionUtilisateurs*>(objet.Get());
+  if (service == nullptr) LeverErreurInterfaceNonSupportee();
+  static_cast<void>(TPorteeAppelServi::Reserver());
+  TPorteeMethodeServie portee(nullptr, true, nullptr);
+  if (auto* const port = dynamic_cast<TSWGestionUtilisateurs*>(service)) {
+    port->EcrireInfosUtilisateurs(idents, *encodeur);
+    static_cast<void>(portee.Fermer());
+    return;
+  }
+  TListeInfosUtilisateur resultat = service->GetInfosUtilisateurs(idents);
+  if (portee.Fermer()) return;
+  AAppel.EcrireValeur("return", AOperation.Resultat, &resultat);
+}
+
+}  // namespace
+
 void DeclarerFautesSoap(const ISWGestionUtilisateurs*) {
   RegistreInvocationSoap().EnregistrerFaute<REMotDePasseNonValide>(ISWGestionUtilisateurs::IID, "ModifierMotDePasse");
   RegistreInvocationSoap().EnregistrerFaute<REMotDePasseNonValide>(ISWGestionUtilisateurs::IID,
                                                                   "SetMotDePasseSuperAdministrateur");
   RegistreInvocationSoap().EnregistrerTypeDeclare<TypeCritereMdp>(ISWGestionUtilisateurs::IID);
   RegistreInvocationSoap().EnregistrerTypeDeclare<TypeOptionGenerationMotDePasse>(ISWGestionUtilisateurs::IID);
+  RegistreInvocationSoap().EnregistrerEcritureDirecte(ISWGestionUtilisateurs::IID, "GetInfosUtilisateurs",
+                                                      &AppelerGetInfosUtilisateurs);
 }
 
 void TSWGestionUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
@@ -230,6 +268,15 @@ class TSWGestionUtilisateurs::TLectureInfos {
         Sources(ABase.GetTable<TXiIdSourceIdentifiant>()),
         FBase(ABase),
         FChiffreurs(Utilisateurs.GetFournisseurChiffreurs()) {}
+  // The clear values read pass through buffers of this reading: wiped
+  // when it ends.
+  ~TLectureInfos() {
+    EffacerTamponSecret(FClair);
+    EffacerTamponSecret(FTexte);
+    EffacerTamponSecret(FTexteSuivant);
+  }
+  TLectureInfos(const TLectureInfos&) = delete;
+  TLectureInfos& operator=(const TLectureInfos&) = delete;
 
   // The cipher of the sensitive fields, asked for at the first value as
   // each value asked for it (a provider without one refuses it then).
@@ -245,16 +292,94 @@ class TSWGestionUtilisateurs::TLectureInfos {
     }
     return ANumero == *FNumeroConnecte;
   }
+  // The clear text of an obfuscated value, valid until the next value read
+  // here: GetValeur's text, and its faults, without a text of its own.
+  const String& Restaurer(const TypeValeurOffusquee& AValeur) {
+    if (!EssayerDesoffusquerChaine(AValeur.ValeurOffusquee, FTexte)) FTexte = AValeur.GetValeur();
+    return FTexte;
+  }
+  // The login of the record read next (nil: none), announced before this
+  // record's login is restored: the two are restored together, in about
+  // the time of one.
+  void AnnoncerLoginSuivant(const TypeValeurOffusquee* ALogin) { FLoginSuivant = ALogin; }
+  // A login's clear text, as Restaurer gives it (its faults at its own
+  // turn).
+  const String& RestaurerLogin(const TypeValeurOffusquee& ALogin) {
+    const TypeValeurOffusquee* const suivant = std::exchange(FLoginSuivant, nullptr);
+    if (FLoginPrepare == &ALogin) {
+      FLoginPrepare = nullptr;
+      if (!FLoginPrepareRestaure) return Restaurer(ALogin);
+      std::swap(FTexte, FTexteSuivant);
+      return FTexte;
+    }
+    FLoginPrepare = nullptr;
+    if (suivant == nullptr || suivant == &ALogin || !RestaurerDeux(ALogin, *suivant)) return Restaurer(ALogin);
+    return FTexte;
+  }
+  // The clear text of a sensitive value, valid until the next value read
+  // here: DechiffrerTexte's text, and its faults.
+  const String& Dechiffrer(const std::vector<uint8_t>& AValeurChiffree) {
+    FTexte.clear();
+    if (AValeurChiffree.empty()) return FTexte;
+    IChiffreur& chiffreur = Sensible();
+    // The random prefix ChiffrerTexte puts before the text.
+    constexpr size_t kPrefixe = 4;
+    if (chiffreur.EssayerDechiffrer(AValeurChiffree, FClair) && FClair.size() >= kPrefixe)
+      Utf8VersString(std::string_view(reinterpret_cast<const char*>(FClair.data()) + kPrefixe, FClair.size() - kPrefixe),
+                     FTexte);
+    else
+      FTexte = DechiffrerTexte(AValeurChiffree, chiffreur);  // raises as it did
+    return FTexte;
+  }
 
   TXiUtilisateur& Utilisateurs;
   const TXiIdSourceIdentifiant* const Sources;
 
  private:
+  // The salt before an obfuscated block's restored bytes.
+  static constexpr size_t kSelOffusque = 4;
+
+  // ALogin into FTexte and ASuivant prepared into FTexteSuivant, restored
+  // together; false, nothing kept, when they do not fit the buffer or the
+  // first does not restore (it then raises at its own restoration).
+  bool RestaurerDeux(const TypeValeurOffusquee& ALogin, const TypeValeurOffusquee& ASuivant) {
+    const std::vector<uint8_t>& premier = ALogin.ValeurOffusquee;
+    const std::vector<uint8_t>& second = ASuivant.ValeurOffusquee;
+    if (premier.size() <= kSelOffusque || second.size() <= kSelOffusque ||
+        premier.size() + second.size() - 2 * kSelOffusque > FClairs.size())
+      return false;
+    const std::span<uint8_t> ciblePremier(FClairs.data(), premier.size() - kSelOffusque);
+    const std::span<uint8_t> cibleSecond(FClairs.data() + ciblePremier.size(), second.size() - kSelOffusque);
+    TRestaurationOffusquee restaurations[] = {{premier, ciblePremier}, {second, cibleSecond}};
+    RestaurerBlocsOffusques(restaurations);
+    const auto texte = [](std::span<const uint8_t> ACible, size_t ALongueur) {
+      return std::string_view(reinterpret_cast<const char*>(ACible.data()), ALongueur);
+    };
+    if (restaurations[0].Restauree) {
+      Utf8VersString(texte(ciblePremier, restaurations[0].Longueur), ciblePremier.size(), FTexte);
+      FLoginPrepare = &ASuivant;
+      FLoginPrepareRestaure = restaurations[1].Restauree;
+      if (FLoginPrepareRestaure)
+        Utf8VersString(texte(cibleSecond, restaurations[1].Longueur), cibleSecond.size(), FTexteSuivant);
+    }
+    EffacerTamponSecret(FClairs.data(), ciblePremier.size() + cibleSecond.size());
+    return restaurations[0].Restauree;
+  }
+
   TBaseXiUTI& FBase;
   TChiffreursRetenus FChiffreurs;
   IChiffreur* FSensible = nullptr;
   // The session's user's number (0: none) once asked.
   std::optional<uint32_t> FNumeroConnecte;
+  std::vector<uint8_t> FClair;
+  String FTexte;
+  // Two logins' clear bytes while they are restored.
+  std::array<uint8_t, 512> FClairs{};
+  const TypeValeurOffusquee* FLoginSuivant = nullptr;
+  // The login restored ahead (nil: none), whether it restored, its text.
+  const TypeValeurOffusquee* FLoginPrepare = nullptr;
+  bool FLoginPrepareRestaure = false;
+  String FTexteSuivant;
 };
 
 namespace {
@@ -267,14 +392,63 @@ String ChiffresTelephone(const TypeChaineChiffreeSensible& AValeur, IChiffreur& 
   return AIndicatif ? TypeTelephone(clair, {}).GetIndicatif() : TypeTelephone({}, clair).GetNumero();
 }
 
+// One user's infos filled into its object.
+class TDestinationObjetInfos {
+ public:
+  explicit TDestinationObjetInfos(TInfosUtilisateur& AInfos) : FInfos(AInfos) {}
+  void Texte(String TInfosUtilisateur::*AChamp, std::string_view, StringView AValeur) { FInfos.*AChamp = String(AValeur); }
+  void Booleen(bool TInfosUtilisateur::*AChamp, std::string_view, bool AValeur) { FInfos.*AChamp = AValeur; }
+  void Fonctions(std::string_view, TypeFonctionsUtilisateur AFonctions) {
+    FInfos.FonctionsUtilisateur = EnsembleFonctionsEnListe(AFonctions);
+  }
+
+ private:
+  TInfosUtilisateur& FInfos;
+};
+
+// One user's infos written as the encoding of its object writes them: each
+// field an element, the functions an array of their names.
+class TDestinationEcritureInfos {
+ public:
+  explicit TDestinationEcritureInfos(TEncodeurSoap::TEcritureDirecte& AEcriture) : FEcriture(AEcriture) {
+    const TTypeInfo* info = TypeInfo<TypeFonctionUtilisateur>();
+    for (int64_t ordinal = info->MinValue; ordinal <= info->MaxValue; ++ordinal)
+      FNomsFonctions.push_back(info->NomValeur(ordinal));
+  }
+  void Texte(String TInfosUtilisateur::*, std::string_view ANom, StringView AValeur) { FEcriture.Texte(ANom, AValeur); }
+  void Booleen(bool TInfosUtilisateur::*, std::string_view ANom, bool AValeur) { FEcriture.Booleen(ANom, AValeur); }
+  void Fonctions(std::string_view ANom, TypeFonctionsUtilisateur AFonctions) {
+    const int64_t premier = TypeInfo<TypeFonctionUtilisateur>()->MinValue;
+    FEcriture.Ouvrir(ANom);
+    for (size_t k = 0; k < FNomsFonctions.size(); ++k)
+      if (AFonctions.Contient(static_cast<TypeFonctionUtilisateur>(premier + static_cast<int64_t>(k))))
+        FEcriture.Texte("item", FNomsFonctions[k]);
+    FEcriture.Fermer(ANom);
+  }
+
+ private:
+  TEncodeurSoap::TEcritureDirecte& FEcriture;
+  // By ordinal from the first.
+  std::vector<String> FNomsFonctions;
+};
+
+// A field of TInfosUtilisateur: its member and its element's name.
+#define QL_CHAMP_INFOS(Champ) &TInfosUtilisateur::Champ, #Champ
+
 }  // namespace
 
 TInfosUtilisateur* TSWGestionUtilisateurs::GetInfosUtilisateur(uint32_t AIdentUtilisateur) {
   TLectureInfos lecture(Base());
-  return InfosUtilisateur(AIdentUtilisateur, lecture);
+  auto infos = std::make_unique<TInfosUtilisateur>();
+  TDestinationObjetInfos destination(*infos);
+  LireInfos(AIdentUtilisateur, lecture, destination);
+  return infos.release();
 }
 
-TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtilisateur, TLectureInfos& ALecture) {
+// The fields in the order of the object's published properties, each
+// computed in that order (the first that fails raises).
+template <class TDestination>
+void TSWGestionUtilisateurs::LireInfos(uint32_t AIdentUtilisateur, TLectureInfos& ALecture, TDestination& ADestination) {
   TXiUtilisateur& utilisateurs = ALecture.Utilisateurs;
   const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
   // The record read in place; an absent one raises as GetArticle does.
@@ -284,42 +458,69 @@ TInfosUtilisateur* TSWGestionUtilisateurs::InfosUtilisateur(uint32_t AIdentUtili
   const TypeUtilisateur& utilisateur = enPlace != nullptr ? *enPlace : *copie;
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
   IChiffreur& sensible = ALecture.Sensible();
-  auto infos = std::make_unique<TInfosUtilisateur>();
-  infos->IDConnexion = secret.Login.GetValeur();
-  infos->Nom = utilisateur.Nom;
-  infos->Prenom = utilisateur.Prenom;
-  infos->Civilite = utilisateur.Civilite;
-  infos->AdminPotentiel = utilisateur.FonctionsUtilisateur.Contient(FU_AdminBasePotentiel);
-  infos->EstSuperAdministrateur = TXiUtilisateur::EstSuperAdministrateur(utilisateur);
-  infos->IdentiteModifiable = !utilisateurs.EstSPROuReserve(numero);
-  infos->EstSupprimable = utilisateurs.ArticleSupprimable(numero);
-  infos->MotDePasse = secret.StrMotDePasseVisu(false);
-  infos->MDPTemporaire = secret.EstUnMotDePasseTemporaire();
-  infos->MDPPersonnalise = secret.EstUnMotDePassePersonnalise();
-  infos->Email = DechiffrerTexte(utilisateur.Email.ValeurChiffree(), sensible);
-  infos->IndicatifTelFixe = ChiffresTelephone(utilisateur.TelephoneFixe.Indicatif(), sensible, true);
-  infos->TelFixe = ChiffresTelephone(utilisateur.TelephoneFixe.Numero(), sensible, false);
-  infos->IndicatifTelPortable = ChiffresTelephone(utilisateur.TelephonePortable.Indicatif(), sensible, true);
-  infos->TelPortable = ChiffresTelephone(utilisateur.TelephonePortable.Numero(), sensible, false);
-  infos->AutorisationAccesConsoleHebergement = utilisateur.AutorisationAccesConsoleHebergement;
-  infos->FonctionsUtilisateur = EnsembleFonctionsEnListe(utilisateur.FonctionsUtilisateur);
-  infos->EstUtilisateurConnecte = ALecture.EstConnecte(numero);
+  ADestination.Texte(QL_CHAMP_INFOS(IDConnexion), ALecture.RestaurerLogin(secret.Login));
+  ADestination.Texte(QL_CHAMP_INFOS(Nom), utilisateur.Nom);
+  ADestination.Texte(QL_CHAMP_INFOS(Prenom), utilisateur.Prenom);
+  ADestination.Texte(QL_CHAMP_INFOS(Civilite), utilisateur.Civilite);
+  ADestination.Booleen(QL_CHAMP_INFOS(AdminPotentiel), utilisateur.FonctionsUtilisateur.Contient(FU_AdminBasePotentiel));
+  ADestination.Booleen(QL_CHAMP_INFOS(EstSuperAdministrateur), TXiUtilisateur::EstSuperAdministrateur(utilisateur));
+  ADestination.Booleen(QL_CHAMP_INFOS(IdentiteModifiable), !utilisateurs.EstSPROuReserve(numero));
+  ADestination.Booleen(QL_CHAMP_INFOS(EstSupprimable), utilisateurs.ArticleSupprimable(numero));
+  ADestination.Texte(QL_CHAMP_INFOS(MotDePasse), secret.StrMotDePasseVisu(false));
+  ADestination.Booleen(QL_CHAMP_INFOS(MDPTemporaire), secret.EstUnMotDePasseTemporaire());
+  ADestination.Booleen(QL_CHAMP_INFOS(MDPPersonnalise), secret.EstUnMotDePassePersonnalise());
+  ADestination.Texte(QL_CHAMP_INFOS(Email), ALecture.Dechiffrer(utilisateur.Email.ValeurChiffree()));
+  ADestination.Texte(QL_CHAMP_INFOS(IndicatifTelFixe), ChiffresTelephone(utilisateur.TelephoneFixe.Indicatif(), sensible, true));
+  ADestination.Texte(QL_CHAMP_INFOS(TelFixe), ChiffresTelephone(utilisateur.TelephoneFixe.Numero(), sensible, false));
+  ADestination.Texte(QL_CHAMP_INFOS(IndicatifTelPortable),
+                     ChiffresTelephone(utilisateur.TelephonePortable.Indicatif(), sensible, true));
+  ADestination.Texte(QL_CHAMP_INFOS(TelPortable), ChiffresTelephone(utilisateur.TelephonePortable.Numero(), sensible, false));
+  ADestination.Booleen(QL_CHAMP_INFOS(AutorisationAccesConsoleHebergement), utilisateur.AutorisationAccesConsoleHebergement);
+  ADestination.Fonctions("FonctionsUtilisateur", utilisateur.FonctionsUtilisateur);
+  ADestination.Booleen(QL_CHAMP_INFOS(EstUtilisateurConnecte), ALecture.EstConnecte(numero));
   // A user without a hosting identifier has none to restore.
-  if (ALecture.Sources != nullptr) {
-    if (const TypeIdSourceIdentifiant* source =
-            ALecture.Sources->Contenu(ALecture.Sources->ChercherNumero(numero, SI_BaseHeberge)))
-      infos->IdentifiantHebergement = source->Identifiant.GetValeur();
-  }
-  infos->EstDesactive = TXiUtilisateur::EstConnexionInterdite(utilisateur);
-  return infos.release();
+  const TypeIdSourceIdentifiant* source = nullptr;
+  if (ALecture.Sources != nullptr) source = ALecture.Sources->Contenu(ALecture.Sources->ChercherNumero(numero, SI_BaseHeberge));
+  ADestination.Texte(QL_CHAMP_INFOS(IdentifiantHebergement),
+                     source != nullptr ? StringView(ALecture.Restaurer(source->Identifiant)) : StringView());
+  ADestination.Booleen(QL_CHAMP_INFOS(EstDesactive), TXiUtilisateur::EstConnexionInterdite(utilisateur));
 }
+
+#undef QL_CHAMP_INFOS
 
 TListeInfosUtilisateur TSWGestionUtilisateurs::GetInfosUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) {
   TListeInfosUtilisateur liste;
   liste.reserve(AIdentsUtilisateur.size());
   TLectureInfos lecture(Base());
-  for (const uint32_t ident : AIdentsUtilisateur) liste.emplace_back(InfosUtilisateur(ident, lecture));
+  for (const uint32_t ident : AIdentsUtilisateur) {
+    auto infos = std::make_unique<TInfosUtilisateur>();
+    TDestinationObjetInfos destination(*infos);
+    LireInfos(ident, lecture, destination);
+    liste.push_back(std::move(infos));
+  }
   return liste;
+}
+
+void TSWGestionUtilisateurs::EcrireInfosUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur,
+                                                     TEncodeurSoap& AEncodeur) {
+  TLectureInfos lecture(Base());
+  TEncodeurSoap::TEcritureDirecte ecriture(AEncodeur);
+  TDestinationEcritureInfos destination(ecriture);
+  ecriture.Ouvrir("return");
+  for (size_t k = 0; k < AIdentsUtilisateur.size(); ++k) {
+    // Every other user's login is restored with the next one's, whose
+    // record is looked up ahead without raising (an unknown one raises at
+    // its turn).
+    if (k % 2 == 0 && k + 1 < AIdentsUtilisateur.size()) {
+      const TypeUtilisateur* suivant =
+          lecture.Utilisateurs.Contenu(lecture.Utilisateurs.ChercherNumeroParIdent(AIdentsUtilisateur[k + 1]));
+      lecture.AnnoncerLoginSuivant(suivant != nullptr ? &suivant->SecretAuthentification.Login : nullptr);
+    }
+    ecriture.Ouvrir("item");
+    LireInfos(AIdentsUtilisateur[k], lecture, destination);
+    ecriture.Fermer("item");
+  }
+  ecriture.Fermer("return");
 }
 
 TListeFonctionUtilisateur TSWGestionUtilisateurs::GetFonctionsUtilisateur(uint32_t AIdentUtilisateur) {

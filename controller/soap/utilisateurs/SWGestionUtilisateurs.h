@@ -47,6 +47,7 @@
 namespace ql {
 
 class TBaseXiUTI;
+class TEncodeurSoap;
 struct IServiceUtilisateur;
 class TXiUtilisateur;
 
@@ -120,6 +121,10 @@ class TSWGestionUtilisateurs final
   TListeIdentsUtilisateur GetListeUtilisateurs() override;
   TInfosUtilisateur* GetInfosUtilisateur(uint32_t AIdentUtilisateur) override;
   TListeInfosUtilisateur GetInfosUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur) override;
+  // GetInfosUtilisateurs' result written straight from the records as the
+  // element "return" through AEncodeur: the bytes the objects' encoding
+  // gives, without the objects (the port's own SOAP call).
+  void EcrireInfosUtilisateurs(const TListeIdentsUtilisateur& AIdentsUtilisateur, TEncodeurSoap& AEncodeur);
   uint32_t CreerUtilisateur(const String& AIDConnexion, const String& ANom, const String& APrenom,
                             const TListeFonctionUtilisateur& AFonctions) override;
   uint32_t CreerSuperAdministrateurMonoProfil(const String& AIDConnexion, const String& ANom, const String& APrenom,
@@ -215,8 +220,10 @@ class TSWGestionUtilisateurs final
   // What the infos of every user of one call share: the tables, the
   // ciphers fetched once, the connected user.
   class TLectureInfos;
-  // GetInfosUtilisateur within ALecture.
-  TInfosUtilisateur* InfosUtilisateur(uint32_t AIdentUtilisateur, TLectureInfos& ALecture);
+  // GetInfosUtilisateur within ALecture, its fields given in the answer's
+  // order to ADestination (the object, or the answer's bytes).
+  template <class TDestination>
+  void LireInfos(uint32_t AIdentUtilisateur, TLectureInfos& ALecture, TDestination& ADestination);
   // 0 when no user has that ident.
   uint32_t NumeroUtilisateur(uint32_t AIdent) const;
   std::vector<uint32_t> NumerosUtilisateurs(std::span<const uint32_t> AIdents) const;

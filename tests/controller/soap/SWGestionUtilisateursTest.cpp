@@ -229,6 +229,53 @@ TEST_F(SWGestionUtilisateurs, InfosOfSeveralUsersFailWholeOnAnUnknownIdent) {
   EXPECT_TRUE(AppelerSuper("GetInfosUtilisateur", Element("AIdentUtilisateur", "987654")).EstFaute());
 }
 
+// GetInfosUtilisateurs, written straight from the records, answers byte for
+// byte the envelope the encoding of the users' objects gives (the generated
+// call's): texts to escape, accents and a character beyond the BMP, an
+// enciphered mail and telephones, a password's mark, functions, the
+// connected user, a hosting identifier, a disabled user, an empty one, an
+// odd count (logins are restored two by two); and the same fault for an
+// unknown ident after a user already written.
+TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsEncoding) {
+  const uint32_t riche = Utilisateur(u"A&B <C> \"d\"\r\U0001D11E", {FU_UtilisateurBase, FU_AdminBasePotentiel, FU_Enseignant},
+                                     u"Prénom & Co");
+  const uint32_t vide = Utilisateur(u"Vide", {});
+  AffecterMotDePasse(riche, true);
+  TXiUtilisateur& utilisateurs = Utilisateurs();
+  const uint32_t numero = utilisateurs.ChercherNumeroParIdent(riche);
+  TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+  IFournisseurChiffreurs& chiffreurs = utilisateurs.GetFournisseurChiffreurs();
+  utilisateur.Civilite = u"Mme";
+  utilisateur.Email = utilisateurs.ChiffrerChaineSensible(u"a&b@exemple.fr");
+  utilisateur.TelephoneFixe.SetIndicatif(u"33", chiffreurs);
+  utilisateur.TelephoneFixe.SetNumero(u"02 99 00 00 00", chiffreurs);
+  utilisateur.TelephonePortable.SetNumero(u"0612345678", chiffreurs);
+  utilisateur.AutorisationAccesConsoleHebergement = true;
+  TXiUtilisateur::DefinirConnexionInterdite(utilisateur, true);
+  ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
+  (void)Base()->GetTable<TXiIdSourceIdentifiant>()->CreerArticle(
+      TypeIdSourceIdentifiant{0, numero, SI_BaseHeberge, TypeLoginOffusque(u"heb-<1>")});
+  const std::string tous = ListeIdents("AIdentsUtilisateur", {riche, Super, vide, Simple, Potentiel});
+  // The unknown ident second: looked up ahead with the first's, it raises
+  // only at its own turn.
+  const std::string inconnu = ListeIdents("AIdentsUtilisateur", {riche, 987654, Super});
+  const TReponse direct = AppelerSuper("GetInfosUtilisateurs", tous);
+  ASSERT_FALSE(direct.EstFaute()) << direct.Faute;
+  EXPECT_EQ(direct.Textes("//r:return/r:item/r:IdentifiantHebergement"),
+            (std::vector<std::string>{"heb-<1>", "", "", "", ""}));
+  EXPECT_EQ(direct.Textes("//r:return/r:item/r:Email").front(), "a&b@exemple.fr");
+  const TReponse directInconnu = AppelerSuper("GetInfosUtilisateurs", inconnu);
+  // The reference: the generated call, which encodes the objects.
+  struct TRetablirEcritureDirecte {
+    ~TRetablirEcritureDirecte() { DeclarerFautesSoap(static_cast<const ISWGestionUtilisateurs*>(nullptr)); }
+  } retablir;
+  RegistreInvocationSoap().EnregistrerEcritureDirecte(ISWGestionUtilisateurs::IID, "GetInfosUtilisateurs", nullptr);
+  EXPECT_EQ(direct.Corps, AppelerSuper("GetInfosUtilisateurs", tous).Corps);
+  const TReponse objetsInconnu = AppelerSuper("GetInfosUtilisateurs", inconnu);
+  EXPECT_TRUE(objetsInconnu.EstFaute()) << objetsInconnu.Corps;
+  EXPECT_EQ(directInconnu.Corps, objetsInconnu.Corps);
+}
+
 // The password's mark: empty without one, "●●●●●" for an initial one,
 // "◌◌◌◌◌" for a personalised one; never the password.
 TEST_F(SWGestionUtilisateurs, ThePasswordCrossesAsAMarkOnly) {

@@ -330,25 +330,45 @@ void TEncodeurSoap::AjouterTexteEchappe(std::string& ASortie, std::string_view A
 }
 
 void TEncodeurSoap::Ecrire(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) {
-  // Written through a cursor into room taken ahead in the answer; what was
-  // not written is cut off at the end, whatever happens.
-  struct TFinEcriture {
-    TEncodeurSoap& Encodeur;
-    ~TFinEcriture() {
-      Encodeur.FSortie.resize(static_cast<size_t>(Encodeur.FCurseur - Encodeur.FSortie.data()));
-      Encodeur.FCurseur = Encodeur.FFin = nullptr;
-    }
-  };
-  FCurseur = FFin = FSortie.data() + FSortie.size();
-  const TFinEcriture fin{*this};
+  const TEcritureDirecte ecriture(*this);
   EcrireElement(ANom, AType, AValeur);
 }
 
+// Written through a cursor into room taken ahead in the answer; what was
+// not written is cut off at the end, whatever happens.
+TEncodeurSoap::TEcritureDirecte::TEcritureDirecte(TEncodeurSoap& AEncodeur) : FEncodeur(AEncodeur) {
+  FEncodeur.FCurseur = FEncodeur.FFin = FEncodeur.Donnees() + FEncodeur.Taille();
+}
+
+TEncodeurSoap::TEcritureDirecte::~TEcritureDirecte() {
+  FEncodeur.Redimensionner(static_cast<size_t>(FEncodeur.FCurseur - FEncodeur.Donnees()));
+  FEncodeur.FCurseur = FEncodeur.FFin = nullptr;
+}
+
+void TEncodeurSoap::TEcritureDirecte::Texte(std::string_view ANom, StringView AValeur) {
+  Ouvrir(ANom);
+  FEncodeur.EcrireTexte(AValeur);
+  Fermer(ANom);
+}
+
+void TEncodeurSoap::TEcritureDirecte::Booleen(std::string_view ANom, bool AValeur) {
+  Ouvrir(ANom);
+  FEncodeur.Copier(AValeur ? std::string_view("true") : std::string_view("false"));
+  Fermer(ANom);
+}
+
 void TEncodeurSoap::Agrandir(size_t ATaille) {
-  const size_t ecrits = static_cast<size_t>(FCurseur - FSortie.data());
-  FSortie.resize(std::max(ecrits + ATaille, 2 * FSortie.size() + 4096));
-  FCurseur = FSortie.data() + ecrits;
-  FFin = FSortie.data() + FSortie.size();
+  // Within the room the output already holds (the caller's reserve) by
+  // steps, each zero-filled just before it is written over, while in cache;
+  // past it by doubling: never a copy of what is written while the reserve
+  // suffices.
+  constexpr size_t kPas = 64 * 1024;
+  const size_t ecrits = static_cast<size_t>(FCurseur - Donnees());
+  const size_t voulu = ecrits + ATaille;
+  Redimensionner(voulu <= Capacite() ? std::min(Capacite(), std::max(voulu, ecrits + kPas))
+                                     : std::max(voulu, 2 * Taille() + 4096));
+  FCurseur = Donnees() + ecrits;
+  FFin = Donnees() + Taille();
 }
 
 void TEncodeurSoap::Copier(std::string_view AOctets) {
@@ -387,22 +407,34 @@ void TEncodeurSoap::EcrireTexte(StringView ATexte) {
   }
 }
 
-void TEncodeurSoap::EcrireElement(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) {
+void TEncodeurSoap::OuvrirBalise(std::string_view ANom) {
   Reserver(kBalisesElementSoap + ANom.size());
   CopierLitteral("<tns:");
   std::memcpy(FCurseur, ANom.data(), ANom.size());
   FCurseur += ANom.size();
-  if (AType->Genre == TypeGenreSoap::gsClasse && !AType->Objet(AValeur)) {
-    CopierLitteral(" xsi:nil=\"true\"/>");
-    return;
-  }
   *FCurseur++ = '>';
-  EcrireContenu(AType, AValeur);
+}
+
+void TEncodeurSoap::FermerBalise(std::string_view ANom) {
   Reserver(kBalisesElementSoap + ANom.size());
   CopierLitteral("</tns:");
   std::memcpy(FCurseur, ANom.data(), ANom.size());
   FCurseur += ANom.size();
   *FCurseur++ = '>';
+}
+
+void TEncodeurSoap::EcrireElement(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) {
+  if (AType->Genre == TypeGenreSoap::gsClasse && !AType->Objet(AValeur)) {
+    Reserver(kBalisesElementSoap + ANom.size());
+    CopierLitteral("<tns:");
+    std::memcpy(FCurseur, ANom.data(), ANom.size());
+    FCurseur += ANom.size();
+    CopierLitteral(" xsi:nil=\"true\"/>");
+    return;
+  }
+  OuvrirBalise(ANom);
+  EcrireContenu(AType, AValeur);
+  FermerBalise(ANom);
 }
 
 void TEncodeurSoap::EcrireContenu(const TTypeSoap* AType, const void* AValeur) {

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
@@ -71,12 +72,37 @@ class TDecodeurSoap {
 };
 
 // Writes values as elements "<tns:Nom>" of the service namespace (the
-// prefix "tns" declared by the caller on an enclosing element, "xsi" too).
+// prefix "tns" declared by the caller on an enclosing element, "xsi" too),
+// appended to a text or to bytes (an answer handed on whole, not copied).
 class TEncodeurSoap {
  public:
-  explicit TEncodeurSoap(std::string& ASortie) : FSortie(ASortie) {}
+  explicit TEncodeurSoap(std::string& ASortie) : FTexte(&ASortie) {}
+  explicit TEncodeurSoap(std::vector<uint8_t>& ASortie) : FOctets(&ASortie) {}
 
   void Ecrire(std::string_view ANom, const TTypeSoap* AType, const void* AValeur);
+
+  // Elements written one by one, in the bytes Ecrire gives for the same
+  // values: a port writing an answer straight from its own data, without
+  // objects. While it lives, the encoder writes through it only.
+  class TEcritureDirecte {
+   public:
+    explicit TEcritureDirecte(TEncodeurSoap& AEncodeur);
+    // The output ends where the writing stopped, whatever happened.
+    ~TEcritureDirecte();
+    TEcritureDirecte(const TEcritureDirecte&) = delete;
+    TEcritureDirecte& operator=(const TEcritureDirecte&) = delete;
+
+    // "<tns:ANom>" and "</tns:ANom>": around an object's or an array's
+    // elements.
+    void Ouvrir(std::string_view ANom) { FEncodeur.OuvrirBalise(ANom); }
+    void Fermer(std::string_view ANom) { FEncodeur.FermerBalise(ANom); }
+    // A string or a boolean element.
+    void Texte(std::string_view ANom, StringView AValeur);
+    void Booleen(std::string_view ANom, bool AValeur);
+
+   private:
+    TEncodeurSoap& FEncodeur;
+  };
 
   // The text escaped for XML content; raises Exception for a character XML
   // cannot hold.
@@ -98,10 +124,25 @@ class TEncodeurSoap {
   // A text in UTF-8 (a lone surrogate as U+FFFD, as StringVersUtf8 writes
   // it), escaped as AjouterTexteEchappe escapes it.
   void EcrireTexte(StringView ATexte);
+  void OuvrirBalise(std::string_view ANom);
+  void FermerBalise(std::string_view ANom);
   void EcrireElement(std::string_view ANom, const TTypeSoap* AType, const void* AValeur);
   void EcrireContenu(const TTypeSoap* AType, const void* AValeur);
 
-  std::string& FSortie;
+  // The output's bytes, size and capacity, whichever it is.
+  char* Donnees() const { return FTexte ? FTexte->data() : reinterpret_cast<char*>(FOctets->data()); }
+  size_t Taille() const { return FTexte ? FTexte->size() : FOctets->size(); }
+  size_t Capacite() const { return FTexte ? FTexte->capacity() : FOctets->capacity(); }
+  void Redimensionner(size_t ATaille) {
+    if (FTexte)
+      FTexte->resize(ATaille);
+    else
+      FOctets->resize(ATaille);
+  }
+
+  // One of the two is set.
+  std::string* FTexte = nullptr;
+  std::vector<uint8_t>* FOctets = nullptr;
   char* FCurseur = nullptr;
   char* FFin = nullptr;
 };

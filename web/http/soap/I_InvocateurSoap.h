@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/EnsembleEnumere.h"
@@ -44,6 +45,14 @@ struct IInvocateurSoap : virtual IInterface {
   // AReponse: AChemin is the request's path below the publication root
   // ("/APropos"), AAction its SOAP action as the request gave it.
   virtual void Dispatcher(const String& AChemin, const String& AAction, TStream& ARequete, TStream& AReponse) = 0;
+  // Dispatcher's answer as bytes handed over whole; a run time writing its
+  // answer in one block gives that block, without a copy.
+  [[nodiscard]] virtual std::vector<uint8_t> DispatcherOctets(const String& AChemin, const String& AAction,
+                                                              TStream& ARequete) {
+    TMemoryStream reponse;
+    Dispatcher(AChemin, AAction, ARequete, reponse);
+    return reponse.ExtraireBytes();
+  }
 
   // The fault envelope (UTF-8) answering AException, as Dispatcher would
   // answer it: what a deferred answer that failed sends.

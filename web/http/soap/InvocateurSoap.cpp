@@ -17,9 +17,10 @@ namespace ql {
 namespace {
 
 // The request's wrapper decoded, the answer's wrapper written.
+template <class TSortie>
 class TAppelInvocateurSoap final : public TAppelOperationSoap {
  public:
-  TAppelInvocateurSoap(const platform::TNoeudXml& AParametres, size_t ATailleRequete, std::string& AReponse)
+  TAppelInvocateurSoap(const platform::TNoeudXml& AParametres, size_t ATailleRequete, TSortie& AReponse)
       : FParametres(AParametres), FDecodeur(ATailleRequete), FEncodeur(AReponse) {}
 
   void LireParametre(const TParametreSoap& AParametre, void* AValeur) override {
@@ -28,13 +29,14 @@ class TAppelInvocateurSoap final : public TAppelOperationSoap {
   void EcrireValeur(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) override {
     FEncodeur.Ecrire(ANom, AType, AValeur);
   }
+  TEncodeurSoap* EncodeurReponse() override { return &FEncodeur; }
   // The envelope written whole, as Invoquer writes it around the result.
   TEcritureReponseDifferee EcritureReponseDifferee(const TTypeSoap* AResultat) const override {
     return [debut = FDebutReponse, fin = FFinReponse, AResultat](const void* AValeur, size_t) {
-      std::string reponse = debut;
+      std::vector<uint8_t> reponse(debut.begin(), debut.end());
       if (AValeur != nullptr) TEncodeurSoap(reponse).Ecrire("return", AResultat, AValeur);
-      reponse += fin;
-      return std::vector<uint8_t>(reponse.begin(), reponse.end());
+      reponse.insert(reponse.end(), fin.begin(), fin.end());
+      return reponse;
     };
   }
 
@@ -68,7 +70,8 @@ void TInvocateurSoap::SetEncodage(StringView AEncodage) {
   if (!MemeTexte(AEncodage, u"UTF-8")) throw EArgumentException(ChargerChaineRessource(InvocateurSoap_RS_Soap12Seulement));
 }
 
-std::string TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete) const {
+template <class TSortie>
+void TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete, TSortie& AReponse) const {
   if (!FOptions.Contient(ocsEnveloppeSoap12)) throw EDecodageSoap(ChargerChaineRessource(InvocateurSoap_RS_Soap12Seulement));
   const TInterfaceSoap* interface = nullptr;
   const TOperationSoap* operation = nullptr;
@@ -96,21 +99,23 @@ std::string TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete) 
       (interface->Options.Contient(ioHasNamespace) && parametres.EspaceNoms() != espaceNoms))
     throw EDecodageSoap(Format(InvocateurSoap_RS_ElementOperationAbsent_S, Utf8VersString(nom)));
 
-  // Room for an answer as large as the last one: a port's answers are of
-  // similar sizes from one call to the next.
-  std::string reponse;
-  reponse.reserve(std::min(FTailleDerniereReponse, kReserveMaxReponseSoap));
-  reponse +=
+  std::string debut =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>";
-  OuvrirElementSoap(reponse, nom + "Response", espaceNoms);
-  TAppelInvocateurSoap appel(parametres, octets.size(), reponse);
-  appel.FDebutReponse = reponse;
+  OuvrirElementSoap(debut, nom + "Response", espaceNoms);
+  // Room for an answer as large as the last one: a port's answers are of
+  // similar sizes from one call to the next.
+  AReponse.clear();
+  AReponse.reserve(std::max(debut.size(), std::min(FTailleDerniereReponse, kReserveMaxReponseSoap)));
+  AReponse.insert(AReponse.end(), debut.begin(), debut.end());
+  TAppelInvocateurSoap<TSortie> appel(parametres, octets.size(), AReponse);
+  appel.FDebutReponse = std::move(debut);
   appel.FFinReponse = "</tns:" + nom + "Response></env:Body></env:Envelope>";
-  operation->Appeler(interface->Fabrique, *operation, appel);
-  reponse += appel.FFinReponse;
-  FTailleDerniereReponse = reponse.size();
-  return reponse;
+  const TFonctionAppelSoap appeler =
+      operation->AppelerEcritureDirecte ? operation->AppelerEcritureDirecte : operation->Appeler;
+  appeler(interface->Fabrique, *operation, appel);
+  AReponse.insert(AReponse.end(), appel.FFinReponse.begin(), appel.FFinReponse.end());
+  FTailleDerniereReponse = AReponse.size();
 }
 
 std::string TInvocateurSoap::DetailFaute(const ERemotableException& AException) const {
@@ -129,11 +134,24 @@ std::string TInvocateurSoap::DetailFaute(const ERemotableException& AException) 
 }
 
 std::string TInvocateurSoap::Repondre(const String& AAction, TStream& ARequete) const {
+  std::string reponse;
   try {
-    return Invoquer(AAction, ARequete);
+    Invoquer(AAction, ARequete, reponse);
   } catch (const Exception& e) {
-    return EnveloppeFaute(e);
+    reponse = EnveloppeFaute(e);
   }
+  return reponse;
+}
+
+std::vector<uint8_t> TInvocateurSoap::RepondreOctets(const String& AAction, TStream& ARequete) const {
+  std::vector<uint8_t> reponse;
+  try {
+    Invoquer(AAction, ARequete, reponse);
+  } catch (const Exception& e) {
+    const std::string faute = EnveloppeFaute(e);
+    reponse.assign(faute.begin(), faute.end());
+  }
+  return reponse;
 }
 
 std::string TInvocateurSoap::EnveloppeFaute(const std::exception& AException) const {
@@ -156,8 +174,13 @@ std::string TInvocateurSoap::EnveloppeFaute(const std::exception& AException) co
 
 void TInvocateurSoap::Dispatcher(const String&, const String& AAction, TStream& ARequete, TStream& AReponse) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  const std::string texte = Repondre(AAction, ARequete);
-  AReponse.WriteBuffer(texte.data(), static_cast<int64_t>(texte.size()));
+  const std::vector<uint8_t> octets = RepondreOctets(AAction, ARequete);
+  AReponse.WriteBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+}
+
+std::vector<uint8_t> TInvocateurSoap::DispatcherOctets(const String&, const String& AAction, TStream& ARequete) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return RepondreOctets(AAction, ARequete);
 }
 
 }  // namespace ql

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -52,14 +53,20 @@ class TInvocateurSoap final : public TImplemente<TObjetInterfacable, IInvocateur
   // Without ocsEnveloppeSoap12 every call is answered with a fault.
   void SetOptionsConvertisseur(TypeOptionsConvertisseurSoap AOptions) override { FOptions = AOptions; }
   void Dispatcher(const String& AChemin, const String& AAction, TStream& ARequete, TStream& AReponse) override;
+  // The answer written straight into the bytes handed back.
+  [[nodiscard]] std::vector<uint8_t> DispatcherOctets(const String& AChemin, const String& AAction,
+                                                      TStream& ARequete) override;
 
   // The answer envelope (UTF-8) of one call, faults included.
   [[nodiscard]] std::string Repondre(const String& AAction, TStream& ARequete) const;
+  [[nodiscard]] std::vector<uint8_t> RepondreOctets(const String& AAction, TStream& ARequete) const;
   // The fault envelope of AException, a typed fault with its detail.
   [[nodiscard]] std::string EnveloppeFaute(const std::exception& AException) const override;
 
  private:
-  std::string Invoquer(const String& AAction, TStream& ARequete) const;
+  // The answer into AReponse (a std::string or bytes), or raises.
+  template <class TSortie>
+  void Invoquer(const String& AAction, TStream& ARequete, TSortie& AReponse) const;
   std::string DetailFaute(const ERemotableException& AException) const;
 
   const TRegistreInvocationSoap& FInvocations;

@@ -92,8 +92,12 @@ TInterfaceSoap& TRegistreInvocationSoap::Enregistrer(TInterfaceSoap ADescription
     ADescription.ActionSoapParDefaut = std::move(interface->ActionSoapParDefaut);
     ADescription.Fabrique = std::move(interface->Fabrique);
     ADescription.TypesDeclares = std::move(interface->TypesDeclares);
-    for (TOperationSoap& operation : ADescription.Operations)
-      if (const TOperationSoap* ancienne = interface->Operation(operation.Nom)) operation.Fautes = ancienne->Fautes;
+    for (TOperationSoap& operation : ADescription.Operations) {
+      if (const TOperationSoap* ancienne = interface->Operation(operation.Nom)) {
+        operation.Fautes = ancienne->Fautes;
+        operation.AppelerEcritureDirecte = ancienne->AppelerEcritureDirecte;
+      }
+    }
     *interface = std::move(ADescription);
     return *interface;
   }
@@ -120,17 +124,24 @@ void TRegistreInvocationSoap::EnregistrerFabrique(const TGUID& AInterface, TFabr
   Exiger(AInterface).Fabrique = std::move(AFabrique);
 }
 
-void TRegistreInvocationSoap::EnregistrerFaute(const TGUID& AInterface, std::string_view AOperation,
-                                               const TTypeSoap* AFaute) {
+TOperationSoap& TRegistreInvocationSoap::ExigerOperation(const TGUID& AInterface, std::string_view AOperation) {
   TInterfaceSoap& interface = Exiger(AInterface);
-  for (TOperationSoap& operation : interface.Operations) {
-    if (operation.Nom != AOperation) continue;
-    if (std::find(operation.Fautes.begin(), operation.Fautes.end(), AFaute) == operation.Fautes.end())
-      operation.Fautes.push_back(AFaute);
-    return;
-  }
+  for (TOperationSoap& operation : interface.Operations)
+    if (operation.Nom == AOperation) return operation;
   throw Exception(Format(RegistresSoap_RS_OperationInconnue_SS, Latin1VersString(interface.Nom),
                          Latin1VersString(AOperation)));
+}
+
+void TRegistreInvocationSoap::EnregistrerFaute(const TGUID& AInterface, std::string_view AOperation,
+                                               const TTypeSoap* AFaute) {
+  TOperationSoap& operation = ExigerOperation(AInterface, AOperation);
+  if (std::find(operation.Fautes.begin(), operation.Fautes.end(), AFaute) == operation.Fautes.end())
+    operation.Fautes.push_back(AFaute);
+}
+
+void TRegistreInvocationSoap::EnregistrerEcritureDirecte(const TGUID& AInterface, std::string_view AOperation,
+                                                         TFonctionAppelSoap AAppeler) {
+  ExigerOperation(AInterface, AOperation).AppelerEcritureDirecte = AAppeler;
 }
 
 void TRegistreInvocationSoap::EnregistrerTypeDeclare(const TGUID& AInterface, const TTypeSoap* AType) {

@@ -118,6 +118,7 @@ struct TParametreSoap {
 };
 
 class TAppelOperationSoap;
+class TEncodeurSoap;
 struct TOperationSoap;
 
 using TFabriqueInvocableSoap = std::function<IPtr<IInterface>()>;
@@ -136,6 +137,9 @@ struct TOperationSoap {
   // registry), in registration order.
   std::vector<const TTypeSoap*> Fautes;
   TFonctionAppelSoap Appeler = nullptr;
+  // The port's own call, which writes the answer straight from its data
+  // (EnregistrerEcritureDirecte); nil: Appeler.
+  TFonctionAppelSoap AppelerEcritureDirecte = nullptr;
 };
 
 struct TInterfaceSoap {
@@ -172,6 +176,10 @@ class TAppelOperationSoap {
   virtual void LireParametre(const TParametreSoap& AParametre, void* AValeur) = 0;
   // Encodes AValeur into the answer's wrapper, as the element ANom.
   virtual void EcrireValeur(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) = 0;
+  // The encoder of the answer's wrapper, for a port's own call that writes
+  // its result through it (EnregistrerEcritureDirecte); nil when this call
+  // has none, and the result goes through EcrireValeur.
+  virtual TEncodeurSoap* EncodeurReponse() { return nullptr; }
   // How a deferred answer (framework/invocation/services/ReponseDifferee.h)
   // writes its whole envelope with the result of type AResultat (nil: a
   // procedure); nil when the call cannot defer.
@@ -321,6 +329,13 @@ class TRegistreInvocationSoap {
     EnregistrerFaute(AInterface, AOperation, TypeSoap<std::unique_ptr<E>>());
   }
   void EnregistrerFaute(const TGUID& AInterface, std::string_view AOperation, const TTypeSoap* AFaute);
+  // The port's own call of AOperation, in place of the generated one: it
+  // reads the parameters and creates the object as the generated call does,
+  // then writes the result through the call's encoder in the bytes the
+  // generated call gives (the generated call when there is no encoder).
+  // Kept when the interface is registered again; raises Exception for an
+  // unknown operation.
+  void EnregistrerEcritureDirecte(const TGUID& AInterface, std::string_view AOperation, TFonctionAppelSoap AAppeler);
   // The class or enumeration T, declared by the interface's WSDL though no
   // operation carries it (TInterfaceSoap::TypesDeclares); once. Raises
   // Exception for any other type.
@@ -343,6 +358,7 @@ class TRegistreInvocationSoap {
 
  private:
   TInterfaceSoap& Exiger(const TGUID& AInterface);
+  TOperationSoap& ExigerOperation(const TGUID& AInterface, std::string_view AOperation);
 
   std::vector<std::unique_ptr<TInterfaceSoap>> FInterfaces;
 };

@@ -86,10 +86,10 @@ void TTraitementRequeteSoap::AvantInvocation(TEchangeConnexionHttp& AEchange, co
   if (!FControleAcces->AutoriserAction(AEchange, AAction, message)) throw Exception(std::move(message));
 }
 
-void TTraitementRequeteSoap::ValiderSchema(TMemoryStream& AFlux) const {
+void TTraitementRequeteSoap::ValiderSchema(std::span<const uint8_t> AOctets) const {
   platform::TDocumentXml document;
   static_cast<void>(TExtensionsMsxml::AffecterSchemas(document, FSchemas));  // a new document had none
-  if (!document.ChargerOctets(AFlux.Memory(), static_cast<size_t>(AFlux.GetSize()))) {
+  if (!document.ChargerOctets(AOctets.data(), AOctets.size())) {
     throw Exception(Format(TraitementRequeteSoap_RS_NonConformeSchema_XS, kCodeEchangeSoapMalForme,
                            String(Rogner(Utf8VersString(document.ErreurAnalyse().Message)))));
   }
@@ -132,32 +132,30 @@ void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
     TFluxLectureOctets requete(corps.data(), static_cast<int64_t>(corps.size()));
     if (options.ValiderRequetes) {
       try {
-        ValiderSchema(requete);
+        ValiderSchema(corps);
       } catch (const Exception& e) {
         throw EDecodageSoap(e.Message());
       }
     }
-    TMemoryStream reponse;
     // An operation may answer later: the envelope then goes once completed
     // (its answer not validated), and the server serves other requests
     // meanwhile.
     TPorteeAppelServi appel(DestinationReponseDifferee(AEchange));
-    FInvocateurSoap->Dispatcher(AEchange.GetUrlRelative(), action, requete, reponse);
+    std::vector<uint8_t> reponse = FInvocateurSoap->DispatcherOctets(AEchange.GetUrlRelative(), action, requete);
     uint8_t statut = 0;
-    std::vector<uint8_t> differee;
     if (appel.Differee()) {
+      std::vector<uint8_t> differee;
       if (!appel.PrendreReponseTerminee(statut, differee)) {
         AEchange.DiffererReponse();
         AEchange.SetCharset(u"UTF-8");
         AEchange.SetTypeContenu(kTypeContenuSoap12);
         return;
       }
-      reponse.Clear();
-      reponse.WriteBuffer(differee.data(), static_cast<int64_t>(differee.size()));
+      reponse = std::move(differee);
     }
     if (options.ValiderReponses) ValiderSchema(reponse);
-    // The envelope's UTF-8 goes as it is.
-    AEchange.SetFluxReponse(reponse.ExtraireBytes());
+    // The envelope's UTF-8 goes as it is, its block handed over.
+    AEchange.SetFluxReponse(std::move(reponse));
   } catch (const EDecodageSoap& e) {
     AEchange.SetReponse(EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfEmetteur));
   } catch (const Exception& e) {

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Flux.h"
@@ -89,9 +90,8 @@ class TTraitementRequeteSoap : public TTraitementRequeteHttp {
 
  private:
   // Raises Exception "L'échange n'est pas conforme au schéma XML ..." when
-  // the stream's document (all its bytes) does not load or does not match
-  // the schemas.
-  void ValiderSchema(TMemoryStream& AFlux) const;
+  // the document of AOctets does not load or does not match the schemas.
+  void ValiderSchema(std::span<const uint8_t> AOctets) const;
   // How an operation's deferred answer reaches AEchange: its envelope, or
   // the run time's fault envelope, then the exchange's deferred reply.
   [[nodiscard]] TDestinationReponseDifferee DestinationReponseDifferee(TEchangeConnexionHttp& AEchange) const;
