@@ -305,7 +305,14 @@ void TGestionBaseBBEE::OuvrirMonoFichier(const String& AArchive) {
     std::vector<uint8_t> contenu;
     bool avecCommandes = false;
     if (LireContenuMonoFichierBBEE(*FMonoFichier, contenu, avecCommandes)) {
-      ChargerNetBaseBBEE(*FNetBase, contenu);
+      // The compaction below copies the records the batches left unchanged;
+      // they are forgotten after it, so that the base holds no copy of its
+      // image meanwhile.
+      ChargerNetBaseBBEE(*FNetBase, contenu, avecCommandes);
+      struct TOubliEnregistrements {
+        TNetBaseBBEE& NetBase;
+        ~TOubliEnregistrements() { NetBase.ConserverEnregistrementsEcrits(false); }
+      } oubli{*FNetBase};
       CompleterBase();
       if (avecCommandes || FNetBase->GetVersionFichierLu() != FNetBase->GetVersionCourante()) {
         // A load is never undone by a failed compaction: the batches stay
@@ -368,7 +375,7 @@ int32_t CompterCommandesBBEE(TMonoFichierTransactionnel& AStockage, int64_t* ATa
   return static_cast<int32_t>(info.NomsElements.size());
 }
 
-void ChargerNetBaseBBEE(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AImage) {
+void ChargerNetBaseBBEE(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AImage, bool AConserverEnregistrements) {
   TFluxLectureOctets flux(AImage);
   const IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&flux, false);
   // The header first, as for a file: its version makes the data items the
@@ -384,6 +391,8 @@ void ChargerNetBaseBBEE(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AIma
     chiffreur->SetGestionSecret(entete.GestionSecret);
   ANetBase.SetOctetFormatEntete(entete.CodeProduit);
   ANetBase.SetVersionDonnees(entete.VersionDonnees, true);
+  // The tables exist from the version on.
+  if (AConserverEnregistrements) ANetBase.ConserverEnregistrementsEcrits(true);
   LeverSiErreur(LireNetBase(ANetBase, FichierDe(ANetBase), IPtr<IFormatter>(formateur), 0, nullptr));
 }
 

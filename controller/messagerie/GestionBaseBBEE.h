@@ -98,8 +98,12 @@ class TGestionBaseBBEE;
 // The number of batches, and their total size into ATaille (may be nil).
 [[nodiscard]] int32_t CompterCommandesBBEE(TMonoFichierTransactionnel& AStockage, int64_t* ATaille);
 // Loads such content into ANetBase: the header first, as a file open reads
-// it, then the image and the batches.
-void ChargerNetBaseBBEE(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AImage);
+// it, then the image and the batches. With AConserverEnregistrements, the
+// tables keep the records they read as they are for the next full write
+// (TNetBase::ConserverEnregistrementsEcrits), which copies those of the
+// articles the batches left unchanged instead of encoding them again.
+void ChargerNetBaseBBEE(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AImage,
+                        bool AConserverEnregistrements = false);
 
 // The writer the NetBase hands its batches of commands to (the manager is
 // not held: it owns the NetBase that holds this writer).

@@ -40,10 +40,10 @@ bool SeparerCheminAttributSfv(StringView AChemin, StringView& AFichier, StringVi
   return true;
 }
 
-template <class E>
-auto ChercherParNomSfv(std::vector<E>& AElements, StringView ANom, bool& ATrouve) {
+template <class V>
+auto ChercherParNomSfv(V& AElements, StringView ANom, bool& ATrouve) {
   auto it = std::lower_bound(AElements.begin(), AElements.end(), ANom,
-                             [](const E& e, StringView nom) { return ComparerNomsSfv(e.Nom, nom) < 0; });
+                             [](const auto& e, StringView nom) { return ComparerNomsSfv(e.Nom, nom) < 0; });
   ATrouve = it != AElements.end() && ComparerNomsSfv(it->Nom, ANom) == 0;
   return it;
 }
@@ -241,6 +241,17 @@ bool TCacheSfv_<T>::TryGetValeur(StringView AChemin, int32_t ANiveauIsolation, T
   ARevision = entree.Revision;
   AValeur = FValeurs[i];
   return true;
+}
+
+const TypeFichierSfv* TCacheFichiersSfv::TrouverFichier(StringView AChemin, int32_t ANiveauIsolation,
+                                                        TSousSystemeSfv& ASousSysteme) {
+  size_t i = 0;
+  if (!Chercher(AChemin, ANiveauIsolation, i)) return nullptr;
+  if (ASousSysteme.GetRevision(FEntreesCache[i].Ident, ANiveauIsolation) != FEntreesCache[i].Revision) {
+    SupprimerEntrees(i, 1);
+    return nullptr;
+  }
+  return &FValeurs[i];
 }
 
 template <class T>
@@ -451,11 +462,17 @@ bool TSystemeFichiersVirtuel::TryGetFichier(StringView AChemin, int32_t ANiveau,
   if (!AChemin.empty()) {
     StringView parent, nom;
     SeparerCheminSfv(AChemin, parent, nom);
+    // The parent kept in cache is searched where it stands: a folder of
+    // many elements is not copied for each of them.
     TypeFichierSfv fichierParent;
-    int32_t identParent = 0, revisionParent = 0;
-    if (!TryGetFichier(parent, ANiveau, true, fichierParent, identParent, revisionParent)) return false;
+    const TypeFichierSfv* enCache = FCacheFichiers.TrouverFichier(parent, ANiveau, *this);
+    if (enCache == nullptr) {
+      int32_t identParent = 0, revisionParent = 0;
+      if (!TryGetFichier(parent, ANiveau, true, fichierParent, identParent, revisionParent)) return false;
+      enCache = &fichierParent;
+    }
     bool trouve = false;
-    auto it = ChercherParNomSfv(fichierParent.RefElements, nom, trouve);
+    auto it = ChercherParNomSfv(enCache->RefElements, nom, trouve);
     if (!trouve) return false;
     ident = it->Ident;
   }

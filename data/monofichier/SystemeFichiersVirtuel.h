@@ -212,6 +212,9 @@ class TCacheFichiersSfv : public TCacheSfv_<TypeFichierSfv> {
                   const TypeFichierSfv& AFichier) {
     MajValeur(AChemin, ANiveauIsolation, AIdent, ARevision, AFichier);
   }
+  // TryGetValeur without a copy: the valid entry's file, until the cache
+  // changes; nullptr without one.
+  const TypeFichierSfv* TrouverFichier(StringView AChemin, int32_t ANiveauIsolation, TSousSystemeSfv& ASousSysteme);
 };
 
 // The typed caches, by class; owns them.

@@ -53,6 +53,8 @@ class TDictionnaireConvertisseurs {
   // Runs the converters of AXiClass in order, gathering their errors under
   // "Erreurs".
   [[nodiscard]] IPtr<IResultat> TraiterPostTable(TClasse AXiClass);
+  // No converter registered.
+  [[nodiscard]] bool EstVide() const { return FDictionnaire.empty() && FConvertisseursPostTable.empty(); }
 
  private:
   std::map<String, IPtr<IInterface>> FDictionnaire;

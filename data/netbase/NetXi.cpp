@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,7 +129,10 @@ struct TNetXi::TEnregistrementsEcrits {
   class THook final : public THookXi {
    public:
     THook(TCustomXi* AXi, std::shared_ptr<TEnregistrementsEcrits> AEcrits) : THookXi(AXi), FEcrits(std::move(AEcrits)) {}
-    void SurAjout(uint32_t ANumero) override { FEcrits->Oublier(ANumero); }
+    // The articles a read adds are the records it keeps.
+    void SurAjout(uint32_t ANumero) override {
+      if (!FEcrits->Lecture) FEcrits->Oublier(ANumero);
+    }
     void SurModification(uint32_t ANumero) override { FEcrits->Oublier(ANumero); }
     void SurSuppression(std::span<const uint32_t> ANumeros) override {
       for (const uint32_t numero : ANumeros) FEcrits->Oublier(numero);
@@ -154,9 +158,10 @@ struct TNetXi::TEnregistrementsEcrits {
     Chiffreurs = {};
     Contexte = nullptr;
     Encodage = nullptr;
+    ClasseFormateur = nullptr;
   }
   void Oublier(uint32_t ANumero) {
-    if (!Enregistrements.empty()) Changes.insert(ANumero);
+    if (!Enregistrements.empty() || Lecture) Changes.insert(ANumero);
   }
   void RemplacerEnregistrements(std::span<const uint8_t> ACorps, std::vector<TEnregistrement> AEnregistrements) {
     Corps.assign(ACorps.begin(), ACorps.end());
@@ -185,11 +190,24 @@ struct TNetXi::TEnregistrementsEcrits {
     return enregistrement.Taille > 0 && !Changes.contains(ANumero) ? &enregistrement : nullptr;
   }
 
+  // The records a read keeps, ACorps their bytes as read: the articles it
+  // changed or removed meanwhile stay stale.
+  void TenirLus(std::span<const uint8_t> ACorps, std::vector<TEnregistrement> AEnregistrements) {
+    std::unordered_set<uint32_t> changes = std::move(Changes);
+    RemplacerEnregistrements(ACorps, std::move(AEnregistrements));
+    Changes = std::move(changes);
+  }
+
   bool Actif = false;
   bool HookPose = false;
+  // While the table's records are read (TenirLus follows).
+  bool Lecture = false;
   std::array<IPtr<IChiffreur>, 5> Chiffreurs;
   IPtr<IContexteSerialisation> Contexte;
   const TEncoding* Encodage = nullptr;
+  // The formatter's own class: a reader of another layout than the writer's
+  // reads other bytes.
+  const std::type_info* ClasseFormateur = nullptr;
   std::vector<uint8_t> Corps;
   std::vector<TEnregistrement> Enregistrements;
   // The articles changed since the last write: their records are stale.
@@ -215,36 +233,44 @@ void TNetXi::ConserverEnregistrementsEcrits(bool AConserver) {
   FEcrits->Actif = true;
 }
 
-TNetXi::TEnregistrementsEcrits* TNetXi::EnregistrementsEcritsPour(IFormatter& AFormateur) {
-  if (!FEcrits || !FEcrits->Actif || FObservateurVerification || FTable == nullptr) return nullptr;
-  TStream* const flux = AFormateur.GetFlux();
-  if (flux == nullptr || flux->EnMemoire() == nullptr) return nullptr;
+std::array<IPtr<IChiffreur>, 5> TNetXi::ChiffreursEnregistrements(bool AStocke) {
   // The record's cipher, then the fields' on both sides of their conversion
   // (the table's, the file's).
   const TypeInfosArticle& infos = GetInfosArticle();
   // A provider without one kind of cipher refuses it: none then.
-  const auto chiffreur = [](IFournisseurChiffreurs& AFournisseur, bool ASensible) -> IPtr<IChiffreur> {
+  const auto chiffreur = [AStocke](IFournisseurChiffreurs& AFournisseur, bool ASensible) -> IPtr<IChiffreur> {
     try {
-      return ASensible ? AFournisseur.GetChiffreurSensible(false) : AFournisseur.GetChiffreurNormal(false);
+      return ASensible ? AFournisseur.GetChiffreurSensible(AStocke) : AFournisseur.GetChiffreurNormal(AStocke);
     } catch (const Exception&) {
       return nullptr;
     }
   };
   std::array<IPtr<IChiffreur>, 5> chiffreurs;
-  if (infos.PersistanceChiffree) chiffreurs[0] = infos.Chiffreur(false);
+  if (infos.PersistanceChiffree) chiffreurs[0] = infos.Chiffreur(AStocke);
   chiffreurs[1] = chiffreur(FTable->GetFournisseurChiffreurs(), false);
   chiffreurs[2] = chiffreur(FTable->GetFournisseurChiffreurs(), true);
   if (infos.ChiffreurBase) {
     chiffreurs[3] = chiffreur(*infos.ChiffreurBase, false);
     chiffreurs[4] = chiffreur(*infos.ChiffreurBase, true);
   }
+  return chiffreurs;
+}
+
+TNetXi::TEnregistrementsEcrits* TNetXi::EnregistrementsEcritsPour(IFormatter& AFormateur) {
+  if (!FEcrits || !FEcrits->Actif || FObservateurVerification || FTable == nullptr) return nullptr;
+  TStream* const flux = AFormateur.GetFlux();
+  if (flux == nullptr || flux->EnMemoire() == nullptr) return nullptr;
+  std::array<IPtr<IChiffreur>, 5> chiffreurs = ChiffreursEnregistrements(false);
   TEnregistrementsEcrits& ecrits = *FEcrits;
   const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
-  if (ecrits.Chiffreurs != chiffreurs || ecrits.Contexte != contexte || ecrits.Encodage != AFormateur.GetEncodage()) {
+  const std::type_info& classe = typeid(AFormateur);
+  if (ecrits.Chiffreurs != chiffreurs || ecrits.Contexte != contexte || ecrits.Encodage != AFormateur.GetEncodage() ||
+      ecrits.ClasseFormateur == nullptr || *ecrits.ClasseFormateur != classe) {
     ecrits.Oublier();
     ecrits.Chiffreurs = std::move(chiffreurs);
     ecrits.Contexte = contexte;
     ecrits.Encodage = AFormateur.GetEncodage();
+    ecrits.ClasseFormateur = &classe;
   }
   return &ecrits;
 }
@@ -594,18 +620,62 @@ IPtr<IResultat> TNetXi::DeserialiserEntete(IFormatter& AFormateur) {
   return nullptr;
 }
 
+TNetXi::TEnregistrementsEcrits* TNetXi::EnregistrementsLusPour(IFormatter& AFormateur) {
+  // Only records a write would give again: read at the current version,
+  // with no conversion or action after reading that may change an article
+  // outside the table, under the ciphers a write takes (none rotating).
+  if (!FEcrits || !FEcrits->Actif || !FActionsPostLecture.empty()) return nullptr;
+  if (FConvertisseurs != nullptr && *FConvertisseurs != nullptr && !(*FConvertisseurs)->EstVide()) return nullptr;
+  IInfosNetBase* const infos = GetInfosNetBase();
+  if (infos == nullptr || infos->GetVersionFichierLu() != infos->GetVersionCourante()) return nullptr;
+  if (ChiffreursEnregistrements(true) != ChiffreursEnregistrements(false)) return nullptr;
+  return EnregistrementsEcritsPour(AFormateur);
+}
+
 IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
   IPtr<IResultat> erreur;
   if (FTable == nullptr) return erreur;
+  using TEnregistrement = TEnregistrementsEcrits::TEnregistrement;
+  // The records of the articles added as read, kept for the next full
+  // write (ConserverEnregistrementsEcrits) when the body is in memory.
+  TEnregistrementsEcrits* const lus = EnregistrementsLusPour(AFormateur);
+  TMemoryStream* const flux = lus != nullptr ? AFormateur.GetFlux()->EnMemoire() : nullptr;
+  std::vector<TEnregistrement> enregistrements;
+  const int64_t debutCorps = flux != nullptr ? flux->GetPosition() : 0;
+  if (flux != nullptr) {
+    lus->RemplacerEnregistrements({}, {});
+    lus->Lecture = true;
+    enregistrements.reserve(static_cast<size_t>(FNbArticlesCorps));
+  }
+  struct TFinLecture {
+    TEnregistrementsEcrits* Lus;
+    ~TFinLecture() {
+      if (Lus != nullptr && Lus->Lecture) {
+        Lus->Lecture = false;
+        Lus->RemplacerEnregistrements({}, {});
+      }
+    }
+  } finLecture{flux != nullptr ? lus : nullptr};
   for (int32_t ordre = 1; ordre <= FNbArticlesCorps; ++ordre) {
-    IPtr<IResultat> erreurArticle = LireArticleCorps(AFormateur, ordre);
+    const int64_t debut = flux != nullptr ? flux->GetPosition() : 0;
+    uint32_t telQuel = 0;
+    IPtr<IResultat> erreurArticle = LireArticleCorps(AFormateur, ordre, telQuel);
+    if (flux != nullptr && telQuel != 0 && !erreurArticle)
+      enregistrements.push_back({telQuel, debut - debutCorps, flux->GetPosition() - debut});
     if (erreurArticle && (!erreur || erreur->NombreSousResultats() < kNombreMaxErreursCorps))
       AjouterErreurFormateeResultat(erreurArticle, erreur, NetXi_RS_ErreurChargement, GetNom());
+  }
+  if (flux != nullptr) {
+    const int64_t fin = flux->GetPosition();
+    lus->Lecture = false;
+    lus->TenirLus(std::span<const uint8_t>(flux->Memory() + debutCorps, static_cast<size_t>(fin - debutCorps)),
+                  std::move(enregistrements));
   }
   return erreur;
 }
 
-IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre) {
+IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre, uint32_t& ATelQuel) {
+  ATelQuel = 0;
   // The position matters only to the verification observer.
   const int64_t debut = FObservateurVerification ? PositionFormateurNetXi(AFormateur) : -1;
   int32_t marque = 0;
@@ -656,7 +726,7 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
       return erreur;
     }
     if (ident > FTable->GetCompteurIdent()) FTable->SetCompteurIdent(ident);
-    AjouterArticleLu(article.Contenu, erreur);
+    ATelQuel = AjouterArticleLu(article.Contenu, erreur);
   } catch (const EExceptionDeserialisationArticle& e) {
     AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(e.Message()), erreur, *this);
   }
@@ -665,17 +735,19 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
 
 void TNetXi::InitialiserArticleLu(void* AContenu) { FTable->InitialiserNouvelArticle(AContenu); }
 
-void TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
+uint32_t TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
   // A refused content is left as it is, so that its key can be made unique.
   uint32_t numero = FTable->AjouterArticlePrepare(AContenu);
+  bool telQuel = true;
   if (numero == 0) {
     THookXi* hook = FTable->GetHookRefus();
+    telQuel = false;
     if (hook != nullptr && hook->RendreCleUnique(AContenu)) numero = FTable->AjouterArticlePrepare(AContenu);
   }
   if (numero == 0) {
     AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(Format(NetXi_RS_ErreurCreation, GetNom(), TexteHookRefus())),
                                      AErreur, *this);
-    return;
+    return 0;
   }
   // The table holds the prepared content itself.
   AjouterErreurLectureArticleNetXi(ControleApresAjout(GetBuffer(), numero, AContenu), AErreur, *this);
@@ -684,6 +756,7 @@ void TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
     action->DoExecuter(erreurAction, numero);
     AjouterErreurLectureArticleNetXi(erreurAction, AErreur, *this);
   }
+  return telQuel ? numero : 0;
 }
 
 IPtr<IResultat> TNetXi::ApresDeserialisation() {

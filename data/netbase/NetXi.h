@@ -26,6 +26,7 @@
 // into one buffer read.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -251,7 +252,8 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // forgets an article at each of its changes (any path through the table)
   // and every article when a transaction is rolled back or the table
   // emptied. Not with a verification observer, nor into a writer that is
-  // not a stream in memory. Off: forgets them all.
+  // not a stream in memory. A read from a stream in memory keeps the records
+  // as read when a write would give them again. Off: forgets them all.
   void ConserverEnregistrementsEcrits(bool AConserver);
 
   uint32_t CreerArticle(void* AContenu) override;
@@ -316,10 +318,12 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   bool EstPersistanceDeLaTable() const;
   std::vector<uint8_t> ConvertirChiffrement(const std::vector<uint8_t>& AValeur, TypeSensibiliteDonnees ASensibilite,
                                             TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const;
-  [[nodiscard]] IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre);
+  // ATelQuel: the number of the article added as it was read (0: none).
+  [[nodiscard]] IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre, uint32_t& ATelQuel);
   // The prepared article AContenu read from the file, added to the table;
-  // it stays prepared when the table refuses it.
-  void AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur);
+  // it stays prepared when the table refuses it. Its number when added with
+  // its key as read, else 0.
+  uint32_t AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur);
   // The text of the hook that refused the last change, empty without one.
   String TexteHookRefus() const;
   void Signaler();
@@ -334,6 +338,11 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // they may not be used for it.
   struct TEnregistrementsEcrits;
   TEnregistrementsEcrits* EnregistrementsEcritsPour(IFormatter& AFormateur);
+  // The same for the records a read of AFormateur keeps as they are read;
+  // none when a write would not give them again.
+  TEnregistrementsEcrits* EnregistrementsLusPour(IFormatter& AFormateur);
+  // The ciphers records are read with (AStocke) or written with.
+  std::array<IPtr<IChiffreur>, 5> ChiffreursEnregistrements(bool AStocke);
   // The records of ANumeros in order (their orders from 1), those kept
   // copied, the others written and kept; each failure added to AErreur.
   void EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,

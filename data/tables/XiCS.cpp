@@ -1,6 +1,8 @@
 #include "data/tables/XiCS.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <unordered_set>
 
 #include "data/tables/I_PersistanceXiSansRelecture.h"
@@ -245,6 +247,7 @@ void TXiClientServeur_::InitialiserIdents() {
         break;
       case modeUnique:
         FIndexIdent = CreerIndexIdent(true);
+        FIdentsUniques = true;
         break;
       case modeNonUnique:
         FIndexIdent = CreerIndexIdent(false);
@@ -274,9 +277,30 @@ TIndexComparaison_* TXiClientServeur_::CreerIndexIdentParChamp(bool AUnique) {
 
 uint32_t TXiClientServeur_::ChercherNumeroParIdent(uint32_t AIdent) const {
   if (FIndexIdent == nullptr) return 0;
+  // Searches mostly follow the articles' order (the references of a body
+  // being read, several to one article, then to the next): the number as
+  // far from the last one found as the Idents are is taken when the
+  // article there has AIdent, unique in the table, before the index is
+  // searched.
+  if (FIdentsUniques && AIdent != 0 && FNumeroDernierIdent != 0) {
+    const int64_t devine = static_cast<int64_t>(FNumeroDernierIdent) + AIdent - FDernierIdentCherche;
+    if (devine > 0 && devine <= std::numeric_limits<uint32_t>::max()) {
+      const void* contenu = GetContenuArticle(static_cast<uint32_t>(devine));
+      if (contenu != nullptr && GetIdentContenu(contenu) == AIdent) {
+        FDernierIdentCherche = AIdent;
+        FNumeroDernierIdent = static_cast<uint32_t>(devine);
+        return FNumeroDernierIdent;
+      }
+    }
+  }
   if (!FCleIdent) FCleIdent = std::make_unique<TBufferContenuXi>(*const_cast<TXiClientServeur_*>(this), true);
   SetIdentContenu(FCleIdent->Contenu(), AIdent);
-  return FIndexIdent->ChercherNumero(FCleIdent->Contenu(), 1);
+  const uint32_t numero = FIndexIdent->ChercherNumero(FCleIdent->Contenu(), 1);
+  if (numero != 0 && AIdent != 0) {
+    FDernierIdentCherche = AIdent;
+    FNumeroDernierIdent = numero;
+  }
+  return numero;
 }
 
 uint32_t TXiClientServeur_::GetIdent(uint32_t ANumero) const {

@@ -428,6 +428,11 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   // The key record of the searches by ident, made at the first one and kept
   // (only its ident changes).
   mutable std::unique_ptr<TBufferContenuXi> FCleIdent;
+  // The Ident index is unique; the last Ident found by a search, and its
+  // article's number (0: none).
+  bool FIdentsUniques = false;
+  mutable uint32_t FDernierIdentCherche = 0;
+  mutable uint32_t FNumeroDernierIdent = 0;
   const TAssocParGenreValeurEtTable* FAssocGenres = nullptr;
   std::vector<std::unique_ptr<TReferencement>> FReferencements;
   std::vector<TReferencement*> FReferencementsEntrants;

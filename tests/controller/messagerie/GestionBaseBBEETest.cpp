@@ -110,8 +110,9 @@ struct TBancBBEE {
     static_cast<void>(GetServiceBBEE<IServiceExpediteur>(Base())->Creer(TypeLoginOffusque(AAdresse), false, numero));
     return numero;
   }
-  // A sender with a key, a question and a mail of three recipients.
-  void ExpediteurComplet(StringView AAdresse, StringView AMessageId) {
+  // A sender with a key, a question and a mail of three recipients; the
+  // sender's number.
+  uint32_t ExpediteurComplet(StringView AAdresse, StringView AMessageId) {
     const uint32_t expediteur = Expediteur(AAdresse);
     uint32_t numero = 0;
     static_cast<void>(GetServiceBBEE<IServiceCleChiffrement>(Base())->Creer(
@@ -123,7 +124,9 @@ struct TBancBBEE {
                                                                   u"Nom", false, email));
     for (const char16_t* dest : {u"a@x.fr", u"b@x.fr", u"c@x.fr"})
       static_cast<void>(GetServiceBBEE<IServiceDestinataire>(Base())->Creer(email, dest, u"Nom", gdeDirect, numero));
+    return expediteur;
   }
+  TBytesSfv Image() { return Gestion->GetMonoFichier()->LireValeur<TBytesSfv>(kCheminImageBBEE, false); }
   std::vector<std::string> Messages() const {
     std::vector<std::string> messages;
     for (const auto& entree : Journal->Entrees) messages.push_back(StringVersUtf8(entree.Message));
@@ -241,6 +244,74 @@ TEST(GestionBaseBBEE, EachWriteIsABatchAndACompactionFoldsThemIntoTheImage) {
   b.Fermer();
   b.Ouvrir();
   EXPECT_EQ(b.Base().Expediteurs().GetNbArticles(), 5);
+}
+
+// The compaction at opening copies the records of the articles the batches
+// left as they are: its image is the one a full write of the same base
+// makes, with deletions, numbers given back and taken again, and additions.
+TEST(GestionBaseBBEE, TheCompactionAtOpeningWritesWhatAFullWriteWrites) {
+  TBancBBEE b;
+  TGestionBaseBBEE& g = b.Ouvrir();
+  b.ExpediteurComplet(u"un@x.fr", u"<m1@x.fr>");
+  const uint32_t deux = b.ExpediteurComplet(u"deux@x.fr", u"<m2@x.fr>");
+  const uint32_t trois = b.Expediteur(u"trois@x.fr");
+  b.ExpediteurComplet(u"quatre@x.fr", u"<m4@x.fr>");
+  g.CompacterSiNecessaire();
+  GetServiceBBEE<IServiceExpediteur>(b.Base())->Supprimer(deux);
+  GetServiceBBEE<IServiceExpediteur>(b.Base())->Supprimer(trois);
+  b.ExpediteurComplet(u"cinq@x.fr", u"<m5@x.fr>");
+  b.Expediteur(u"six@x.fr");
+  {
+    TXiEmail& emails = b.Base().Emails();
+    const IPtr<ITransactionBase> transaction = g.GetNetBase()->DemarrerTransaction(false);
+    for (const uint32_t numero : emails.GetNumerosArticles()) {
+      TypeEmail email = emails.GetArticle(numero);
+      if (email.MessageId != u"<m1@x.fr>") continue;
+      email.MessageId = u"<m1bis@x.fr>";
+      ASSERT_TRUE(emails.ModifierArticle(numero, email));
+    }
+    transaction->Commit();
+  }
+  ASSERT_FALSE(b.Lots().empty());
+  b.Fermer();
+
+  TGestionBaseBBEE& relue = b.Ouvrir();
+  EXPECT_TRUE(b.Lots().empty());
+  const TBytesSfv compactee = b.Image();
+  {
+    TMonoFichierTransactionnel& stockage = *relue.GetMonoFichier();
+    static_cast<void>(stockage.InterdireEcriture(true));
+    // Two full writes differ only in the header's fresh random bytes: the
+    // compacted image is every byte they agree on.
+    relue.EnregistrerNetBase();
+    const TBytesSfv pleine = b.Image();
+    relue.EnregistrerNetBase();
+    const TBytesSfv autrePleine = b.Image();
+    EXPECT_EQ(compactee.size(), pleine.size());
+    EXPECT_EQ(autrePleine.size(), pleine.size());
+    size_t aleatoires = 0;
+    for (size_t k = 0; k < std::min({pleine.size(), autrePleine.size(), compactee.size()}); ++k) {
+      if (pleine[k] != autrePleine[k]) {
+        ++aleatoires;
+      } else if (compactee[k] != pleine[k]) {
+        ADD_FAILURE() << "byte " << k << " of " << pleine.size();
+        break;
+      }
+    }
+    EXPECT_LE(aleatoires, 64u);
+    stockage.Rollback();
+    stockage.AutoriserEcriture();
+  }
+  b.Fermer();
+  b.Ouvrir();
+  EXPECT_EQ(b.Base().Expediteurs().GetNbArticles(), 4);
+  EXPECT_EQ(b.Base().Emails().GetNbArticles(), 3);
+  EXPECT_EQ(b.Base().Destinataires().GetNbArticles(), 9);
+  std::vector<std::string> messageIds;
+  for (const uint32_t numero : b.Base().Emails().GetNumerosArticles())
+    messageIds.push_back(StringVersUtf8(b.Base().Emails().GetArticle(numero).MessageId));
+  std::sort(messageIds.begin(), messageIds.end());
+  EXPECT_EQ(messageIds, (std::vector<std::string>{"<m1bis@x.fr>", "<m4@x.fr>", "<m5@x.fr>"}));
 }
 
 TEST(GestionBaseBBEE, ACompactionKeepsTwoOlderArchivesAndOneAMinute) {
