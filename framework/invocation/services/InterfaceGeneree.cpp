@@ -156,6 +156,150 @@ void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
   }
 }
 
+namespace {
+
+// The states of one call's parameters (and the calling side's result), one
+// after the other as their tables give them: in local memory when they fit.
+// Those made are ended when the call is over, also when it raises, the
+// result's first, then the parameters' in order.
+class TEtatsParametres {
+ public:
+  TEtatsParametres(const TSignatureGeneree& ASignature, bool AServi)
+      : FSignature(ASignature), FServi(AServi) {
+    const uint32_t taille = AServi ? ASignature.TailleEtatsServi : ASignature.TailleEtatsAppelant;
+    if (taille > sizeof FLocal) [[unlikely]] {
+      FTas.reset(new uint8_t[taille]);
+      FDonnees = FTas.get();
+    }
+  }
+  ~TEtatsParametres() {
+    if (FResultat != nullptr) FSignature.Resultat->DetruireAppelant(FResultat);
+    uint8_t* etat = FDonnees;
+    for (int32_t i = 0; i < FFaits; ++i) {
+      const TOperationsParametre& operations = *FSignature.Parametres[i];
+      if (FServi) {
+        if (operations.DetruireServi != nullptr) operations.DetruireServi(etat);
+        etat += operations.TailleServi;
+      } else {
+        if (operations.DetruireAppelant != nullptr) operations.DetruireAppelant(etat);
+        etat += operations.TailleAppelant;
+      }
+    }
+  }
+  TEtatsParametres(const TEtatsParametres&) = delete;
+  TEtatsParametres& operator=(const TEtatsParametres&) = delete;
+
+  uint8_t* Donnees() { return FDonnees; }
+  // The next parameter's state is about to be made.
+  void Compter() { ++FFaits; }
+  void CompterResultat(uint8_t* AEtat) { FResultat = AEtat; }
+
+ private:
+  const TSignatureGeneree& FSignature;
+  const bool FServi;
+  int32_t FFaits = 0;
+  uint8_t* FResultat = nullptr;
+  alignas(16) uint8_t FLocal[384];
+  std::unique_ptr<uint8_t[]> FTas;
+  uint8_t* FDonnees = FLocal;
+};
+
+}  // namespace
+
+void AppelerConcentrateur(TConcentrateurDInterface& AConcentrateur, IInterface* AInterface, int32_t ANumeroMethode,
+                          const TSignatureGeneree& ASignature, void* const* AValeurs, void* AResultat) {
+  // The caller may drop its last reference to the interface while its call
+  // is in progress: the concentrator (its container when aggregated) is held
+  // until the call is over, and with it the description it keeps.
+  const IPtr<IInterface> garde(static_cast<IInterface*>(&AConcentrateur));
+  TInfoMethodeServiceInvocable& methode = *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
+  TBlocAppel bloc(methode.TaillePile + 24);
+  uint8_t* const donnees = bloc.Donnees();
+  std::memcpy(donnees + 24, &AInterface, sizeof AInterface);
+
+  TEtatsParametres etats(ASignature, false);
+  const int32_t premier = ASignature.Resultat != nullptr ? 1 : 0;
+  uint8_t* etat = etats.Donnees();
+  for (int32_t i = 0; i < ASignature.NombreParametres; ++i) {
+    const TOperationsParametre& operations = *ASignature.Parametres[i];
+    etats.Compter();
+    operations.PreparerAppelant(etat, AValeurs[i], *methode.GetParametre(premier + i), donnees);
+    etat += operations.TailleAppelant;
+  }
+  if (ASignature.Resultat != nullptr) {
+    etats.CompterResultat(etat);
+    ASignature.Resultat->PreparerAppelant(etat, methode, donnees);
+  }
+  AConcentrateur.TraiterAppel(ANumeroMethode, donnees);
+  etat = etats.Donnees();
+  for (int32_t i = 0; i < ASignature.NombreParametres; ++i) {
+    const TOperationsParametre& operations = *ASignature.Parametres[i];
+    if (operations.RestituerAppelant != nullptr) operations.RestituerAppelant(etat, AValeurs[i]);
+    etat += operations.TailleAppelant;
+  }
+  if (ASignature.Resultat != nullptr) ASignature.Resultat->LireAppelant(etat, AResultat, donnees);
+}
+
+void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescription, size_t ANombre) {
+  if (ANumeroMethode < 3 || ANumeroMethode >= static_cast<int32_t>(ANombre) + 3 ||
+      ANumeroMethode >= ADescription.NombreMethodes())
+    LeverMethodeHorsLimites(ANumeroMethode);
+}
+
+int64_t AppelerMethodeServie(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel, IInfoServiceInvocable& ADescription,
+                             std::span<const TMethodeServie> AMethodes) {
+  VerifierNumeroMethode(ANumeroMethode, ADescription, AMethodes.size());
+  if (AObjet == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
+  TInfoMethodeServiceInvocable& methode = *ADescription.GetMethode(ANumeroMethode);
+  const TMethodeServie& servie = AMethodes[static_cast<size_t>(ANumeroMethode - 3)];
+  const TSignatureGeneree& signature = *servie.Signature;
+
+  TEtatsParametres etats(signature, true);
+  TVecteurLocal<void*, 8> valeurs;
+  const int32_t premier = signature.Resultat != nullptr ? 1 : 0;
+  uint8_t* etat = etats.Donnees();
+  for (int32_t i = 0; i < signature.NombreParametres; ++i) {
+    const TOperationsParametre& operations = *signature.Parametres[i];
+    etats.Compter();
+    valeurs.push_back(operations.PreparerServi(etat, *methode.GetParametre(premier + i), AAppel));
+    etat += operations.TailleServi;
+  }
+  const int64_t registre = servie.Appeler(AObjet, valeurs.begin(), methode, AAppel);
+  etat = etats.Donnees();
+  for (int32_t i = 0; i < signature.NombreParametres; ++i) {
+    const TOperationsParametre& operations = *signature.Parametres[i];
+    if (operations.RestituerServi != nullptr) operations.RestituerServi(etat);
+    etat += operations.TailleServi;
+  }
+  return registre;
+}
+
+namespace {
+
+bool MethodeConforme(const TInfoMethodeServiceInvocable* AMethode, const TSignatureGeneree& ASignature) {
+  const bool avecResultat = ASignature.Resultat != nullptr;
+  const int32_t premier = avecResultat ? 1 : 0;
+  if (AMethode == nullptr || AMethode->AvecValeurRetour != avecResultat ||
+      AMethode->NombreParametres() != premier + ASignature.NombreParametres)
+    return false;
+  if (AMethode->TaillePile < 32 || AMethode->TaillePile % 8 != 0) return false;
+  if (avecResultat && !ASignature.Resultat->Verifier(*AMethode, *AMethode->GetParametre(0))) return false;
+  for (int32_t i = 0; i < ASignature.NombreParametres; ++i)
+    if (!ASignature.Parametres[i]->Verifier(*AMethode, *AMethode->GetParametre(premier + i))) return false;
+  return true;
+}
+
+}  // namespace
+
+void VerifierMethodes(IInfoServiceInvocable& ADescription, const TDeclarationServiceInvocable& ADeclaration,
+                      std::span<const TMethodeServie> AMethodes) {
+  if (ADescription.NombreMethodes() != static_cast<int32_t>(AMethodes.size()) + 3)
+    LeverNombreMethodesIncompatible(ADeclaration, ADescription.NombreMethodes());
+  for (size_t k = 0; k < AMethodes.size(); ++k)
+    if (!MethodeConforme(ADescription.GetMethode(static_cast<int32_t>(k) + 3), *AMethodes[k].Signature))
+      LeverDescriptionIncompatible(ADeclaration, k);
+}
+
 }  // namespace generee
 
 }  // namespace ql
