@@ -400,6 +400,45 @@ bool VerifierResultat(const TInfoMethodeServiceInvocable& AMethode, const TInfoP
          EmplacementValide(AMethode, AResultat, static_cast<size_t>(Trame::TailleTrame()));
 }
 
+template <class Sig, size_t... N>
+bool VerifierMethode(const TInfoMethodeServiceInvocable* AMethode, std::index_sequence<N...>) {
+  using R = typename Sig::Resultat;
+  constexpr bool avecResultat = !std::is_void_v<R>;
+  constexpr int32_t premier = avecResultat ? 1 : 0;
+  if (AMethode == nullptr || AMethode->AvecValeurRetour != avecResultat ||
+      AMethode->NombreParametres() != premier + static_cast<int32_t>(sizeof...(N)))
+    return false;
+  if (AMethode->TaillePile < 32 || AMethode->TaillePile % 8 != 0) return false;
+  if constexpr (avecResultat) {
+    if (!VerifierResultat<R>(*AMethode, *AMethode->GetParametre(0))) return false;
+  }
+  return (VerifierParametre<std::tuple_element_t<N, typename Sig::Parametres>>(
+              *AMethode, *AMethode->GetParametre(premier + static_cast<int32_t>(N))) &&
+          ...);
+}
+
+template <class I, size_t... K>
+void VerifierMethodes(IInfoServiceInvocable& ADescription, std::index_sequence<K...>) {
+  auto verifier = [&ADescription](auto AMethode, size_t AIndice) {
+    using Sig = typename decltype(AMethode)::Signature;
+    if (!VerifierMethode<Sig>(ADescription.GetMethode(static_cast<int32_t>(AIndice) + 3),
+                              std::make_index_sequence<Sig::NombreParametres>{}))
+      LeverDescriptionIncompatible(DeclarationService<I>(), AIndice);
+  };
+  (verifier(std::tuple_element_t<K, TMethodesService<I>>{}, K), ...);
+}
+
+template <class I>
+void VerifierDescription(IInfoServiceInvocable& ADescription) {
+  constexpr size_t nombre = std::tuple_size_v<TMethodesService<I>>;
+  if (ADescription.NombreMethodes() != static_cast<int32_t>(nombre) + 3)
+    LeverNombreMethodesIncompatible(DeclarationService<I>(), ADescription.NombreMethodes());
+  VerifierMethodes<I>(ADescription, std::make_index_sequence<nombre>{});
+  // Built once per interface: every proxy (one per call for callback
+  // parameters) checks its description against the same one.
+  static TInfoServiceInvocable* const compilee = CreerDescriptionCompileePermanente(DeclarationService<I>());
+  VerifierSerialisateursDeclares(ADescription, DeclarationService<I>(), *compilee);
+}
 
 // ---- Calling side ----
 
@@ -430,8 +469,6 @@ class TArgumentAppelant {
 
  public:
   using Reference = std::remove_reference_t<A>&;
-  static constexpr bool kARestituer = Trame::Convertie && ParametreModifiable<A>();
-  static constexpr bool kADetruire = FormeObjet<Forme>() || Trame::Convertie;
 
   TArgumentAppelant() = default;
   TArgumentAppelant(const TArgumentAppelant&) = delete;
@@ -485,8 +522,7 @@ class TArgumentAppelant {
 
   TInfoParametreServiceInvocable* FParametre = nullptr;
   ISerialisateurParametre* FSerialisateur = nullptr;
-  // Only a converted value has a form of its own.
-  std::conditional_t<Trame::Convertie, Forme, char> FForme{};
+  Forme FForme{};
   Forme* FDansBloc = nullptr;
 };
 
@@ -497,8 +533,6 @@ class TArgumentAppelant<std::span<const E>> {
 
  public:
   using Reference = std::span<const E>&;
-  static constexpr bool kARestituer = false;
-  static constexpr bool kADetruire = true;
 
   TArgumentAppelant() = default;
   TArgumentAppelant(const TArgumentAppelant&) = delete;
@@ -551,9 +585,8 @@ class TResultatAppelant {
     }
   }
 
-  // Into AResultat, a value-initialised R.
-  void Lire(const uint8_t* ABloc, R& AResultat) {
-    R& resultat = AResultat;
+  R Valeur(const uint8_t* ABloc) {
+    R resultat{};
     if (FDansRegistre) {
       // Checked by VerifierDescription: only such forms come back in the
       // register.
@@ -569,6 +602,7 @@ class TResultatAppelant {
     } else {
       resultat = std::move(FForme);
     }
+    return resultat;
   }
 
  private:
@@ -578,6 +612,37 @@ class TResultatAppelant {
   Forme FForme{};
 };
 
+// Lays out the block of method ANumeroMethode, hands it to the concentrator
+// and returns the result.
+template <class Sig, size_t... N>
+typename Sig::Resultat AppelerConcentrateur(
+    TConcentrateurDInterface& AConcentrateur, IInterface* AInterface, int32_t ANumeroMethode, std::index_sequence<N...>,
+    std::remove_reference_t<std::tuple_element_t<N, typename Sig::Parametres>>&... AArguments) {
+  using R = typename Sig::Resultat;
+  constexpr int32_t premier = std::is_void_v<R> ? 0 : 1;
+  // The caller may drop its last reference to the interface while its call
+  // is in progress: the concentrator (its container when aggregated) is held
+  // until the call is over, and with it the description it keeps.
+  const IPtr<IInterface> garde(static_cast<IInterface*>(&AConcentrateur));
+  TInfoMethodeServiceInvocable& methode = *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
+  TBlocAppel bloc(methode.TaillePile + 24);
+  std::memcpy(bloc.Donnees() + 24, &AInterface, sizeof AInterface);
+
+  std::tuple<TArgumentAppelant<std::tuple_element_t<N, typename Sig::Parametres>>...> arguments;
+  (std::get<N>(arguments).Preparer(AArguments, *methode.GetParametre(premier + static_cast<int32_t>(N)),
+                                   bloc.Donnees()),
+   ...);
+  if constexpr (std::is_void_v<R>) {
+    AConcentrateur.TraiterAppel(ANumeroMethode, bloc.Donnees());
+    (std::get<N>(arguments).Restituer(AArguments), ...);
+  } else {
+    TResultatAppelant<R> resultat;
+    resultat.Preparer(methode, bloc.Donnees());
+    AConcentrateur.TraiterAppel(ANumeroMethode, bloc.Donnees());
+    (std::get<N>(arguments).Restituer(AArguments), ...);
+    return resultat.Valeur(bloc.Donnees());
+  }
+}
 
 // ---- Serving side ----
 
@@ -589,8 +654,6 @@ class TArgumentServi {
   using Forme = typename Trame::Forme;
 
  public:
-  static constexpr bool kARestituer = (Trame::Convertie || Trame::Partielle) && ParametreModifiable<A>();
-
   TArgumentServi() = default;
   TArgumentServi(const TArgumentServi&) = delete;
   TArgumentServi& operator=(const TArgumentServi&) = delete;
@@ -640,8 +703,6 @@ class TArgumentServi<std::span<const E>> {
   using Element = TFormeTrame<std::remove_const_t<E>>;
 
  public:
-  static constexpr bool kARestituer = false;
-
   TArgumentServi() = default;
   TArgumentServi(const TArgumentServi&) = delete;
   TArgumentServi& operator=(const TArgumentServi&) = delete;
@@ -661,7 +722,7 @@ class TArgumentServi<std::span<const E>> {
       FValeur = std::span<const E>(static_cast<const E*>(tableau->Donnees), nombre);
     }
   }
-  std::span<const E>& Valeur() { return FValeur; }
+  std::span<const E> Valeur() { return FValeur; }
   void Restituer() {}
 
  private:
@@ -699,203 +760,38 @@ int64_t PlacerResultat(R&& AResultat, TInfoMethodeServiceInvocable& AMethode, ui
   return 0;
 }
 
-// ---- Tables per declared type ----
-//
-// The shared paths of InterfaceGeneree.cpp lay out, serve and check every
-// method from tables: one per declared parameter type (T, const T&, T&,
-// TClasse*, std::span<const T>) and result type, one per C++ signature
-// listing them. The code for a type is written once per unit whatever the
-// number of methods using it; a method itself costs its link (calling side)
-// and one call of the real implementation (serving side).
-
-// The states of a call's parameters lie one after the other on 16 bytes.
-constexpr uint32_t TailleEtat(size_t ATaille) { return static_cast<uint32_t>((ATaille + 15) / 16 * 16); }
-
-struct TOperationsParametre {
-  bool (*Verifier)(const TInfoMethodeServiceInvocable& AMethode, const TInfoParametreServiceInvocable& AParametre);
-  // Calling side: makes the state (a TArgumentAppelant) at AEtat, then lays
-  // the caller's value at AValeur in the block. The state is made, to be
-  // ended, even when the laying raises. Nil functions have nothing to do.
-  uint32_t TailleAppelant;
-  void (*PreparerAppelant)(void* AEtat, void* AValeur, TInfoParametreServiceInvocable& AParametre, uint8_t* ABloc);
-  void (*RestituerAppelant)(void* AEtat, void* AValeur);
-  void (*DetruireAppelant)(void* AEtat);
-  // Serving side: makes the state (a TArgumentServi) at AEtat, then reads
-  // the argument from the block; answers the address of the value to pass.
-  uint32_t TailleServi;
-  void* (*PreparerServi)(void* AEtat, TInfoParametreServiceInvocable& AParametre, uint8_t* ABloc);
-  void (*RestituerServi)(void* AEtat);
-  void (*DetruireServi)(void* AEtat);
-};
-
-// The calling side's result: its state (a TResultatAppelant) and the
-// reading of the result into the caller's value at AResultat.
-struct TOperationsResultat {
-  bool (*Verifier)(const TInfoMethodeServiceInvocable& AMethode, const TInfoParametreServiceInvocable& AResultat);
-  uint32_t TailleAppelant;
-  void (*PreparerAppelant)(void* AEtat, const TInfoMethodeServiceInvocable& AMethode, uint8_t* ABloc);
-  void (*LireAppelant)(void* AEtat, void* AResultat, const uint8_t* ABloc);
-  void (*DetruireAppelant)(void* AEtat);
-};
-
-struct TSignatureGeneree {
-  const TOperationsParametre* const* Parametres;
-  int32_t NombreParametres;
-  const TOperationsResultat* Resultat;  // nil for a procedure
-  uint32_t TailleEtatsAppelant;         // the parameters' and the result's
-  uint32_t TailleEtatsServi;
-};
-
-template <class A>
-struct TOperationsParametreDe {
-  using Valeur = std::remove_reference_t<A>;
-  using Appelant = TArgumentAppelant<A>;
-  using Servi = TArgumentServi<A>;
-  static_assert(alignof(Appelant) <= 16 && alignof(Servi) <= 16, "a state lies on 16 bytes");
-
-  static void PreparerAppelant(void* AEtat, void* AValeur, TInfoParametreServiceInvocable& AParametre,
-                               uint8_t* ABloc) {
-    (::new (AEtat) Appelant())->Preparer(*static_cast<Valeur*>(AValeur), AParametre, ABloc);
-  }
-  static void RestituerAppelant(void* AEtat, void* AValeur) {
-    std::launder(static_cast<Appelant*>(AEtat))->Restituer(*static_cast<Valeur*>(AValeur));
-  }
-  static void DetruireAppelant(void* AEtat) { std::destroy_at(std::launder(static_cast<Appelant*>(AEtat))); }
-  static void* PreparerServi(void* AEtat, TInfoParametreServiceInvocable& AParametre, uint8_t* ABloc) {
-    Servi* etat = ::new (AEtat) Servi();
-    etat->Preparer(AParametre, ABloc);
-    return std::addressof(etat->Valeur());
-  }
-  static void RestituerServi(void* AEtat) { std::launder(static_cast<Servi*>(AEtat))->Restituer(); }
-  static void DetruireServi(void* AEtat) { std::destroy_at(std::launder(static_cast<Servi*>(AEtat))); }
-
-  static constexpr TOperationsParametre kOperations{
-      &VerifierParametre<A>,
-      TailleEtat(sizeof(Appelant)),
-      &PreparerAppelant,
-      Appelant::kARestituer ? &RestituerAppelant : nullptr,
-      Appelant::kADetruire ? &DetruireAppelant : nullptr,
-      TailleEtat(sizeof(Servi)),
-      &PreparerServi,
-      Servi::kARestituer ? &RestituerServi : nullptr,
-      std::is_trivially_destructible_v<Servi> ? nullptr : &DetruireServi};
-};
-
-template <class R>
-struct TOperationsResultatDe {
-  using Appelant = TResultatAppelant<R>;
-  static_assert(alignof(Appelant) <= 16, "a state lies on 16 bytes");
-
-  static void PreparerAppelant(void* AEtat, const TInfoMethodeServiceInvocable& AMethode, uint8_t* ABloc) {
-    (::new (AEtat) Appelant())->Preparer(AMethode, ABloc);
-  }
-  static void LireAppelant(void* AEtat, void* AResultat, const uint8_t* ABloc) {
-    std::launder(static_cast<Appelant*>(AEtat))->Lire(ABloc, *static_cast<R*>(AResultat));
-  }
-  static void DetruireAppelant(void* AEtat) { std::destroy_at(std::launder(static_cast<Appelant*>(AEtat))); }
-
-  static constexpr TOperationsResultat kOperations{&VerifierResultat<R>, TailleEtat(sizeof(Appelant)),
-                                                   &PreparerAppelant, &LireAppelant, &DetruireAppelant};
-};
-
-template <class R>
-inline constexpr const TOperationsResultat* kOperationsResultat = &TOperationsResultatDe<R>::kOperations;
-template <>
-inline constexpr const TOperationsResultat* kOperationsResultat<void> = nullptr;
-
-template <class R, class... A>
-struct TSignatureGenereeDe {
-  static constexpr const TOperationsParametre* kParametres[] = {&TOperationsParametreDe<A>::kOperations..., nullptr};
-  static constexpr TSignatureGeneree kSignature{
-      kParametres, static_cast<int32_t>(sizeof...(A)), kOperationsResultat<R>,
-      (TOperationsParametreDe<A>::kOperations.TailleAppelant + ... +
-       (kOperationsResultat<R> != nullptr ? kOperationsResultat<R>->TailleAppelant : 0u)),
-      (TOperationsParametreDe<A>::kOperations.TailleServi + ... + 0u)};
-};
-
-// ---- Shared paths (InterfaceGeneree.cpp) ----
-
-// Lays out the block of method ANumeroMethode of AInterface (the generated
-// implementation over AConcentrateur) from the caller's values at AValeurs
-// (one per parameter of ASignature), hands it to the concentrator, converts
-// changed values back and reads the result into AResultat (an R).
-void AppelerConcentrateur(TConcentrateurDInterface& AConcentrateur, IInterface* AInterface, int32_t ANumeroMethode,
-                          const TSignatureGeneree& ASignature, void* const* AValeurs, void* AResultat);
-
-// One method of an interface on the serving side: the call of the real
-// implementation AObjet (an I*) with the values at AValeurs, storing its
-// result in the block; answers the integer result register.
-using TFonctionAppelServi = int64_t (*)(void* AObjet, void* const* AValeurs, TInfoMethodeServiceInvocable& AMethode,
-                                        uint8_t* ABloc);
-struct TMethodeServie {
-  TFonctionAppelServi Appeler = nullptr;
-  const TSignatureGeneree* Signature = nullptr;
-};
-
-// TDescripteurInterfaceGeneree::AppelerConverti over the methods of an
-// interface (AMethodes[i] is slot i + 3).
-int64_t AppelerMethodeServie(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel, IInfoServiceInvocable& ADescription,
-                             std::span<const TMethodeServie> AMethodes);
-// Refuses a method number outside the interface (ANombre methods) or its
-// description.
-void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescription, size_t ANombre);
-// The checks of a description against the compiled signatures of its
-// methods: their number, then each method's parameters.
-void VerifierMethodes(IInfoServiceInvocable& ADescription, const TDeclarationServiceInvocable& ADeclaration,
-                      std::span<const TMethodeServie> AMethodes);
-
-
-// The declared method at position AIndice (slot AIndice + 3) of the generated
-// implementation over AConcentrateur: the links' body (one per C++
-// signature, shared by the interfaces of a unit).
-template <class R, class... A>
-R Relayer(TConcentrateurDInterface& AConcentrateur, IInterface* AInterface, size_t AIndice,
-          std::remove_reference_t<A>&... AArguments) {
-  void* const valeurs[] = {const_cast<void*>(static_cast<const void*>(std::addressof(AArguments)))..., nullptr};
-  const TSignatureGeneree& signature = TSignatureGenereeDe<R, A...>::kSignature;
-  const int32_t numero = static_cast<int32_t>(AIndice) + 3;
+template <class Methode, class I, size_t... N>
+int64_t AppelerImplementation(I& AObjet, uint8_t* ABloc, TInfoMethodeServiceInvocable& AMethode,
+                              std::index_sequence<N...>) {
+  using Sig = typename Methode::Signature;
+  using R = typename Sig::Resultat;
+  constexpr int32_t premier = std::is_void_v<R> ? 0 : 1;
+  std::tuple<TArgumentServi<std::tuple_element_t<N, typename Sig::Parametres>>...> arguments;
+  (std::get<N>(arguments).Preparer(*AMethode.GetParametre(premier + static_cast<int32_t>(N)), ABloc), ...);
+  int64_t registre = 0;
   if constexpr (std::is_void_v<R>) {
-    AppelerConcentrateur(AConcentrateur, AInterface, numero, signature, valeurs, nullptr);
+    (AObjet.*Methode::Pointeur)(std::get<N>(arguments).Valeur()...);
   } else {
-    R resultat{};
-    AppelerConcentrateur(AConcentrateur, AInterface, numero, signature, valeurs, &resultat);
-    return resultat;
+    registre = PlacerResultat((AObjet.*Methode::Pointeur)(std::get<N>(arguments).Valeur()...), AMethode, ABloc);
   }
+  (std::get<N>(arguments).Restituer(), ...);
+  return registre;
 }
 
+template <class I, size_t K>
+int64_t AppelerMethodeImplementation(I& AObjet, uint8_t* ABloc, TInfoMethodeServiceInvocable& AMethode) {
+  using Methode = std::tuple_element_t<K, TMethodesService<I>>;
+  return AppelerImplementation<Methode>(AObjet, ABloc, AMethode,
+                                        std::make_index_sequence<Methode::Signature::NombreParametres>{});
+}
 
-// The serving-side call of method P of I: the values at AValeurs passed to
-// the real implementation, its result stored in the block.
-template <class I, auto P, class Pointeur = decltype(P),
-          class Indices = std::make_index_sequence<TSignatureMethode<decltype(P)>::NombreParametres>>
-struct TAppelServi;
-template <class I, auto P, class R, class C, class... A, size_t... N>
-struct TAppelServi<I, P, R (C::*)(A...), std::index_sequence<N...>> {
-  static int64_t Appeler(void* AObjet, void* const* AValeurs, TInfoMethodeServiceInvocable& AMethode,
-                         uint8_t* ABloc) {
-    I& objet = *static_cast<I*>(AObjet);
-    if constexpr (std::is_void_v<R>) {
-      static_cast<void>(AMethode);
-      static_cast<void>(ABloc);
-      (objet.*P)(*static_cast<std::remove_reference_t<A>*>(AValeurs[N])...);
-      return 0;
-    } else {
-      return PlacerResultat((objet.*P)(*static_cast<std::remove_reference_t<A>*>(AValeurs[N])...), AMethode, ABloc);
-    }
-  }
-  static constexpr const TSignatureGeneree* kSignature = &TSignatureGenereeDe<R, A...>::kSignature;
-};
-
-// The serving-side table of I: one entry per declared method, in order.
-template <class I, class Methodes = TMethodesService<I>>
-struct TMethodesServies;
-template <class I, auto... P>
-struct TMethodesServies<I, std::tuple<TMethodeService<P>...>> {
-  static constexpr size_t kNombre = sizeof...(P);
-  static constexpr TMethodeServie kMethodes[] = {{&TAppelServi<I, P>::Appeler, TAppelServi<I, P>::kSignature}...,
-                                                 {}};
-  static constexpr std::span<const TMethodeServie> Methodes() { return {kMethodes, kNombre}; }
-};
+template <class I, size_t... K>
+int64_t AppelerSelonNumero(I& AObjet, int32_t ANumeroMethode, uint8_t* ABloc, TInfoMethodeServiceInvocable& AMethode,
+                           std::index_sequence<K...>) {
+  using TFonction = int64_t (*)(I&, uint8_t*, TInfoMethodeServiceInvocable&);
+  static constexpr TFonction fonctions[] = {&AppelerMethodeImplementation<I, K>...};
+  return fonctions[ANumeroMethode - 3](AObjet, ABloc, AMethode);
+}
 
 // TDescripteurInterfaceGeneree::Convertir of I: the interface the object
 // answers for I, held by AReference.
@@ -909,18 +805,31 @@ void* ConvertirInterface(IInterface* AInterface, IPtr<IInterface>& AReference) {
   return interface;
 }
 
+// Refuses a method number outside the interface or its description.
+template <class I>
+void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescription) {
+  constexpr size_t nombre = std::tuple_size_v<TMethodesService<I>>;
+  if (ANumeroMethode < 3 || ANumeroMethode >= static_cast<int32_t>(nombre) + 3 ||
+      ANumeroMethode >= ADescription.NombreMethodes())
+    LeverMethodeHorsLimites(ANumeroMethode);
+}
+
 // TDescripteurInterfaceGeneree::AppelerConverti of I.
 template <class I>
 int64_t AppelerObjetConverti(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel,
                              IInfoServiceInvocable& ADescription) {
-  return AppelerMethodeServie(AObjet, ANumeroMethode, AAppel, ADescription, TMethodesServies<I>::Methodes());
+  constexpr size_t nombre = std::tuple_size_v<TMethodesService<I>>;
+  VerifierNumeroMethode<I>(ANumeroMethode, ADescription);
+  if (AObjet == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
+  return AppelerSelonNumero<I>(*static_cast<I*>(AObjet), ANumeroMethode, AAppel,
+                               *ADescription.GetMethode(ANumeroMethode), std::make_index_sequence<nombre>{});
 }
 
 // TDescripteurInterfaceGeneree::Appeler of I.
 template <class I>
 int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t* AAppel,
                          IInfoServiceInvocable& ADescription) {
-  VerifierNumeroMethode(ANumeroMethode, ADescription, TMethodesServies<I>::kNombre);
+  VerifierNumeroMethode<I>(ANumeroMethode, ADescription);
   if (AInterface == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
   IPtr<IInterface> reference;
   void* objet = ConvertirInterface<I>(AInterface, reference);
@@ -928,24 +837,12 @@ int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t
   return AppelerObjetConverti<I>(objet, ANumeroMethode, AAppel, ADescription);
 }
 
-// TDescripteurInterfaceGeneree::VerifierDescription of I.
-template <class I>
-void VerifierDescription(IInfoServiceInvocable& ADescription) {
-  VerifierMethodes(ADescription, DeclarationService<I>(), TMethodesServies<I>::Methodes());
-  // Built once per interface: every proxy (one per call for callback
-  // parameters) checks its description against the same one.
-  static TInfoServiceInvocable* const compilee = CreerDescriptionCompileePermanente(DeclarationService<I>());
-  VerifierSerialisateursDeclares(ADescription, DeclarationService<I>(), *compilee);
-}
-
-
-
 // ---- The generated implementation ----
 
 // The base of the generated implementation of I: the three methods of
 // IInterface go to the concentrator's TraiterAppel (slots 0 to 2), the
 // declared ones (overridden by the declaration's links, stacked above this
-// base) go to Relayer.
+// base) go through Relayer.
 template <class I>
 class TInterfaceGenereeBase : public TImplementationGeneree, public I {
  public:
@@ -976,8 +873,13 @@ class TInterfaceGenereeBase : public TImplementationGeneree, public I {
     return AppelerBase(2, bloc);
   }
 
-  // What the links hand their calls to (Relayer).
-  TConcentrateurDInterface& QlConcentrateur() { return FConcentrateur; }
+  // The declared method at position K (slot K + 3).
+  template <size_t K, class... A>
+  auto Relayer(A&... AArguments) {
+    using Signature = typename std::tuple_element_t<K, TMethodesService<I>>::Signature;
+    return AppelerConcentrateur<Signature>(FConcentrateur, GetInterface(), static_cast<int32_t>(K) + 3,
+                                           std::make_index_sequence<Signature::NombreParametres>{}, AArguments...);
+  }
 
  private:
   int32_t AppelerBase(int32_t ANumeroMethode, uint8_t* ABloc) {
