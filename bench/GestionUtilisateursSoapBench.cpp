@@ -23,7 +23,10 @@
 // python_appels_s and rapport_python (ours / Python's); table_s, the same
 // N records read straight from the users table in the process (GetArticle,
 // mail address deciphered), and rapport_table (ours / table): what the call
-// costs over reading the data; invocation_ms, the SOAP run time alone on the
+// costs over reading the data; cpu_serveur_ms and cpu_client_ms, the CPU
+// time of one call over HTTP in the server's threads (the main thread and
+// the I/O thread) and in curl's (less moved by a loaded machine than the
+// rates); invocation_ms, the SOAP run time alone on the
 // same request in the process (the envelope read, the port's lookups, the
 // answer written: the same bytes as over HTTP), a call's time. Without nginx or python3 the bench is
 // skipped. With QL_BENCH_REPONSE_SOAP set to a folder, each size's answer is
@@ -39,6 +42,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,14 +103,32 @@ size_t EcrireReponse(char* ADonnees, size_t ATaille, size_t ANombre, void* ARepo
   return ATaille * ANombre;
 }
 
+// The CPU seconds a clock counted so far.
+double SecondesCpu(clockid_t AHorloge) {
+  timespec temps{};
+  ::clock_gettime(AHorloge, &temps);
+  return static_cast<double>(temps.tv_sec) + static_cast<double>(temps.tv_nsec) * 1e-9;
+}
+
+// The CPU seconds of a series of calls: the client's thread, and the rest
+// of the process (the server's threads when it serves in the process).
+struct TCpuAppels {
+  double Client = 0;
+  double Serveur = 0;
+};
+
 // AAppels POSTs of ACorps to AUrl with AEntetes on one connection, from a
 // thread of their own while ATourner runs on this one; the calls a second
-// (0 when one failed) and the first answer.
+// (0 when one failed) and the first answer; their CPU into ACpu when given.
 double MesurerAppels(const std::string& AUrl, const std::string& ACorps, const std::vector<std::string>& AEntetes,
-                     int AAppels, std::string& APremiereReponse, const std::function<void()>& ATourner) {
+                     int AAppels, std::string& APremiereReponse, const std::function<void()>& ATourner,
+                     TCpuAppels* ACpu = nullptr) {
   std::atomic<bool> fini{false};
   double appelsS = 0;
+  double cpuClient = 0;
+  const double cpuProcessus = SecondesCpu(CLOCK_PROCESS_CPUTIME_ID);
   std::thread client([&] {
+    const double cpuDebut = SecondesCpu(CLOCK_THREAD_CPUTIME_ID);
     CURL* curl = curl_easy_init();
     curl_slist* entetes = nullptr;
     for (const std::string& entete : AEntetes) entetes = curl_slist_append(entetes, entete.c_str());
@@ -130,12 +152,14 @@ double MesurerAppels(const std::string& AUrl, const std::string& ACorps, const s
     }
     const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
     if (reussi) appelsS = AAppels / duree.count();
+    cpuClient = SecondesCpu(CLOCK_THREAD_CPUTIME_ID) - cpuDebut;
     curl_slist_free_all(entetes);
     curl_easy_cleanup(curl);
     fini = true;
   });
   while (!fini) ATourner();
   client.join();
+  if (ACpu != nullptr) *ACpu = {cpuClient, SecondesCpu(CLOCK_PROCESS_CPUTIME_ID) - cpuProcessus - cpuClient};
   return appelsS;
 }
 
@@ -373,8 +397,9 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
   TBancGestionUtilisateurs banc(static_cast<int>(AEtat.range(0)));
   for (auto _ : AEtat) {
     std::string reponse;
+    TCpuAppels cpu;
     const double nous = MesurerAppels(banc.Url(), banc.Requete(), banc.Entetes(), kAppels, reponse,
-                                      [&banc] { banc.Servir(); });
+                                      [&banc] { banc.Servir(); }, &cpu);
     if (nous <= 0) return AEtat.SkipWithError(("the port failed: " + reponse.substr(0, 500)).c_str());
 
     if (const char* dossier = std::getenv("QL_BENCH_REPONSE_SOAP"))
@@ -407,6 +432,8 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
     AEtat.counters["table_s"] = tableS;
     AEtat.counters["rapport_table"] = nous / tableS;
     AEtat.counters["invocation_ms"] = invocation * 1000;
+    AEtat.counters["cpu_serveur_ms"] = cpu.Serveur * 1000 / kAppels;
+    AEtat.counters["cpu_client_ms"] = cpu.Client * 1000 / kAppels;
     AEtat.counters["octets_reponse"] = static_cast<double>(reponse.size());
     AEtat.counters["python_octets_reponse"] = static_cast<double>(reponsePython.size());
   }

@@ -298,6 +298,22 @@ class TSWGestionUtilisateurs::TLectureInfos {
     if (!EssayerDesoffusquerChaine(AValeur.ValeurOffusquee, FTexte)) FTexte = AValeur.GetValeur();
     return FTexte;
   }
+  // The number of the user of AIdent: the one looked up ahead for it, else
+  // its lookup (0: none).
+  uint32_t Numero(uint32_t AIdent) {
+    if (FIdentSuivant == AIdent) {
+      FIdentSuivant.reset();
+      return FNumeroSuivant;
+    }
+    return Utilisateurs.ChercherNumeroParIdent(AIdent);
+  }
+  // The next user looked up ahead: its record in place (nil: none), its
+  // number kept for Numero.
+  const TypeUtilisateur* ChercherSuivant(uint32_t AIdent) {
+    FIdentSuivant = AIdent;
+    FNumeroSuivant = Utilisateurs.ChercherNumeroParIdent(AIdent);
+    return Utilisateurs.Contenu(FNumeroSuivant);
+  }
   // The login of the record read next (nil: none), announced before this
   // record's login is restored: the two are restored together, in about
   // the time of one.
@@ -375,6 +391,8 @@ class TSWGestionUtilisateurs::TLectureInfos {
   String FTexte;
   // Two logins' clear bytes while they are restored.
   std::array<uint8_t, 512> FClairs{};
+  std::optional<uint32_t> FIdentSuivant;
+  uint32_t FNumeroSuivant = 0;
   const TypeValeurOffusquee* FLoginSuivant = nullptr;
   // The login restored ahead (nil: none), whether it restored, its text.
   const TypeValeurOffusquee* FLoginPrepare = nullptr;
@@ -450,7 +468,7 @@ TInfosUtilisateur* TSWGestionUtilisateurs::GetInfosUtilisateur(uint32_t AIdentUt
 template <class TDestination>
 void TSWGestionUtilisateurs::LireInfos(uint32_t AIdentUtilisateur, TLectureInfos& ALecture, TDestination& ADestination) {
   TXiUtilisateur& utilisateurs = ALecture.Utilisateurs;
-  const uint32_t numero = utilisateurs.ChercherNumeroParIdent(AIdentUtilisateur);
+  const uint32_t numero = ALecture.Numero(AIdentUtilisateur);
   // The record read in place; an absent one raises as GetArticle does.
   const TypeUtilisateur* const enPlace = utilisateurs.Contenu(numero);
   std::optional<TypeUtilisateur> copie;
@@ -512,8 +530,7 @@ void TSWGestionUtilisateurs::EcrireInfosUtilisateurs(const TListeIdentsUtilisate
     // record is looked up ahead without raising (an unknown one raises at
     // its turn).
     if (k % 2 == 0 && k + 1 < AIdentsUtilisateur.size()) {
-      const TypeUtilisateur* suivant =
-          lecture.Utilisateurs.Contenu(lecture.Utilisateurs.ChercherNumeroParIdent(AIdentsUtilisateur[k + 1]));
+      const TypeUtilisateur* suivant = lecture.ChercherSuivant(AIdentsUtilisateur[k + 1]);
       lecture.AnnoncerLoginSuivant(suivant != nullptr ? &suivant->SecretAuthentification.Login : nullptr);
     }
     ecriture.Ouvrir("item");
