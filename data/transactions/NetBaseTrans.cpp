@@ -136,7 +136,9 @@ bool TNetBaseTrans::JournalisationActive() {
 void TNetBaseTrans::JournaliserCommande(TCommandeModification& ACommande, bool AForcer) {
   TLectureEcritureCommandesModifications* lecteur = GetLectureEcritureCommandes();
   if (lecteur == nullptr) return;
-  std::vector<TypeCommandeSerialisee> commandes{lecteur->SerialiserCommande(ACommande)};
+  // Moved in: a list initialiser would copy the command's bytes.
+  std::vector<TypeCommandeSerialisee> commandes;
+  commandes.push_back(lecteur->SerialiserCommande(ACommande));
   IPtr<ITransactionNetBase> transaction;
   if (FTransactionCourante && Supports<ITransactionNetBase>(FTransactionCourante, transaction))
     transaction->AjouterCommandes(commandes);
