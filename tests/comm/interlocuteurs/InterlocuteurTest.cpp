@@ -24,6 +24,7 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/serialisation/resultats/RefJsonObject.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_JSONUtilitaire {

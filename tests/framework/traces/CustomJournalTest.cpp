@@ -7,6 +7,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/traces/GestionPeriodiciteJournal.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
 namespace ql::test_CustomJournal {

@@ -18,6 +18,7 @@
 #include "framework/base/Format.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/traductions/BlocTraductionHttpAdminSecurite.h"

@@ -11,6 +11,7 @@
 
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/web/traductions/TraductionsDeTest.h"
 #include "web/traductions/ModulesTraductionHttp.h"

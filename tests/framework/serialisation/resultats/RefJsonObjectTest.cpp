@@ -5,6 +5,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/ValeurJson.h"
+#include "tests/commun/JsonDeTest.h"
 
 namespace ql::test_RefJsonObject {
 

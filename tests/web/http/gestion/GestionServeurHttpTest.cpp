@@ -11,6 +11,7 @@
 #include "framework/configuration/RecuperateurConfiguration.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/JsonDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 
 namespace ql::test_GestionServeurHttp {
