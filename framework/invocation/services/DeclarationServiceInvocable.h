@@ -55,6 +55,8 @@
 
 namespace ql {
 
+class TConcentrateurDInterface;
+
 // ---- Type information of references ----
 
 // An object pointer: tkClass.
@@ -199,6 +201,12 @@ struct TListeMethodes {
 template <class I, template <class> class... ALiens>
 struct TListeLiens {};
 
+// The body of every link: the call of the declared method at position
+// AIndice through the concentrator (InterfaceGeneree.h).
+template <class R, class... A>
+R Relayer(TConcentrateurDInterface& AConcentrateur, IInterface* AInterface, size_t AIndice,
+          std::remove_reference_t<A>&... AArguments);
+
 // X<Base, R, A...> for a member-function pointer type R (I::*)(A...).
 template <template <class, class, class...> class X, class Base, class Pointeur>
 struct TAppliquerSignature;
@@ -300,8 +308,9 @@ consteval TDeclarationMethode DeclarerMethode(std::string_view ANom, std::string
 
 // One link of the generated implementation per declared method: a template
 // that overrides the method with the C++ signature taken from its
-// member-function pointer and hands the call to Relayer. The links stack in
-// declaration order (TChaineGeneree), so that each knows its position.
+// member-function pointer and hands the call to Relayer, which is shared by
+// the methods of the same C++ signature. The links stack in declaration
+// order (TChaineGeneree), so that each knows its position.
 #define QL_DETAIL_LIEN_GENERE(AMethode) QL_DETAIL_LIEN_GENERE_ AMethode
 #define QL_DETAIL_LIEN_GENERE_(ANom, ...)                                          \
   template <class QlBase_, class QlResultat_, class... QlArguments_>               \
@@ -309,7 +318,9 @@ consteval TDeclarationMethode DeclarerMethode(std::string_view ANom, std::string
     using QlBase_::QlBase_;                                                        \
     static constexpr ::std::size_t QlIndiceSuivant = QlBase_::QlIndiceSuivant + 1; \
     QlResultat_ ANom(QlArguments_... AArguments) override {                        \
-      return this->template Relayer<QlBase_::QlIndiceSuivant>(AArguments...);      \
+      return ::ql::generee::Relayer<QlResultat_, QlArguments_...>(                 \
+          this->QlConcentrateur(), this->GetInterface(), QlBase_::QlIndiceSuivant, \
+          AArguments...);                                                          \
     }                                                                              \
   };                                                                               \
   template <class QlBase_>                                                         \

@@ -156,6 +156,46 @@ void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
   }
 }
 
+void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescription, size_t ANombre) {
+  if (ANumeroMethode < 3 || ANumeroMethode >= static_cast<int32_t>(ANombre) + 3 ||
+      ANumeroMethode >= ADescription.NombreMethodes())
+    LeverMethodeHorsLimites(ANumeroMethode);
+}
+
+int64_t AppelerMethodeServie(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel, IInfoServiceInvocable& ADescription,
+                             std::span<const TMethodeServie> AMethodes) {
+  VerifierNumeroMethode(ANumeroMethode, ADescription, AMethodes.size());
+  if (AObjet == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
+  const TMethodeServie& servie = AMethodes[static_cast<size_t>(ANumeroMethode - 3)];
+  return servie.Servir(AObjet, AAppel, *ADescription.GetMethode(ANumeroMethode));
+}
+
+namespace {
+
+bool MethodeConforme(const TInfoMethodeServiceInvocable* AMethode, const TSignatureGeneree& ASignature) {
+  const bool avecResultat = ASignature.Resultat != nullptr;
+  const int32_t premier = avecResultat ? 1 : 0;
+  if (AMethode == nullptr || AMethode->AvecValeurRetour != avecResultat ||
+      AMethode->NombreParametres() != premier + ASignature.NombreParametres)
+    return false;
+  if (AMethode->TaillePile < 32 || AMethode->TaillePile % 8 != 0) return false;
+  if (avecResultat && !ASignature.Resultat->Verifier(*AMethode, *AMethode->GetParametre(0))) return false;
+  for (int32_t i = 0; i < ASignature.NombreParametres; ++i)
+    if (!ASignature.Parametres[i]->Verifier(*AMethode, *AMethode->GetParametre(premier + i))) return false;
+  return true;
+}
+
+}  // namespace
+
+void VerifierMethodes(IInfoServiceInvocable& ADescription, const TDeclarationServiceInvocable& ADeclaration,
+                      std::span<const TMethodeServie> AMethodes) {
+  if (ADescription.NombreMethodes() != static_cast<int32_t>(AMethodes.size()) + 3)
+    LeverNombreMethodesIncompatible(ADeclaration, ADescription.NombreMethodes());
+  for (size_t k = 0; k < AMethodes.size(); ++k)
+    if (!MethodeConforme(ADescription.GetMethode(static_cast<int32_t>(k) + 3), *AMethodes[k].Signature))
+      LeverDescriptionIncompatible(ADeclaration, k);
+}
+
 }  // namespace generee
 
 }  // namespace ql

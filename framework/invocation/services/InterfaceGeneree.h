@@ -401,45 +401,6 @@ bool VerifierResultat(const TInfoMethodeServiceInvocable& AMethode, const TInfoP
          EmplacementValide(AMethode, AResultat, static_cast<size_t>(Trame::TailleTrame()));
 }
 
-template <class Sig, size_t... N>
-bool VerifierMethode(const TInfoMethodeServiceInvocable* AMethode, std::index_sequence<N...>) {
-  using R = typename Sig::Resultat;
-  constexpr bool avecResultat = !std::is_void_v<R>;
-  constexpr int32_t premier = avecResultat ? 1 : 0;
-  if (AMethode == nullptr || AMethode->AvecValeurRetour != avecResultat ||
-      AMethode->NombreParametres() != premier + static_cast<int32_t>(sizeof...(N)))
-    return false;
-  if (AMethode->TaillePile < 32 || AMethode->TaillePile % 8 != 0) return false;
-  if constexpr (avecResultat) {
-    if (!VerifierResultat<R>(*AMethode, *AMethode->GetParametre(0))) return false;
-  }
-  return (VerifierParametre<std::tuple_element_t<N, typename Sig::Parametres>>(
-              *AMethode, *AMethode->GetParametre(premier + static_cast<int32_t>(N))) &&
-          ...);
-}
-
-template <class I, size_t... K>
-void VerifierMethodes(IInfoServiceInvocable& ADescription, std::index_sequence<K...>) {
-  auto verifier = [&ADescription](auto AMethode, size_t AIndice) {
-    using Sig = typename decltype(AMethode)::Signature;
-    if (!VerifierMethode<Sig>(ADescription.GetMethode(static_cast<int32_t>(AIndice) + 3),
-                              std::make_index_sequence<Sig::NombreParametres>{}))
-      LeverDescriptionIncompatible(DeclarationService<I>(), AIndice);
-  };
-  (verifier(std::tuple_element_t<K, TMethodesService<I>>{}, K), ...);
-}
-
-template <class I>
-void VerifierDescription(IInfoServiceInvocable& ADescription) {
-  constexpr size_t nombre = std::tuple_size_v<TMethodesService<I>>;
-  if (ADescription.NombreMethodes() != static_cast<int32_t>(nombre) + 3)
-    LeverNombreMethodesIncompatible(DeclarationService<I>(), ADescription.NombreMethodes());
-  VerifierMethodes<I>(ADescription, std::make_index_sequence<nombre>{});
-  // Built once per interface: every proxy (one per call for callback
-  // parameters) checks its description against the same one.
-  static TInfoServiceInvocable* const compilee = CreerDescriptionCompileePermanente(DeclarationService<I>());
-  VerifierSerialisateursDeclares(ADescription, DeclarationService<I>(), *compilee);
-}
 
 // ---- Calling side ----
 
@@ -523,7 +484,8 @@ class TArgumentAppelant {
 
   TInfoParametreServiceInvocable* FParametre = nullptr;
   ISerialisateurParametre* FSerialisateur = nullptr;
-  Forme FForme{};
+  // Only a converted value has a form of its own.
+  std::conditional_t<Trame::Convertie, Forme, char> FForme{};
   Forme* FDansBloc = nullptr;
 };
 
@@ -586,8 +548,9 @@ class TResultatAppelant {
     }
   }
 
-  R Valeur(const uint8_t* ABloc) {
-    R resultat{};
+  // Into AResultat, a value-initialised R.
+  void Lire(const uint8_t* ABloc, R& AResultat) {
+    R& resultat = AResultat;
     if (FDansRegistre) {
       // Checked by VerifierDescription: only such forms come back in the
       // register.
@@ -603,7 +566,6 @@ class TResultatAppelant {
     } else {
       resultat = std::move(FForme);
     }
-    return resultat;
   }
 
  private:
@@ -613,37 +575,6 @@ class TResultatAppelant {
   Forme FForme{};
 };
 
-// Lays out the block of method ANumeroMethode, hands it to the concentrator
-// and returns the result.
-template <class Sig, size_t... N>
-typename Sig::Resultat AppelerConcentrateur(
-    TConcentrateurDInterface& AConcentrateur, IInterface* AInterface, int32_t ANumeroMethode, std::index_sequence<N...>,
-    std::remove_reference_t<std::tuple_element_t<N, typename Sig::Parametres>>&... AArguments) {
-  using R = typename Sig::Resultat;
-  constexpr int32_t premier = std::is_void_v<R> ? 0 : 1;
-  // The caller may drop its last reference to the interface while its call
-  // is in progress: the concentrator (its container when aggregated) is held
-  // until the call is over, and with it the description it keeps.
-  const IPtr<IInterface> garde(static_cast<IInterface*>(&AConcentrateur));
-  TInfoMethodeServiceInvocable& methode = *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
-  TBlocAppel bloc(methode.TaillePile + 24);
-  std::memcpy(bloc.Donnees() + 24, &AInterface, sizeof AInterface);
-
-  std::tuple<TArgumentAppelant<std::tuple_element_t<N, typename Sig::Parametres>>...> arguments;
-  (std::get<N>(arguments).Preparer(AArguments, *methode.GetParametre(premier + static_cast<int32_t>(N)),
-                                   bloc.Donnees()),
-   ...);
-  if constexpr (std::is_void_v<R>) {
-    AConcentrateur.TraiterAppel(ANumeroMethode, bloc.Donnees());
-    (std::get<N>(arguments).Restituer(AArguments), ...);
-  } else {
-    TResultatAppelant<R> resultat;
-    resultat.Preparer(methode, bloc.Donnees());
-    AConcentrateur.TraiterAppel(ANumeroMethode, bloc.Donnees());
-    (std::get<N>(arguments).Restituer(AArguments), ...);
-    return resultat.Valeur(bloc.Donnees());
-  }
-}
 
 // ---- Serving side ----
 
@@ -723,7 +654,7 @@ class TArgumentServi<std::span<const E>> {
       FValeur = std::span<const E>(static_cast<const E*>(tableau->Donnees), nombre);
     }
   }
-  std::span<const E> Valeur() { return FValeur; }
+  std::span<const E>& Valeur() { return FValeur; }
   void Restituer() {}
 
  private:
@@ -761,38 +692,149 @@ int64_t PlacerResultat(R&& AResultat, TInfoMethodeServiceInvocable& AMethode, ui
   return 0;
 }
 
-template <class Methode, class I, size_t... N>
-int64_t AppelerImplementation(I& AObjet, uint8_t* ABloc, TInfoMethodeServiceInvocable& AMethode,
-                              std::index_sequence<N...>) {
-  using Sig = typename Methode::Signature;
-  using R = typename Sig::Resultat;
+// ---- Shared by signature ----
+//
+// The code that lays out, serves and checks a call is written once per C++
+// signature (result and parameter types) and unit, whatever the number of
+// methods and interfaces using it: a method itself costs its link (calling
+// side) and one call of the real implementation (serving side). Checks of
+// descriptions go through tables per declared type, read by a path written
+// once (InterfaceGeneree.cpp).
+
+struct TOperationsParametre {
+  bool (*Verifier)(const TInfoMethodeServiceInvocable& AMethode, const TInfoParametreServiceInvocable& AParametre);
+};
+struct TOperationsResultat {
+  bool (*Verifier)(const TInfoMethodeServiceInvocable& AMethode, const TInfoParametreServiceInvocable& AResultat);
+};
+
+struct TSignatureGeneree {
+  const TOperationsParametre* const* Parametres;
+  int32_t NombreParametres;
+  const TOperationsResultat* Resultat;  // nil for a procedure
+};
+
+template <class A>
+inline constexpr TOperationsParametre kOperationsParametre{&VerifierParametre<A>};
+template <class R>
+inline constexpr TOperationsResultat kVerificationResultat{&VerifierResultat<R>};
+template <class R>
+inline constexpr const TOperationsResultat* kOperationsResultat = &kVerificationResultat<R>;
+template <>
+inline constexpr const TOperationsResultat* kOperationsResultat<void> = nullptr;
+
+template <class R, class... A>
+struct TSignatureGenereeDe {
+  static constexpr const TOperationsParametre* kParametres[] = {&kOperationsParametre<A>..., nullptr};
+  static constexpr TSignatureGeneree kSignature{kParametres, static_cast<int32_t>(sizeof...(A)),
+                                                kOperationsResultat<R>};
+};
+
+// Lays out the block of method ANumeroMethode, hands it to the concentrator
+// and returns the result.
+template <class R, class... A, size_t... N>
+R AppelerConcentrateur(TConcentrateurDInterface& AConcentrateur, IInterface* AInterface, int32_t ANumeroMethode,
+                       std::index_sequence<N...>, std::remove_reference_t<A>&... AArguments) {
   constexpr int32_t premier = std::is_void_v<R> ? 0 : 1;
-  std::tuple<TArgumentServi<std::tuple_element_t<N, typename Sig::Parametres>>...> arguments;
+  // The caller may drop its last reference to the interface while its call
+  // is in progress: the concentrator (its container when aggregated) is held
+  // until the call is over, and with it the description it keeps.
+  const IPtr<IInterface> garde(static_cast<IInterface*>(&AConcentrateur));
+  TInfoMethodeServiceInvocable& methode = *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
+  TBlocAppel bloc(methode.TaillePile + 24);
+  std::memcpy(bloc.Donnees() + 24, &AInterface, sizeof AInterface);
+
+  std::tuple<TArgumentAppelant<A>...> arguments;
+  (std::get<N>(arguments).Preparer(AArguments, *methode.GetParametre(premier + static_cast<int32_t>(N)),
+                                   bloc.Donnees()),
+   ...);
+  if constexpr (std::is_void_v<R>) {
+    AConcentrateur.TraiterAppel(ANumeroMethode, bloc.Donnees());
+    (std::get<N>(arguments).Restituer(AArguments), ...);
+  } else {
+    TResultatAppelant<R> resultat;
+    resultat.Preparer(methode, bloc.Donnees());
+    AConcentrateur.TraiterAppel(ANumeroMethode, bloc.Donnees());
+    (std::get<N>(arguments).Restituer(AArguments), ...);
+    R valeur{};
+    resultat.Lire(bloc.Donnees(), valeur);
+    return valeur;
+  }
+}
+
+// The declared method at position AIndice (slot AIndice + 3) of the generated
+// implementation over AConcentrateur: the links' body.
+template <class R, class... A>
+R Relayer(TConcentrateurDInterface& AConcentrateur, IInterface* AInterface, size_t AIndice,
+          std::remove_reference_t<A>&... AArguments) {
+  return AppelerConcentrateur<R, A...>(AConcentrateur, AInterface, static_cast<int32_t>(AIndice) + 3,
+                                       std::index_sequence_for<A...>{}, AArguments...);
+}
+
+// The serving side of one method: served by the code of its signature
+// (ServirSignature), which calls the real implementation through the
+// method's own call.
+struct TMethodeServie {
+  int64_t (*Servir)(void* AObjet, uint8_t* ABloc, TInfoMethodeServiceInvocable& AMethode) = nullptr;
+  const TSignatureGeneree* Signature = nullptr;
+};
+
+// The arguments of AAppel taken from the block, its result stored there; the
+// value of the integer result register (0 when not returned there).
+template <class R, class... A, size_t... N>
+int64_t ServirSignature(void* AObjet, R (*AAppel)(void*, std::remove_reference_t<A>&...), uint8_t* ABloc,
+                        TInfoMethodeServiceInvocable& AMethode, std::index_sequence<N...>) {
+  constexpr int32_t premier = std::is_void_v<R> ? 0 : 1;
+  std::tuple<TArgumentServi<A>...> arguments;
   (std::get<N>(arguments).Preparer(*AMethode.GetParametre(premier + static_cast<int32_t>(N)), ABloc), ...);
   int64_t registre = 0;
   if constexpr (std::is_void_v<R>) {
-    (AObjet.*Methode::Pointeur)(std::get<N>(arguments).Valeur()...);
+    AAppel(AObjet, std::get<N>(arguments).Valeur()...);
   } else {
-    registre = PlacerResultat((AObjet.*Methode::Pointeur)(std::get<N>(arguments).Valeur()...), AMethode, ABloc);
+    registre = PlacerResultat(AAppel(AObjet, std::get<N>(arguments).Valeur()...), AMethode, ABloc);
   }
   (std::get<N>(arguments).Restituer(), ...);
   return registre;
 }
 
-template <class I, size_t K>
-int64_t AppelerMethodeImplementation(I& AObjet, uint8_t* ABloc, TInfoMethodeServiceInvocable& AMethode) {
-  using Methode = std::tuple_element_t<K, TMethodesService<I>>;
-  return AppelerImplementation<Methode>(AObjet, ABloc, AMethode,
-                                        std::make_index_sequence<Methode::Signature::NombreParametres>{});
-}
+// Method P of I (an I* seen as a void*): its call with the arguments and its
+// entry in the serving-side table.
+template <class I, auto P, class Pointeur = decltype(P)>
+struct TAppelServi;
+template <class I, auto P, class R, class C, class... A>
+struct TAppelServi<I, P, R (C::*)(A...)> {
+  static R Appeler(void* AObjet, std::remove_reference_t<A>&... AArguments) {
+    return (static_cast<I*>(AObjet)->*P)(AArguments...);
+  }
+  static int64_t Servir(void* AObjet, uint8_t* ABloc, TInfoMethodeServiceInvocable& AMethode) {
+    return ServirSignature<R, A...>(AObjet, &Appeler, ABloc, AMethode, std::index_sequence_for<A...>{});
+  }
+  static constexpr TMethodeServie kMethode{&Servir, &TSignatureGenereeDe<R, A...>::kSignature};
+};
 
-template <class I, size_t... K>
-int64_t AppelerSelonNumero(I& AObjet, int32_t ANumeroMethode, uint8_t* ABloc, TInfoMethodeServiceInvocable& AMethode,
-                           std::index_sequence<K...>) {
-  using TFonction = int64_t (*)(I&, uint8_t*, TInfoMethodeServiceInvocable&);
-  static constexpr TFonction fonctions[] = {&AppelerMethodeImplementation<I, K>...};
-  return fonctions[ANumeroMethode - 3](AObjet, ABloc, AMethode);
-}
+// ---- Shared paths (InterfaceGeneree.cpp) ----
+
+// TDescripteurInterfaceGeneree::AppelerConverti over the methods of an
+// interface (AMethodes[i] is slot i + 3).
+int64_t AppelerMethodeServie(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel, IInfoServiceInvocable& ADescription,
+                             std::span<const TMethodeServie> AMethodes);
+// Refuses a method number outside the interface (ANombre methods) or its
+// description.
+void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescription, size_t ANombre);
+// The checks of a description against the compiled signatures of its
+// methods: their number, then each method's parameters.
+void VerifierMethodes(IInfoServiceInvocable& ADescription, const TDeclarationServiceInvocable& ADeclaration,
+                      std::span<const TMethodeServie> AMethodes);
+
+// The serving-side table of I: one entry per declared method, in order.
+template <class I, class Methodes = TMethodesService<I>>
+struct TMethodesServies;
+template <class I, auto... P>
+struct TMethodesServies<I, std::tuple<TMethodeService<P>...>> {
+  static constexpr size_t kNombre = sizeof...(P);
+  static constexpr TMethodeServie kMethodes[] = {TAppelServi<I, P>::kMethode..., {}};
+  static constexpr std::span<const TMethodeServie> Methodes() { return {kMethodes, kNombre}; }
+};
 
 // TDescripteurInterfaceGeneree::Convertir of I: the interface the object
 // answers for I, held by AReference.
@@ -806,31 +848,18 @@ void* ConvertirInterface(IInterface* AInterface, IPtr<IInterface>& AReference) {
   return interface;
 }
 
-// Refuses a method number outside the interface or its description.
-template <class I>
-void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescription) {
-  constexpr size_t nombre = std::tuple_size_v<TMethodesService<I>>;
-  if (ANumeroMethode < 3 || ANumeroMethode >= static_cast<int32_t>(nombre) + 3 ||
-      ANumeroMethode >= ADescription.NombreMethodes())
-    LeverMethodeHorsLimites(ANumeroMethode);
-}
-
 // TDescripteurInterfaceGeneree::AppelerConverti of I.
 template <class I>
 int64_t AppelerObjetConverti(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel,
                              IInfoServiceInvocable& ADescription) {
-  constexpr size_t nombre = std::tuple_size_v<TMethodesService<I>>;
-  VerifierNumeroMethode<I>(ANumeroMethode, ADescription);
-  if (AObjet == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
-  return AppelerSelonNumero<I>(*static_cast<I*>(AObjet), ANumeroMethode, AAppel,
-                               *ADescription.GetMethode(ANumeroMethode), std::make_index_sequence<nombre>{});
+  return AppelerMethodeServie(AObjet, ANumeroMethode, AAppel, ADescription, TMethodesServies<I>::Methodes());
 }
 
 // TDescripteurInterfaceGeneree::Appeler of I.
 template <class I>
 int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t* AAppel,
                          IInfoServiceInvocable& ADescription) {
-  VerifierNumeroMethode<I>(ANumeroMethode, ADescription);
+  VerifierNumeroMethode(ANumeroMethode, ADescription, TMethodesServies<I>::kNombre);
   if (AInterface == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
   IPtr<IInterface> reference;
   void* objet = ConvertirInterface<I>(AInterface, reference);
@@ -838,12 +867,24 @@ int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t
   return AppelerObjetConverti<I>(objet, ANumeroMethode, AAppel, ADescription);
 }
 
+// TDescripteurInterfaceGeneree::VerifierDescription of I.
+template <class I>
+void VerifierDescription(IInfoServiceInvocable& ADescription) {
+  VerifierMethodes(ADescription, DeclarationService<I>(), TMethodesServies<I>::Methodes());
+  // Built once per interface: every proxy (one per call for callback
+  // parameters) checks its description against the same one.
+  static TInfoServiceInvocable* const compilee = CreerDescriptionCompileePermanente(DeclarationService<I>());
+  VerifierSerialisateursDeclares(ADescription, DeclarationService<I>(), *compilee);
+}
+
+
+
 // ---- The generated implementation ----
 
 // The base of the generated implementation of I: the three methods of
 // IInterface go to the concentrator's TraiterAppel (slots 0 to 2), the
 // declared ones (overridden by the declaration's links, stacked above this
-// base) go through Relayer.
+// base) go to Relayer.
 template <class I>
 class TInterfaceGenereeBase : public TImplementationGeneree, public I {
  public:
@@ -874,13 +915,8 @@ class TInterfaceGenereeBase : public TImplementationGeneree, public I {
     return AppelerBase(2, bloc);
   }
 
-  // The declared method at position K (slot K + 3).
-  template <size_t K, class... A>
-  auto Relayer(A&... AArguments) {
-    using Signature = typename std::tuple_element_t<K, TMethodesService<I>>::Signature;
-    return AppelerConcentrateur<Signature>(FConcentrateur, GetInterface(), static_cast<int32_t>(K) + 3,
-                                           std::make_index_sequence<Signature::NombreParametres>{}, AArguments...);
-  }
+  // What the links hand their calls to (Relayer).
+  TConcentrateurDInterface& QlConcentrateur() { return FConcentrateur; }
 
  private:
   int32_t AppelerBase(int32_t ANumeroMethode, uint8_t* ABloc) {

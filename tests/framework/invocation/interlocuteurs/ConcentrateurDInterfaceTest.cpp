@@ -94,6 +94,15 @@ struct IServiceValeursGenere : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceValeursGenere, (Joindre, "ATexte, AFiche"))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceValeursGenere)
 
+// Sixteen texts by value, each an object of its own in the block, on both
+// sides; a call that raises ends every one of them.
+struct IServiceLongGenere : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{F72C5813-35FA-4242-9C66-EC8CF27E4DF2}");
+  virtual String Assembler(String A0, String A1, String A2, String A3, String A4, String A5, String A6, String A7, String A8, String A9, String A10, String A11, String A12, String A13, String A14, String A15) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceLongGenere, (Assembler, "A0, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10, A11, A12, A13, A14, A15"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLongGenere)
+
 constexpr int32_t kAdditionner = 3, kDecrire = 4, kEchanger = 5, kSommer = 6, kLister = 7, kFabriquer = 8, kJoindre = 9,
                   kSignaler = 10;
 
@@ -450,6 +459,43 @@ TEST(ConcentrateurDInterfaceValeurs, ValuesByValueAreObjectsOfTheirOwnInTheBlock
     EXPECT_EQ(texte, u"un texte bien plus long que le tampon d'une petite chaîne");
     EXPECT_EQ(fiche.Numero, 4);
     EXPECT_EQ(fiche.Nom, u"une fiche dont le nom dépasse lui aussi ce tampon");
+  }
+  concentrateur->Reel = nullptr;
+}
+
+TEST(ConcentrateurDInterfaceLong, ManyTextsCrossBothSidesAndAFailedCallLeaksNothing) {
+  class TServiceLong : public TImplemente<TObjetInterfacable, IServiceLongGenere> {
+   public:
+    TServiceLong() : TImplemente(true) {}
+    String Assembler(String A0, String A1, String A2, String A3, String A4, String A5, String A6, String A7, String A8, String A9, String A10, String A11, String A12, String A13, String A14, String A15) override {
+      if (A0 == u"erreur") throw EArgumentException(A15);
+      return A0 + u"," + A1 + u"," + A2 + u"," + A3 + u"," + A4 + u"," + A5 + u"," + A6 + u"," + A7 + u"," + A8 + u"," + A9 + u"," + A10 + u"," + A11 + u"," + A12 + u"," + A13 + u"," + A14 + u"," + A15;
+    }
+  };
+  class TConcentrateurLong : public TConcentrateurDInterface {
+   public:
+    IPtr<IServiceLongGenere> Reel = Creer<TServiceLong>();
+    int32_t TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) override {
+      if (ANumeroMethode <= 2) return TConcentrateurDInterface::TraiterAppel(ANumeroMethode, AAppel);
+      Transmettre(static_cast<IInterface*>(Reel.Get()), ANumeroMethode, AAppel);
+      return GetDescription()->GetMethode(ANumeroMethode)->TaillePile;
+    }
+  };
+  auto concentrateur = CreerPossede<TConcentrateurLong>();
+  concentrateur->Initialiser(TInfoServiceInvocableAuto::Create<IServiceLongGenere>());
+  {
+    IPtr<IServiceLongGenere> service = Interroger<IServiceLongGenere>(concentrateur->GetInterfaceGeneree());
+    ASSERT_TRUE(service);
+    const String texteLong = u"un texte assez long pour ne pas tenir dans le tampon d'une petite chaîne";
+    EXPECT_EQ(service->Assembler(u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l", u"m", u"n",
+                                 u"o", texteLong),
+              u"a,b,c,d,e,f,g,h,i,j,k,l,m,n,o," + texteLong);
+    try {
+      service->Assembler(u"erreur", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", texteLong);
+      ADD_FAILURE() << "the implementation's exception did not reach the caller";
+    } catch (const EArgumentException& AErreur) {
+      EXPECT_EQ(AErreur.Message(), texteLong);
+    }
   }
   concentrateur->Reel = nullptr;
 }
