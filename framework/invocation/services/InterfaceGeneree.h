@@ -730,6 +730,17 @@ struct TSignatureGenereeDe {
                                                 kOperationsResultat<R>};
 };
 
+// The holders of one call's arguments, one per parameter: what std::tuple
+// would give, without its constructors' constraints (cheaper to compile).
+template <size_t N, class T>
+struct TCaseArgument {
+  T Valeur;
+};
+template <class Indices, class... T>
+struct TArguments;
+template <size_t... N, class... T>
+struct TArguments<std::index_sequence<N...>, T...> : TCaseArgument<N, T>... {};
+
 // Lays out the block of method ANumeroMethode, hands it to the concentrator
 // and returns the result.
 template <class R, class... A, size_t... N>
@@ -744,18 +755,18 @@ R AppelerConcentrateur(TConcentrateurDInterface& AConcentrateur, IInterface* AIn
   TBlocAppel bloc(methode.TaillePile + 24);
   std::memcpy(bloc.Donnees() + 24, &AInterface, sizeof AInterface);
 
-  std::tuple<TArgumentAppelant<A>...> arguments;
-  (std::get<N>(arguments).Preparer(AArguments, *methode.GetParametre(premier + static_cast<int32_t>(N)),
-                                   bloc.Donnees()),
+  TArguments<std::index_sequence<N...>, TArgumentAppelant<A>...> arguments{};
+  (static_cast<TCaseArgument<N, TArgumentAppelant<A>>&>(arguments).Valeur.Preparer(
+       AArguments, *methode.GetParametre(premier + static_cast<int32_t>(N)), bloc.Donnees()),
    ...);
   if constexpr (std::is_void_v<R>) {
     AConcentrateur.TraiterAppel(ANumeroMethode, bloc.Donnees());
-    (std::get<N>(arguments).Restituer(AArguments), ...);
+    (static_cast<TCaseArgument<N, TArgumentAppelant<A>>&>(arguments).Valeur.Restituer(AArguments), ...);
   } else {
     TResultatAppelant<R> resultat;
     resultat.Preparer(methode, bloc.Donnees());
     AConcentrateur.TraiterAppel(ANumeroMethode, bloc.Donnees());
-    (std::get<N>(arguments).Restituer(AArguments), ...);
+    (static_cast<TCaseArgument<N, TArgumentAppelant<A>>&>(arguments).Valeur.Restituer(AArguments), ...);
     R valeur{};
     resultat.Lire(bloc.Donnees(), valeur);
     return valeur;
@@ -785,15 +796,19 @@ template <class R, class... A, size_t... N>
 int64_t ServirSignature(void* AObjet, R (*AAppel)(void*, std::remove_reference_t<A>&...), uint8_t* ABloc,
                         TInfoMethodeServiceInvocable& AMethode, std::index_sequence<N...>) {
   constexpr int32_t premier = std::is_void_v<R> ? 0 : 1;
-  std::tuple<TArgumentServi<A>...> arguments;
-  (std::get<N>(arguments).Preparer(*AMethode.GetParametre(premier + static_cast<int32_t>(N)), ABloc), ...);
+  TArguments<std::index_sequence<N...>, TArgumentServi<A>...> arguments{};
+  (static_cast<TCaseArgument<N, TArgumentServi<A>>&>(arguments).Valeur.Preparer(
+       *AMethode.GetParametre(premier + static_cast<int32_t>(N)), ABloc),
+   ...);
   int64_t registre = 0;
   if constexpr (std::is_void_v<R>) {
-    AAppel(AObjet, std::get<N>(arguments).Valeur()...);
+    AAppel(AObjet, static_cast<TCaseArgument<N, TArgumentServi<A>>&>(arguments).Valeur.Valeur()...);
   } else {
-    registre = PlacerResultat(AAppel(AObjet, std::get<N>(arguments).Valeur()...), AMethode, ABloc);
+    registre = PlacerResultat(
+        AAppel(AObjet, static_cast<TCaseArgument<N, TArgumentServi<A>>&>(arguments).Valeur.Valeur()...), AMethode,
+        ABloc);
   }
-  (std::get<N>(arguments).Restituer(), ...);
+  (static_cast<TCaseArgument<N, TArgumentServi<A>>&>(arguments).Valeur.Restituer(), ...);
   return registre;
 }
 
