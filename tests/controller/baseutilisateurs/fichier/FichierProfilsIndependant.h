@@ -29,8 +29,6 @@
 
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
@@ -107,7 +105,7 @@ inline TSortieFichierProfils LancerFichierProfilsIndependant(const std::vector<s
       serveur.Processus.reset();
       continue;
     }
-    const nlohmann::json reponse = nlohmann::json::parse(*ligne, nullptr, false);
+    const nlohmann::json reponse = test::LireJsonSansExceptions(*ligne);
     if (!reponse.is_object() || !reponse.contains("statut")) break;
     return {reponse["statut"].get<int>(), reponse["sortie"].get<std::string>()};
   }
