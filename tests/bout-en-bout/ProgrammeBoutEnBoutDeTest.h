@@ -103,16 +103,25 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     return std::string(kPret) + "console d'administration sur " + Url("/index.html");
   }
   // Starts the controller as the README's run command does and waits for
-  // the line saying its start is complete, which it returns.
+  // the line saying its start is complete, which it returns. When the
+  // program ends without it, ALignePret gets what it wrote (the last 64 KiB),
+  // so that the caller's failure shows why.
   std::unique_ptr<platform::TProcessusEnfant> Demarrer(std::string& ALignePret) {
     auto castellan = Lancer(FCastellan, {"-console", "-donnees", FRacineDonnees.string()});
     const TGardeDelai garde(castellan->Identifiant());
+    constexpr size_t kSortieGardee = 64 * 1024;
+    std::string sortie;
+    ALignePret.clear();
     while (const std::optional<std::string> ligne = castellan->LireLigne()) {
       if (ligne->starts_with(kPret)) {
         ALignePret = *ligne;
         break;
       }
+      sortie += *ligne;
+      sortie += '\n';
+      if (sortie.size() > kSortieGardee) sortie.erase(0, sortie.size() - kSortieGardee);
     }
+    if (ALignePret.empty()) ALignePret = "<no start line; the program wrote:>\n" + sortie;
     EXPECT_FALSE(garde.Declenche()) << "no line saying the start is complete within 60 s";
     return castellan;
   }
