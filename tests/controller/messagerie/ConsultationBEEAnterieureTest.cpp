@@ -165,7 +165,6 @@ struct TDeuxAnnees {
 // store's bytes never change.
 TEST(ConsultationBEEAnterieure, TheCallersMailIsReadOnDemandAndTheStoreClosesTenMinutesAfterTheLastQuery) {
   TDeuxAnnees deux;
-  const std::string avant = test::ContenuFichier(deux.StockPrecedent());
   TConsultationBEEAnterieure& c = deux.Consultation();
   EXPECT_TRUE(c.PeutConsulter());
   EXPECT_FALSE(c.EstOuverte());
@@ -177,6 +176,11 @@ TEST(ConsultationBEEAnterieure, TheCallersMailIsReadOnDemandAndTheStoreClosesTen
   EXPECT_EQ(deux.Courante.Pour(anne, [&] { return c.DemanderListeEmails(); }),
             (std::vector<String>{u"<a1@x>", u"<a2@x>"}));
   ASSERT_TRUE(c.EstOuverte());
+  // Read once the store is open: the last year's closing may leave its last
+  // commit in the recovery file, which this opening applies as any opening
+  // of the store does. From here on no query, closing or reopening changes
+  // a byte.
+  const std::string avant = test::ContenuFichier(deux.StockPrecedent());
   EXPECT_EQ(c.GetNetBase()->GetBaseBBEE()->GetGenreBase(), 1);
   EXPECT_FALSE(c.GetNetBase()->GetPubliee());
   EXPECT_EQ(deux.Courante.Pour(paul, [&] { return c.DemanderListeEmails(); }), std::vector<String>{u"<p1@x>"});
