@@ -1,8 +1,12 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 
+#include "framework/base/TypeInfo.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/serialisation/MetaInfo.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace ql {
@@ -24,6 +28,74 @@ TypeEnTeteTableauDynamique* EnTeteTableauDynamique(void* AValeur) {
 
 int64_t NombreElementsTableauDynamique(const void* AValeur) {
   return AValeur == nullptr ? 0 : EnTeteTableauDynamique(const_cast<void*>(AValeur))->NombreElements;
+}
+
+namespace {
+
+// A block's count, changed atomically: a shared block (TOctetsPartages) may
+// be held on several threads. A negative count is a constant's.
+std::atomic_ref<int32_t> CompteurBloc(void* AValeur) {
+  return std::atomic_ref<int32_t>(EnTeteTableauDynamique(AValeur)->CompteurReferences);
+}
+
+// Adds a reference; false for a constant block, which is not counted.
+bool AjouterReference(void* AValeur) {
+  std::atomic_ref<int32_t> compteur = CompteurBloc(AValeur);
+  int32_t actuel = compteur.load(std::memory_order_relaxed);
+  if (actuel < 0) return false;
+  compteur.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+// Drops a reference; true when it was the last (the block is then the
+// caller's to end and free).
+bool RetirerReference(void* AValeur) {
+  std::atomic_ref<int32_t> compteur = CompteurBloc(AValeur);
+  if (compteur.load(std::memory_order_relaxed) < 0) return false;
+  return compteur.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+}  // namespace
+
+// ---- Shared bytes
+
+TOctetsPartages TOctetsPartages::Composer(std::span<const uint8_t> ADebut, std::span<const uint8_t> AFin) {
+  const size_t taille = ADebut.size() + AFin.size();
+  if (taille == 0) return {};
+  void* bloc = std::malloc(sizeof(TypeEnTeteTableauDynamique) + taille);
+  if (bloc == nullptr) throw std::bad_alloc();
+  auto* enTete = ::new (bloc) TypeEnTeteTableauDynamique;
+  enTete->CompteurReferences = 1;
+  enTete->NombreElements = static_cast<int64_t>(taille);
+  auto* octets = reinterpret_cast<uint8_t*>(enTete + 1);
+  if (!ADebut.empty()) std::memcpy(octets, ADebut.data(), ADebut.size());
+  if (!AFin.empty()) std::memcpy(octets + ADebut.size(), AFin.data(), AFin.size());
+  return Adopter(octets);
+}
+
+size_t TOctetsPartages::size() const { return static_cast<size_t>(NombreElementsTableauDynamique(FValeur)); }
+
+bool TOctetsPartages::Seul() const {
+  return FValeur != nullptr && CompteurBloc(FValeur).load(std::memory_order_acquire) == 1;
+}
+
+void TOctetsPartages::Prendre(void* ABloc) {
+  if (ABloc != nullptr) AjouterReference(ABloc);
+}
+
+void TOctetsPartages::Rendre(void* ABloc) {
+  if (ABloc != nullptr && RetirerReference(ABloc)) std::free(EnTeteTableauDynamique(ABloc));
+}
+
+const TTypeInfo* QlTypeInfo(const TOctetsPartages*) {
+  static const TTypeInfo info = [] {
+    TTypeInfo i;
+    i.Kind = TTypeKind::tkDynArray;
+    i.Name = "TArray";
+    i.ElementType = TypeInfo<uint8_t>();
+    return i;
+  }();
+  return &info;
 }
 
 void* TSerialisateurParametreTableauDynamique::AllouerTableau(int64_t ANombre) { return AllouerBloc(ANombre, true); }
@@ -51,13 +123,12 @@ void* TSerialisateurParametreTableauDynamique::AllouerBloc(int64_t ANombre, bool
 
 void TSerialisateurParametreTableauDynamique::ChangerCompteur(void* AValeur, int32_t ADelta, bool ALiberer) {
   if (AValeur == nullptr) return;
-  TypeEnTeteTableauDynamique* enTete = EnTeteTableauDynamique(AValeur);
-  if (enTete->CompteurReferences < 0) return;
-  const int32_t compteur = enTete->CompteurReferences + ADelta;
-  if (compteur >= 1) {
-    enTete->CompteurReferences = compteur;
+  if (ADelta > 0) {
+    AjouterReference(AValeur);
     return;
   }
+  if (!RetirerReference(AValeur)) return;
+  TypeEnTeteTableauDynamique* enTete = EnTeteTableauDynamique(AValeur);
   if (ElementsOctets() == nullptr) DetruireElements(static_cast<uint8_t*>(AValeur), enTete->NombreElements, ALiberer);
   std::free(enTete);
 }

@@ -4,6 +4,9 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
@@ -160,6 +163,53 @@ TEST(SerialisateurParametreTableauDynamique, ConstantBlocksAreNeverCountedNorFre
   tableau->LibererValeur(&copie, true);
   EXPECT_EQ(constante.EnTete.CompteurReferences, -1);
   EXPECT_EQ(OctetsEcrits(tableau, &valeur), Concatener({Int32LE(1), Int32LE(5)}));
+}
+
+// Shared bytes are a counted block of bytes: written as the byte array of
+// the same bytes, read back into a block they take over, shared by copies
+// and freed once, by whichever holder (or serializer) goes last.
+TEST(SerialisateurParametreTableauDynamique, SharedBytesAreACountedBlockOfBytes) {
+  EXPECT_TRUE(TOctetsPartages::Composer({}, {}).empty());
+  const std::vector<uint8_t> debut{1, 2, 3};
+  const std::vector<uint8_t> fin{4, 5};
+  TOctetsPartages octets = TOctetsPartages::Composer(debut, fin);
+  EXPECT_EQ(std::vector<uint8_t>(octets.begin(), octets.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(octets.Seul());
+  ASSERT_EQ(NombreElementsTableauDynamique(octets.Bloc()), 5);
+
+  // Made from their type, the serializer is the byte array's.
+  const IPtr<ISerialisateurParametre> serialisateur = CreerSerialisateurParametre(TypeInfo<TOctetsPartages>());
+  auto* tableau = dynamic_cast<TSerialisateurParametreTableauDynamique*>(serialisateur.Get());
+  ASSERT_NE(tableau, nullptr);
+  void* vecteur = tableau->AllouerTableau(5);
+  for (uint8_t i = 0; i < 5; ++i) static_cast<uint8_t*>(vecteur)[i] = static_cast<uint8_t>(i + 1);
+  void* valeur = octets.Bloc();
+  const std::vector<uint8_t> ecrits = OctetsEcrits(serialisateur, &valeur);
+  EXPECT_EQ(ecrits, OctetsEcrits(serialisateur, &vecteur));
+  EXPECT_EQ(ecrits, Concatener({Int32LE(5), {1, 2, 3, 4, 5}}));
+  tableau->LibererValeur(&vecteur, false);
+
+  // A holder of the serializer's: the block outlives the first holder.
+  void* tenu = nullptr;
+  tableau->CopierValeur(&valeur, &tenu, false);
+  {
+    const TOctetsPartages copie = octets;
+    EXPECT_EQ(copie.data(), octets.data());
+    EXPECT_EQ(EnTeteTableauDynamique(tenu)->CompteurReferences, 3);
+  }
+  octets = TOctetsPartages();
+  EXPECT_EQ(static_cast<const uint8_t*>(tenu)[4], 5);
+  const TOctetsPartages repris = TOctetsPartages::Partager(tenu);
+  tableau->LibererValeur(&tenu, false);
+  EXPECT_TRUE(repris.Seul());
+  EXPECT_EQ(repris.size(), 5u);
+
+  // Read back, the block is taken over as it is.
+  TConteneurTenu conteneur(serialisateur);
+  LireOctets(serialisateur, conteneur.Get(), ecrits);
+  const TOctetsPartages lus = TOctetsPartages::Partager(conteneur.Comme<void*>());
+  EXPECT_EQ(std::vector<uint8_t>(lus.begin(), lus.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(lus.Seul());
 }
 
 }  // namespace
