@@ -1,7 +1,10 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 
 #include "framework/base/TypeInfo.h"
+#include "framework/invocation/serialiseurs/DepotOctetsPartages.h"
 #include "framework/invocation/serialiseurs/OctetsPartages.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/serialisation/I_ContexteSerialisation.h"
 #include "framework/serialisation/MetaInfo.h"
 
 #include <atomic>
@@ -53,6 +56,21 @@ bool RetirerReference(void* AValeur) {
   std::atomic_ref<int32_t> compteur = CompteurBloc(AValeur);
   if (compteur.load(std::memory_order_relaxed) < 0) return false;
   return compteur.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+// The depot of AFormateur's context (DepotOctetsPartages.h), nil when it
+// has none.
+IPtr<IDepotOctetsPartages> DepotDe(IFormatter& AFormateur) {
+  const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
+  IPtr<IInterface> trouve;
+  if (!contexte || !contexte->TryGetInterface(String(kNomDepotOctetsPartages), trouve) || !trouve) return nullptr;
+  return Interroger<IDepotOctetsPartages>(trouve);
+}
+
+// Only plain, unbounded bytes carried as one block (AOctets: the elements'
+// serializer when they are) are deposited.
+bool OctetsDeposables(const TSerialisateurParametreRaw* AOctets) {
+  return AOctets != nullptr && AOctets->TailleUtile() == 1 && !AOctets->EstBorne();
 }
 
 }  // namespace
@@ -152,6 +170,16 @@ void TSerialisateurParametreTableauDynamique::Ecrire(TConteneurParametre* AConte
                                                      TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
   void* valeur = ValeurDe(AConteneur);
   const int64_t nombre = NombreElementsTableauDynamique(valeur);
+  // A large block of plain bytes staying in this process: deposited, a
+  // reference to it written instead of its bytes.
+  if (nombre >= kTailleMinOctetsDeposes && OctetsDeposables(ElementsOctetsContigus(AFormateur))) {
+    if (const IPtr<IDepotOctetsPartages> depot = DepotDe(AFormateur)) {
+      const int32_t numero = depot->Deposer(TOctetsPartages::Partager(valeur));
+      AFormateur.EcrireInteger(kMarqueOctetsDeposes);
+      AFormateur.EcrireInteger(numero);
+      return;
+    }
+  }
   AFormateur.EcrireInteger(static_cast<int32_t>(nombre));
   EcrireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<const uint8_t*>(valeur), nombre);
 }
@@ -163,6 +191,16 @@ void TSerialisateurParametreTableauDynamique::Lire(TConteneurParametre* AContene
   valeur = nullptr;
   ChangerCompteur(ancien, -1, false);
   const int64_t nombre = AFormateur.LireInteger();
+  // A reference is read only where a depot can answer it; anywhere else the
+  // count is refused, as every negative one.
+  if (nombre == kMarqueOctetsDeposes && OctetsDeposables(ElementsOctetsContigus(AFormateur))) {
+    if (const IPtr<IDepotOctetsPartages> depot = DepotDe(AFormateur)) {
+      const TOctetsPartages octets = depot->Retirer(AFormateur.LireInteger());
+      ChangerCompteur(octets.Bloc(), +1, false);
+      valeur = octets.Bloc();
+      return;
+    }
+  }
   VerifierNombreLu(AFormateur, nombre);
   // Read as one block, the elements are all overwritten before anything
   // reads them (a short stream raises and frees the block unread).

@@ -775,9 +775,11 @@ TEST_F(BoucleLocale, ByteArraysArriveWholeHoweverTheirAnswerTravels) {
   EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
 }
 
-// Shared bytes travel as a byte array does, in the same bytes, whether
-// answered in place or as a message; what the caller holds stays as it got
-// it when the service lets its bytes go or makes others.
+// Shared bytes travel as a byte array does, whether answered in place or as
+// a message: small ones in the same bytes, large ones (as any large byte
+// array) as a reference to their block, which reaches the caller itself;
+// what the caller holds stays as it got it when the service lets its bytes
+// go or makes others.
 TEST_F(BoucleLocale, SharedBytesTravelAsAByteArrayAndOutliveTheirSender) {
   IPtr<IServiceValeurs> service = proxies.GetService<IServiceValeurs>();
   ASSERT_TRUE(service);
@@ -794,17 +796,27 @@ TEST_F(BoucleLocale, SharedBytesTravelAsAByteArrayAndOutliveTheirSender) {
   connexion->SetObservateur([&](const TCoteBoucleLocale&, const TMessageBoucleLocale& AMessage) {
     if (AMessage.Genre == TypeMessageBoucleLocale::tmbReponse) charges.push_back(AMessage.Charge);
   });
-  for (const int32_t nombre : {0, 5, grand}) {
+  for (const int32_t nombre : {0, 5, 16 * 1024 - 1, 16 * 1024, grand}) {
     SCOPED_TRACE(nombre);
     charges.clear();
     EXPECT_EQ(service->Octets(nombre, 4), OctetsDepuis(nombre, 4));
     EXPECT_EQ(enVecteur(service->OctetsPartages(nombre, 4)), OctetsDepuis(nombre, 4));
     ASSERT_EQ(charges.size(), 2u);
-    EXPECT_EQ(charges[1], charges[0]);
+    if (nombre < 16 * 1024) {
+      EXPECT_EQ(charges[1], charges[0]);
+      EXPECT_EQ(charges[0].size(), static_cast<size_t>(nombre) + 4);
+    } else {
+      // The mark, then the deposit's number.
+      for (const auto& charge : charges) {
+        ASSERT_EQ(charge.size(), 8u);
+        EXPECT_EQ(charge[0], 0xFE);
+      }
+    }
   }
   connexion->SetObservateur(nullptr);
 
   const TOctetsPartages tenus = service->OctetsPartages(grand, 9);
+  EXPECT_EQ(tenus.data(), serviceValeurs->DerniersPartages.data());
   EXPECT_EQ(enVecteur(serviceValeurs->DerniersPartages), OctetsDepuis(grand, 9));
   // The service makes other bytes, then lets them go.
   EXPECT_EQ(enVecteur(service->OctetsPartages(grand, 10)), OctetsDepuis(grand, 10));

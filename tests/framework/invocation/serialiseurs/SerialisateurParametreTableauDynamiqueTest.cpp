@@ -6,9 +6,13 @@
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/DepotOctetsPartages.h"
 #include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
 namespace ql::test_SerialisateurParametreTableauDynamique {
@@ -210,6 +214,81 @@ TEST(SerialisateurParametreTableauDynamique, SharedBytesAreACountedBlockOfBytes)
   const TOctetsPartages lus = TOctetsPartages::Partager(conteneur.Comme<void*>());
   EXPECT_EQ(std::vector<uint8_t>(lus.begin(), lus.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
   EXPECT_FALSE(lus.Seul());
+}
+
+class TDepotDeTest : public TImplemente<TObjetInterfacable, IDepotOctetsPartages> {
+ public:
+  TDepotDeTest() : TImplemente(true) {}
+  int32_t Deposer(TOctetsPartages AOctets) override {
+    Deposes.push_back(std::move(AOctets));
+    return static_cast<int32_t>(Deposes.size()) - 1;
+  }
+  TOctetsPartages Retirer(int32_t ANumero) override {
+    if (ANumero < 0 || ANumero >= static_cast<int32_t>(Deposes.size()) || Deposes[static_cast<size_t>(ANumero)].empty())
+      throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+    return std::exchange(Deposes[static_cast<size_t>(ANumero)], TOctetsPartages());
+  }
+  std::vector<TOctetsPartages> Deposes;
+};
+
+// Where the context has a depot, a large array of plain bytes is written as
+// a reference to its block, which its reader takes back itself (once);
+// small arrays, other elements, and any context without a depot (a
+// channel's) keep their bytes, and such a context refuses a reference as
+// any negative count.
+TEST(SerialisateurParametreTableauDynamique, LargeBytesGoByReferenceOnlyWhereTheContextHasADepot) {
+  const IPtr<TDepotDeTest> depot = Creer<TDepotDeTest>();
+  const IPtr<TContexteSerialisation> avecDepot = Creer<TContexteSerialisation>();
+  avecDepot->SetInterface(String(kNomDepotOctetsPartages),
+                          IPtr<IInterface>(static_cast<IDepotOctetsPartages*>(depot.Get())));
+  const IPtr<ISerialisateurParametre> serialisateur = CreerSerialisateurParametre(TypeInfo<TOctetsPartages>());
+  const auto ecrire = [&](const IPtr<IContexteSerialisation>& AContexte, void* AValeur) {
+    TConteneurTenu conteneur(serialisateur, false);
+    serialisateur->CopierValeur(&AValeur, conteneur.Valeur(), false);
+    TMemoryStream flux;
+    TFormateurBinaireLocal formateur(flux, AContexte);
+    serialisateur->Ecrire(conteneur.Get(), formateur, TFSTout::Classe(), false);
+    return flux.Bytes();
+  };
+  const auto lire = [&](const IPtr<IContexteSerialisation>& AContexte, const std::vector<uint8_t>& AOctets) {
+    TConteneurTenu conteneur(serialisateur);
+    TFluxLectureOctets flux(AOctets);
+    TFormateurBinaireLocal formateur(flux, AContexte);
+    serialisateur->Lire(conteneur.Get(), formateur, TFSTout::Classe(), false);
+    return TOctetsPartages::Partager(conteneur.Comme<void*>());
+  };
+  const TOctetsPartages grand = TOctetsPartages::Composer(std::vector<uint8_t>(kTailleMinOctetsDeposes, 7));
+  const TOctetsPartages petit = TOctetsPartages::Composer(std::vector<uint8_t>(kTailleMinOctetsDeposes - 1, 8));
+
+  const std::vector<uint8_t> reference = ecrire(avecDepot, grand.Bloc());
+  EXPECT_EQ(reference, Concatener({Int32LE(kMarqueOctetsDeposes), Int32LE(0)}));
+  const TOctetsPartages lu = lire(avecDepot, reference);
+  EXPECT_EQ(lu.data(), grand.data());
+  EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(avecDepot, reference)); }),
+            u"Erreur de lecture du flux");
+  EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(Creer<TContexteSerialisation>(), reference)); }),
+            u"Erreur de lecture du flux");
+
+  const std::vector<uint8_t> octetsPetit = ecrire(avecDepot, petit.Bloc());
+  EXPECT_EQ(octetsPetit.size(), petit.size() + 4);
+  const TOctetsPartages petitLu = lire(avecDepot, octetsPetit);
+  EXPECT_NE(petitLu.data(), petit.data());
+  EXPECT_TRUE(std::equal(petitLu.begin(), petitLu.end(), petit.begin(), petit.end()));
+  const std::vector<uint8_t> octetsGrand = ecrire(Creer<TContexteSerialisation>(), grand.Bloc());
+  EXPECT_EQ(octetsGrand,
+            Concatener({Int32LE(static_cast<int32_t>(grand.size())), std::vector<uint8_t>(grand.begin(), grand.end())}));
+  EXPECT_EQ(depot->Deposes.size(), 1u);
+
+  // Four-byte elements keep their bytes.
+  IPtr<TSerialisateurParametreTableauDynamique> entiers = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
+  void* valeur = entiers->AllouerTableau(kTailleMinOctetsDeposes);
+  TConteneurTenu conteneur(entiers, false);
+  entiers->CopierValeur(&valeur, conteneur.Valeur(), false);
+  TMemoryStream flux;
+  TFormateurBinaireLocal formateur(flux, avecDepot);
+  entiers->Ecrire(conteneur.Get(), formateur, TFSTout::Classe(), false);
+  EXPECT_EQ(flux.GetSize(), 4 + 4 * kTailleMinOctetsDeposes);
+  entiers->LibererValeur(&valeur, false);
 }
 
 }  // namespace
