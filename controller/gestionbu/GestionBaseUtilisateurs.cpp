@@ -20,6 +20,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/I_PileGestionMessageSimple.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/resultats/Resultat.h"
@@ -332,18 +333,18 @@ TCacheFluxBaseUtilisateurs::TBloc TGestionBaseUtilisateurs::BlocConserve(TNetBas
   TCacheFluxBaseUtilisateurs::TBloc bloc = FCacheFlux.Bloc();
   if (bloc) return bloc;
   FCacheFlux.AvantEcriture();
-  auto flux = std::make_unique<TMemoryStream>();
-  flux->AjusterCapacite(FTailleDernierBloc);
-  TFormateurBinaireLocal formateur(*flux, ANetBase.GetContexteSerialisation());
+  // Written straight into the bytes shared afterwards.
+  TFluxOctetsPartages flux;
+  flux.AjusterCapacite(FTailleDernierBloc + kReserveEtatsServeursFlux);
+  TFormateurBinaireLocal formateur(flux, ANetBase.GetContexteSerialisation());
   EcrireNetBase(ANetBase, AFichier, &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
-  const int64_t taille = flux->GetSize();
+  const int64_t taille = flux.GetSize();
   FTailleDernierBloc = taille;
   const TEncoding* const encodage = formateur.GetEncodage();
   // The servers' states after the block: the whole answer, shared while
   // neither changes.
   if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&ANetBase)) netBaseUTI->EcrireEtatsServeurs(formateur);
-  TOctetsPartages reponse =
-      TOctetsPartages::Composer(std::span<const uint8_t>(flux->Memory(), static_cast<size_t>(flux->GetSize())));
+  TOctetsPartages reponse = flux.Terminer();
   const std::span<const uint8_t> octets = reponse.Octets().first(static_cast<size_t>(taille));
   return FCacheFlux.Conserver({octets, encodage, std::move(reponse)});
 }
@@ -373,11 +374,12 @@ TOctetsPartages TGestionBaseUtilisateurs::EcrireDansOctets() {
   QL_VERIFIER_SEQUENCE(FSequence);
   TNetBase& netBase = NetBaseCourante();
   TFichierNetBase& fichier = Fichier();
-  TMemoryStream flux;
   if (!FCacheFlux.Utilisable()) {
-    EcrireDansFlux(flux);
-    return TOctetsPartages::Composer(std::span<const uint8_t>(flux.Memory(), static_cast<size_t>(flux.GetSize())));
+    TFluxOctetsPartages octets;
+    EcrireDansFlux(octets);
+    return octets.Terminer();
   }
+  TMemoryStream flux;
   const TCacheFluxBaseUtilisateurs::TBloc bloc = BlocConserve(netBase, fichier);
   TFormateurBinaireLocal formateur(flux, netBase.GetContexteSerialisation());
   formateur.SetEncodage(bloc->Encodage);

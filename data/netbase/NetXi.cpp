@@ -168,6 +168,8 @@ struct TNetXi::TEnregistrementsEcrits {
 
   void Oublier() {
     RemplacerEnregistrements({}, {});
+    Libres = {};
+    LibresFlux = {};
     Chiffreurs = {};
     Contexte = nullptr;
     Encodage = nullptr;
@@ -181,11 +183,33 @@ struct TNetXi::TEnregistrementsEcrits {
     Ajouts.clear();
     RemplacerPlaces(std::move(AEnregistrements));
   }
-  // New places of the records, in Corps and Ajouts as they stand.
+  // New places of the records, in Corps and Ajouts as they stand; the
+  // former list's block serves the next write (Libres).
   void RemplacerPlaces(std::vector<TEnregistrement> AEnregistrements) {
-    Enregistrements = std::move(AEnregistrements);
+    std::swap(Enregistrements, AEnregistrements);
+    Libres = std::move(AEnregistrements);
     Changes.clear();
     Index.clear();
+  }
+  // A list for a write's places, empty, from a block kept when there is one.
+  static std::vector<TEnregistrement> ListeVide(std::vector<TEnregistrement>& ALibre, size_t ANombre) {
+    std::vector<TEnregistrement> liste = std::move(ALibre);
+    ALibre = {};
+    liste.clear();
+    liste.reserve(ANombre);
+    return liste;
+  }
+  // Before a write looks records up: a few changes are looked for in a
+  // list rather than hashed for every record.
+  void PreparerRecherche() {
+    ChangesPeu.clear();
+    if (Changes.size() <= kChangesCherchesEnListe) ChangesPeu.assign(Changes.begin(), Changes.end());
+  }
+  bool EstChange(uint32_t ANumero) const {
+    if (Changes.empty()) return false;
+    if (Changes.size() <= kChangesCherchesEnListe)
+      return std::find(ChangesPeu.begin(), ChangesPeu.end(), ANumero) != ChangesPeu.end();
+    return Changes.contains(ANumero);
   }
   // The record of ANumero still valid, nullptr when none; ASuivant, the
   // place where the next one is looked for first, moves past its place.
@@ -205,7 +229,7 @@ struct TNetXi::TEnregistrementsEcrits {
     }
     ASuivant = indice + 1;
     const TEnregistrement& enregistrement = Enregistrements[indice];
-    return enregistrement.Taille > 0 && !Changes.contains(ANumero) ? &enregistrement : nullptr;
+    return enregistrement.Taille > 0 && !EstChange(ANumero) ? &enregistrement : nullptr;
   }
 
   // The records a read keeps, ACorps their bytes as read: the articles it
@@ -226,11 +250,18 @@ struct TNetXi::TEnregistrementsEcrits {
   // The formatter's own class: a reader of another layout than the writer's
   // reads other bytes.
   const std::type_info* ClasseFormateur = nullptr;
+  static constexpr size_t kChangesCherchesEnListe = 16;
+
   std::vector<uint8_t> Corps;
   std::vector<uint8_t> Ajouts;
   std::vector<TEnregistrement> Enregistrements;
+  // Blocks of former lists of places, for the next write's.
+  std::vector<TEnregistrement> Libres;
+  std::vector<TEnregistrement> LibresFlux;
   // The articles changed since the last write: their records are stale.
   std::unordered_set<uint32_t> Changes;
+  // Changes as a list while they are few (PreparerRecherche).
+  std::vector<uint32_t> ChangesPeu;
   // The places of Enregistrements by article number, once needed.
   std::unordered_map<uint32_t, size_t> Index;
 };
@@ -305,10 +336,9 @@ void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcr
   // Each record's place in this write's body, and where its bytes are kept
   // otherwise: where they were (Corps or Ajouts), or added to Ajouts for
   // those encoded now.
-  std::vector<TEnregistrement> ecrits;
-  std::vector<TEnregistrement> gardes;
-  ecrits.reserve(ANumeros.size());
-  gardes.reserve(ANumeros.size());
+  std::vector<TEnregistrement> ecrits = TEnregistrementsEcrits::ListeVide(AEcrits.LibresFlux, ANumeros.size());
+  std::vector<TEnregistrement> gardes = TEnregistrementsEcrits::ListeVide(AEcrits.Libres, ANumeros.size());
+  AEcrits.PreparerRecherche();
   // The kept records not copied yet: a run of bytes of one source.
   const TEnregistrement* suite = nullptr;
   int64_t tailleSuite = 0;
@@ -359,6 +389,7 @@ void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcr
   // body is kept whole instead.
   if (!AEcrits.Corps.empty() && AEcrits.Ajouts.size() <= AEcrits.Corps.size() / kPartAjoutsEnregistrementsEcrits) {
     AEcrits.RemplacerPlaces(std::move(gardes));
+    AEcrits.LibresFlux = std::move(ecrits);
     return;
   }
   AEcrits.RemplacerEnregistrements(

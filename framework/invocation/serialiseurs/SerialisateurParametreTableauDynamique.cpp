@@ -2,15 +2,18 @@
 
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/serialiseurs/DepotOctetsPartages.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
 #include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
 #include "framework/serialisation/MetaInfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace ql {
 
@@ -103,6 +106,86 @@ void TOctetsPartages::Prendre(void* ABloc) {
 
 void TOctetsPartages::Rendre(void* ABloc) {
   if (ABloc != nullptr && RetirerReference(ABloc)) std::free(EnTeteTableauDynamique(ABloc));
+}
+
+// ---- A stream into shared bytes
+
+TFluxOctetsPartages::~TFluxOctetsPartages() { std::free(FBloc); }
+
+uint8_t* TFluxOctetsPartages::Donnees() const {
+  return FBloc == nullptr ? nullptr : reinterpret_cast<uint8_t*>(static_cast<TypeEnTeteTableauDynamique*>(FBloc) + 1);
+}
+
+std::span<const uint8_t> TFluxOctetsPartages::Octets() const { return {Donnees(), static_cast<size_t>(FTaille)}; }
+
+void TFluxOctetsPartages::Reserver(int64_t ACapacite) {
+  if (ACapacite <= FCapacite) return;
+  const int64_t capacite = std::max(ACapacite, FCapacite + FCapacite / 2);
+  void* bloc = std::realloc(FBloc, sizeof(TypeEnTeteTableauDynamique) + static_cast<size_t>(capacite));
+  if (bloc == nullptr) throw std::bad_alloc();
+  FBloc = bloc;
+  FCapacite = capacite;
+}
+
+void TFluxOctetsPartages::AjusterCapacite(int64_t ATailleMin) {
+  if (ATailleMin > FCapacite) Reserver(ATailleMin);
+}
+
+int64_t TFluxOctetsPartages::Read(void* ABuffer, int64_t ACount) {
+  if (ACount <= 0 || FPosition < 0 || FPosition >= FTaille) return 0;
+  const int64_t lus = std::min(ACount, FTaille - FPosition);
+  std::memcpy(ABuffer, Donnees() + FPosition, static_cast<size_t>(lus));
+  FPosition += lus;
+  return lus;
+}
+
+int64_t TFluxOctetsPartages::Write(const void* ABuffer, int64_t ACount) {
+  if (ACount <= 0 || FPosition < 0) return 0;
+  const int64_t fin = FPosition + ACount;
+  Reserver(fin);
+  if (FPosition > FTaille) std::memset(Donnees() + FTaille, 0, static_cast<size_t>(FPosition - FTaille));
+  std::memcpy(Donnees() + FPosition, ABuffer, static_cast<size_t>(ACount));
+  FPosition = fin;
+  FTaille = std::max(FTaille, fin);
+  return ACount;
+}
+
+int64_t TFluxOctetsPartages::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
+  switch (AOrigin) {
+    case soBeginning:
+      FPosition = AOffset;
+      break;
+    case soCurrent:
+      FPosition += AOffset;
+      break;
+    case soEnd:
+      FPosition = FTaille + AOffset;
+      break;
+  }
+  return FPosition;
+}
+
+void TFluxOctetsPartages::SetSize(int64_t ANewSize) {
+  const int64_t taille = std::max<int64_t>(ANewSize, 0);
+  Reserver(taille);
+  if (taille > FTaille) std::memset(Donnees() + FTaille, 0, static_cast<size_t>(taille - FTaille));
+  FTaille = taille;
+  FPosition = std::min(FPosition, FTaille);
+}
+
+TOctetsPartages TFluxOctetsPartages::Terminer() {
+  void* bloc = std::exchange(FBloc, nullptr);
+  const int64_t taille = std::exchange(FTaille, 0);
+  FCapacite = 0;
+  FPosition = 0;
+  if (taille == 0) {
+    std::free(bloc);
+    return {};
+  }
+  auto* enTete = ::new (bloc) TypeEnTeteTableauDynamique;
+  enTete->CompteurReferences = 1;
+  enTete->NombreElements = taille;
+  return TOctetsPartages::Adopter(enTete + 1);
 }
 
 const TTypeInfo* QlTypeInfo(const TOctetsPartages*) {

@@ -7,6 +7,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/DepotOctetsPartages.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
 #include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
@@ -214,6 +215,40 @@ TEST(SerialisateurParametreTableauDynamique, SharedBytesAreACountedBlockOfBytes)
   const TOctetsPartages lus = TOctetsPartages::Partager(conteneur.Comme<void*>());
   EXPECT_EQ(std::vector<uint8_t>(lus.begin(), lus.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
   EXPECT_FALSE(lus.Seul());
+}
+
+// A stream into shared bytes: written, grown, overwritten in place, read
+// back, a gap past the end zero-filled; what it ends with becomes shared
+// bytes without a copy and the stream starts empty again.
+TEST(SerialisateurParametreTableauDynamique, AStreamIntoSharedBytesHandsItsBytesOverWhole) {
+  TFluxOctetsPartages flux;
+  EXPECT_TRUE(flux.Terminer().empty());
+  flux.AjusterCapacite(4);
+  const std::vector<uint8_t> debut{1, 2, 3, 4, 5, 6};
+  flux.WriteBuffer(debut.data(), 6);
+  flux.SetPosition(1);
+  const uint8_t neuf = 9;
+  flux.WriteBuffer(&neuf, 1);
+  flux.SetPosition(8);
+  flux.WriteBuffer(&neuf, 1);
+  EXPECT_EQ(flux.GetSize(), 9);
+  flux.SetPosition(0);
+  std::vector<uint8_t> lus(12, 0xAA);
+  EXPECT_EQ(flux.Read(lus.data(), 12), 9);
+  EXPECT_EQ(lus, (std::vector<uint8_t>{1, 9, 3, 4, 5, 6, 0, 0, 9, 0xAA, 0xAA, 0xAA}));
+  flux.SetPosition(-1);
+  EXPECT_EQ(flux.Read(lus.data(), 1), 0);
+  EXPECT_EQ(flux.Write(&neuf, 1), 0);
+
+  const uint8_t* place = flux.Octets().data();
+  const TOctetsPartages octets = flux.Terminer();
+  EXPECT_EQ(octets.data(), place);
+  EXPECT_EQ(std::vector<uint8_t>(octets.begin(), octets.end()), (std::vector<uint8_t>{1, 9, 3, 4, 5, 6, 0, 0, 9}));
+  EXPECT_TRUE(octets.Seul());
+  EXPECT_EQ(flux.GetSize(), 0);
+  flux.WriteBuffer(debut.data(), 2);
+  EXPECT_EQ(std::vector<uint8_t>(flux.Octets().begin(), flux.Octets().end()), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(octets.size(), 9u);
 }
 
 class TDepotDeTest : public TImplemente<TObjetInterfacable, IDepotOctetsPartages> {
