@@ -339,11 +339,14 @@ void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcr
   std::vector<TEnregistrement> ecrits = TEnregistrementsEcrits::ListeVide(AEcrits.LibresFlux, ANumeros.size());
   std::vector<TEnregistrement> gardes = TEnregistrementsEcrits::ListeVide(AEcrits.Libres, ANumeros.size());
   AEcrits.PreparerRecherche();
-  // The kept records not copied yet: a run of bytes of one source.
+  // The kept records not copied yet: a run of bytes of one source, to go
+  // at the stream's position (followed here, not asked for each record).
   const TEnregistrement* suite = nullptr;
   int64_t tailleSuite = 0;
+  int64_t positionFlux = debutCorps;
   const auto copierSuite = [&] {
     if (tailleSuite > 0) flux.WriteBuffer(AEcrits.Source(*suite) + suite->Debut, tailleSuite);
+    positionFlux += tailleSuite;
     tailleSuite = 0;
   };
   size_t suivant = 0;
@@ -351,7 +354,7 @@ void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcr
   for (const uint32_t numero : ANumeros) {
     ++ordre;
     if (const TEnregistrement* garde = AEcrits.Trouver(numero, suivant)) {
-      const int64_t position = flux.GetPosition() + tailleSuite;
+      const int64_t position = positionFlux + tailleSuite;
       if (tailleSuite > 0 && garde->DansAjouts == suite->DansAjouts && garde->Debut == suite->Debut + tailleSuite) {
         tailleSuite += garde->Taille;
       } else {
@@ -367,6 +370,7 @@ void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcr
     const int64_t debut = flux.GetPosition();
     IPtr<IResultat> erreur = EcrireArticleCorps(AFormateur, numero, ordre);
     const int64_t fin = flux.GetPosition();
+    positionFlux = fin;
     if (fin != flux.GetSize()) contigus = false;
     // Kept only when written whole, leaving the encoding as it found it.
     const bool garder = !erreur && debut < fin && AFormateur.GetEncodage() == AEcrits.Encodage;
