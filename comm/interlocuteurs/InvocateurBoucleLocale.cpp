@@ -113,16 +113,18 @@ class TAbonneSynchroneBoucleLocale
 namespace {
 
 // The large byte arrays of the messages in transit between the two sides,
-// each waiting for its reader (who takes it out), under its number. Those a
-// message never delivered leaves behind go with the connection, or when
-// more than kNombreMaxDeposes wait (the oldest first: its reader, if any,
-// then fails as on a stream cut short). Any thread may deposit (a message
-// posted from elsewhere).
+// each waiting for its reader (who takes it out, usually in the order they
+// came), under its number. Those a message never read leaves behind (an
+// answer to a call given up) go with the connection, or once more than
+// kNombreMaxDeposes wait, the oldest first: far more than one message
+// carries, so that only those left behind are dropped (a reader that came
+// too late fails as on a stream cut short). Any thread may deposit (a
+// message posted from elsewhere).
 class TDepotOctetsBoucleLocale : public TImplemente<TObjetInterfacable, IDepotOctetsPartages> {
   QL_CLASSE(TDepotOctetsBoucleLocale, TObjetInterfacable)
 
  public:
-  static constexpr size_t kNombreMaxDeposes = 64;
+  static constexpr size_t kNombreMaxDeposes = 4096;
 
   TDepotOctetsBoucleLocale() : TImplemente(true) {}
 
