@@ -281,7 +281,9 @@ TEST_F(ActualisationJetonsOAuthSmtpService, DISABLED_RolePassingFailures) {
     OAuth().ExpirationJetonAcces = FUtc - 1;
     EXPECT_EQ(Actualiser(), 4);
     Terminer();
-    if (c.AuPoint) EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
+    if (c.AuPoint) {
+      EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
+    }
     EXPECT_EQ(OAuth().JetonAcces.GetValeur(), u"ancien-acces");
     EXPECT_EQ(FConfig->Ecritures, 0);
     EXPECT_EQ(Actualiser(), 5);
@@ -291,7 +293,9 @@ TEST_F(ActualisationJetonsOAuthSmtpService, DISABLED_RolePassingFailures) {
     FTicks->Maintenant += 1;
     EXPECT_EQ(Actualiser(), 4);
     Terminer();
-    if (c.AuPoint) EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
+    if (c.AuPoint) {
+      EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
+    }
     FTicks->Maintenant += kDelaiNouvelEssaiActualisationOAuthMs;
     test::SignalerAuParent(std::to_string(PointMemoireKio() - pointAvant));
   }

@@ -571,7 +571,9 @@ TEST(ServeurConnexionHttpMemoire, ALargeResponseIsNotCopiedOnItsWay) {
   const std::string base = "http://127.0.0.1:" + *port + "/kx/administration/controleur";
   for (const auto& [chemin, attendu] : {std::pair<std::string, std::string>{"/public", "200 13"},
                                         {"/grand", "200 " + std::to_string(32u << 20)}}) {
-    if (chemin == "/grand") ASSERT_EQ(test::LigneRoleEnfant(*enfant), std::optional<std::string>("pret"));
+    if (chemin == "/grand") {
+      ASSERT_EQ(test::LigneRoleEnfant(*enfant), std::optional<std::string>("pret"));
+    }
     test::TProgrammeEnFond curl("/usr/bin/curl", {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w",
                                                   "%{http_code} %{size_download}", base + chemin});
     const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
