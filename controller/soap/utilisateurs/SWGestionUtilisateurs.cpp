@@ -268,9 +268,13 @@ class TSWGestionUtilisateurs::TLectureInfos {
         Sources(ABase.GetTable<TXiIdSourceIdentifiant>()),
         FBase(ABase),
         FChiffreurs(Utilisateurs.GetFournisseurChiffreurs()) {}
-  // The clear values read pass through buffers of this reading: wiped
-  // when it ends.
+  // The clear values read pass through buffers of this reading, reused
+  // from one value to the next: wiped whole (a longer value's bytes may
+  // lie past the last one's) when it ends.
   ~TLectureInfos() {
+    FClair.resize(FClair.capacity());
+    FTexte.resize(FTexte.capacity());
+    FTexteSuivant.resize(FTexteSuivant.capacity());
     EffacerTamponSecret(FClair);
     EffacerTamponSecret(FTexte);
     EffacerTamponSecret(FTexteSuivant);
@@ -433,9 +437,17 @@ class TDestinationEcritureInfos {
     for (int64_t ordinal = info->MinValue; ordinal <= info->MaxValue; ++ordinal)
       FNomsFonctions.push_back(info->NomValeur(ordinal));
   }
-  void Texte(String TInfosUtilisateur::*, std::string_view ANom, StringView AValeur) { FEcriture.Texte(ANom, AValeur); }
-  void Booleen(bool TInfosUtilisateur::*, std::string_view ANom, bool AValeur) { FEcriture.Booleen(ANom, AValeur); }
-  void Fonctions(std::string_view ANom, TypeFonctionsUtilisateur AFonctions) {
+  // The names are the fields' literals: their tags copied in fixed lengths.
+  template <size_t N>
+  void Texte(String TInfosUtilisateur::*, const char (&ANom)[N], StringView AValeur) {
+    FEcriture.Texte(ANom, AValeur);
+  }
+  template <size_t N>
+  void Booleen(bool TInfosUtilisateur::*, const char (&ANom)[N], bool AValeur) {
+    FEcriture.Booleen(ANom, AValeur);
+  }
+  template <size_t N>
+  void Fonctions(const char (&ANom)[N], TypeFonctionsUtilisateur AFonctions) {
     const int64_t premier = TypeInfo<TypeFonctionUtilisateur>()->MinValue;
     FEcriture.Ouvrir(ANom);
     for (size_t k = 0; k < FNomsFonctions.size(); ++k)

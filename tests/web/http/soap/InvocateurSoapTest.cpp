@@ -373,11 +373,16 @@ TEST(EncodeurSoap, TextsAreEscapedAndCharactersXmlCannotHoldRefused) {
 // A text value is written in UTF-8 straight into the answer: the bytes are
 // those of the text in UTF-8 escaped as above (a lone surrogate as U+FFFD),
 // in an answer grown over many values after what it held already, and a
-// text XML cannot hold is refused as above.
+// text XML cannot hold is refused as above. ASCII runs go eight units at a
+// time: the texts put what stops a run (an escape, a tab, a character past
+// ASCII) inside, at the end of and after such blocks.
 TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
   const std::vector<String> textes = {
       u"", u"Prénom", u"a<b>&c", u"l1\r\nl2\tx", String(1, u'\xD800') + u"x", u"x" + String(1, u'\xDFFF'),
-      u"\U0001F600 \u00e9t\u00e9", String(300, u'\u20AC'), u"fin>"};
+      u"\U0001F600 \u00e9t\u00e9", String(300, u'\u20AC'), u"fin>", u"abcdefghijklmnopq", u"abcdefg<ijklmnop",
+      u"abcdefghijklmno&", u"abcdefgh>", u"abcdefg\tijklmnop\n", u"abcdefghij\x7F~ !", u"abcdefghé",
+      u"abcdefgh\r\n", u"abcdefghijklmnop" + String(1, u'\xD83D') + u"\xDE00" + u"xyz",
+      u"0123456789@[]^_`{|}" + String(1, u'\xD800')};
   std::vector<String> valeurs;
   for (int i = 0; i < 2000; ++i) valeurs.push_back(textes[static_cast<size_t>(i) % textes.size()]);
   std::string sortie = "<tns:debut>";
@@ -391,7 +396,29 @@ TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
   attendu += "</tns:liste>";
   EXPECT_EQ(sortie, attendu);
 
-  for (const String& refuse : {String(u"a\x1F"), String(u"x\uFFFE"), String(u"\uFFFF")}) {
+  // The same bytes written by a port itself, its names known when compiling
+  // or not.
+  std::string direct = "<tns:debut>";
+  {
+    TEncodeurSoap encodeur(direct);
+    TEncodeurSoap::TEcritureDirecte ecriture(encodeur);
+    ecriture.Ouvrir("liste");
+    const std::string item = "item";
+    for (size_t k = 0; k < valeurs.size(); ++k) {
+      if (k % 2 == 0)
+        ecriture.Texte("item", valeurs[k]);
+      else
+        ecriture.Texte(std::string_view(item), valeurs[k]);
+    }
+    ecriture.Fermer(std::string_view("liste"));
+    ecriture.Booleen("vrai", true);
+    ecriture.Booleen(std::string_view("faux"), false);
+    ecriture.Booleen("faux", false);
+  }
+  EXPECT_EQ(direct, attendu + "<tns:vrai>true</tns:vrai><tns:faux>false</tns:faux><tns:faux>false</tns:faux>");
+
+  for (const String& refuse : {String(u"a\x1F"), String(u"x\uFFFE"), String(u"\uFFFF"), String(u"abcdefgh\x1Fijk"),
+                               String(u"abcdefghijklmnopq\x01")}) {
     std::string ecrit = "<tns:debut>";
     EXPECT_THROW(TEncodeurSoap(ecrit).Ecrire("t", TypeSoap<String>(), &refuse), Exception);
     EXPECT_TRUE(ecrit.starts_with("<tns:debut><tns:t>")) << ecrit;
