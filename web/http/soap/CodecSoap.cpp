@@ -180,9 +180,13 @@ bool TryTexteXsdEnDateHeure(std::string_view ATexte, TDateTime& AValeur) {
 
 void VerifierBudgetElementsSoap(std::span<const uint8_t> AEnveloppe, int32_t ABudget) {
   int32_t nombre = 0;
-  for (size_t k = 0; k < AEnveloppe.size(); ++k) {
-    if (AEnveloppe[k] != '<') continue;
-    const uint8_t suivant = k + 1 < AEnveloppe.size() ? AEnveloppe[k + 1] : 0;
+  const uint8_t* const fin = AEnveloppe.data() + AEnveloppe.size();
+  // From one "<" to the next (memchr goes over the text between them in
+  // blocks).
+  for (const uint8_t* p = AEnveloppe.data(); p < fin; ++p) {
+    p = static_cast<const uint8_t*>(std::memchr(p, '<', static_cast<size_t>(fin - p)));
+    if (p == nullptr) break;
+    const uint8_t suivant = p + 1 < fin ? p[1] : 0;
     if (suivant == '/' || suivant == '!' || suivant == '?') continue;
     if (++nombre > ABudget) throw EDecodageSoap(Format(CodecSoap_RS_TropDElements_D, ABudget));
   }
@@ -454,6 +458,27 @@ void TEncodeurSoap::EcrireTexte(StringView ATexte) {
     Copier(echappe);
     return;
   }
+}
+
+void TEncodeurSoap::EcrireAscii(std::string_view AAscii) {
+  if (AAscii.empty()) return;  // its data may be null
+  Reserver(AAscii.size());
+  for (size_t k = 0; k < AAscii.size(); ++k) {
+    const auto octet = static_cast<unsigned char>(AAscii[k]);
+    if (octet < kAsciiTel.size() && kAsciiTel[octet]) continue;
+    std::string echappe(AAscii.substr(0, k));
+    AjouterTexteEchappe(echappe, AAscii.substr(k));
+    Copier(echappe);
+    return;
+  }
+  std::memcpy(FCurseur, AAscii.data(), AAscii.size());
+  FCurseur += AAscii.size();
+}
+
+bool EstAsciiSoap(std::string_view ATexte) {
+  unsigned char ou = 0;
+  for (const char c : ATexte) ou |= static_cast<unsigned char>(c);
+  return ou < 0x80;
 }
 
 void TEncodeurSoap::OuvrirBalise(std::string_view ANom) {

@@ -126,6 +126,14 @@ class TEncodeurSoap {
       FEncodeur.EcrireTexte(AValeur);
       Fermer(ANom);
     }
+    // A string element from its text in ASCII (a value kept in UTF-8 that
+    // holds nothing else): the bytes Texte writes for the same text.
+    template <size_t N>
+    void TexteAscii(const char (&ANom)[N], std::string_view AAscii) {
+      Ouvrir(ANom);
+      FEncodeur.EcrireAscii(AAscii);
+      Fermer(ANom);
+    }
     template <size_t N>
     void Booleen(const char (&ANom)[N], bool AValeur) {
       // Both tags and "false" at once.
@@ -176,6 +184,8 @@ class TEncodeurSoap {
   // A text in UTF-8 (a lone surrogate as U+FFFD, as StringVersUtf8 writes
   // it), escaped as AjouterTexteEchappe escapes it.
   void EcrireTexte(StringView ATexte);
+  // The same for a text in ASCII.
+  void EcrireAscii(std::string_view AAscii);
   void OuvrirBalise(std::string_view ANom);
   void FermerBalise(std::string_view ANom);
   void EcrireElement(std::string_view ANom, const TTypeSoap* AType, const void* AValeur);
@@ -198,6 +208,9 @@ class TEncodeurSoap {
   char* FCurseur = nullptr;
   char* FFin = nullptr;
 };
+
+// Whether every byte of ATexte is ASCII (below 0x80).
+[[nodiscard]] bool EstAsciiSoap(std::string_view ATexte);
 
 // The simple values' texts, as the codec reads and writes them.
 [[nodiscard]] std::string ReelEnTexteXsd(double AValeur);

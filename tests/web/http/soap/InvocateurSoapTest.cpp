@@ -405,23 +405,62 @@ TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
     ecriture.Ouvrir("liste");
     const std::string item = "item";
     for (size_t k = 0; k < valeurs.size(); ++k) {
-      if (k % 2 == 0)
+      const std::string utf8 = StringVersUtf8(valeurs[k]);
+      if (k % 3 == 2 && EstAsciiSoap(utf8))
+        ecriture.TexteAscii("item", utf8);
+      else if (k % 2 == 0)
         ecriture.Texte("item", valeurs[k]);
       else
         ecriture.Texte(std::string_view(item), valeurs[k]);
     }
     ecriture.Fermer(std::string_view("liste"));
+    ecriture.TexteAscii("vide", std::string_view());
     ecriture.Booleen("vrai", true);
     ecriture.Booleen(std::string_view("faux"), false);
     ecriture.Booleen("faux", false);
   }
-  EXPECT_EQ(direct, attendu + "<tns:vrai>true</tns:vrai><tns:faux>false</tns:faux><tns:faux>false</tns:faux>");
+  EXPECT_EQ(direct, attendu + "<tns:vide></tns:vide><tns:vrai>true</tns:vrai><tns:faux>false</tns:faux><tns:faux>false</tns:faux>");
 
   for (const String& refuse : {String(u"a\x1F"), String(u"x\uFFFE"), String(u"\uFFFF"), String(u"abcdefgh\x1Fijk"),
                                String(u"abcdefghijklmnopq\x01")}) {
     std::string ecrit = "<tns:debut>";
     EXPECT_THROW(TEncodeurSoap(ecrit).Ecrire("t", TypeSoap<String>(), &refuse), Exception);
     EXPECT_TRUE(ecrit.starts_with("<tns:debut><tns:t>")) << ecrit;
+    const std::string utf8 = StringVersUtf8(refuse);
+    if (EstAsciiSoap(utf8)) {
+      std::string ascii;
+      TEncodeurSoap encodeur(ascii);
+      TEncodeurSoap::TEcritureDirecte ecriture(encodeur);
+      EXPECT_THROW(ecriture.TexteAscii("t", utf8), Exception);
+    }
+  }
+}
+
+// The element budget counts each "<" that may open an element, wherever it
+// lies (the last byte too), and no end tag, comment, declaration or
+// processing instruction.
+TEST(DecodeurSoap, TheElementBudgetCountsTheTagsThatMayOpenElements) {
+  struct TCas {
+    std::string Texte;
+    int32_t Budget;
+    bool Refuse;
+  };
+  const std::string texteLong(5000, 'x');
+  const TCas cas[] = {{"<a><b/><c>x</c></a>", 3, false},
+                      {"<a><b/><c>x</c></a>", 2, true},
+                      {"<?xml version='1.0'?><!-- c --><a></a>", 1, false},
+                      {"<a/><", 1, true},
+                      {"<a/><", 2, false},
+                      {"", 0, false},
+                      {"<a>" + texteLong + "<b/>" + texteLong, 1, true},
+                      {"<a>" + texteLong + "</a>" + texteLong, 1, false}};
+  for (const TCas& c : cas) {
+    const std::span<const uint8_t> octets(reinterpret_cast<const uint8_t*>(c.Texte.data()), c.Texte.size());
+    if (c.Refuse) {
+      EXPECT_THROW(VerifierBudgetElementsSoap(octets, c.Budget), EDecodageSoap) << c.Texte.substr(0, 40);
+    } else {
+      EXPECT_NO_THROW(VerifierBudgetElementsSoap(octets, c.Budget)) << c.Texte.substr(0, 40);
+    }
   }
 }
 
