@@ -139,7 +139,7 @@ void Service_RecupererBaseUtilisateurs(benchmark::State& AEtat) {
   TRecupBench banc;
   int64_t octets = 0;
   for (auto _ : AEtat) {
-    const std::vector<uint8_t> base = banc.Service->RecupererBaseUtilisateurs(banc.Cible, banc.Callback);
+    const TOctetsPartages base = banc.Service->RecupererBaseUtilisateurs(banc.Cible, banc.Callback);
     octets += static_cast<int64_t>(base.size());
     benchmark::DoNotOptimize(base.data());
   }
@@ -178,7 +178,7 @@ void Service_RecupererBaseUtilisateurs_ApresCommit(benchmark::State& AEtat) {
   int64_t octets = 0;
   for (auto _ : AEtat) {
     changement.Commiter();
-    const std::vector<uint8_t> base = banc.Service->RecupererBaseUtilisateurs(banc.Cible, banc.Callback);
+    const TOctetsPartages base = banc.Service->RecupererBaseUtilisateurs(banc.Cible, banc.Callback);
     octets += static_cast<int64_t>(base.size());
     benchmark::DoNotOptimize(base.data());
   }

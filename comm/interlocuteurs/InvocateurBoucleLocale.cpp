@@ -1,15 +1,19 @@
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/ServiceGestionProxies.h"
 #include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
+#include "framework/base/TextesBibliotheque.h"
 #include "framework/boucle/Attente.h"
+#include "framework/invocation/serialiseurs/DepotOctetsPartages.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/services/GestionnaireReponsesServicesInvocables.h"
 #include "framework/invocation/services/TamponsMessage.h"
@@ -108,8 +112,51 @@ class TAbonneSynchroneBoucleLocale
 
 namespace {
 
+// The large byte arrays of the messages in transit between the two sides,
+// each waiting for its reader (who takes it out), under its number. Those a
+// message never delivered leaves behind go with the connection, or when
+// more than kNombreMaxDeposes wait (the oldest first: its reader, if any,
+// then fails as on a stream cut short). Any thread may deposit (a message
+// posted from elsewhere).
+class TDepotOctetsBoucleLocale : public TImplemente<TObjetInterfacable, IDepotOctetsPartages> {
+  QL_CLASSE(TDepotOctetsBoucleLocale, TObjetInterfacable)
+
+ public:
+  static constexpr size_t kNombreMaxDeposes = 64;
+
+  TDepotOctetsBoucleLocale() : TImplemente(true) {}
+
+  int32_t Deposer(TOctetsPartages AOctets) override {
+    const std::lock_guard verrou(FVerrou);
+    if (FDeposes.size() >= kNombreMaxDeposes) FDeposes.erase(FDeposes.begin());
+    const int32_t numero = ++FDernierNumero & 0x7FFFFFFF;
+    FDeposes.push_back({numero, std::move(AOctets)});
+    return numero;
+  }
+  TOctetsPartages Retirer(int32_t ANumero) override {
+    const std::lock_guard verrou(FVerrou);
+    for (auto it = FDeposes.begin(); it != FDeposes.end(); ++it) {
+      if (it->Numero != ANumero) continue;
+      TOctetsPartages octets = std::move(it->Octets);
+      FDeposes.erase(it);
+      return octets;
+    }
+    throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  }
+
+ private:
+  struct TDepose {
+    int32_t Numero;
+    TOctetsPartages Octets;
+  };
+  std::mutex FVerrou;
+  int32_t FDernierNumero = 0;
+  std::vector<TDepose> FDeposes;
+};
+
 // The context of one side's calls: names the side "Interlocuteur" without
-// holding it (the side owns the context), until the side goes.
+// holding it (the side owns the context), until the side goes, and the
+// connection's depot of byte arrays, the same for both sides.
 class TContexteCoteBoucleLocale : public TContexteSerialisation {
   QL_CLASSE(TContexteCoteBoucleLocale, TContexteSerialisation)
 
@@ -122,12 +169,26 @@ class TContexteCoteBoucleLocale : public TContexteSerialisation {
       AInterface = static_cast<IInterlocuteur*>(FCote);
       return true;
     }
+    if (FCote != nullptr && ANom == kNomDepotOctetsPartages) {
+      AInterface = static_cast<IDepotOctetsPartages*>(&Depot());
+      return true;
+    }
     return TContexteSerialisation::TryGetInterface(ANom, AInterface);
   }
   void Detacher() { FCote = nullptr; }
 
  private:
+  // The other side's when it has one already, else one of its own.
+  TDepotOctetsBoucleLocale& Depot() {
+    if (!FDepot) {
+      auto* pair = dynamic_cast<TContexteCoteBoucleLocale*>(FCote->GetPair().GetContexteSerialisation().Get());
+      FDepot = pair != nullptr && pair->FDepot ? pair->FDepot : Creer<TDepotOctetsBoucleLocale>();
+    }
+    return *FDepot;
+  }
+
   TCoteBoucleLocale* FCote;
+  IPtr<TDepotOctetsBoucleLocale> FDepot;
 };
 
 // Sends the calls of a callback proxy back to the side that lent the

@@ -28,6 +28,7 @@
 #include "data/bases/I_BaseTrans.h"
 #include "data/bases/PublisherBaseXi.h"
 #include "framework/base/Flux.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
@@ -36,13 +37,15 @@ class TEncoding;
 class TNetBase;
 class TPublisher;
 
-// A block kept: its bytes (those of the stream it was written into, kept
-// with it rather than copied out), and the text encoding its writer left its
-// formatter in, for what the stream carries after it.
+// A block kept: its bytes, the first ones of Reponse, which holds them
+// followed by the servers' states written when the block was (the whole
+// answer then, shared as it is while those states stay the same), and the
+// text encoding its writer left its formatter in, for what the stream
+// carries after it.
 struct TypeBlocFluxBaseUtilisateurs {
   std::span<const uint8_t> Octets;
   const TEncoding* Encodage = nullptr;
-  std::unique_ptr<TMemoryStream> Flux;
+  TOctetsPartages Reponse;
 };
 
 class TCacheFluxBaseUtilisateurs {

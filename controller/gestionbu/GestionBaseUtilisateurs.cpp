@@ -1,6 +1,8 @@
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/I_PileGestionMessageSimple.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/resultats/Resultat.h"
@@ -330,14 +333,20 @@ TCacheFluxBaseUtilisateurs::TBloc TGestionBaseUtilisateurs::BlocConserve(TNetBas
   TCacheFluxBaseUtilisateurs::TBloc bloc = FCacheFlux.Bloc();
   if (bloc) return bloc;
   FCacheFlux.AvantEcriture();
-  auto flux = std::make_unique<TMemoryStream>();
-  flux->AjusterCapacite(FTailleDernierBloc);
-  TFormateurBinaireLocal formateur(*flux, ANetBase.GetContexteSerialisation());
+  // Written straight into the bytes shared afterwards.
+  TFluxOctetsPartages flux;
+  flux.AjusterCapacite(FTailleDernierBloc + kReserveEtatsServeursFlux);
+  TFormateurBinaireLocal formateur(flux, ANetBase.GetContexteSerialisation());
   EcrireNetBase(ANetBase, AFichier, &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
-  FTailleDernierBloc = flux->GetSize();
-  // The stream goes with the block; nothing writes into it any more.
-  const std::span<const uint8_t> octets(flux->Memory(), static_cast<size_t>(flux->GetSize()));
-  return FCacheFlux.Conserver({octets, formateur.GetEncodage(), std::move(flux)});
+  const int64_t taille = flux.GetSize();
+  FTailleDernierBloc = taille;
+  const TEncoding* const encodage = formateur.GetEncodage();
+  // The servers' states after the block: the whole answer, shared while
+  // neither changes.
+  if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&ANetBase)) netBaseUTI->EcrireEtatsServeurs(formateur);
+  TOctetsPartages reponse = flux.Terminer();
+  const std::span<const uint8_t> octets = reponse.Octets().first(static_cast<size_t>(taille));
+  return FCacheFlux.Conserver({octets, encodage, std::move(reponse)});
 }
 
 void TGestionBaseUtilisateurs::EcrireDansFlux(TStream& AFlux) {
@@ -361,26 +370,26 @@ void TGestionBaseUtilisateurs::EcrireDansFlux(TStream& AFlux) {
   if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&netBase)) netBaseUTI->EcrireEtatsServeurs(formateur);
 }
 
-std::vector<uint8_t> TGestionBaseUtilisateurs::EcrireDansOctets() {
+TOctetsPartages TGestionBaseUtilisateurs::EcrireDansOctets() {
   QL_VERIFIER_SEQUENCE(FSequence);
   TNetBase& netBase = NetBaseCourante();
   TFichierNetBase& fichier = Fichier();
-  TMemoryStream flux;
   if (!FCacheFlux.Utilisable()) {
-    EcrireDansFlux(flux);
-    return flux.ExtraireBytes();
+    TFluxOctetsPartages octets;
+    EcrireDansFlux(octets);
+    return octets.Terminer();
   }
-  // The kept block copied once into the answer, the servers' states after
-  // it.
+  TMemoryStream flux;
   const TCacheFluxBaseUtilisateurs::TBloc bloc = BlocConserve(netBase, fichier);
   TFormateurBinaireLocal formateur(flux, netBase.GetContexteSerialisation());
   formateur.SetEncodage(bloc->Encodage);
   if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&netBase)) netBaseUTI->EcrireEtatsServeurs(formateur);
-  std::vector<uint8_t> octets;
-  octets.reserve(bloc->Octets.size() + static_cast<size_t>(flux.GetSize()));
-  octets.insert(octets.end(), bloc->Octets.begin(), bloc->Octets.end());
-  octets.insert(octets.end(), flux.Memory(), flux.Memory() + flux.GetSize());
-  return octets;
+  const std::span<const uint8_t> etats(flux.Memory(), static_cast<size_t>(flux.GetSize()));
+  // The answer made with the block while the servers' states are the same;
+  // else the kept block copied once, the states after it.
+  const std::span<const uint8_t> etatsGardes = bloc->Reponse.Octets().subspan(bloc->Octets.size());
+  if (std::equal(etats.begin(), etats.end(), etatsGardes.begin(), etatsGardes.end())) return bloc->Reponse;
+  return TOctetsPartages::Composer(bloc->Octets, etats);
 }
 
 void TGestionBaseUtilisateurs::LireDepuisFlux(TStream& AFlux) {

@@ -113,7 +113,7 @@ class TGestionBaseUtilisateurs
   IPtr<TNetBase> CreerBaseTemporaire() override;
   [[nodiscard]] int32_t OuvrirFichier(bool ASauver, bool AOptionCreation, bool AOptionOuverture) override;
   void EcrireDansFlux(TStream& AFlux) override;
-  std::vector<uint8_t> EcrireDansOctets() override;
+  TOctetsPartages EcrireDansOctets() override;
   void LireDepuisFlux(TStream& AFlux) override;
   [[nodiscard]] bool RemplacerFichier(const String& AChemin) override;
   [[nodiscard]] bool ImporterFichier(const String& AChemin, bool AOptionEtendue) override;

@@ -8,6 +8,7 @@
 #include "data/netbase/I_InstanciateurBase.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Chaine.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -67,9 +68,10 @@ struct IGestionNetBaseUtilisateurs : virtual IGestionBaseUtilisateurs {
   // The whole base, then the servers' states, into AFlux; read back from
   // its start by LireDepuisFlux.
   virtual void EcrireDansFlux(TStream& AFlux) = 0;
-  // The bytes EcrireDansFlux writes into an empty stream, made with a
-  // single copy of the base's block while it is kept unchanged.
-  virtual std::vector<uint8_t> EcrireDansOctets() = 0;
+  // The bytes EcrireDansFlux writes into an empty stream. While the base's
+  // block is kept unchanged and the servers' states are those written after
+  // it, the same shared bytes are answered again, without a copy.
+  virtual TOctetsPartages EcrireDansOctets() = 0;
   virtual void LireDepuisFlux(TStream& AFlux) = 0;
   // Replaces the user-base file by the base read from AChemin (only read)
   // and reloads it; raises the read message or a reload error.

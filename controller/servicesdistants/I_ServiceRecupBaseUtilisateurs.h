@@ -11,6 +11,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/objets/Interface.h"
@@ -20,11 +21,13 @@ namespace ql {
 struct IServiceRecupBaseUtilisateurs : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{36EB0F29-70FF-42FF-953B-CBBAC0981170}");
 
-  // The whole user base, as the user-base reader reads it back; then
-  // AIdCibleCommandesModification (the caller's end, empty: none) receives
-  // the base's modification commands, and ACallbackFinFabricationFlux (nil
-  // allowed) is told, before the reply leaves.
-  virtual std::vector<uint8_t> RecupererBaseUtilisateurs(
+  // The whole user base, as the user-base reader reads it back (on the wire
+  // a byte array; shared bytes, never changed, that a caller in the same
+  // process may get without a copy); then AIdCibleCommandesModification
+  // (the caller's end, empty: none) receives the base's modification
+  // commands, and ACallbackFinFabricationFlux (nil allowed) is told, before
+  // the reply leaves.
+  virtual TOctetsPartages RecupererBaseUtilisateurs(
       const TGUID& AIdCibleCommandesModification,
       const IPtr<ICallbackFinFabricationFlux>& ACallbackFinFabricationFlux) = 0;
   // The bytes of the user-base file and its name (without folder); empty

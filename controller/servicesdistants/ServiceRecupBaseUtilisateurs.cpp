@@ -25,13 +25,13 @@ void TServiceRecupBaseUtilisateurs::DeclarerProxies() {
                                                                          kTousTypesClients, false));
 }
 
-std::vector<uint8_t> TServiceRecupBaseUtilisateurs::RecupererBaseUtilisateurs(
+TOctetsPartages TServiceRecupBaseUtilisateurs::RecupererBaseUtilisateurs(
     const TGUID& AIdCibleCommandesModification, const IPtr<ICallbackFinFabricationFlux>& ACallbackFinFabricationFlux) {
   QL_VERIFIER_SEQUENCE(FSequence);
   TNetBase* const netBase = FGestionBase ? FGestionBase->GetNetBase() : nullptr;
   if (netBase == nullptr)
     throw Exception(ChargerChaineRessource(ServiceASGestionUtilisateurs_RS_BaseUtilisateursAbsente));
-  std::vector<uint8_t> octets = FGestionBase->EcrireDansOctets();
+  TOctetsPartages octets = FGestionBase->EcrireDansOctets();
   netBase->AjouterCibleCommandes(AIdCibleCommandesModification);
   if (ACallbackFinFabricationFlux) ACallbackFinFabricationFlux->SurFinTraitementServeur();
   return octets;

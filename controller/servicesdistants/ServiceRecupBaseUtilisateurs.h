@@ -36,11 +36,11 @@ class TServiceRecupBaseUtilisateurs : public TImplemente<TServiceInvocableAvecSe
                                 IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique);
 
   // The base written whole (EcrireDansOctets: the bytes of EcrireDansFlux,
-  // the base's block kept between calls while unchanged); then the
+  // the base's answer kept between calls while unchanged); then the
   // target registered with the base's database (sorted, once, never the
   // empty GUID); then the callback told. A failing callback leaves the
   // target registered and fails the call.
-  std::vector<uint8_t> RecupererBaseUtilisateurs(
+  TOctetsPartages RecupererBaseUtilisateurs(
       const TGUID& AIdCibleCommandesModification,
       const IPtr<ICallbackFinFabricationFlux>& ACallbackFinFabricationFlux) override;
   // The open file copied whole from its start; its position is put back.

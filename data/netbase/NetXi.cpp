@@ -36,6 +36,10 @@ constexpr int32_t kNombreMaxErreursCorps = 1000;
 // most this many times the bytes left to read: a hostile count (up to one
 // record per marker) reserves no more than records of that size would fill.
 constexpr int64_t kOctetsReservesParOctetRestant = 4;
+// The records encoded since the body kept by the last full write stay beside
+// it up to this fraction of its size (1/4): then the next write's body is
+// kept whole instead.
+constexpr size_t kPartAjoutsEnregistrementsEcrits = 4;
 
 [[nodiscard]] IPtr<IResultat> ErreurTexteNetXi(String ATexte) { return Creer<TErreur>(std::move(ATexte)); }
 
@@ -115,13 +119,16 @@ class TPersistanceDeNetXi
 
 // ---- Records kept between full writes ----
 
-// The records of the last full write, one after the other in its order,
-// with each article's place among them, and what they were written under:
+// The records of the last full write, each article's among them, and what
+// they were written under:
 // the ciphers (held, so that another cipher is never taken for one gone)
 // and the writer's text encoding and context. Each cipher is the record's
 // or a field's: a key changed is a cipher changed. A write that follows the
 // last one's order finds each record at the next place, without a lookup,
-// and copies the runs of records left unchanged at once.
+// and copies the runs of records left unchanged at once. The records lie in
+// Corps, as a full write or a read left them, or, for those encoded since,
+// in Ajouts: a write after a few changes adds their records there instead
+// of copying the whole body again, until Ajouts outgrows its share of Corps.
 struct TNetXi::TEnregistrementsEcrits {
   // Forgets an article at each change the table makes, every article at a
   // rollback (its backups are put back without a change announced) and
@@ -146,15 +153,23 @@ struct TNetXi::TEnregistrementsEcrits {
     const std::shared_ptr<TEnregistrementsEcrits> FEcrits;
   };
 
-  // One article's record: its bytes in Corps; Taille 0 when not kept.
+  // One article's record: its bytes in Corps (in Ajouts when DansAjouts);
+  // Taille 0 when not kept.
   struct TEnregistrement {
     uint32_t Numero = 0;
     int64_t Debut = 0;
     int64_t Taille = 0;
+    bool DansAjouts = false;
   };
+  // The bytes a record lies in.
+  const uint8_t* Source(const TEnregistrement& AEnregistrement) const {
+    return AEnregistrement.DansAjouts ? Ajouts.data() : Corps.data();
+  }
 
   void Oublier() {
     RemplacerEnregistrements({}, {});
+    Libres = {};
+    LibresFlux = {};
     Chiffreurs = {};
     Contexte = nullptr;
     Encodage = nullptr;
@@ -165,9 +180,36 @@ struct TNetXi::TEnregistrementsEcrits {
   }
   void RemplacerEnregistrements(std::span<const uint8_t> ACorps, std::vector<TEnregistrement> AEnregistrements) {
     Corps.assign(ACorps.begin(), ACorps.end());
-    Enregistrements = std::move(AEnregistrements);
+    Ajouts.clear();
+    RemplacerPlaces(std::move(AEnregistrements));
+  }
+  // New places of the records, in Corps and Ajouts as they stand; the
+  // former list's block serves the next write (Libres).
+  void RemplacerPlaces(std::vector<TEnregistrement> AEnregistrements) {
+    std::swap(Enregistrements, AEnregistrements);
+    Libres = std::move(AEnregistrements);
     Changes.clear();
     Index.clear();
+  }
+  // A list for a write's places, empty, from a block kept when there is one.
+  static std::vector<TEnregistrement> ListeVide(std::vector<TEnregistrement>& ALibre, size_t ANombre) {
+    std::vector<TEnregistrement> liste = std::move(ALibre);
+    ALibre = {};
+    liste.clear();
+    liste.reserve(ANombre);
+    return liste;
+  }
+  // Before a write looks records up: a few changes are looked for in a
+  // list rather than hashed for every record.
+  void PreparerRecherche() {
+    ChangesPeu.clear();
+    if (Changes.size() <= kChangesCherchesEnListe) ChangesPeu.assign(Changes.begin(), Changes.end());
+  }
+  bool EstChange(uint32_t ANumero) const {
+    if (Changes.empty()) return false;
+    if (Changes.size() <= kChangesCherchesEnListe)
+      return std::find(ChangesPeu.begin(), ChangesPeu.end(), ANumero) != ChangesPeu.end();
+    return Changes.contains(ANumero);
   }
   // The record of ANumero still valid, nullptr when none; ASuivant, the
   // place where the next one is looked for first, moves past its place.
@@ -187,7 +229,7 @@ struct TNetXi::TEnregistrementsEcrits {
     }
     ASuivant = indice + 1;
     const TEnregistrement& enregistrement = Enregistrements[indice];
-    return enregistrement.Taille > 0 && !Changes.contains(ANumero) ? &enregistrement : nullptr;
+    return enregistrement.Taille > 0 && !EstChange(ANumero) ? &enregistrement : nullptr;
   }
 
   // The records a read keeps, ACorps their bytes as read: the articles it
@@ -208,10 +250,18 @@ struct TNetXi::TEnregistrementsEcrits {
   // The formatter's own class: a reader of another layout than the writer's
   // reads other bytes.
   const std::type_info* ClasseFormateur = nullptr;
+  static constexpr size_t kChangesCherchesEnListe = 16;
+
   std::vector<uint8_t> Corps;
+  std::vector<uint8_t> Ajouts;
   std::vector<TEnregistrement> Enregistrements;
+  // Blocks of former lists of places, for the next write's.
+  std::vector<TEnregistrement> Libres;
+  std::vector<TEnregistrement> LibresFlux;
   // The articles changed since the last write: their records are stale.
   std::unordered_set<uint32_t> Changes;
+  // Changes as a list while they are few (PreparerRecherche).
+  std::vector<uint32_t> ChangesPeu;
   // The places of Enregistrements by article number, once needed.
   std::unordered_map<uint32_t, size_t> Index;
 };
@@ -283,13 +333,17 @@ void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcr
   // Kept only when the records go one after the other at the end of the
   // stream, so that copies write exactly what was written.
   bool contigus = debutCorps >= 0 && debutCorps == flux.GetSize();
-  std::vector<TEnregistrement> ecrits;
-  ecrits.reserve(ANumeros.size());
-  // The kept records not copied yet: a run of the last write's bytes.
-  int64_t debutSuite = 0;
+  // Each record's place in this write's body, and where its bytes are kept
+  // otherwise: where they were (Corps or Ajouts), or added to Ajouts for
+  // those encoded now.
+  std::vector<TEnregistrement> ecrits = TEnregistrementsEcrits::ListeVide(AEcrits.LibresFlux, ANumeros.size());
+  std::vector<TEnregistrement> gardes = TEnregistrementsEcrits::ListeVide(AEcrits.Libres, ANumeros.size());
+  AEcrits.PreparerRecherche();
+  // The kept records not copied yet: a run of bytes of one source.
+  const TEnregistrement* suite = nullptr;
   int64_t tailleSuite = 0;
   const auto copierSuite = [&] {
-    if (tailleSuite > 0) flux.WriteBuffer(AEcrits.Corps.data() + debutSuite, tailleSuite);
+    if (tailleSuite > 0) flux.WriteBuffer(AEcrits.Source(*suite) + suite->Debut, tailleSuite);
     tailleSuite = 0;
   };
   size_t suivant = 0;
@@ -298,14 +352,15 @@ void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcr
     ++ordre;
     if (const TEnregistrement* garde = AEcrits.Trouver(numero, suivant)) {
       const int64_t position = flux.GetPosition() + tailleSuite;
-      if (tailleSuite > 0 && garde->Debut == debutSuite + tailleSuite) {
+      if (tailleSuite > 0 && garde->DansAjouts == suite->DansAjouts && garde->Debut == suite->Debut + tailleSuite) {
         tailleSuite += garde->Taille;
       } else {
         copierSuite();
-        debutSuite = garde->Debut;
+        suite = garde;
         tailleSuite = garde->Taille;
       }
       ecrits.push_back({numero, position - debutCorps, garde->Taille});
+      gardes.push_back(*garde);
       continue;
     }
     copierSuite();
@@ -316,16 +371,30 @@ void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcr
     // Kept only when written whole, leaving the encoding as it found it.
     const bool garder = !erreur && debut < fin && AFormateur.GetEncodage() == AEcrits.Encodage;
     ecrits.push_back({numero, debut - debutCorps, garder ? fin - debut : 0});
+    if (garder && contigus) {
+      gardes.push_back({numero, static_cast<int64_t>(AEcrits.Ajouts.size()), fin - debut, true});
+      AEcrits.Ajouts.insert(AEcrits.Ajouts.end(), flux.Memory() + debut, flux.Memory() + fin);
+    } else {
+      gardes.push_back({numero, 0, 0});
+    }
     AjouterErreurEcritureArticle(erreur, AErreur);
   }
   copierSuite();
-  if (contigus && flux.GetPosition() == flux.GetSize()) {
-    AEcrits.RemplacerEnregistrements(
-        std::span<const uint8_t>(flux.Memory() + debutCorps, static_cast<size_t>(flux.GetSize() - debutCorps)),
-        std::move(ecrits));
-  } else {
+  if (!contigus || flux.GetPosition() != flux.GetSize()) {
     AEcrits.RemplacerEnregistrements({}, {});
+    return;
   }
+  // The records added stay beside the body kept while they are a small
+  // share of it; past that share (or with no body kept yet), this write's
+  // body is kept whole instead.
+  if (!AEcrits.Corps.empty() && AEcrits.Ajouts.size() <= AEcrits.Corps.size() / kPartAjoutsEnregistrementsEcrits) {
+    AEcrits.RemplacerPlaces(std::move(gardes));
+    AEcrits.LibresFlux = std::move(ecrits);
+    return;
+  }
+  AEcrits.RemplacerEnregistrements(
+      std::span<const uint8_t>(flux.Memory() + debutCorps, static_cast<size_t>(flux.GetSize() - debutCorps)),
+      std::move(ecrits));
 }
 
 // ---- TNetXi ----

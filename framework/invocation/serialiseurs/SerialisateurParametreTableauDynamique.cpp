@@ -1,9 +1,19 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 
+#include "framework/base/TypeInfo.h"
+#include "framework/invocation/serialiseurs/DepotOctetsPartages.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/serialisation/I_ContexteSerialisation.h"
 #include "framework/serialisation/MetaInfo.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
 
 namespace ql {
 
@@ -24,6 +34,169 @@ TypeEnTeteTableauDynamique* EnTeteTableauDynamique(void* AValeur) {
 
 int64_t NombreElementsTableauDynamique(const void* AValeur) {
   return AValeur == nullptr ? 0 : EnTeteTableauDynamique(const_cast<void*>(AValeur))->NombreElements;
+}
+
+namespace {
+
+// A block's count, changed atomically: a shared block (TOctetsPartages) may
+// be held on several threads. A negative count is a constant's.
+std::atomic_ref<int32_t> CompteurBloc(void* AValeur) {
+  return std::atomic_ref<int32_t>(EnTeteTableauDynamique(AValeur)->CompteurReferences);
+}
+
+// Adds a reference; false for a constant block, which is not counted.
+bool AjouterReference(void* AValeur) {
+  std::atomic_ref<int32_t> compteur = CompteurBloc(AValeur);
+  int32_t actuel = compteur.load(std::memory_order_relaxed);
+  if (actuel < 0) return false;
+  compteur.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+// Drops a reference; true when it was the last (the block is then the
+// caller's to end and free).
+bool RetirerReference(void* AValeur) {
+  std::atomic_ref<int32_t> compteur = CompteurBloc(AValeur);
+  if (compteur.load(std::memory_order_relaxed) < 0) return false;
+  return compteur.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+// The depot of AFormateur's context (DepotOctetsPartages.h), nil when it
+// has none.
+IPtr<IDepotOctetsPartages> DepotDe(IFormatter& AFormateur) {
+  const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
+  IPtr<IInterface> trouve;
+  if (!contexte || !contexte->TryGetInterface(String(kNomDepotOctetsPartages), trouve) || !trouve) return nullptr;
+  return Interroger<IDepotOctetsPartages>(trouve);
+}
+
+// Only plain, unbounded bytes carried as one block (AOctets: the elements'
+// serializer when they are) are deposited.
+bool OctetsDeposables(const TSerialisateurParametreRaw* AOctets) {
+  return AOctets != nullptr && AOctets->TailleUtile() == 1 && !AOctets->EstBorne();
+}
+
+}  // namespace
+
+// ---- Shared bytes
+
+TOctetsPartages TOctetsPartages::Composer(std::span<const uint8_t> ADebut, std::span<const uint8_t> AFin) {
+  const size_t taille = ADebut.size() + AFin.size();
+  if (taille == 0) return {};
+  void* bloc = std::malloc(sizeof(TypeEnTeteTableauDynamique) + taille);
+  if (bloc == nullptr) throw std::bad_alloc();
+  auto* enTete = ::new (bloc) TypeEnTeteTableauDynamique;
+  enTete->CompteurReferences = 1;
+  enTete->NombreElements = static_cast<int64_t>(taille);
+  auto* octets = reinterpret_cast<uint8_t*>(enTete + 1);
+  if (!ADebut.empty()) std::memcpy(octets, ADebut.data(), ADebut.size());
+  if (!AFin.empty()) std::memcpy(octets + ADebut.size(), AFin.data(), AFin.size());
+  return Adopter(octets);
+}
+
+size_t TOctetsPartages::size() const { return static_cast<size_t>(NombreElementsTableauDynamique(FValeur)); }
+
+bool TOctetsPartages::Seul() const {
+  return FValeur != nullptr && CompteurBloc(FValeur).load(std::memory_order_acquire) == 1;
+}
+
+void TOctetsPartages::Prendre(void* ABloc) {
+  if (ABloc != nullptr) AjouterReference(ABloc);
+}
+
+void TOctetsPartages::Rendre(void* ABloc) {
+  if (ABloc != nullptr && RetirerReference(ABloc)) std::free(EnTeteTableauDynamique(ABloc));
+}
+
+// ---- A stream into shared bytes
+
+TFluxOctetsPartages::~TFluxOctetsPartages() { std::free(FBloc); }
+
+uint8_t* TFluxOctetsPartages::Donnees() const {
+  return FBloc == nullptr ? nullptr : reinterpret_cast<uint8_t*>(static_cast<TypeEnTeteTableauDynamique*>(FBloc) + 1);
+}
+
+std::span<const uint8_t> TFluxOctetsPartages::Octets() const { return {Donnees(), static_cast<size_t>(FTaille)}; }
+
+void TFluxOctetsPartages::Reserver(int64_t ACapacite) {
+  if (ACapacite <= FCapacite) return;
+  const int64_t capacite = std::max(ACapacite, FCapacite + FCapacite / 2);
+  void* bloc = std::realloc(FBloc, sizeof(TypeEnTeteTableauDynamique) + static_cast<size_t>(capacite));
+  if (bloc == nullptr) throw std::bad_alloc();
+  FBloc = bloc;
+  FCapacite = capacite;
+}
+
+void TFluxOctetsPartages::AjusterCapacite(int64_t ATailleMin) {
+  if (ATailleMin > FCapacite) Reserver(ATailleMin);
+}
+
+int64_t TFluxOctetsPartages::Read(void* ABuffer, int64_t ACount) {
+  if (ACount <= 0 || FPosition < 0 || FPosition >= FTaille) return 0;
+  const int64_t lus = std::min(ACount, FTaille - FPosition);
+  std::memcpy(ABuffer, Donnees() + FPosition, static_cast<size_t>(lus));
+  FPosition += lus;
+  return lus;
+}
+
+int64_t TFluxOctetsPartages::Write(const void* ABuffer, int64_t ACount) {
+  if (ACount <= 0 || FPosition < 0) return 0;
+  const int64_t fin = FPosition + ACount;
+  Reserver(fin);
+  if (FPosition > FTaille) std::memset(Donnees() + FTaille, 0, static_cast<size_t>(FPosition - FTaille));
+  std::memcpy(Donnees() + FPosition, ABuffer, static_cast<size_t>(ACount));
+  FPosition = fin;
+  FTaille = std::max(FTaille, fin);
+  return ACount;
+}
+
+int64_t TFluxOctetsPartages::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
+  switch (AOrigin) {
+    case soBeginning:
+      FPosition = AOffset;
+      break;
+    case soCurrent:
+      FPosition += AOffset;
+      break;
+    case soEnd:
+      FPosition = FTaille + AOffset;
+      break;
+  }
+  return FPosition;
+}
+
+void TFluxOctetsPartages::SetSize(int64_t ANewSize) {
+  const int64_t taille = std::max<int64_t>(ANewSize, 0);
+  Reserver(taille);
+  if (taille > FTaille) std::memset(Donnees() + FTaille, 0, static_cast<size_t>(taille - FTaille));
+  FTaille = taille;
+  FPosition = std::min(FPosition, FTaille);
+}
+
+TOctetsPartages TFluxOctetsPartages::Terminer() {
+  void* bloc = std::exchange(FBloc, nullptr);
+  const int64_t taille = std::exchange(FTaille, 0);
+  FCapacite = 0;
+  FPosition = 0;
+  if (taille == 0) {
+    std::free(bloc);
+    return {};
+  }
+  auto* enTete = ::new (bloc) TypeEnTeteTableauDynamique;
+  enTete->CompteurReferences = 1;
+  enTete->NombreElements = taille;
+  return TOctetsPartages::Adopter(enTete + 1);
+}
+
+const TTypeInfo* QlTypeInfo(const TOctetsPartages*) {
+  static const TTypeInfo info = [] {
+    TTypeInfo i;
+    i.Kind = TTypeKind::tkDynArray;
+    i.Name = "TArray";
+    i.ElementType = TypeInfo<uint8_t>();
+    return i;
+  }();
+  return &info;
 }
 
 void* TSerialisateurParametreTableauDynamique::AllouerTableau(int64_t ANombre) { return AllouerBloc(ANombre, true); }
@@ -51,13 +224,12 @@ void* TSerialisateurParametreTableauDynamique::AllouerBloc(int64_t ANombre, bool
 
 void TSerialisateurParametreTableauDynamique::ChangerCompteur(void* AValeur, int32_t ADelta, bool ALiberer) {
   if (AValeur == nullptr) return;
-  TypeEnTeteTableauDynamique* enTete = EnTeteTableauDynamique(AValeur);
-  if (enTete->CompteurReferences < 0) return;
-  const int32_t compteur = enTete->CompteurReferences + ADelta;
-  if (compteur >= 1) {
-    enTete->CompteurReferences = compteur;
+  if (ADelta > 0) {
+    AjouterReference(AValeur);
     return;
   }
+  if (!RetirerReference(AValeur)) return;
+  TypeEnTeteTableauDynamique* enTete = EnTeteTableauDynamique(AValeur);
   if (ElementsOctets() == nullptr) DetruireElements(static_cast<uint8_t*>(AValeur), enTete->NombreElements, ALiberer);
   std::free(enTete);
 }
@@ -81,6 +253,16 @@ void TSerialisateurParametreTableauDynamique::Ecrire(TConteneurParametre* AConte
                                                      TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
   void* valeur = ValeurDe(AConteneur);
   const int64_t nombre = NombreElementsTableauDynamique(valeur);
+  // A large block of plain bytes staying in this process: deposited, a
+  // reference to it written instead of its bytes.
+  if (nombre >= kTailleMinOctetsDeposes && OctetsDeposables(ElementsOctetsContigus(AFormateur))) {
+    if (const IPtr<IDepotOctetsPartages> depot = DepotDe(AFormateur)) {
+      const int32_t numero = depot->Deposer(TOctetsPartages::Partager(valeur));
+      AFormateur.EcrireInteger(kMarqueOctetsDeposes);
+      AFormateur.EcrireInteger(numero);
+      return;
+    }
+  }
   AFormateur.EcrireInteger(static_cast<int32_t>(nombre));
   EcrireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<const uint8_t*>(valeur), nombre);
 }
@@ -92,6 +274,16 @@ void TSerialisateurParametreTableauDynamique::Lire(TConteneurParametre* AContene
   valeur = nullptr;
   ChangerCompteur(ancien, -1, false);
   const int64_t nombre = AFormateur.LireInteger();
+  // A reference is read only where a depot can answer it; anywhere else the
+  // count is refused, as every negative one.
+  if (nombre == kMarqueOctetsDeposes && OctetsDeposables(ElementsOctetsContigus(AFormateur))) {
+    if (const IPtr<IDepotOctetsPartages> depot = DepotDe(AFormateur)) {
+      const TOctetsPartages octets = depot->Retirer(AFormateur.LireInteger());
+      ChangerCompteur(octets.Bloc(), +1, false);
+      valeur = octets.Bloc();
+      return;
+    }
+  }
   VerifierNombreLu(AFormateur, nombre);
   // Read as one block, the elements are all overwritten before anything
   // reads them (a short stream raises and frees the block unread).

@@ -2,8 +2,8 @@
 // 32-bit reference count, a 64-bit element count) followed by the elements.
 // The value is the address of the first element, nil for an empty array. A
 // block whose count is negative is a constant: never counted nor freed.
-// Counts change with plain arithmetic: a block handed to a call is not shared
-// with another thread meanwhile.
+// Counts change atomically: a block of bytes may be shared read-only by
+// holders on several threads (OctetsPartages.h).
 #pragma once
 
 #include <cstdint>

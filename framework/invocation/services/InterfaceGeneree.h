@@ -50,6 +50,7 @@
 #include "framework/invocation/interlocuteurs/ConcentrateurDInterface.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauOuvert.h"
@@ -276,6 +277,29 @@ struct TFormeTrame<std::vector<E>> {
     void* ancien = AForme;
     AForme = nullptr;
     CommeTableauDynamique(ASerialisateur)->ChangerCompteur(ancien, -1, false);
+  }
+};
+
+// Shared bytes lie in a frame as their own counted block: shared, not copied.
+template <>
+struct TFormeTrame<TOctetsPartages> {
+  using Forme = void*;
+  static constexpr bool Convertie = true;
+  static constexpr bool Partielle = false;
+  static int32_t TailleTrame() { return static_cast<int32_t>(sizeof(Forme)); }
+  static bool Verifier(ISerialisateurParametre& ASerialisateur) {
+    return TFormeTrame<std::vector<uint8_t>>::Verifier(ASerialisateur);
+  }
+  static void VersTrame(const TOctetsPartages& AValeur, Forme& AForme, ISerialisateurParametre& ASerialisateur) {
+    TSerialisateurParametreTableauDynamique& tableau = *CommeTableauDynamique(ASerialisateur);
+    tableau.ChangerCompteur(AValeur.Bloc(), +1, false);
+    tableau.ChangerCompteur(std::exchange(AForme, AValeur.Bloc()), -1, false);
+  }
+  static void DepuisTrame(const Forme& AForme, TOctetsPartages& AValeur, ISerialisateurParametre&) {
+    AValeur = TOctetsPartages::Partager(AForme);
+  }
+  static void Liberer(Forme& AForme, ISerialisateurParametre& ASerialisateur) {
+    CommeTableauDynamique(ASerialisateur)->ChangerCompteur(std::exchange(AForme, nullptr), -1, false);
   }
 };
 

@@ -17,6 +17,7 @@
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/services/CallbackAvecAttente.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
@@ -236,13 +237,15 @@ struct IServiceValeurs : virtual IInterface {
   virtual std::vector<TFicheEssai> Repeter(TFicheEssai AFiche, int32_t ANombre) = 0;
   virtual void Completer(TFicheEssai& AFiche, std::vector<TFicheEssai>& AFiches, String& ATexte) = 0;
   virtual std::vector<uint8_t> Octets(int32_t ANombre, int32_t ADepart) = 0;
+  virtual TOctetsPartages OctetsPartages(int32_t ANombre, int32_t ADepart) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceValeurs,
                      (Assembler, "ATexte, AFiche, ALignes"),
                      (Renommer, "AFiche, ANom"),
                      (Repeter, "AFiche, ANombre"),
                      (Completer, "AFiche, AFiches, ATexte"),
-                     (Octets, "ANombre, ADepart"))
+                     (Octets, "ANombre, ADepart"),
+                     (OctetsPartages, "ANombre, ADepart"))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceValeurs)
 
 // The callee changes its own copies too: nothing of it may reach the caller.
@@ -278,8 +281,15 @@ class TServiceValeurs : public TImplemente<TServiceInvocable, IServiceValeurs> {
     for (size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<uint8_t>(ADepart + static_cast<int32_t>(i));
     return octets;
   }
+  // The same bytes, shared; the service keeps them as its last answer.
+  TOctetsPartages OctetsPartages(int32_t ANombre, int32_t ADepart) override {
+    const std::vector<uint8_t> octets = Octets(ANombre, ADepart);
+    DerniersPartages = TOctetsPartages::Composer(octets);
+    return DerniersPartages;
+  }
 
   std::function<void()> PendantOctets;
+  TOctetsPartages DerniersPartages;
 
  protected:
   void DeclarerProxies() override {
@@ -763,6 +773,58 @@ TEST_F(BoucleLocale, ByteArraysArriveWholeHoweverTheirAnswerTravels) {
   serviceValeurs->PendantOctets = nullptr;
   EXPECT_EQ(service->Octets(grand, 8), OctetsDepuis(grand, 8));
   EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
+}
+
+// Shared bytes travel as a byte array does, whether answered in place or as
+// a message: small ones in the same bytes, large ones (as any large byte
+// array) as a reference to their block, which reaches the caller itself;
+// what the caller holds stays as it got it when the service lets its bytes
+// go or makes others.
+TEST_F(BoucleLocale, SharedBytesTravelAsAByteArrayAndOutliveTheirSender) {
+  IPtr<IServiceValeurs> service = proxies.GetService<IServiceValeurs>();
+  ASSERT_TRUE(service);
+  const auto enVecteur = [](const TOctetsPartages& AOctets) {
+    return std::vector<uint8_t>(AOctets.begin(), AOctets.end());
+  };
+  const int32_t grand = 300000;
+  for (const int32_t nombre : {0, 1, 5, grand}) {
+    SCOPED_TRACE(nombre);
+    EXPECT_EQ(enVecteur(service->OctetsPartages(nombre, 3)), OctetsDepuis(nombre, 3));
+  }
+  // As messages: each answer's payload is the byte array's own.
+  std::vector<std::vector<uint8_t>> charges;
+  connexion->SetObservateur([&](const TCoteBoucleLocale&, const TMessageBoucleLocale& AMessage) {
+    if (AMessage.Genre == TypeMessageBoucleLocale::tmbReponse) charges.push_back(AMessage.Charge);
+  });
+  for (const int32_t nombre : {0, 5, 16 * 1024 - 1, 16 * 1024, grand}) {
+    SCOPED_TRACE(nombre);
+    charges.clear();
+    EXPECT_EQ(service->Octets(nombre, 4), OctetsDepuis(nombre, 4));
+    EXPECT_EQ(enVecteur(service->OctetsPartages(nombre, 4)), OctetsDepuis(nombre, 4));
+    ASSERT_EQ(charges.size(), 2u);
+    if (nombre < 16 * 1024) {
+      EXPECT_EQ(charges[1], charges[0]);
+      EXPECT_EQ(charges[0].size(), static_cast<size_t>(nombre) + 4);
+    } else {
+      // The mark, then the deposit's number.
+      for (const auto& charge : charges) {
+        ASSERT_EQ(charge.size(), 8u);
+        EXPECT_EQ(charge[0], 0xFE);
+      }
+    }
+  }
+  connexion->SetObservateur(nullptr);
+
+  const TOctetsPartages tenus = service->OctetsPartages(grand, 9);
+  EXPECT_EQ(tenus.data(), serviceValeurs->DerniersPartages.data());
+  EXPECT_EQ(enVecteur(serviceValeurs->DerniersPartages), OctetsDepuis(grand, 9));
+  // The service makes other bytes, then lets them go.
+  EXPECT_EQ(enVecteur(service->OctetsPartages(grand, 10)), OctetsDepuis(grand, 10));
+  serviceValeurs->DerniersPartages = TOctetsPartages();
+  EXPECT_EQ(enVecteur(tenus), OctetsDepuis(grand, 9));
+  const TOctetsPartages copie = tenus;
+  EXPECT_EQ(copie.data(), tenus.data());
+  EXPECT_FALSE(tenus.Seul());
 }
 
 // What the service does while it is served, and what its caller gets.

@@ -213,7 +213,7 @@ TEST(ServiceRecupBaseUtilisateursDeuxProcessus, ADataServerOfItsAdministratorGet
     // reply, which reads back in a base of this process.
     processus.Activer(serveurSuper);
     const IPtr<TCallbackFinDeuxProcessus> callback = Creer<TCallbackFinDeuxProcessus>();
-    const std::vector<uint8_t> octets = processus.Recup->RecupererBaseUtilisateurs(cible, callback);
+    const TOctetsPartages octets = processus.Recup->RecupererBaseUtilisateurs(cible, callback);
     EXPECT_EQ(callback->Nombre, 1);
     {
       TDossierTemporaireTest dossier;

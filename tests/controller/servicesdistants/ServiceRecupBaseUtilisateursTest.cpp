@@ -25,6 +25,7 @@
 #include "data/netbase/NetBase.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
@@ -42,6 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using TOctets = std::vector<uint8_t>;
+
+TOctets EnVecteur(const TOctetsPartages& AOctets) { return TOctets(AOctets.begin(), AOctets.end()); }
 
 // The file instantiator of tests, each base writing 10.0.0.1 as PQL_KX.
 class TInstanciateurRecupDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
@@ -164,6 +167,18 @@ class ServiceRecupBaseUtilisateurs : public ::testing::Test {
     const TOctets octets = flux.Bytes();
     return TOctets(octets.begin() + 1, octets.end());
   }
+  // The users AOctets hold, read by a manager of the file's copy.
+  std::vector<String> NomsLus(const TOctets& AOctets) {
+    const IPtr<TGestionBaseUtilisateurs> lecteur = Nouvelle(Copie);
+    lecteur->InstancierBase();
+    EXPECT_EQ(lecteur->OuvrirFichier(false, false, false), 1);
+    TMemoryStream flux;
+    flux.WriteBuffer(AOctets.data(), static_cast<int64_t>(AOctets.size()));
+    lecteur->LireDepuisFlux(flux);
+    std::vector<String> noms = NomsUtilisateurs(*lecteur->GetBase());
+    lecteur->LibererBase();
+    return noms;
+  }
   static TGUID Cible(uint32_t AValeur) {
     TGUID id{};
     id.D1 = AValeur;
@@ -239,7 +254,8 @@ TEST_F(ServiceRecupBaseUtilisateurs, GivesTheWholeBaseThenTellsTheCallbackBefore
     SCOPED_TRACE(c.Nom);
     Appeler(gsClientExecutable, c.Application, c.Qui);
     std::vector<std::string> etapes;
-    const TOctets octets = Service->RecupererBaseUtilisateurs(c.Cible, Creer<TCallbackFinRecup>(etapes, false));
+    const TOctets octets =
+        EnVecteur(Service->RecupererBaseUtilisateurs(c.Cible, Creer<TCallbackFinRecup>(etapes, false)));
     etapes.emplace_back("reponse");
     EXPECT_EQ(etapes, (std::vector<std::string>{"callback", "reponse"}));
 
@@ -286,21 +302,10 @@ TEST_F(ServiceRecupBaseUtilisateurs, AKeptAnswerFollowsEveryCommittedChangeAndNo
     utilisateurs.ModifierArticle(numero, utilisateur);
   };
   const auto frais = [&] { return EcritureFraiche(); };
-  const auto nomsLus = [&](const TOctets& AOctets) {
-    const IPtr<TGestionBaseUtilisateurs> lecteur = Nouvelle(Copie);
-    lecteur->InstancierBase();
-    EXPECT_EQ(lecteur->OuvrirFichier(false, false, false), 1);
-    TMemoryStream flux;
-    flux.WriteBuffer(AOctets.data(), static_cast<int64_t>(AOctets.size()));
-    lecteur->LireDepuisFlux(flux);
-    std::vector<String> noms = NomsUtilisateurs(*lecteur->GetBase());
-    lecteur->LibererBase();
-    return noms;
-  };
   fs::create_directory(Dossier.Chemin() / "copie");
   fs::copy_file(Chemin, Copie);
   Appeler(gsClientExecutable, KAP_ServeurDonnees, Super);
-  const auto recuperer = [&] { return Service->RecupererBaseUtilisateurs(Cible(7), nullptr); };
+  const auto recuperer = [&] { return EnVecteur(Service->RecupererBaseUtilisateurs(Cible(7), nullptr)); };
   TOctets precedent = recuperer();
   EXPECT_EQ(recuperer(), precedent);
   EXPECT_EQ(frais(), precedent);
@@ -340,7 +345,7 @@ TEST_F(ServiceRecupBaseUtilisateurs, AKeptAnswerFollowsEveryCommittedChangeAndNo
     EXPECT_EQ(octets != precedent, c.Change);
     EXPECT_EQ(recuperer(), octets);
     EXPECT_EQ(frais(), octets);
-    EXPECT_EQ(nomsLus(octets), noms);
+    EXPECT_EQ(NomsLus(octets), noms);
     precedent = octets;
   }
 
@@ -373,7 +378,7 @@ TEST_F(ServiceRecupBaseUtilisateurs, ABlockWrittenAgainFromKeptRecordsIsTheOneAF
     }
   };
   Appeler(gsClientExecutable, KAP_ServeurDonnees, Super);
-  const auto recuperer = [&] { return Service->RecupererBaseUtilisateurs(Cible(7), nullptr); };
+  const auto recuperer = [&] { return EnVecteur(Service->RecupererBaseUtilisateurs(Cible(7), nullptr)); };
 
   const struct {
     const char* Nom;
@@ -411,6 +416,82 @@ TEST_F(ServiceRecupBaseUtilisateurs, ABlockWrittenAgainFromKeptRecordsIsTheOneAF
     netBase.ConserverEnregistrementsEcrits(false);
     EXPECT_EQ(EcritureFraiche(), octets);
   }
+}
+
+// After many changes in a row, each block written again copies the records
+// of the articles left unchanged from the last full body and from those
+// encoded since beside it, past the share after which the body is kept
+// whole again: each answer reads back as the base, and the last is byte for
+// byte what a write encoding every article gives.
+TEST_F(ServiceRecupBaseUtilisateurs, BlocksWrittenAfterManyChangesInARowAreTheOnesAFullEncodingGives) {
+  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(NetBase());
+  TXiUtilisateur& utilisateurs = *Gestion->GetBase()->GetTable<TXiUtilisateur>();
+  std::vector<uint32_t> numeros;
+  {
+    const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+    for (int32_t i = 0; i < 24; ++i)
+      numeros.push_back(utilisateurs.CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(Format(u"u%d", i))));
+    transaction->Commit();
+  }
+  fs::create_directory(Dossier.Chemin() / "copie");
+  fs::copy_file(Chemin, Copie);
+  Appeler(gsClientExecutable, KAP_ServeurDonnees, Super);
+  const auto recuperer = [&] { return EnVecteur(Service->RecupererBaseUtilisateurs(Cible(7), nullptr)); };
+  int32_t tour = 0;
+  // Longer and shorter records, the same article again now and then.
+  const auto changer = [&](int32_t AChangement) {
+    const uint32_t numero = numeros[static_cast<size_t>((AChangement * 7) % 5)];
+    const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    utilisateur.Nom = AChangement % 2 == 0 ? Format(u"renomme-longuement-%d", ++tour) : Format(u"r%d", ++tour);
+    utilisateurs.ModifierArticle(numero, utilisateur);
+    transaction->Commit();
+  };
+  for (const int32_t changements : {3, 20}) {
+    SCOPED_TRACE(changements);
+    // A first block after a change keeps every article's record.
+    changer(0);
+    static_cast<void>(recuperer());
+    TOctets octets;
+    for (int32_t k = 1; k <= changements; ++k) {
+      changer(k);
+      octets = recuperer();
+      EXPECT_EQ(NomsLus(octets), NomsUtilisateurs(*Gestion->GetBase()));
+    }
+    netBase.ConserverEnregistrementsEcrits(false);
+    EXPECT_EQ(EcritureFraiche(), octets);
+  }
+}
+
+// The bytes answered are shared, never changed: the same again while the
+// base is unchanged, those a caller holds stay as they were after a change,
+// and outlive the service, its connection and the base.
+TEST_F(ServiceRecupBaseUtilisateurs, AnAnswerHeldStaysAsItWasAfterAChangeAndOutlivesItsService) {
+  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(NetBase());
+  TXiUtilisateur& utilisateurs = *Gestion->GetBase()->GetTable<TXiUtilisateur>();
+  Appeler(gsClientExecutable, KAP_ServeurDonnees, Super);
+  const TOctetsPartages tenu = Service->RecupererBaseUtilisateurs(Cible(7), nullptr);
+  const TOctets avant = EnVecteur(tenu);
+  EXPECT_EQ(EnVecteur(Service->RecupererBaseUtilisateurs(Cible(7), nullptr)), avant);
+  EXPECT_EQ(Gestion->EcrireDansOctets().data(), Gestion->EcrireDansOctets().data());
+  {
+    const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+    const uint32_t numero = utilisateurs.ChercherNumeroParIdent(Idents[Simple]);
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    utilisateur.Nom = u"change-apres";
+    utilisateurs.ModifierArticle(numero, utilisateur);
+    transaction->Commit();
+  }
+  EXPECT_NE(EnVecteur(Service->RecupererBaseUtilisateurs(Cible(7), nullptr)), avant);
+  EXPECT_EQ(EnVecteur(tenu), avant);
+
+  Service = nullptr;
+  Proxies.Vider();
+  Connexion = nullptr;
+  Services.Vider();
+  Gestion->LibererBase();
+  Gestion = nullptr;
+  EXPECT_EQ(EnVecteur(tenu), avant);
 }
 
 // The file comes whole with its name; with no file open, its name and no

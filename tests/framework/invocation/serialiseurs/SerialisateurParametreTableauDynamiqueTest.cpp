@@ -4,8 +4,16 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/DepotOctetsPartages.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
 namespace ql::test_SerialisateurParametreTableauDynamique {
@@ -160,6 +168,162 @@ TEST(SerialisateurParametreTableauDynamique, ConstantBlocksAreNeverCountedNorFre
   tableau->LibererValeur(&copie, true);
   EXPECT_EQ(constante.EnTete.CompteurReferences, -1);
   EXPECT_EQ(OctetsEcrits(tableau, &valeur), Concatener({Int32LE(1), Int32LE(5)}));
+}
+
+// Shared bytes are a counted block of bytes: written as the byte array of
+// the same bytes, read back into a block they take over, shared by copies
+// and freed once, by whichever holder (or serializer) goes last.
+TEST(SerialisateurParametreTableauDynamique, SharedBytesAreACountedBlockOfBytes) {
+  EXPECT_TRUE(TOctetsPartages::Composer({}, {}).empty());
+  const std::vector<uint8_t> debut{1, 2, 3};
+  const std::vector<uint8_t> fin{4, 5};
+  TOctetsPartages octets = TOctetsPartages::Composer(debut, fin);
+  EXPECT_EQ(std::vector<uint8_t>(octets.begin(), octets.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(octets.Seul());
+  ASSERT_EQ(NombreElementsTableauDynamique(octets.Bloc()), 5);
+
+  // Made from their type, the serializer is the byte array's.
+  const IPtr<ISerialisateurParametre> serialisateur = CreerSerialisateurParametre(TypeInfo<TOctetsPartages>());
+  auto* tableau = dynamic_cast<TSerialisateurParametreTableauDynamique*>(serialisateur.Get());
+  ASSERT_NE(tableau, nullptr);
+  void* vecteur = tableau->AllouerTableau(5);
+  for (uint8_t i = 0; i < 5; ++i) static_cast<uint8_t*>(vecteur)[i] = static_cast<uint8_t>(i + 1);
+  void* valeur = octets.Bloc();
+  const std::vector<uint8_t> ecrits = OctetsEcrits(serialisateur, &valeur);
+  EXPECT_EQ(ecrits, OctetsEcrits(serialisateur, &vecteur));
+  EXPECT_EQ(ecrits, Concatener({Int32LE(5), {1, 2, 3, 4, 5}}));
+  tableau->LibererValeur(&vecteur, false);
+
+  // A holder of the serializer's: the block outlives the first holder.
+  void* tenu = nullptr;
+  tableau->CopierValeur(&valeur, &tenu, false);
+  {
+    const TOctetsPartages copie = octets;
+    EXPECT_EQ(copie.data(), octets.data());
+    EXPECT_EQ(EnTeteTableauDynamique(tenu)->CompteurReferences, 3);
+  }
+  octets = TOctetsPartages();
+  EXPECT_EQ(static_cast<const uint8_t*>(tenu)[4], 5);
+  const TOctetsPartages repris = TOctetsPartages::Partager(tenu);
+  tableau->LibererValeur(&tenu, false);
+  EXPECT_TRUE(repris.Seul());
+  EXPECT_EQ(repris.size(), 5u);
+
+  // Read back, the block is taken over as it is.
+  TConteneurTenu conteneur(serialisateur);
+  LireOctets(serialisateur, conteneur.Get(), ecrits);
+  const TOctetsPartages lus = TOctetsPartages::Partager(conteneur.Comme<void*>());
+  EXPECT_EQ(std::vector<uint8_t>(lus.begin(), lus.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(lus.Seul());
+}
+
+// A stream into shared bytes: written, grown, overwritten in place, read
+// back, a gap past the end zero-filled; what it ends with becomes shared
+// bytes without a copy and the stream starts empty again.
+TEST(SerialisateurParametreTableauDynamique, AStreamIntoSharedBytesHandsItsBytesOverWhole) {
+  TFluxOctetsPartages flux;
+  EXPECT_TRUE(flux.Terminer().empty());
+  flux.AjusterCapacite(4);
+  const std::vector<uint8_t> debut{1, 2, 3, 4, 5, 6};
+  flux.WriteBuffer(debut.data(), 6);
+  flux.SetPosition(1);
+  const uint8_t neuf = 9;
+  flux.WriteBuffer(&neuf, 1);
+  flux.SetPosition(8);
+  flux.WriteBuffer(&neuf, 1);
+  EXPECT_EQ(flux.GetSize(), 9);
+  flux.SetPosition(0);
+  std::vector<uint8_t> lus(12, 0xAA);
+  EXPECT_EQ(flux.Read(lus.data(), 12), 9);
+  EXPECT_EQ(lus, (std::vector<uint8_t>{1, 9, 3, 4, 5, 6, 0, 0, 9, 0xAA, 0xAA, 0xAA}));
+  flux.SetPosition(-1);
+  EXPECT_EQ(flux.Read(lus.data(), 1), 0);
+  EXPECT_EQ(flux.Write(&neuf, 1), 0);
+
+  const uint8_t* place = flux.Octets().data();
+  const TOctetsPartages octets = flux.Terminer();
+  EXPECT_EQ(octets.data(), place);
+  EXPECT_EQ(std::vector<uint8_t>(octets.begin(), octets.end()), (std::vector<uint8_t>{1, 9, 3, 4, 5, 6, 0, 0, 9}));
+  EXPECT_TRUE(octets.Seul());
+  EXPECT_EQ(flux.GetSize(), 0);
+  flux.WriteBuffer(debut.data(), 2);
+  EXPECT_EQ(std::vector<uint8_t>(flux.Octets().begin(), flux.Octets().end()), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(octets.size(), 9u);
+}
+
+class TDepotDeTest : public TImplemente<TObjetInterfacable, IDepotOctetsPartages> {
+ public:
+  TDepotDeTest() : TImplemente(true) {}
+  int32_t Deposer(TOctetsPartages AOctets) override {
+    Deposes.push_back(std::move(AOctets));
+    return static_cast<int32_t>(Deposes.size()) - 1;
+  }
+  TOctetsPartages Retirer(int32_t ANumero) override {
+    if (ANumero < 0 || ANumero >= static_cast<int32_t>(Deposes.size()) || Deposes[static_cast<size_t>(ANumero)].empty())
+      throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+    return std::exchange(Deposes[static_cast<size_t>(ANumero)], TOctetsPartages());
+  }
+  std::vector<TOctetsPartages> Deposes;
+};
+
+// Where the context has a depot, a large array of plain bytes is written as
+// a reference to its block, which its reader takes back itself (once);
+// small arrays, other elements, and any context without a depot (a
+// channel's) keep their bytes, and such a context refuses a reference as
+// any negative count.
+TEST(SerialisateurParametreTableauDynamique, LargeBytesGoByReferenceOnlyWhereTheContextHasADepot) {
+  const IPtr<TDepotDeTest> depot = Creer<TDepotDeTest>();
+  const IPtr<TContexteSerialisation> avecDepot = Creer<TContexteSerialisation>();
+  avecDepot->SetInterface(String(kNomDepotOctetsPartages),
+                          IPtr<IInterface>(static_cast<IDepotOctetsPartages*>(depot.Get())));
+  const IPtr<ISerialisateurParametre> serialisateur = CreerSerialisateurParametre(TypeInfo<TOctetsPartages>());
+  const auto ecrire = [&](const IPtr<IContexteSerialisation>& AContexte, void* AValeur) {
+    TConteneurTenu conteneur(serialisateur, false);
+    serialisateur->CopierValeur(&AValeur, conteneur.Valeur(), false);
+    TMemoryStream flux;
+    TFormateurBinaireLocal formateur(flux, AContexte);
+    serialisateur->Ecrire(conteneur.Get(), formateur, TFSTout::Classe(), false);
+    return flux.Bytes();
+  };
+  const auto lire = [&](const IPtr<IContexteSerialisation>& AContexte, const std::vector<uint8_t>& AOctets) {
+    TConteneurTenu conteneur(serialisateur);
+    TFluxLectureOctets flux(AOctets);
+    TFormateurBinaireLocal formateur(flux, AContexte);
+    serialisateur->Lire(conteneur.Get(), formateur, TFSTout::Classe(), false);
+    return TOctetsPartages::Partager(conteneur.Comme<void*>());
+  };
+  const TOctetsPartages grand = TOctetsPartages::Composer(std::vector<uint8_t>(kTailleMinOctetsDeposes, 7));
+  const TOctetsPartages petit = TOctetsPartages::Composer(std::vector<uint8_t>(kTailleMinOctetsDeposes - 1, 8));
+
+  const std::vector<uint8_t> reference = ecrire(avecDepot, grand.Bloc());
+  EXPECT_EQ(reference, Concatener({Int32LE(kMarqueOctetsDeposes), Int32LE(0)}));
+  const TOctetsPartages lu = lire(avecDepot, reference);
+  EXPECT_EQ(lu.data(), grand.data());
+  EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(avecDepot, reference)); }),
+            u"Erreur de lecture du flux");
+  EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(Creer<TContexteSerialisation>(), reference)); }),
+            u"Erreur de lecture du flux");
+
+  const std::vector<uint8_t> octetsPetit = ecrire(avecDepot, petit.Bloc());
+  EXPECT_EQ(octetsPetit.size(), petit.size() + 4);
+  const TOctetsPartages petitLu = lire(avecDepot, octetsPetit);
+  EXPECT_NE(petitLu.data(), petit.data());
+  EXPECT_TRUE(std::equal(petitLu.begin(), petitLu.end(), petit.begin(), petit.end()));
+  const std::vector<uint8_t> octetsGrand = ecrire(Creer<TContexteSerialisation>(), grand.Bloc());
+  EXPECT_EQ(octetsGrand,
+            Concatener({Int32LE(static_cast<int32_t>(grand.size())), std::vector<uint8_t>(grand.begin(), grand.end())}));
+  EXPECT_EQ(depot->Deposes.size(), 1u);
+
+  // Four-byte elements keep their bytes.
+  IPtr<TSerialisateurParametreTableauDynamique> entiers = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
+  void* valeur = entiers->AllouerTableau(kTailleMinOctetsDeposes);
+  TConteneurTenu conteneur(entiers, false);
+  entiers->CopierValeur(&valeur, conteneur.Valeur(), false);
+  TMemoryStream flux;
+  TFormateurBinaireLocal formateur(flux, avecDepot);
+  entiers->Ecrire(conteneur.Get(), formateur, TFSTout::Classe(), false);
+  EXPECT_EQ(flux.GetSize(), 4 + 4 * kTailleMinOctetsDeposes);
+  entiers->LibererValeur(&valeur, false);
 }
 
 }  // namespace
