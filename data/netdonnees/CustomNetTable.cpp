@@ -6,6 +6,7 @@
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/I_EcritureDepuisStockage.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 #include "security/secrets/Type_NetChaineChiffree.h"
 
@@ -34,14 +35,19 @@ void AffecterChaineChiffreeNet(TNet& AValeur, std::vector<uint8_t> AOctets) {
 // A stored enciphered text: its enciphered bytes as a byte array, kept as
 // they are (the table body converts them between the base's cipher and the
 // table's).
+// A stored record written alone writes them from its storage, the bytes as
+// they are (never enciphered again).
 template <class TChaine>
-class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChaine> {
+class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChaine>, public IEcritureDepuisStockage {
  public:
   TSerialisateurChaineChiffreeNetDe() : TSerialisateurParametreDe<TChaine>(true) {}
 
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
               bool) override {
-    AFormateur.EcrireBytes(OctetsChaineChiffreeNet(this->ValeurDe(AConteneur)));
+    EcrireDepuisStockage(AConteneur->GetAdresseValeur(), AFormateur);
+  }
+  void EcrireDepuisStockage(const void* AAdresse, IFormatter& AFormateur) override {
+    AFormateur.EcrireBytes(OctetsChaineChiffreeNet(this->ValeurTypee(AAdresse)));
   }
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
             bool) override {
