@@ -304,35 +304,10 @@ void TSerialisateurParametreRecord::EcrireSansCouplage(TConteneurParametre* ACon
                        AContenuSeul, FormateurLitBuffersALaSuite(AFormateur));
 }
 
-// The runs of raw fields follow the reading plan, the other fields go one by
-// one.
-void TSerialisateurParametreRecord::EcrireDepuisStockage(const uint8_t* AStockage, TConteneurParametre* AConteneur,
-                                                         IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
-                                                         bool AContenuSeul, bool ABinaire) {
-  for (const TEtapeLecture& etape : FPlanLecture) {
-    if (etape.Genre == TEtapeLecture::elBruts && ABinaire) {
-      bool valides = true;
-      for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin) && valides; ++i)
-        valides = LectureDirecteValide(i);
-      if (valides) {
-        // The useful bytes of each field, consecutive fields in one block:
-        // a binary formatter writes n bytes at once as it writes them one
-        // by one.
-        for (auto c = static_cast<size_t>(etape.PremiereCopie); c < static_cast<size_t>(etape.FinCopies); ++c)
-          AFormateur.EcrireOctetsBruts(AStockage + FCopiesBrutes[c].Offset, FCopiesBrutes[c].Octets);
-        continue;
-      }
-    }
-    for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin); ++i)
-      if (!EcrireChampDepuisStockage(i, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul, ABinaire))
-        EcrireChampParConteneur(i, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul);
-  }
-}
-
-bool TSerialisateurParametreRecord::EcrireChampDepuisStockage(size_t AIndice, const uint8_t* AStockage,
-                                                              TConteneurParametre* AConteneur, IFormatter& AFormateur,
-                                                              TypeClasseFormatSerialisation AFormat,
-                                                              bool AContenuSeul, bool ABinaire) {
+// Inlined in the walk below, its only caller: a field costs no call.
+[[gnu::always_inline]] inline bool TSerialisateurParametreRecord::EcrireChampDepuisStockage(
+    size_t AIndice, const uint8_t* AStockage, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+    TypeClasseFormatSerialisation AFormat, bool AContenuSeul, bool ABinaire) {
   if (!LectureDirecteValide(AIndice)) return false;
   const TLectureDirecteChamp& lecture = FLecturesDirectes[AIndice];
   const uint8_t* valeur = AStockage + FChamps.Parametres[AIndice]->Offset;
@@ -375,6 +350,31 @@ bool TSerialisateurParametreRecord::EcrireChampDepuisStockage(size_t AIndice, co
       return true;
   }
   return false;
+}
+
+// The runs of raw fields follow the reading plan, the other fields go one by
+// one.
+void TSerialisateurParametreRecord::EcrireDepuisStockage(const uint8_t* AStockage, TConteneurParametre* AConteneur,
+                                                         IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                                                         bool AContenuSeul, bool ABinaire) {
+  for (const TEtapeLecture& etape : FPlanLecture) {
+    if (etape.Genre == TEtapeLecture::elBruts && ABinaire) {
+      bool valides = true;
+      for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin) && valides; ++i)
+        valides = LectureDirecteValide(i);
+      if (valides) {
+        // The useful bytes of each field, consecutive fields in one block:
+        // a binary formatter writes n bytes at once as it writes them one
+        // by one.
+        for (auto c = static_cast<size_t>(etape.PremiereCopie); c < static_cast<size_t>(etape.FinCopies); ++c)
+          AFormateur.EcrireOctetsBruts(AStockage + FCopiesBrutes[c].Offset, FCopiesBrutes[c].Octets);
+        continue;
+      }
+    }
+    for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin); ++i)
+      if (!EcrireChampDepuisStockage(i, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul, ABinaire))
+        EcrireChampParConteneur(i, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
 }
 
 void TSerialisateurParametreRecord::EcrireChampParConteneur(size_t AIndice, const uint8_t* AStockage,
