@@ -21,6 +21,7 @@
 #include "framework/base/Format.h"
 #include "framework/objets/TranstypageMemorise.h"
 #include "framework/chiffrement/I_Chiffreur.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/MetaInfo.h"
@@ -496,7 +497,7 @@ void EffacerFluxEnClair(TMemoryStream& AFlux) {
 void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet) {
   ConvertirEchecNetXi<EExceptionEcritureFichier>([&] {
     if (!GetInfosArticle().PersistanceChiffree) {
-      GetSerialisateur()->Ecrire(ANet, AFormateur, TFSTout::Classe(), false);
+      EcrireValeurSeule(*GetSerialisateur(), ANet, AFormateur, TFSTout::Classe(), false);
       return;
     }
     const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(false);
@@ -507,7 +508,7 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
       const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
       TFormateurBinaireLocal& travail = GetFormateurTravail()->Cibler(flux, contexte);
       travail.SetEncodage(AFormateur.GetEncodage());
-      GetSerialisateur()->Ecrire(ANet, travail, TFSTout::Classe(), false);
+      EcrireValeurSeule(*GetSerialisateur(), ANet, travail, TFSTout::Classe(), false);
       AFormateur.EcrireBytes(chiffreur->ChiffrerTampon(flux.Memory(), static_cast<int32_t>(flux.GetSize())));
     } catch (...) {
       flux.Clear();

@@ -456,6 +456,52 @@ TEST(NetXi, ReadingCases) {
   }
 }
 
+// A record of a layout whose fields have defaults other than zero is
+// emptied as its serializer's release empties it: the raw fields cleared
+// (not set to their defaults), the text and the bytes released; twice, the
+// second from the emptied state.
+struct TDefautsNet {
+  uint32_t Ident = 5;
+  String Nom = u"défaut";
+  std::vector<uint8_t> Octets{1, 2};
+  int16_t Code = -1;
+};
+QL_ARTICLE(TDefautsNet, Ident, Nom, Octets, Code)
+
+class TNetXiDefauts : public TNetXiType<TNetXiTrans, TUtil, TDefautsNet> {
+  QL_CLASSE(TNetXiDefauts, TNetXiTrans)
+
+ public:
+  using TNetXiType::TNetXiType;
+
+ protected:
+  IPtr<IResultat> NetEnArticle(const TDefautsNet&, TUtil&) override { return nullptr; }
+  IPtr<IResultat> ArticleEnNet(const TUtil&, TDefautsNet&, uint32_t) override { return nullptr; }
+};
+
+TEST(NetXi, AnEmptiedRecordHasItsRawFieldsClearedAndItsTextsAndBytesReleased) {
+  TBanc banc;
+  const IPtr<TXiUtil> table = ql::Creer<TXiUtil>();
+  TObjetPossede<TNetXiDefauts> corps = CreerPossede<TNetXiDefauts>(
+      banc.NetBase.Get(), banc.BaseXi.get(), table.Get(), String(u"Defauts"), banc.Signal, std::vector<uint32_t>{1},
+      40, false, TypeInfosArticle{ql::Creer<TChiffreurBaseNetBase>(), false, SD_Normale});
+  TConteneurParametre* net = corps->CreerEnregistrementNet();
+  auto& valeur = *static_cast<TDefautsNet*>(net->GetAdresseValeur());
+  for (int tour = 0; tour < 2; ++tour) {
+    valeur.Ident = 9;
+    valeur.Nom = String(40, u'n');
+    valeur.Octets.assign(100, 3);
+    valeur.Code = 7;
+    corps->EffacerEnregistrementNet(net);
+    EXPECT_EQ(valeur.Ident, 0u) << tour;
+    EXPECT_TRUE(valeur.Nom.empty()) << tour;
+    EXPECT_TRUE(valeur.Octets.empty()) << tour;
+    EXPECT_EQ(valeur.Octets.capacity(), 0u) << tour;
+    EXPECT_EQ(valeur.Code, 0) << tour;
+  }
+  corps->LibererEnregistrementNet(net);
+}
+
 TEST(NetXi, RecordsReadMoveTheirTextsWhileReplayedCommandsKeepTheirRecord) {
   // Names longer than a short text's inner room, so that moving takes
   // their storage: each record read into the one work record keeps its own.
