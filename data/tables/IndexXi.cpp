@@ -1,7 +1,6 @@
 #include "data/tables/IndexXi.h"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 
 #include "data/tables/ClesEntreesIndexXi.h"
@@ -504,25 +503,29 @@ uint32_t HachageCle(std::wstring_view ACle) {
 }
 
 // An entry of the loading's sort: the first characters of its key packed
-// so that their order is the key's (wchar_t is signed), when the key has
-// them all.
+// two by two so that their order is the key's (wchar_t is signed), when the
+// key has them all; the whole keys decide past them.
 struct TEntreeChargee {
   static constexpr size_t kCaracteres = 6;
-  std::array<uint64_t, kCaracteres / 2> Prefixe{};
+  uint64_t Prefixe[kCaracteres / 2] = {};
   const std::wstring* Cle = nullptr;
   uint32_t Numero = 0;
-  bool AvecPrefixe = false;
+  bool Court = false;
 
   TEntreeChargee(const std::wstring* ACle, uint32_t ANumero) : Cle(ACle), Numero(ANumero) {
-    AvecPrefixe = ACle->size() >= kCaracteres;
-    if (!AvecPrefixe) return;
+    Court = ACle->size() < kCaracteres;
+    if (Court) return;
     for (size_t i = 0; i < kCaracteres; ++i) {
       const uint64_t rang = static_cast<uint32_t>((*ACle)[i]) ^ 0x80000000u;
       Prefixe[i / 2] |= rang << (i % 2 == 0 ? 32 : 0);
     }
   }
   static bool Avant(const TEntreeChargee& A, const TEntreeChargee& B) {
-    if (A.AvecPrefixe && B.AvecPrefixe && A.Prefixe != B.Prefixe) return A.Prefixe < B.Prefixe;
+    if (!A.Court && !B.Court) {
+      if (A.Prefixe[0] != B.Prefixe[0]) return A.Prefixe[0] < B.Prefixe[0];
+      if (A.Prefixe[1] != B.Prefixe[1]) return A.Prefixe[1] < B.Prefixe[1];
+      if (A.Prefixe[2] != B.Prefixe[2]) return A.Prefixe[2] < B.Prefixe[2];
+    }
     return ComparerClesTriLocale(*A.Cle, *B.Cle) < 0;
   }
 };

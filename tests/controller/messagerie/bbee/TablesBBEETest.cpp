@@ -93,7 +93,9 @@ TEST(TablesBBEE, SenderAddressesAreOrderedAndFoundAsTheirComparerSays) {
   EXPECT_THROW(b.Base->Expediteurs().CreerArticle(TypeExpediteur{0, exacte, false}), Exception);
   // Every index of the table in its comparer's order.
   for (THookXi* hook : expediteurs.GetHooks()) {
-    if (auto* index = dynamic_cast<TIndexComparaison_*>(hook)) EXPECT_NO_THROW(index->Verifier());
+    if (auto* index = dynamic_cast<TIndexComparaison_*>(hook)) {
+      EXPECT_NO_THROW(index->Verifier());
+    }
   }
 }
 
