@@ -726,6 +726,19 @@ IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
       }
     }
   } finLecture{flux != nullptr ? lus : nullptr};
+  // The indexes may place the articles of the body all at once at its end.
+  struct TLectureCorps {
+    TXiClientServeur_* Table;
+    ~TLectureCorps() {
+      if (Table == nullptr) return;
+      try {
+        Table->TerminerLectureCorps();
+      } catch (...) {
+        // The read fails already: its own error goes on.
+      }
+    }
+  } lectureCorps{FNbArticlesCorps > 0 ? FTable : nullptr};
+  if (lectureCorps.Table != nullptr) FTable->DebuterLectureCorps();
   for (int32_t ordre = 1; ordre <= FNbArticlesCorps; ++ordre) {
     const int64_t debut = flux != nullptr ? flux->GetPosition() : 0;
     uint32_t telQuel = 0;
@@ -734,6 +747,10 @@ IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
       enregistrements.push_back({telQuel, debut - debutCorps, flux->GetPosition() - debut});
     if (erreurArticle && (!erreur || erreur->NombreSousResultats() < kNombreMaxErreursCorps))
       AjouterErreurFormateeResultat(erreurArticle, erreur, NetXi_RS_ErreurChargement, GetNom());
+  }
+  if (lectureCorps.Table != nullptr) {
+    lectureCorps.Table = nullptr;
+    FTable->TerminerLectureCorps();
   }
   if (flux != nullptr) {
     const int64_t fin = flux->GetPosition();

@@ -89,6 +89,26 @@ class TXiUtil : public TXiClientServeur<TUtil> {
     return TIndexComparaison_::Creer(this, TComparateurChamps::CreerDepuisChamps({u"Nom"}, *GetInfosChamps()),
                                      filtre.Procedure, std::move(filtre.Filtre));
   }
+  // The same, each entry keeping its name as its sort key (their order for
+  // lowercase letters): a body read is placed in it at the body's end.
+  TIndexComparaison_* AjouterIndexNomAvecCles() {
+    std::unique_ptr<TComparateurChamps> champs = TComparateurChamps::CreerDepuisChamps({u"Nom"}, *GetInfosChamps());
+    const TComparateurContenu_ comparateur{
+        [](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
+          return static_cast<const TComparateurChamps*>(AObjet)->ComparerArticles(A, B, ANiveau);
+        },
+        champs.get()};
+    const TClesContenu_ cles{[](const void*, const void* AContenu, std::wstring& ACle) {
+                               const String& nom = static_cast<const TUtil*>(AContenu)->Nom;
+                               ACle.assign(nom.begin(), nom.end());
+                               return true;
+                             },
+                             [](const void*) { return true; }, nullptr, false};
+    std::vector<const TInfoChamp*> infos = champs->GetChamps();
+    return TIndexComparaison_::CreerChampsEtComparateur(this, std::move(infos), comparateur,
+                                                        std::shared_ptr<const void>(std::move(champs)),
+                                                        TAuxDeclIndex::Fixe(true), nullptr, cles);
+  }
 };
 
 // Finds the items of a database it does not hold, for the context of that
@@ -575,6 +595,23 @@ TEST(NetXi, UniqueTextKeyCollisionInsertsDuplBeforeTheLastDot) {
   EXPECT_EQ(ErreursLecture(*banc.Corps, Entier(9) + Entier(2) + Record(1, "photo.jpg") + Record(2, "photo.jpg")),
             String());
   EXPECT_EQ(Noms(*banc.Table), (std::vector<String>{u"photo.jpg", u"photo_dupl.jpg"}));
+}
+
+// The same through an index that places the body at its end: the second
+// name is refused when read, made unique, and each found in order.
+TEST(NetXi, UniqueKeyedIndexRefusesADuplicateReadAndPlacesTheBodyInOrder) {
+  TBanc banc;
+  TIndexComparaison_* index = banc.Table->AjouterIndexNomAvecCles();
+  const TOctets corps = Entier(9) + Entier(4) + Record(1, "b") + Record(2, "photo") + Record(3, "a") + Record(4, "photo");
+  EXPECT_EQ(ErreursLecture(*banc.Corps, corps), String());
+  EXPECT_EQ(Noms(*banc.Table), (std::vector<String>{u"b", u"photo", u"a", u"photo_dupl"}));
+  std::vector<String> ordre;
+  for (const uint32_t numero : index->GetNumeros()) ordre.push_back(banc.Table->GetArticle(numero).Nom);
+  EXPECT_EQ(ordre, (std::vector<String>{u"a", u"b", u"photo", u"photo_dupl"}));
+  TUtil cle;
+  cle.Nom = u"photo";
+  EXPECT_EQ(banc.Table->GetArticle(index->ChercherNumero(&cle, 0)).Ident, 2u);
+  EXPECT_NO_THROW(index->Verifier());
 }
 
 TEST(NetXi, AtMostAThousandErrorsAreKept) {
