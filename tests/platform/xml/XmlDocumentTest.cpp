@@ -435,22 +435,30 @@ TEST(XmlDocument, AuPlus256AttributsParElement) {
 }
 
 TEST(XmlDocument, EspacesBlancsSelonLOption) {
+  const std::string texte = "<r>\n  <a> </a>\n  <b xml:space='preserve'> <c/> </b>\n</r>";
+  TDocumentXml sans = Charge(texte);
+  EXPECT_EQ(sans.ElementRacine().Enfants().size(), 2u);
+  EXPECT_EQ(sans.ElementRacine().PremierElement("a").Texte(), "");
+  EXPECT_EQ(sans.ElementRacine().PremierElement("b").Enfants().size(), 3u);
+  TDocumentXml avec = Charge(texte, true);
+  EXPECT_EQ(avec.ElementRacine().Enfants().size(), 5u);
+  EXPECT_EQ(avec.ElementRacine().PremierElement("a").Texte(), " ");
+}
+
+// xml:space is looked up only for elements holding blanks: an ancestor's
+// "preserve" still keeps them, a nearer "default" drops them again, and
+// text that is not only blanks stays.
+TEST(XmlDocument, EspacesBlancsSelonXmlSpaceDesAncetres) {
   const std::string texte =
-      "<r>\n  <a> </a>\n  <b xml:space='preserve'> <c/> <d> <e/> <f xml:space='default'> <g/> </f></d></b>\n"
+      "<r>\n  <b xml:space='preserve'> <c/> <d> <e/> <f xml:space='default'> <g/> </f></d></b>\n"
       "  <h>x <i/> </h>\n</r>";
   TDocumentXml sans = Charge(texte);
-  EXPECT_EQ(sans.ElementRacine().Enfants().size(), 3u);
-  EXPECT_EQ(sans.ElementRacine().PremierElement("a").Texte(), "");
+  EXPECT_EQ(sans.ElementRacine().Enfants().size(), 2u);
   const TNoeudXml b = sans.ElementRacine().PremierElement("b");
   EXPECT_EQ(b.Enfants().size(), 4u);
-  // Kept under an ancestor's "preserve", dropped again under "default".
   EXPECT_EQ(b.PremierElement("d").Enfants().size(), 4u);
   EXPECT_EQ(b.PremierElement("d").PremierElement("f").Enfants().size(), 1u);
-  // Text that is not only blanks stays; the blank after it goes.
   EXPECT_EQ(sans.ElementRacine().PremierElement("h").Enfants().size(), 2u);
-  TDocumentXml avec = Charge(texte, true);
-  EXPECT_EQ(avec.ElementRacine().Enfants().size(), 7u);
-  EXPECT_EQ(avec.ElementRacine().PremierElement("a").Texte(), " ");
 }
 
 TEST(XmlDocument, EncodagesALaLecture) {
