@@ -193,6 +193,17 @@ set(QL_TESTS_PAR_UNITE 32 CACHE STRING "Test sources compiled together in one un
 set(QL_OPTIMISATION_TESTS_RELEASE -O0 CACHE STRING "Optimisation of the test programs' own sources in Release")
 set(QL_DEBOGAGE_TESTS "" CACHE STRING "Debug information of the test programs' own sources in Debug (empty: as the libraries)")
 option(QL_TESTS_SELECTION_RELEASE "Build only the tests the Release run is for (tests/CMakeLists.txt)" OFF)
+# ql_options_code_tests(<target>): in the sanitized build, the tests' own
+# sources go without UBSan's null and alignment checks (tests/README.md):
+# checking each access of -O0 test code was a sixth of a test unit's compile
+# and a quarter of its memory. The libraries keep every check, and ASan's
+# use-after-scope stays on everywhere (off, it saved 1-3 % more).
+set(QL_SANITISEURS_CODE_TESTS -fno-sanitize=null,alignment)
+function(ql_options_code_tests cible)
+  if(QL_SANITIZERS)
+    target_compile_options(${cible} PRIVATE ${QL_SANITISEURS_CODE_TESTS})
+  endif()
+endfunction()
 function(ql_test name)
   cmake_parse_arguments(ARG "" "OCTETS;TESTS_PAR_TRANCHE" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE" ${ARGN})
   if(NOT ARG_OCTETS)
@@ -219,6 +230,7 @@ function(ql_test name)
   ql_grouper_unites(${name} ${QL_TESTS_PAR_UNITE} ${ARG_OCTETS} ${sources})
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main tests_commun)
+  ql_options_code_tests(${name})
   if(ARG_DEPENDS STREQUAL "platform")
     ql_entetes_precompiles(${name} AUTRES <gtest/gtest.h> <gmock/gmock.h>)
   else()

@@ -21,6 +21,7 @@
 #include "framework/base/Format.h"
 #include "framework/objets/TranstypageMemorise.h"
 #include "framework/chiffrement/I_Chiffreur.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/MetaInfo.h"
@@ -500,7 +501,7 @@ void EffacerFluxEnClair(TMemoryStream& AFlux) {
 void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet) {
   ConvertirEchecNetXi<EExceptionEcritureFichier>([&] {
     if (!GetInfosArticle().PersistanceChiffree) {
-      GetSerialisateur()->Ecrire(ANet, AFormateur, TFSTout::Classe(), false);
+      EcrireValeurSeule(*GetSerialisateur(), ANet, AFormateur, TFSTout::Classe(), false);
       return;
     }
     const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(false);
@@ -511,7 +512,7 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
       const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
       TFormateurBinaireLocal& travail = GetFormateurTravail()->Cibler(flux, contexte);
       travail.SetEncodage(AFormateur.GetEncodage());
-      GetSerialisateur()->Ecrire(ANet, travail, TFSTout::Classe(), false);
+      EcrireValeurSeule(*GetSerialisateur(), ANet, travail, TFSTout::Classe(), false);
       AFormateur.EcrireBytes(chiffreur->ChiffrerTampon(flux.Memory(), static_cast<int32_t>(flux.GetSize())));
     } catch (...) {
       flux.Clear();
@@ -729,6 +730,19 @@ IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
       }
     }
   } finLecture{flux != nullptr ? lus : nullptr};
+  // The indexes may place the articles of the body all at once at its end.
+  struct TLectureCorps {
+    TXiClientServeur_* Table;
+    ~TLectureCorps() {
+      if (Table == nullptr) return;
+      try {
+        Table->TerminerLectureCorps();
+      } catch (...) {
+        // The read fails already: its own error goes on.
+      }
+    }
+  } lectureCorps{FNbArticlesCorps > 0 ? FTable : nullptr};
+  if (lectureCorps.Table != nullptr) FTable->DebuterLectureCorps();
   for (int32_t ordre = 1; ordre <= FNbArticlesCorps; ++ordre) {
     const int64_t debut = flux != nullptr ? flux->GetPosition() : 0;
     uint32_t telQuel = 0;
@@ -737,6 +751,10 @@ IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
       enregistrements.push_back({telQuel, debut - debutCorps, flux->GetPosition() - debut});
     if (erreurArticle && (!erreur || erreur->NombreSousResultats() < kNombreMaxErreursCorps))
       AjouterErreurFormateeResultat(erreurArticle, erreur, NetXi_RS_ErreurChargement, GetNom());
+  }
+  if (lectureCorps.Table != nullptr) {
+    lectureCorps.Table = nullptr;
+    FTable->TerminerLectureCorps();
   }
   if (flux != nullptr) {
     const int64_t fin = flux->GetPosition();

@@ -384,11 +384,23 @@ class TNetXiType : public TCorps {
   template <class... TArguments>
   explicit TNetXiType(TArguments&&... AArguments)
       : TCorps(std::forward<TArguments>(AArguments)...,
-               TCustomNetTable::CreerSerialisateurChaineChiffree(TypeInfo<TNet>())) {
+               TCustomNetTable::CreerSerialisateurChaineChiffree(TypeInfo<TNet>())),
+        FEffacementType(this->EffacementParAffectationPossible()) {
     this->DefinirBooleensNet(BooleensArticle(TypeInfo<TNet>()));
   }
 
  protected:
+  // A record is emptied by the assignment of a TNet emptied once by the
+  // serializer's release (its raw fields cleared, not set to their
+  // defaults): the same value, without a walk of the layout per record.
+  void EffacerValeurNet(void* ANet) override {
+    if (!FEffacementType) {
+      TCustomNetTable::EffacerValeurNet(ANet);
+      return;
+    }
+    *static_cast<TNet*>(ANet) = TNet(NetEfface());
+  }
+
   [[nodiscard]] virtual IPtr<IResultat> NetEnArticle(const TNet& ANet, TContenu& AArticle) = 0;
   [[nodiscard]] virtual IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TNet& ANet, uint32_t ANumero) = 0;
   // The conversion of a record just read from the file, which nothing reads
@@ -418,6 +430,20 @@ class TNetXiType : public TCorps {
   IPtr<IResultat> ConvertirArticleEnNet(const void* AContenu, void* ANet, int32_t, uint32_t ANumero) final {
     return ArticleEnNet(*static_cast<const TContenu*>(AContenu), *static_cast<TNet*>(ANet), ANumero);
   }
+
+ private:
+  // Every body of this TNet has the same layout, hence the same emptied
+  // value.
+  const TNet& NetEfface() {
+    static const TNet efface = [this] {
+      TNet net{};
+      TCustomNetTable::EffacerValeurNet(&net);
+      return net;
+    }();
+    return efface;
+  }
+
+  bool FEffacementType;
 };
 
 // The persistence delegate of a table that the database file does not hold:

@@ -6,6 +6,9 @@
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/I_EcritureDepuisStockage.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 #include "security/secrets/Type_NetChaineChiffree.h"
 
@@ -34,14 +37,19 @@ void AffecterChaineChiffreeNet(TNet& AValeur, std::vector<uint8_t> AOctets) {
 // A stored enciphered text: its enciphered bytes as a byte array, kept as
 // they are (the table body converts them between the base's cipher and the
 // table's).
+// A stored record written alone writes them from its storage, the bytes as
+// they are (never enciphered again).
 template <class TChaine>
-class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChaine> {
+class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChaine>, public IEcritureDepuisStockage {
  public:
   TSerialisateurChaineChiffreeNetDe() : TSerialisateurParametreDe<TChaine>(true) {}
 
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
               bool) override {
-    AFormateur.EcrireBytes(OctetsChaineChiffreeNet(this->ValeurDe(AConteneur)));
+    EcrireDepuisStockage(AConteneur->GetAdresseValeur(), AFormateur);
+  }
+  void EcrireDepuisStockage(const void* AAdresse, IFormatter& AFormateur) override {
+    AFormateur.EcrireBytes(OctetsChaineChiffreeNet(this->ValeurTypee(AAdresse)));
   }
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
             bool) override {
@@ -118,7 +126,29 @@ void TCustomNetTable::LibererEnregistrementNet(TConteneurParametre* AEnregistrem
 }
 
 void TCustomNetTable::EffacerEnregistrementNet(TConteneurParametre* AEnregistrement) {
-  FSerialisateur->LibererValeur(AEnregistrement->GetAdresseValeur(), true);
+  EffacerValeurNet(AEnregistrement->GetAdresseValeur());
+}
+
+void TCustomNetTable::EffacerValeurNet(void* ANet) { FSerialisateur->LibererValeur(ANet, true); }
+
+namespace {
+
+// Objects held by a plain pointer (TSerialisateurParametreObject) are freed
+// by a release; the kinds of a record's fields, nested ones included, and of
+// an array's elements, are sought through their sub-parameters.
+bool SansObjetPossedeParPointeur(ISerialisateurParametre& ASerialisateur, int32_t AProfondeur) {
+  if (AProfondeur > 64 || TranstyperMemorise<TSerialisateurParametreObject>(&ASerialisateur) != nullptr) return false;
+  IPtr<ISerialisateurAvecSousParametres> parties;
+  if (!Supports<ISerialisateurAvecSousParametres>(IPtr<IInterface>(&ASerialisateur), parties)) return true;
+  for (TInfoParametreServiceInvocable* partie : parties->GetSousParametres())
+    if (partie->Serialisateur && !SansObjetPossedeParPointeur(*partie->Serialisateur, AProfondeur + 1)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TCustomNetTable::EffacementParAffectationPossible() const {
+  return FSerialisateur && SansObjetPossedeParPointeur(*FSerialisateur, 0);
 }
 
 IPtr<IResultat> TCustomNetTable::DeserialiserArticle(const TConteneurParametre* ABuffer, void* AContenu,

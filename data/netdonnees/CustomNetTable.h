@@ -74,6 +74,15 @@ class TCustomNetTable : public TCustomNetDonnee {
   [[nodiscard]] virtual IPtr<IResultat> ConvertirArticleEnNet(const void* AContenu, void* ANet, int32_t AOption,
                                                               uint32_t ANumero) = 0;
 
+  // Empties the net record at ANet as its serializer's release does (raw
+  // fields cleared, texts and arrays released); a typed subclass may do the
+  // same without walking the serializer.
+  virtual void EffacerValeurNet(void* ANet);
+  // Whether EffacerValeurNet may assign a value emptied once instead: the
+  // layout holds no field that owns an object by a plain pointer, which the
+  // release frees and an assignment would not.
+  bool EffacementParAffectationPossible() const;
+
   // With PersistanceChiffree only: the work stream and the work formatter
   // over it (with no context until pointed at a record).
   TMemoryStream* GetFluxTravail() const { return FFluxTravail.get(); }

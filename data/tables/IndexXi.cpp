@@ -1,6 +1,7 @@
 #include "data/tables/IndexXi.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "data/tables/ClesEntreesIndexXi.h"
 #include "data/tables/UtilitaireDuplication.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int32_t kDegreIndexXi = 32;
 constexpr int32_t kEssaisCleUnique = 5;
+// Slots a search in the loading's hash table tries: keys made to collide
+// (a hostile store) end the loading rather than slow it down.
+constexpr int32_t kEssaisPlaceCleChargee = 64;
 
 // A searched content's sort key, wiped when the search ends (keys may
 // derive from logins).
@@ -154,6 +158,7 @@ int32_t TIndexComparaison_::ComparerNumeros(uint32_t A, uint32_t B) const {
 }
 
 void TIndexComparaison_::PlacerEnAttente() const {
+  TerminerChargement();
   if (FEnAttente->IsEmpty()) return;
   const bool verifier = OptionsLibrairies().xi.verifindexes;
   if (verifier) Verifier();
@@ -268,6 +273,8 @@ bool TIndexComparaison_::AutoriserAjout(uint32_t ANumero, const void* AContenu) 
   FAvecCleAjout = false;
   FNouveauMode = Mode(AContenu);
   if (FNouveauMode != modeUnique) return true;
+  bool accepte = false;
+  if (FChargement && AutoriserAjoutCharge(ANumero, AContenu, accepte)) return accepte;
   PlacerEnAttente();
   const std::wstring* cle = CleCherchee(AContenu, FCleAjout);
   const TPlacement placement = ChercherPlace(AContenu, cle, FNouveauMode, ANumero);
@@ -288,6 +295,10 @@ void TIndexComparaison_::SurAjout(uint32_t ANumero) {
   }
   switch (FNouveauMode) {
     case modeUnique:
+      if (FChargement && FNumeroAjout == ANumero && AjouterCharge(ANumero)) {
+        FNumeroAjout = 0;
+        break;
+      }
       if (FNumeroAjout == ANumero && FCompteurAjout == FListe->Compteur()) {
         FListe->InsertAtRef(ANumero, FRefAjout);
       } else {
@@ -297,7 +308,11 @@ void TIndexComparaison_::SurAjout(uint32_t ANumero) {
       VerifierSiOption();
       break;
     case modeNonUnique:
-      FEnAttente->Add(ANumero);
+      if (FChargement) {
+        FNumerosCharges.push_back(ANumero);
+      } else {
+        FEnAttente->Add(ANumero);
+      }
       break;
     case modeNonIndexe:
       break;
@@ -306,6 +321,7 @@ void TIndexComparaison_::SurAjout(uint32_t ANumero) {
 
 bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* AContenuCourant,
                                                const void* ANouveauContenu) {
+  TerminerChargement();
   FAnciennePlace = apInchangee;
   FNouveauMode = Mode(ANouveauContenu);
   const TypeModeIndexation ancienMode = Mode(AContenuCourant);
@@ -346,6 +362,7 @@ bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* ACo
 }
 
 void TIndexComparaison_::SurModification(uint32_t ANumero) {
+  TerminerChargement();
   // Its key goes before the list compares the new content.
   if (FClesEntrees != nullptr) FClesEntrees->Oublier(ANumero);
   const TypeAnciennePlace ancienne = FAnciennePlace;
@@ -404,6 +421,7 @@ void TIndexComparaison_::RetirerParNumero(uint32_t ANumero) {
 }
 
 void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> ANumeros) {
+  TerminerChargement();
   for (const uint32_t numero : ANumeros) {
     // Removed by its key first: the key goes after.
     if (!FEnAttente->Remove(numero)) FListe->Remove(numero);
@@ -412,18 +430,23 @@ void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> ANumeros) {
 }
 
 void TIndexComparaison_::SurVidage() {
+  TerminerChargement();
   FEnAttente->Clear();
   FListe->Clear();
   if (FClesEntrees != nullptr) FClesEntrees->Vider();
 }
 
 std::unique_ptr<TEtatHookXi> TIndexComparaison_::OuvertureTransaction() {
+  // The loaded entries belong to the enclosing level: placed in it.
+  if (!FNumerosCharges.empty()) TerminerChargement();
   FListe->InitTrans();
   FEnAttente->InitTrans();
   return FClesEntrees != nullptr ? FClesEntrees->Ouvrir() : nullptr;
 }
 
 void TIndexComparaison_::AnnulationTransaction(TEtatHookXi* AEtat) {
+  // Placed in the level rolled back, which added them all.
+  TerminerChargement();
   FEnAttente->Rollback();
   FListe->Rollback();
   if (FClesEntrees != nullptr) FClesEntrees->Annuler(AEtat);
@@ -445,6 +468,160 @@ bool TIndexComparaison_::RendreCleUnique(void* AContenu) {
     if (ChercherNumero(AContenu, 0) == 0) return true;
   }
   return false;
+}
+
+void TIndexComparaison_::DebutLectureCorps() {
+  TerminerChargement();
+  const bool parCles = FClesEntrees != nullptr && FClesEntrees->EnVigueur();
+  FChargement = (EstModeUnique() ? parCles : EstModeFixe()) && FListe->IsEmpty() && FEnAttente->IsEmpty();
+}
+
+void TIndexComparaison_::FinLectureCorps() {
+  // A non-unique index places its pending entries at its next read, as
+  // it does outside a body.
+  if (EstModeUnique()) TerminerChargement();
+}
+
+uint64_t* TIndexComparaison_::PlaceCleChargee(std::wstring_view ACle, uint32_t AHachage) const {
+  const size_t masque = FClesChargees.size() - 1;
+  size_t place = AHachage & masque;
+  for (int32_t essai = 0; essai < kEssaisPlaceCleChargee; ++essai, place = (place + 1) & masque) {
+    uint64_t& entree = FClesChargees[place];
+    if (entree == 0) return &entree;
+    if (static_cast<uint32_t>(entree >> 32) != AHachage) continue;
+    const std::wstring* cle = FClesEntrees->Cle(static_cast<uint32_t>(entree));
+    if (cle != nullptr && std::wstring_view(*cle) == ACle) return &entree;
+  }
+  return nullptr;
+}
+
+namespace {
+
+uint32_t HachageCle(std::wstring_view ACle) {
+  const size_t hachage = std::hash<std::wstring_view>()(ACle);
+  return static_cast<uint32_t>(hachage ^ (hachage >> 32));
+}
+
+// An entry of the loading's sort: the first characters of its key packed
+// two by two so that their order is the key's (wchar_t is signed), when the
+// key has them all; the whole keys decide past them.
+struct TEntreeChargee {
+  static constexpr size_t kCaracteres = 6;
+  uint64_t Prefixe[kCaracteres / 2] = {};
+  const std::wstring* Cle = nullptr;
+  uint32_t Numero = 0;
+  bool Court = false;
+
+  TEntreeChargee(const std::wstring* ACle, uint32_t ANumero) : Cle(ACle), Numero(ANumero) {
+    Court = ACle->size() < kCaracteres;
+    if (Court) return;
+    for (size_t i = 0; i < kCaracteres; ++i) {
+      const uint64_t rang = static_cast<uint32_t>((*ACle)[i]) ^ 0x80000000u;
+      Prefixe[i / 2] |= rang << (i % 2 == 0 ? 32 : 0);
+    }
+  }
+  static bool Avant(const TEntreeChargee& A, const TEntreeChargee& B) {
+    if (!A.Court && !B.Court) {
+      if (A.Prefixe[0] != B.Prefixe[0]) return A.Prefixe[0] < B.Prefixe[0];
+      if (A.Prefixe[1] != B.Prefixe[1]) return A.Prefixe[1] < B.Prefixe[1];
+      if (A.Prefixe[2] != B.Prefixe[2]) return A.Prefixe[2] < B.Prefixe[2];
+    }
+    return ComparerClesTriLocale(*A.Cle, *B.Cle) < 0;
+  }
+};
+
+}  // namespace
+
+bool TIndexComparaison_::AutoriserAjoutCharge(uint32_t ANumero, const void* AContenu, bool& AAccepte) {
+  if (FClesEntrees->CleDe(AContenu, FCleAjout)) {
+    const uint64_t* place = FClesChargees.empty() ? nullptr : PlaceCleChargee(FCleAjout, HachageCle(FCleAjout));
+    const uint64_t egale = place != nullptr ? *place : 0;
+    if (egale == 0 && (place != nullptr || FClesChargees.empty())) {
+      FAvecCleAjout = true;
+      FNumeroAjout = ANumero;
+      FCompteurAjout = -1;
+      AAccepte = true;
+      return true;
+    }
+    if (egale != 0 && FComparateur(Contenu(static_cast<uint32_t>(egale)), AContenu, 0) == 0) {
+      TCleRecherche::Effacer(FCleAjout);
+      AAccepte = false;
+      return true;
+    }
+  }
+  // No key, equal keys of contents the comparer tells apart, or a search
+  // too long: the entry is searched in the list.
+  TCleRecherche::Effacer(FCleAjout);
+  TerminerChargement();
+  return false;
+}
+
+bool TIndexComparaison_::AjouterCharge(uint32_t ANumero) {
+  // The key Definir kept for it; none past the keys' bound.
+  const std::wstring* cle = FClesEntrees->Cle(ANumero);
+  if (cle == nullptr) {
+    TerminerChargement();
+    return false;
+  }
+  bool place = true;
+  if ((FNumerosCharges.size() + 1) * 2 > FClesChargees.size()) {
+    // Twice as many slots, the entries placed again.
+    std::vector<uint64_t> anciennes(std::max<size_t>(FClesChargees.size() * 2, 1024), 0);
+    anciennes.swap(FClesChargees);
+    for (const uint64_t entree : anciennes) {
+      if (entree == 0 || !place) continue;
+      const std::wstring* stockee = FClesEntrees->Cle(static_cast<uint32_t>(entree));
+      uint64_t* libre = PlaceCleChargee(*stockee, static_cast<uint32_t>(entree >> 32));
+      if (libre != nullptr) *libre = entree;
+      place = libre != nullptr;
+    }
+  }
+  const uint32_t hachage = HachageCle(*cle);
+  uint64_t* libre = place ? PlaceCleChargee(*cle, hachage) : nullptr;
+  if (libre == nullptr) {
+    TerminerChargement();
+    return false;
+  }
+  *libre = (uint64_t{hachage} << 32) | ANumero;
+  FNumerosCharges.push_back(ANumero);
+  return true;
+}
+
+void TIndexComparaison_::TerminerChargement() const {
+  if (!FChargement) return;
+  FChargement = false;
+  std::vector<uint64_t>().swap(FClesChargees);
+  std::vector<uint32_t> numeros;
+  numeros.swap(FNumerosCharges);
+  if (numeros.empty()) return;
+  // Their keys are distinct: the keys' order is the index's, while keys
+  // are in force.
+  std::vector<TEntreeChargee> entrees;
+  entrees.reserve(numeros.size());
+  bool parCles = EstModeUnique() && FClesEntrees->EnVigueur();
+  for (const uint32_t numero : numeros) {
+    const std::wstring* cle = parCles ? FClesEntrees->Cle(numero) : nullptr;
+    parCles = cle != nullptr;
+    if (!parCles) break;
+    entrees.emplace_back(cle, numero);
+  }
+  if (parCles) {
+    std::sort(entrees.begin(), entrees.end(), &TEntreeChargee::Avant);
+    for (size_t i = 0; i < entrees.size(); ++i) numeros[i] = entrees[i].Numero;
+  } else {
+    TMergeSort<uint32_t>::Sort(numeros, 0, static_cast<int32_t>(numeros.size()),
+                               [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
+  }
+  entrees = {};
+  const bool auBout = FListe->IsEmpty();
+  for (const uint32_t numero : numeros) {
+    if (auBout) {
+      FListe->InsertAtRef(numero, FListe->Root()->FindLastRefForInsert());
+    } else {
+      FListe->Add(numero);
+    }
+  }
+  VerifierSiOption();
 }
 
 uint32_t TIndexComparaison_::PremierNumero(TypePositionIndexXi& APosition) const {
@@ -684,6 +861,7 @@ void TIndexComparaison_::VerifierSiOption() const {
 }
 
 void TIndexComparaison_::Verifier() const {
+  TerminerChargement();
   const std::vector<uint32_t> numeros = FListe->GetItems();
   for (std::size_t i = 1; i < numeros.size(); ++i) {
     const uint32_t a = numeros[i - 1];

@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/tables/BTree.h"
@@ -104,9 +105,14 @@ class TIndexComparaison_ : public TIndexXi {
   void AnnulationTransaction(TEtatHookXi* AEtat) override;
   void ValidationTransaction(TEtatHookXi* AEtat) override;
   bool RendreCleUnique(void* AContenu) override;
+  void DebutLectureCorps() override;
+  void FinLectureCorps() override;
 
   // For tests: the sorted list itself.
-  TListeTrieeParNumeros& ListeTriee() { return *FListe; }
+  TListeTrieeParNumeros& ListeTriee() {
+    TerminerChargement();
+    return *FListe;
+  }
 
  protected:
   String NomClasseIndex() const override { return u"TIndexComparaison_"; }
@@ -150,6 +156,19 @@ class TIndexComparaison_ : public TIndexXi {
   bool EstDoublon(uint32_t AStocke, const void* AContenu, const std::wstring* ACle, TypeModeIndexation AMode,
                   uint32_t ANumero) const;
   void VerifierSiOption() const;
+  // While a body is read into the empty table (DebutLectureCorps), a unique
+  // index with keys checks each added entry against the others by its key
+  // in a hash table (equal keys, then the comparer, make a duplicate), and
+  // places them all at the end, sorted once: the entries' keys are
+  // distinct, so their order is the keys'. A non-unique index of a fixed
+  // mode keeps them pending in a list rather than in its pending set. AutoriserAjoutCharge answers
+  // whether it settled the addition (AAccepte then tells the answer), the
+  // loading ended otherwise; AjouterCharge whether it kept the entry.
+  bool AutoriserAjoutCharge(uint32_t ANumero, const void* AContenu, bool& AAccepte);
+  bool AjouterCharge(uint32_t ANumero);
+  // Places the loaded entries and ends the loading; every other call of
+  // the index does it first.
+  void TerminerChargement() const;
   // Removes ANumero's entry found by a walk of the list (linear): for a
   // change whose noted places no longer hold.
   void RetirerParNumero(uint32_t ANumero);
@@ -190,6 +209,16 @@ class TIndexComparaison_ : public TIndexXi {
     int64_t Compteur = -1;
   };
   mutable TDerniereRecherche FDerniereRecherche;
+  // The loading of a body: the entries added, and each one's key (a view
+  // of the key FClesEntrees keeps) with its number.
+  mutable bool FChargement = false;
+  mutable std::vector<uint32_t> FNumerosCharges;
+  // Open addressing: each slot holds a key's 32-bit hash above its number
+  // (0: free), the table kept at most half full.
+  mutable std::vector<uint64_t> FClesChargees;
+  // The slot of ACle: its entry's, or the free one where it goes; nullptr
+  // past a bounded search.
+  uint64_t* PlaceCleChargee(std::wstring_view ACle, uint32_t AHachage) const;
   // Where AutoriserModification found the old and new places.
   int32_t FAncienOrdre = 0;
   int64_t FCompteurModification = -1;

@@ -602,6 +602,16 @@ void TCustomXi::ReserverArticles(int32_t ANombre, int64_t AOctetsMax) {
   FAllocateurArticles.Reserver(nombre);
 }
 
+void TCustomXi::DebuterLectureCorps() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (FNbArticles == 0) InformerLesHooks([](THookXi* AHook) { AHook->DebutLectureCorps(); });
+}
+
+void TCustomXi::TerminerLectureCorps() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  InformerLesHooks([](THookXi* AHook) { AHook->FinLectureCorps(); });
+}
+
 void* TCustomXi::AllouerBufferContenu(bool AZero) {
   void* buffer = FAllocateurBuffers.Allouer();
   FDescription.Construire(buffer);

@@ -225,6 +225,11 @@ class THookXi {
   virtual void ValidationTransaction(TEtatHookXi* AEtat) = 0;
   // Alters a refused content so that it is accepted; false here.
   virtual bool RendreCleUnique(void* AContenu);
+  // An empty table receives the articles of a body read whole, one after
+  // the other, until the end: meanwhile a hook may defer what it can do at
+  // once for all of them, done at the end or at any other call first.
+  virtual void DebutLectureCorps() {}
+  virtual void FinLectureCorps() {}
 
  private:
   TCustomXi* FXi;
@@ -456,6 +461,10 @@ class TCustomXi : public TObjetInterfacable {
   // adding them reallocates nothing; never more than AOctetsMax bytes for
   // them (fewer articles then).
   void ReserverArticles(int32_t ANombre, int64_t AOctetsMax);
+  // Tells the hooks that an empty table receives a body read whole, then
+  // that it has received it (THookXi::DebutLectureCorps).
+  void DebuterLectureCorps();
+  void TerminerLectureCorps();
 
   // Content buffers from the table's allocator.
   void* AllouerBufferContenu(bool AZero);

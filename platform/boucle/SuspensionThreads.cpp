@@ -9,6 +9,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/base/ErreurPlateforme.h"
 
@@ -86,6 +87,9 @@ std::vector<uint32_t> SuspendreThreads(const std::vector<uint32_t>& AThreads) {
     if (gNombreArretes.load() >= vivants) break;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  // A thread that was ending when it was signalled (its join may already have
+  // returned) accepts the signal but never stops: it is not suspended.
+  std::erase_if(suspendus, [](uint32_t thread) { return !Signaler(thread, 0); });
   return suspendus;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/chiffrement/ChiffrementAesGcm.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -161,7 +162,17 @@ bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::
                            std::vector<uint8_t>& AClair) {
   if (AChiffre.size() < kTailleNonceAesGcm + kTailleTagAesGcm) return false;
   const size_t tailleClair = AChiffre.size() - kTailleNonceAesGcm - kTailleTagAesGcm;
-  std::vector<uint8_t> clair(tailleClair + 1);  // never an empty buffer for OpenSSL
+  // A short value (most are) is deciphered on the stack and then copied
+  // into the room AClair has already: no allocation a value, and the
+  // previous clear bytes written over rather than freed as they are.
+  constexpr size_t kTailleCourte = 256;
+  uint8_t court[kTailleCourte];
+  std::vector<uint8_t> tas;
+  uint8_t* clair = court;
+  if (tailleClair >= kTailleCourte) {
+    tas.resize(tailleClair + 1);  // never an empty buffer for OpenSSL
+    clair = tas.data();
+  }
   // The tag is handed to OpenSSL through a non-const pointer.
   uint8_t tag[kTailleTagAesGcm];
   std::copy(AChiffre.end() - kTailleTagAesGcm, AChiffre.end(), tag);
@@ -169,14 +180,20 @@ bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::
   int fin = 0;
   const bool authentique =
       EVP_DecryptInit_ex(AContexte, ACle != nullptr ? AesGcmFetche() : nullptr, nullptr, ACle, AChiffre.data()) == 1 &&
-      EVP_DecryptUpdate(AContexte, clair.data(), &taille, AChiffre.data() + kTailleNonceAesGcm,
+      EVP_DecryptUpdate(AContexte, clair, &taille, AChiffre.data() + kTailleNonceAesGcm,
                         static_cast<int>(tailleClair)) == 1 &&
       EVP_CIPHER_CTX_ctrl(AContexte, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTailleTagAesGcm), tag) == 1 &&
-      EVP_DecryptFinal_ex(AContexte, clair.data() + taille, &fin) == 1;
-  if (!authentique) return false;
-  clair.resize(tailleClair);
-  AClair = std::move(clair);
-  return true;
+      EVP_DecryptFinal_ex(AContexte, clair + taille, &fin) == 1;
+  if (clair != court) {
+    if (authentique) {
+      tas.resize(tailleClair);
+      AClair = std::move(tas);
+    }
+    return authentique;
+  }
+  if (authentique) AClair.assign(clair, clair + tailleClair);
+  OPENSSL_cleanse(court, tailleClair);
+  return authentique;
 }
 
 }  // namespace

@@ -299,10 +299,13 @@ class TUrisEspacesEchappees {
 // "preserve" is in scope.
 void SupprimerBlancs(xmlNodePtr ARacine) {
   ParcourirElements(ARacine, [](xmlNodePtr AElement) {
-    if (xmlNodeGetSpacePreserve(AElement) == 1) return;
+    // xml:space, looked up through every ancestor, is asked only of an
+    // element holding blanks (not of each leaf holding a value).
+    bool preserveDemande = false;
     for (xmlNodePtr enfant = AElement->children; enfant != nullptr;) {
       const xmlNodePtr suivant = enfant->next;
       if (enfant->type == XML_TEXT_NODE && xmlIsBlankNode(enfant)) {
+        if (!std::exchange(preserveDemande, true) && xmlNodeGetSpacePreserve(AElement) == 1) return;
         xmlUnlinkNode(enfant);
         xmlFreeNode(enfant);
       }
@@ -370,6 +373,22 @@ std::string TNoeudXml::Texte() const {
     return racine != nullptr ? Contenu(racine) : std::string();
   }
   return Contenu(FNoeud);
+}
+
+void TNoeudXml::LireTexte(std::string& ATexte) const {
+  Verifie(FNoeud);
+  const xmlNodePtr enfant = FNoeud->children;
+  if (FNoeud->type == XML_ELEMENT_NODE &&
+      (enfant == nullptr ||
+       (enfant->next == nullptr && (enfant->type == XML_TEXT_NODE || enfant->type == XML_CDATA_SECTION_NODE)))) {
+    const xmlChar* contenu = enfant != nullptr ? enfant->content : nullptr;
+    if (contenu == nullptr)
+      ATexte.clear();
+    else
+      ATexte.assign(reinterpret_cast<const char*>(contenu));
+    return;
+  }
+  ATexte = Texte();
 }
 
 void TNoeudXml::SetTexte(std::string_view ATexte) {
@@ -493,6 +512,11 @@ void TNoeudXml::SupprimerAttribut(std::string_view ANom) {
 
 std::string TNoeudXml::AttributNS(std::string_view AEspaceNoms, std::string_view ANomLocal) const {
   if (!EstElement(Verifie(FNoeud))) return std::string();
+  // An element without attributes in a document without a DTD (whose
+  // defaults libxml2 would look up) has none: no name copied to learn it.
+  const xmlDocPtr doc = FNoeud->doc;
+  if (FNoeud->properties == nullptr && (doc == nullptr || (doc->intSubset == nullptr && doc->extSubset == nullptr)))
+    return std::string();
   const std::string uri(AEspaceNoms), local(ANomLocal);
   const xmlAttrPtr attribut = xmlHasNsProp(FNoeud, Xc(local), uri.empty() ? nullptr : Xc(uri));
   if (attribut == nullptr || attribut->type != XML_ATTRIBUTE_NODE) return std::string();

@@ -72,6 +72,9 @@ class TNoeudXml {
   std::string EspaceNoms() const;
   // text: the node's text and that of all its descendants, in order.
   std::string Texte() const;
+  // The same into ATexte, its room reused: an element holding one text
+  // alone (the common case) is read without an allocation.
+  void LireTexte(std::string& ATexte) const;
   // Replaces the content by one text node holding ATexte (taken literally:
   // "&" or "<" are characters, not markup). For a text, comment or
   // attribute, sets its value.

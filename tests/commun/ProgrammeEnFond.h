@@ -14,7 +14,9 @@
 #include <atomic>
 #include <memory>
 #include <cstdint>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,18 +90,42 @@ class TClientsCurlEnSerie {
   std::vector<std::unique_ptr<TProgrammeEnFond>> FClients;
 };
 
-// A port of ATypeSocket (SOCK_STREAM, SOCK_DGRAM) that no socket bound on
-// AAdresse holds at the time of the call.
-inline uint16_t PortLibreDeTest(int ATypeSocket, in_addr_t AAdresse) {
+// Whether a socket of ATypeSocket binds APort of AAdresse (0: any port)
+// without sharing it; the port it got, else 0.
+inline uint16_t LierPortDeTest(int ATypeSocket, in_addr_t AAdresse, uint16_t APort) {
   const int s = ::socket(AF_INET, ATypeSocket, 0);
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
   adresse.sin_addr.s_addr = htonl(AAdresse);
+  adresse.sin_port = htons(APort);
   socklen_t longueur = sizeof adresse;
-  static_cast<void>(::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse));
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &longueur);
+  const bool lie = ::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 &&
+                   ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &longueur) == 0;
   ::close(s);
-  return ntohs(adresse.sin_port);
+  return lie ? ntohs(adresse.sin_port) : 0;
+}
+
+// A port of ATypeSocket (SOCK_STREAM, SOCK_DGRAM) that no socket bound on
+// AAdresse holds at the time of the call. The system hands the ports of its
+// local range (ip_local_port_range) to every socket that connects or binds
+// port 0: such a port, once freed, may be another process's client port a
+// moment later (the crowds of clients that tests beside this one open), and
+// the program the test starts on it then fails to bind it. So the port is
+// drawn at random below that range, where the system gives a port only to
+// whoever names it, from 10000 on.
+inline uint16_t PortLibreDeTest(int ATypeSocket, in_addr_t AAdresse) {
+  constexpr int kPremierPortTire = 10000;
+  int debutPlageLocale = 32768;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> debutPlageLocale;
+  if (debutPlageLocale - kPremierPortTire >= 1000) {
+    static thread_local std::minstd_rand tirage(std::random_device{}());
+    std::uniform_int_distribution<int> ports(kPremierPortTire, debutPlageLocale - 1);
+    for (int essai = 0; essai < 100; ++essai) {
+      const auto port = static_cast<uint16_t>(ports(tirage));
+      if (LierPortDeTest(ATypeSocket, AAdresse, port) == port) return port;
+    }
+  }
+  return LierPortDeTest(ATypeSocket, AAdresse, 0);
 }
 
 inline uint16_t PortLibreDeTest() { return PortLibreDeTest(SOCK_STREAM, INADDR_LOOPBACK); }

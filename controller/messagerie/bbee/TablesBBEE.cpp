@@ -9,6 +9,7 @@
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/champs/ComparateurChamps.h"
 #include "framework/champs/InfosChamps.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/valeurs/FormatDateHeure.h"
 
 namespace ql {
@@ -21,8 +22,60 @@ TXiExpediteur_Base* TXiExpediteur_Base::PreparerComparateurs(TXiExpediteur_Base*
   return AXi;
 }
 
-TXiExpediteur_Base::TXiExpediteur_Base()
-    : FIndexAdresse(PreparerComparateurs(this)->CreerIndex(true, {u"AdresseEMail"})) {}
+namespace {
+
+bool ClesTriEnVigueurBBEE(const void*) { return RemplacantCompareString() == nullptr; }
+
+// The sort key of a sender's address in the order of the field's comparer
+// (ComparateurLoginsModeEtValeur: the comparison modes, then the clear
+// values under them): the mode's code, then the clear address's key under
+// that mode. None when the address cannot be read: the comparer then raises
+// as it does. The clear text is wiped.
+bool CleAdresseExpediteur(const void*, const void* AContenu, std::wstring& ACle) {
+  const TypeLoginOffusque& adresse = static_cast<const TypeExpediteur*>(AContenu)->AdresseEMail;
+  struct TClair {
+    String Texte;
+    std::wstring Cle;
+    ~TClair() {
+      EffacerTamponSecret(Texte);
+      EffacerTamponSecret(Cle);
+    }
+  } clair;
+  try {
+    clair.Texte = adresse.GetValeur();
+  } catch (const std::exception&) {
+    return false;
+  }
+  uint32_t options = 0;
+  if (adresse.ModeComparaison.Contient(coIgnoreCase)) options |= NORM_IGNORECASE;
+  if (adresse.ModeComparaison.Contient(coIgnoreNonSpace)) options |= NORM_IGNORENONSPACE;
+  if (!CleTriLocale(LOCALE_USER_DEFAULT, options, clair.Texte, clair.Cle)) return false;
+  ACle.assign(1, static_cast<wchar_t>(CodeModeComparaison(adresse.ModeComparaison) + 1));
+  ACle += clair.Cle;
+  return true;
+}
+
+// The unique index of AdresseEMail, compared by the field's comparer, each
+// entry keeping its address's sort key, so that placing a sender compares
+// keys rather than restoring both clear addresses at each step.
+TIndexComparaison_* CreerIndexAdresse(TCustomXi* AXi) {
+  std::unique_ptr<TComparateurChamps> champs =
+      TComparateurChamps::CreerDepuisChamps({u"AdresseEMail"}, *AXi->GetInfosChamps());
+  const TComparateurContenu_ comparateur{
+      [](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
+        return static_cast<const TComparateurChamps*>(AObjet)->ComparerArticles(A, B, ANiveau);
+      },
+      champs.get()};
+  const TClesContenu_ cles{&CleAdresseExpediteur, &ClesTriEnVigueurBBEE, nullptr, false};
+  std::vector<const TInfoChamp*> infos = champs->GetChamps();
+  return TIndexComparaison_::CreerChampsEtComparateur(AXi, std::move(infos), comparateur,
+                                                      std::shared_ptr<const void>(std::move(champs)),
+                                                      TAuxDeclIndex::Fixe(true), nullptr, cles);
+}
+
+}  // namespace
+
+TXiExpediteur_Base::TXiExpediteur_Base() : FIndexAdresse(CreerIndexAdresse(PreparerComparateurs(this))) {}
 
 uint32_t TXiExpediteur_Base::ChercherNumeroParAdresse(const TypeLoginOffusque& AAdresse) const {
   TypeExpediteur cle;
@@ -66,8 +119,6 @@ uint32_t TXiCleChiffrement_Base::ChercherNumero(uint32_t ANumeroExpediteur,
 
 namespace {
 
-bool ClesTriMessageIdEnVigueur(const void*) { return RemplacantCompareString() == nullptr; }
-
 // The unique index of MessageId, compared by the field's comparer (the
 // user's locale ignoring case), each entry keeping its MessageId's sort key
 // made once (CleTriLocale under the same flags), so that placing a mail read
@@ -85,7 +136,7 @@ TIndexComparaison_* CreerIndexMessageId(TCustomXi* AXi) {
         return CleTriLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, static_cast<const TypeEmail*>(AContenu)->MessageId,
                             ACle);
       },
-      &ClesTriMessageIdEnVigueur, nullptr, false};
+      &ClesTriEnVigueurBBEE, nullptr, false};
   std::vector<const TInfoChamp*> infos = champs->GetChamps();
   return TIndexComparaison_::CreerChampsEtComparateur(AXi, std::move(infos), comparateur,
                                                       std::shared_ptr<const void>(std::move(champs)),

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -268,9 +269,13 @@ class TSWGestionUtilisateurs::TLectureInfos {
         Sources(ABase.GetTable<TXiIdSourceIdentifiant>()),
         FBase(ABase),
         FChiffreurs(Utilisateurs.GetFournisseurChiffreurs()) {}
-  // The clear values read pass through buffers of this reading: wiped
-  // when it ends.
+  // The clear values read pass through buffers of this reading, reused
+  // from one value to the next: wiped whole (a longer value's bytes may
+  // lie past the last one's) when it ends.
   ~TLectureInfos() {
+    FClair.resize(FClair.capacity());
+    FTexte.resize(FTexte.capacity());
+    FTexteSuivant.resize(FTexteSuivant.capacity());
     EffacerTamponSecret(FClair);
     EffacerTamponSecret(FTexte);
     EffacerTamponSecret(FTexteSuivant);
@@ -332,16 +337,27 @@ class TSWGestionUtilisateurs::TLectureInfos {
     if (suivant == nullptr || suivant == &ALogin || !RestaurerDeux(ALogin, *suivant)) return Restaurer(ALogin);
     return FTexte;
   }
+  // The clear bytes of a sensitive value when they are all ASCII (most
+  // are: its text without a conversion), valid until the next value read
+  // here; none when they are not or do not decipher (Dechiffrer then gives
+  // the value, and its faults).
+  std::optional<std::string_view> DechiffrerAscii(const std::vector<uint8_t>& AValeurChiffree) {
+    if (AValeurChiffree.empty()) return std::string_view();
+    if (!Sensible().EssayerDechiffrer(AValeurChiffree, FClair) || FClair.size() < kPrefixeTexteChiffre) return {};
+    const std::string_view texte(reinterpret_cast<const char*>(FClair.data()) + kPrefixeTexteChiffre,
+                                 FClair.size() - kPrefixeTexteChiffre);
+    if (!EstAsciiSoap(texte)) return {};
+    return texte;
+  }
   // The clear text of a sensitive value, valid until the next value read
   // here: DechiffrerTexte's text, and its faults.
   const String& Dechiffrer(const std::vector<uint8_t>& AValeurChiffree) {
     FTexte.clear();
     if (AValeurChiffree.empty()) return FTexte;
     IChiffreur& chiffreur = Sensible();
-    // The random prefix ChiffrerTexte puts before the text.
-    constexpr size_t kPrefixe = 4;
-    if (chiffreur.EssayerDechiffrer(AValeurChiffree, FClair) && FClair.size() >= kPrefixe)
-      Utf8VersString(std::string_view(reinterpret_cast<const char*>(FClair.data()) + kPrefixe, FClair.size() - kPrefixe),
+    if (chiffreur.EssayerDechiffrer(AValeurChiffree, FClair) && FClair.size() >= kPrefixeTexteChiffre)
+      Utf8VersString(std::string_view(reinterpret_cast<const char*>(FClair.data()) + kPrefixeTexteChiffre,
+                                      FClair.size() - kPrefixeTexteChiffre),
                      FTexte);
     else
       FTexte = DechiffrerTexte(AValeurChiffree, chiffreur);  // raises as it did
@@ -354,6 +370,8 @@ class TSWGestionUtilisateurs::TLectureInfos {
  private:
   // The salt before an obfuscated block's restored bytes.
   static constexpr size_t kSelOffusque = 4;
+  // The random prefix ChiffrerTexte puts before the text.
+  static constexpr size_t kPrefixeTexteChiffre = 4;
 
   // ALogin into FTexte and ASuivant prepared into FTexteSuivant, restored
   // together; false, nothing kept, when they do not fit the buffer or the
@@ -415,6 +433,9 @@ class TDestinationObjetInfos {
  public:
   explicit TDestinationObjetInfos(TInfosUtilisateur& AInfos) : FInfos(AInfos) {}
   void Texte(String TInfosUtilisateur::*AChamp, std::string_view, StringView AValeur) { FInfos.*AChamp = String(AValeur); }
+  void TexteAscii(String TInfosUtilisateur::*AChamp, std::string_view, std::string_view AAscii) {
+    FInfos.*AChamp = Utf8VersString(AAscii);
+  }
   void Booleen(bool TInfosUtilisateur::*AChamp, std::string_view, bool AValeur) { FInfos.*AChamp = AValeur; }
   void Fonctions(std::string_view, TypeFonctionsUtilisateur AFonctions) {
     FInfos.FonctionsUtilisateur = EnsembleFonctionsEnListe(AFonctions);
@@ -433,9 +454,21 @@ class TDestinationEcritureInfos {
     for (int64_t ordinal = info->MinValue; ordinal <= info->MaxValue; ++ordinal)
       FNomsFonctions.push_back(info->NomValeur(ordinal));
   }
-  void Texte(String TInfosUtilisateur::*, std::string_view ANom, StringView AValeur) { FEcriture.Texte(ANom, AValeur); }
-  void Booleen(bool TInfosUtilisateur::*, std::string_view ANom, bool AValeur) { FEcriture.Booleen(ANom, AValeur); }
-  void Fonctions(std::string_view ANom, TypeFonctionsUtilisateur AFonctions) {
+  // The names are the fields' literals: their tags copied in fixed lengths.
+  template <size_t N>
+  void Texte(String TInfosUtilisateur::*, const char (&ANom)[N], StringView AValeur) {
+    FEcriture.Texte(ANom, AValeur);
+  }
+  template <size_t N>
+  void TexteAscii(String TInfosUtilisateur::*, const char (&ANom)[N], std::string_view AAscii) {
+    FEcriture.TexteAscii(ANom, AAscii);
+  }
+  template <size_t N>
+  void Booleen(bool TInfosUtilisateur::*, const char (&ANom)[N], bool AValeur) {
+    FEcriture.Booleen(ANom, AValeur);
+  }
+  template <size_t N>
+  void Fonctions(const char (&ANom)[N], TypeFonctionsUtilisateur AFonctions) {
     const int64_t premier = TypeInfo<TypeFonctionUtilisateur>()->MinValue;
     FEcriture.Ouvrir(ANom);
     for (size_t k = 0; k < FNomsFonctions.size(); ++k)
@@ -487,7 +520,10 @@ void TSWGestionUtilisateurs::LireInfos(uint32_t AIdentUtilisateur, TLectureInfos
   ADestination.Texte(QL_CHAMP_INFOS(MotDePasse), secret.StrMotDePasseVisu(false));
   ADestination.Booleen(QL_CHAMP_INFOS(MDPTemporaire), secret.EstUnMotDePasseTemporaire());
   ADestination.Booleen(QL_CHAMP_INFOS(MDPPersonnalise), secret.EstUnMotDePassePersonnalise());
-  ADestination.Texte(QL_CHAMP_INFOS(Email), ALecture.Dechiffrer(utilisateur.Email.ValeurChiffree()));
+  if (const std::optional<std::string_view> email = ALecture.DechiffrerAscii(utilisateur.Email.ValeurChiffree()))
+    ADestination.TexteAscii(QL_CHAMP_INFOS(Email), *email);
+  else
+    ADestination.Texte(QL_CHAMP_INFOS(Email), ALecture.Dechiffrer(utilisateur.Email.ValeurChiffree()));
   ADestination.Texte(QL_CHAMP_INFOS(IndicatifTelFixe), ChiffresTelephone(utilisateur.TelephoneFixe.Indicatif(), sensible, true));
   ADestination.Texte(QL_CHAMP_INFOS(TelFixe), ChiffresTelephone(utilisateur.TelephoneFixe.Numero(), sensible, false));
   ADestination.Texte(QL_CHAMP_INFOS(IndicatifTelPortable),

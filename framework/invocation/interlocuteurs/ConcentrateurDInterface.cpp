@@ -53,7 +53,7 @@ void TConcentrateurDInterface::Initialiser(const IPtr<IInfoServiceInvocable>& AD
   if (!ADescription) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   const TDescripteurInterfaceGeneree* descripteur =
       TRegistreInterfacesGenerees::Trouver(ADescription->GetGuidService());
-  std::unique_ptr<TImplementationGeneree> implementation;
+  TImplementationGenereePossedee implementation;
   if (descripteur != nullptr) {
     descripteur->VerifierDescription(*ADescription);
     implementation = descripteur->Creer(*this);

@@ -36,14 +36,24 @@ QL_RESOURCESTRING(ConcentrateurDInterface_RS_BlocAppelIncorrect, u"Bloc d'appel 
 class TConcentrateurDInterface;
 
 // The generated implementation of one interface, owned by a concentrator.
+// Its classes are trivially destructible, so that none of them has a
+// destructor to compile: it is ended by Detruire, its final class's delete.
 class TImplementationGeneree {
  public:
-  virtual ~TImplementationGeneree() = default;
   // The generated interface pointer (an I* seen as its IInterface).
   virtual IInterface* GetInterface() = 0;
   // Answers the generated interface (its I*) when AReponse asks for I.
   virtual bool Repondre(TReponseInterface& AReponse) = 0;
+  virtual void Detruire() = 0;
+
+  struct TDestructeur {
+    void operator()(TImplementationGeneree* AImplementation) const { AImplementation->Detruire(); }
+  };
+
+ protected:
+  ~TImplementationGeneree() = default;
 };
+using TImplementationGenereePossedee = std::unique_ptr<TImplementationGeneree, TImplementationGeneree::TDestructeur>;
 
 // What the compiled code offers for one declared interface.
 struct TDescripteurInterfaceGeneree {
@@ -54,7 +64,7 @@ struct TDescripteurInterfaceGeneree {
   void (*VerifierDescription)(IInfoServiceInvocable& ADescription) = nullptr;
   // The object implementing the interface by calling
   // AConcentrateur.TraiterAppel for each method.
-  std::unique_ptr<TImplementationGeneree> (*Creer)(TConcentrateurDInterface& AConcentrateur) = nullptr;
+  TImplementationGenereePossedee (*Creer)(TConcentrateurDInterface& AConcentrateur) = nullptr;
   // Calls method ANumeroMethode (3 and up) of AInterface, which implements
   // the interface, with the arguments of the call block AAppel laid out by
   // ADescription; answers the value of the integer result register (0 when
@@ -134,7 +144,7 @@ class TConcentrateurDInterface : public TObjetInterfacable {
  private:
   IPtr<IInfoServiceInvocable> FDescription;
   const TDescripteurInterfaceGeneree* FDescripteur = nullptr;
-  std::unique_ptr<TImplementationGeneree> FImplementation;
+  TImplementationGenereePossedee FImplementation;
 };
 
 }  // namespace ql

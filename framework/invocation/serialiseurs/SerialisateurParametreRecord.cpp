@@ -1,8 +1,11 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 
+#include "framework/invocation/serialiseurs/I_EcritureDepuisStockage.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreOctets.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
@@ -12,6 +15,8 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace ql {
 
@@ -27,6 +32,29 @@ struct TInitialisationSerialisateurParametreRecord {
 // text formatter (it reads each buffer as its own token).
 bool FormateurLitBuffersALaSuite(IFormatter& AFormateur) {
   return TranstyperMemorise<TBinaryFormatter>(&AFormateur) != nullptr;
+}
+
+// Byte arrays and the serializers that write from a value's address, for
+// EcrireSansCouplage; a dynamic array only of elements whose bytes all
+// travel (written as one block), the array's own exact class.
+template <class TLecture>
+void RecenserEcritureDepuisStockage(TLecture& ALecture, ISerialisateurParametre& ASerialisateur,
+                                    const std::type_info& AClasse) {
+  if (AClasse == typeid(TSerialisateurParametreOctets)) {
+    ALecture.Ecriture = TLecture::ecOctets;
+  } else if (AClasse == typeid(TSerialisateurParametreTableauDynamique)) {
+    auto* tableau = dynamic_cast<TSerialisateurParametreTableauDynamique*>(&ASerialisateur);
+    ISerialisateurParametre* elements = tableau->Elements()->Serialisateur.Get();
+    if (elements == nullptr || typeid(*elements) != typeid(TSerialisateurParametreRaw)) return;
+    auto* octets = dynamic_cast<TSerialisateurParametreRaw*>(elements);
+    if (octets->TailleUtile() != octets->Taille()) return;
+    ALecture.Ecriture = TLecture::ecTableauOctets;
+    ALecture.Tableau = tableau;
+    ALecture.ElementsTableau = elements;
+  } else if (auto* depuisStockage = dynamic_cast<IEcritureDepuisStockage*>(&ASerialisateur)) {
+    ALecture.Ecriture = TLecture::ecDepuisStockage;
+    ALecture.DepuisStockage = depuisStockage;
+  }
 }
 
 int64_t ArrondirAuMultiple(int64_t AValeur, int64_t AMultiple) {
@@ -85,8 +113,12 @@ void TSerialisateurParametreRecord::RecenserLecturesDirectes() {
       } else if (classe == typeid(TSerialisateurParametreRecord)) {
         // Read through its sub-container, written from the storage.
         lecture.Record = dynamic_cast<TSerialisateurParametreRecord*>(serialisateur);
+      } else {
+        RecenserEcritureDepuisStockage(lecture, *serialisateur, classe);
       }
-      if (genre != TEtapeLecture::elChamp || lecture.Record != nullptr) lecture.Serialisateur = serialisateur;
+      if (genre != TEtapeLecture::elChamp || lecture.Record != nullptr ||
+          lecture.Ecriture != TLectureDirecteChamp::ecConteneur)
+        lecture.Serialisateur = serialisateur;
     }
     // A raw field or a text joins the run of the one before it when it is of
     // the same kind.
@@ -260,6 +292,133 @@ void TSerialisateurParametreRecord::EcrireChamps(const uint8_t* AStockage, TCont
   }
 }
 
+// No container of the record is checked for couplings: walking them all
+// would cost about as much as the copies saved.
+void TSerialisateurParametreRecord::EcrireSansCouplage(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                                       TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  if (FLecturesDirectes.size() != static_cast<size_t>(FChamps.Nombre())) {
+    Ecrire(AConteneur, AFormateur, AFormat, AContenuSeul);
+    return;
+  }
+  EcrireDepuisStockage(static_cast<const uint8_t*>(AConteneur->GetAdresseValeur()), AConteneur, AFormateur, AFormat,
+                       AContenuSeul, FormateurLitBuffersALaSuite(AFormateur));
+}
+
+// Inlined in the walk below, its only caller: a field costs no call.
+[[gnu::always_inline]] inline bool TSerialisateurParametreRecord::EcrireChampDepuisStockage(
+    size_t AIndice, const uint8_t* AStockage, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+    TypeClasseFormatSerialisation AFormat, bool AContenuSeul, bool ABinaire) {
+  if (!LectureDirecteValide(AIndice)) return false;
+  const TLectureDirecteChamp& lecture = FLecturesDirectes[AIndice];
+  const uint8_t* valeur = AStockage + FChamps.Parametres[AIndice]->Offset;
+  if (lecture.Brut != nullptr) {
+    lecture.Brut->EcrireValeur(valeur, AFormateur);
+    return true;
+  }
+  if (lecture.Texte) {
+    AFormateur.EcrireString(*std::launder(reinterpret_cast<const String*>(valeur)));
+    return true;
+  }
+  if (lecture.Record != nullptr) {
+    lecture.Record->EcrireDepuisStockage(valeur, AConteneur->GetSousConteneurs(static_cast<int32_t>(AIndice)),
+                                         AFormateur, AFormat, AContenuSeul, ABinaire);
+    return true;
+  }
+  switch (lecture.Ecriture) {
+    case TLectureDirecteChamp::ecConteneur:
+      return false;
+    case TLectureDirecteChamp::ecOctets: {
+      const auto& octets = *std::launder(reinterpret_cast<const std::vector<uint8_t>*>(valeur));
+      AFormateur.EcrireInteger(static_cast<int32_t>(octets.size()));
+      AFormateur.EcrireOctetsBruts(octets.data(), static_cast<int64_t>(octets.size()));
+      return true;
+    }
+    case TLectureDirecteChamp::ecTableauOctets: {
+      // As the array's Ecrire writes whole bytes into a binary formatter:
+      // the count, then the elements as one block.
+      if (!ABinaire || lecture.Tableau->Elements()->Serialisateur.Get() != lecture.ElementsTableau) return false;
+      const void* elements = nullptr;
+      std::memcpy(&elements, valeur, sizeof elements);
+      const int64_t nombre = NombreElementsTableauDynamique(elements);
+      AFormateur.EcrireInteger(static_cast<int32_t>(nombre));
+      if (nombre > 0)
+        AFormateur.EcrireOctetsBruts(elements, nombre * static_cast<int64_t>(lecture.Tableau->Elements()->Taille()));
+      return true;
+    }
+    case TLectureDirecteChamp::ecDepuisStockage:
+      lecture.DepuisStockage->EcrireDepuisStockage(valeur, AFormateur);
+      return true;
+  }
+  return false;
+}
+
+// The runs of raw fields follow the reading plan, the other fields go one by
+// one.
+void TSerialisateurParametreRecord::EcrireDepuisStockage(const uint8_t* AStockage, TConteneurParametre* AConteneur,
+                                                         IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                                                         bool AContenuSeul, bool ABinaire) {
+  for (const TEtapeLecture& etape : FPlanLecture) {
+    if (etape.Genre == TEtapeLecture::elBruts && ABinaire) {
+      bool valides = true;
+      for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin) && valides; ++i)
+        valides = LectureDirecteValide(i);
+      if (valides) {
+        // The useful bytes of each field, consecutive fields in one block:
+        // a binary formatter writes n bytes at once as it writes them one
+        // by one.
+        for (auto c = static_cast<size_t>(etape.PremiereCopie); c < static_cast<size_t>(etape.FinCopies); ++c)
+          AFormateur.EcrireOctetsBruts(AStockage + FCopiesBrutes[c].Offset, FCopiesBrutes[c].Octets);
+        continue;
+      }
+    }
+    for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin); ++i)
+      if (!EcrireChampDepuisStockage(i, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul, ABinaire))
+        EcrireChampParConteneur(i, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
+}
+
+void TSerialisateurParametreRecord::EcrireChampParConteneur(size_t AIndice, const uint8_t* AStockage,
+                                                            TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                                            TypeClasseFormatSerialisation AFormat,
+                                                            bool AContenuSeul) {
+  TInfoParametreServiceInvocable* champ = FChamps.Parametres[AIndice].Get();
+  TConteneurParametre* sousConteneur = AConteneur->GetSousConteneurs(static_cast<int32_t>(AIndice));
+  champ->Serialisateur->CopierValeur(AStockage + champ->Offset, sousConteneur->GetAdresseValeur(), false);
+  champ->Ecrire(sousConteneur, AFormateur, AFormat, AContenuSeul);
+}
+
+// Raw fields clear their whole memory and texts go empty, as their own
+// releases do; the other fields release themselves.
+void TSerialisateurParametreRecord::LibererValeur(void* AAdresse, bool ALiberer) {
+  const auto nombre = static_cast<size_t>(FChamps.Nombre());
+  if (FLecturesDirectes.size() != nombre) {
+    TSerialisateurParametreEnParties::LibererValeur(AAdresse, ALiberer);
+    return;
+  }
+  auto* stockage = static_cast<uint8_t*>(AAdresse);
+  for (const TEtapeLecture& etape : FPlanLecture) {
+    if (etape.Genre == TEtapeLecture::elBruts) {
+      bool valides = true;
+      for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin) && valides; ++i)
+        valides = LectureDirecteValide(i);
+      if (valides) {
+        for (auto c = static_cast<size_t>(etape.PremiereCopie); c < static_cast<size_t>(etape.FinCopies); ++c) {
+          const TCopieBrute& copie = FCopiesBrutes[c];
+          std::memset(stockage + copie.Offset, 0, static_cast<size_t>(copie.Octets + copie.Efface));
+        }
+        continue;
+      }
+    }
+    for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin); ++i) {
+      TInfoParametreServiceInvocable& champ = *FChamps.Parametres[i];
+      if (etape.Genre == TEtapeLecture::elTextes && LectureDirecteValide(i))
+        (void)std::exchange(*std::launder(reinterpret_cast<String*>(stockage + champ.Offset)), String());
+      else
+        champ.LibererValeur(stockage + champ.Offset, ALiberer);
+    }
+  }
+}
+
 void TSerialisateurParametreRecord::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                          TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
   auto* stockage = static_cast<uint8_t*>(AConteneur->GetAdresseValeur());
@@ -324,6 +483,16 @@ void TSerialisateurParametreRecord::DeserialiserGeneriqueV1(IFormatter& AFormate
 void TSerialisateurParametreRecord::SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   EcrireSection(AFormateur, u"Taille", [&] { AFormateur.EcrireInteger(FTaille); });
   EcrireSection(AFormateur, u"InfoChamps", [&] { FChamps.SerialiserPourTrace(AFormateur, AFormat); });
+}
+
+void EcrireValeurSeule(ISerialisateurParametre& ASerialisateur, TConteneurParametre* AConteneur,
+                       IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  if (typeid(ASerialisateur) == typeid(TSerialisateurParametreRecord)) {
+    TranstyperMemorise<TSerialisateurParametreRecord>(&ASerialisateur)
+        ->EcrireSansCouplage(AConteneur, AFormateur, AFormat, AContenuSeul);
+    return;
+  }
+  ASerialisateur.Ecrire(AConteneur, AFormateur, AFormat, AContenuSeul);
 }
 
 }  // namespace ql

@@ -12,7 +12,9 @@
 
 namespace ql {
 
+class IEcritureDepuisStockage;
 class TSerialisateurParametreRaw;
+class TSerialisateurParametreTableauDynamique;
 
 class TSerialisateurParametreRecord
     : public TSerialisateurParametreEnParties<TImplemente<TSerialisateurParametre, ISerialisateurAvecSousParametres>> {
@@ -38,6 +40,20 @@ class TSerialisateurParametreRecord
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
             bool AContenuSeul) override;
+  // Writes the record held by AConteneur, a container made for it alone
+  // (CreerConteneur) and never coupled with others, in it or around it (a
+  // table's stored record, never a call's parameter): the same bytes as
+  // Ecrire, each field written straight from the record's storage where its
+  // serializer allows it (runs of raw fields as one block into a binary
+  // formatter, texts, byte arrays, nested records and the fields of
+  // IEcritureDepuisStockage), the others through their sub-containers. The
+  // sub-containers of the fields written straight are left as they are:
+  // nothing may read them.
+  void EcrireSansCouplage(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                          TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+  // Empties the value as the fields' own releases do, the runs of raw fields
+  // cleared in a few block clears and the texts emptied in place.
+  void LibererValeur(void* AAdresse, bool ALiberer) override;
   int32_t Taille() override { return FTaille; }
   int32_t Alignement() override { return FAlignement; }
   bool EstGere() override;
@@ -64,11 +80,22 @@ class TSerialisateurParametreRecord
   // that its address is never another's.
   // A field that is itself a record is written from the storage too (its
   // own fields copied into their sub-containers from there).
+  // EcrireSansCouplage writes from the storage, besides, the byte arrays
+  // (std::vector, or dynamic arrays of whole bytes while their element
+  // serializer is the census's, into a binary formatter) and the fields whose
+  // serializer writes from a value's address.
   struct TLectureDirecteChamp {
+    enum TEcriture : uint8_t { ecConteneur, ecOctets, ecTableauOctets, ecDepuisStockage };
     IPtr<ISerialisateurParametre> Serialisateur;
     TSerialisateurParametreRaw* Brut = nullptr;
     bool Texte = false;
     TSerialisateurParametreRecord* Record = nullptr;
+    TEcriture Ecriture = ecConteneur;
+    // ecTableauOctets: the array's serializer, and its element serializer
+    // found by the census.
+    TSerialisateurParametreTableauDynamique* Tableau = nullptr;
+    const ISerialisateurParametre* ElementsTableau = nullptr;
+    IEcritureDepuisStockage* DepuisStockage = nullptr;
   };
   // The reading plan, made with the layout: the fields in runs read alike
   // (consecutive raw fields read in one buffer call from binary formatters,
@@ -108,6 +135,18 @@ class TSerialisateurParametreRecord
   // sub-container of AConteneur unless it is written directly.
   void EcrireChamps(const uint8_t* AStockage, TConteneurParametre* AConteneur, IFormatter& AFormateur,
                     TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+  // EcrireSansCouplage's walk of the plan for the record at AStockage;
+  // ABinaire: the formatter is a binary one.
+  void EcrireDepuisStockage(const uint8_t* AStockage, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                            TypeClasseFormatSerialisation AFormat, bool AContenuSeul, bool ABinaire);
+  // Field AIndice written from the storage when the census allows it; false,
+  // nothing written, otherwise.
+  bool EcrireChampDepuisStockage(size_t AIndice, const uint8_t* AStockage, TConteneurParametre* AConteneur,
+                                 IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul,
+                                 bool ABinaire);
+  // Field AIndice copied into its sub-container, then written from there.
+  void EcrireChampParConteneur(size_t AIndice, const uint8_t* AStockage, TConteneurParametre* AConteneur,
+                               IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
   // The fields of AEtape read by the plan; false, nothing read, when one of
   // them has changed since the census (or the run is too large for a
   // formatter that does not read in place).
@@ -132,5 +171,11 @@ class TSerialisateurParametreRecord
   int32_t FTaille = 0;
   int32_t FAlignement = 1;
 };
+
+// ASerialisateur's Ecrire of AConteneur, a container made for its value
+// alone that no other container is coupled to (a table's stored record);
+// through EcrireSansCouplage when ASerialisateur is exactly a record's.
+void EcrireValeurSeule(ISerialisateurParametre& ASerialisateur, TConteneurParametre* AConteneur,
+                       IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
 
 }  // namespace ql

@@ -71,13 +71,18 @@ IPtr<ISerialisateurParametre> SerialisateurDe(const TDeclarationTypeParametre& A
   return SerialisateurDeType(AType.FonctionTypeInfo());
 }
 
+// The serializer of the result of a function.
+IPtr<ISerialisateurParametre> SerialisateurResultat(const TDeclarationMethode& ADeclaration) {
+  return SerialisateurDeType(ADeclaration.FonctionTypeResultat());
+}
+
 void DecrireMethode(TInfoMethodeServiceInvocable& AMethode, const TDeclarationMethode& ADeclaration) {
   AMethode.Nom = Latin1VersString(ADeclaration.Nom);
   if (ADeclaration.FonctionTypeResultat != nullptr) {
     TInfoParametreServiceInvocable& resultat = *AMethode.GetParametre(AMethode.AjouterParametres(1));
     resultat.Nom = u"Result";
     resultat.ModesAPriori = {mpSortant, mpParReference};
-    resultat.DefinirSerialisateur(SerialisateurDeType(ADeclaration.FonctionTypeResultat()));
+    resultat.DefinirSerialisateur(SerialisateurResultat(ADeclaration));
     AMethode.AvecValeurRetour = true;
   }
   for (size_t i = 0; i < ADeclaration.TypesParametres.size(); ++i) {
@@ -113,6 +118,20 @@ TypeModesParametre TInfoServiceInvocableAuto::ModesAPriori(TypePassageParametre 
     case TypePassageParametre::ppOut: modes = {mpSortant, mpParReference}; break;
   }
   return ASet ? modes.Avec(mpRegles32En64) : modes;
+}
+
+TInfoServiceInvocableAuto::TSerialisateursMethodes TInfoServiceInvocableAuto::CreerSerialisateurs(
+    const TDeclarationServiceInvocable& ADeclaration) {
+  TSerialisateursMethodes methodes(ADeclaration.Methodes.size());
+  for (size_t i = 0; i < ADeclaration.Methodes.size(); ++i) {
+    const TDeclarationMethode& declaration = ADeclaration.Methodes[i];
+    std::vector<IPtr<ISerialisateurParametre>>& serialisateurs = methodes[i];
+    serialisateurs.reserve(declaration.TypesParametres.size() + 1);
+    if (declaration.FonctionTypeResultat != nullptr) serialisateurs.push_back(SerialisateurResultat(declaration));
+    for (const TDeclarationTypeParametre& type : declaration.TypesParametres)
+      serialisateurs.push_back(SerialisateurDe(type));
+  }
+  return methodes;
 }
 
 IPtr<TInfoServiceInvocable> TInfoServiceInvocableAuto::Create(const TDeclarationServiceInvocable& ADeclaration) {

@@ -12,6 +12,8 @@
 // of each method.
 #pragma once
 
+#include <vector>
+
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 
@@ -26,6 +28,12 @@ class TInfoServiceInvocableAuto {
   static IPtr<TInfoServiceInvocable> Create() {
     return Create(DeclarationService<I>());
   }
+
+  // The serializers that Create gives the parameters of each declared
+  // method (its result first), made the same way, without the rest of a
+  // description (names, modes, frames).
+  using TSerialisateursMethodes = std::vector<std::vector<IPtr<ISerialisateurParametre>>>;
+  static TSerialisateursMethodes CreerSerialisateurs(const TDeclarationServiceInvocable& ADeclaration);
 
   // The a-priori modes of a declared passing (ASet: the type is a set;
   // AFlottantOuTableauOuvert: a floating-point type or an open array).

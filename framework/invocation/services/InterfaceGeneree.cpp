@@ -136,22 +136,26 @@ bool SerialisateursSemblables(ISerialisateurParametre* ARecu, ISerialisateurPara
 
 }  // namespace
 
-TInfoServiceInvocable* CreerDescriptionCompileePermanente(const TDeclarationServiceInvocable& ADeclaration) {
-  // The reference taken here is never given back.
-  return TInfoServiceInvocableAuto::Create(ADeclaration).Detacher();
+struct TSerialisateursCompiles {
+  TInfoServiceInvocableAuto::TSerialisateursMethodes Methodes;
+};
+
+const TSerialisateursCompiles* CreerSerialisateursCompilesPermanents(const TDeclarationServiceInvocable& ADeclaration) {
+  // Never deleted.
+  return new TSerialisateursCompiles{TInfoServiceInvocableAuto::CreerSerialisateurs(ADeclaration)};
 }
 
 void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
                                     const TDeclarationServiceInvocable& ADeclaration,
-                                    TInfoServiceInvocable& ACompilee) {
+                                    const TSerialisateursCompiles& ACompiles) {
   for (size_t m = 0; m < ADeclaration.Methodes.size(); ++m) {
     const int32_t numero = static_cast<int32_t>(m) + 3;
     const TInfoMethodeServiceInvocable& recue = *ADescription.GetMethode(numero);
-    const TInfoMethodeServiceInvocable& attendue = *ACompilee.GetMethode(numero);
-    if (recue.NombreParametres() != attendue.NombreParametres()) LeverDescriptionIncompatible(ADeclaration, m);
+    const std::vector<IPtr<ISerialisateurParametre>>& attendus = ACompiles.Methodes[m];
+    if (recue.NombreParametres() != static_cast<int32_t>(attendus.size()))
+      LeverDescriptionIncompatible(ADeclaration, m);
     for (int32_t p = 0; p < recue.NombreParametres(); ++p)
-      if (!SerialisateursSemblables(recue.GetParametre(p)->Serialisateur.Get(),
-                                    attendue.GetParametre(p)->Serialisateur.Get()))
+      if (!SerialisateursSemblables(recue.GetParametre(p)->Serialisateur.Get(), attendus[static_cast<size_t>(p)].Get()))
         LeverDescriptionIncompatible(ADeclaration, m);
   }
 }
@@ -168,6 +172,34 @@ int64_t AppelerMethodeServie(void* AObjet, int32_t ANumeroMethode, uint8_t* AApp
   if (AObjet == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
   const TMethodeServie& servie = AMethodes[static_cast<size_t>(ANumeroMethode - 3)];
   return servie.Servir(AObjet, AAppel, *ADescription.GetMethode(ANumeroMethode));
+}
+
+HRESULT TInterfaceGenereeCommune::QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) {
+  uint8_t bloc[56] = {};
+  const TGUID* guid = &AIID;
+  TReponseInterface* resultat = &AReponse;
+  std::memcpy(bloc + 32, &guid, sizeof guid);
+  std::memcpy(bloc + 40, &resultat, sizeof resultat);
+  return static_cast<HRESULT>(AppelerBase(0, bloc));
+}
+
+int32_t TInterfaceGenereeCommune::_AddRef() {
+  uint8_t bloc[56] = {};
+  return AppelerBase(1, bloc);
+}
+
+int32_t TInterfaceGenereeCommune::_Release() {
+  uint8_t bloc[56] = {};
+  return AppelerBase(2, bloc);
+}
+
+int32_t TInterfaceGenereeCommune::AppelerBase(int32_t ANumeroMethode, uint8_t* ABloc) {
+  IInterface* interface = GetInterface();
+  std::memcpy(ABloc + 24, &interface, sizeof interface);
+  FConcentrateur.TraiterAppel(ANumeroMethode, ABloc);
+  int32_t resultat;
+  std::memcpy(&resultat, ABloc, sizeof resultat);
+  return resultat;
 }
 
 namespace {

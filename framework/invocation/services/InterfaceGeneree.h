@@ -77,16 +77,19 @@ bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TG
 [[noreturn]] void LeverDescriptionIncompatible(const TDeclarationServiceInvocable& ADeclaration, size_t AMethode);
 [[noreturn]] void LeverNombreMethodesIncompatible(const TDeclarationServiceInvocable& ADeclaration,
                                                   int32_t ANombreDecrit);
+// The serializers that a description built from a declaration gives each
+// method's parameters (TInfoServiceInvocableAuto::CreerSerialisateurs).
+struct TSerialisateursCompiles;
 // The checks that do not depend on C++ types: each serializer of ADescription
-// is of the same kind, size and layout as the one ACompilee (the description
-// built from ADeclaration) has.
+// is of the same kind, size and layout as the one that a description built
+// from ADeclaration has (ACompiles).
 void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
                                     const TDeclarationServiceInvocable& ADeclaration,
-                                    TInfoServiceInvocable& ACompilee);
-// The description built from ADeclaration, kept for the program's life: it
-// is never released, so nothing of it is freed during static destruction.
-// Only read once built, so that any thread may check against it.
-TInfoServiceInvocable* CreerDescriptionCompileePermanente(const TDeclarationServiceInvocable& ADeclaration);
+                                    const TSerialisateursCompiles& ACompiles);
+// Those serializers for ADeclaration, kept for the program's life: they are
+// never released, so nothing of them is freed during static destruction.
+// Only read once built, so that any thread may check against them.
+const TSerialisateursCompiles* CreerSerialisateursCompilesPermanents(const TDeclarationServiceInvocable& ADeclaration);
 
 // The zero-filled memory of one call block (TaillePile + 24 bytes), aligned
 // on 16 bytes: every 8-byte slot suits any parameter value.
@@ -912,62 +915,51 @@ void VerifierDescription(IInfoServiceInvocable& ADescription) {
   VerifierMethodes(ADescription, DeclarationService<I>(), TMethodesServies<I>::Methodes());
   // Built once per interface: every proxy (one per call for callback
   // parameters) checks its description against the same one.
-  static TInfoServiceInvocable* const compilee = CreerDescriptionCompileePermanente(DeclarationService<I>());
-  VerifierSerialisateursDeclares(ADescription, DeclarationService<I>(), *compilee);
+  static const TSerialisateursCompiles* const compiles = CreerSerialisateursCompilesPermanents(DeclarationService<I>());
+  VerifierSerialisateursDeclares(ADescription, DeclarationService<I>(), *compiles);
 }
 
 
 
 // ---- The generated implementation ----
 
-// The base of the generated implementation of I: the three methods of
-// IInterface go to the concentrator's TraiterAppel (slots 0 to 2), the
-// declared ones (overridden by the declaration's links, stacked above this
-// base) go to Relayer.
-template <class I>
-class TInterfaceGenereeBase : public TImplementationGeneree, public I {
+// What the generated implementation of every interface shares, written once
+// (InterfaceGeneree.cpp): the three methods of IInterface go to the
+// concentrator's TraiterAppel (slots 0 to 2). IInterface is a virtual base of
+// every declared interface, so these are the final overriders of each
+// generated implementation.
+class TInterfaceGenereeCommune : public TImplementationGeneree, public virtual IInterface {
  public:
-  static constexpr size_t QlIndiceSuivant = 0;
-
-  explicit TInterfaceGenereeBase(TConcentrateurDInterface& AConcentrateur) : FConcentrateur(AConcentrateur) {}
-
-  IInterface* GetInterface() override { return static_cast<I*>(this); }
-  bool Repondre(TReponseInterface& AReponse) override { return AReponse.Repondre(static_cast<I*>(this)); }
+  explicit TInterfaceGenereeCommune(TConcentrateurDInterface& AConcentrateur) : FConcentrateur(AConcentrateur) {}
 
   using IInterface::QueryInterface;
-  HRESULT QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) final {
-    uint8_t bloc[56] = {};
-    const TGUID* guid = &AIID;
-    TReponseInterface* resultat = &AReponse;
-    std::memcpy(bloc + 32, &guid, sizeof guid);
-    std::memcpy(bloc + 40, &resultat, sizeof resultat);
-    return static_cast<HRESULT>(AppelerBase(0, bloc));
-  }
-  int32_t _AddRef() final {
-    uint8_t bloc[56] = {};
-    return AppelerBase(1, bloc);
-  }
+  HRESULT QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) final;
+  int32_t _AddRef() final;
   // The object may be gone when the concentrator returns: only the local
   // block is read afterwards.
-  int32_t _Release() final {
-    uint8_t bloc[56] = {};
-    return AppelerBase(2, bloc);
-  }
+  int32_t _Release() final;
 
   // What the links hand their calls to (Relayer).
   TConcentrateurDInterface& QlConcentrateur() { return FConcentrateur; }
 
  private:
-  int32_t AppelerBase(int32_t ANumeroMethode, uint8_t* ABloc) {
-    IInterface* interface = GetInterface();
-    std::memcpy(ABloc + 24, &interface, sizeof interface);
-    FConcentrateur.TraiterAppel(ANumeroMethode, ABloc);
-    int32_t resultat;
-    std::memcpy(&resultat, ABloc, sizeof resultat);
-    return resultat;
-  }
+  int32_t AppelerBase(int32_t ANumeroMethode, uint8_t* ABloc);
 
   TConcentrateurDInterface& FConcentrateur;
+};
+
+// The base of the generated implementation of I: the declared methods
+// (overridden by the declaration's links, stacked above this base) go to
+// Relayer.
+template <class I>
+class TInterfaceGenereeBase : public TInterfaceGenereeCommune, public I {
+ public:
+  static constexpr size_t QlIndiceSuivant = 0;
+
+  explicit TInterfaceGenereeBase(TConcentrateurDInterface& AConcentrateur) : TInterfaceGenereeCommune(AConcentrateur) {}
+
+  IInterface* GetInterface() override { return static_cast<I*>(this); }
+  bool Repondre(TReponseInterface& AReponse) override { return AReponse.Repondre(static_cast<I*>(this)); }
 };
 
 // Base wrapped by each link of the list in turn (the first link innermost).
@@ -983,9 +975,18 @@ struct TChaineGeneree<Base, TListeLiens<I, Premier, Liens...>> {
 };
 
 // The generated implementation of I: its base under the links of its
-// declaration.
+// declaration, ended by its own delete.
 template <class I>
-using TInterfaceGeneree = typename TChaineGeneree<TInterfaceGenereeBase<I>, typename TPartiesGenerees<I>::Liens>::Type;
+using TChaineInterfaceGeneree =
+    typename TChaineGeneree<TInterfaceGenereeBase<I>, typename TPartiesGenerees<I>::Liens>::Type;
+template <class I>
+class TInterfaceGeneree final : public TChaineInterfaceGeneree<I> {
+  using Chaine = TChaineInterfaceGeneree<I>;
+
+ public:
+  using Chaine::Chaine;
+  void Detruire() override { delete this; }
+};
 
 // QlEnregistrerInterfaceGeneree of I (QL_SERVICE_INVOCABLE_IMPLEMENTATION).
 template <class I>
@@ -993,12 +994,15 @@ bool EnregistrerInterface() {
   using TImplementation = TInterfaceGeneree<I>;
   static_assert(!std::is_abstract_v<TImplementation>,
                 "every method of the interface must be declared in its QL_SERVICE_INVOCABLE");
+  static_assert(std::is_trivially_destructible_v<TImplementation>, "nothing of a generated implementation is to end");
   TDescripteurInterfaceGeneree descripteur;
   descripteur.Guid = I::IID;
   descripteur.Nom = DeclarationService<I>().Nom.data();
   descripteur.VerifierDescription = &VerifierDescription<I>;
-  descripteur.Creer = [](TConcentrateurDInterface& AConcentrateur) -> std::unique_ptr<TImplementationGeneree> {
-    return std::make_unique<TImplementation>(AConcentrateur);
+  // Made with new, so that no smart pointer is instantiated for the
+  // implementation's own class.
+  descripteur.Creer = [](TConcentrateurDInterface& AConcentrateur) {
+    return TImplementationGenereePossedee(new TImplementation(AConcentrateur));
   };
   descripteur.Appeler = &AppelerInterface<I>;
   descripteur.Convertir = &ConvertirInterface<I>;

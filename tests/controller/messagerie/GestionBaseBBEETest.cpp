@@ -281,17 +281,24 @@ TEST(GestionBaseBBEE, TheCompactionAtOpeningWritesWhatAFullWriteWrites) {
   {
     TMonoFichierTransactionnel& stockage = *relue.GetMonoFichier();
     static_cast<void>(stockage.InterdireEcriture(true));
-    // Two full writes differ only in the header's fresh random bytes: the
-    // compacted image is every byte they agree on.
-    relue.EnregistrerNetBase();
-    const TBytesSfv pleine = b.Image();
-    relue.EnregistrerNetBase();
-    const TBytesSfv autrePleine = b.Image();
-    EXPECT_EQ(compactee.size(), pleine.size());
-    EXPECT_EQ(autrePleine.size(), pleine.size());
+    // Full writes differ only in the header's fresh random bytes: the
+    // compacted image is every byte they all agree on. One random byte of
+    // two writes agrees by chance once in 256, so the random bytes are those
+    // that any of four writes changes (all four agree by chance once in 16
+    // million).
+    std::vector<TBytesSfv> pleines;
+    for (int k = 0; k < 4; ++k) {
+      relue.EnregistrerNetBase();
+      pleines.push_back(b.Image());
+      EXPECT_EQ(pleines.back().size(), compactee.size());
+    }
+    const TBytesSfv& pleine = pleines.front();
     size_t aleatoires = 0;
-    for (size_t k = 0; k < std::min({pleine.size(), autrePleine.size(), compactee.size()}); ++k) {
-      if (pleine[k] != autrePleine[k]) {
+    for (size_t k = 0; k < compactee.size(); ++k) {
+      const bool aleatoire = std::any_of(pleines.begin() + 1, pleines.end(), [&](const TBytesSfv& autre) {
+        return k >= autre.size() || k >= pleine.size() || autre[k] != pleine[k];
+      });
+      if (aleatoire) {
         ++aleatoires;
       } else if (compactee[k] != pleine[k]) {
         ADD_FAILURE() << "byte " << k << " of " << pleine.size();

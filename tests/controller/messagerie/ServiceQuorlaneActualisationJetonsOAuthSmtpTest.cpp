@@ -9,9 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "comm/http/SessionsClientsHttp.h"
 #include "comm/http/TracesClientsHttp.h"
@@ -25,6 +27,7 @@
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/PicMemoire.h"
 #include "tests/commun/ServeurHttpLocal.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -252,7 +255,12 @@ TEST_F(ActualisationJetonsOAuthSmtpService, TheEndpointReadsTheThreeValuesBack) 
   EXPECT_EQ(lecture.LireLigne().value_or(""), hex(kActualisation));
 }
 
-TEST_F(ActualisationJetonsOAuthSmtpService, PassingFailuresWaitTenMinutesThenTryAgain) {
+// Child role of ActualisationJetonsOAuthSmtpMemoire.PassingFailuresWaitTenMinutesThenTryAgain:
+// each passing failure waits ten minutes, then the next attempt runs; its
+// lines for the parent are the growth of the peak resident size (KiB) each
+// case brought.
+TEST_F(ActualisationJetonsOAuthSmtpService, DISABLED_RolePassingFailures) {
+  test::LimiterDureeRoleEnfant(300);
   TServeurHttpLocal ferme;
   ASSERT_NE(ferme.Port(), 0);
   ferme.Arreter();
@@ -266,8 +274,6 @@ TEST_F(ActualisationJetonsOAuthSmtpService, PassingFailuresWaitTenMinutesThenTry
       {"429", FPoint.Url("/statut-429"), true},
       {"an answer beyond the bound", FPoint.Url("/enorme"), true},
   };
-  // The growth of the peak resident size each case brings (KiB).
-  std::vector<int64_t> croissances;
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
     const int64_t pointAvant = PointMemoireKio();
@@ -275,7 +281,9 @@ TEST_F(ActualisationJetonsOAuthSmtpService, PassingFailuresWaitTenMinutesThenTry
     OAuth().ExpirationJetonAcces = FUtc - 1;
     EXPECT_EQ(Actualiser(), 4);
     Terminer();
-    if (c.AuPoint) EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
+    if (c.AuPoint) {
+      EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
+    }
     EXPECT_EQ(OAuth().JetonAcces.GetValeur(), u"ancien-acces");
     EXPECT_EQ(FConfig->Ecritures, 0);
     EXPECT_EQ(Actualiser(), 5);
@@ -285,22 +293,42 @@ TEST_F(ActualisationJetonsOAuthSmtpService, PassingFailuresWaitTenMinutesThenTry
     FTicks->Maintenant += 1;
     EXPECT_EQ(Actualiser(), 4);
     Terminer();
-    if (c.AuPoint) EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
+    if (c.AuPoint) {
+      EXPECT_EQ(FPoint.Requete(), RequeteAttendue(StringVersUtf8(c.Url.substr(c.Url.rfind(u'/')))));
+    }
     FTicks->Maintenant += kDelaiNouvelEssaiActualisationOAuthMs;
-    croissances.push_back(PointMemoireKio() - pointAvant);
+    test::SignalerAuParent(std::to_string(PointMemoireKio() - pointAvant));
   }
-  // Two answers of 100 MiB were refused at the bound (1 MiB) without being
-  // kept: they grew the process no more than two small 503 answers did (the
-  // sanitizers keep freed blocks a while, so each exchange shows), give or
-  // take a few times the bound.
-  ASSERT_EQ(croissances.size(), 4u);
-  EXPECT_LT(croissances[3], croissances[1] + 8 * 1024) << croissances[1] << " KiB for two 503 answers";
   // The endpoint back: the next attempt succeeds at once for other settings.
   OAuth().PointTermJeton = FPoint.Url("/jeton");
   EXPECT_EQ(Actualiser(), 4);
   Terminer();
   EXPECT_EQ(FPoint.Requete(), RequeteAttendue("/jeton"));
   EXPECT_EQ(OAuth().JetonAcces.GetValeur(), u"acces-1");
+}
+
+// Passing failures (no network, 503, 429, an answer beyond the bound) each
+// wait ten minutes, then the next attempt runs and the endpoint back serves
+// at once. Two answers of 100 MiB were refused at the bound (1 MiB) without
+// being kept: they grew the peak no more than two small 503 answers did,
+// give or take a few times the bound. Run in a child copy without the
+// sanitizer's quarantine (PicMemoire.h): in the whole test program the peak
+// is the process's, which earlier tests, their threads and the quarantine
+// filling up raise at any moment.
+TEST(ActualisationJetonsOAuthSmtpMemoire, PassingFailuresWaitTenMinutesThenTryAgain) {
+  const std::unique_ptr<platform::TProcessusEnfant> enfant =
+      test::LancerRoleEnfantPourPicMemoire("ActualisationJetonsOAuthSmtpService.DISABLED_RolePassingFailures");
+  std::vector<int64_t> croissances;
+  std::string sortie;
+  while (const std::optional<std::string> ligne = enfant->LireLigne()) {
+    if (ligne->starts_with(test::kPrefixeRoleEnfant))
+      croissances.push_back(std::stoll(ligne->substr(sizeof(test::kPrefixeRoleEnfant) - 1)));
+    else
+      sortie += *ligne + "\n";
+  }
+  ASSERT_EQ(enfant->Attendre(), 0) << sortie;
+  ASSERT_EQ(croissances.size(), 4u) << sortie;
+  EXPECT_LT(croissances[3], croissances[1] + 8 * 1024) << croissances[1] << " KiB for two 503 answers";
 }
 
 TEST_F(ActualisationJetonsOAuthSmtpService, ARefusalBlocksTheSameRequestUntilTheSettingsChange) {

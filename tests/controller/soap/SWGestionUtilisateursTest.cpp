@@ -231,11 +231,11 @@ TEST_F(SWGestionUtilisateurs, InfosOfSeveralUsersFailWholeOnAnUnknownIdent) {
 
 // GetInfosUtilisateurs, written straight from the records, answers byte for
 // byte the envelope the encoding of the users' objects gives (the generated
-// call's): texts to escape, accents and a character beyond the BMP, an
-// enciphered mail and telephones, a password's mark, functions, the
-// connected user, a hosting identifier, a disabled user, an empty one, an
-// odd count (logins are restored two by two); and the same fault for an
-// unknown ident after a user already written.
+// call's): texts to escape, accents and a character beyond the BMP,
+// enciphered mails (in ASCII and beyond) and telephones, a password's mark,
+// functions, the connected user, a hosting identifier, a disabled user, an
+// empty one, an odd count (logins are restored two by two); and the same
+// fault for an unknown ident after a user already written.
 TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsEncoding) {
   const uint32_t riche = Utilisateur(u"A&B <C> \"d\"\r\U0001D11E", {FU_UtilisateurBase, FU_AdminBasePotentiel, FU_Enseignant},
                                      u"Prénom & Co");
@@ -255,6 +255,12 @@ TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsE
   ASSERT_TRUE(utilisateurs.ModifierArticle(numero, utilisateur));
   (void)Base()->GetTable<TXiIdSourceIdentifiant>()->CreerArticle(
       TypeIdSourceIdentifiant{0, numero, SI_BaseHeberge, TypeLoginOffusque(u"heb-<1>")});
+  // A mail beyond ASCII (written as a converted text, the others from their
+  // bytes).
+  const uint32_t numeroPotentiel = utilisateurs.ChercherNumeroParIdent(Potentiel);
+  TypeUtilisateur potentiel = utilisateurs.GetArticle(numeroPotentiel);
+  potentiel.Email = utilisateurs.ChiffrerChaineSensible(u"\u00e9l\u00e8ve<1>@exemple.fr");
+  ASSERT_TRUE(utilisateurs.ModifierArticle(numeroPotentiel, potentiel));
   const std::string tous = ListeIdents("AIdentsUtilisateur", {riche, Super, vide, Simple, Potentiel});
   // The unknown ident second: looked up ahead with the first's, it raises
   // only at its own turn.
@@ -264,6 +270,7 @@ TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsE
   EXPECT_EQ(direct.Textes("//r:return/r:item/r:IdentifiantHebergement"),
             (std::vector<std::string>{"heb-<1>", "", "", "", ""}));
   EXPECT_EQ(direct.Textes("//r:return/r:item/r:Email").front(), "a&b@exemple.fr");
+  EXPECT_EQ(direct.Textes("//r:return/r:item/r:Email").back(), "\u00e9l\u00e8ve<1>@exemple.fr");
   const TReponse directInconnu = AppelerSuper("GetInfosUtilisateurs", inconnu);
   // The reference: the generated call, which encodes the objects.
   struct TRetablirEcritureDirecte {

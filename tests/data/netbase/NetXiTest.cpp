@@ -89,6 +89,26 @@ class TXiUtil : public TXiClientServeur<TUtil> {
     return TIndexComparaison_::Creer(this, TComparateurChamps::CreerDepuisChamps({u"Nom"}, *GetInfosChamps()),
                                      filtre.Procedure, std::move(filtre.Filtre));
   }
+  // The same, each entry keeping its name as its sort key (their order for
+  // lowercase letters): a body read is placed in it at the body's end.
+  TIndexComparaison_* AjouterIndexNomAvecCles() {
+    std::unique_ptr<TComparateurChamps> champs = TComparateurChamps::CreerDepuisChamps({u"Nom"}, *GetInfosChamps());
+    const TComparateurContenu_ comparateur{
+        [](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
+          return static_cast<const TComparateurChamps*>(AObjet)->ComparerArticles(A, B, ANiveau);
+        },
+        champs.get()};
+    const TClesContenu_ cles{[](const void*, const void* AContenu, std::wstring& ACle) {
+                               const String& nom = static_cast<const TUtil*>(AContenu)->Nom;
+                               ACle.assign(nom.begin(), nom.end());
+                               return true;
+                             },
+                             [](const void*) { return true; }, nullptr, false};
+    std::vector<const TInfoChamp*> infos = champs->GetChamps();
+    return TIndexComparaison_::CreerChampsEtComparateur(this, std::move(infos), comparateur,
+                                                        std::shared_ptr<const void>(std::move(champs)),
+                                                        TAuxDeclIndex::Fixe(true), nullptr, cles);
+  }
 };
 
 // Finds the items of a database it does not hold, for the context of that
@@ -456,6 +476,52 @@ TEST(NetXi, ReadingCases) {
   }
 }
 
+// A record of a layout whose fields have defaults other than zero is
+// emptied as its serializer's release empties it: the raw fields cleared
+// (not set to their defaults), the text and the bytes released; twice, the
+// second from the emptied state.
+struct TDefautsNet {
+  uint32_t Ident = 5;
+  String Nom = u"défaut";
+  std::vector<uint8_t> Octets{1, 2};
+  int16_t Code = -1;
+};
+QL_ARTICLE(TDefautsNet, Ident, Nom, Octets, Code)
+
+class TNetXiDefauts : public TNetXiType<TNetXiTrans, TUtil, TDefautsNet> {
+  QL_CLASSE(TNetXiDefauts, TNetXiTrans)
+
+ public:
+  using TNetXiType::TNetXiType;
+
+ protected:
+  IPtr<IResultat> NetEnArticle(const TDefautsNet&, TUtil&) override { return nullptr; }
+  IPtr<IResultat> ArticleEnNet(const TUtil&, TDefautsNet&, uint32_t) override { return nullptr; }
+};
+
+TEST(NetXi, AnEmptiedRecordHasItsRawFieldsClearedAndItsTextsAndBytesReleased) {
+  TBanc banc;
+  const IPtr<TXiUtil> table = ql::Creer<TXiUtil>();
+  TObjetPossede<TNetXiDefauts> corps = CreerPossede<TNetXiDefauts>(
+      banc.NetBase.Get(), banc.BaseXi.get(), table.Get(), String(u"Defauts"), banc.Signal, std::vector<uint32_t>{1},
+      40, false, TypeInfosArticle{ql::Creer<TChiffreurBaseNetBase>(), false, SD_Normale});
+  TConteneurParametre* net = corps->CreerEnregistrementNet();
+  auto& valeur = *static_cast<TDefautsNet*>(net->GetAdresseValeur());
+  for (int tour = 0; tour < 2; ++tour) {
+    valeur.Ident = 9;
+    valeur.Nom = String(40, u'n');
+    valeur.Octets.assign(100, 3);
+    valeur.Code = 7;
+    corps->EffacerEnregistrementNet(net);
+    EXPECT_EQ(valeur.Ident, 0u) << tour;
+    EXPECT_TRUE(valeur.Nom.empty()) << tour;
+    EXPECT_TRUE(valeur.Octets.empty()) << tour;
+    EXPECT_EQ(valeur.Octets.capacity(), 0u) << tour;
+    EXPECT_EQ(valeur.Code, 0) << tour;
+  }
+  corps->LibererEnregistrementNet(net);
+}
+
 TEST(NetXi, RecordsReadMoveTheirTextsWhileReplayedCommandsKeepTheirRecord) {
   // Names longer than a short text's inner room, so that moving takes
   // their storage: each record read into the one work record keeps its own.
@@ -529,6 +595,23 @@ TEST(NetXi, UniqueTextKeyCollisionInsertsDuplBeforeTheLastDot) {
   EXPECT_EQ(ErreursLecture(*banc.Corps, Entier(9) + Entier(2) + Record(1, "photo.jpg") + Record(2, "photo.jpg")),
             String());
   EXPECT_EQ(Noms(*banc.Table), (std::vector<String>{u"photo.jpg", u"photo_dupl.jpg"}));
+}
+
+// The same through an index that places the body at its end: the second
+// name is refused when read, made unique, and each found in order.
+TEST(NetXi, UniqueKeyedIndexRefusesADuplicateReadAndPlacesTheBodyInOrder) {
+  TBanc banc;
+  TIndexComparaison_* index = banc.Table->AjouterIndexNomAvecCles();
+  const TOctets corps = Entier(9) + Entier(4) + Record(1, "b") + Record(2, "photo") + Record(3, "a") + Record(4, "photo");
+  EXPECT_EQ(ErreursLecture(*banc.Corps, corps), String());
+  EXPECT_EQ(Noms(*banc.Table), (std::vector<String>{u"b", u"photo", u"a", u"photo_dupl"}));
+  std::vector<String> ordre;
+  for (const uint32_t numero : index->GetNumeros()) ordre.push_back(banc.Table->GetArticle(numero).Nom);
+  EXPECT_EQ(ordre, (std::vector<String>{u"a", u"b", u"photo", u"photo_dupl"}));
+  TUtil cle;
+  cle.Nom = u"photo";
+  EXPECT_EQ(banc.Table->GetArticle(index->ChercherNumero(&cle, 0)).Ident, 2u);
+  EXPECT_NO_THROW(index->Verifier());
 }
 
 TEST(NetXi, AtMostAThousandErrorsAreKept) {

@@ -260,6 +260,101 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
   GClesEnVigueur = true;
 }
 
+// A unique index on Code whose key (tens only, none for multiples of 7)
+// leaves equal tens to the comparer.
+TIndexComparaison_* CreerIndexUniqueDizaines(TTable& ATable) {
+  const TComparateurContenu_ comparateur{[](const void*, const void* A, const void* B, int32_t) {
+                                           return ComparerEntiers(static_cast<const TClient*>(A)->Code,
+                                                                  static_cast<const TClient*>(B)->Code);
+                                         },
+                                         nullptr};
+  const TClesContenu_ cles{[](const void*, const void* AContenu, std::wstring& ACle) {
+                             const int32_t code = static_cast<const TClient*>(AContenu)->Code;
+                             ACle.assign(1, static_cast<wchar_t>(code / 10 + 1));
+                             return code % 7 != 0;
+                           },
+                           [](const void*) { return GClesEnVigueur; }, nullptr, false};
+  return TIndexComparaison_::CreerChampsEtComparateur(&ATable, {}, comparateur, nullptr, TAuxDeclIndex::Fixe(true),
+                                                      nullptr, cles);
+}
+
+// A body read whole into an empty table: the unique indexes with keys place
+// its entries at its end, and must answer as if placed one by one: the same
+// refusals (by the same hook), the same orders, searches and rollbacks in
+// between. The cases: additions only; keys that leave ties to the comparer
+// or give none; searches, transactions and rollbacks amid the additions.
+TEST(IndexXi, ABodyReadWholeIsIndexedAsArticlesAddedOneByOne) {
+  struct TCas {
+    const char* Nom;
+    bool Ecartes;  // codes 70 apart: each its own key, never none
+    bool Interruptions;
+  };
+  for (const TCas& cas : {TCas{"additions and refusals", true, false}, TCas{"ties and no keys", false, false},
+                          TCas{"searches and transactions", true, true}}) {
+    SCOPED_TRACE(cas.Nom);
+    const TOptionVerifIndexes option(false);
+    IPtr<TTable> table = Creer<TTable>();
+    TIndexComparaison_* uniqueCles = CreerIndexAvecCles(*table, true);
+    TIndexComparaison_* unique = CreerIndex(*table, {u"Cle"}, true);
+    TIndexComparaison_* dizaines = CreerIndexUniqueDizaines(*table);
+    TIndexComparaison_* groupe = CreerIndex(*table, {u"Groupe"}, false);
+    TModele modele;
+    std::mt19937 alea(11);
+    table->DebuterLectureCorps();
+    for (int32_t etape = 0; etape < 1500; ++etape) {
+      const auto code = static_cast<int32_t>(alea() % 400);
+      const TClient client{static_cast<int32_t>(alea() % 3000), static_cast<int32_t>(alea() % 6), u"", true,
+                           cas.Ecartes ? code * 70 + 1 : code};
+      const int32_t choix = static_cast<int32_t>(alea() % 100);
+      if (cas.Interruptions && choix < 3) {
+        table->DebutTransaction();
+        modele.Niveaux.push_back(modele.Articles);
+      } else if (cas.Interruptions && choix < 5 && !modele.Niveaux.empty()) {
+        table->ValiderTransaction();
+        modele.Niveaux.pop_back();
+      } else if (cas.Interruptions && choix < 7 && !modele.Niveaux.empty()) {
+        table->AnnulerTransaction();
+        modele.Articles = modele.Niveaux.back();
+        modele.Niveaux.pop_back();
+      } else if (cas.Interruptions && choix < 9) {
+        const auto porteur = std::find_if(modele.Articles.begin(), modele.Articles.end(),
+                                          [&](const auto& AArticle) { return AArticle.second.Code == client.Code; });
+        ASSERT_EQ(dizaines->ChercherNumero(&client, 0), porteur != modele.Articles.end() ? porteur->first : 0u)
+            << etape;
+      }
+      const bool cleLibre = modele.CleLibre(client.Cle, 0);
+      const bool accepte = modele.Accepte(client, 0);
+      const uint32_t numero = table->Ajouter(client);
+      ASSERT_EQ(numero != 0, accepte) << etape;
+      if (accepte) {
+        modele.Articles[numero] = client;
+      } else {
+        ASSERT_TRUE(table->GetHookRefus() == (cleLibre ? dizaines : uniqueCles)) << etape;
+      }
+    }
+    table->TerminerLectureCorps();
+    while (!modele.Niveaux.empty()) {
+      table->ValiderTransaction();
+      modele.Niveaux.pop_back();
+    }
+    ASSERT_NO_FATAL_FAILURE(VerifierIndex(unique, modele.Ordre([](const TClient& A) { return A.Cle; }, false)));
+    ASSERT_NO_FATAL_FAILURE(VerifierIndex(uniqueCles, modele.Ordre([](const TClient& A) { return A.Cle; }, false)));
+    ASSERT_NO_FATAL_FAILURE(VerifierIndex(dizaines, modele.Ordre([](const TClient& A) { return A.Code; }, false)));
+    ASSERT_NO_FATAL_FAILURE(VerifierIndex(groupe, modele.Ordre([](const TClient& A) { return A.Groupe; }, false)));
+    EXPECT_NO_THROW(dizaines->Verifier());
+    for (const auto& [numero, article] : modele.Articles) {
+      ASSERT_EQ(uniqueCles->ChercherNumero(&article, 0), numero);
+      ASSERT_EQ(dizaines->ChercherNumero(&article, 0), numero);
+    }
+    // After the body, additions are placed one by one again.
+    const TClient suivant{5000, 0, u"", true, 100001};
+    const uint32_t numero = table->Ajouter(suivant);
+    ASSERT_NE(numero, 0u);
+    EXPECT_EQ(table->Ajouter(suivant), 0u);
+    EXPECT_EQ(dizaines->ChercherNumero(&suivant, 0), numero);
+  }
+}
+
 TEST(IndexXi, UniquenessAndModes) {
   IPtr<TTable> table = Creer<TTable>();
   TIndexComparaison_* unique = CreerIndex(*table, {u"Cle"}, true);

@@ -58,21 +58,27 @@ TEST(ChiffrementAesGcm, ValuesTheKeyDoesNotAuthenticateAreRefused) {
 
 // A key made ready once gives and reads the same form as the functions,
 // message after message on its kept contexts, also after a message it
-// refused; another key's messages are refused.
+// refused; another key's messages are refused. Values shorter than 256
+// bytes are deciphered on the stack, longer ones on the heap: the sizes
+// cross that bound both ways into the same buffer, and a refusal leaves it
+// as it was.
 TEST(ChiffrementAesGcm, AKeyMadeReadyOnceReadsAndWritesTheFunctionsForm) {
   const TOctets cle = platform::NouvelleCleAes256();
   platform::TCleAes256Gcm preparee(cle);
-  for (const TOctets& clair : {TOctets(1000, 0x5A), TOctets{}, TOctets{0x41}, TOctets(17, 7)}) {
+  TOctets relu;
+  for (const TOctets& clair : {TOctets(1000, 0x5A), TOctets{}, TOctets{0x41}, TOctets(17, 7), TOctets(255, 3),
+                               TOctets(256, 4), TOctets(254, 5)}) {
     SCOPED_TRACE(clair.size());
     const TOctets chiffre = preparee.Chiffrer(clair);
     EXPECT_NE(chiffre, preparee.Chiffrer(clair));
-    TOctets relu;
     ASSERT_TRUE(platform::DechiffrerAes256Gcm(cle, chiffre, relu));
     EXPECT_EQ(relu, clair);
     TOctets altere = platform::ChiffrerAes256Gcm(cle, clair);
     altere.back() ^= 1;
+    relu = {9};
     EXPECT_FALSE(preparee.Dechiffrer(altere, relu));
     EXPECT_FALSE(preparee.Dechiffrer(platform::ChiffrerAes256Gcm(platform::NouvelleCleAes256(), clair), relu));
+    EXPECT_EQ(relu, TOctets{9});
     ASSERT_TRUE(preparee.Dechiffrer(platform::ChiffrerAes256Gcm(cle, clair), relu));
     EXPECT_EQ(relu, clair);
   }

@@ -107,6 +107,29 @@ TEST(XmlDocument, NomsTypesEtValeursDesNoeuds) {
   EXPECT_FALSE(a.AAttribut("z"));
 }
 
+// LireTexte gives what Texte gives, whatever the element holds, into a
+// buffer it reuses; an element without attributes has none by namespace.
+TEST(XmlDocument, LireTexteDonneLeTexteDeTexte) {
+  TDocumentXml document = Charge(
+      "<r xmlns:i='urn:i'><a>valeur</a><b/><c><![CDATA[x<y]]></c><d>t<e>u</e>v</d><f>a&amp;b</f>"
+      "<g>0123456789abcdefghijklmnopqrstuvwxyz</g><h>1<!--k-->2</h><i i:nil='true'>z</i></r>");
+  const TNoeudXml racine = document.ElementRacine();
+  std::string texte = "un ancien texte plus long que tous les autres, qui ne doit rien laisser";
+  size_t elements = 0;
+  for (TNoeudXml element = racine.PremierEnfant(); element; element = element.Suivant()) {
+    element.LireTexte(texte);
+    EXPECT_EQ(texte, element.Texte()) << element.Nom();
+    ++elements;
+  }
+  EXPECT_EQ(elements, 8u);
+  for (const TNoeudXml noeud : {racine, document.Noeud(), racine.PremierEnfant().PremierEnfant()}) {
+    noeud.LireTexte(texte);
+    EXPECT_EQ(texte, noeud.Texte()) << noeud.Nom();
+  }
+  EXPECT_EQ(racine.PremierElement("a").AttributNS("urn:i", "nil"), "");
+  EXPECT_EQ(racine.PremierElement("i").AttributNS("urn:i", "nil"), "true");
+}
+
 TEST(XmlDocument, AttributsCreesModifiesSupprimes) {
   TDocumentXml document = Charge("<a xmlns:p='urn:p'/>");
   TNoeudXml a = document.ElementRacine();
@@ -420,6 +443,22 @@ TEST(XmlDocument, EspacesBlancsSelonLOption) {
   TDocumentXml avec = Charge(texte, true);
   EXPECT_EQ(avec.ElementRacine().Enfants().size(), 5u);
   EXPECT_EQ(avec.ElementRacine().PremierElement("a").Texte(), " ");
+}
+
+// xml:space is looked up only for elements holding blanks: an ancestor's
+// "preserve" still keeps them, a nearer "default" drops them again, and
+// text that is not only blanks stays.
+TEST(XmlDocument, EspacesBlancsSelonXmlSpaceDesAncetres) {
+  const std::string texte =
+      "<r>\n  <b xml:space='preserve'> <c/> <d> <e/> <f xml:space='default'> <g/> </f></d></b>\n"
+      "  <h>x <i/> </h>\n</r>";
+  TDocumentXml sans = Charge(texte);
+  EXPECT_EQ(sans.ElementRacine().Enfants().size(), 2u);
+  const TNoeudXml b = sans.ElementRacine().PremierElement("b");
+  EXPECT_EQ(b.Enfants().size(), 4u);
+  EXPECT_EQ(b.PremierElement("d").Enfants().size(), 4u);
+  EXPECT_EQ(b.PremierElement("d").PremierElement("f").Enfants().size(), 1u);
+  EXPECT_EQ(sans.ElementRacine().PremierElement("h").Enfants().size(), 2u);
 }
 
 TEST(XmlDocument, EncodagesALaLecture) {

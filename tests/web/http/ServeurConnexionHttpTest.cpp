@@ -542,7 +542,9 @@ TEST(ServeurConnexionHttpMemoire, AHundredUploadsAtOnceStayUnderTheBound) {
 }
 
 // A child copy answers one GET with a body of 32 MiB that is not compressed
-// and reports how much its peak resident memory grew meanwhile.
+// and reports how much its peak resident memory grew meanwhile. A first
+// small page warms the server's path (its first request brings in some MiB
+// of the program's code, which the peak counts); the large one is asked then.
 TEST_F(ServeurConnexionHttp, DISABLED_RoleLargeResponse) {
   test::LimiterDureeRoleEnfant(120);
   FAiguilleur.AjouterLienUrl(GRH_Get, u"/grand", std::make_unique<TTraitementFonction>([](TEchangeConnexionHttp& AEchange) {
@@ -550,9 +552,10 @@ TEST_F(ServeurConnexionHttp, DISABLED_RoleLargeResponse) {
                                AEchange.SetFluxReponse(std::vector<uint8_t>(32u << 20, 'g'));
                              }));
   Demarrer();
-  const int64_t avant = test::PicMemoireResidente();
   test::SignalerAuParent(std::to_string(FPort));
-  // The parent asks a second page once the first arrived whole.
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return !FJournalHttp->Reponses.empty(); }));
+  const int64_t avant = test::PicMemoireResidente();
+  test::SignalerAuParent("pret");
   ASSERT_TRUE(test::TournerServicesJusqua([&] { return FJournalHttp->Reponses.size() >= 2; }));
   test::SignalerAuParent(std::to_string(test::PicMemoireResidente() - avant));
 }
@@ -566,8 +569,11 @@ TEST(ServeurConnexionHttpMemoire, ALargeResponseIsNotCopiedOnItsWay) {
   const std::optional<std::string> port = test::LigneRoleEnfant(*enfant);
   ASSERT_TRUE(port.has_value());
   const std::string base = "http://127.0.0.1:" + *port + "/kx/administration/controleur";
-  for (const auto& [chemin, attendu] : {std::pair<std::string, std::string>{"/grand", "200 " + std::to_string(32u << 20)},
-                                        {"/public", "200 13"}}) {
+  for (const auto& [chemin, attendu] : {std::pair<std::string, std::string>{"/public", "200 13"},
+                                        {"/grand", "200 " + std::to_string(32u << 20)}}) {
+    if (chemin == "/grand") {
+      ASSERT_EQ(test::LigneRoleEnfant(*enfant), std::optional<std::string>("pret"));
+    }
     test::TProgrammeEnFond curl("/usr/bin/curl", {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", "-w",
                                                   "%{http_code} %{size_download}", base + chemin});
     const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);

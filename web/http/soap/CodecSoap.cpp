@@ -1,17 +1,23 @@
 #include "web/http/soap/CodecSoap.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/base/Base64.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/XMLUtils.h"
 #include "framework/serialisation/CustomFormateur.h"
 #include "framework/texte/Chaine.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/traces/HeureLocale.h"
 #include "framework/valeurs/Horodatage.h"
 
@@ -174,19 +180,28 @@ bool TryTexteXsdEnDateHeure(std::string_view ATexte, TDateTime& AValeur) {
 
 void VerifierBudgetElementsSoap(std::span<const uint8_t> AEnveloppe, int32_t ABudget) {
   int32_t nombre = 0;
-  for (size_t k = 0; k < AEnveloppe.size(); ++k) {
-    if (AEnveloppe[k] != '<') continue;
-    const uint8_t suivant = k + 1 < AEnveloppe.size() ? AEnveloppe[k + 1] : 0;
+  const uint8_t* const fin = AEnveloppe.data() + AEnveloppe.size();
+  // From one "<" to the next (memchr goes over the text between them in
+  // blocks).
+  for (const uint8_t* p = AEnveloppe.data(); p < fin; ++p) {
+    p = static_cast<const uint8_t*>(std::memchr(p, '<', static_cast<size_t>(fin - p)));
+    if (p == nullptr) break;
+    const uint8_t suivant = p + 1 < fin ? p[1] : 0;
     if (suivant == '/' || suivant == '!' || suivant == '?') continue;
     if (++nombre > ABudget) throw EDecodageSoap(Format(CodecSoap_RS_TropDElements_D, ABudget));
   }
 }
 
-std::string TDecodeurSoap::Texte(const TNoeudXml& AElement) {
-  std::string texte = AElement.Texte();
-  if (texte.size() > FTexteRestant) throw EDecodageSoap(ChargerChaineRessource(CodecSoap_RS_TexteTropLong));
-  FTexteRestant -= texte.size();
-  return texte;
+TDecodeurSoap::~TDecodeurSoap() {
+  FTexte.resize(FTexte.capacity());
+  EffacerTamponSecret(FTexte.data(), FTexte.size());
+}
+
+const std::string& TDecodeurSoap::Texte(const TNoeudXml& AElement) {
+  AElement.LireTexte(FTexte);
+  if (FTexte.size() > FTexteRestant) throw EDecodageSoap(ChargerChaineRessource(CodecSoap_RS_TexteTropLong));
+  FTexteRestant -= FTexte.size();
+  return FTexte;
 }
 
 void TDecodeurSoap::LireEnfant(const TNoeudXml& AParent, std::string_view ANom, const TTypeSoap* AType,
@@ -210,7 +225,7 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
       *static_cast<String*>(AValeur) = nil ? String() : Utf8VersString(Texte(AElement));
       return;
     case TypeGenreSoap::gsBooleen: {
-      const std::string texte = Texte(AElement);
+      const std::string& texte = Texte(AElement);
       try {
         *static_cast<bool*>(AValeur) = ValeurXsdBoolean(Utf8VersString(RognerXml(texte)));
       } catch (const EConvertError&) {
@@ -228,12 +243,12 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
       *static_cast<uint16_t*>(AValeur) = LireEntier<uint16_t>(Texte(AElement), AElement);
       return;
     case TypeGenreSoap::gsReel: {
-      const std::string texte = Texte(AElement);
+      const std::string& texte = Texte(AElement);
       if (!TryTexteXsdEnReel(texte, *static_cast<double*>(AValeur))) LeverValeurIncorrecte(texte, AElement);
       return;
     }
     case TypeGenreSoap::gsDateHeure: {
-      const std::string texte = Texte(AElement);
+      const std::string& texte = Texte(AElement);
       if (!TryTexteXsdEnDateHeure(texte, static_cast<TDateHeureSoap*>(AValeur)->Valeur))
         LeverValeurIncorrecte(texte, AElement);
       return;
@@ -303,9 +318,45 @@ constexpr bool EstOctetTexteTel(unsigned char c) {
   return c >= 0x20 ? c != '&' && c != '<' && c != '>' && c != 0xEF : c == '\t' || c == '\n';
 }
 
-// The room an element's tags take besides its name: "<tns:", ">",
-// "</tns:", ">", or "<tns:" and " xsi:nil=\"true\"/>".
-constexpr size_t kBalisesElementSoap = 22;
+// Whether each ASCII character may stand in XML content as it is.
+constexpr std::array<bool, 0x80> kAsciiTel = [] {
+  std::array<bool, 0x80> tels{};
+  for (size_t c = 0; c < tels.size(); ++c) tels[c] = EstOctetTexteTel(static_cast<unsigned char>(c));
+  return tels;
+}();
+
+// The units of ATexte up to the first one that is not an ASCII character
+// standing as it is, copied into ASortie a byte each; their count.
+size_t CopierAsciiTel(char* ASortie, StringView ATexte) {
+  const char16_t* const p = ATexte.data();
+  const size_t n = ATexte.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Eight at a time: below 0x80, above 0x1F, and not "&", "<" or ">"
+  // (tab and line feed go the unit way).
+  const __m128i horsAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i controle = _mm_set1_epi16(0x1F);
+  const __m128i et = _mm_set1_epi16('&');
+  const __m128i inferieur = _mm_set1_epi16('<');
+  const __m128i superieur = _mm_set1_epi16('>');
+  while (n - i >= 8) {
+    const __m128i unites = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(unites, horsAscii), _mm_setzero_si128());
+    const __m128i echappes = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(unites, et), _mm_cmpeq_epi16(unites, inferieur)),
+                                          _mm_cmpeq_epi16(unites, superieur));
+    const __m128i tels = _mm_andnot_si128(echappes, _mm_and_si128(ascii, _mm_cmpgt_epi16(unites, controle)));
+    if (_mm_movemask_epi8(tels) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ASortie + i), _mm_packus_epi16(unites, unites));
+    i += 8;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char16_t unite = p[i];
+    if (unite >= kAsciiTel.size() || !kAsciiTel[unite]) break;
+    ASortie[i] = static_cast<char>(unite);
+  }
+  return i;
+}
 
 }  // namespace
 
@@ -377,12 +428,6 @@ void TEncodeurSoap::Copier(std::string_view AOctets) {
   FCurseur += AOctets.size();
 }
 
-template <size_t N>
-void TEncodeurSoap::CopierLitteral(const char (&ATexte)[N]) {
-  std::memcpy(FCurseur, ATexte, N - 1);
-  FCurseur += N - 1;
-}
-
 template <class T>
 void TEncodeurSoap::EcrireEntier(T AValeur) {
   constexpr size_t kChiffres = 24;
@@ -396,8 +441,16 @@ void TEncodeurSoap::EcrireTexte(StringView ATexte) {
   // escaping, which gives the same bytes.
   Reserver(3 * ATexte.size());
   char* const debut = FCurseur;
-  FCurseur += EcrireUtf8(debut, ATexte);
-  for (char* p = debut; p < FCurseur; ++p) {
+  // The leading ASCII characters that stand as they are (most texts are
+  // only those) copied a byte each, the rest encoded and checked.
+  const size_t ascii = CopierAsciiTel(debut, ATexte);
+  char* const reste = debut + ascii;
+  if (ascii == ATexte.size()) {
+    FCurseur = reste;
+    return;
+  }
+  FCurseur = reste + EcrireUtf8(reste, ATexte.substr(ascii));
+  for (char* p = reste; p < FCurseur; ++p) {
     if (EstOctetTexteTel(static_cast<unsigned char>(*p))) continue;
     std::string echappe(debut, p);
     AjouterTexteEchappe(echappe, std::string_view(p, static_cast<size_t>(FCurseur - p)));
@@ -405,6 +458,27 @@ void TEncodeurSoap::EcrireTexte(StringView ATexte) {
     Copier(echappe);
     return;
   }
+}
+
+void TEncodeurSoap::EcrireAscii(std::string_view AAscii) {
+  if (AAscii.empty()) return;  // its data may be null
+  Reserver(AAscii.size());
+  for (size_t k = 0; k < AAscii.size(); ++k) {
+    const auto octet = static_cast<unsigned char>(AAscii[k]);
+    if (octet < kAsciiTel.size() && kAsciiTel[octet]) continue;
+    std::string echappe(AAscii.substr(0, k));
+    AjouterTexteEchappe(echappe, AAscii.substr(k));
+    Copier(echappe);
+    return;
+  }
+  std::memcpy(FCurseur, AAscii.data(), AAscii.size());
+  FCurseur += AAscii.size();
+}
+
+bool EstAsciiSoap(std::string_view ATexte) {
+  unsigned char ou = 0;
+  for (const char c : ATexte) ou |= static_cast<unsigned char>(c);
+  return ou < 0x80;
 }
 
 void TEncodeurSoap::OuvrirBalise(std::string_view ANom) {

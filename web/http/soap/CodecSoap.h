@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ class TDecodeurSoap {
  public:
   // ATailleRequete: the request's size, the bound of the texts read.
   explicit TDecodeurSoap(size_t ATailleRequete) : FTexteRestant(ATailleRequete) {}
+  // The texts read may be secrets (a password): their buffer is wiped.
+  ~TDecodeurSoap();
+  TDecodeurSoap(const TDecodeurSoap&) = delete;
+  TDecodeurSoap& operator=(const TDecodeurSoap&) = delete;
 
   // Reads the child element ANom of AParent (matched by local name) into
   // AValeur, of type AType; an absent child leaves AValeur as it is but a
@@ -66,9 +71,12 @@ class TDecodeurSoap {
   void Lire(const platform::TNoeudXml& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur = 0);
 
  private:
-  std::string Texte(const platform::TNoeudXml& AElement);
+  // The element's text, valid until the next text read here.
+  const std::string& Texte(const platform::TNoeudXml& AElement);
 
   size_t FTexteRestant;
+  // The last text read, its room kept from one value to the next.
+  std::string FTexte;
 };
 
 // Writes values as elements "<tns:Nom>" of the service namespace (the
@@ -100,6 +108,44 @@ class TEncodeurSoap {
     void Texte(std::string_view ANom, StringView AValeur);
     void Booleen(std::string_view ANom, bool AValeur);
 
+    // The same for a name written in the source: its tags copied in
+    // lengths known when compiling (most of an answer's markup).
+    template <size_t N>
+    void Ouvrir(const char (&ANom)[N]) {
+      FEncodeur.Reserver(kBalisesElementSoap + N);
+      FEncodeur.BaliseLitterale("<tns:", ANom);
+    }
+    template <size_t N>
+    void Fermer(const char (&ANom)[N]) {
+      FEncodeur.Reserver(kBalisesElementSoap + N);
+      FEncodeur.BaliseLitterale("</tns:", ANom);
+    }
+    template <size_t N>
+    void Texte(const char (&ANom)[N], StringView AValeur) {
+      Ouvrir(ANom);
+      FEncodeur.EcrireTexte(AValeur);
+      Fermer(ANom);
+    }
+    // A string element from its text in ASCII (a value kept in UTF-8 that
+    // holds nothing else): the bytes Texte writes for the same text.
+    template <size_t N>
+    void TexteAscii(const char (&ANom)[N], std::string_view AAscii) {
+      Ouvrir(ANom);
+      FEncodeur.EcrireAscii(AAscii);
+      Fermer(ANom);
+    }
+    template <size_t N>
+    void Booleen(const char (&ANom)[N], bool AValeur) {
+      // Both tags and "false" at once.
+      FEncodeur.Reserver(2 * (kBalisesElementSoap + N));
+      FEncodeur.BaliseLitterale("<tns:", ANom);
+      if (AValeur)
+        FEncodeur.CopierLitteral("true");
+      else
+        FEncodeur.CopierLitteral("false");
+      FEncodeur.BaliseLitterale("</tns:", ANom);
+    }
+
    private:
     TEncodeurSoap& FEncodeur;
   };
@@ -116,14 +162,30 @@ class TEncodeurSoap {
   }
   void Agrandir(size_t ATaille);
   void Copier(std::string_view AOctets);
+  // The room an element's tags take besides its name: "<tns:", ">",
+  // "</tns:", ">", or "<tns:" and " xsi:nil=\"true\"/>".
+  static constexpr size_t kBalisesElementSoap = 22;
+
   // A literal into room reserved already.
   template <size_t N>
-  void CopierLitteral(const char (&ATexte)[N]);
+  void CopierLitteral(const char (&ATexte)[N]) {
+    std::memcpy(FCurseur, ATexte, N - 1);
+    FCurseur += N - 1;
+  }
+  // "<tns:ANom>" or "</tns:ANom>" into room reserved already.
+  template <size_t P, size_t N>
+  void BaliseLitterale(const char (&AOuverture)[P], const char (&ANom)[N]) {
+    CopierLitteral(AOuverture);
+    CopierLitteral(ANom);
+    *FCurseur++ = '>';
+  }
   template <class T>
   void EcrireEntier(T AValeur);
   // A text in UTF-8 (a lone surrogate as U+FFFD, as StringVersUtf8 writes
   // it), escaped as AjouterTexteEchappe escapes it.
   void EcrireTexte(StringView ATexte);
+  // The same for a text in ASCII.
+  void EcrireAscii(std::string_view AAscii);
   void OuvrirBalise(std::string_view ANom);
   void FermerBalise(std::string_view ANom);
   void EcrireElement(std::string_view ANom, const TTypeSoap* AType, const void* AValeur);
@@ -146,6 +208,9 @@ class TEncodeurSoap {
   char* FCurseur = nullptr;
   char* FFin = nullptr;
 };
+
+// Whether every byte of ATexte is ASCII (below 0x80).
+[[nodiscard]] bool EstAsciiSoap(std::string_view ATexte);
 
 // The simple values' texts, as the codec reads and writes them.
 [[nodiscard]] std::string ReelEnTexteXsd(double AValeur);

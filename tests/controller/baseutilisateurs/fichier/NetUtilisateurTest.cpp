@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/NetBaseUTI.h"
+#include "data/netbase/CommandesArticlesNetXi.h"
 #include "data/netdonnees/NetException.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
@@ -309,6 +310,24 @@ TEST(NetUtilisateur, ARecordIsWrittenAsTheCurrentLayoutAndReadBackWhole) {
   attendu.U8(1).Offusquee(cree.MotDePasseTelechargementCertificat).Date(u.DateCertificat);
   const TOctets octets = Ecrire(*corps);
   EXPECT_EQ(octets, Bloc(banc.Base.Utilisateurs->GetCompteurIdent(), {attendu.Octets}));
+  // A journalled command's article is its Ident then the same record, each
+  // time (the command's record emptied in between), and reads back whole.
+  TOctetsNet article;
+  article.U32(cree.Ident);
+  article.Octets.insert(article.Octets.end(), attendu.Octets.begin(), attendu.Octets.end());
+  const uint32_t numero = banc.Base.Utilisateurs->ChercherNumeroParIdent(cree.Ident);
+  for (int fois = 0; fois < 2; ++fois) {
+    TMemoryStream flux;
+    const IPtr<IContexteSerialisation> contexte;
+    TFormateurBinaireLocal formateur(flux, contexte);
+    TArticleNetXiSerialise(corps.get(), numero).Ecrire(formateur);
+    EXPECT_EQ(flux.Bytes(), article.Octets) << fois;
+    flux.SetPosition(0);
+    TArticleNetXiSerialise relu(corps.get());
+    relu.Lire(formateur);
+    EXPECT_EQ(relu.GetIdent(), cree.Ident);
+    EXPECT_EQ(flux.GetPosition(), flux.GetSize());
+  }
 
   // Read back into a base with the same places, the record is the same.
   TBanc relu;

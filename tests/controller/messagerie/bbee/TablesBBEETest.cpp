@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controller/messagerie/bbee/BaseXiBBEE.h"
+#include "data/tables/IndexXi.h"
 #include "framework/base/Exception.h"
 #include "framework/valeurs/FormatDateHeure.h"
 
@@ -59,6 +60,43 @@ TEST(TablesBBEE, SenderAddressesAreUniqueWhateverTheirCase) {
   EXPECT_EQ(b.Base->Expediteurs().GetNbArticles(), 1);
   EXPECT_EQ(b.Base->Expediteurs().ChercherNumeroParAdresse(TypeLoginOffusque(u"JEAN.DUPONT@exemple.FR")), expediteur);
   EXPECT_EQ(b.Base->Expediteurs().ChercherNumeroParAdresse(TypeLoginOffusque(u"autre@exemple.fr")), 0u);
+}
+
+// The address index keeps sort keys: its order, searches and refusals stay
+// those of the field's comparer (modes first, then the clear addresses,
+// case ignored, accents not), whatever the order of the additions.
+TEST(TablesBBEE, SenderAddressesAreOrderedAndFoundAsTheirComparerSays) {
+  TBaseBBEEEnMemoire b;
+  const auto adresse = [](int ANumero, bool AMajuscules) {
+    String texte = AMajuscules ? u"EXP-" : u"exp-";
+    for (const char c : std::to_string(ANumero)) texte.push_back(static_cast<char16_t>(c));
+    return texte + (AMajuscules ? u"@EXEMPLE.FR" : u"@exemple.fr");
+  };
+  std::vector<uint32_t> numeros(300);
+  for (int i = 0; i < 300; ++i) numeros[(i * 37) % 300] = b.Expediteur(adresse((i * 37) % 300, false));
+  const uint32_t ete = b.Expediteur(u"\u00E9t\u00E9@exemple.fr");
+  const uint32_t sansAccent = b.Expediteur(u"ete@exemple.fr");
+  // An address compared exactly (an earlier version's mode) is another sender.
+  TypeLoginOffusque exacte(u"exp-7@exemple.fr");
+  exacte.ModeComparaison = TCompareOptions{};
+  const uint32_t exacteNumero = b.Base->Expediteurs().CreerArticle(TypeExpediteur{0, exacte, false});
+  ASSERT_NE(exacteNumero, 0u);
+  const TXiExpediteur& expediteurs = b.Base->Expediteurs();
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(expediteurs.ChercherNumeroParAdresse(TypeLoginOffusque(adresse(i, true))), numeros[i]) << i;
+  }
+  EXPECT_EQ(expediteurs.ChercherNumeroParAdresse(TypeLoginOffusque(u"\u00C9T\u00C9@Exemple.fr")), ete);
+  EXPECT_EQ(expediteurs.ChercherNumeroParAdresse(TypeLoginOffusque(u"ETE@exemple.fr")), sansAccent);
+  EXPECT_EQ(expediteurs.ChercherNumeroParAdresse(exacte), exacteNumero);
+  EXPECT_EQ(expediteurs.ChercherNumeroParAdresse(TypeLoginOffusque(u"exp-300@exemple.fr")), 0u);
+  EXPECT_THROW(b.Expediteur(adresse(42, true)), Exception);
+  EXPECT_THROW(b.Base->Expediteurs().CreerArticle(TypeExpediteur{0, exacte, false}), Exception);
+  // Every index of the table in its comparer's order.
+  for (THookXi* hook : expediteurs.GetHooks()) {
+    if (auto* index = dynamic_cast<TIndexComparaison_*>(hook)) {
+      EXPECT_NO_THROW(index->Verifier());
+    }
+  }
 }
 
 TEST(TablesBBEE, KeyRecordsAreFoundByTheirExactFingerprint) {

@@ -725,6 +725,12 @@ TEST(ConcentrateurDInterfaceDescription, RefusesDescriptionsThatDoNotFit) {
               serialisateur(D, kDecrire, 1, Creer<TSerialisateurParametreRaw>(static_cast<int32_t>(sizeof(String)), 8));
             }),
             refus(u"Decrire"));
+  // A field of a record parameter of another size.
+  EXPECT_EQ(MessageDeRefus([](TInfoServiceInvocable& D) {
+              D.GetMethode(kDecrire)->ParametreDeChemin(u"APoint.Y")->Serialisateur =
+                  Creer<TSerialisateurParametreRaw>(2, 2);
+            }),
+            refus(u"Decrire"));
   // An interface parameter of another interface.
   EXPECT_EQ(MessageDeRefus([&](TInfoServiceInvocable& D) {
               serialisateur(D, kSignaler, 0, Creer<TSerialisateurParametreInterface>(IServiceGenere::IID));

@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
+#include "framework/invocation/serialiseurs/I_EcritureDepuisStockage.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreOctets.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/serialisation/formateurs/FormateurXml.h"
 #include "tests/commun/FluxPlein.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
@@ -396,6 +399,172 @@ TEST(SerialisateurParametreRecordTextes, ReplacedTextAtEachPlaceOfARun) {
       EXPECT_EQ(lue.B, fiche.B) << remplace;
       EXPECT_EQ(lue.C, fiche.C) << remplace;
     }
+  }
+}
+
+// A record standing alone (a table's stored record) is written from its
+// storage: the same bytes as Ecrire through its sub-containers, into a
+// binary formatter and an XML one, with serializers replaced after the
+// layout; and its release empties every field as the fields' own releases
+// do. Its fields: a run of raw ones, a text, a byte vector, a dynamic array
+// of bytes, a nested record, a field whose serializer writes from the
+// storage, an object written through its sub-container, a short.
+struct TFicheSeule {
+  int32_t N;
+  uint8_t Trois[4];
+  double D;
+  String Texte;
+  std::vector<uint8_t> Octets;
+  void* Tableau;
+  TFicheInterne Interne;
+  std::vector<uint8_t> Marque;
+  TObject* Objet;
+  int16_t Court;
+};
+
+// Byte vectors written from the storage, counted, in a form of their own.
+class TMarqueDepuisStockage : public TSerialisateurParametreOctets, public IEcritureDepuisStockage {
+  QL_CLASSE(TMarqueDepuisStockage, TSerialisateurParametreOctets)
+
+ public:
+  TMarqueDepuisStockage() : TSerialisateurParametreOctets(true) {}
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
+              bool) override {
+    AFormateur.EcrireBytes(ValeurDe(AConteneur));
+  }
+  void EcrireDepuisStockage(const void* AAdresse, IFormatter& AFormateur) override {
+    ++Appels;
+    AFormateur.EcrireBytes(ValeurTypee(AAdresse));
+  }
+  int32_t Appels = 0;
+};
+
+class SerialisateurParametreRecordSeul : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::DeclarerObjetsTest();
+    FTableau->DefinirSerialisateurElements(Creer<TSerialisateurParametreRaw>(1, 1));
+    Ajouter(Creer<TSerialisateurParametreRaw>(4, 4));
+    Ajouter(Creer<TSerialisateurParametreRaw>(3, 1));
+    Ajouter(Creer<TSerialisateurParametreFlottant>(8, 8));
+    Ajouter(Creer<TSerialisateurParametreString>(true));
+    Ajouter(Creer<TSerialisateurParametreOctets>(true));
+    Ajouter(FTableau);
+    Ajouter(Interne());
+    Ajouter(FMarque);
+    Ajouter(Creer<TSerialisateurParametreObject>(TObjetTestBase::ClassInfo()));
+    Ajouter(Creer<TSerialisateurParametreRaw>(2, 2));
+    FRecord->CalculerDisposition();
+    void* bloc = FTableau->AllouerTableau(5);
+    std::memcpy(bloc, "abcde", 5);
+    FFiche = TFicheSeule{-7, {1, 2, 3, 0},
+                         2.5, u"un texte plus long que la place d'une chaîne courte",
+                         {9, 8, 7}, bloc,
+                         {u"intérieur", 12}, {0xFE, 0xFF},
+                         nullptr, 300};
+  }
+  void TearDown() override {
+    FRecord->LibererValeur(&FFiche, true);
+    EXPECT_EQ(TObjetTestBase::FVivants, 0);
+  }
+  static IPtr<TSerialisateurParametreRecord> Interne() {
+    auto record = Creer<TSerialisateurParametreRecord>(true);
+    record->GetChamp(record->AjouterChamps(1))->DefinirSerialisateur(Creer<TSerialisateurParametreString>(true));
+    record->GetChamp(record->AjouterChamps(1))->DefinirSerialisateur(Creer<TSerialisateurParametreRaw>(4, 4));
+    record->CalculerDisposition();
+    return record;
+  }
+  void Ajouter(const IPtr<ISerialisateurParametre>& ASerialisateur) {
+    FRecord->GetChamp(FRecord->AjouterChamps(1))->DefinirSerialisateur(ASerialisateur);
+  }
+  // The fiche written by Ecrire or by EcrireSansCouplage, within a section.
+  std::vector<uint8_t> Ecrits(bool ASeul, bool AXml) {
+    TConteneurTenu conteneur(FRecord, true);
+    FRecord->CopierValeur(&FFiche, conteneur.Valeur(), false);
+    IPtr<IFormatter> formateur;
+    TBytesStream* flux = nullptr;
+    if (AXml) {
+      formateur = Creer<TFormateurXml>();
+    } else {
+      flux = new TBytesStream;
+      formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), flux, true);
+    }
+    formateur->EcrireDebutSection(u"Fiche");
+    if (ASeul)
+      FRecord->EcrireSansCouplage(conteneur.Get(), *formateur, TFSTout::Classe(), false);
+    else
+      FRecord->Ecrire(conteneur.Get(), *formateur, TFSTout::Classe(), false);
+    formateur->EcrireFinSection();
+    return static_cast<TMemoryStream*>(formateur->GetFlux())->Bytes();
+  }
+  void VerifierEcritsSeul(const char* ACas) {
+    for (const bool xml : {false, true}) {
+      const int32_t avant = FMarque->Appels;
+      EXPECT_EQ(Ecrits(true, xml), Ecrits(false, xml)) << ACas << (xml ? " XML" : " binaire");
+      EXPECT_EQ(FMarque->Appels, avant + 1) << ACas;
+    }
+  }
+
+  IPtr<TSerialisateurParametreRecord> FRecord = Creer<TSerialisateurParametreRecord>(true);
+  IPtr<TSerialisateurParametreTableauDynamique> FTableau = Creer<TSerialisateurParametreTableauDynamique>(true);
+  IPtr<TMarqueDepuisStockage> FMarque = Creer<TMarqueDepuisStockage>();
+  TFicheSeule FFiche{};
+};
+
+TEST_F(SerialisateurParametreRecordSeul, WritesFromTheStorageTheBytesOfEcrire) {
+  ASSERT_EQ(FRecord->GetChamp(6)->Offset, static_cast<int32_t>(offsetof(TFicheSeule, Interne)));
+  ASSERT_EQ(FRecord->GetChamp(9)->Offset, static_cast<int32_t>(offsetof(TFicheSeule, Court)));
+  ASSERT_EQ(FRecord->Taille(), static_cast<int32_t>(sizeof(TFicheSeule)));
+  VerifierEcritsSeul("tel quel");
+  // Read back whole.
+  TConteneurTenu conteneur(FRecord, true);
+  LireOctets(FRecord, conteneur.Get(), OctetsEcrits(FRecord, &FFiche));
+  const TFicheSeule& lue = conteneur.Comme<TFicheSeule>();
+  EXPECT_EQ(lue.N, -7);
+  EXPECT_EQ(lue.Texte, FFiche.Texte);
+  EXPECT_EQ(lue.Octets, FFiche.Octets);
+  ASSERT_EQ(NombreElementsTableauDynamique(lue.Tableau), 5);
+  EXPECT_EQ(std::memcmp(lue.Tableau, "abcde", 5), 0);
+  EXPECT_EQ(lue.Interne.Texte, u"intérieur");
+  EXPECT_EQ(lue.Marque, FFiche.Marque);
+  EXPECT_EQ(lue.Court, 300);
+
+  // Empty values, and serializers replaced after the layout: a raw field of
+  // the run, the nested record, the array's elements.
+  FFiche.Texte.clear();
+  FFiche.Octets.clear();
+  FTableau->LibererValeur(&FFiche.Tableau, true);
+  VerifierEcritsSeul("vides");
+  FRecord->GetChamp(1)->DefinirSerialisateur(Creer<TSerialisateurParametreRaw>(3, 1));
+  FRecord->GetChamp(6)->DefinirSerialisateur(Interne());
+  FTableau->DefinirSerialisateurElements(Creer<TSerialisateurParametreRaw>(1, 1));
+  FFiche.Tableau = FTableau->AllouerTableau(2);
+  VerifierEcritsSeul("remplacés");
+}
+
+TEST_F(SerialisateurParametreRecordSeul, ReleaseEmptiesEveryField) {
+  for (const bool remplace : {false, true}) {
+    if (remplace) {
+      FRecord->GetChamp(1)->DefinirSerialisateur(Creer<TSerialisateurParametreRaw>(3, 1));
+      FRecord->GetChamp(3)->DefinirSerialisateur(Creer<TSerialisateurParametreString>(true));
+    }
+    TConteneurTenu conteneur(FRecord, true);
+    FRecord->CopierValeur(&FFiche, conteneur.Valeur(), false);
+    TFicheSeule& copie = conteneur.Comme<TFicheSeule>();
+    copie.Trois[3] = 0xAA;
+    FRecord->LibererValeur(conteneur.Valeur(), true);
+    EXPECT_EQ(copie.N, 0) << remplace;
+    EXPECT_EQ(std::memcmp(copie.Trois, "\0\0\0\0", 4), 0) << remplace;
+    EXPECT_EQ(copie.D, 0.0) << remplace;
+    EXPECT_TRUE(copie.Texte.empty()) << remplace;
+    EXPECT_TRUE(copie.Octets.empty()) << remplace;
+    EXPECT_EQ(copie.Tableau, nullptr) << remplace;
+    EXPECT_TRUE(copie.Interne.Texte.empty()) << remplace;
+    EXPECT_EQ(copie.Interne.M, 0) << remplace;
+    EXPECT_TRUE(copie.Marque.empty()) << remplace;
+    EXPECT_EQ(copie.Court, 0) << remplace;
+    // The fiche's own array keeps its reference.
+    EXPECT_EQ(std::memcmp(FFiche.Tableau, "abcde", 5), 0);
   }
 }
 

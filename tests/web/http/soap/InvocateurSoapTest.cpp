@@ -373,11 +373,16 @@ TEST(EncodeurSoap, TextsAreEscapedAndCharactersXmlCannotHoldRefused) {
 // A text value is written in UTF-8 straight into the answer: the bytes are
 // those of the text in UTF-8 escaped as above (a lone surrogate as U+FFFD),
 // in an answer grown over many values after what it held already, and a
-// text XML cannot hold is refused as above.
+// text XML cannot hold is refused as above. ASCII runs go eight units at a
+// time: the texts put what stops a run (an escape, a tab, a character past
+// ASCII) inside, at the end of and after such blocks.
 TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
   const std::vector<String> textes = {
       u"", u"Prénom", u"a<b>&c", u"l1\r\nl2\tx", String(1, u'\xD800') + u"x", u"x" + String(1, u'\xDFFF'),
-      u"\U0001F600 \u00e9t\u00e9", String(300, u'\u20AC'), u"fin>"};
+      u"\U0001F600 \u00e9t\u00e9", String(300, u'\u20AC'), u"fin>", u"abcdefghijklmnopq", u"abcdefg<ijklmnop",
+      u"abcdefghijklmno&", u"abcdefgh>", u"abcdefg\tijklmnop\n", u"abcdefghij\x7F~ !", u"abcdefghé",
+      u"abcdefgh\r\n", u"abcdefghijklmnop" + String(1, u'\xD83D') + u"\xDE00" + u"xyz",
+      u"0123456789@[]^_`{|}" + String(1, u'\xD800')};
   std::vector<String> valeurs;
   for (int i = 0; i < 2000; ++i) valeurs.push_back(textes[static_cast<size_t>(i) % textes.size()]);
   std::string sortie = "<tns:debut>";
@@ -391,10 +396,71 @@ TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
   attendu += "</tns:liste>";
   EXPECT_EQ(sortie, attendu);
 
-  for (const String& refuse : {String(u"a\x1F"), String(u"x\uFFFE"), String(u"\uFFFF")}) {
+  // The same bytes written by a port itself, its names known when compiling
+  // or not.
+  std::string direct = "<tns:debut>";
+  {
+    TEncodeurSoap encodeur(direct);
+    TEncodeurSoap::TEcritureDirecte ecriture(encodeur);
+    ecriture.Ouvrir("liste");
+    const std::string item = "item";
+    for (size_t k = 0; k < valeurs.size(); ++k) {
+      const std::string utf8 = StringVersUtf8(valeurs[k]);
+      if (k % 3 == 2 && EstAsciiSoap(utf8))
+        ecriture.TexteAscii("item", utf8);
+      else if (k % 2 == 0)
+        ecriture.Texte("item", valeurs[k]);
+      else
+        ecriture.Texte(std::string_view(item), valeurs[k]);
+    }
+    ecriture.Fermer(std::string_view("liste"));
+    ecriture.TexteAscii("vide", std::string_view());
+    ecriture.Booleen("vrai", true);
+    ecriture.Booleen(std::string_view("faux"), false);
+    ecriture.Booleen("faux", false);
+  }
+  EXPECT_EQ(direct, attendu + "<tns:vide></tns:vide><tns:vrai>true</tns:vrai><tns:faux>false</tns:faux><tns:faux>false</tns:faux>");
+
+  for (const String& refuse : {String(u"a\x1F"), String(u"x\uFFFE"), String(u"\uFFFF"), String(u"abcdefgh\x1Fijk"),
+                               String(u"abcdefghijklmnopq\x01")}) {
     std::string ecrit = "<tns:debut>";
     EXPECT_THROW(TEncodeurSoap(ecrit).Ecrire("t", TypeSoap<String>(), &refuse), Exception);
     EXPECT_TRUE(ecrit.starts_with("<tns:debut><tns:t>")) << ecrit;
+    const std::string utf8 = StringVersUtf8(refuse);
+    if (EstAsciiSoap(utf8)) {
+      std::string ascii;
+      TEncodeurSoap encodeur(ascii);
+      TEncodeurSoap::TEcritureDirecte ecriture(encodeur);
+      EXPECT_THROW(ecriture.TexteAscii("t", utf8), Exception);
+    }
+  }
+}
+
+// The element budget counts each "<" that may open an element, wherever it
+// lies (the last byte too), and no end tag, comment, declaration or
+// processing instruction.
+TEST(DecodeurSoap, TheElementBudgetCountsTheTagsThatMayOpenElements) {
+  struct TCas {
+    std::string Texte;
+    int32_t Budget;
+    bool Refuse;
+  };
+  const std::string texteLong(5000, 'x');
+  const TCas cas[] = {{"<a><b/><c>x</c></a>", 3, false},
+                      {"<a><b/><c>x</c></a>", 2, true},
+                      {"<?xml version='1.0'?><!-- c --><a></a>", 1, false},
+                      {"<a/><", 1, true},
+                      {"<a/><", 2, false},
+                      {"", 0, false},
+                      {"<a>" + texteLong + "<b/>" + texteLong, 1, true},
+                      {"<a>" + texteLong + "</a>" + texteLong, 1, false}};
+  for (const TCas& c : cas) {
+    const std::span<const uint8_t> octets(reinterpret_cast<const uint8_t*>(c.Texte.data()), c.Texte.size());
+    if (c.Refuse) {
+      EXPECT_THROW(VerifierBudgetElementsSoap(octets, c.Budget), EDecodageSoap) << c.Texte.substr(0, 40);
+    } else {
+      EXPECT_NO_THROW(VerifierBudgetElementsSoap(octets, c.Budget)) << c.Texte.substr(0, 40);
+    }
   }
 }
 
