@@ -1,7 +1,9 @@
 // An in-process connection: calls travel as bytes between a calling side and
-// a serving side, exactly as they would over a channel (payload, annex data,
-// call number, authorisation word; answers or serialized exceptions back),
-// but every message is delivered on the thread that sends or waits.
+// a serving side, as they would over a channel (payload, annex data, call
+// number, authorisation word; answers or serialized exceptions back), save
+// that a byte array of kTailleMinOctetsDeposes or more is handed over as the
+// shared block itself (its message carries a mark and a number); every
+// message is delivered on the thread that sends or waits.
 //
 //   TListeProxiesServicesInvocables services;           // the server's
 //   CreerService<TServiceGestionProxies>(&services, gestionAnnexes);
