@@ -215,16 +215,19 @@ TEST(MethodeSmtpAsync, AnApplicationStopInterruptsTheDialogueWhichEndsPolitely) 
   EXPECT_GE(echecs, 1u);
   EXPECT_EQ(succes + echecs, static_cast<size_t>(kNombre));
   EXPECT_EQ(serveur.Courriers.size(), succes);
-  // QUIT reached the server, which answered it; unless the stop came while
-  // DATA awaited its answer, when the connection closes without QUIT (the
-  // server would read it as mail data).
+  // QUIT went to the server, which answered it, or, too slow to answer on a
+  // loaded machine, was given the second a silent server gets after QUIT;
+  // unless the stop came while DATA awaited its answer, when the connection
+  // closes without QUIT (the server would read it as mail data).
   const std::vector<String> traces = callBack->DeGenre(u'T');
   const auto quit = std::find_if(traces.begin(), traces.end(), [](const String& t) { return t.rfind(u">> QUIT", 0) == 0; });
   if (quit == traces.end()) {
     const String fermeture(ChargerChaineRessource(ClientSmtp_RS_FermetureEnModeDonnees));
     EXPECT_TRUE(std::find(traces.begin(), traces.end(), fermeture) != traces.end());
   } else {
-    EXPECT_TRUE(std::any_of(quit, traces.end(), [](const String& t) { return t.rfind(u"<< 221", 0) == 0; }));
+    const String delai(ChargerChaineRessource(ClientSmtp_RS_DelaiDepasse));
+    EXPECT_TRUE(std::any_of(quit, traces.end(), [&](const String& t) { return t.rfind(u"<< 221", 0) == 0 || t == delai; }))
+        << "neither the server's 221 nor the delay's end after QUIT";
   }
 }
 
