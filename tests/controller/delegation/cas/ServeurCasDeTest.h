@@ -1,10 +1,14 @@
 // The test suite's CAS server (tests/fixtures/serveur_cas.py) over HTTPS on
 // 127.0.0.1, and a new user's side of it: tickets obtained through its login
-// form by python3 requests, and aged past their lifetime on demand.
+// form by python3 requests (one python, client_cas.py --lignes, for the test
+// process), and aged past their lifetime on demand.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +41,41 @@ class TServeurCasDeTest {
 
   // The ticket of jdupont's login through the form for AService.
   std::string Ticket(const std::string& AService) const {
-    platform::TProcessusEnfant client("/usr/bin/python3", {"python3", Fixture("client_cas.py"), "login", Ca(), Base(),
-                                                           AService, "jdupont", "secret-jd"});
-    const std::string ticket = client.LireLigne().value_or("");
-    EXPECT_EQ(client.Attendre(), 0);
+    return TicketDeConnexion(Base(), AService, "jdupont", "secret-jd");
+  }
+  // The ticket of AUtilisateur's login with AMotDePasse through the form of
+  // the CAS server at ABase, for AService: what client_cas.py login writes
+  // (its status 0 expected). The python that logs in serves the test
+  // process; one that ended is started again, and only the process that
+  // started it ends it (a forked child leaves it alone).
+  static std::string TicketDeConnexion(const std::string& ABase, const std::string& AService,
+                                       const std::string& AUtilisateur, const std::string& AMotDePasse) {
+    struct TClientLignes {
+      std::unique_ptr<platform::TProcessusEnfant> Processus;
+      pid_t Proprietaire = ::getpid();
+      ~TClientLignes() {
+        if (Proprietaire != ::getpid()) static_cast<void>(Processus.release());
+      }
+    };
+    static std::mutex verrou;
+    static TClientLignes client;
+    const std::lock_guard garde(verrou);
+    std::optional<std::string> reponse;
+    for (int essai = 0; essai < 2 && !reponse; ++essai) {
+      if (!client.Processus || client.Proprietaire != ::getpid()) {
+        if (client.Proprietaire != ::getpid()) static_cast<void>(client.Processus.release());
+        client.Proprietaire = ::getpid();
+        client.Processus = std::make_unique<platform::TProcessusEnfant>(
+            "/usr/bin/python3", std::vector<std::string>{"python3", Fixture("client_cas.py"), "--lignes"});
+      }
+      if (client.Processus->EcrireEntree(Ca() + "\t" + ABase + "\t" + AService + "\t" + AUtilisateur + "\t" +
+                                         AMotDePasse + "\n"))
+        reponse = client.Processus->LireLigne();
+      if (!reponse) client.Processus.reset();
+    }
+    // "<status> <what it wrote>"
+    EXPECT_TRUE(reponse && reponse->starts_with("0 ")) << reponse.value_or("client_cas.py --lignes does not answer");
+    const std::string ticket = reponse && reponse->starts_with("0 ") ? reponse->substr(2) : std::string();
     EXPECT_TRUE(ticket.starts_with("ST-")) << ticket;
     return ticket;
   }
