@@ -5,10 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/PythonDuProcessus.h"
 
 namespace ql {
 
@@ -50,29 +48,9 @@ class TServeurCasDeTest {
   // started it ends it (a forked child leaves it alone).
   static std::string TicketDeConnexion(const std::string& ABase, const std::string& AService,
                                        const std::string& AUtilisateur, const std::string& AMotDePasse) {
-    struct TClientLignes {
-      std::unique_ptr<platform::TProcessusEnfant> Processus;
-      pid_t Proprietaire = ::getpid();
-      ~TClientLignes() {
-        if (Proprietaire != ::getpid()) static_cast<void>(Processus.release());
-      }
-    };
-    static std::mutex verrou;
-    static TClientLignes client;
-    const std::lock_guard garde(verrou);
-    std::optional<std::string> reponse;
-    for (int essai = 0; essai < 2 && !reponse; ++essai) {
-      if (!client.Processus || client.Proprietaire != ::getpid()) {
-        if (client.Proprietaire != ::getpid()) static_cast<void>(client.Processus.release());
-        client.Proprietaire = ::getpid();
-        client.Processus = std::make_unique<platform::TProcessusEnfant>(
-            "/usr/bin/python3", std::vector<std::string>{"python3", Fixture("client_cas.py"), "--lignes"});
-      }
-      if (client.Processus->EcrireEntree(Ca() + "\t" + ABase + "\t" + AService + "\t" + AUtilisateur + "\t" +
-                                         AMotDePasse + "\n"))
-        reponse = client.Processus->LireLigne();
-      if (!reponse) client.Processus.reset();
-    }
+    static test::TPythonDuProcessus client({"python3", Fixture("client_cas.py"), "--lignes"});
+    const std::optional<std::string> reponse =
+        client.Demander(Ca() + "\t" + ABase + "\t" + AService + "\t" + AUtilisateur + "\t" + AMotDePasse + "\n");
     // "<status> <what it wrote>"
     EXPECT_TRUE(reponse && reponse->starts_with("0 ")) << reponse.value_or("client_cas.py --lignes does not answer");
     const std::string ticket = reponse && reponse->starts_with("0 ") ? reponse->substr(2) : std::string();
