@@ -1,21 +1,27 @@
 #include "framework/base/ChaineRessource.h"
 
+#include <array>
 #include <atomic>
-#include <cstring>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 
 namespace ql {
 
 namespace {
 std::atomic<const ITraducteurRessources*> g_Traducteur{nullptr};
-// The program's declared strings, filled while its units initialise.
+
+constexpr uint32_t kNombreIdRessource = kIdRessourceMax - kIdRessourceMin + 1;
+
+// The program's declared strings, filled while its units initialise (every
+// program start registers its thousands of strings: a flat table of the
+// identifiers, with no allocation per string, keeps that cheap).
 struct TRegistreChainesRessource {
   std::mutex Verrou;
   std::vector<TChaineRessourceDeclaree> Chaines;
-  std::unordered_map<std::string_view, uint32_t> IdParCle;
-  std::unordered_map<uint32_t, std::string_view> CleParId;
+  // The key holding each identifier (at identifier - kIdRessourceMin), null
+  // while free.
+  std::array<const char*, kNombreIdRessource> CleParId{};
 };
 
 TRegistreChainesRessource& RegistreChainesRessource() {
@@ -27,7 +33,7 @@ TRegistreChainesRessource& RegistreChainesRessource() {
 uint32_t IdRessourceDeCle(std::string_view ACle) {
   uint32_t hachage = 2166136261u;
   for (const char c : ACle) hachage = (hachage ^ static_cast<uint8_t>(c)) * 16777619u;
-  return kIdRessourceMin + hachage % (kIdRessourceMax - kIdRessourceMin + 1);
+  return kIdRessourceMin + hachage % kNombreIdRessource;
 }
 
 }  // namespace
@@ -36,13 +42,22 @@ uint32_t EnregistrerChaineRessource(const TResourceString& ARessource) {
   TRegistreChainesRessource& registre = RegistreChainesRessource();
   const std::string_view cle(ARessource.Cle);
   const std::scoped_lock verrou(registre.Verrou);
-  if (const auto trouve = registre.IdParCle.find(cle); trouve != registre.IdParCle.end()) return trouve->second;
+  // From the key's hash to the first free identifier, as its first
+  // registration went: a key registered again meets itself on the way.
   uint32_t id = IdRessourceDeCle(cle);
-  while (registre.CleParId.contains(id)) id = id == kIdRessourceMax ? kIdRessourceMin : id + 1;
-  registre.IdParCle.emplace(cle, id);
-  registre.CleParId.emplace(id, cle);
-  registre.Chaines.push_back({ARessource.Cle, id, ARessource.Texte});
-  return id;
+  for (uint32_t essai = 0; essai < kNombreIdRessource; ++essai) {
+    const char*& tenue = registre.CleParId[id - kIdRessourceMin];
+    if (tenue == nullptr) {
+      tenue = ARessource.Cle;
+      if (registre.Chaines.empty()) registre.Chaines.reserve(4096);
+      registre.Chaines.push_back({ARessource.Cle, id, ARessource.Texte});
+      return id;
+    }
+    if (cle == tenue) return id;
+    id = id == kIdRessourceMax ? kIdRessourceMin : id + 1;
+  }
+  // Every identifier taken: no program declares that many strings.
+  std::abort();
 }
 
 std::vector<TChaineRessourceDeclaree> ChainesRessourceDeclarees() {
