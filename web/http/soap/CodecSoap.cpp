@@ -38,8 +38,9 @@ std::string_view RognerXml(std::string_view ATexte) {
   return ATexte;
 }
 
-bool EstNil(const TNoeudXml& AElement) {
-  const std::string nil = AElement.AttributNS(kEspaceNomsXsi, "nil");
+template <class TNoeud>
+bool EstNil(const TNoeud& AElement) {
+  const auto nil = AElement.AttributNS(kEspaceNomsXsi, "nil");
   return nil == "true" || nil == "1";
 }
 
@@ -57,12 +58,13 @@ String ValeurCitee(std::string_view ATexte) {
   return valeur;
 }
 
-[[noreturn]] void LeverValeurIncorrecte(std::string_view ATexte, const TNoeudXml& AElement) {
+template <class TNoeud>
+[[noreturn]] void LeverValeurIncorrecte(std::string_view ATexte, const TNoeud& AElement) {
   throw EDecodageSoap(Format(CodecSoap_RS_ValeurIncorrecte_SS, ValeurCitee(ATexte), Utf8VersString(AElement.NomLocal())));
 }
 
-template <class T>
-T LireEntier(std::string_view ATexte, const TNoeudXml& AElement) {
+template <class T, class TNoeud>
+T LireEntier(std::string_view ATexte, const TNoeud& AElement) {
   std::string_view texte = RognerXml(ATexte);
   if (texte.size() > 1 && texte.front() == '+' && texte[1] != '-') texte.remove_prefix(1);
   T valeur{};
@@ -197,16 +199,18 @@ TDecodeurSoap::~TDecodeurSoap() {
   EffacerTamponSecret(FTexte.data(), FTexte.size());
 }
 
-const std::string& TDecodeurSoap::Texte(const TNoeudXml& AElement) {
+template <class TNoeud>
+const std::string& TDecodeurSoap::Texte(const TNoeud& AElement) {
   AElement.LireTexte(FTexte);
   if (FTexte.size() > FTexteRestant) throw EDecodageSoap(ChargerChaineRessource(CodecSoap_RS_TexteTropLong));
   FTexteRestant -= FTexte.size();
   return FTexte;
 }
 
-void TDecodeurSoap::LireEnfant(const TNoeudXml& AParent, std::string_view ANom, const TTypeSoap* AType,
+template <class TNoeud>
+void TDecodeurSoap::LireEnfant(const TNoeud& AParent, std::string_view ANom, const TTypeSoap* AType,
                                void* AValeur, int32_t AProfondeur) {
-  for (TNoeudXml enfant = AParent.PremierEnfant(); enfant; enfant = enfant.Suivant()) {
+  for (TNoeud enfant = AParent.PremierEnfant(); enfant; enfant = enfant.Suivant()) {
     if (enfant.Type() == TTypeNoeudXml::Element && enfant.NomLocal() == ANom) {
       Lire(enfant, AType, AValeur, AProfondeur);
       return;
@@ -218,7 +222,8 @@ void TDecodeurSoap::LireEnfant(const TNoeudXml& AParent, std::string_view ANom, 
     AType->Redimensionner(AValeur, 0);
 }
 
-void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur) {
+template <class TNoeud>
+void TDecodeurSoap::Lire(const TNoeud& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur) {
   const bool nil = EstNil(AElement);
   switch (AType->Genre) {
     case TypeGenreSoap::gsTexte:
@@ -284,13 +289,13 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
       if (AProfondeur >= kProfondeurMaxObjetsLus)
         throw EDecodageSoap(Format(CodecSoap_RS_TropProfond_D, kProfondeurMaxObjetsLus));
       size_t nombre = 0;
-      for (TNoeudXml item = AElement.PremierEnfant(); item; item = item.Suivant())
+      for (TNoeud item = AElement.PremierEnfant(); item; item = item.Suivant())
         if (item.Type() == TTypeNoeudXml::Element) ++nombre;
       // The count is within the envelope's element budget, checked first.
       AType->Redimensionner(AValeur, nombre);
       const TTypeSoap* element = AType->Element();
       size_t indice = 0;
-      for (TNoeudXml item = AElement.PremierEnfant(); item; item = item.Suivant())
+      for (TNoeud item = AElement.PremierEnfant(); item; item = item.Suivant())
         if (item.Type() == TTypeNoeudXml::Element) Lire(item, element, AType->ElementA(AValeur, indice++), AProfondeur + 1);
       return;
     }
@@ -306,6 +311,12 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
     }
   }
 }
+
+template void TDecodeurSoap::LireEnfant(const TNoeudXml&, std::string_view, const TTypeSoap*, void*, int32_t);
+template void TDecodeurSoap::LireEnfant(const platform::TElementXmlSimple&, std::string_view, const TTypeSoap*, void*,
+                                        int32_t);
+template void TDecodeurSoap::Lire(const TNoeudXml&, const TTypeSoap*, void*, int32_t);
+template void TDecodeurSoap::Lire(const platform::TElementXmlSimple&, const TTypeSoap*, void*, int32_t);
 
 // ---- Encoding ----
 
