@@ -24,7 +24,7 @@ std::string_view Vue(const xmlChar* ATexte) {
 }
 
 // What xmlIsBlankNode takes for blank.
-bool EstBlanc(std::string_view ATexte) {
+bool EstTexteBlanc(std::string_view ATexte) {
   for (const char c : ATexte)
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
   return true;
@@ -78,7 +78,7 @@ struct TDocumentXmlSimple::TLecture {
       // Text before a child: blanks only, dropped.
       TElement& parent = elements[Ouverts.back()];
       if (!AvecEnfants.back()) {
-        if (!EstBlanc(std::string_view(textes).substr(parent.DebutTexte))) return Refuser();
+        if (!EstTexteBlanc(std::string_view(textes).substr(parent.DebutTexte))) return Refuser();
         textes.resize(parent.DebutTexte);
         AvecEnfants.back() = 1;
       }
@@ -118,7 +118,7 @@ struct TDocumentXmlSimple::TLecture {
     std::string& textes = Document.FTextes;
     if (AvecEnfants.back()) {
       element.DebutTexte = static_cast<uint32_t>(textes.size());
-    } else if (EstBlanc(std::string_view(textes).substr(element.DebutTexte))) {
+    } else if (EstTexteBlanc(std::string_view(textes).substr(element.DebutTexte))) {
       textes.resize(element.DebutTexte);
     } else {
       element.LongueurTexte = static_cast<uint32_t>(textes.size() - element.DebutTexte);
@@ -134,7 +134,7 @@ struct TDocumentXmlSimple::TLecture {
     // After a child element: blanks only (they are dropped), else the
     // element holds both elements and text.
     if (AvecEnfants.back()) {
-      if (!EstBlanc(texte)) Refuser();
+      if (!EstTexteBlanc(texte)) Refuser();
       return;
     }
     std::string& textes = Document.FTextes;
@@ -150,17 +150,17 @@ using TLecture = TDocumentXmlSimple::TLecture;
 
 thread_local TLecture* tLecture = nullptr;
 
-void Ouvrir(void*, const xmlChar* ANomLocal, const xmlChar*, const xmlChar* AEspace, int ANombreEspaces,
+void OuvrirElementSax(void*, const xmlChar* ANomLocal, const xmlChar*, const xmlChar* AEspace, int ANombreEspaces,
             const xmlChar** AEspaces, int ANombreAttributs, int, const xmlChar** AAttributs) {
   tLecture->Proteger(
       [&] { tLecture->Ouvrir(ANomLocal, AEspace, ANombreEspaces, AEspaces, ANombreAttributs, AAttributs); });
 }
 
-void Fermer(void*, const xmlChar*, const xmlChar*, const xmlChar*) {
+void FermerElementSax(void*, const xmlChar*, const xmlChar*, const xmlChar*) {
   tLecture->Proteger([] { tLecture->Fermer(); });
 }
 
-void Caracteres(void*, const xmlChar* ATexte, int ALongueur) {
+void CaracteresSax(void*, const xmlChar* ATexte, int ALongueur) {
   tLecture->Proteger([&] { tLecture->Caracteres(ATexte, ALongueur); });
 }
 
@@ -178,10 +178,10 @@ void IgnorerErreur(void*, xmlErrorPtr) {}
 xmlSAXHandler GestionnaireSimple() {
   xmlSAXHandler gestionnaire{};
   gestionnaire.initialized = XML_SAX2_MAGIC;
-  gestionnaire.startElementNs = Ouvrir;
-  gestionnaire.endElementNs = Fermer;
-  gestionnaire.characters = Caracteres;
-  gestionnaire.ignorableWhitespace = Caracteres;
+  gestionnaire.startElementNs = OuvrirElementSax;
+  gestionnaire.endElementNs = FermerElementSax;
+  gestionnaire.characters = CaracteresSax;
+  gestionnaire.ignorableWhitespace = CaracteresSax;
   gestionnaire.internalSubset = RefuserSousEnsemble;
   gestionnaire.externalSubset = RefuserSousEnsemble;
   gestionnaire.cdataBlock = RefuserBloc;

@@ -369,6 +369,34 @@ size_t CopierAsciiTel(char* ASortie, StringView ATexte) {
   return i;
 }
 
+// The length of the leading bytes of AAscii that stand as they are: ASCII
+// characters kAsciiTel takes.
+size_t LongueurAsciiTelle(std::string_view AAscii) {
+  const char* const p = AAscii.data();
+  const size_t n = AAscii.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: from 0x20 to 0x7F (signed, above 0x1F), and not "&",
+  // "<" or ">" (tab and line feed go the byte way).
+  const __m128i controle = _mm_set1_epi8(0x1F);
+  const __m128i et = _mm_set1_epi8('&');
+  const __m128i inferieur = _mm_set1_epi8('<');
+  const __m128i superieur = _mm_set1_epi8('>');
+  while (n - i >= 16) {
+    const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i echappes = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(octets, et), _mm_cmpeq_epi8(octets, inferieur)),
+                                          _mm_cmpeq_epi8(octets, superieur));
+    if (_mm_movemask_epi8(_mm_andnot_si128(echappes, _mm_cmpgt_epi8(octets, controle))) != 0xFFFF) break;
+    i += 16;
+  }
+#endif
+  for (; i < n; ++i) {
+    const auto octet = static_cast<unsigned char>(p[i]);
+    if (octet >= kAsciiTel.size() || !kAsciiTel[octet]) break;
+  }
+  return i;
+}
+
 }  // namespace
 
 void TEncodeurSoap::AjouterTexteEchappe(std::string& ASortie, std::string_view ATexteUtf8) {
@@ -474,11 +502,9 @@ void TEncodeurSoap::EcrireTexte(StringView ATexte) {
 void TEncodeurSoap::EcrireAscii(std::string_view AAscii) {
   if (AAscii.empty()) return;  // its data may be null
   Reserver(AAscii.size());
-  for (size_t k = 0; k < AAscii.size(); ++k) {
-    const auto octet = static_cast<unsigned char>(AAscii[k]);
-    if (octet < kAsciiTel.size() && kAsciiTel[octet]) continue;
-    std::string echappe(AAscii.substr(0, k));
-    AjouterTexteEchappe(echappe, AAscii.substr(k));
+  if (const size_t tels = LongueurAsciiTelle(AAscii); tels < AAscii.size()) {
+    std::string echappe(AAscii.substr(0, tels));
+    AjouterTexteEchappe(echappe, AAscii.substr(tels));
     Copier(echappe);
     return;
   }
@@ -487,9 +513,17 @@ void TEncodeurSoap::EcrireAscii(std::string_view AAscii) {
 }
 
 bool EstAsciiSoap(std::string_view ATexte) {
+  size_t i = 0;
+  // Eight bytes at a time: none has its high bit set.
+  uint64_t ou8 = 0;
+  for (; ATexte.size() - i >= 8; i += 8) {
+    uint64_t huit = 0;
+    std::memcpy(&huit, ATexte.data() + i, 8);
+    ou8 |= huit;
+  }
   unsigned char ou = 0;
-  for (const char c : ATexte) ou |= static_cast<unsigned char>(c);
-  return ou < 0x80;
+  for (; i < ATexte.size(); ++i) ou |= static_cast<unsigned char>(ATexte[i]);
+  return ou < 0x80 && (ou8 & 0x8080808080808080ULL) == 0;
 }
 
 void TEncodeurSoap::OuvrirBalise(std::string_view ANom) {

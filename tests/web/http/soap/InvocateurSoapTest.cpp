@@ -403,7 +403,9 @@ TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
       u"\U0001F600 \u00e9t\u00e9", String(300, u'\u20AC'), u"fin>", u"abcdefghijklmnopq", u"abcdefg<ijklmnop",
       u"abcdefghijklmno&", u"abcdefgh>", u"abcdefg\tijklmnop\n", u"abcdefghij\x7F~ !", u"abcdefghé",
       u"abcdefgh\r\n", u"abcdefghijklmnop" + String(1, u'\xD83D') + u"\xDE00" + u"xyz",
-      u"0123456789@[]^_`{|}" + String(1, u'\xD800')};
+      u"0123456789@[]^_`{|}" + String(1, u'\xD800'), u"0123456789abcde&", u"0123456789abcdef<",
+      u"0123456789abcdef0123456789abcde>", u"0123456789abcdef0123456789abcdef\t", u"0123456789\x7F" u"abcdef0123456789z",
+      u"0123456789abcdef\xE9", u"0123456789abcdef0123456789abcdef0123456789"};
   std::vector<String> valeurs;
   for (int i = 0; i < 2000; ++i) valeurs.push_back(textes[static_cast<size_t>(i) % textes.size()]);
   std::string sortie = "<tns:debut>";
@@ -442,8 +444,13 @@ TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
   }
   EXPECT_EQ(direct, attendu + "<tns:vide></tns:vide><tns:vrai>true</tns:vrai><tns:faux>false</tns:faux><tns:faux>false</tns:faux>");
 
+  for (const std::string& texte : {std::string("0123456\x80"), std::string("01234567\xC3\xA9"),
+                                   std::string("0123456789abcdef\xFF"), std::string("\xE2\x82\xAC" "0123456789abcdef")})
+    EXPECT_FALSE(EstAsciiSoap(texte)) << texte;
+  EXPECT_TRUE(EstAsciiSoap("0123456789abcdef0123456789abcdef\x7F"));
+
   for (const String& refuse : {String(u"a\x1F"), String(u"x\uFFFE"), String(u"\uFFFF"), String(u"abcdefgh\x1Fijk"),
-                               String(u"abcdefghijklmnopq\x01")}) {
+                               String(u"abcdefghijklmnopq\x01"), String(u"0123456789abcdef0123456789\x02")}) {
     std::string ecrit = "<tns:debut>";
     EXPECT_THROW(TEncodeurSoap(ecrit).Ecrire("t", TypeSoap<String>(), &refuse), Exception);
     EXPECT_TRUE(ecrit.starts_with("<tns:debut><tns:t>")) << ecrit;
