@@ -128,6 +128,13 @@ class TEncodeurSoap {
     }
     template <size_t N>
     void Texte(const char (&ANom)[N], StringView AValeur) {
+      if (AValeur.empty()) {
+        // Both tags at once (many fields of an answer are empty).
+        FEncodeur.Reserver(2 * (kBalisesElementSoap + N));
+        FEncodeur.BaliseLitterale("<tns:", ANom);
+        FEncodeur.BaliseLitterale("</tns:", ANom);
+        return;
+      }
       Ouvrir(ANom);
       FEncodeur.EcrireTexte(AValeur);
       Fermer(ANom);
