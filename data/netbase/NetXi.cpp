@@ -801,7 +801,8 @@ IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
     }
     return erreur;
   }
-  TEnregistrementsEcrits* const ecrits = EnregistrementsEcritsPour(AFormateur);
+  // An empty table has no record to keep: its ciphers are not even asked.
+  TEnregistrementsEcrits* const ecrits = FNbArticlesCorps > 0 ? EnregistrementsEcritsPour(AFormateur) : nullptr;
   // No article added or removed since the last write: the kept records are
   // in the table's order still, and the table is not walked for it.
   if (ecrits != nullptr && ecrits->OrdreConnu && !ecrits->Enregistrements.empty() &&
