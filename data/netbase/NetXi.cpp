@@ -684,8 +684,11 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
     }
     const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(false);
     if (!chiffreur) throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ChiffreurAbsent)));
+    // The work stream keeps its block from one record to the next (emptied,
+    // not freed: the record is no longer grown from nothing each time); the
+    // record in clear is wiped from it however the write ends.
     TMemoryStream& flux = *GetFluxTravail();
-    flux.Clear();
+    EffacerFluxEnClair(flux);
     try {
       const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
       TFormateurBinaireLocal& travail = GetFormateurTravail()->Cibler(flux, contexte);
@@ -693,7 +696,7 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
       EcrireValeurSeule(*GetSerialisateur(), ANet, travail, TFSTout::Classe(), false);
       AFormateur.EcrireBytes(chiffreur->ChiffrerTampon(flux.Memory(), static_cast<int32_t>(flux.GetSize())));
     } catch (...) {
-      flux.Clear();
+      EffacerFluxEnClair(flux);
       throw;
     }
     EffacerFluxEnClair(flux);
