@@ -297,8 +297,14 @@ template class TCacheSfv_<TypeFichierSfv>;
 TypeValeurSfv TCacheTBytesSfv::Serialiser(const TEncodeurDecodeurSfv&, const TBytesSfv& AValeur) {
   return {kGenreSfvBytes, AValeur};
 }
-TBytesSfv TCacheTBytesSfv::Deserialiser(const TEncodeurDecodeurSfv&, const TypeValeurSfv& AValeur) {
+namespace {
+void ExigerGenreBytesSfv(const TypeValeurSfv& AValeur) {
   if (AValeur.Genre != kGenreSfvBytes) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+}
+}  // namespace
+
+TBytesSfv TCacheTBytesSfv::Deserialiser(const TEncodeurDecodeurSfv&, const TypeValeurSfv& AValeur) {
+  ExigerGenreBytesSfv(AValeur);
   return AValeur.Contenu;
 }
 
@@ -619,7 +625,7 @@ bool TSystemeFichiersVirtuel::TryGetValeurBrute(StringView AChemin, int32_t ANiv
   return true;
 }
 
-void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau, const TypeValeurSfv& AValeur,
+void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau, TypeValeurSfv AValeur,
                                              bool AGarderEnCache, int32_t& AIdent, int32_t& ARevision) {
   StringView cheminFichier, nomAttribut;
   const bool estAttribut = SeparerCheminAttributSfv(AChemin, cheminFichier, nomAttribut);
@@ -628,9 +634,9 @@ void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau
   if (!TryGetFichier(cheminFichier, ANiveau, AGarderEnCache, fichier, AIdent, ARevision)) {
     fichier = TypeFichierSfv{};
     if (estAttribut)
-      fichier.Attributs.push_back(TypeAttributFichierSfv{String(nomAttribut), AValeur});
+      fichier.Attributs.push_back(TypeAttributFichierSfv{String(nomAttribut), std::move(AValeur)});
     else
-      fichier.Valeur = AValeur;
+      fichier.Valeur = std::move(AValeur);
     CreerFichier(cheminFichier, ANiveau, fichier, AGarderEnCache, AIdent, ARevision);
     return;
   }
@@ -639,12 +645,12 @@ void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau
     bool trouve = false;
     auto it = ChercherParNomSfv(fichier.Attributs, nomAttribut, trouve);
     if (trouve)
-      it->Valeur = AValeur;
+      it->Valeur = std::move(AValeur);
     else
-      fichier.Attributs.insert(it, TypeAttributFichierSfv{String(nomAttribut), AValeur});
+      fichier.Attributs.insert(it, TypeAttributFichierSfv{String(nomAttribut), std::move(AValeur)});
     insere = !trouve;
   } else {
-    fichier.Valeur = AValeur;
+    fichier.Valeur = std::move(AValeur);
   }
   // A replaced value must leave the value caches; an inserted one cannot be there.
   ARevision = EcrireFichier(cheminFichier, ANiveau, fichier, AIdent, AGarderEnCache, false, insere);
@@ -676,7 +682,13 @@ bool TSystemeFichiersVirtuel::TryLireValeur(StringView AChemin, T& AValeur, bool
   if (cache.TryGetValeur(AChemin, niveau, *this, ident, revision, AValeur)) return true;
   TypeValeurSfv brute;
   if (!TryGetValeurBrute(AChemin, niveau, AGarderEnCache, brute, ident, revision)) return false;
-  AValeur = cache.Deserialiser(FEncodeur, brute);
+  if constexpr (std::same_as<T, TBytesSfv>) {
+    // A byte array is its raw value's content: taken, not copied.
+    ExigerGenreBytesSfv(brute);
+    AValeur = std::move(brute.Contenu);
+  } else {
+    AValeur = cache.Deserialiser(FEncodeur, brute);
+  }
   if (AGarderEnCache) cache.SetValeur(AChemin, niveau, ident, revision, AValeur);
   return true;
 }
@@ -694,9 +706,8 @@ void TSystemeFichiersVirtuel::EcrireValeur(StringView AChemin, const T& AValeur,
   std::lock_guard verrou(FSectionCritique);
   const int32_t niveau = GetNiveauIsolation();
   TCacheSfv<T>& cache = CacheTypeSfv<T>(FCachesTypes);
-  const TypeValeurSfv brute = cache.Serialiser(FEncodeur, AValeur);
   int32_t ident = 0, revision = 0;
-  SetValeurBrute(AChemin, niveau, brute, AGarderEnCache, ident, revision);
+  SetValeurBrute(AChemin, niveau, cache.Serialiser(FEncodeur, AValeur), AGarderEnCache, ident, revision);
   // Replaces an entry left from a file deleted and created again since.
   if (AGarderEnCache) cache.MajValeur(AChemin, niveau, ident, revision, AValeur);
 }

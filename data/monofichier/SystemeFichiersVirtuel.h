@@ -281,7 +281,7 @@ class TSystemeFichiersVirtuel : public TSousSystemeSfv {
   void OublierCaches(StringView AChemin, int32_t ANiveau);
   bool TryGetValeurBrute(StringView AChemin, int32_t ANiveau, bool AGarderEnCache, TypeValeurSfv& AValeur,
                          int32_t& AIdent, int32_t& ARevision);
-  void SetValeurBrute(StringView AChemin, int32_t ANiveau, const TypeValeurSfv& AValeur, bool AGarderEnCache,
+  void SetValeurBrute(StringView AChemin, int32_t ANiveau, TypeValeurSfv AValeur, bool AGarderEnCache,
                       int32_t& AIdent, int32_t& ARevision);
 
   int32_t FIdentRacine;
