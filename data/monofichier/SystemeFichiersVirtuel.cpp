@@ -374,7 +374,7 @@ TBytesSfv TCacheFichiersSfv::Serialiser(const TEncodeurDecodeurSfv& AEncodeur, c
 }
 
 TypeFichierSfv TCacheFichiersSfv::Deserialiser(const TEncodeurDecodeurSfv& AEncodeur,
-                                               std::span<const uint8_t> ABlob) {
+                                               std::span<const uint8_t> ABlob, bool AAvecValeur) {
   const uint8_t* ptr = ABlob.data();
   int64_t reste = static_cast<int64_t>(ABlob.size());
   // A count is checked against the bytes left, each element taking at least
@@ -386,7 +386,14 @@ TypeFichierSfv TCacheFichiersSfv::Deserialiser(const TEncodeurDecodeurSfv& AEnco
   };
   TypeFichierSfv fichier;
   fichier.Valeur.Genre = AEncodeur.LireInteger(ptr, reste);
-  fichier.Valeur.Contenu = AEncodeur.LireBytes(ptr, reste);
+  if (AAvecValeur) {
+    fichier.Valeur.Contenu = AEncodeur.LireBytes(ptr, reste);
+  } else {
+    const int64_t taille = AEncodeur.LireTaille(ptr, reste);
+    if (taille < 0 || taille > reste) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+    ptr += taille;
+    reste -= taille;
+  }
   const size_t nbRefs = lireNombre(1 + 4);
   fichier.RefElements.reserve(nbRefs);
   for (size_t i = 0; i < nbRefs; ++i) {
@@ -462,7 +469,8 @@ void TSystemeFichiersVirtuel::OublierCaches(StringView AChemin, int32_t ANiveau)
 }
 
 bool TSystemeFichiersVirtuel::TryGetFichier(StringView AChemin, int32_t ANiveau, bool AGarderEnCache,
-                                            TypeFichierSfv& AFichier, int32_t& AIdent, int32_t& ARevision) {
+                                            TypeFichierSfv& AFichier, int32_t& AIdent, int32_t& ARevision,
+                                            bool AAvecValeur) {
   if (FCacheFichiers.TryGetValeur(AChemin, ANiveau, *this, AIdent, ARevision, AFichier)) return true;
   int32_t ident = FIdentRacine;
   if (!AChemin.empty()) {
@@ -484,10 +492,10 @@ bool TSystemeFichiersVirtuel::TryGetFichier(StringView AChemin, int32_t ANiveau,
   }
   const TBytesSfv contenu = LireContenu(ident, ANiveau);
   if (contenu.empty()) return false;
-  AFichier = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu);
+  AFichier = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu, AAvecValeur);
   AIdent = ident;
   ARevision = GetRevision(ident, ANiveau);
-  if (AGarderEnCache) FCacheFichiers.SetValeur(AChemin, ANiveau, AIdent, ARevision, AFichier);
+  if (AGarderEnCache && AAvecValeur) FCacheFichiers.SetValeur(AChemin, ANiveau, AIdent, ARevision, AFichier);
   return true;
 }
 
@@ -571,7 +579,8 @@ void TSystemeFichiersVirtuel::SupprimerArborescence(StringView AChemin, int32_t 
     if (!FCacheFichiers.TryGetValeur(cheminEnfant, ANiveau, *this, ident, revision, enfant)) {
       const TBytesSfv contenu = LireContenu(ref.Ident, ANiveau);
       if (contenu.empty()) continue;
-      enfant = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu);
+      // Only its elements are needed.
+      enfant = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu, false);
     }
     SupprimerArborescence(cheminEnfant, ANiveau, enfant, ref.Ident, AProfondeur + 1);
   }
@@ -630,8 +639,9 @@ void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau
   StringView cheminFichier, nomAttribut;
   const bool estAttribut = SeparerCheminAttributSfv(AChemin, cheminFichier, nomAttribut);
   if (!estAttribut) cheminFichier = AChemin;
+  // The file's value is replaced: only an attribute's change needs it read.
   TypeFichierSfv fichier;
-  if (!TryGetFichier(cheminFichier, ANiveau, AGarderEnCache, fichier, AIdent, ARevision)) {
+  if (!TryGetFichier(cheminFichier, ANiveau, AGarderEnCache, fichier, AIdent, ARevision, estAttribut)) {
     fichier = TypeFichierSfv{};
     if (estAttribut)
       fichier.Attributs.push_back(TypeAttributFichierSfv{String(nomAttribut), std::move(AValeur)});

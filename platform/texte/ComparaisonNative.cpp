@@ -173,25 +173,30 @@ bool EstPartieAscii(const wchar_t* APartie, std::size_t ALongueur) {
 }
 
 // The composed transform of a zero-free ASCII part written after what ACle
-// holds.
+// holds, in one pass once the characters with the first three weights are
+// counted (each level's place is known then).
 void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std::size_t ALongueur,
                          std::wstring& ACle) {
   if (ALongueur == 0) return;  // an empty part transforms to nothing
-  std::size_t place = ACle.size();
-  ACle.resize(place + 5 * ALongueur + 3);
-  wchar_t* sortie = ACle.data() + place;
-  for (int niveau = 0; niveau < 3; ++niveau) {
-    for (std::size_t i = 0; i < ALongueur; ++i) {
-      const wchar_t poids = APoids.Poids[APartie[i]][niveau];
-      if (poids != 0) *sortie++ = poids;
-    }
-    *sortie++ = 1;
-  }
+  std::size_t pesants = 0;
+  for (std::size_t i = 0; i < ALongueur; ++i) pesants += APoids.Poids[APartie[i]][0] != 0;
+  const std::size_t place = ACle.size();
+  ACle.resize(place + 3 * pesants + 3 + 2 * ALongueur);
+  wchar_t* niveau1 = ACle.data() + place;
+  wchar_t* niveau2 = niveau1 + pesants + 1;
+  wchar_t* niveau3 = niveau2 + pesants + 1;
+  wchar_t* niveau4 = niveau3 + pesants + 1;
+  niveau2[-1] = niveau3[-1] = niveau4[-1] = 1;
   for (std::size_t i = 0; i < ALongueur; ++i) {
-    *sortie++ = 1;
-    *sortie++ = APoids.Poids[APartie[i]][3];
+    const wchar_t* poids = APoids.Poids[APartie[i]];
+    if (poids[0] != 0) {
+      *niveau1++ = poids[0];
+      *niveau2++ = poids[1];
+      *niveau3++ = poids[2];
+    }
+    *niveau4++ = 1;
+    *niveau4++ = poids[3];
   }
-  ACle.resize(static_cast<std::size_t>(sortie - ACle.data()));
 }
 
 std::wstring TransformerNatif(const std::wstring& ATexte, locale_t ALocale) {
