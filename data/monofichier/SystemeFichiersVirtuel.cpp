@@ -49,11 +49,13 @@ auto ChercherParNomSfv(V& AElements, StringView ANom, bool& ATrouve) {
 }
 
 // Sorts by name in the file system's order, keeping the stored order of
-// equal names.
+// equal names. Lists are stored sorted: checked first (one comparison per
+// name), sorted only when they are not.
 template <class E>
 void TrierParNomSfv(std::vector<E>& AElements) {
-  std::stable_sort(AElements.begin(), AElements.end(),
-                   [](const E& A, const E& B) { return ComparerNomsSfv(A.Nom, B.Nom) < 0; });
+  const auto avant = [](const E& A, const E& B) { return ComparerNomsSfv(A.Nom, B.Nom) < 0; };
+  if (!std::is_sorted(AElements.begin(), AElements.end(), avant))
+    std::stable_sort(AElements.begin(), AElements.end(), avant);
 }
 
 TypeValeurSfv ValeurFixeSfv(int32_t AGenre, const void* AOctets, size_t ATaille) {
