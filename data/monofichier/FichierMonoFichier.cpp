@@ -228,27 +228,26 @@ std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfo
   return ConstruireGroupeEnteteMft(AInfoBlocs, toutes, 0).Blocs;
 }
 
+// Blocks lie end to end in a vector of them: a content is encoded into
+// them and decoded from them where they stand, without a copy of its own.
+static_assert(sizeof(TypeBlocMft) == kTailleBlocMft);
+
 std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {
   TEncodeurDecodeurSfv encodeur;
   const int64_t taille = encodeur.GetTailleEncodageBytes(AContenu);
-  std::vector<uint8_t> octets(static_cast<size_t>((taille + kTailleBlocMft - 1) / kTailleBlocMft) * kTailleBlocMft);
-  uint8_t* ptr = octets.data();
-  int64_t reste = static_cast<int64_t>(octets.size());
+  // The end of the last block stays zero.
+  std::vector<TypeBlocMft> blocs(static_cast<size_t>((taille + kTailleBlocMft - 1) / kTailleBlocMft));
+  uint8_t* ptr = reinterpret_cast<uint8_t*>(blocs.data());
+  int64_t reste = static_cast<int64_t>(blocs.size()) * kTailleBlocMft;
   encodeur.EcrireBytes(AContenu, ptr, reste);
-  std::vector<TypeBlocMft> blocs(octets.size() / kTailleBlocMft);
-  for (size_t i = 0; i < blocs.size(); ++i)
-    std::memcpy(blocs[i].data(), octets.data() + i * kTailleBlocMft, kTailleBlocMft);
   return blocs;
 }
 
 std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs) {
   if (ABlocs.empty()) return {};
-  std::vector<uint8_t> octets;
-  octets.reserve(ABlocs.size() * kTailleBlocMft);
-  for (const auto& bloc : ABlocs) octets.insert(octets.end(), bloc.begin(), bloc.end());
   TEncodeurDecodeurSfv encodeur;
-  const uint8_t* ptr = octets.data();
-  int64_t reste = static_cast<int64_t>(octets.size());
+  const uint8_t* ptr = reinterpret_cast<const uint8_t*>(ABlocs.data());
+  int64_t reste = static_cast<int64_t>(ABlocs.size()) * kTailleBlocMft;
   return encodeur.LireBytes(ptr, reste);
 }
 
@@ -540,14 +539,24 @@ void TFichierMonoFichier::OublierEntete() {
 std::vector<uint8_t> TFichierMonoFichier::LireContenu(int32_t AIdent) {
   const auto premier = FIndexParIdent.find(AIdent);
   if (AIdent <= 0 || premier == FIndexParIdent.end()) return {};
-  int32_t position = premier->second;
-  std::vector<TypeBlocMft> blocs;
-  // A chain has at most one block per position: a longer walk is a loop.
-  for (size_t pas = 0; position != 0; ++pas) {
-    if (pas >= FInfoBlocs.size() || position < 0 || static_cast<size_t>(position) >= FInfoBlocs.size())
+  // The chain's positions first: it has at most one block per position, so
+  // a longer walk is a loop.
+  std::vector<int32_t> positions;
+  for (int32_t position = premier->second; position != 0;
+       position = FInfoBlocs[static_cast<size_t>(position)].PosBlocSuivant) {
+    if (positions.size() >= FInfoBlocs.size() || position < 0 || static_cast<size_t>(position) >= FInfoBlocs.size())
       throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
-    LireBloc(position, blocs.emplace_back());
-    position = FInfoBlocs[static_cast<size_t>(position)].PosBlocSuivant;
+    positions.push_back(position);
+  }
+  // Then each run of consecutive positions in one read.
+  std::vector<TypeBlocMft> blocs(positions.size());
+  for (size_t debut = 0, fin = 0; debut < positions.size(); debut = fin) {
+    for (fin = debut + 1; fin < positions.size() && positions[fin] == positions[fin - 1] + 1;) ++fin;
+    const int64_t octets = static_cast<int64_t>(fin - debut) * kTailleBlocMft;
+    AccederFichier([&] {
+      if (FFichier->LireA(int64_t{positions[debut]} * kTailleBlocMft, blocs[debut].data(), octets) != octets)
+        throw ExceptionMft(FichierMonoFichier_RS_DepassementCapacite);
+    });
   }
   return AssemblerContenuMft(blocs);
 }
@@ -755,8 +764,17 @@ void TFichierMonoFichier::EcrireGroupesEnAttente() {
   AppelerPlateforme([&] {
     if (FFichier->Taille() != int64_t{FNbBlocsEnAttente} * kTailleBlocMft) FFichier->Tronquer(int64_t{FNbBlocsEnAttente} * kTailleBlocMft);
   });
-  for (const auto& groupe : FGroupesBlocsEnAttente)
-    for (size_t i = 0; i < groupe.Blocs.size(); ++i) EcrireBloc(groupe.Positions[i], groupe.Blocs[i]);
+  // Each run of consecutive positions in one write (the blocks lie end to
+  // end in their group).
+  for (const auto& groupe : FGroupesBlocsEnAttente) {
+    for (size_t debut = 0, fin = 0; debut < groupe.Blocs.size(); debut = fin) {
+      for (fin = debut + 1; fin < groupe.Blocs.size() && groupe.Positions[fin] == groupe.Positions[fin - 1] + 1;) ++fin;
+      AccederFichier([&] {
+        FFichier->EcrireA(int64_t{groupe.Positions[debut]} * kTailleBlocMft, groupe.Blocs[debut].data(),
+                          static_cast<int64_t>(fin - debut) * kTailleBlocMft);
+      });
+    }
+  }
   // The main file's bytes and size on disk before the recovery file loses its
   // name. The renaming itself needs no flush: lost, it leaves a recovery file
   // that the next opening applies again, changing nothing.

@@ -49,11 +49,13 @@ auto ChercherParNomSfv(V& AElements, StringView ANom, bool& ATrouve) {
 }
 
 // Sorts by name in the file system's order, keeping the stored order of
-// equal names.
+// equal names. Lists are stored sorted: checked first (one comparison per
+// name), sorted only when they are not.
 template <class E>
 void TrierParNomSfv(std::vector<E>& AElements) {
-  std::stable_sort(AElements.begin(), AElements.end(),
-                   [](const E& A, const E& B) { return ComparerNomsSfv(A.Nom, B.Nom) < 0; });
+  const auto avant = [](const E& A, const E& B) { return ComparerNomsSfv(A.Nom, B.Nom) < 0; };
+  if (!std::is_sorted(AElements.begin(), AElements.end(), avant))
+    std::stable_sort(AElements.begin(), AElements.end(), avant);
 }
 
 TypeValeurSfv ValeurFixeSfv(int32_t AGenre, const void* AOctets, size_t ATaille) {
@@ -297,8 +299,14 @@ template class TCacheSfv_<TypeFichierSfv>;
 TypeValeurSfv TCacheTBytesSfv::Serialiser(const TEncodeurDecodeurSfv&, const TBytesSfv& AValeur) {
   return {kGenreSfvBytes, AValeur};
 }
-TBytesSfv TCacheTBytesSfv::Deserialiser(const TEncodeurDecodeurSfv&, const TypeValeurSfv& AValeur) {
+namespace {
+void ExigerGenreBytesSfv(const TypeValeurSfv& AValeur) {
   if (AValeur.Genre != kGenreSfvBytes) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+}
+}  // namespace
+
+TBytesSfv TCacheTBytesSfv::Deserialiser(const TEncodeurDecodeurSfv&, const TypeValeurSfv& AValeur) {
+  ExigerGenreBytesSfv(AValeur);
   return AValeur.Contenu;
 }
 
@@ -368,7 +376,7 @@ TBytesSfv TCacheFichiersSfv::Serialiser(const TEncodeurDecodeurSfv& AEncodeur, c
 }
 
 TypeFichierSfv TCacheFichiersSfv::Deserialiser(const TEncodeurDecodeurSfv& AEncodeur,
-                                               std::span<const uint8_t> ABlob) {
+                                               std::span<const uint8_t> ABlob, bool AAvecValeur) {
   const uint8_t* ptr = ABlob.data();
   int64_t reste = static_cast<int64_t>(ABlob.size());
   // A count is checked against the bytes left, each element taking at least
@@ -380,7 +388,14 @@ TypeFichierSfv TCacheFichiersSfv::Deserialiser(const TEncodeurDecodeurSfv& AEnco
   };
   TypeFichierSfv fichier;
   fichier.Valeur.Genre = AEncodeur.LireInteger(ptr, reste);
-  fichier.Valeur.Contenu = AEncodeur.LireBytes(ptr, reste);
+  if (AAvecValeur) {
+    fichier.Valeur.Contenu = AEncodeur.LireBytes(ptr, reste);
+  } else {
+    const int64_t taille = AEncodeur.LireTaille(ptr, reste);
+    if (taille < 0 || taille > reste) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+    ptr += taille;
+    reste -= taille;
+  }
   const size_t nbRefs = lireNombre(1 + 4);
   fichier.RefElements.reserve(nbRefs);
   for (size_t i = 0; i < nbRefs; ++i) {
@@ -456,7 +471,8 @@ void TSystemeFichiersVirtuel::OublierCaches(StringView AChemin, int32_t ANiveau)
 }
 
 bool TSystemeFichiersVirtuel::TryGetFichier(StringView AChemin, int32_t ANiveau, bool AGarderEnCache,
-                                            TypeFichierSfv& AFichier, int32_t& AIdent, int32_t& ARevision) {
+                                            TypeFichierSfv& AFichier, int32_t& AIdent, int32_t& ARevision,
+                                            bool AAvecValeur) {
   if (FCacheFichiers.TryGetValeur(AChemin, ANiveau, *this, AIdent, ARevision, AFichier)) return true;
   int32_t ident = FIdentRacine;
   if (!AChemin.empty()) {
@@ -478,10 +494,10 @@ bool TSystemeFichiersVirtuel::TryGetFichier(StringView AChemin, int32_t ANiveau,
   }
   const TBytesSfv contenu = LireContenu(ident, ANiveau);
   if (contenu.empty()) return false;
-  AFichier = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu);
+  AFichier = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu, AAvecValeur);
   AIdent = ident;
   ARevision = GetRevision(ident, ANiveau);
-  if (AGarderEnCache) FCacheFichiers.SetValeur(AChemin, ANiveau, AIdent, ARevision, AFichier);
+  if (AGarderEnCache && AAvecValeur) FCacheFichiers.SetValeur(AChemin, ANiveau, AIdent, ARevision, AFichier);
   return true;
 }
 
@@ -565,7 +581,8 @@ void TSystemeFichiersVirtuel::SupprimerArborescence(StringView AChemin, int32_t 
     if (!FCacheFichiers.TryGetValeur(cheminEnfant, ANiveau, *this, ident, revision, enfant)) {
       const TBytesSfv contenu = LireContenu(ref.Ident, ANiveau);
       if (contenu.empty()) continue;
-      enfant = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu);
+      // Only its elements are needed.
+      enfant = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu, false);
     }
     SupprimerArborescence(cheminEnfant, ANiveau, enfant, ref.Ident, AProfondeur + 1);
   }
@@ -619,18 +636,19 @@ bool TSystemeFichiersVirtuel::TryGetValeurBrute(StringView AChemin, int32_t ANiv
   return true;
 }
 
-void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau, const TypeValeurSfv& AValeur,
+void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau, TypeValeurSfv AValeur,
                                              bool AGarderEnCache, int32_t& AIdent, int32_t& ARevision) {
   StringView cheminFichier, nomAttribut;
   const bool estAttribut = SeparerCheminAttributSfv(AChemin, cheminFichier, nomAttribut);
   if (!estAttribut) cheminFichier = AChemin;
+  // The file's value is replaced: only an attribute's change needs it read.
   TypeFichierSfv fichier;
-  if (!TryGetFichier(cheminFichier, ANiveau, AGarderEnCache, fichier, AIdent, ARevision)) {
+  if (!TryGetFichier(cheminFichier, ANiveau, AGarderEnCache, fichier, AIdent, ARevision, estAttribut)) {
     fichier = TypeFichierSfv{};
     if (estAttribut)
-      fichier.Attributs.push_back(TypeAttributFichierSfv{String(nomAttribut), AValeur});
+      fichier.Attributs.push_back(TypeAttributFichierSfv{String(nomAttribut), std::move(AValeur)});
     else
-      fichier.Valeur = AValeur;
+      fichier.Valeur = std::move(AValeur);
     CreerFichier(cheminFichier, ANiveau, fichier, AGarderEnCache, AIdent, ARevision);
     return;
   }
@@ -639,12 +657,12 @@ void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau
     bool trouve = false;
     auto it = ChercherParNomSfv(fichier.Attributs, nomAttribut, trouve);
     if (trouve)
-      it->Valeur = AValeur;
+      it->Valeur = std::move(AValeur);
     else
-      fichier.Attributs.insert(it, TypeAttributFichierSfv{String(nomAttribut), AValeur});
+      fichier.Attributs.insert(it, TypeAttributFichierSfv{String(nomAttribut), std::move(AValeur)});
     insere = !trouve;
   } else {
-    fichier.Valeur = AValeur;
+    fichier.Valeur = std::move(AValeur);
   }
   // A replaced value must leave the value caches; an inserted one cannot be there.
   ARevision = EcrireFichier(cheminFichier, ANiveau, fichier, AIdent, AGarderEnCache, false, insere);
@@ -676,7 +694,13 @@ bool TSystemeFichiersVirtuel::TryLireValeur(StringView AChemin, T& AValeur, bool
   if (cache.TryGetValeur(AChemin, niveau, *this, ident, revision, AValeur)) return true;
   TypeValeurSfv brute;
   if (!TryGetValeurBrute(AChemin, niveau, AGarderEnCache, brute, ident, revision)) return false;
-  AValeur = cache.Deserialiser(FEncodeur, brute);
+  if constexpr (std::same_as<T, TBytesSfv>) {
+    // A byte array is its raw value's content: taken, not copied.
+    ExigerGenreBytesSfv(brute);
+    AValeur = std::move(brute.Contenu);
+  } else {
+    AValeur = cache.Deserialiser(FEncodeur, brute);
+  }
   if (AGarderEnCache) cache.SetValeur(AChemin, niveau, ident, revision, AValeur);
   return true;
 }
@@ -694,9 +718,8 @@ void TSystemeFichiersVirtuel::EcrireValeur(StringView AChemin, const T& AValeur,
   std::lock_guard verrou(FSectionCritique);
   const int32_t niveau = GetNiveauIsolation();
   TCacheSfv<T>& cache = CacheTypeSfv<T>(FCachesTypes);
-  const TypeValeurSfv brute = cache.Serialiser(FEncodeur, AValeur);
   int32_t ident = 0, revision = 0;
-  SetValeurBrute(AChemin, niveau, brute, AGarderEnCache, ident, revision);
+  SetValeurBrute(AChemin, niveau, cache.Serialiser(FEncodeur, AValeur), AGarderEnCache, ident, revision);
   // Replaces an entry left from a file deleted and created again since.
   if (AGarderEnCache) cache.MajValeur(AChemin, niveau, ident, revision, AValeur);
 }

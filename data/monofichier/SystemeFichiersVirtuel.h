@@ -206,8 +206,11 @@ class TCacheFichiersSfv : public TCacheSfv_<TypeFichierSfv> {
   // each, attribute count and (Nom, Genre, Contenu) each.
   static TBytesSfv Serialiser(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierSfv& AFichier);
   // Raises "Erreur d'encodage." for bytes that do not decode exactly; the
-  // lists come back sorted whatever their order in the bytes.
-  static TypeFichierSfv Deserialiser(const TEncodeurDecodeurSfv& AEncodeur, std::span<const uint8_t> ABlob);
+  // lists come back sorted whatever their order in the bytes. Without
+  // AAvecValeur the value's bytes are checked and skipped, its content left
+  // empty: for a caller that replaces the value or needs only the lists.
+  static TypeFichierSfv Deserialiser(const TEncodeurDecodeurSfv& AEncodeur, std::span<const uint8_t> ABlob,
+                                     bool AAvecValeur = true);
   void MajFichier(StringView AChemin, int32_t ANiveauIsolation, int32_t AIdent, int32_t ARevision,
                   const TypeFichierSfv& AFichier) {
     MajValeur(AChemin, ANiveauIsolation, AIdent, ARevision, AFichier);
@@ -267,8 +270,10 @@ class TSystemeFichiersVirtuel : public TSousSystemeSfv {
   int32_t IdentRacine() const { return FIdentRacine; }
 
  private:
+  // Without AAvecValeur a file read from the store comes without its
+  // value's content (Deserialiser) and is not kept in cache.
   bool TryGetFichier(StringView AChemin, int32_t ANiveau, bool AGarderEnCache, TypeFichierSfv& AFichier,
-                     int32_t& AIdent, int32_t& ARevision);
+                     int32_t& AIdent, int32_t& ARevision, bool AAvecValeur = true);
   int32_t EcrireFichier(StringView AChemin, int32_t ANiveau, const TypeFichierSfv& AFichier, int32_t AIdent,
                         bool AGarderEnCache, bool ASupprimerSiVide, bool AMajEnPlace);
   void CreerFichier(StringView AChemin, int32_t ANiveau, const TypeFichierSfv& AFichier, bool AGarderEnCache,
@@ -281,7 +286,7 @@ class TSystemeFichiersVirtuel : public TSousSystemeSfv {
   void OublierCaches(StringView AChemin, int32_t ANiveau);
   bool TryGetValeurBrute(StringView AChemin, int32_t ANiveau, bool AGarderEnCache, TypeValeurSfv& AValeur,
                          int32_t& AIdent, int32_t& ARevision);
-  void SetValeurBrute(StringView AChemin, int32_t ANiveau, const TypeValeurSfv& AValeur, bool AGarderEnCache,
+  void SetValeurBrute(StringView AChemin, int32_t ANiveau, TypeValeurSfv AValeur, bool AGarderEnCache,
                       int32_t& AIdent, int32_t& ARevision);
 
   int32_t FIdentRacine;

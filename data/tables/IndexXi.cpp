@@ -1,6 +1,7 @@
 #include "data/tables/IndexXi.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "data/tables/ClesEntreesIndexXi.h"
@@ -497,8 +498,30 @@ uint64_t* TIndexComparaison_::PlaceCleChargee(std::wstring_view ACle, uint32_t A
 
 namespace {
 
+// A key's hash, eight bytes a step (sort keys run to hundreds of bytes,
+// twice hashed per entry read), mixed at the end; a store whose keys are
+// made to collide only makes the loading fall back past its probe bound.
 uint32_t HachageCle(std::wstring_view ACle) {
-  const size_t hachage = std::hash<std::wstring_view>()(ACle);
+  constexpr uint64_t kMultiplicateur = 0x9E3779B97F4A7C15ull;
+  const char* octets = reinterpret_cast<const char*>(ACle.data());
+  const size_t taille = ACle.size() * sizeof(wchar_t);
+  uint64_t hachage = taille * kMultiplicateur;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= taille; i += sizeof(uint64_t)) {
+    uint64_t mot;
+    std::memcpy(&mot, octets + i, sizeof mot);
+    hachage = (hachage ^ mot) * kMultiplicateur;
+    hachage ^= hachage >> 31;
+  }
+  if (i < taille) {
+    uint64_t mot = 0;
+    std::memcpy(&mot, octets + i, taille - i);
+    hachage = (hachage ^ mot) * kMultiplicateur;
+  }
+  // The last steps of MurmurHash3's 64-bit finaliser.
+  hachage ^= hachage >> 33;
+  hachage *= 0xFF51AFD7ED558CCDull;
+  hachage ^= hachage >> 33;
   return static_cast<uint32_t>(hachage ^ (hachage >> 32));
 }
 

@@ -126,8 +126,11 @@ std::vector<uint8_t> TEncodeurDecodeurSfv::LireBytes(const uint8_t*& APtrTampon,
   const int64_t taille = LireTaille(APtrTampon, ATailleRestant);
   // Checked before allocating: the length comes from the block.
   ExigerPlaceSfv(taille, ATailleRestant);
-  std::vector<uint8_t> donnees(static_cast<size_t>(taille));
-  LireValeurNonTypee(donnees.data(), taille, APtrTampon, ATailleRestant);
+  // Copied from the block as made, not zeroed first (a store's whole image
+  // passes here).
+  std::vector<uint8_t> donnees(APtrTampon, APtrTampon + taille);
+  APtrTampon += taille;
+  ATailleRestant -= taille;
   return donnees;
 }
 

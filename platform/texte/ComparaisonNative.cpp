@@ -146,33 +146,169 @@ int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
 constexpr std::size_t kLongueurPartieEcriteDirectement = 1024;
 constexpr std::size_t kPoidsParCaractere = 6;
 
+namespace {
+
+// The C library's four-level transform of a text of ASCII characters, in
+// the locales that write it character by character: the first weights of
+// the characters that have the first three, then 1; their second weights,
+// then 1; their third weights, then 1; then, for every character, 1 and its
+// fourth weight. A key of such a part is written from the characters'
+// weights, read once per locale, rather than by wcsxfrm_l (thousands of
+// instructions a key). A locale is taken only once each character, every
+// pair of characters and a set of longer texts transform exactly as
+// composed, so that the composed key is the one wcsxfrm_l writes; any other
+// locale, and every part holding another character, keeps wcsxfrm_l.
+struct TPoidsAscii {
+  // [character][level]; the first three are 0 for a character that has only
+  // the fourth.
+  wchar_t Poids[0x80][4] = {};
+  bool Compose = false;
+};
+
+bool EstPartieAscii(const wchar_t* APartie, std::size_t ALongueur) {
+  for (std::size_t i = 0; i < ALongueur; ++i) {
+    if (static_cast<uint32_t>(APartie[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The composed transform of a zero-free ASCII part written after what ACle
+// holds, in one pass once the characters with the first three weights are
+// counted (each level's place is known then).
+void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std::size_t ALongueur,
+                         std::wstring& ACle) {
+  if (ALongueur == 0) return;  // an empty part transforms to nothing
+  std::size_t pesants = 0;
+  for (std::size_t i = 0; i < ALongueur; ++i) pesants += APoids.Poids[APartie[i]][0] != 0;
+  const std::size_t place = ACle.size();
+  ACle.resize(place + 3 * pesants + 3 + 2 * ALongueur);
+  wchar_t* niveau1 = ACle.data() + place;
+  wchar_t* niveau2 = niveau1 + pesants + 1;
+  wchar_t* niveau3 = niveau2 + pesants + 1;
+  wchar_t* niveau4 = niveau3 + pesants + 1;
+  niveau2[-1] = niveau3[-1] = niveau4[-1] = 1;
+  for (std::size_t i = 0; i < ALongueur; ++i) {
+    const wchar_t* poids = APoids.Poids[APartie[i]];
+    if (poids[0] != 0) {
+      *niveau1++ = poids[0];
+      *niveau2++ = poids[1];
+      *niveau3++ = poids[2];
+    }
+    *niveau4++ = 1;
+    *niveau4++ = poids[3];
+  }
+}
+
+std::wstring TransformerNatif(const std::wstring& ATexte, locale_t ALocale) {
+  const std::size_t longueur = wcsxfrm_l(nullptr, ATexte.c_str(), 0, ALocale);
+  std::wstring resultat(longueur + 1, L'\0');
+  wcsxfrm_l(resultat.data(), ATexte.c_str(), longueur + 1, ALocale);
+  resultat.resize(longueur);
+  return resultat;
+}
+
+bool ComposeCommeNatif(const TPoidsAscii& APoids, const std::wstring& ATexte, locale_t ALocale) {
+  std::wstring compose;
+  ComposerPartieAscii(APoids, ATexte.data(), ATexte.size(), compose);
+  return compose == TransformerNatif(ATexte, ALocale);
+}
+
+TPoidsAscii LirePoidsAscii(locale_t ALocale) {
+  TPoidsAscii poids;
+  for (wchar_t c = 1; c < 0x80; ++c) {
+    const std::wstring seul = TransformerNatif(std::wstring(1, c), ALocale);
+    const auto estPoids = [](wchar_t APoids) { return APoids > 1; };
+    if (seul.size() == 8 && seul[1] == 1 && seul[3] == 1 && seul[5] == 1 && seul[6] == 1 && estPoids(seul[0]) &&
+        estPoids(seul[2]) && estPoids(seul[4]) && estPoids(seul[7])) {
+      poids.Poids[c][0] = seul[0];
+      poids.Poids[c][1] = seul[2];
+      poids.Poids[c][2] = seul[4];
+      poids.Poids[c][3] = seul[7];
+    } else if (seul.size() == 5 && seul[0] == 1 && seul[1] == 1 && seul[2] == 1 && seul[3] == 1 &&
+               estPoids(seul[4])) {
+      poids.Poids[c][3] = seul[4];
+    } else {
+      return poids;
+    }
+  }
+  // Contractions, levels read backward or positions would show in pairs;
+  // longer texts of every character check the rest.
+  std::wstring texte(2, L'\0');
+  for (wchar_t a = 1; a < 0x80; ++a) {
+    for (wchar_t b = 1; b < 0x80; ++b) {
+      texte[0] = a;
+      texte[1] = b;
+      if (!ComposeCommeNatif(poids, texte, ALocale)) return poids;
+    }
+  }
+  uint32_t graine = 0x9E3779B9u;
+  for (int essai = 0; essai < 256; ++essai) {
+    texte.clear();
+    const int longueur = 3 + essai % 61;
+    for (int i = 0; i < longueur; ++i) {
+      graine = graine * 1664525u + 1013904223u;
+      texte.push_back(static_cast<wchar_t>(1 + (graine >> 16) % 0x7F));
+    }
+    if (!ComposeCommeNatif(poids, texte, ALocale)) return poids;
+  }
+  poids.Compose = true;
+  return poids;
+}
+
+// The weights of a locale, read at its first key and kept for the life of
+// the process, as the locales are.
+const TPoidsAscii& PoidsAsciiLocale(locale_t ALocale) {
+  thread_local locale_t derniereLocale = nullptr;
+  thread_local const TPoidsAscii* derniersPoids = nullptr;
+  if (derniereLocale == ALocale && derniersPoids != nullptr) return *derniersPoids;
+  static std::mutex& verrou = *new std::mutex;
+  static auto& tables = *new std::unordered_map<locale_t, const TPoidsAscii*>;
+  const std::lock_guard<std::mutex> garde(verrou);
+  const TPoidsAscii*& table = tables[ALocale];
+  if (table == nullptr) table = new TPoidsAscii(LirePoidsAscii(ALocale));
+  derniereLocale = ALocale;
+  derniersPoids = table;
+  return *table;
+}
+
+// The C library's transform of a zero-free part written after what ACle
+// holds. A short part is written at once into room for a few weights per
+// character (the C library answers the length it needs, written only when
+// it fits); otherwise, and when that room was short, its size is asked
+// first.
+void TransformerPartieNatif(const wchar_t* APartie, std::size_t ALongueur, locale_t ALocale, std::wstring& ACle) {
+  const std::size_t place = ACle.size();
+  std::size_t longueur = 0;
+  std::size_t espace = 0;
+  if (ALongueur <= kLongueurPartieEcriteDirectement) {
+    espace = kPoidsParCaractere * ALongueur + kPoidsParCaractere;
+    ACle.resize(place + espace);
+    longueur = wcsxfrm_l(ACle.data() + place, APartie, espace, ALocale);
+  }
+  if (espace == 0 || longueur >= espace) {
+    longueur = wcsxfrm_l(nullptr, APartie, 0, ALocale);
+    ACle.resize(place + longueur + 1);
+    wcsxfrm_l(ACle.data() + place, APartie, longueur + 1, ALocale);
+  }
+  ACle.resize(place + longueur);
+}
+
+}  // namespace
+
 std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte) {
   const locale_t locale = LocalePourNom(ANomLocale);
   thread_local std::wstring texte;
   Preparer(ATexte, AOptions, locale, texte);
+  const TPoidsAscii& poidsAscii = PoidsAsciiLocale(locale);
   std::wstring cle;
   std::size_t debut = 0;
   for (;;) {
-    // The transformed part written after what the key holds. A short part
-    // is written at once into room for a few weights per character (the C
-    // library answers the length it needs, written only when it fits);
-    // otherwise, and when that room was short, its size is asked first.
     const wchar_t* partie = texte.c_str() + debut;
     const std::size_t longueurPartie = wcslen(partie);
-    const std::size_t place = cle.size();
-    std::size_t longueur = 0;
-    std::size_t espace = 0;
-    if (longueurPartie <= kLongueurPartieEcriteDirectement) {
-      espace = kPoidsParCaractere * longueurPartie + kPoidsParCaractere;
-      cle.resize(place + espace);
-      longueur = wcsxfrm_l(cle.data() + place, partie, espace, locale);
-    }
-    if (espace == 0 || longueur >= espace) {
-      longueur = wcsxfrm_l(nullptr, partie, 0, locale);
-      cle.resize(place + longueur + 1);
-      wcsxfrm_l(cle.data() + place, partie, longueur + 1, locale);
-    }
-    cle.resize(place + longueur);
+    if (poidsAscii.Compose && EstPartieAscii(partie, longueurPartie))
+      ComposerPartieAscii(poidsAscii, partie, longueurPartie, cle);
+    else
+      TransformerPartieNatif(partie, longueurPartie, locale, cle);
     debut += longueurPartie;
     if (debut == texte.size()) break;
     cle.push_back(L'\0');
@@ -196,6 +332,8 @@ int ComparerClesTriNatif(const std::wstring& A, const std::wstring& B) {
   const int plusCourtAvant = suivant == L'\0' || suivant > 0 ? -1 : 1;
   return A.size() < B.size() ? plusCourtAvant : -plusCourtAvant;
 }
+
+bool CleTriNatifComposee(const char* ANomLocale) { return PoidsAsciiLocale(LocalePourNom(ANomLocale)).Compose; }
 
 bool LocaleNativeInstallee(const char* ANomLocale) {
   return (ANomLocale != nullptr && *ANomLocale == '\0') || LocaleInstallee(ANomLocale) != nullptr;

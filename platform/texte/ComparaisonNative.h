@@ -40,6 +40,11 @@ int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
 std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte);
 // -1, 0 or 1: two keys of CleTriNatif (same locale and flags) compared.
 int ComparerClesTriNatif(const std::wstring& A, const std::wstring& B);
+// True when CleTriNatif writes the keys of ASCII parts in that locale from
+// the characters' weights, read once, rather than by the C library at each
+// key: the same keys, found to be what the C library writes for every
+// character, every pair and a set of longer texts.
+bool CleTriNatifComposee(const char* ANomLocale);
 
 // True when the C library has that locale (nullptr: the user's) installed,
 // rather than comparing in the invariant fallback ("" is always there).

@@ -261,6 +261,10 @@ TEST(SystemeFichiersVirtuel, FormeEncodee) {
                                1, 0, 0, 0, 1, 'b', 3, 0, 0, 0,  // references
                                1, 0, 0, 0, 1, 'x', 3, 0, 0, 0, 4, 7, 0, 0, 0}));  // attributes
   EXPECT_EQ(TCacheFichiersSfv::Deserialiser(encodeur, octets), fichier);
+  // Without the value: its content skipped, the rest as it is.
+  TypeFichierSfv sansValeur = fichier;
+  sansValeur.Valeur.Contenu.clear();
+  EXPECT_EQ(TCacheFichiersSfv::Deserialiser(encodeur, octets, false), sansValeur);
   // Lists out of order come back sorted.
   TypeFichierSfv desordre;
   desordre.RefElements = {{u"b", 3}, {u"a", 2}};
@@ -272,10 +276,15 @@ TEST(SystemeFichiersVirtuel, FormeEncodee) {
       [&] { TBytesSfv o = octets; o.push_back(0); return o; }(),
       TBytesSfv{0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
       TBytesSfv{0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+      TBytesSfv{5, 0, 0, 0, 0x7F, 1, 0, 0, 0, 0, 0, 0, 0, 0},  // a value longer than the bytes left
       TBytesSfv{0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
   };
-  for (const auto& hostile : hostiles)
-    EXPECT_EQ(MessageLeve([&] { TCacheFichiersSfv::Deserialiser(encodeur, hostile); }), u"Erreur d'encodage.");
+  for (const auto& hostile : hostiles) {
+    for (const bool avecValeur : {true, false}) {
+      EXPECT_EQ(MessageLeve([&] { TCacheFichiersSfv::Deserialiser(encodeur, hostile, avecValeur); }),
+                u"Erreur d'encodage.");
+    }
+  }
 }
 
 }  // namespace

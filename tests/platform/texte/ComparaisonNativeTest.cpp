@@ -4,6 +4,8 @@
 
 #include <cwchar>
 #include <iterator>
+#include <locale.h>
+#include <random>
 #include <string>
 
 namespace ql::platform::test_ComparaisonNative {
@@ -142,6 +144,85 @@ TEST(ComparaisonNative, KeyComparisonIsThePartByPartOne) {
           << "keys of " << a.size() << " and " << b.size() << " characters";
     }
   }
+}
+
+// The C library's transform of a text without surrogates, part by part
+// (parts end at a zero), the parts joined by zeros as the keys join them.
+std::wstring TransformeParLaBibliothequeC(locale_t ALocale, std::u16string_view ATexte) {
+  const std::wstring texte(ATexte.begin(), ATexte.end());
+  std::wstring cle;
+  std::size_t debut = 0;
+  for (;;) {
+    const wchar_t* partie = texte.c_str() + debut;
+    std::wstring transforme(wcsxfrm_l(nullptr, partie, 0, ALocale) + 1, L'\0');
+    wcsxfrm_l(transforme.data(), partie, transforme.size(), ALocale);
+    transforme.pop_back();
+    cle += transforme;
+    debut += wcslen(partie);
+    if (debut == texte.size()) return cle;
+    cle.push_back(L'\0');
+    ++debut;
+  }
+}
+
+std::u16string MinusculesAscii(std::u16string_view ATexte) {
+  std::u16string resultat(ATexte);
+  for (char16_t& c : resultat) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return resultat;
+}
+
+// Keys of ASCII parts are written from the characters' weights in the
+// French locale: they must be the C library's transform itself, for every
+// text of one and two characters, every text of three over a sample of each
+// kind of character, and random texts with zeros and other characters among
+// them: the same keys, so the same order and equality.
+TEST(ComparaisonNative, KeysOfAsciiTextsAreTheCLibrarysTransform) {
+  const locale_t francais = newlocale(LC_ALL_MASK, "fr_FR.UTF-8", static_cast<locale_t>(nullptr));
+  if (francais == static_cast<locale_t>(nullptr))
+    GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/installer-dependances.sh generates it)";
+  EXPECT_TRUE(CleTriNatifComposee("fr-FR"));
+  EXPECT_TRUE(CleTriNatifComposee(nullptr));
+  int echecs = 0;
+  const auto verifier = [&](std::u16string_view ATexte) {
+    if (echecs > 5) return;
+    const std::u16string minuscules = MinusculesAscii(ATexte);
+    const bool sansOptions = CleTriNatif("fr-FR", 0, ATexte) == TransformeParLaBibliothequeC(francais, ATexte);
+    const bool sansCasse =
+        CleTriNatif(nullptr, NORM_IGNORECASE, ATexte) == TransformeParLaBibliothequeC(francais, minuscules);
+    if (!sansOptions || !sansCasse) {
+      ++echecs;
+      std::string codes;
+      for (const char16_t c : ATexte) codes += std::to_string(static_cast<int>(c)) + " ";
+      ADD_FAILURE() << "text of code units " << codes << (sansOptions ? "ignoring case" : "without options");
+    }
+  };
+  std::u16string texte;
+  for (char16_t a = 1; a < 0x80; ++a) {
+    verifier(std::u16string(1, a));
+    for (char16_t b = 1; b < 0x80; ++b) verifier(std::u16string{a, b});
+  }
+  const std::u16string_view echantillon = u"\u0001\t\u001F !$-.09<@AZ_`az{~\u007F";
+  for (const char16_t a : echantillon) {
+    for (const char16_t b : echantillon) {
+      for (const char16_t c : echantillon) verifier(std::u16string{a, b, c});
+    }
+  }
+  std::mt19937 aleatoire(186);
+  for (int essai = 0; essai < 20000; ++essai) {
+    texte.clear();
+    const int longueur = 1 + static_cast<int>(aleatoire() % 80);
+    for (int i = 0; i < longueur; ++i) {
+      const uint32_t tirage = aleatoire() % 400;
+      // Mostly ASCII; now and then a zero (another part) or a character the
+      // C library transforms (its part is not composed).
+      texte.push_back(tirage == 0 ? u'\0' : tirage == 1 ? u'\u00E9' : tirage == 2 ? u'\u0153'
+                                                                          : static_cast<char16_t>(1 + tirage % 0x7F));
+    }
+    verifier(texte);
+  }
+  freelocale(francais);
 }
 
 }  // namespace

@@ -145,8 +145,12 @@ TEST_F(ServiceLoginWsFedDistant, AFormDataSentInTheChannelLogsItsUserInOnce) {
   EXPECT_EQ(UtilisateurDesDonnees(donnees), Banc.Paul);
   ASSERT_FALSE(client.Canal->CoteB->Cles.empty());
   EXPECT_EQ(ChiffreurAESDepuisSecretChaine(poste)->Dechiffrer(v.Secret), client.Canal->CoteB->Cles.back());
-  // Only the form data's key opens it.
-  EXPECT_ANY_THROW(static_cast<void>(ChiffreurAESDepuisSecretChaine(poste + u"&")->Dechiffrer(v.Secret)));
+  // Only the form data's key opens it. CBC's padding lets about one wrong
+  // key in 256 decipher without an error, so what is proved is that another
+  // form's key never gives the channel's key.
+  std::vector<uint8_t> autreClair;
+  EXPECT_FALSE(ChiffreurAESDepuisSecretChaine(poste + u"&")->EssayerDechiffrer(v.Secret, autreClair) &&
+               autreClair == client.Canal->CoteB->Cles.back());
   for (const String& ligne : Journal->Lignes) EXPECT_EQ(ligne.find(u"pmartin@ecole.example"), String::npos);
   // The renewed data again: refused, and the caller is blocked from then on.
   std::vector<uint8_t> encore = donnees;
