@@ -1,7 +1,8 @@
 // Fuzz target of the SOAP run time's invoker and decoder on the test port:
 // any bytes as a request envelope for the operation the first byte picks.
 // The answer is always a well-formed document, a "Response" wrapper or a
-// fault, and no service object outlives the call; a crash, a sanitizer
+// fault, no service object outlives the call, and an envelope read as a
+// simple document is answered as the DOM answers it; a crash, a sanitizer
 // report, a leak or any other exception escaping is a fault.
 //
 // Input: one byte (the operation's position in the port, modulo their
@@ -12,12 +13,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/fuzz/GrainesFuzz.h"
 #include "framework/base/Flux.h"
 #include "framework/texte/Chaine.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlDocumentSimple.h"
 #include "tests/web/http/soap/PortSoapDeTest.h"
 #include "web/http/soap/CodecSoap.h"
 #include "web/http/soap/InvocateurSoap.h"
@@ -128,5 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
   const bool faute = reponse.find("<env:Fault>") != std::string::npos;
   const bool resultat = reponse.find("<tns:" + std::string(operation.Nom) + "Response ") != std::string::npos;
   if (faute == resultat) __builtin_trap();
+  // An envelope the simple reader takes is answered as the DOM answers it:
+  // the same envelope followed by a comment (which only the DOM reads).
+  const std::string_view enveloppe(reinterpret_cast<const char*>(AOctets + 1), ATaille - 1);
+  platform::TDocumentXmlSimple simple;
+  if (enveloppe.starts_with('<') && simple.Charger(enveloppe, kNombreMaxElementsSoapLus)) {
+    const std::string parDom = std::string(enveloppe) + "<!---->";
+    TFluxLectureOctets requeteDom(reinterpret_cast<const uint8_t*>(parDom.data()), static_cast<int64_t>(parDom.size()));
+    if (invocateur->Repondre(Port().ActionSoap(operation.Nom), requeteDom) != reponse) __builtin_trap();
+  }
   return 0;
 }

@@ -531,7 +531,9 @@ TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexLogin() {
 TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexNom() {
   // The names and first names compared as their fields' comparer does, each
   // text folded once into its sort key (TClesTriTextes, owned by the index).
-  // The first level is the name alone.
+  // The first level is the name alone. Identical texts have one key: a change
+  // that leaves the names as they were (the index checks it at each change)
+  // needs no key.
   auto cles = std::make_shared<const TClesTriTextes>(NORM_IGNORECASE);
   FClesNoms = cles.get();
   const TComparateurContenu_ comparateur{
@@ -539,9 +541,9 @@ TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexNom() {
         const auto& cles = *static_cast<const TClesTriTextes*>(AObjet);
         const auto& a = *static_cast<const TypeUtilisateur*>(A);
         const auto& b = *static_cast<const TypeUtilisateur*>(B);
-        const int ordre = cles.Comparer(a.Nom, b.Nom);
+        const int ordre = a.Nom == b.Nom ? 0 : cles.Comparer(a.Nom, b.Nom);
         if (ordre != 0 || ANiveau == 1) return static_cast<int32_t>(ordre);
-        return static_cast<int32_t>(cles.Comparer(a.Prenom, b.Prenom));
+        return a.Prenom == b.Prenom ? 0 : static_cast<int32_t>(cles.Comparer(a.Prenom, b.Prenom));
       },
       cles.get()};
   // Each entry keeps its name's key; equal names are settled by the

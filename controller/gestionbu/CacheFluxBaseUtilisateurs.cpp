@@ -5,6 +5,7 @@
 #include "data/bases/BaseXi.h"
 #include "data/netbase/NetBase.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
 
 namespace ql {
 
@@ -27,6 +28,7 @@ void TCacheFluxBaseUtilisateurs::Attacher(TNetBase& ANetBase) {
 void TCacheFluxBaseUtilisateurs::Detacher() {
   QL_VERIFIER_SEQUENCE(FSequence);
   FBloc.reset();
+  FDerniereReponse = {};
   TNetBase* const netBase = std::exchange(FNetBase, nullptr);
   if (netBase == nullptr) return;
   netBase->ConserverEnregistrementsEcrits(false);
@@ -59,10 +61,18 @@ void TCacheFluxBaseUtilisateurs::AvantEcriture() {
   if (FNetBase != nullptr) FNetBase->ConserverEnregistrementsEcrits(true);
 }
 
-TCacheFluxBaseUtilisateurs::TBloc TCacheFluxBaseUtilisateurs::Conserver(TypeBlocFluxBaseUtilisateurs ABloc) {
+TCacheFluxBaseUtilisateurs::TBloc TCacheFluxBaseUtilisateurs::Conserver(TypeBlocFluxBaseUtilisateurs ABloc,
+                                                                       uint64_t ASession) {
+  FDerniereReponse = ABloc.Reponse;
+  FSessionDerniereReponse = ASession;
   TBloc bloc = std::make_shared<const TypeBlocFluxBaseUtilisateurs>(std::move(ABloc));
   if (Utilisable()) FBloc = bloc;
   return bloc;
+}
+
+bool TCacheFluxBaseUtilisateurs::Recycler(TFluxOctetsPartages& AFlux) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return !FDerniereReponse.empty() && AFlux.Recycler(FDerniereReponse, FSessionDerniereReponse);
 }
 
 }  // namespace ql

@@ -16,7 +16,9 @@
 // Once a block was written (AvantEcriture), the base's tables keep each
 // article's record between full writes (TNetXi::ConserverEnregistrementsEcrits)
 // until Detacher, so that the block written again after a change encodes
-// and enciphers only the articles changed.
+// and enciphers only the articles changed; and the last answer is kept past
+// the change, to be written over once no one else holds it (Recycler): the
+// records left unchanged are then already in place.
 // Main thread only, as the base.
 #pragma once
 
@@ -34,6 +36,7 @@
 namespace ql {
 
 class TEncoding;
+class TFluxOctetsPartages;
 class TNetBase;
 class TPublisher;
 
@@ -70,9 +73,14 @@ class TCacheFluxBaseUtilisateurs {
   // Before a block is written: the base's tables keep their articles'
   // records from then on.
   void AvantEcriture();
-  // Keeps ABloc when Utilisable; answers it, shared, in any case.
-  TBloc Conserver(TypeBlocFluxBaseUtilisateurs ABloc);
+  // Keeps ABloc when Utilisable; answers it, shared, in any case. Its
+  // answer, written by the stream session ASession, is kept as the last
+  // one either way.
+  TBloc Conserver(TypeBlocFluxBaseUtilisateurs ABloc, uint64_t ASession);
   void Invalider() { FBloc.reset(); }
+  // Hands the last answer over to the empty AFlux, to be written over,
+  // when no one else holds it: false (AFlux unchanged) otherwise.
+  bool Recycler(TFluxOctetsPartages& AFlux);
 
  private:
   void SurOperationXi(const TypeOperationXi&) { Invalider(); }
@@ -83,6 +91,8 @@ class TCacheFluxBaseUtilisateurs {
 
   TNetBase* FNetBase = nullptr;
   TBloc FBloc;
+  TOctetsPartages FDerniereReponse;
+  uint64_t FSessionDerniereReponse = 0;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

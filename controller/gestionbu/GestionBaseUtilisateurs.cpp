@@ -333,9 +333,11 @@ TCacheFluxBaseUtilisateurs::TBloc TGestionBaseUtilisateurs::BlocConserve(TNetBas
   TCacheFluxBaseUtilisateurs::TBloc bloc = FCacheFlux.Bloc();
   if (bloc) return bloc;
   FCacheFlux.AvantEcriture();
-  // Written straight into the bytes shared afterwards.
+  // Written straight into the bytes shared afterwards: over the last
+  // answer's when no one holds it any more (the records unchanged are
+  // already there), else into bytes of their own.
   TFluxOctetsPartages flux;
-  flux.AjusterCapacite(FTailleDernierBloc + kReserveEtatsServeursFlux);
+  if (!FCacheFlux.Recycler(flux)) flux.AjusterCapacite(FTailleDernierBloc + kReserveEtatsServeursFlux);
   TFormateurBinaireLocal formateur(flux, ANetBase.GetContexteSerialisation());
   EcrireNetBase(ANetBase, AFichier, &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
   const int64_t taille = flux.GetSize();
@@ -344,9 +346,10 @@ TCacheFluxBaseUtilisateurs::TBloc TGestionBaseUtilisateurs::BlocConserve(TNetBas
   // The servers' states after the block: the whole answer, shared while
   // neither changes.
   if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&ANetBase)) netBaseUTI->EcrireEtatsServeurs(formateur);
+  const uint64_t session = flux.Session();
   TOctetsPartages reponse = flux.Terminer();
   const std::span<const uint8_t> octets = reponse.Octets().first(static_cast<size_t>(taille));
-  return FCacheFlux.Conserver({octets, encodage, std::move(reponse)});
+  return FCacheFlux.Conserver({octets, encodage, std::move(reponse)}, session);
 }
 
 void TGestionBaseUtilisateurs::EcrireDansFlux(TStream& AFlux) {

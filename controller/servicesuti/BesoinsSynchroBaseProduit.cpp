@@ -75,13 +75,17 @@ void SignalerBesoinSynchro(TNetBase& ANetBase, TypeGenreOperationSynchroBaseProd
     return;
   }
   // Every enclosing transaction gets a treatment, up to the first that has
-  // one, so that a nested commit finds where to hand its needs.
+  // one, so that a nested commit finds where to hand its needs. The current
+  // transaction's, when made here, takes the need without being looked up.
+  TTraitementPostCommitBesoinSynchro* traitementCourant = nullptr;
   for (IPtr<ITransactionBase> transaction = courante; transaction; transaction = transaction->GetTransactionParente()) {
     if (transaction->ChercherTraitementPostCommit(kNomTraitementBesoinSynchro) != nullptr) break;
-    transaction->AjouterTraitementPostCommit(
-        std::make_unique<TTraitementPostCommitBesoinSynchro>(ANetBase, transaction.Get()));
+    auto traitement = std::make_unique<TTraitementPostCommitBesoinSynchro>(ANetBase, transaction.Get());
+    if (transaction == courante) traitementCourant = traitement.get();
+    transaction->AjouterTraitementPostCommit(std::move(traitement));
   }
-  TraitementBesoinSynchro(ANetBase, *courante).AjouterBesoin(ABesoin);
+  if (traitementCourant == nullptr) traitementCourant = &TraitementBesoinSynchro(ANetBase, *courante);
+  traitementCourant->AjouterBesoin(ABesoin);
 }
 
 }  // namespace ql

@@ -19,6 +19,7 @@ namespace ql {
 // The port is served over SOAP only, never through a generated
 // implementation of the invocation layer (whose frames have no form for
 // arrays of owned objects): the declaration links to nothing generated.
+QL_SERVICE_INVOCABLE_DECLARATION(ISWParametresSecurite)
 bool QlEnregistrerInterfaceGeneree(const ISWParametresSecurite*) { return false; }
 
 namespace {

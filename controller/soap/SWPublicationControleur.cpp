@@ -11,6 +11,7 @@ namespace ql {
 // The port is served over SOAP only, never through a generated
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
+QL_SERVICE_INVOCABLE_DECLARATION(ISWPublicationControleur)
 bool QlEnregistrerInterfaceGeneree(const ISWPublicationControleur*) { return false; }
 
 void DeclarerFautesSoap(const ISWPublicationControleur*) {

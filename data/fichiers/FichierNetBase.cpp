@@ -11,6 +11,8 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
+#include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
@@ -66,6 +68,34 @@ void EcrireContenuNetBase(TStream& AContenu, IFormatter& ACible, bool AEnBloc) {
     reste -= lus;
   }
 }
+
+// The stream of ACible that a whole write may go straight into: one in
+// memory, appended to at its end, under a binary formatter (whose block
+// length is a fixed-size cardinal, patched once the content is written);
+// nil otherwise.
+TStream* FluxEcritureDirecteNetBase(IFormatter& ACible) {
+  TStream* const flux = ACible.GetFlux();
+  if (flux == nullptr || dynamic_cast<TBinaryFormatter*>(&ACible) == nullptr) return nullptr;
+  if (flux->EnMemoire() == nullptr && dynamic_cast<TFluxOctetsPartages*>(flux) == nullptr) return nullptr;
+  return flux->GetPosition() == flux->GetSize() ? flux : nullptr;
+}
+
+// A write straight into a target, cut back to where it began unless it
+// ended (Flux none then): the target gets the whole base or nothing, as
+// from a copy made once the base was written.
+struct TEcritureDirecteNetBase {
+  TStream* Flux = nullptr;
+  int64_t Debut = 0;
+  ~TEcritureDirecteNetBase() {
+    if (Flux == nullptr) return;
+    try {
+      Flux->SetSize(Debut);
+      Flux->SetPosition(Debut);
+    } catch (const std::exception&) {
+      // A memory stream cut back does not fail: nothing more to undo.
+    }
+  }
+};
 
 }  // namespace
 
@@ -448,14 +478,29 @@ IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t A
                                                    uint8_t AOptions) {
   if (ACible == nullptr && !FFichier) VerifierFichierOuvert(true);
   const String message = Format(FichierNetBase_RS_ErreurEcriture, FNomFichier);
+  const bool enBloc = (AOptions & kEcritureEnBloc) != 0;
   IPtr<IResultat> resultat;
+  // A target in memory is written in place; any other write goes to a
+  // memory stream first (the own file is replaced whole, or the content
+  // copied into the target). Either is given room for as much as the last
+  // write took, so that the content is not moved as it grows.
+  TStream* const directe = ACible != nullptr ? FluxEcritureDirecteNetBase(*ACible) : nullptr;
   TMemoryStream memoire;
-  // Room for as much as the last write took, so that the content is not
-  // moved as it grows.
-  memoire.AjusterCapacite(FTailleDerniereEcriture);
-  // Every write goes to memory; the kept file is put back whatever happens.
+  TStream& flux = directe != nullptr ? *directe : memoire;
+  TEcritureDirecteNetBase ecritureDirecte;
+  if (directe != nullptr) {
+    ecritureDirecte.Flux = directe;
+    ecritureDirecte.Debut = directe->GetPosition();
+    directe->AjusterCapacite(ecritureDirecte.Debut + static_cast<int64_t>(sizeof(uint32_t)) + FTailleDerniereEcriture);
+    if (enBloc) ACible->EcrireCardinal(0);
+  } else {
+    memoire.AjusterCapacite(FTailleDerniereEcriture);
+  }
+  const int64_t debutContenu = flux.GetPosition();
+  // Every write goes to that stream; the kept file is put back whatever
+  // happens.
   IPtr<TFichierReseau> garde = FFichier;
-  FFichier = TFichierReseau::CreateSurFlux(&memoire, false);
+  FFichier = TFichierReseau::CreateSurFlux(&flux, false);
   struct TRestauration {
     IPtr<TFichierReseau>& Fichier;
     IPtr<TFichierReseau>& Garde;
@@ -482,8 +527,19 @@ IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t A
       const String messageBloc = Format(FichierNetBase_RS_ErreurEcritureBloc, FNomFichier);
       for (TCustomNetDonnee* item : FNetDonnees) AjouterErreur(formateur->EcrireBlocDonnees(*item), resultat, messageBloc);
     }
-    FTailleDerniereEcriture = memoire.GetSize();
-    if (ACible == nullptr) {
+    const int64_t taille = flux.GetSize() - debutContenu;
+    FTailleDerniereEcriture = taille;
+    if (directe != nullptr) {
+      if (enBloc) {
+        if (taille > UINT32_MAX)
+          throw EExceptionEcritureFichierPhysique(
+              Creer<TErreur>(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide)));
+        directe->SetPosition(ecritureDirecte.Debut);
+        ACible->EcrireCardinal(static_cast<uint32_t>(taille));
+      }
+      directe->SetPosition(debutContenu + taille);
+      ecritureDirecte.Flux = nullptr;
+    } else if (ACible == nullptr) {
       try {
         garde->RemplacerContenu(memoire);
       } catch (const EResultat&) {
@@ -501,7 +557,7 @@ IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t A
         FObservateur->Contenu(memoire);
       }
     } else {
-      EcrireContenuNetBase(memoire, *ACible, (AOptions & kEcritureEnBloc) != 0);
+      EcrireContenuNetBase(memoire, *ACible, enBloc);
     }
   } catch (const EExceptionEcritureFichierPhysique&) {
     throw;

@@ -21,6 +21,7 @@
 #include "framework/base/Format.h"
 #include "framework/objets/TranstypageMemorise.h"
 #include "framework/chiffrement/I_Chiffreur.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/objets/DictionnaireExtensions.h"
@@ -139,10 +140,12 @@ struct TNetXi::TEnregistrementsEcrits {
     THook(TCustomXi* AXi, std::shared_ptr<TEnregistrementsEcrits> AEcrits) : THookXi(AXi), FEcrits(std::move(AEcrits)) {}
     // The articles a read adds are the records it keeps.
     void SurAjout(uint32_t ANumero) override {
+      FEcrits->OrdreConnu = false;
       if (!FEcrits->Lecture) FEcrits->Oublier(ANumero);
     }
     void SurModification(uint32_t ANumero) override { FEcrits->Oublier(ANumero); }
     void SurSuppression(std::span<const uint32_t> ANumeros) override {
+      FEcrits->OrdreConnu = false;
       for (const uint32_t numero : ANumeros) FEcrits->Oublier(numero);
     }
     void SurVidage() override { FEcrits->Oublier(); }
@@ -170,7 +173,6 @@ struct TNetXi::TEnregistrementsEcrits {
   void Oublier() {
     RemplacerEnregistrements({}, {});
     Libres = {};
-    LibresFlux = {};
     Chiffreurs = {};
     Contexte = nullptr;
     Encodage = nullptr;
@@ -180,6 +182,9 @@ struct TNetXi::TEnregistrementsEcrits {
     if (!Enregistrements.empty() || Lecture) Changes.insert(ANumero);
   }
   void RemplacerEnregistrements(std::span<const uint8_t> ACorps, std::vector<TEnregistrement> AEnregistrements) {
+    SessionEcrite = 0;
+    OrdreConnu = false;
+    PositionsValides = false;
     Corps.assign(ACorps.begin(), ACorps.end());
     Ajouts.clear();
     RemplacerPlaces(std::move(AEnregistrements));
@@ -191,6 +196,29 @@ struct TNetXi::TEnregistrementsEcrits {
     Libres = std::move(AEnregistrements);
     Changes.clear();
     Index.clear();
+    PositionsValides = false;
+  }
+  // Where each record lies in the body just written, and the place of each
+  // article by number: valid while every record is kept and the article
+  // numbers are dense (they are places in the table).
+  void ReleverPositions() {
+    PositionsValides = false;
+    const size_t nombre = Enregistrements.size();
+    Positions.resize(nombre);
+    uint32_t plusGrand = 0;
+    int64_t position = 0;
+    for (size_t k = 0; k < nombre; ++k) {
+      const TEnregistrement& enregistrement = Enregistrements[k];
+      if (enregistrement.Taille == 0) return;
+      Positions[k] = position;
+      position += enregistrement.Taille;
+      plusGrand = std::max(plusGrand, enregistrement.Numero);
+    }
+    if (plusGrand > 4 * nombre + 1024) return;
+    PlaceParNumero.assign(static_cast<size_t>(plusGrand) + 1, 0);
+    for (size_t k = 0; k < nombre; ++k) PlaceParNumero[Enregistrements[k].Numero] = static_cast<uint32_t>(k + 1);
+    TailleEcrite = position;
+    PositionsValides = true;
   }
   // A list for a write's places, empty, from a block kept when there is one.
   static std::vector<TEnregistrement> ListeVide(std::vector<TEnregistrement>& ALibre, size_t ANombre) {
@@ -202,14 +230,18 @@ struct TNetXi::TEnregistrementsEcrits {
   }
   // Before a write looks records up: a few changes are looked for in a
   // list rather than hashed for every record.
+  // Their low bits in a mask, so that most numbers are answered at once.
   void PreparerRecherche() {
     ChangesPeu.clear();
-    if (Changes.size() <= kChangesCherchesEnListe) ChangesPeu.assign(Changes.begin(), Changes.end());
+    MasqueChanges = 0;
+    if (Changes.size() > kChangesCherchesEnListe) return;
+    ChangesPeu.assign(Changes.begin(), Changes.end());
+    for (const uint32_t numero : ChangesPeu) MasqueChanges |= uint64_t{1} << (numero & 63);
   }
   bool EstChange(uint32_t ANumero) const {
-    if (Changes.empty()) return false;
     if (Changes.size() <= kChangesCherchesEnListe)
-      return std::find(ChangesPeu.begin(), ChangesPeu.end(), ANumero) != ChangesPeu.end();
+      return ((MasqueChanges >> (ANumero & 63)) & 1) != 0 &&
+             std::find(ChangesPeu.begin(), ChangesPeu.end(), ANumero) != ChangesPeu.end();
     return Changes.contains(ANumero);
   }
   // The record of ANumero still valid, nullptr when none; ASuivant, the
@@ -258,11 +290,30 @@ struct TNetXi::TEnregistrementsEcrits {
   std::vector<TEnregistrement> Enregistrements;
   // Blocks of former lists of places, for the next write's.
   std::vector<TEnregistrement> Libres;
-  std::vector<TEnregistrement> LibresFlux;
+  // The stream into shared bytes the last write's body went into (its
+  // Session; 0 for any other) and where the body began there: written over
+  // those bytes again (TFluxOctetsPartages::Recycler), the records left at
+  // their place are taken back there instead of copied.
+  uint64_t SessionEcrite = 0;
+  int64_t DebutEcrit = -1;
+  // Enregistrements holds every article of the table in its order by Ident,
+  // as the last write found them: no article added or removed since.
+  bool OrdreConnu = false;
+  // ReleverPositions's: the offset of each place's record in the last
+  // write's body, the body's size, and each article's place plus one by
+  // number (0: none), so that a write over that body after a few changes
+  // visits only the records changed.
+  std::vector<int64_t> Positions;
+  std::vector<uint32_t> PlaceParNumero;
+  int64_t TailleEcrite = 0;
+  bool PositionsValides = false;
   // The articles changed since the last write: their records are stale.
   std::unordered_set<uint32_t> Changes;
+  // The last write's stale records, by place, with the bytes before each.
+  std::vector<std::pair<size_t, int64_t>> Perimes;
   // Changes as a list while they are few (PreparerRecherche).
   std::vector<uint32_t> ChangesPeu;
+  uint64_t MasqueChanges = 0;
   // The places of Enregistrements by article number, once needed.
   std::unordered_map<uint32_t, size_t> Index;
 };
@@ -310,7 +361,8 @@ std::array<IPtr<IChiffreur>, 5> TNetXi::ChiffreursEnregistrements(bool AStocke) 
 TNetXi::TEnregistrementsEcrits* TNetXi::EnregistrementsEcritsPour(IFormatter& AFormateur) {
   if (!FEcrits || !FEcrits->Actif || FObservateurVerification || FTable == nullptr) return nullptr;
   TStream* const flux = AFormateur.GetFlux();
-  if (flux == nullptr || flux->EnMemoire() == nullptr) return nullptr;
+  if (flux == nullptr || (flux->EnMemoire() == nullptr && dynamic_cast<TFluxOctetsPartages*>(flux) == nullptr))
+    return nullptr;
   std::array<IPtr<IChiffreur>, 5> chiffreurs = ChiffreursEnregistrements(false);
   TEnregistrementsEcrits& ecrits = *FEcrits;
   const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
@@ -326,80 +378,206 @@ TNetXi::TEnregistrementsEcrits* TNetXi::EnregistrementsEcritsPour(IFormatter& AF
   return &ecrits;
 }
 
+namespace {
+
+// What a kept-records write needs of its stream, a memory stream or one into
+// shared bytes: the bytes written, and the bytes left behind the end by the
+// block it was recycled from (only the latter has any).
+const uint8_t* OctetsEcritsNetXi(TMemoryStream& AFlux) { return AFlux.Memory(); }
+const uint8_t* OctetsEcritsNetXi(TFluxOctetsPartages& AFlux) { return AFlux.Octets().data(); }
+uint64_t SessionNetXi(TMemoryStream&) { return 0; }
+uint64_t SessionNetXi(TFluxOctetsPartages& AFlux) { return AFlux.Session(); }
+uint64_t SessionRepriseNetXi(TMemoryStream&) { return 0; }
+uint64_t SessionRepriseNetXi(TFluxOctetsPartages& AFlux) { return AFlux.SessionReprise(); }
+int64_t OctetsReprisNetXi(TMemoryStream&) { return 0; }
+int64_t OctetsReprisNetXi(TFluxOctetsPartages& AFlux) { return AFlux.OctetsRepris(); }
+bool ReprendreNetXi(TMemoryStream&, int64_t) { return false; }
+bool ReprendreNetXi(TFluxOctetsPartages& AFlux, int64_t ACount) { return AFlux.Reprendre(ACount); }
+
+}  // namespace
+
+// ANumeros empty: the articles of the kept records, in their order.
 void TNetXi::EcrireArticlesConserves(IFormatter& AFormateur, TEnregistrementsEcrits& AEcrits,
                                      const std::vector<uint32_t>& ANumeros, IPtr<IResultat>& AErreur) {
   using TEnregistrement = TEnregistrementsEcrits::TEnregistrement;
-  TMemoryStream& flux = *AFormateur.GetFlux()->EnMemoire();
-  const int64_t debutCorps = flux.GetPosition();
-  // Kept only when the records go one after the other at the end of the
-  // stream, so that copies write exactly what was written.
-  bool contigus = debutCorps >= 0 && debutCorps == flux.GetSize();
-  // Each record's place in this write's body, and where its bytes are kept
-  // otherwise: where they were (Corps or Ajouts), or added to Ajouts for
-  // those encoded now.
-  std::vector<TEnregistrement> ecrits = TEnregistrementsEcrits::ListeVide(AEcrits.LibresFlux, ANumeros.size());
-  std::vector<TEnregistrement> gardes = TEnregistrementsEcrits::ListeVide(AEcrits.Libres, ANumeros.size());
-  AEcrits.PreparerRecherche();
-  // The kept records not copied yet: a run of bytes of one source, to go
-  // at the stream's position (followed here, not asked for each record).
-  const TEnregistrement* suite = nullptr;
-  int64_t tailleSuite = 0;
-  int64_t positionFlux = debutCorps;
-  const auto copierSuite = [&] {
-    if (tailleSuite > 0) flux.WriteBuffer(AEcrits.Source(*suite) + suite->Debut, tailleSuite);
-    positionFlux += tailleSuite;
-    tailleSuite = 0;
-  };
-  size_t suivant = 0;
-  int32_t ordre = 0;
-  for (const uint32_t numero : ANumeros) {
-    ++ordre;
-    if (const TEnregistrement* garde = AEcrits.Trouver(numero, suivant)) {
-      const int64_t position = positionFlux + tailleSuite;
-      if (tailleSuite > 0 && garde->DansAjouts == suite->DansAjouts && garde->Debut == suite->Debut + tailleSuite) {
-        tailleSuite += garde->Taille;
-      } else {
-        copierSuite();
-        suite = garde;
-        tailleSuite = garde->Taille;
+  // Made for each of the two kinds of stream EnregistrementsEcritsPour
+  // takes, so that their calls are direct.
+  const auto ecrireDans = [&](auto& flux) {
+    const int64_t debutCorps = flux.GetPosition();
+    // Kept only when the records go one after the other at the end of the
+    // stream, so that copies write exactly what was written.
+    bool contigus = debutCorps >= 0 && debutCorps == flux.GetSize();
+    std::vector<TEnregistrement>& places = AEcrits.Enregistrements;
+    AEcrits.PreparerRecherche();
+    // The same articles in the same order as the last write (the usual case
+    // after a few changes; ANumeros empty: known to be): its list of places
+    // is brought up to date where it stands, and only the records to encode
+    // again (stale or not kept: Perimes, each with the bytes of the records
+    // before it) are visited after this one walk. Else a new list is made,
+    // the records looked up by number.
+    bool memeOrdre = !places.empty() && (ANumeros.empty() || places.size() == ANumeros.size());
+    if (memeOrdre && !ANumeros.empty())
+      memeOrdre = std::equal(ANumeros.begin(), ANumeros.end(), places.begin(),
+                             [](uint32_t ANumero, const TEnregistrement& APlace) { return ANumero == APlace.Numero; });
+    std::vector<std::pair<size_t, int64_t>>& perimes = AEcrits.Perimes;
+    perimes.clear();
+    int64_t tailleAncienne = 0;
+    const bool peuDeChanges = AEcrits.Changes.size() <= TEnregistrementsEcrits::kChangesCherchesEnListe;
+    if (memeOrdre && ANumeros.empty() && AEcrits.PositionsValides && peuDeChanges) {
+      // The order known and every record kept: the stale ones are the
+      // changed articles'.
+      for (const uint32_t numero : AEcrits.ChangesPeu) {
+        const uint32_t place = numero < AEcrits.PlaceParNumero.size() ? AEcrits.PlaceParNumero[numero] : 0;
+        if (place != 0) perimes.emplace_back(place - 1, AEcrits.Positions[place - 1]);
       }
-      ecrits.push_back({numero, position - debutCorps, garde->Taille});
-      gardes.push_back(*garde);
-      continue;
+      std::sort(perimes.begin(), perimes.end());
+      tailleAncienne = AEcrits.TailleEcrite;
+    } else if (memeOrdre) {
+      const uint64_t masque = AEcrits.MasqueChanges;
+      const TEnregistrement* const debut = places.data();
+      const size_t nombre = places.size();
+      for (size_t k = 0; k < nombre; ++k) {
+        const TEnregistrement& place = debut[k];
+        const bool change = peuDeChanges
+                                ? ((masque >> (place.Numero & 63)) & 1) != 0 && AEcrits.EstChange(place.Numero)
+                                : AEcrits.EstChange(place.Numero);
+        if (place.Taille == 0 || change) perimes.emplace_back(k, tailleAncienne);
+        tailleAncienne += place.Taille;
+      }
     }
-    copierSuite();
-    const int64_t debut = flux.GetPosition();
-    IPtr<IResultat> erreur = EcrireArticleCorps(AFormateur, numero, ordre);
-    const int64_t fin = flux.GetPosition();
-    positionFlux = fin;
-    if (fin != flux.GetSize()) contigus = false;
-    // Kept only when written whole, leaving the encoding as it found it.
-    const bool garder = !erreur && debut < fin && AFormateur.GetEncodage() == AEcrits.Encodage;
-    ecrits.push_back({numero, debut - debutCorps, garder ? fin - debut : 0});
-    if (garder && contigus) {
-      gardes.push_back({numero, static_cast<int64_t>(AEcrits.Ajouts.size()), fin - debut, true});
-      AEcrits.Ajouts.insert(AEcrits.Ajouts.end(), flux.Memory() + debut, flux.Memory() + fin);
+    // Written over the bytes the last write left at the same place: the
+    // records unchanged are already where they go, and taken back there, up
+    // to the first one of another size.
+    bool enPlace = memeOrdre && contigus && AEcrits.SessionEcrite != 0 &&
+                   SessionRepriseNetXi(flux) == AEcrits.SessionEcrite && debutCorps == AEcrits.DebutEcrit &&
+                   OctetsReprisNetXi(flux) >= tailleAncienne;
+    std::vector<TEnregistrement> gardes;
+    if (!memeOrdre) gardes = TEnregistrementsEcrits::ListeVide(AEcrits.Libres, ANumeros.size());
+    // The kept records not written yet, to go at the stream's position: a
+    // run of bytes already in place to take back, or of bytes of one source
+    // to copy (followed here, not asked for each record).
+    const uint8_t* suite = nullptr;
+    int64_t tailleSuite = 0;
+    int64_t aReprendre = 0;
+    const auto ecrireSuite = [&] {
+      if (aReprendre > 0 && !ReprendreNetXi(flux, aReprendre))
+        throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ErreurNombreArticlesEcrits)));
+      if (tailleSuite > 0) flux.WriteBuffer(suite, tailleSuite);
+      aReprendre = 0;
+      tailleSuite = 0;
+    };
+    const auto ajouterGarde = [&](const TEnregistrement& AGarde) {
+      const uint8_t* const octets = AEcrits.Source(AGarde) + AGarde.Debut;
+      if (tailleSuite > 0 && octets == suite + tailleSuite) {
+        tailleSuite += AGarde.Taille;
+      } else {
+        ecrireSuite();
+        suite = octets;
+        tailleSuite = AGarde.Taille;
+      }
+    };
+    bool nonGardes = false;
+    // Encodes article ANumero at the position and answers its place: in
+    // Ajouts when written whole, leaving the encoding as it found it (else
+    // not kept). ATailleAncienne: the size of the record the last write put
+    // at this place (0: unknown).
+    const auto encoder = [&](uint32_t ANumero, int32_t AOrdre, int64_t ATailleAncienne) -> TEnregistrement {
+      ecrireSuite();
+      const int64_t debut = flux.GetPosition();
+      IPtr<IResultat> erreur = EcrireArticleCorps(AFormateur, ANumero, AOrdre);
+      const int64_t fin = flux.GetPosition();
+      if (fin != flux.GetSize()) contigus = false;
+      // Past a record of another size, the last write's bytes are no longer
+      // at the places that follow.
+      if (fin - debut != ATailleAncienne) enPlace = false;
+      const bool garder = !erreur && debut < fin && AFormateur.GetEncodage() == AEcrits.Encodage;
+      AjouterErreurEcritureArticle(erreur, AErreur);
+      if (!garder || !contigus) {
+        nonGardes = true;
+        return {ANumero, 0, 0};
+      }
+      const TEnregistrement garde{ANumero, static_cast<int64_t>(AEcrits.Ajouts.size()), fin - debut, true};
+      AEcrits.Ajouts.insert(AEcrits.Ajouts.end(), OctetsEcritsNetXi(flux) + debut, OctetsEcritsNetXi(flux) + fin);
+      return garde;
+    };
+    if (memeOrdre) {
+      size_t k = 0;
+      size_t prochain = 0;
+      // In place, from stale record to stale record.
+      for (int64_t pris = 0; enPlace && prochain < perimes.size(); ++prochain) {
+        const auto [indice, avant] = perimes[prochain];
+        aReprendre += avant - pris;
+        TEnregistrement& place = places[indice];
+        pris = avant + place.Taille;
+        place = encoder(place.Numero, static_cast<int32_t>(indice + 1), place.Taille);
+        k = indice + 1;
+        if (enPlace && prochain + 1 == perimes.size()) aReprendre += tailleAncienne - pris;
+      }
+      if (enPlace && perimes.empty()) aReprendre = tailleAncienne;
+      // Copied, the rest, once a record of another size moved them.
+      for (; !enPlace && k < places.size(); ++k) {
+        TEnregistrement& place = places[k];
+        if (prochain < perimes.size() && perimes[prochain].first == k) {
+          ++prochain;
+          place = encoder(place.Numero, static_cast<int32_t>(k + 1), place.Taille);
+        } else {
+          ajouterGarde(place);
+        }
+      }
     } else {
-      gardes.push_back({numero, 0, 0});
+      size_t suivant = 0;
+      int32_t ordre = 0;
+      for (const uint32_t numero : ANumeros) {
+        ++ordre;
+        if (const TEnregistrement* garde = AEcrits.Trouver(numero, suivant)) {
+          ajouterGarde(*garde);
+          gardes.push_back(*garde);
+          continue;
+        }
+        gardes.push_back(encoder(numero, ordre, 0));
+      }
     }
-    AjouterErreurEcritureArticle(erreur, AErreur);
-  }
-  copierSuite();
-  if (!contigus || flux.GetPosition() != flux.GetSize()) {
-    AEcrits.RemplacerEnregistrements({}, {});
-    return;
-  }
-  // The records added stay beside the body kept while they are a small
-  // share of it; past that share (or with no body kept yet), this write's
-  // body is kept whole instead.
-  if (!AEcrits.Corps.empty() && AEcrits.Ajouts.size() <= AEcrits.Corps.size() / kPartAjoutsEnregistrementsEcrits) {
-    AEcrits.RemplacerPlaces(std::move(gardes));
-    AEcrits.LibresFlux = std::move(ecrits);
-    return;
-  }
-  AEcrits.RemplacerEnregistrements(
-      std::span<const uint8_t>(flux.Memory() + debutCorps, static_cast<size_t>(flux.GetSize() - debutCorps)),
-      std::move(ecrits));
+    ecrireSuite();
+    if (!contigus || flux.GetPosition() != flux.GetSize()) {
+      AEcrits.RemplacerEnregistrements({}, {});
+      return;
+    }
+    if (memeOrdre) {
+      AEcrits.Changes.clear();
+    } else {
+      AEcrits.RemplacerPlaces(std::move(gardes));
+    }
+    AEcrits.SessionEcrite = SessionNetXi(flux);
+    AEcrits.DebutEcrit = debutCorps;
+    AEcrits.OrdreConnu = true;
+    // Written in place throughout, every record of the same size: each lies
+    // where it did.
+    const bool positionsGardees = enPlace && !nonGardes && AEcrits.PositionsValides;
+    // The records added stay beside the body kept while they are a small
+    // share of it; past that share (or with no body kept yet), this write's
+    // body is kept whole instead, the places made from the records' sizes
+    // (all forgotten when one was not kept: its size is not known).
+    if (AEcrits.Corps.empty() || AEcrits.Ajouts.size() > AEcrits.Corps.size() / kPartAjoutsEnregistrementsEcrits) {
+      if (nonGardes) {
+        AEcrits.RemplacerEnregistrements({}, {});
+        return;
+      }
+      int64_t debut = 0;
+      for (TEnregistrement& place : AEcrits.Enregistrements) {
+        place.Debut = debut;
+        place.DansAjouts = false;
+        debut += place.Taille;
+      }
+      AEcrits.Corps.assign(OctetsEcritsNetXi(flux) + debutCorps, OctetsEcritsNetXi(flux) + flux.GetSize());
+      AEcrits.Ajouts.clear();
+    }
+    if (!positionsGardees) AEcrits.ReleverPositions();
+  };
+  TStream& cible = *AFormateur.GetFlux();
+  if (TMemoryStream* const memoire = cible.EnMemoire())
+    ecrireDans(*memoire);
+  else
+    ecrireDans(static_cast<TFluxOctetsPartages&>(cible));
 }
 
 // ---- TNetXi ----
@@ -506,8 +684,11 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
     }
     const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(false);
     if (!chiffreur) throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ChiffreurAbsent)));
+    // The work stream keeps its block from one record to the next (emptied,
+    // not freed: the record is no longer grown from nothing each time); the
+    // record in clear is wiped from it however the write ends.
     TMemoryStream& flux = *GetFluxTravail();
-    flux.Clear();
+    EffacerFluxEnClair(flux);
     try {
       const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
       TFormateurBinaireLocal& travail = GetFormateurTravail()->Cibler(flux, contexte);
@@ -515,7 +696,7 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
       EcrireValeurSeule(*GetSerialisateur(), ANet, travail, TFSTout::Classe(), false);
       AFormateur.EcrireBytes(chiffreur->ChiffrerTampon(flux.Memory(), static_cast<int32_t>(flux.GetSize())));
     } catch (...) {
-      flux.Clear();
+      EffacerFluxEnClair(flux);
       throw;
     }
     EffacerFluxEnClair(flux);
@@ -623,8 +804,17 @@ IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
     }
     return erreur;
   }
+  // An empty table has no record to keep: its ciphers are not even asked.
+  TEnregistrementsEcrits* const ecrits = FNbArticlesCorps > 0 ? EnregistrementsEcritsPour(AFormateur) : nullptr;
+  // No article added or removed since the last write: the kept records are
+  // in the table's order still, and the table is not walked for it.
+  if (ecrits != nullptr && ecrits->OrdreConnu && !ecrits->Enregistrements.empty() &&
+      ecrits->Enregistrements.size() == static_cast<size_t>(FNbArticlesCorps)) {
+    EcrireArticlesConserves(AFormateur, *ecrits, {}, erreur);
+    return erreur;
+  }
   const std::vector<uint32_t> numeros = FTable->ListerNumerosParIdent();
-  if (TEnregistrementsEcrits* const ecrits = EnregistrementsEcritsPour(AFormateur)) {
+  if (ecrits != nullptr) {
     EcrireArticlesConserves(AFormateur, *ecrits, numeros, erreur);
   } else {
     int32_t ordre = 0;

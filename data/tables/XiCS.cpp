@@ -12,6 +12,7 @@
 #include "framework/champs/InfoChamp.h"
 #include "framework/champs/InfosChamps.h"
 #include "framework/containers/Generics.Commun.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 
@@ -418,8 +419,10 @@ bool TXiClientServeur_::ModifierArticle(uint32_t ANumero, const void* AContenu) 
   }
   if (FPersistance) {
     // The content as it stands, when the delegate need not give it back
-    // (and it is not the article's own, which the change overwrites).
-    if (auto* sansRelecture = dynamic_cast<IPersistanceXiSansRelecture*>(FPersistance.Get());
+    // (and it is not the article's own, which the change overwrites). The
+    // delegate's class is the same change after change: the cast's answer is
+    // remembered.
+    if (auto* sansRelecture = TranstyperMemorise<IPersistanceXiSansRelecture>(FPersistance.Get());
         sansRelecture != nullptr && AContenu != courant) {
       sansRelecture->ModifierArticleSansRelecture(ANumero, AContenu);
       return true;

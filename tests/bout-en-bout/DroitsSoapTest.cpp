@@ -114,24 +114,41 @@ std::vector<TAppelRefuse> TableAppelsRefuses(const std::function<bool(std::u16st
   return appels;
 }
 
+// The suite's cases share one program, started by the first with its first
+// super administrator: each case's callers are users of its own, and its
+// calls are refused before they change anything.
 class DroitsSoap : public test::TProgrammeBoutEnBoutDeTest {
  protected:
+  static void SetUpTestSuite() {
+    PartagerProgrammeDansLaSuite();
+    FSessionSuper.clear();
+    FCas = 0;
+  }
+  static void TearDownTestSuite() { FinirProgrammeDeLaSuite(); }
+
   // The products' TCP server on a free loopback port, not the default one
   // another controller of a test running meanwhile may hold.
   void SetUp() override {
+    const bool premier = FSuite->Port == 0;
     TProgrammeBoutEnBoutDeTest::SetUp();
     if (HasFatalFailure()) return;
-    EcrireParametresServeurTcpPortLibre();
+    if (premier) EcrireParametresServeurTcpPortLibre();
   }
-  // Starts the program with its first super administrator, posts every
-  // call of the table and checks each answer and the user-base file.
+  // Starts the program with its first super administrator (the suite's
+  // first case), posts every call of the table and checks each answer and
+  // the user-base file.
   void VerifierRefus(const std::vector<TAppelRefuse>& AAppels) {
     ASSERT_FALSE(AAppels.empty());
-    std::string pret;
-    const auto castellan = Demarrer(pret);
-    TAdministrateurBoutEnBout admin;
-    ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
-    const auto script = LancerScriptZeep("droits_soap.py", {admin.IdSession});
+    if (ProgrammeDeLaSuite() == nullptr) {
+      std::string pret;
+      GarderPourLaSuite(Demarrer(pret));
+      ASSERT_TRUE(pret.starts_with(test::kPret)) << pret;
+      TAdministrateurBoutEnBout admin;
+      ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(admin));
+      FSessionSuper = admin.IdSession;
+    }
+    // The callers this case makes: logins of its own.
+    const auto script = LancerScriptZeep("droits_soap.py", {FSessionSuper, "-" + std::to_string(++FCas)});
     const test::TGardeDelai garde(script->Identifiant());
     const std::optional<std::string> prete = script->LireLigne();
     ASSERT_TRUE(prete && prete->starts_with("PRET ")) << prete.value_or("<end>");
@@ -170,8 +187,10 @@ class DroitsSoap : public test::TProgrammeBoutEnBoutDeTest {
       }
     EXPECT_EQ(recus.size(), nombre);
     EXPECT_TRUE(test::LireFichier(fichier) == avant) << "the user-base file changed";
-    EXPECT_EQ(Arreter(*castellan), 0);
   }
+
+  static inline std::string FSessionSuper;
+  static inline int FCas = 0;
 };
 
 bool PortGestionUtilisateurs(std::u16string_view APort) { return APort == u"GestionUtilisateurs"; }

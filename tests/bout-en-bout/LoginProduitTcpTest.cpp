@@ -242,19 +242,42 @@ TEST(LoginProduitTcpRole, DISABLED_ApplicationProduit) {
   TServicesApplication::Finaliser();
 }
 
+// What the first case of LoginProduitTcp made for the next ones.
+struct TDeSuiteLoginProduitTcp {
+  uint16_t PortProduits = 0;
+  std::string Session;
+  uint32_t IdentSuper = 0;
+  int NiveauSecurite = 0;
+};
+
 // The controller in console mode with its products' TCP server on a free
 // port of the loopback, announcing nothing; once started, its first super
 // administrator made over SOAP, its base put into service, and the users a
 // test asks for. The application's version is the controller's, read from
-// the program's version note.
+// the program's version note. The suite's cases share one program: each
+// logs in as users of its own, and finds the security level as the base
+// gave it and no workstation counted (the administrator lifts the earlier
+// cases' suspensions); LoginProduitTcpSeul's cases have a program of their
+// own.
 class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
  protected:
+  static void SetUpTestSuite() {
+    PartagerProgrammeDansLaSuite();
+    FDeSuite = {};
+  }
+  static void TearDownTestSuite() { FinirProgrammeDeLaSuite(); }
+
   void SetUp() override {
     TProgrammeBoutEnBoutDeTest::SetUp();
     if (HasFatalFailure()) return;
     FVersion = VersionCastellan();
     ASSERT_FALSE(FVersion.empty()) << FCastellan;
+    if (FSuite && FDeSuite.PortProduits != 0) {
+      FPortProduits = FDeSuite.PortProduits;
+      return;
+    }
     FPortProduits = EcrireParametresServeurTcpPortLibre();
+    if (FSuite) FDeSuite.PortProduits = FPortProduits;
   }
   void TearDown() override {
     FUtilisateurs.reset();
@@ -268,9 +291,28 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
   // base into service over SOAP.
   void DemarrerEnService() {
     ASSERT_FALSE(HasFatalFailure());
+    if (ProgrammeDeLaSuite() != nullptr) {
+      FSession = FDeSuite.Session;
+      FIdentSuper = FDeSuite.IdentSuper;
+      FUtilisateurs.emplace(UrlWsdl("GestionUtilisateurs"));
+      FSecurite.emplace(UrlWsdl("ParametresSecurite"));
+      ASSERT_EQ(FSecurite->Appeler("SetNiveauSecurite", {{"ANiveauSecurite", FDeSuite.NiveauSecurite}}, FSession),
+                json({{"retour", nullptr}}));
+      ASSERT_EQ(FSecurite->Appeler("EffacerBlackList", {}, FSession), json({{"retour", nullptr}}));
+      ASSERT_EQ(PostesComptes(), std::vector<std::string>{});
+      return;
+    }
     DemarrerProgramme();
     ASSERT_FALSE(HasFatalFailure());
     MettreEnService();
+    ASSERT_FALSE(HasFatalFailure());
+    if (!FSuite) return;
+    const json niveau = FSecurite->Appeler("GetNiveauSecurite", {}, FSession);
+    ASSERT_TRUE(niveau.contains("retour")) << niveau.dump();
+    FDeSuite.NiveauSecurite = niveau["retour"].get<int>();
+    FDeSuite.Session = FSession;
+    FDeSuite.IdentSuper = FIdentSuper;
+    GarderPourLaSuite(std::move(FProgramme));
   }
   void DemarrerProgramme() {
     std::string pret;
@@ -398,6 +440,9 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
             "refus " + StringVersUtf8(ChargerChaineRessource(FormatEchangeIntermediaire_RS_CleNonDefinie))};
   }
 
+  // What the suite's first case made for the next ones.
+  static inline TDeSuiteLoginProduitTcp FDeSuite;
+
   uint16_t FPortProduits = 0;
   uint32_t FIdentSuper = 0;
   std::string FVersion;
@@ -415,7 +460,15 @@ class LoginProduitTcp : public test::TProgrammeBoutEnBoutDeTest {
 // session handed out to the server's own machine. From the server's own
 // address it is made; once made, a second creation is the operation's own
 // refusal.
-TEST_F(LoginProduitTcp, TheFirstSuperAdministratorIsMadeOnlyOnTheAdministrationServersAddress) {
+// Cases that need a program of their own: they delete the only super
+// administrator, or read the whole operations journal of their run.
+class LoginProduitTcpSeul : public LoginProduitTcp {
+ protected:
+  static void SetUpTestSuite() {}
+  static void TearDownTestSuite() {}
+};
+
+TEST_F(LoginProduitTcpSeul, TheFirstSuperAdministratorIsMadeOnlyOnTheAdministrationServersAddress) {
   DemarrerEnService();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(FUtilisateurs->Appeler("SupprimerUtilisateur", {{"AIdentUtilisateur", FIdentSuper}}, FSession),
@@ -532,7 +585,7 @@ TEST_F(LoginProduitTcp, ADeactivatedUserIsRefusedWithItsMessage) {
 // suspension, and refuses the workstation's next connection even with the
 // right password; the account itself is not suspended: another workstation
 // logs in. The administrator lifts the suspension over SOAP.
-TEST_F(LoginProduitTcp, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay) {
+TEST_F(LoginProduitTcpSeul, TheThirdFailureSuspendsTheWorkstationForThePolicysDelay) {
   const std::string motDePasse = "Gr0seille-Du-Potager!";
   const uint32_t sacha = DemarrerAvecUtilisateur("sacha.petit", "Petit", motDePasse);
   ASSERT_NE(sacha, 0u);
@@ -617,7 +670,11 @@ TEST_F(LoginProduitTcp, TheSecurityLevelSetsTheSuspensionThresholdAndDelay) {
 }
 
 // The controller in service, its LAN announcement switched on.
-class SignalementReseau : public LoginProduitTcp {};
+class SignalementReseau : public LoginProduitTcp {
+ protected:
+  static void SetUpTestSuite() {}
+  static void TearDownTestSuite() {}
+};
 
 // The announcement listens once the base is in service (not before), and
 // answers a discovery question with the controller's kind, version and

@@ -159,6 +159,40 @@ class TProgrammeBoutEnBoutDeTest : public TProgrammeCastellanAdministrationDeTes
     return ACastellan.Attendre();
   }
 
+  // ---- One started program for the cases of a suite ----
+  // Cases that do not interfere (they only query, or each works on users and
+  // workstations of its own) share one program: the suite's SetUpTestSuite
+  // calls PartagerProgrammeDansLaSuite and its TearDownTestSuite
+  // FinirProgrammeDeLaSuite; its first case prepares the data root and starts
+  // the program, which GarderPourLaSuite keeps; the next cases find it with
+  // ProgrammeDeLaSuite. A case that needs a program of its own (its start, a
+  // restart, a journal or a setting of its own) goes in another suite.
+  static void PartagerProgrammeDansLaSuite() { FSuite = std::make_unique<TProgrammeDeSuite>(); }
+  // Stops the suite's program with SIGTERM (status 0 expected), reading
+  // what it writes meanwhile, and drops the suite's home.
+  static void FinirProgrammeDeLaSuite() {
+    if (FSuite && FSuite->Programme) {
+      EXPECT_EQ(::kill(FSuite->Programme->Identifiant(), SIGTERM), 0);
+      const std::optional<int> statut = FSuite->Programme->AttendreAuPlus(60000);
+      EXPECT_EQ(statut, 0) << "the program the suite's cases shared";
+    }
+    FSuite.reset();
+  }
+  static void GarderPourLaSuite(std::unique_ptr<platform::TProcessusEnfant> AProgramme) {
+    if (FSuite) FSuite->Programme = std::move(AProgramme);
+  }
+  // The program the suite's cases share, running; null before the suite's
+  // first start, or when it ended (a failure, with its status).
+  static platform::TProcessusEnfant* ProgrammeDeLaSuite() {
+    if (!FSuite || !FSuite->Programme) return nullptr;
+    if (const std::optional<int> statut = FSuite->Programme->AttendreAuPlus(0)) {
+      ADD_FAILURE() << "the program the suite's cases share ended with status " << *statut;
+      FSuite->Programme.reset();
+      return nullptr;
+    }
+    return FSuite->Programme.get();
+  }
+
   // The settings file gets ASection (the whole element ANom) in place of
   // its former node ANom, as the last child of its root.
   void RemplacerSectionParametres(const std::string& ANom, const std::string& ASection) {

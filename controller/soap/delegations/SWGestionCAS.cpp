@@ -14,6 +14,7 @@ namespace ql {
 // The port is served over SOAP only, never through a generated
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
+QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionCAS)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionCAS*) { return false; }
 
 namespace {

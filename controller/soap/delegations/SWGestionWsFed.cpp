@@ -15,6 +15,7 @@ namespace ql {
 // The port is served over SOAP only, never through a generated
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
+QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionWsFed)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionWsFed*) { return false; }
 
 namespace {

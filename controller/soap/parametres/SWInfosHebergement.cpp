@@ -10,6 +10,7 @@
 namespace ql {
 
 // Served over SOAP only: the declaration links to nothing generated.
+QL_SERVICE_INVOCABLE_DECLARATION(ISWInfosHebergement)
 bool QlEnregistrerInterfaceGeneree(const ISWInfosHebergement*) { return false; }
 
 namespace {

@@ -20,6 +20,7 @@ namespace ql {
 // The port is served over SOAP only, never through a generated
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
+QL_SERVICE_INVOCABLE_DECLARATION(ISWParametresMessagerie)
 bool QlEnregistrerInterfaceGeneree(const ISWParametresMessagerie*) { return false; }
 
 namespace {

@@ -45,6 +45,7 @@ namespace ql {
 // The port is served over SOAP only, never through a generated
 // implementation of the invocation layer (whose frames have no form for
 // arrays of owned objects): the declaration links to nothing generated.
+QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionUtilisateurs)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionUtilisateurs*) { return false; }
 
 namespace {
@@ -502,11 +503,24 @@ template <class TDestination>
 void TSWGestionUtilisateurs::LireInfos(uint32_t AIdentUtilisateur, TLectureInfos& ALecture, TDestination& ADestination) {
   TXiUtilisateur& utilisateurs = ALecture.Utilisateurs;
   const uint32_t numero = ALecture.Numero(AIdentUtilisateur);
-  // The record read in place; an absent one raises as GetArticle does.
+  // The record read in place; an absent one raises as GetArticle does. The
+  // copy is made in its own branch only: an optional record on the common
+  // path would have its whole room cleared for every user.
   const TypeUtilisateur* const enPlace = utilisateurs.Contenu(numero);
-  std::optional<TypeUtilisateur> copie;
-  if (enPlace == nullptr) copie = utilisateurs.GetArticle(numero);
-  const TypeUtilisateur& utilisateur = enPlace != nullptr ? *enPlace : *copie;
+  if (enPlace == nullptr) {
+    const TypeUtilisateur copie = utilisateurs.GetArticle(numero);
+    LireChampsInfos(copie, numero, ALecture, ADestination);
+    return;
+  }
+  LireChampsInfos(*enPlace, numero, ALecture, ADestination);
+}
+
+template <class TDestination>
+void TSWGestionUtilisateurs::LireChampsInfos(const TypeUtilisateur& AUtilisateur, uint32_t ANumero,
+                                             TLectureInfos& ALecture, TDestination& ADestination) {
+  TXiUtilisateur& utilisateurs = ALecture.Utilisateurs;
+  const TypeUtilisateur& utilisateur = AUtilisateur;
+  const uint32_t numero = ANumero;
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
   IChiffreur& sensible = ALecture.Sensible();
   ADestination.Texte(QL_CHAMP_INFOS(IDConnexion), ALecture.RestaurerLogin(secret.Login));

@@ -224,6 +224,10 @@ class TSWGestionUtilisateurs final
   // order to ADestination (the object, or the answer's bytes).
   template <class TDestination>
   void LireInfos(uint32_t AIdentUtilisateur, TLectureInfos& ALecture, TDestination& ADestination);
+  // Its fields, from the user's record AUtilisateur, of number ANumero.
+  template <class TDestination>
+  void LireChampsInfos(const TypeUtilisateur& AUtilisateur, uint32_t ANumero, TLectureInfos& ALecture,
+                       TDestination& ADestination);
   // 0 when no user has that ident.
   uint32_t NumeroUtilisateur(uint32_t AIdent) const;
   std::vector<uint32_t> NumerosUtilisateurs(std::span<const uint32_t> AIdents) const;

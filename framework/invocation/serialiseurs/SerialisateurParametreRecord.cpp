@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <typeinfo>
@@ -61,12 +62,20 @@ int64_t ArrondirAuMultiple(int64_t AValeur, int64_t AMultiple) {
   return AMultiple <= 1 ? AValeur : (AValeur + AMultiple - 1) / AMultiple * AMultiple;
 }
 
+// The layouts of every record of the process, numbered.
+std::atomic<uint64_t> CompteurDispositions{0};
+
+uint64_t NouvelleDisposition() { return CompteurDispositions.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 }  // namespace
 
 TSerialisateurParametreRecord::TSerialisateurParametreRecord(bool ALibererALaDerniereReference)
     : TSerialisateurParametreEnParties(ALibererALaDerniereReference) {}
 
-int32_t TSerialisateurParametreRecord::AjouterChamps(int32_t ANombre) { return FChamps.CreerInfoParametres(ANombre); }
+int32_t TSerialisateurParametreRecord::AjouterChamps(int32_t ANombre) {
+  FDisposition = NouvelleDisposition();
+  return FChamps.CreerInfoParametres(ANombre);
+}
 
 // The fields may come from a peer: their sizes add up in 64 bits, and a
 // record larger than a value may be is refused before anything is laid out.
@@ -132,6 +141,112 @@ void TSerialisateurParametreRecord::RecenserLecturesDirectes() {
   FBornesBrutes.clear();
   for (TEtapeLecture& etape : FPlanLecture)
     if (etape.Genre == TEtapeLecture::elBruts) PlanifierCopiesBrutes(etape);
+  FDisposition = NouvelleDisposition();
+  FPlanAplati = {};
+  FAplati = Aplatir(0, FPlanAplati);
+  if (!FAplati) FPlanAplati = {};
+}
+
+// The nested records' plans as they stand now: each was laid out before the
+// record holding it.
+bool TSerialisateurParametreRecord::Aplatir(int32_t ABase, TPlanAplati& APlan) const {
+  if (FLecturesDirectes.size() != static_cast<size_t>(FChamps.Nombre())) return false;
+  const auto ajouterBloc = [&APlan](int32_t AOffset, int32_t AOctets) {
+    if (AOctets <= 0) return;
+    if (!APlan.Ecritures.empty()) {
+      TEcritureAplatie& precedente = APlan.Ecritures.back();
+      if (precedente.Genre == TEcritureAplatie::eaBloc && precedente.Offset + precedente.Octets == AOffset) {
+        precedente.Octets += AOctets;
+        return;
+      }
+    }
+    APlan.Ecritures.push_back(TEcritureAplatie{TEcritureAplatie::eaBloc, AOffset, AOctets, nullptr});
+  };
+  for (const TEtapeLecture& etape : FPlanLecture) {
+    for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin); ++i) {
+      const TLectureDirecteChamp& lecture = FLecturesDirectes[i];
+      if (!lecture.Serialisateur || !LectureDirecteValide(i)) return false;
+      APlan.Controles.push_back(TControleAplati{FChamps.Parametres[i], lecture.Serialisateur.Get()});
+    }
+    if (etape.Genre == TEtapeLecture::elBruts) {
+      for (auto c = static_cast<size_t>(etape.PremiereCopie); c < static_cast<size_t>(etape.FinCopies); ++c)
+        ajouterBloc(ABase + FCopiesBrutes[c].Offset, FCopiesBrutes[c].Octets);
+      continue;
+    }
+    for (auto i = static_cast<size_t>(etape.Premier); i < static_cast<size_t>(etape.Fin); ++i) {
+      const TLectureDirecteChamp& lecture = FLecturesDirectes[i];
+      const int32_t offset = ABase + FChamps.Parametres[i]->Offset;
+      if (lecture.Texte) {
+        APlan.Ecritures.push_back(TEcritureAplatie{TEcritureAplatie::eaTexte, offset, 0, nullptr});
+        continue;
+      }
+      if (lecture.Record != nullptr) {
+        APlan.Dispositions.push_back(TDispositionAplatie{IPtr<TSerialisateurParametreRecord>(lecture.Record),
+                                                         lecture.Record->FDisposition});
+        if (!lecture.Record->Aplatir(offset, APlan)) return false;
+        continue;
+      }
+      switch (lecture.Ecriture) {
+        case TLectureDirecteChamp::ecOctets:
+          APlan.Ecritures.push_back(TEcritureAplatie{TEcritureAplatie::eaOctets, offset, 0, nullptr});
+          break;
+        case TLectureDirecteChamp::ecTableauOctets:
+          APlan.Controles.push_back(TControleAplati{IPtr<TInfoParametreServiceInvocable>(lecture.Tableau->Elements()),
+                                                    lecture.ElementsTableau});
+          APlan.Ecritures.push_back(TEcritureAplatie{TEcritureAplatie::eaTableauOctets, offset,
+                                                     lecture.Tableau->Elements()->Taille(), nullptr});
+          break;
+        case TLectureDirecteChamp::ecDepuisStockage:
+          APlan.Ecritures.push_back(
+              TEcritureAplatie{TEcritureAplatie::eaDepuisStockage, offset, 0, lecture.DepuisStockage});
+          break;
+        case TLectureDirecteChamp::ecConteneur:
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The same bytes as the walk of EcrireDepuisStockage into a binary formatter,
+// where consecutive blocks of raw bytes are one block.
+bool TSerialisateurParametreRecord::EcrireAplati(const uint8_t* AStockage, IFormatter& AFormateur) const {
+  if (!FAplati) return false;
+  // Parents first: a record still laid out as it was still holds the nested
+  // records and fields listed after it.
+  for (const TDispositionAplatie& disposition : FPlanAplati.Dispositions)
+    if (disposition.Record->FDisposition != disposition.Disposition) return false;
+  for (const TControleAplati& controle : FPlanAplati.Controles)
+    if (controle.Champ->Serialisateur.Get() != controle.Serialisateur) return false;
+  for (const TEcritureAplatie& ecriture : FPlanAplati.Ecritures) {
+    const uint8_t* valeur = AStockage + ecriture.Offset;
+    switch (ecriture.Genre) {
+      case TEcritureAplatie::eaBloc:
+        AFormateur.EcrireOctetsBruts(valeur, ecriture.Octets);
+        break;
+      case TEcritureAplatie::eaTexte:
+        AFormateur.EcrireString(*std::launder(reinterpret_cast<const String*>(valeur)));
+        break;
+      case TEcritureAplatie::eaOctets: {
+        const auto& octets = *std::launder(reinterpret_cast<const std::vector<uint8_t>*>(valeur));
+        AFormateur.EcrireInteger(static_cast<int32_t>(octets.size()));
+        AFormateur.EcrireOctetsBruts(octets.data(), static_cast<int64_t>(octets.size()));
+        break;
+      }
+      case TEcritureAplatie::eaTableauOctets: {
+        const void* elements = nullptr;
+        std::memcpy(&elements, valeur, sizeof elements);
+        const int64_t nombre = NombreElementsTableauDynamique(elements);
+        AFormateur.EcrireInteger(static_cast<int32_t>(nombre));
+        if (nombre > 0) AFormateur.EcrireOctetsBruts(elements, nombre * static_cast<int64_t>(ecriture.Octets));
+        break;
+      }
+      case TEcritureAplatie::eaDepuisStockage:
+        ecriture.DepuisStockage->EcrireDepuisStockage(valeur, AFormateur);
+        break;
+    }
+  }
+  return true;
 }
 
 void TSerialisateurParametreRecord::PlanifierCopiesBrutes(TEtapeLecture& AEtape) {
@@ -300,8 +415,10 @@ void TSerialisateurParametreRecord::EcrireSansCouplage(TConteneurParametre* ACon
     Ecrire(AConteneur, AFormateur, AFormat, AContenuSeul);
     return;
   }
-  EcrireDepuisStockage(static_cast<const uint8_t*>(AConteneur->GetAdresseValeur()), AConteneur, AFormateur, AFormat,
-                       AContenuSeul, FormateurLitBuffersALaSuite(AFormateur));
+  const auto* stockage = static_cast<const uint8_t*>(AConteneur->GetAdresseValeur());
+  const bool binaire = FormateurLitBuffersALaSuite(AFormateur);
+  if (binaire && EcrireAplati(stockage, AFormateur)) return;
+  EcrireDepuisStockage(stockage, AConteneur, AFormateur, AFormat, AContenuSeul, binaire);
 }
 
 // Inlined in the walk below, its only caller: a field costs no call.

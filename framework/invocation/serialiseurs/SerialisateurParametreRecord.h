@@ -130,8 +130,41 @@ class TSerialisateurParametreRecord
     int32_t Octets = 0;
     int32_t Efface = 0;
   };
+  // EcrireSansCouplage's flat plan into a binary formatter: the record's
+  // fields and those of its nested records, in order, as a few operations
+  // (consecutive raw bytes of the storage in one block, across the nested
+  // records' bounds too), made with the layout when every field may be
+  // written from the storage. It holds while each field has the serializer
+  // it was made with and no nested record was laid out again: checked once
+  // per write, before anything is written.
+  struct TEcritureAplatie {
+    enum TGenre : uint8_t { eaBloc, eaTexte, eaOctets, eaTableauOctets, eaDepuisStockage };
+    TGenre Genre = eaBloc;
+    int32_t Offset = 0;  // in the outermost record's storage
+    int32_t Octets = 0;  // eaBloc: the block's bytes; eaTableauOctets: an element's
+    IEcritureDepuisStockage* DepuisStockage = nullptr;
+  };
+  struct TControleAplati {
+    IPtr<TInfoParametreServiceInvocable> Champ;  // a field, or an array's elements
+    const ISerialisateurParametre* Serialisateur = nullptr;
+  };
+  struct TDispositionAplatie {
+    IPtr<TSerialisateurParametreRecord> Record;
+    uint64_t Disposition = 0;
+  };
+  struct TPlanAplati {
+    std::vector<TEcritureAplatie> Ecritures;
+    std::vector<TControleAplati> Controles;
+    std::vector<TDispositionAplatie> Dispositions;  // each nested record before its own
+  };
   void RecenserLecturesDirectes();
   void PlanifierCopiesBrutes(TEtapeLecture& AEtape);
+  // Appends this record's fields, its storage at ABase, to APlan; false when
+  // one may not be written from the storage.
+  bool Aplatir(int32_t ABase, TPlanAplati& APlan) const;
+  // Writes the record at AStockage by the flat plan; false, nothing written,
+  // when there is none or it no longer holds.
+  bool EcrireAplati(const uint8_t* AStockage, IFormatter& AFormateur) const;
   // Whether field AIndice still has the serializer found by the census.
   bool LectureDirecteValide(size_t AIndice) const;
   // Field AIndice is a text or a record the census found, still with its
@@ -176,6 +209,11 @@ class TSerialisateurParametreRecord
                              IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
 
   bool FEstCompacte = false;
+  // Changes with each layout and each field added (from a counter of the
+  // process, so that no two layouts share one).
+  uint64_t FDisposition = 0;
+  TPlanAplati FPlanAplati;
+  bool FAplati = false;
   std::vector<TLectureDirecteChamp> FLecturesDirectes;
   std::vector<TEtapeLecture> FPlanLecture;
   std::vector<TCopieBrute> FCopiesBrutes;

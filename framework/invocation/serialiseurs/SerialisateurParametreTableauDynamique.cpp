@@ -110,7 +110,42 @@ void TOctetsPartages::Rendre(void* ABloc) {
 
 // ---- A stream into shared bytes
 
+namespace {
+
+uint64_t NouvelleSessionFluxOctetsPartages() {
+  static std::atomic<uint64_t> derniere{0};
+  return derniere.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+TFluxOctetsPartages::TFluxOctetsPartages() : FSession(NouvelleSessionFluxOctetsPartages()) {}
+
 TFluxOctetsPartages::~TFluxOctetsPartages() { std::free(FBloc); }
+
+bool TFluxOctetsPartages::Recycler(TOctetsPartages& ABloc, uint64_t ASession) {
+  if (FBloc != nullptr || !ABloc.Seul()) return false;
+  const auto taille = static_cast<int64_t>(ABloc.size());
+  // The only reference passes to the stream, which frees the block as its
+  // own: the holder is emptied without giving it back.
+  void* const valeur = ABloc.Bloc();
+  alignas(TOctetsPartages) unsigned char cede[sizeof(TOctetsPartages)];
+  ::new (static_cast<void*>(cede)) TOctetsPartages(std::move(ABloc));
+  FBloc = EnTeteTableauDynamique(valeur);
+  FCapacite = taille;
+  FTaille = 0;
+  FPosition = 0;
+  FFinReprise = taille;
+  FSessionReprise = ASession;
+  return true;
+}
+
+bool TFluxOctetsPartages::Reprendre(int64_t ACount) {
+  if (ACount < 0 || FPosition != FTaille || ACount > FFinReprise - FTaille) return false;
+  FTaille += ACount;
+  FPosition = FTaille;
+  return true;
+}
 
 uint8_t* TFluxOctetsPartages::Donnees() const {
   return FBloc == nullptr ? nullptr : reinterpret_cast<uint8_t*>(static_cast<TypeEnTeteTableauDynamique*>(FBloc) + 1);
@@ -167,6 +202,8 @@ int64_t TFluxOctetsPartages::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
 
 void TFluxOctetsPartages::SetSize(int64_t ANewSize) {
   const int64_t taille = std::max<int64_t>(ANewSize, 0);
+  // Bytes below the end are this writing's: none behind it is kept then.
+  if (taille < FTaille) FFinReprise = 0;
   Reserver(taille);
   if (taille > FTaille) std::memset(Donnees() + FTaille, 0, static_cast<size_t>(taille - FTaille));
   FTaille = taille;
@@ -178,6 +215,9 @@ TOctetsPartages TFluxOctetsPartages::Terminer() {
   const int64_t taille = std::exchange(FTaille, 0);
   FCapacite = 0;
   FPosition = 0;
+  FFinReprise = 0;
+  FSessionReprise = 0;
+  FSession = NouvelleSessionFluxOctetsPartages();
   if (taille == 0) {
     std::free(bloc);
     return {};

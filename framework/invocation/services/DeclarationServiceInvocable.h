@@ -19,6 +19,9 @@
 //
 //   QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICalcul)
 //
+// (or QL_SERVICE_INVOCABLE_DECLARATION(ICalcul) for an interface that has no
+// generated implementation: its QlEnregistrerInterfaceGeneree answers false).
+//
 // The passing of each parameter comes from its C++ type: T by value, const T&
 // (const), T& (var, or out when its name is preceded by "out"), TClasse* (an
 // object whose content may come back), std::span<const T> (an open array).
@@ -31,9 +34,11 @@
 // and TMethodesService<I> (a std::tuple of TMethodeService<&I::Methode>, the
 // member-function pointers and C++ signatures, in the same order). The method
 // at position i of both is slot i + 3 on the wire. Its mistakes are compile
-// errors wherever the header is included. The header holds nothing else that
-// costs: the generated implementation's links are templates instantiated only
-// by QL_SERVICE_INVOCABLE_IMPLEMENTATION, which generates the interface's
+// errors in the interface's .cpp. The header holds nothing that costs: the
+// declaration, the method list and the generated implementation's links are
+// a class template instantiated only by the interface's .cpp; the
+// declaration is reached through the function that .cpp defines; and
+// QL_SERVICE_INVOCABLE_IMPLEMENTATION generates the interface's
 // implementation over a concentrator and its serving-side call and registers
 // them by GUID (InterfaceGeneree.h); a method of the interface missing from
 // the declaration is a compile error there. AInterface is a plain name.
@@ -270,35 +275,52 @@ consteval TDeclarationMethode DeclarerMethode(std::string_view ANom, std::string
 
 // QL_SERVICE_INVOCABLE(Interface, (Methode, "Param1, out Param2"), (Autre), ...)
 // At namespace scope, in the interface's namespace, after its definition, in
-// the interface's header. Writes the declaration (names, passing, types),
-// the method list and the generated implementation's links as templates that
-// only QL_SERVICE_INVOCABLE_IMPLEMENTATION instantiates, and the registration
-// by GUID of that implementation, made when the program starts. The
-// registration refers to QlEnregistrerInterfaceGeneree(const Interface*),
-// which only QL_SERVICE_INVOCABLE_IMPLEMENTATION defines: a program that
-// includes the declaration without linking its implementation does not link.
+// the interface's header. Writes, as a class template that only the
+// interface's own .cpp instantiates (QL_SERVICE_INVOCABLE_DECLARATION, which
+// QL_SERVICE_INVOCABLE_IMPLEMENTATION includes), the declaration (names,
+// passing, types, checked at compile time there), the method list and the
+// generated implementation's links, so that a unit that only includes the
+// header parses them without checking or instantiating anything; and the
+// registration by GUID of the generated implementation, made when the
+// program starts. The registration refers to
+// QlEnregistrerInterfaceGeneree(const Interface*), and the declaration to
+// QlDeclarationService(const Interface*), which only the .cpp defines: a
+// program that includes the declaration without linking it does not link.
 #define QL_SERVICE_INVOCABLE(AInterface, ...)                                                             \
-  inline const ::ql::TDeclarationServiceInvocable& QlDeclarationService(const AInterface*) {              \
-    using QlServiceDeclare_ = AInterface;                                                                 \
-    static constexpr ::ql::TDeclarationMethode methodes[] = {                                             \
-        QL_POUR_CHAQUE(QL_DETAIL_METHODE_SERVICE, __VA_ARGS__)};                                          \
-    static constexpr ::ql::TDeclarationServiceInvocable service{AInterface::IID, #AInterface, methodes};  \
-    return service;                                                                                       \
-  }                                                                                                       \
+  template <class QlServiceDeclare_>                                                                      \
   struct QL_DETAIL_CONCATENER(QlPartiesGenerees_, AInterface) {                                           \
-    using QlServiceDeclare_ = AInterface;                                                                 \
-    using Methodes = ::ql::generee::TListeMethodes<AInterface QL_POUR_CHAQUE(                             \
+    static const ::ql::TDeclarationServiceInvocable& Declaration() {                                      \
+      static constexpr ::ql::TDeclarationMethode methodes[] = {                                           \
+          QL_POUR_CHAQUE(QL_DETAIL_METHODE_SERVICE, __VA_ARGS__)};                                        \
+      static constexpr ::ql::TDeclarationServiceInvocable service{QlServiceDeclare_::IID, #AInterface,    \
+                                                                  methodes};                              \
+      return service;                                                                                     \
+    }                                                                                                     \
+    using Methodes = typename ::ql::generee::TListeMethodes<QlServiceDeclare_ QL_POUR_CHAQUE(             \
         QL_DETAIL_POINTEUR_METHODE_SERVICE, __VA_ARGS__)>::Type;                                          \
     QL_POUR_CHAQUE(QL_DETAIL_LIEN_GENERE, __VA_ARGS__)                                                    \
-    using Liens = ::ql::generee::TListeLiens<AInterface QL_POUR_CHAQUE(QL_DETAIL_NOM_LIEN_GENERE,          \
-                                                                       __VA_ARGS__)>;                     \
+    using Liens = ::ql::generee::TListeLiens<QlServiceDeclare_ QL_POUR_CHAQUE(QL_DETAIL_NOM_LIEN_GENERE,   \
+                                                                              __VA_ARGS__)>;              \
   };                                                                                                      \
-  inline QL_DETAIL_CONCATENER(QlPartiesGenerees_, AInterface) QlPartiesGenerees(const AInterface*) {     \
+  inline QL_DETAIL_CONCATENER(QlPartiesGenerees_, AInterface)<AInterface> QlPartiesGenerees(              \
+      const AInterface*) {                                                                                \
     return {};                                                                                            \
   }                                                                                                       \
+  const ::ql::TDeclarationServiceInvocable& QlDeclarationService(const AInterface*);                      \
   bool QlEnregistrerInterfaceGeneree(const AInterface*);                                                  \
   [[maybe_unused]] inline const bool QL_DETAIL_CONCATENER(QlInterfaceGenereeEnregistree_, AInterface) =   \
       QlEnregistrerInterfaceGeneree(static_cast<const AInterface*>(nullptr));
+
+// QL_SERVICE_INVOCABLE_DECLARATION(Interface): the declaration of a service
+// declared with QL_SERVICE_INVOCABLE, checked and built here. Once per
+// interface, in one .cpp, in the interface's namespace; written by
+// QL_SERVICE_INVOCABLE_IMPLEMENTATION, or alone beside a hand-written
+// QlEnregistrerInterfaceGeneree for an interface without a generated
+// implementation.
+#define QL_SERVICE_INVOCABLE_DECLARATION(AInterface)                                   \
+  const ::ql::TDeclarationServiceInvocable& QlDeclarationService(const AInterface*) { \
+    return ::ql::TPartiesGenerees<AInterface>::Declaration();                          \
+  }
 
 #define QL_DETAIL_METHODE_SERVICE(AMethode) QL_DETAIL_METHODE_SERVICE_ AMethode
 #define QL_DETAIL_METHODE_SERVICE_(ANom, ...) \

@@ -1021,6 +1021,7 @@ bool EnregistrerInterface() {
 // header), at namespace scope in the interface's namespace. A method of the
 // interface missing from the declaration is a compile error here.
 #define QL_SERVICE_INVOCABLE_IMPLEMENTATION(AInterface)     \
+  QL_SERVICE_INVOCABLE_DECLARATION(AInterface)              \
   bool QlEnregistrerInterfaceGeneree(const AInterface*) {   \
     return ::ql::generee::EnregistrerInterface<AInterface>(); \
   }

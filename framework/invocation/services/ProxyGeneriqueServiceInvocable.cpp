@@ -15,9 +15,12 @@
 #include "framework/invocation/services/ReponseDifferee.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/services/TamponsMessage.h"
+#include "framework/invocation/serialiseurs/DepotOctetsPartages.h"
+#include "framework/invocation/serialiseurs/OctetsPartages.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -139,12 +142,68 @@ TSerialisateurParametreRaw& OctetsDirects(const TEtapeParametreAppel& AEtape) {
 
 const String& TexteDirect(const void* AValeur) { return *std::launder(static_cast<const String*>(AValeur)); }
 
+// An array of bytes: its block (the address of its first byte, nil when
+// empty) lies at AValeur.
+void* BlocDirect(const void* AValeur) {
+  void* bloc = nullptr;
+  std::memcpy(&bloc, AValeur, sizeof bloc);
+  return bloc;
+}
+
 [[gnu::always_inline]] inline void EcrireValeurDirecte(const TEtapeParametreAppel& AEtape, const void* AValeur,
                                                       IFormatter& AFormateur) {
-  if (AEtape.Direct == TypeDirect::Texte)
-    AFormateur.EcrireString(TexteDirect(AValeur));
-  else
-    OctetsDirects(AEtape).EcrireValeur(AValeur, AFormateur);
+  switch (AEtape.Direct) {
+    case TypeDirect::Texte:
+      AFormateur.EcrireString(TexteDirect(AValeur));
+      return;
+    case TypeDirect::TableauOctets: {
+      // As the array's serializer writes single bytes into a binary
+      // formatter: the count, then the bytes.
+      const void* bloc = BlocDirect(AValeur);
+      const int64_t nombre = NombreElementsTableauDynamique(bloc);
+      AFormateur.EcrireInteger(static_cast<int32_t>(nombre));
+      if (nombre > 0) AFormateur.EcrireOctetsBruts(bloc, nombre);
+      return;
+    }
+    default:
+      OctetsDirects(AEtape).EcrireValeur(AValeur, AFormateur);
+  }
+}
+
+// Reads an array of bytes into AValeur (nil there) as the array's serializer
+// does when the count is one of bytes that follow; false, nothing allocated,
+// for any other count (a deposit's mark, a count refused), which the
+// serializer reads its own way.
+bool LireTableauOctetsDirect(const TEtapeParametreAppel& AEtape, void* AValeur, TFormateurBinaireLocal& AFormateur) {
+  const int64_t nombre = AFormateur.LireInteger();
+  TStream* flux = AFormateur.GetFlux();
+  if (nombre < 0 || flux == nullptr || nombre > flux->GetSize() - flux->GetPosition() || nombre > kTailleMaxValeurLue)
+    return false;
+  auto& tableau = *static_cast<TSerialisateurParametreTableauDynamique*>(const_cast<void*>(AEtape.Concret));
+  void* bloc = tableau.AllouerTableauAEcraser(nombre);
+  try {
+    if (nombre > 0) AFormateur.LireOctetsBruts(bloc, nombre);
+  } catch (...) {
+    tableau.ChangerCompteur(bloc, -1, true);
+    throw;
+  }
+  std::memcpy(AValeur, &bloc, sizeof bloc);
+  return true;
+}
+
+// Whether every array of bytes of APlan still has single bytes for
+// elements, and on the calling side (AAppel, the frame) is small enough
+// that its serializer would not deposit it.
+bool TableauxOctetsDirects(const TPlanAppel& APlan, uint8_t* AAppel) {
+  if (APlan.PlacesTableauxOctets.empty()) return true;
+  for (const TEtapeParametreAppel& etape : APlan.Etapes) {
+    if (etape.Direct != TypeDirect::TableauOctets) continue;
+    if (!TableauOctetsSimples(*etape.Serialisateur)) return false;
+    if (AAppel != nullptr &&
+        NombreElementsTableauDynamique(BlocDirect(etape.AdresseDansPile(AAppel))) >= kTailleMinOctetsDeposes)
+      return false;
+  }
+  return true;
 }
 
 [[gnu::always_inline]] inline void LireValeurDirecte(const TEtapeParametreAppel& AEtape, void* AValeur,
@@ -165,16 +224,21 @@ const String& TexteDirect(const void* AValeur) { return *std::launder(static_cas
 
 // The places of a direct call's own values, on its stack: empty texts at
 // APlacesTextes, ended with the call, and raw values zeroed as a new
-// container's unless AEffaces is false (each is read whole before use).
+// container's unless AEffaces is false (each is read whole before use). A
+// served call's arrays of bytes (AEffaces) are dropped with it.
 class TValeursAppelDirect {
  public:
   TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
-      : FPlacesTextes(APlacesTextes) {
+      : FPlan(APlan), FPlacesTextes(APlacesTextes), FEffaces(AEffaces) {
     if (AEffaces) std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
     for (const int32_t place : FPlacesTextes) ::new (FValeurs + place) String();
   }
   ~TValeursAppelDirect() {
     for (const int32_t place : FPlacesTextes) std::destroy_at(std::launder(reinterpret_cast<String*>(FValeurs + place)));
+    // Each block read holds one reference, given back here.
+    if (FEffaces)
+      for (const int32_t place : FPlan.PlacesTableauxOctets)
+        static_cast<void>(TOctetsPartages::Adopter(BlocDirect(FValeurs + place)));
   }
   TValeursAppelDirect(const TValeursAppelDirect&) = delete;
   TValeursAppelDirect& operator=(const TValeursAppelDirect&) = delete;
@@ -183,7 +247,9 @@ class TValeursAppelDirect {
   void* Adresse(const TEtapeParametreAppel& AEtape) { return FValeurs + AEtape.DecalageDirect; }
 
  private:
+  const TPlanAppel& FPlan;
   const std::vector<int32_t>& FPlacesTextes;
+  bool FEffaces;
   alignas(16) uint8_t FValeurs[TPlanAppel::kTailleMaxValeursDirectes];
 };
 
@@ -298,7 +364,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   };
   TMemoryStream& flux = tampons.FluxLu();
 
-  if (plan.Direct && methode.InfoCouplages.empty()) {
+  if (plan.Direct && methode.InfoCouplages.empty() && TableauxOctetsDirects(plan, AAppel)) {
     // Inputs straight from the frame; each output read whole into a place
     // of the call's own, then copied out, as from a container.
     TValeursAppelDirect valeurs(plan, plan.PlacesTextesSortants, false);
@@ -424,43 +490,66 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
   // written then.
   TPorteeMethodeServie porteeMethode(TPorteeAppelServi::Reserver(), InfoService, AIndiceMethode, Format,
                                      AContexteSerialisation);
-  if (plan.Direct && methode.InfoCouplages.empty()) {
+  // Calls the object on AAppel, its value returned in the register to
+  // ARegistre, then AApresAppel(); false when the method took its answer to
+  // complete it later, which writes nothing.
+  const auto appelerObjet = [&](generee::TBlocAppel& AAppel, int64_t& ARegistre, const auto& AApresAppel) {
+    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
+    ARegistre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, AAppel.Donnees());
+    AApresAppel();
+    if (!porteeMethode.Fermer()) return true;
+    AReponse.clear();
+    return false;
+  };
+  // An array of bytes its serializer reads its own way sends the request,
+  // read again from its start, through the containers.
+  bool directe = plan.Direct && methode.InfoCouplages.empty() && TableauxOctetsDirects(plan, nullptr);
+  if (directe) {
     // An input by value is read into its slot; the others into their
     // places, whose addresses the block holds.
     generee::TBlocAppel appel(plan.TaillePile + 24);
     TValeursAppelDirect valeurs(plan, plan.PlacesTextes, true);
     {
       TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
-      for (int32_t i = 0; i < nombre; ++i) {
+      for (int32_t i = 0; i < nombre && directe; ++i) {
         const TEtapeParametreAppel& parametre = plan[i];
         if (parametre.DecalageDirect < 0) {
           if (parametre.Entrant()) LireValeurDirecte(parametre, appel.Donnees() + parametre.Offset, formateur);
           continue;
         }
         void* valeur = valeurs.Adresse(parametre);
-        if (parametre.Entrant()) LireValeurDirecte(parametre, valeur, formateur);
+        if (parametre.Entrant()) {
+          if (parametre.Direct != TypeDirect::TableauOctets)
+            LireValeurDirecte(parametre, valeur, formateur);
+          else if (!LireTableauOctetsDirect(parametre, valeur, formateur))
+            directe = false;
+        }
+        if (!directe) break;
         // A result returned in the register has no place in the block.
         if (i == 0 && resultatDansRegistre) continue;
-        appel.PlacerParametre(parametre, valeur);
+        // An array of bytes by value: the frame shares the place's block,
+        // which the place drops once the call is done.
+        if (parametre.Direct == TypeDirect::TableauOctets && !parametre.Modes.Contient(mpParReference))
+          std::memcpy(appel.Donnees() + parametre.Offset, valeur, sizeof(void*));
+        else
+          appel.PlacerParametre(parametre, valeur);
       }
-      VerifierToutLu(tampons.FluxLu());
+      if (directe) VerifierToutLu(tampons.FluxLu());
     }
 
-    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
-    const int64_t registre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, appel.Donnees());
-    if (porteeMethode.Fermer()) {
-      AReponse.clear();
-      return;
+    if (directe) {
+      int64_t registre = 0;
+      if (!appelerObjet(appel, registre, [] {})) return;
+      TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
+      for (int32_t i = nombre - 1; i >= 0; --i) {
+        const TEtapeParametreAppel& parametre = plan[i];
+        if (!parametre.Sortant()) continue;
+        EcrireValeurDirecte(parametre, i == 0 && resultatDansRegistre ? &registre : valeurs.Adresse(parametre),
+                            formateur);
+      }
     }
-
-    TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
-    for (int32_t i = nombre - 1; i >= 0; --i) {
-      const TEtapeParametreAppel& parametre = plan[i];
-      if (!parametre.Sortant()) continue;
-      EcrireValeurDirecte(parametre, i == 0 && resultatDansRegistre ? &registre : valeurs.Adresse(parametre),
-                          formateur);
-    }
-  } else {
+  }
+  if (!directe) {
     // The block's copies go before the containers they were made from.
     TConteneursAppel conteneurs(methode, plan, true, tampons.Conteneurs());
     conteneurs.Creer();
@@ -478,15 +567,12 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
       VerifierToutLu(tampons.FluxLu());
     }
 
-    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
-    const int64_t registre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, appel.Donnees());
-    if (resultatDansRegistre)
-      std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(plan[0].Parametre->Taille()));
-    if (porteeMethode.Fermer()) {
-      AReponse.clear();
+    int64_t registre = 0;
+    if (!appelerObjet(appel, registre, [&] {
+          if (resultatDansRegistre)
+            std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(plan[0].Parametre->Taille()));
+        }))
       return;
-    }
-
     TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
     for (int32_t i = nombre - 1; i >= 0; --i) {
       const TEtapeParametreAppel& parametre = plan[i];

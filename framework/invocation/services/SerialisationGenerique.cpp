@@ -13,7 +13,9 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTickCountRel.h"
+#include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
@@ -230,14 +232,15 @@ void ChoisirOperationsEtape(TEtapeParametreAppel& AEtape) {
 
 // The direct form of a plan (TPlanAppel::Direct), when every step has one:
 // a raw value passed by value (unless it comes back other than as the result
-// in the register) or by address, a text passed by address. Places are
-// 16-byte aligned.
+// in the register) or by address, a text passed by address, an input array
+// of bytes. Places are 16-byte aligned.
 void ChoisirFormeDirecte(TPlanAppel& APlan) {
   using TypeDirect = TEtapeParametreAppel::TypeDirect;
   APlan.Direct = false;
   APlan.TailleValeursDirectes = 0;
   APlan.PlacesTextes.clear();
   APlan.PlacesTextesSortants.clear();
+  APlan.PlacesTableauxOctets.clear();
   int32_t taille = 0;
   for (size_t i = 0; i < APlan.Etapes.size(); ++i) {
     TEtapeParametreAppel& etape = APlan.Etapes[i];
@@ -254,6 +257,13 @@ void ChoisirFormeDirecte(TPlanAppel& APlan) {
       if (!parReference) return;
       etape.Direct = TypeDirect::Texte;
       tailleValeur = static_cast<int32_t>(sizeof(String));
+    } else if (TableauOctetsSimples(*etape.Serialisateur)) {
+      // An input, by value or by address: its block, read into a place, is
+      // the served call's to drop.
+      if (etape.Sortant()) return;
+      etape.Direct = TypeDirect::TableauOctets;
+      etape.Concret = TranstyperMemorise<TSerialisateurParametreTableauDynamique>(etape.Serialisateur);
+      tailleValeur = static_cast<int32_t>(sizeof(void*));
     } else {
       return;
     }
@@ -263,6 +273,7 @@ void ChoisirFormeDirecte(TPlanAppel& APlan) {
       APlan.PlacesTextes.push_back(taille);
       if (etape.Sortant()) APlan.PlacesTextesSortants.push_back(taille);
     }
+    if (etape.Direct == TypeDirect::TableauOctets) APlan.PlacesTableauxOctets.push_back(taille);
     taille += (tailleValeur + 15) / 16 * 16;
   }
   APlan.Direct = true;
@@ -278,6 +289,15 @@ struct TInitialisationSerialisationGenerique {
 } const InitialisationSerialisationGenerique;
 
 }  // namespace
+
+bool TableauOctetsSimples(ISerialisateurParametre& ASerialisateur) {
+  if (typeid(ASerialisateur) != typeid(TSerialisateurParametreTableauDynamique)) return false;
+  ISerialisateurParametre* elements =
+      TranstyperMemorise<TSerialisateurParametreTableauDynamique>(&ASerialisateur)->Elements()->Serialisateur.Get();
+  if (elements == nullptr || typeid(*elements) != typeid(TSerialisateurParametreRaw)) return false;
+  auto* octets = TranstyperMemorise<TSerialisateurParametreRaw>(elements);
+  return octets->TailleUtile() == 1 && octets->Taille() == 1 && !octets->EstBorne();
+}
 
 TPorteeLectureMessage::TPorteeLectureMessage(const IFormatter& AFormateur) : FPrecedent(BudgetMessageCourant) {
   if (FPrecedent == nullptr || FPrecedent->Formateur != &AFormateur) {

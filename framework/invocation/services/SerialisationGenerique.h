@@ -268,9 +268,10 @@ struct TEtapeParametreAppel {
   bool NePasLiberer = false;
   bool ConteneurReutilisable = false;  // its emptied value is the value a new container starts with
   // Its form in a call marshalled without containers (TPlanAppel::Direct):
-  // a raw value or a text, and its place among the call's own values, -1
-  // when it lies in the frame only.
-  enum class TypeDirect : uint8_t { Aucun, Octets, Texte };
+  // a raw value, a text or an input array of bytes (TableauOctetsSimples),
+  // and its place among the call's own values, -1 when it lies in the frame
+  // only.
+  enum class TypeDirect : uint8_t { Aucun, Octets, Texte, TableauOctets };
   TypeDirect Direct = TypeDirect::Aucun;
   int32_t DecalageDirect = -1;
 
@@ -292,6 +293,10 @@ struct TEtapeParametreAppel {
   void LibererValeur(void* AAdresse, bool ALiberer) const { FonctionLiberer(*this, AAdresse, ALiberer && !NePasLiberer); }
 };
 
+// Whether ASerialisateur is exactly a dynamic array's whose elements are, as
+// it stands, unbounded single bytes: written as their count and the bytes.
+bool TableauOctetsSimples(ISerialisateurParametre& ASerialisateur);
+
 // A method's parameters as a call walks them, in declaration order, with
 // what the call needs of the method itself. The serializers are held, so
 // that no other can come back at the same address while the plan is kept.
@@ -305,17 +310,21 @@ struct TPlanAppel {
   bool ResultatDansRegistre = false;
   int32_t TaillePile = 0;
   // Every parameter is a raw value or a text of exactly those serializers'
-  // classes, passed so that a call marshals it between the frame and the
-  // formatter without a container: an input by value is read into its slot
-  // and written from it; a value the frame holds by address, and every
-  // output, has a place of its own among TailleValeursDirectes bytes that
-  // the call keeps on its stack. A method with couplings still takes the
-  // containers.
+  // classes, or an input array of bytes, passed so that a call marshals it
+  // between the frame and the formatter without a container: an input by
+  // value is read into its slot and written from it; a value the frame holds
+  // by address, and every output, has a place of its own among
+  // TailleValeursDirectes bytes that the call keeps on its stack. A method
+  // with couplings still takes the containers, and so does a call whose
+  // array of bytes its serializer would write or read otherwise (a large
+  // one deposited, a deposit's mark, a count refused).
   bool Direct = false;
   int32_t TailleValeursDirectes = 0;
-  // The places of the texts among them: all, and those of outputs.
+  // The places of the texts among them: all, and those of outputs; and of
+  // the arrays of bytes, which a served call drops at its end.
   std::vector<int32_t> PlacesTextes;
   std::vector<int32_t> PlacesTextesSortants;
+  std::vector<int32_t> PlacesTableauxOctets;
 
   int32_t NombreParametres() const { return static_cast<int32_t>(Etapes.size()); }
   const TEtapeParametreAppel& operator[](int32_t AIndice) const { return Etapes[static_cast<size_t>(AIndice)]; }

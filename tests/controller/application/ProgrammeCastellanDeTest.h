@@ -194,7 +194,19 @@ class TProgrammeCastellanDeTest : public ::testing::Test {
     ASSERT_TRUE(DossierDonneesCree());
   }
 
-  TEnvironnementCastellanIsole FEnvironnement;
+  // The cases of a suite that share one started program (PartagerProgrammeDansLaSuite) share its home,
+  // data root, administration port and program; any other case has its own home.
+  struct TProgrammeDeSuite {
+    TEnvironnementCastellanIsole Environnement;
+    uint16_t Port = 0;
+    std::filesystem::path DossierDonnees;
+    std::unique_ptr<platform::TProcessusEnfant> Programme;
+  };
+  static inline std::unique_ptr<TProgrammeDeSuite> FSuite;
+
+  const std::unique_ptr<TEnvironnementCastellanIsole> FEnvironnementPropre =
+      FSuite ? nullptr : std::make_unique<TEnvironnementCastellanIsole>();
+  TEnvironnementCastellanIsole& FEnvironnement = FSuite ? FSuite->Environnement : *FEnvironnementPropre;
   TDossierTemporaireTest& FHome = FEnvironnement.Home;
   const std::string FCastellan = CheminCastellanConstruit().string();
 };
@@ -207,6 +219,12 @@ class TProgrammeCastellanAdministrationDeTest : public TProgrammeCastellanDeTest
   static constexpr char kRacineAdministration[] = "/kx/administration/controleur";
 
   void SetUp() override {
+    if (FSuite && FSuite->Port != 0) {
+      // Prepared by the suite's first case.
+      FPort = FSuite->Port;
+      FDossierDonnees = FSuite->DossierDonnees;
+      return;
+    }
     FPort = PortLibreDeTest();
     PreparerAdministrationHttp(FRacineDonnees, FPort, Url("/"), FDossierDonnees);
     if (HasFatalFailure()) return;
@@ -216,6 +234,10 @@ class TProgrammeCastellanAdministrationDeTest : public TProgrammeCastellanDeTest
     do portProduits = PortLibreDeTest();
     while (portProduits == FPort);
     EcrireServeurTcpLoopback(FDossierDonnees, portProduits);
+    if (FSuite) {
+      FSuite->Port = FPort;
+      FSuite->DossierDonnees = FDossierDonnees;
+    }
   }
 
   std::string Url(const std::string& AChemin) const {

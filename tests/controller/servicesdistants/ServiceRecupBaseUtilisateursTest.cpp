@@ -463,6 +463,62 @@ TEST_F(ServiceRecupBaseUtilisateurs, BlocksWrittenAfterManyChangesInARowAreTheOn
   }
 }
 
+// An answer no one holds any more is written over by the next one, the
+// records left unchanged taken back where they lie up to a record of
+// another size and copied after it: each answer reads back as the base, and
+// the last is byte for byte what a write encoding every article gives. An
+// answer still held is not written over.
+TEST_F(ServiceRecupBaseUtilisateurs, AnAnswerNoOneHoldsIsWrittenOverWithTheBytesAFullEncodingGives) {
+  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(NetBase());
+  TXiUtilisateur& utilisateurs = *Gestion->GetBase()->GetTable<TXiUtilisateur>();
+  fs::create_directory(Dossier.Chemin() / "copie");
+  fs::copy_file(Chemin, Copie);
+  const auto renommer = [&](TQuiRecup AQui, const char16_t* ANom) {
+    const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+    const uint32_t numero = utilisateurs.ChercherNumeroParIdent(Idents[AQui]);
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    utilisateur.Nom = ANom;
+    utilisateurs.ModifierArticle(numero, utilisateur);
+    transaction->Commit();
+  };
+  TOctets octets = EnVecteur(Gestion->EcrireDansOctets());
+  const struct {
+    const char* Cas;
+    TQuiRecup Qui;
+    const char16_t* Nom;
+  } changements[] = {
+      {"the same size, the first user", Simple, u"simplE"},
+      {"the same size, the last user", Potentiel, u"potentieL"},
+      {"the same size, the first user again", Simple, u"Simple"},
+      {"longer, a user between", AdminSD, u"admin-sd-plus-long"},
+      {"shorter, the first user", Simple, u"s"},
+      {"the same size after a change of size", AdminSD, u"admin-sd-plus-lonG"},
+  };
+  for (const auto& c : changements) {
+    SCOPED_TRACE(c.Cas);
+    const uint8_t* precedente = nullptr;
+    {
+      const TOctetsPartages reponse = Gestion->EcrireDansOctets();
+      precedente = reponse.data();
+    }
+    renommer(c.Qui, c.Nom);
+    const TOctetsPartages reponse = Gestion->EcrireDansOctets();
+    // Not grown: written where the last one was.
+    if (reponse.size() <= octets.size()) {
+      EXPECT_EQ(reponse.data(), precedente);
+    }
+    octets = EnVecteur(reponse);
+    EXPECT_EQ(NomsLus(octets), NomsUtilisateurs(*Gestion->GetBase()));
+  }
+  const TOctetsPartages tenue = Gestion->EcrireDansOctets();
+  renommer(Simple, u"t");
+  const TOctetsPartages suivante = Gestion->EcrireDansOctets();
+  EXPECT_NE(suivante.data(), tenue.data());
+  EXPECT_EQ(EnVecteur(tenue), octets);
+  netBase.ConserverEnregistrementsEcrits(false);
+  EXPECT_EQ(EcritureFraiche(), EnVecteur(suivante));
+}
+
 // The bytes answered are shared, never changed: the same again while the
 // base is unchanged, those a caller holds stay as they were after a change,
 // and outlive the service, its connection and the base.

@@ -19,6 +19,7 @@
 #include "framework/systeme/QLFile.h"
 #include "data/netdonnees/NetException.h"
 #include "framework/base/Flux.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -146,6 +147,72 @@ TEST(FichierNetBase, PhysicalWriteErrorIsRetriedOnce) {
 std::string ContenuFichier(const String& ANom) {
   std::ifstream flux(StringVersUtf8(ANom), std::ios::binary);
   return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
+}
+
+// An item whose writing raises half-way.
+class TNetDonneeEnEchecDeTest : public TCustomNetDonnee {
+  QL_CLASSE(TNetDonneeEnEchecDeTest, TCustomNetDonnee)
+
+ public:
+  TNetDonneeEnEchecDeTest() : TCustomNetDonnee(nullptr, u"Echec") {}
+
+ protected:
+  IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) override {
+    AFormateur.EcrireInteger(1);
+    throw Exception(u"échec");
+  }
+  IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> DeserialiserDonnees(IFormatter&) override { return nullptr; }
+};
+
+// A whole base written straight into a target in memory (a memory stream or
+// shared bytes) after what it held: the file's bytes, length-prefixed as one
+// block or not; a write that fails half-way leaves the target as it was.
+TEST(FichierNetBase, AWriteIntoATargetInMemoryGivesTheFilesBytesOrLeavesTheTargetAsItWas) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+  const std::string contenu = ContenuFichier(b.fichier->GetNomFichier());
+  const std::vector<uint8_t> avant{7, 7, 7};
+  const auto attendu = [&](bool AEnBloc) {
+    std::vector<uint8_t> octets = avant;
+    if (AEnBloc) {
+      const auto taille = static_cast<uint32_t>(contenu.size());
+      for (int i = 0; i < 4; ++i) octets.push_back(static_cast<uint8_t>(taille >> (8 * i)));
+    }
+    octets.insert(octets.end(), contenu.begin(), contenu.end());
+    return octets;
+  };
+  // The target's bytes after a write with AOptions, and whether it raised.
+  const auto ecrire = [&](TStream& ACible, const auto& AOctets, uint8_t AOptions) {
+    ACible.WriteBuffer(avant.data(), static_cast<int64_t>(avant.size()));
+    IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&ACible, false);
+    bool leve = false;
+    try {
+      EXPECT_EQ(b.fichier->EcrireBase(formateur.Get(), 0, 0, AOptions, false), nullptr);
+    } catch (const EExceptionEcritureFichier&) {
+      leve = true;
+    }
+    EXPECT_EQ(ACible.GetPosition(), ACible.GetSize());
+    return std::make_pair(AOctets(), leve);
+  };
+  const auto deux = [&](uint8_t AOptions) {
+    TMemoryStream memoire;
+    TFluxOctetsPartages partages;
+    const auto dansMemoire = ecrire(memoire, [&] { return memoire.Bytes(); }, AOptions);
+    const auto dansPartages = ecrire(
+        partages, [&] { return std::vector<uint8_t>(partages.Octets().begin(), partages.Octets().end()); }, AOptions);
+    EXPECT_EQ(dansMemoire, dansPartages);
+    return dansMemoire;
+  };
+  EXPECT_EQ(deux(0), std::make_pair(attendu(false), false));
+  EXPECT_EQ(deux(TFichierNetBase::kEcritureEnBloc), std::make_pair(attendu(true), false));
+  TObjetPossede<TNetDonneeEnEchecDeTest> echec = CreerPossede<TNetDonneeEnEchecDeTest>();
+  b.fichier->InscrireNetDonnee(echec.get());
+  EXPECT_EQ(deux(0), std::make_pair(avant, true));
+  EXPECT_EQ(deux(TFichierNetBase::kEcritureEnBloc), std::make_pair(avant, true));
 }
 
 TEST(FichierNetBase, CopyReplacesTheTargetWholeOrLeavesIt) {

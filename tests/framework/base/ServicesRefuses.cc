@@ -1,5 +1,7 @@
-// Service declarations the invocation machinery refuses at compile time.
-// tests/framework's CMakeLists checks this file once per case
+// Service declarations the invocation machinery refuses at compile time, in
+// the unit that defines the declaration (QL_SERVICE_INVOCABLE_DECLARATION,
+// as an interface's own .cpp does). tests/framework's CMakeLists checks this
+// file once per case
 // (-DQL_CAS_<case>), each run expected to fail with the case's own message,
 // and once without a case, expected to compile: that witness shows that each
 // case fails by its fault alone. Not part of tests_framework (its name does
@@ -19,6 +21,7 @@ struct IServiceTemoin : virtual IInterface {
   virtual void Verifier(std::vector<uint8_t>& AException, Exception* AObjet) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceTemoin, (Verifier, "AException, AObjet"))
+QL_SERVICE_INVOCABLE_DECLARATION(IServiceTemoin)
 
 #if defined(QL_CAS_PointeurParReference)
 // The call carries the pointer's value: what the callee sets would be lost.
@@ -27,6 +30,7 @@ struct IServicePointeurParReference : virtual IInterface {
   virtual void Verifier(Exception*& AException) = 0;
 };
 QL_SERVICE_INVOCABLE(IServicePointeurParReference, (Verifier, "AException"))
+QL_SERVICE_INVOCABLE_DECLARATION(IServicePointeurParReference)
 #endif
 
 }  // namespace ql

@@ -38,8 +38,9 @@ std::string_view RognerXml(std::string_view ATexte) {
   return ATexte;
 }
 
-bool EstNil(const TNoeudXml& AElement) {
-  const std::string nil = AElement.AttributNS(kEspaceNomsXsi, "nil");
+template <class TNoeud>
+bool EstNil(const TNoeud& AElement) {
+  const auto nil = AElement.AttributNS(kEspaceNomsXsi, "nil");
   return nil == "true" || nil == "1";
 }
 
@@ -57,12 +58,13 @@ String ValeurCitee(std::string_view ATexte) {
   return valeur;
 }
 
-[[noreturn]] void LeverValeurIncorrecte(std::string_view ATexte, const TNoeudXml& AElement) {
+template <class TNoeud>
+[[noreturn]] void LeverValeurIncorrecte(std::string_view ATexte, const TNoeud& AElement) {
   throw EDecodageSoap(Format(CodecSoap_RS_ValeurIncorrecte_SS, ValeurCitee(ATexte), Utf8VersString(AElement.NomLocal())));
 }
 
-template <class T>
-T LireEntier(std::string_view ATexte, const TNoeudXml& AElement) {
+template <class T, class TNoeud>
+T LireEntier(std::string_view ATexte, const TNoeud& AElement) {
   std::string_view texte = RognerXml(ATexte);
   if (texte.size() > 1 && texte.front() == '+' && texte[1] != '-') texte.remove_prefix(1);
   T valeur{};
@@ -197,16 +199,18 @@ TDecodeurSoap::~TDecodeurSoap() {
   EffacerTamponSecret(FTexte.data(), FTexte.size());
 }
 
-const std::string& TDecodeurSoap::Texte(const TNoeudXml& AElement) {
+template <class TNoeud>
+const std::string& TDecodeurSoap::Texte(const TNoeud& AElement) {
   AElement.LireTexte(FTexte);
   if (FTexte.size() > FTexteRestant) throw EDecodageSoap(ChargerChaineRessource(CodecSoap_RS_TexteTropLong));
   FTexteRestant -= FTexte.size();
   return FTexte;
 }
 
-void TDecodeurSoap::LireEnfant(const TNoeudXml& AParent, std::string_view ANom, const TTypeSoap* AType,
+template <class TNoeud>
+void TDecodeurSoap::LireEnfant(const TNoeud& AParent, std::string_view ANom, const TTypeSoap* AType,
                                void* AValeur, int32_t AProfondeur) {
-  for (TNoeudXml enfant = AParent.PremierEnfant(); enfant; enfant = enfant.Suivant()) {
+  for (TNoeud enfant = AParent.PremierEnfant(); enfant; enfant = enfant.Suivant()) {
     if (enfant.Type() == TTypeNoeudXml::Element && enfant.NomLocal() == ANom) {
       Lire(enfant, AType, AValeur, AProfondeur);
       return;
@@ -218,7 +222,8 @@ void TDecodeurSoap::LireEnfant(const TNoeudXml& AParent, std::string_view ANom, 
     AType->Redimensionner(AValeur, 0);
 }
 
-void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur) {
+template <class TNoeud>
+void TDecodeurSoap::Lire(const TNoeud& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur) {
   const bool nil = EstNil(AElement);
   switch (AType->Genre) {
     case TypeGenreSoap::gsTexte:
@@ -284,13 +289,13 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
       if (AProfondeur >= kProfondeurMaxObjetsLus)
         throw EDecodageSoap(Format(CodecSoap_RS_TropProfond_D, kProfondeurMaxObjetsLus));
       size_t nombre = 0;
-      for (TNoeudXml item = AElement.PremierEnfant(); item; item = item.Suivant())
+      for (TNoeud item = AElement.PremierEnfant(); item; item = item.Suivant())
         if (item.Type() == TTypeNoeudXml::Element) ++nombre;
       // The count is within the envelope's element budget, checked first.
       AType->Redimensionner(AValeur, nombre);
       const TTypeSoap* element = AType->Element();
       size_t indice = 0;
-      for (TNoeudXml item = AElement.PremierEnfant(); item; item = item.Suivant())
+      for (TNoeud item = AElement.PremierEnfant(); item; item = item.Suivant())
         if (item.Type() == TTypeNoeudXml::Element) Lire(item, element, AType->ElementA(AValeur, indice++), AProfondeur + 1);
       return;
     }
@@ -306,6 +311,12 @@ void TDecodeurSoap::Lire(const TNoeudXml& AElement, const TTypeSoap* AType, void
     }
   }
 }
+
+template void TDecodeurSoap::LireEnfant(const TNoeudXml&, std::string_view, const TTypeSoap*, void*, int32_t);
+template void TDecodeurSoap::LireEnfant(const platform::TElementXmlSimple&, std::string_view, const TTypeSoap*, void*,
+                                        int32_t);
+template void TDecodeurSoap::Lire(const TNoeudXml&, const TTypeSoap*, void*, int32_t);
+template void TDecodeurSoap::Lire(const platform::TElementXmlSimple&, const TTypeSoap*, void*, int32_t);
 
 // ---- Encoding ----
 
@@ -354,6 +365,34 @@ size_t CopierAsciiTel(char* ASortie, StringView ATexte) {
     const char16_t unite = p[i];
     if (unite >= kAsciiTel.size() || !kAsciiTel[unite]) break;
     ASortie[i] = static_cast<char>(unite);
+  }
+  return i;
+}
+
+// The length of the leading bytes of AAscii that stand as they are: ASCII
+// characters kAsciiTel takes.
+size_t LongueurAsciiTelle(std::string_view AAscii) {
+  const char* const p = AAscii.data();
+  const size_t n = AAscii.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: from 0x20 to 0x7F (signed, above 0x1F), and not "&",
+  // "<" or ">" (tab and line feed go the byte way).
+  const __m128i controle = _mm_set1_epi8(0x1F);
+  const __m128i et = _mm_set1_epi8('&');
+  const __m128i inferieur = _mm_set1_epi8('<');
+  const __m128i superieur = _mm_set1_epi8('>');
+  while (n - i >= 16) {
+    const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i echappes = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(octets, et), _mm_cmpeq_epi8(octets, inferieur)),
+                                          _mm_cmpeq_epi8(octets, superieur));
+    if (_mm_movemask_epi8(_mm_andnot_si128(echappes, _mm_cmpgt_epi8(octets, controle))) != 0xFFFF) break;
+    i += 16;
+  }
+#endif
+  for (; i < n; ++i) {
+    const auto octet = static_cast<unsigned char>(p[i]);
+    if (octet >= kAsciiTel.size() || !kAsciiTel[octet]) break;
   }
   return i;
 }
@@ -463,11 +502,9 @@ void TEncodeurSoap::EcrireTexte(StringView ATexte) {
 void TEncodeurSoap::EcrireAscii(std::string_view AAscii) {
   if (AAscii.empty()) return;  // its data may be null
   Reserver(AAscii.size());
-  for (size_t k = 0; k < AAscii.size(); ++k) {
-    const auto octet = static_cast<unsigned char>(AAscii[k]);
-    if (octet < kAsciiTel.size() && kAsciiTel[octet]) continue;
-    std::string echappe(AAscii.substr(0, k));
-    AjouterTexteEchappe(echappe, AAscii.substr(k));
+  if (const size_t tels = LongueurAsciiTelle(AAscii); tels < AAscii.size()) {
+    std::string echappe(AAscii.substr(0, tels));
+    AjouterTexteEchappe(echappe, AAscii.substr(tels));
     Copier(echappe);
     return;
   }
@@ -476,9 +513,17 @@ void TEncodeurSoap::EcrireAscii(std::string_view AAscii) {
 }
 
 bool EstAsciiSoap(std::string_view ATexte) {
+  size_t i = 0;
+  // Eight bytes at a time: none has its high bit set.
+  uint64_t ou8 = 0;
+  for (; ATexte.size() - i >= 8; i += 8) {
+    uint64_t huit = 0;
+    std::memcpy(&huit, ATexte.data() + i, 8);
+    ou8 |= huit;
+  }
   unsigned char ou = 0;
-  for (const char c : ATexte) ou |= static_cast<unsigned char>(c);
-  return ou < 0x80;
+  for (; i < ATexte.size(); ++i) ou |= static_cast<unsigned char>(ATexte[i]);
+  return ou < 0x80 && (ou8 & 0x8080808080808080ULL) == 0;
 }
 
 void TEncodeurSoap::OuvrirBalise(std::string_view ANom) {

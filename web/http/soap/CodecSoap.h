@@ -27,6 +27,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlDocumentSimple.h"
 #include "web/http/soap/TypesSoap.h"
 
 namespace ql {
@@ -64,15 +65,20 @@ class TDecodeurSoap {
 
   // Reads the child element ANom of AParent (matched by local name) into
   // AValeur, of type AType; an absent child leaves AValeur as it is but a
-  // string or an array, which read as empty.
-  void LireEnfant(const platform::TNoeudXml& AParent, std::string_view ANom, const TTypeSoap* AType, void* AValeur,
+  // string or an array, which read as empty. TNoeud: an element of the DOM
+  // (platform::TNoeudXml) or of a simple document
+  // (platform::TElementXmlSimple), read the same way with the same errors.
+  template <class TNoeud>
+  void LireEnfant(const TNoeud& AParent, std::string_view ANom, const TTypeSoap* AType, void* AValeur,
                   int32_t AProfondeur = 0);
   // Reads the element itself.
-  void Lire(const platform::TNoeudXml& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur = 0);
+  template <class TNoeud>
+  void Lire(const TNoeud& AElement, const TTypeSoap* AType, void* AValeur, int32_t AProfondeur = 0);
 
  private:
   // The element's text, valid until the next text read here.
-  const std::string& Texte(const platform::TNoeudXml& AElement);
+  template <class TNoeud>
+  const std::string& Texte(const TNoeud& AElement);
 
   size_t FTexteRestant;
   // The last text read, its room kept from one value to the next.
@@ -122,6 +128,13 @@ class TEncodeurSoap {
     }
     template <size_t N>
     void Texte(const char (&ANom)[N], StringView AValeur) {
+      if (AValeur.empty()) {
+        // Both tags at once (many fields of an answer are empty).
+        FEncodeur.Reserver(2 * (kBalisesElementSoap + N));
+        FEncodeur.BaliseLitterale("<tns:", ANom);
+        FEncodeur.BaliseLitterale("</tns:", ANom);
+        return;
+      }
       Ouvrir(ANom);
       FEncodeur.EcrireTexte(AValeur);
       Fermer(ANom);

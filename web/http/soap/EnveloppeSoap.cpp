@@ -62,4 +62,17 @@ platform::TNoeudXml ElementCorpsSoap12(const platform::TDocumentXml& ADocument, 
   return element;
 }
 
+platform::TElementXmlSimple ElementCorpsSoap12Simple(const platform::TDocumentXmlSimple& ADocument) {
+  const std::string soap12 = StringVersUtf8(kEspaceNomsEnveloppeSoap12);
+  const platform::TElementXmlSimple enveloppe = ADocument.ElementRacine();
+  if (!enveloppe || enveloppe.NomLocal() != "Envelope" || enveloppe.EspaceNoms() != soap12) return {};
+  platform::TElementXmlSimple corps;
+  for (platform::TElementXmlSimple enfant = enveloppe.PremierEnfant(); enfant; enfant = enfant.Suivant()) {
+    if (enfant.EspaceNoms() != soap12) continue;
+    if (enfant.NomLocal() == "Header") return {};
+    if (enfant.NomLocal() == "Body" && !corps) corps = enfant;
+  }
+  return corps ? corps.PremierEnfant() : platform::TElementXmlSimple();
+}
+
 }  // namespace ql

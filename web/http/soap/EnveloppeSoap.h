@@ -1,4 +1,5 @@
-// Reading a SOAP 1.2 request envelope loaded by the platform DOM: its
+// Reading a SOAP 1.2 request envelope loaded by the platform DOM (or a
+// simple document): its
 // header blocks (none may have to be understood) and the body's one
 // element, the operation's wrapper.
 #pragma once
@@ -8,6 +9,7 @@
 
 #include "framework/base/Flux.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlDocumentSimple.h"
 
 namespace ql {
 
@@ -22,5 +24,9 @@ namespace ql {
 // body.
 [[nodiscard]] platform::TNoeudXml ElementCorpsSoap12(const platform::TDocumentXml& ADocument,
                                                     const std::string& AOperation);
+
+// The same in a simple document: absent wherever ElementCorpsSoap12 raises,
+// and for an envelope with a header (whose blocks the DOM reads).
+[[nodiscard]] platform::TElementXmlSimple ElementCorpsSoap12Simple(const platform::TDocumentXmlSimple& ADocument);
 
 }  // namespace ql

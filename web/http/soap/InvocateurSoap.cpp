@@ -7,6 +7,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/texte/Chaine.h"
+#include "platform/xml/XmlDocumentSimple.h"
 #include "web/http/soap/CodecSoap.h"
 #include "web/http/soap/EnveloppeSoap.h"
 #include "web/http/soap/FauteSoap.h"
@@ -17,10 +18,10 @@ namespace ql {
 namespace {
 
 // The request's wrapper decoded, the answer's wrapper written.
-template <class TSortie>
+template <class TSortie, class TNoeud>
 class TAppelInvocateurSoap final : public TAppelOperationSoap {
  public:
-  TAppelInvocateurSoap(const platform::TNoeudXml& AParametres, size_t ATailleRequete, TSortie& AReponse)
+  TAppelInvocateurSoap(const TNoeud& AParametres, size_t ATailleRequete, TSortie& AReponse)
       : FParametres(AParametres), FDecodeur(ATailleRequete), FEncodeur(AReponse) {}
 
   void LireParametre(const TParametreSoap& AParametre, void* AValeur) override {
@@ -44,7 +45,7 @@ class TAppelInvocateurSoap final : public TAppelOperationSoap {
   std::string FFinReponse;
 
  private:
-  const platform::TNoeudXml& FParametres;
+  const TNoeud& FParametres;
   TDecodeurSoap FDecodeur;
   TEncodeurSoap FEncodeur;
 };
@@ -82,11 +83,29 @@ void TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete, TSortie
 
   const std::vector<uint8_t> octets = OctetsRestantsSoap(ARequete);
   VerifierBudgetElementsSoap(octets);
+  const std::string nom(operation->Nom);
+  const std::string espaceNoms = StringVersUtf8(interface->EspaceNoms);
+  const auto estWrapper = [&](const auto& AElement) {
+    return AElement.NomLocal() == nom &&
+           (!interface->Options.Contient(ioHasNamespace) || AElement.EspaceNoms() == espaceNoms);
+  };
+  // A request of elements and texts only (the usual one) is read without a
+  // DOM; any other, or one whose envelope is not as expected, by the DOM,
+  // which gives the errors.
+  platform::TDocumentXmlSimple simple;
+  if (simple.Charger(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()),
+                     static_cast<size_t>(kNombreMaxElementsSoapLus))) {
+    const platform::TElementXmlSimple parametres = ElementCorpsSoap12Simple(simple);
+    if (parametres && estWrapper(parametres)) {
+      Executer(*interface, *operation, parametres, octets.size(), espaceNoms, AReponse);
+      return;
+    }
+  }
+  simple.Vider();
+
   platform::TDocumentXml requete;
   if (!requete.ChargerOctets(octets.data(), octets.size()))
     throw EDecodageSoap(Format(InvocateurSoap_RS_EnveloppeIllisible_S, Utf8VersString(requete.ErreurAnalyse().Message)));
-  const std::string nom(operation->Nom);
-  const std::string espaceNoms = StringVersUtf8(interface->EspaceNoms);
   platform::TNoeudXml parametres;
   try {
     parametres = ElementCorpsSoap12(requete, nom);
@@ -95,25 +114,30 @@ void TInvocateurSoap::Invoquer(const String& AAction, TStream& ARequete, TSortie
   } catch (const Exception& e) {
     throw EDecodageSoap(e.Message());
   }
-  if (parametres.NomLocal() != nom ||
-      (interface->Options.Contient(ioHasNamespace) && parametres.EspaceNoms() != espaceNoms))
-    throw EDecodageSoap(Format(InvocateurSoap_RS_ElementOperationAbsent_S, Utf8VersString(nom)));
+  if (!estWrapper(parametres)) throw EDecodageSoap(Format(InvocateurSoap_RS_ElementOperationAbsent_S, Utf8VersString(nom)));
+  Executer(*interface, *operation, parametres, octets.size(), espaceNoms, AReponse);
+}
 
+template <class TSortie, class TNoeud>
+void TInvocateurSoap::Executer(const TInterfaceSoap& AInterface, const TOperationSoap& AOperation,
+                               const TNoeud& AParametres, size_t ATailleRequete, const std::string& AEspaceNoms,
+                               TSortie& AReponse) const {
+  const std::string nom(AOperation.Nom);
   std::string debut =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>";
-  OuvrirElementSoap(debut, nom + "Response", espaceNoms);
+  OuvrirElementSoap(debut, nom + "Response", AEspaceNoms);
   // Room for an answer as large as the last one: a port's answers are of
   // similar sizes from one call to the next.
   AReponse.clear();
   AReponse.reserve(std::max(debut.size(), std::min(FTailleDerniereReponse, kReserveMaxReponseSoap)));
   AReponse.insert(AReponse.end(), debut.begin(), debut.end());
-  TAppelInvocateurSoap<TSortie> appel(parametres, octets.size(), AReponse);
+  TAppelInvocateurSoap<TSortie, TNoeud> appel(AParametres, ATailleRequete, AReponse);
   appel.FDebutReponse = std::move(debut);
   appel.FFinReponse = "</tns:" + nom + "Response></env:Body></env:Envelope>";
   const TFonctionAppelSoap appeler =
-      operation->AppelerEcritureDirecte ? operation->AppelerEcritureDirecte : operation->Appeler;
-  appeler(interface->Fabrique, *operation, appel);
+      AOperation.AppelerEcritureDirecte ? AOperation.AppelerEcritureDirecte : AOperation.Appeler;
+  appeler(AInterface.Fabrique, AOperation, appel);
   AReponse.insert(AReponse.end(), appel.FFinReponse.begin(), appel.FFinReponse.end());
   FTailleDerniereReponse = AReponse.size();
 }

@@ -4,9 +4,11 @@
 // A call: the interface and operation come from the SOAP action through
 // the default SOAPAction of each registered interface ("...#%operationName%"
 // with the operation's name in its place); the envelope's elements are
-// counted from its bytes against the element budget, then it is loaded by
-// the platform DOM (no DOCTYPE, hence no entity; no network; nothing after
-// the root element); the body's element must be the operation's wrapper in
+// counted from its bytes against the element budget, then it is read as a
+// simple document of elements and texts (platform/xml/XmlDocumentSimple.h),
+// or, when it is not one, loaded by the platform DOM (either way no
+// DOCTYPE, hence no entity; no network; nothing after the root element);
+// the body's element must be the operation's wrapper in
 // the interface's namespace; the parameters are decoded by name, then one object of the
 // invokable class is created for the call, the operation called and its
 // result (then its T& parameters) encoded in the wrapper
@@ -67,6 +69,11 @@ class TInvocateurSoap final : public TImplemente<TObjetInterfacable, IInvocateur
   // The answer into AReponse (a std::string or bytes), or raises.
   template <class TSortie>
   void Invoquer(const String& AAction, TStream& ARequete, TSortie& AReponse) const;
+  // The call once the wrapper element is found, in a DOM or a simple
+  // document.
+  template <class TSortie, class TNoeud>
+  void Executer(const TInterfaceSoap& AInterface, const TOperationSoap& AOperation, const TNoeud& AParametres,
+                size_t ATailleRequete, const std::string& AEspaceNoms, TSortie& AReponse) const;
   std::string DetailFaute(const ERemotableException& AException) const;
 
   const TRegistreInvocationSoap& FInvocations;

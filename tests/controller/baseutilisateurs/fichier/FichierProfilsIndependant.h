@@ -21,18 +21,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JsonDeTest.h"
+#include "tests/commun/PythonDuProcessus.h"
 
 namespace ql::test {
 
@@ -81,33 +77,12 @@ struct TSortieFichierProfils {
 // ended is started again. It ends with the process (only the process that
 // started it ends it: a forked child leaves it alone).
 inline TSortieFichierProfils LancerFichierProfilsIndependant(const std::vector<std::string>& AArguments) {
-  struct TServeurLignes {
-    std::unique_ptr<platform::TProcessusEnfant> Processus;
-    pid_t Proprietaire = ::getpid();
-    ~TServeurLignes() {
-      if (Proprietaire != ::getpid()) static_cast<void>(Processus.release());
-    }
-  };
-  static std::mutex verrou;
-  static TServeurLignes serveur;
-  const std::lock_guard garde(verrou);
-  for (int essai = 0; essai < 2; ++essai) {
-    if (!serveur.Processus || serveur.Proprietaire != ::getpid()) {
-      if (serveur.Proprietaire != ::getpid()) static_cast<void>(serveur.Processus.release());
-      serveur.Proprietaire = ::getpid();
-      serveur.Processus = std::make_unique<platform::TProcessusEnfant>(
-          "/usr/bin/python3",
-          std::vector<std::string>{"python3", (DossierFixtures() / "base_utilisateurs.py").string(), "--lignes"});
-    }
-    std::optional<std::string> ligne;
-    if (serveur.Processus->EcrireEntree(nlohmann::json(AArguments).dump() + "\n")) ligne = serveur.Processus->LireLigne();
-    if (!ligne) {
-      serveur.Processus.reset();
-      continue;
-    }
+  static test::TPythonDuProcessus serveur({"python3", (DossierFixtures() / "base_utilisateurs.py").string(), "--lignes"});
+  const std::optional<std::string> ligne = serveur.Demander(nlohmann::json(AArguments).dump() + "\n");
+  if (ligne) {
     const nlohmann::json reponse = test::LireJsonSansExceptions(*ligne);
-    if (!reponse.is_object() || !reponse.contains("statut")) break;
-    return {reponse["statut"].get<int>(), reponse["sortie"].get<std::string>()};
+    if (reponse.is_object() && reponse.contains("statut"))
+      return {reponse["statut"].get<int>(), reponse["sortie"].get<std::string>()};
   }
   return {-1, "base_utilisateurs.py --lignes does not answer"};
 }

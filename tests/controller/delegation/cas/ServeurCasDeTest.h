@@ -1,6 +1,7 @@
 // The test suite's CAS server (tests/fixtures/serveur_cas.py) over HTTPS on
 // 127.0.0.1, and a new user's side of it: tickets obtained through its login
-// form by python3 requests, and aged past their lifetime on demand.
+// form by python3 requests (one python, client_cas.py --lignes, for the test
+// process), and aged past their lifetime on demand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/PythonDuProcessus.h"
 
 namespace ql {
 
@@ -37,10 +39,21 @@ class TServeurCasDeTest {
 
   // The ticket of jdupont's login through the form for AService.
   std::string Ticket(const std::string& AService) const {
-    platform::TProcessusEnfant client("/usr/bin/python3", {"python3", Fixture("client_cas.py"), "login", Ca(), Base(),
-                                                           AService, "jdupont", "secret-jd"});
-    const std::string ticket = client.LireLigne().value_or("");
-    EXPECT_EQ(client.Attendre(), 0);
+    return TicketDeConnexion(Base(), AService, "jdupont", "secret-jd");
+  }
+  // The ticket of AUtilisateur's login with AMotDePasse through the form of
+  // the CAS server at ABase, for AService: what client_cas.py login writes
+  // (its status 0 expected). The python that logs in serves the test
+  // process; one that ended is started again, and only the process that
+  // started it ends it (a forked child leaves it alone).
+  static std::string TicketDeConnexion(const std::string& ABase, const std::string& AService,
+                                       const std::string& AUtilisateur, const std::string& AMotDePasse) {
+    static test::TPythonDuProcessus client({"python3", Fixture("client_cas.py"), "--lignes"});
+    const std::optional<std::string> reponse =
+        client.Demander(Ca() + "\t" + ABase + "\t" + AService + "\t" + AUtilisateur + "\t" + AMotDePasse + "\n");
+    // "<status> <what it wrote>"
+    EXPECT_TRUE(reponse && reponse->starts_with("0 ")) << reponse.value_or("client_cas.py --lignes does not answer");
+    const std::string ticket = reponse && reponse->starts_with("0 ") ? reponse->substr(2) : std::string();
     EXPECT_TRUE(ticket.starts_with("ST-")) << ticket;
     return ticket;
   }

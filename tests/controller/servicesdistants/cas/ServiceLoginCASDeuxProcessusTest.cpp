@@ -193,13 +193,8 @@ class ServiceLoginCASDeuxProcessus : public ::testing::Test {
   }
   std::string Ticket() {
     // The configuration's service URL: the delegation's and "/".
-    platform::TProcessusEnfant client("/usr/bin/python3",
-                                      {"python3", TServeurCasDeTest::Fixture("client_cas.py"), "login",
-                                       TServeurCasDeTest::Ca(), CasServeur.Base(),
-                                       StringVersUtf8(kUrlService) + "/", "jdupont", "secret-jd"});
-    const std::string ticket = client.LireLigne().value_or("");
-    EXPECT_EQ(client.Attendre(), 0);
-    return ticket;
+    return TServeurCasDeTest::TicketDeConnexion(CasServeur.Base(), StringVersUtf8(kUrlService) + "/", "jdupont",
+                                                "secret-jd");
   }
 
   TMagasinsCertificatsDeTest Magasins;

@@ -165,13 +165,8 @@ class ServiceLoginCAS : public ::testing::Test, protected test::TClientsControle
   }
   // A new user's ticket through the CAS server's login form.
   String Ticket(const std::string& AUtilisateur, const std::string& AMotDePasse) {
-    platform::TProcessusEnfant client(
-        "/usr/bin/python3", {"python3", TServeurCasDeTest::Fixture("client_cas.py"), "login", TServeurCasDeTest::Ca(),
-                             Serveur.Base(), ServiceDeLaConfiguration(), AUtilisateur, AMotDePasse});
-    const std::string ticket = client.LireLigne().value_or("");
-    EXPECT_EQ(client.Attendre(), 0);
-    EXPECT_TRUE(ticket.starts_with("ST-")) << ticket;
-    return Utf8VersString(ticket);
+    return Utf8VersString(
+        TServeurCasDeTest::TicketDeConnexion(Serveur.Base(), ServiceDeLaConfiguration(), AUtilisateur, AMotDePasse));
   }
 
   std::vector<uint8_t> Initialiser(const TClientDistant& AClient, TypeModeDeLogin AMode = ML_ModeAdministratif) {

@@ -452,7 +452,7 @@ class SerialisateurParametreRecordSeul : public ::testing::Test {
     Ajouter(FTableau);
     Ajouter(Interne());
     Ajouter(FMarque);
-    Ajouter(Creer<TSerialisateurParametreObject>(TObjetTestBase::ClassInfo()));
+    Ajouter(SerialisateurObjet());
     Ajouter(Creer<TSerialisateurParametreRaw>(2, 2));
     FRecord->CalculerDisposition();
     void* bloc = FTableau->AllouerTableau(5);
@@ -466,6 +466,10 @@ class SerialisateurParametreRecordSeul : public ::testing::Test {
   void TearDown() override {
     FRecord->LibererValeur(&FFiche, true);
     EXPECT_EQ(TObjetTestBase::FVivants, 0);
+  }
+  // The object's field: through its sub-container.
+  virtual IPtr<ISerialisateurParametre> SerialisateurObjet() {
+    return Creer<TSerialisateurParametreObject>(TObjetTestBase::ClassInfo());
   }
   static IPtr<TSerialisateurParametreRecord> Interne() {
     auto record = Creer<TSerialisateurParametreRecord>(true);
@@ -566,6 +570,37 @@ TEST_F(SerialisateurParametreRecordSeul, ReleaseEmptiesEveryField) {
     // The fiche's own array keeps its reference.
     EXPECT_EQ(std::memcmp(FFiche.Tableau, "abcde", 5), 0);
   }
+}
+
+// Without the object (its place a raw pointer), every field of the fiche and
+// of its nested record is written from the storage by one flat plan: the
+// bytes of Ecrire still, and still once the plan no longer holds (a field of
+// the nested record given another serializer; the nested record given one
+// more field, in its padding, and laid out again alone; the array's elements
+// replaced), and once the fiche is laid out anew.
+class SerialisateurParametreRecordAplati : public SerialisateurParametreRecordSeul {
+ protected:
+  IPtr<ISerialisateurParametre> SerialisateurObjet() override { return Creer<TSerialisateurParametreRaw>(8, 8); }
+};
+
+TEST_F(SerialisateurParametreRecordAplati, WritesTheBytesOfEcrireWhileThePlanHoldsAndAfter) {
+  ASSERT_EQ(FRecord->Taille(), static_cast<int32_t>(sizeof(TFicheSeule)));
+  VerifierEcritsSeul("tel quel");
+  auto* interne = dynamic_cast<TSerialisateurParametreRecord*>(FRecord->GetChamp(6)->Serialisateur.Get());
+  ASSERT_NE(interne, nullptr);
+  interne->GetChamp(1)->DefinirSerialisateur(Creer<TSerialisateurParametreRaw>(3, 4));
+  VerifierEcritsSeul("champ interne remplacé");
+  interne->CalculerDisposition();
+  FRecord->CalculerDisposition();
+  VerifierEcritsSeul("disposé à nouveau");
+  interne->GetChamp(interne->AjouterChamps(1))->DefinirSerialisateur(Creer<TSerialisateurParametreRaw>(1, 1));
+  interne->CalculerDisposition();
+  ASSERT_EQ(interne->Taille(), static_cast<int32_t>(sizeof(TFicheInterne)));
+  VerifierEcritsSeul("interne disposé à nouveau seul");
+  FRecord->CalculerDisposition();
+  VerifierEcritsSeul("disposé à nouveau avec l'interne");
+  FTableau->DefinirSerialisateurElements(Creer<TSerialisateurParametreRaw>(1, 1));
+  VerifierEcritsSeul("éléments remplacés");
 }
 
 }  // namespace

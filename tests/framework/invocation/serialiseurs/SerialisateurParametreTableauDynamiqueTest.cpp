@@ -251,6 +251,71 @@ TEST(SerialisateurParametreTableauDynamique, AStreamIntoSharedBytesHandsItsBytes
   EXPECT_EQ(octets.size(), 9u);
 }
 
+// A block no one else holds is taken over by an empty stream, its bytes kept
+// behind the end under the session that made them: taken back in place
+// while the writing follows them, kept through growth and writes past the
+// end, dropped by a cut below the end; a shared block is never taken.
+TEST(SerialisateurParametreTableauDynamique, ABlockNoOneElseHoldsIsWrittenOverItsBytesKeptBehindTheEnd) {
+  TFluxOctetsPartages premier;
+  const std::vector<uint8_t> octets{1, 2, 3, 4, 5, 6, 7, 8};
+  premier.WriteBuffer(octets.data(), 8);
+  const uint64_t session = premier.Session();
+  TOctetsPartages bloc = premier.Terminer();
+  EXPECT_NE(premier.Session(), session);
+  const uint8_t* const place = bloc.data();
+
+  TFluxOctetsPartages flux;
+  EXPECT_EQ(flux.SessionReprise(), 0u);
+  {
+    const TOctetsPartages autre = bloc;
+    EXPECT_FALSE(flux.Recycler(bloc, session));
+    EXPECT_EQ(bloc.data(), place);
+  }
+  ASSERT_TRUE(flux.Recycler(bloc, session));
+  EXPECT_TRUE(bloc.empty());
+  EXPECT_EQ(flux.GetSize(), 0);
+  EXPECT_EQ(flux.SessionReprise(), session);
+  EXPECT_EQ(flux.OctetsRepris(), 8);
+  EXPECT_TRUE(flux.Reprendre(2));
+  const uint8_t neuf = 9;
+  flux.WriteBuffer(&neuf, 1);
+  // Only from the end, and no further than the bytes kept.
+  flux.SetPosition(1);
+  EXPECT_FALSE(flux.Reprendre(1));
+  flux.SetPosition(3);
+  EXPECT_FALSE(flux.Reprendre(6));
+  EXPECT_TRUE(flux.Reprendre(2));
+  // A write past the end fills its gap over the kept bytes; those after it stay.
+  flux.SetPosition(6);
+  flux.WriteBuffer(&neuf, 1);
+  EXPECT_EQ(flux.OctetsRepris(), 1);
+  flux.AjusterCapacite(1 << 20);
+  EXPECT_TRUE(flux.Reprendre(1));
+  EXPECT_EQ(flux.OctetsRepris(), 0);
+  EXPECT_EQ(flux.SessionReprise(), 0u);
+  EXPECT_EQ(std::vector<uint8_t>(flux.Octets().begin(), flux.Octets().end()),
+            (std::vector<uint8_t>{1, 2, 9, 4, 5, 0, 9, 8}));
+  const TOctetsPartages fait = flux.Terminer();
+  EXPECT_EQ(std::vector<uint8_t>(fait.begin(), fait.end()), (std::vector<uint8_t>{1, 2, 9, 4, 5, 0, 9, 8}));
+
+  // A cut below the end leaves nothing behind it to take back.
+  TOctetsPartages encore = fait;
+  TFluxOctetsPartages coupe;
+  EXPECT_FALSE(coupe.Recycler(encore, 7));
+  encore = {};
+  TOctetsPartages seul = TOctetsPartages::Composer(octets);
+  ASSERT_TRUE(coupe.Recycler(seul, 7));
+  coupe.WriteBuffer(octets.data(), 4);
+  coupe.SetSize(2);
+  EXPECT_EQ(coupe.SessionReprise(), 0u);
+  EXPECT_FALSE(coupe.Reprendre(1));
+  EXPECT_EQ(coupe.GetSize(), 2);
+  // A stream holding a block takes no other.
+  TOctetsPartages autre = TOctetsPartages::Composer(octets);
+  EXPECT_FALSE(coupe.Recycler(autre, 8));
+  EXPECT_FALSE(autre.empty());
+}
+
 class TDepotDeTest : public TImplemente<TObjetInterfacable, IDepotOctetsPartages> {
  public:
   TDepotDeTest() : TImplemente(true) {}

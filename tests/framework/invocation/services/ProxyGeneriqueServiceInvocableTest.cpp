@@ -62,6 +62,24 @@ struct INotificationExemple : virtual IInterface {
 QL_SERVICE_INVOCABLE(INotificationExemple, (Noter, "ACode, ATexte"), (Terminer))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotificationExemple)
 
+// An input array of bytes, as a notification of commands carries one.
+struct IServiceOctets : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{5E2B7C90-3A41-4D86-9F0B-8C1D2E4A6B73}");
+  virtual int32_t Compter(const std::vector<uint8_t>& AOctets, int32_t AFin) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceOctets, (Compter, "AOctets, AFin"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceOctets)
+
+class TServiceOctets : public TImplemente<TObjetInterfacable, IServiceOctets> {
+ public:
+  TServiceOctets() : TImplemente(true) {}
+  int32_t Compter(const std::vector<uint8_t>& AOctets, int32_t AFin) override {
+    Recus = AOctets;
+    return static_cast<int32_t>(AOctets.size()) + AFin;
+  }
+  std::vector<uint8_t> Recus;
+};
+
 constexpr int32_t kArreter = 3, kContient = 4, kF = 5, kMesurer = 6, kGarder = 7, kFabriquer = 8;
 
 // The implementing object of the serving side.
@@ -670,6 +688,70 @@ TEST_F(ProxyGeneriqueServiceInvocable, DirectMarshallingMatchesTheContainersPath
       }
     }
   }
+}
+
+// A method taking an array of bytes is marshalled without containers too:
+// the same requests sent (empty, short, and one its serializer would
+// deposit, here with no depot), and the same answers, values received and
+// refusals served, for whole requests, requests cut short or followed by one
+// more byte, a deposit's mark without a depot, negative counts and counts
+// past the bytes sent.
+TEST_F(ProxyGeneriqueServiceInvocable, AnInputArrayOfBytesIsMarshalledAsThroughTheContainers) {
+  constexpr int32_t kCompter = 3;
+  auto direct = TInfoServiceInvocableAuto::Create<IServiceOctets>();
+  auto parConteneurs = TInfoServiceInvocableAuto::Create<IServiceOctets>();
+  TInfoMethodeServiceInvocable& methode = *parConteneurs->GetMethode(kCompter);
+  methode.DeclarerSerialisateurParametre(u"AFin", Creer<TOctetsParConteneurs>(4, 4));
+  std::unique_ptr<TPlanAppel> provisoire;
+  EXPECT_TRUE(direct->GetMethode(kCompter)->PlanAppel(provisoire).Direct);
+  EXPECT_FALSE(methode.PlanAppel(provisoire).Direct);
+
+  const auto appeler = [&](const IPtr<TInfoServiceInvocable>& AInfo, const std::vector<uint8_t>& AOctets) {
+    IPtr<IServiceOctets> service;
+    EXPECT_TRUE(Supports<IServiceOctets>(Client(AInfo), service));
+    Invocateur->Reponse = Int32LE(42);
+    EXPECT_EQ(service->Compter(AOctets, 7), 42);
+    return Invocateur->Requete;
+  };
+  for (const size_t taille : {size_t{0}, size_t{3}, size_t{16 * 1024}}) {
+    std::vector<uint8_t> octets(taille);
+    for (size_t i = 0; i < taille; ++i) octets[i] = static_cast<uint8_t>(i * 7);
+    const TOctets attendu = appeler(parConteneurs, octets);
+    EXPECT_EQ(appeler(direct, octets), attendu) << taille;
+    EXPECT_EQ(attendu, Concatener({Int32LE(static_cast<int32_t>(taille)), octets, Int32LE(7)})) << taille;
+  }
+
+  auto service = Creer<TServiceOctets>();
+  const auto servir = [&](const IPtr<TInfoServiceInvocable>& AInfo, const TOctets& ARequete) {
+    auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(AInfo, kTousTypesClients, false);
+    proxy->SetService(IPtr<IInterface>(service));
+    service->Recus = {0xEE};
+    TTraceAppel trace;
+    try {
+      trace.Requete = ReponseServie(*proxy, kCompter, Invocateur->Contexte, ARequete, 0, nullptr);
+    } catch (const Exception& e) {
+      trace.Valeurs = u"!" + e.Message();
+    }
+    trace.Valeurs += Format(u"|%d", static_cast<int32_t>(service->Recus.size()));
+    for (const uint8_t octet : service->Recus) trace.Valeurs += Format(u",%d", static_cast<int32_t>(octet));
+    return trace;
+  };
+  const TOctets requetes[] = {
+      Concatener({Int32LE(0), Int32LE(7)}),
+      Concatener({Int32LE(3), {1, 2, 3}, Int32LE(7)}),
+      Concatener({Int32LE(-2), Int32LE(0), Int32LE(7)}),
+      Concatener({Int32LE(-1), Int32LE(7)}),
+      Concatener({Int32LE(9), {1, 2, 3}, Int32LE(7)}),
+      Concatener({Int32LE(0x7FFFFFFF), Int32LE(7)}),
+  };
+  for (const TOctets& requete : requetes) {
+    for (TOctets variante : {requete, Concatener({requete, TOctets{0}}), TOctets(requete.begin(), requete.end() - 1)}) {
+      SCOPED_TRACE(testing::PrintToString(variante));
+      const TTraceAppel attendu = servir(parConteneurs, variante);
+      EXPECT_EQ(servir(direct, variante), attendu);
+    }
+  }
+  EXPECT_EQ(servir(direct, requetes[1]).Valeurs, u"|3,1,2,3");
 }
 
 // A serializer declared on a made description is in the plan the method

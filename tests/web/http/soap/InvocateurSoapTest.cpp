@@ -35,11 +35,13 @@ String Action(const std::string& AOperation) {
          Utf8VersString(AOperation);
 }
 
-// The request envelope of AOperation whose wrapper holds AParametres.
-std::string Requete(const std::string& AOperation, const std::string& AParametres) {
+// The request envelope of AOperation whose wrapper holds AParametres;
+// with AParDom, a comment in its body, so that it is read by the DOM rather
+// than as a simple document.
+std::string Requete(const std::string& AOperation, const std::string& AParametres, bool AParDom = false) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-         "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
-         "<t:" + AOperation + " xmlns:t=\"" + kNs + "\" xmlns:tns=\"" + kNs +
+         "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>" +
+         std::string(AParDom ? "<!-- DOM -->" : "") + "<t:" + AOperation + " xmlns:t=\"" + kNs + "\" xmlns:tns=\"" + kNs +
          "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">" +
          AParametres + "</t:" + AOperation + "></env:Body></env:Envelope>";
 }
@@ -58,8 +60,9 @@ class InvocateurSoap : public ::testing::Test {
   }
 
   // The answer of AOperation, loaded.
-  platform::TDocumentXml AppelerOperation(const std::string& AOperation, const std::string& AParametres) {
-    const std::string texte = Appeler(Action(AOperation), Requete(AOperation, AParametres));
+  platform::TDocumentXml AppelerOperation(const std::string& AOperation, const std::string& AParametres,
+                                          bool AParDom = false) {
+    const std::string texte = Appeler(Action(AOperation), Requete(AOperation, AParametres, AParDom));
     platform::TDocumentXml document;
     EXPECT_TRUE(document.ChargerTexte(texte)) << texte;
     document.EspacesNomsSelection().Declarer("env", "http://www.w3.org/2003/05/soap-envelope");
@@ -69,8 +72,8 @@ class InvocateurSoap : public ::testing::Test {
 
   // The text of the answer's "return" element ("<fault: message>" for a
   // fault).
-  std::string Retour(const std::string& AOperation, const std::string& AParametres) {
-    const platform::TDocumentXml document = AppelerOperation(AOperation, AParametres);
+  std::string Retour(const std::string& AOperation, const std::string& AParametres, bool AParDom = false) {
+    const platform::TDocumentXml document = AppelerOperation(AOperation, AParametres, AParDom);
     if (document.SelectionnerNoeud("//env:Fault")) return "<fault: " + document.SelectionnerNoeud("//env:Text").Texte() + ">";
     const platform::TNoeudXml retour = document.SelectionnerNoeud("/env:Envelope/env:Body/t:" + AOperation + "Response/t:return");
     EXPECT_TRUE(retour) << AOperation;
@@ -110,7 +113,12 @@ TEST_F(InvocateurSoap, EverySimpleKindRoundTrips) {
       {"EchoNiveau", "<t:ANiveau>2</t:ANiveau>", "2"},
       {"Doubler", "<t:ATotal>21</t:ATotal>", "42"},
   };
-  for (const TCas& c : cas) EXPECT_EQ(Retour(c.Operation, c.Parametres), c.Attendu) << c.Operation << " " << c.Parametres;
+  // Read as a simple document and by the DOM, alike.
+  for (const bool parDom : {false, true}) {
+    for (const TCas& c : cas) {
+      EXPECT_EQ(Retour(c.Operation, c.Parametres, parDom), c.Attendu) << c.Operation << " " << c.Parametres << parDom;
+    }
+  }
 }
 
 TEST_F(InvocateurSoap, BadValuesAreSenderFaultsWithTheirMessage) {
@@ -134,10 +142,12 @@ TEST_F(InvocateurSoap, BadValuesAreSenderFaultsWithTheirMessage) {
       {"EchoNiveau", "<t:ANiveau>3</t:ANiveau>", "3 n'est pas un TypeNiveauSoapDeTestSvcW"},
       {"EchoNiveau", "<t:ANiveau>nsBas</t:ANiveau>", "nsBas n'est pas un TypeNiveauSoapDeTestSvcW"},
   };
-  for (const TCas& c : cas) {
-    const platform::TDocumentXml document = AppelerOperation(c.Operation, c.Parametres);
-    EXPECT_EQ(document.SelectionnerNoeud("//env:Text").Texte(), c.Message) << c.Parametres;
-    EXPECT_EQ(document.SelectionnerNoeud("//env:Code/env:Value").Texte(), "env:Sender") << c.Parametres;
+  for (const bool parDom : {false, true}) {
+    for (const TCas& c : cas) {
+      const platform::TDocumentXml document = AppelerOperation(c.Operation, c.Parametres, parDom);
+      EXPECT_EQ(document.SelectionnerNoeud("//env:Text").Texte(), c.Message) << c.Parametres << parDom;
+      EXPECT_EQ(document.SelectionnerNoeud("//env:Code/env:Value").Texte(), "env:Sender") << c.Parametres << parDom;
+    }
   }
 }
 
@@ -181,16 +191,24 @@ TEST_F(InvocateurSoap, ADateTimeIsReadInLocalTimeAndWrittenWithItsOffset) {
 }
 
 TEST_F(InvocateurSoap, ArraysEmptyOrAbsentReadAsEmpty) {
-  EXPECT_EQ(Retour("CompterEntiers", "<t:AEntiers><t:item>1</t:item><t:item>2</t:item></t:AEntiers>"), "2");
-  EXPECT_EQ(Retour("CompterEntiers", "<t:AEntiers/>"), "0");
-  EXPECT_EQ(Retour("CompterEntiers", ""), "0");
-  const platform::TDocumentXml vide = AppelerOperation("EchoTextes", "");
-  const platform::TNoeudXml retour = vide.SelectionnerNoeud("//t:EchoTextesResponse/t:return");
-  ASSERT_TRUE(retour);
-  EXPECT_FALSE(retour.AEnfants());
-  const platform::TDocumentXml deux =
-      AppelerOperation("EchoTextes", "<t:ATextes><t:item>a</t:item><t:item xsi:nil=\"true\"/><t:item/></t:ATextes>");
-  EXPECT_EQ(deux.SelectionnerNoeuds("//t:return/t:item").size(), 3u);
+  for (const bool parDom : {false, true}) {
+    EXPECT_EQ(Retour("CompterEntiers", "<t:AEntiers><t:item>1</t:item><t:item>2</t:item></t:AEntiers>", parDom), "2");
+    EXPECT_EQ(Retour("CompterEntiers", "<t:AEntiers>\n  <t:item>1</t:item>\n</t:AEntiers>", parDom), "1");
+    EXPECT_EQ(Retour("CompterEntiers", "<t:AEntiers/>", parDom), "0");
+    EXPECT_EQ(Retour("CompterEntiers", "", parDom), "0");
+    const platform::TDocumentXml vide = AppelerOperation("EchoTextes", "", parDom);
+    const platform::TNoeudXml retour = vide.SelectionnerNoeud("//t:EchoTextesResponse/t:return");
+    ASSERT_TRUE(retour);
+    EXPECT_FALSE(retour.AEnfants());
+    const platform::TDocumentXml trois = AppelerOperation(
+        "EchoTextes", "<t:ATextes><t:item>a</t:item><t:item xsi:nil=\"true\"/><t:item> </t:item></t:ATextes>", parDom);
+    EXPECT_EQ(trois.SelectionnerNoeuds("//t:return/t:item").size(), 3u);
+    EXPECT_EQ(trois.SelectionnerNoeud("//t:return").Texte(), "a");
+  }
+  // A value holding elements reads as their texts, whichever reader takes
+  // it (text beside them sends it to the DOM).
+  EXPECT_EQ(Retour("EchoTexte", "<t:ATexte><t:a>x</t:a> <t:b>y</t:b></t:ATexte>"), "xy");
+  EXPECT_EQ(Retour("EchoTexte", "<t:ATexte>w<t:a>x</t:a></t:ATexte>"), "wx");
 }
 
 // A record with every kind, nested objects and arrays, encoded by the
@@ -221,6 +239,9 @@ TEST_F(InvocateurSoap, ARemotableRecordRoundTripsWithItsNestedObjectsAndArrays) 
   std::string parametres;
   TEncodeurSoap encodeur(parametres);
   encodeur.Ecrire("AFiche", TypeSoap<std::unique_ptr<TFicheSoapDeTest>>(), &envoyee);
+  // The DOM reads the same request alike.
+  EXPECT_EQ(Appeler(Action("EchoFiche"), Requete("EchoFiche", parametres, true)),
+            Appeler(Action("EchoFiche"), Requete("EchoFiche", parametres)));
   const std::string texte = Appeler(Action("EchoFiche"), Requete("EchoFiche", parametres));
   platform::TDocumentXml document;
   ASSERT_TRUE(document.ChargerTexte(texte)) << texte;
@@ -382,7 +403,9 @@ TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
       u"\U0001F600 \u00e9t\u00e9", String(300, u'\u20AC'), u"fin>", u"abcdefghijklmnopq", u"abcdefg<ijklmnop",
       u"abcdefghijklmno&", u"abcdefgh>", u"abcdefg\tijklmnop\n", u"abcdefghij\x7F~ !", u"abcdefghé",
       u"abcdefgh\r\n", u"abcdefghijklmnop" + String(1, u'\xD83D') + u"\xDE00" + u"xyz",
-      u"0123456789@[]^_`{|}" + String(1, u'\xD800')};
+      u"0123456789@[]^_`{|}" + String(1, u'\xD800'), u"0123456789abcde&", u"0123456789abcdef<",
+      u"0123456789abcdef0123456789abcde>", u"0123456789abcdef0123456789abcdef\t", u"0123456789\x7F" u"abcdef0123456789z",
+      u"0123456789abcdef\xE9", u"0123456789abcdef0123456789abcdef0123456789"};
   std::vector<String> valeurs;
   for (int i = 0; i < 2000; ++i) valeurs.push_back(textes[static_cast<size_t>(i) % textes.size()]);
   std::string sortie = "<tns:debut>";
@@ -421,8 +444,13 @@ TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
   }
   EXPECT_EQ(direct, attendu + "<tns:vide></tns:vide><tns:vrai>true</tns:vrai><tns:faux>false</tns:faux><tns:faux>false</tns:faux>");
 
+  for (const std::string& texte : {std::string("0123456\x80"), std::string("01234567\xC3\xA9"),
+                                   std::string("0123456789abcdef\xFF"), std::string("\xE2\x82\xAC" "0123456789abcdef")})
+    EXPECT_FALSE(EstAsciiSoap(texte)) << texte;
+  EXPECT_TRUE(EstAsciiSoap("0123456789abcdef0123456789abcdef\x7F"));
+
   for (const String& refuse : {String(u"a\x1F"), String(u"x\uFFFE"), String(u"\uFFFF"), String(u"abcdefgh\x1Fijk"),
-                               String(u"abcdefghijklmnopq\x01")}) {
+                               String(u"abcdefghijklmnopq\x01"), String(u"0123456789abcdef0123456789\x02")}) {
     std::string ecrit = "<tns:debut>";
     EXPECT_THROW(TEncodeurSoap(ecrit).Ecrire("t", TypeSoap<String>(), &refuse), Exception);
     EXPECT_TRUE(ecrit.starts_with("<tns:debut><tns:t>")) << ecrit;
