@@ -706,7 +706,7 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
 void TNetXi::LireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet) {
   ConvertirEchecNetXi<EExceptionLectureFichier>([&] {
     if (!GetInfosArticle().PersistanceChiffree) {
-      GetSerialisateur()->Lire(ANet, AFormateur, TFSTout::Classe(), false);
+      LireValeurSeule(*GetSerialisateur(), ANet, AFormateur, TFSTout::Classe(), false);
       VerifierBooleensNet(ANet);
       return;
     }
@@ -723,7 +723,7 @@ void TNetXi::LireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* 
       const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
       TFormateurBinaireLocal& travail = GetFormateurTravail()->Cibler(flux, contexte);
       travail.SetEncodage(AFormateur.GetEncodage());
-      GetSerialisateur()->Lire(ANet, travail, TFSTout::Classe(), false);
+      LireValeurSeule(*GetSerialisateur(), ANet, travail, TFSTout::Classe(), false);
       if (flux.GetPosition() != flux.GetSize())
         throw EExceptionLectureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_OctetsApresEnregistrement)));
       VerifierBooleensNet(ANet);

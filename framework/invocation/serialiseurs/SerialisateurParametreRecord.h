@@ -51,6 +51,13 @@ class TSerialisateurParametreRecord
   // nothing may read them.
   void EcrireSansCouplage(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                           TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+  // Reads the record into AConteneur, a container made for it alone and
+  // never coupled with others (a table's stored record): the bytes Lire
+  // accepts, with its errors and bounds, its nested records and byte arrays
+  // read straight into the record's storage too instead of through their
+  // sub-containers, which are left as they are: nothing may read them.
+  void LireSansCouplage(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                        TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
   // Empties the value as the fields' own releases do, the runs of raw fields
   // cleared in a few block clears and the texts emptied in place.
   void LibererValeur(void* AAdresse, bool ALiberer) override;
@@ -193,6 +200,13 @@ class TSerialisateurParametreRecord
   // may be, else through their sub-containers.
   void LireChampsUnParUn(int32_t APremier, int32_t AFin, uint8_t* AStockage, TConteneurParametre* AConteneur,
                          IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+  // LireSansCouplage's walk of the plan for the record at AStockage (the
+  // value of AConteneur, or of the record holding it), and its one field
+  // AIndice of a step read alone.
+  void LireDansStockage(uint8_t* AStockage, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                        TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+  void LireChampDansStockage(int32_t AIndice, uint8_t* AStockage, TConteneurParametre* AConteneur,
+                             IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
 
   bool FEstCompacte = false;
   // Changes with each layout and each field added (from a counter of the
@@ -215,5 +229,9 @@ class TSerialisateurParametreRecord
 // through EcrireSansCouplage when ASerialisateur is exactly a record's.
 void EcrireValeurSeule(ISerialisateurParametre& ASerialisateur, TConteneurParametre* AConteneur,
                        IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+// ASerialisateur's Lire into AConteneur, such a container; through
+// LireSansCouplage when ASerialisateur is exactly a record's.
+void LireValeurSeule(ISerialisateurParametre& ASerialisateur, TConteneurParametre* AConteneur,
+                     IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
 
 }  // namespace ql
