@@ -236,12 +236,14 @@ void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& ARepon
 
   IPtr<ITransactionBackendServices> transaction;
   if (AGestionDonneesAnnexes && (AAutorisations & kAutorisationSansDonneesAnnexes) == 0) {
-    TFluxLectureOctets flux(ADonneesAnnexes.data(), static_cast<int64_t>(ADonneesAnnexes.size()));
-    TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
+    // Read with this thread's reader, given back before the call runs (the
+    // call takes the next level), instead of a formatter made for each call.
+    TTamponsMessage tampons;
+    TFormateurBinaireLocal& formateur = tampons.Lecteur(ADonneesAnnexes, AContexteSerialisation);
     transaction = AGestionDonneesAnnexes->Lire(formateur, AAutorisations);
     // The annex data are exactly what the managers read: bytes left after
     // them are refused before the call runs (the transaction never begun).
-    if (flux.GetPosition() != flux.GetSize())
+    if (tampons.FluxLu().GetPosition() != tampons.FluxLu().GetSize())
       throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
   }
 
