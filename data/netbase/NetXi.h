@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <set>
 #include <span>
 #include <utility>
@@ -390,15 +391,25 @@ class TNetXiType : public TCorps {
   }
 
  protected:
-  // A record is emptied by the assignment of a TNet emptied once by the
-  // serializer's release (its raw fields cleared, not set to their
-  // defaults): the same value, without a walk of the layout per record.
+  // A record is given the value of a TNet emptied once by the serializer's
+  // release (its raw fields cleared, not set to their defaults): the same
+  // value, without a walk of the layout per record.
+  // The record is destroyed (its texts and bytes released) and built again
+  // in place as a copy of that value, rather than a copy built elsewhere
+  // and moved in. A copy of empty texts, arrays and blocks allocates
+  // nothing: should it raise all the same, the program stops rather than
+  // leave a destroyed record behind.
   void EffacerValeurNet(void* ANet) override {
     if (!FEffacementType) {
       TCustomNetTable::EffacerValeurNet(ANet);
       return;
     }
-    *static_cast<TNet*>(ANet) = TNet(NetEfface());
+    TNet* net = static_cast<TNet*>(ANet);
+    const TNet& efface = NetEfface();
+    [&]() noexcept {
+      net->~TNet();
+      ::new (static_cast<void*>(net)) TNet(efface);
+    }();
   }
 
   [[nodiscard]] virtual IPtr<IResultat> NetEnArticle(const TNet& ANet, TContenu& AArticle) = 0;
