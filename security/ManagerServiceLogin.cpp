@@ -12,6 +12,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IManagerServiceLogin)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IManagerServiceLogin)
 
 void TManagerServiceLogin::AjouterServiceLogin(const IPtr<IServiceLoginConfigurable>& AService) {
   FServicesLogin.push_back(AService);

@@ -5,5 +5,6 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceVerificationContraintesApplicatives)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceVerificationContraintesApplicatives)
 
 }  // namespace ql

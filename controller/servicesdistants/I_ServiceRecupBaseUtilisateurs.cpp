@@ -7,6 +7,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceRecupBaseUtilisateurs)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceRecupBaseUtilisateurs)
 
 IPtr<TInfoServiceInvocable> InfoServiceRecupBaseUtilisateurs(const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceRecupBaseUtilisateurs>();

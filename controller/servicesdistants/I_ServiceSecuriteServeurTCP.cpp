@@ -6,6 +6,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceSecuriteServeurTCP)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceSecuriteServeurTCP)
 
 IPtr<TInfoServiceInvocable> InfoServiceSecuriteServeurTCP() {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceSecuriteServeurTCP>();

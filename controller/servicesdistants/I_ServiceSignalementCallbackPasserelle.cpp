@@ -7,6 +7,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceSignalementCallbackPasserelle)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceSignalementCallbackPasserelle)
 
 IPtr<TInfoServiceInvocable> InfoServiceSignalementCallbackPasserelle(
     const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {

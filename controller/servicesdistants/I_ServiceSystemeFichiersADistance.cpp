@@ -7,6 +7,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceSystemeFichiersADistance)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceSystemeFichiersADistance)
 
 namespace {
 

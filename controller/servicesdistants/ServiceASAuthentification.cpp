@@ -21,6 +21,9 @@
 
 namespace ql {
 
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceASAuthentification)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceASAuthentificationAsync)
+
 namespace {
 
 constexpr size_t kTailleEtatLoginConsole = 72;

@@ -14,6 +14,8 @@
 
 namespace ql {
 
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceASOptionsDynamiquesServeur)
+
 namespace {
 
 bool NomOptionsDynamiquesDans(StringView ANom, std::span<const String> ANoms) {

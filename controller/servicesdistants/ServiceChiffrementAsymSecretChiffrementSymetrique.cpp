@@ -7,6 +7,8 @@
 
 namespace ql {
 
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceChiffrementAsymSecretChiffrementSymetrique)
+
 TServiceChiffrementAsymSecretChiffrementSymetrique::TServiceChiffrementAsymSecretChiffrementSymetrique(
     TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
     IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AGestionSecrets)

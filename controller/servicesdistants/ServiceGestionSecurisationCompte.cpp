@@ -16,6 +16,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGestionSecurisationCompte)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceGestionSecurisationCompte)
 
 IPtr<TInfoServiceInvocable> InfoServiceGestionSecurisationCompte() {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceGestionSecurisationCompte>();

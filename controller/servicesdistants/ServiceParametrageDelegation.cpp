@@ -14,6 +14,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceParametrageDelegation)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceParametrageDelegation)
 
 IPtr<TInfoServiceInvocable> InfoServiceParametrageDelegation() {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceParametrageDelegation>();

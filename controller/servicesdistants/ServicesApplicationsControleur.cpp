@@ -22,8 +22,11 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceFournisseurJournalEvenements)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceFournisseurJournalEvenements)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceProfilsMessagerie)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceProfilsMessagerie)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceCapaciteEnvoiMailServeur)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceCapaciteEnvoiMailServeur)
 
 namespace {
 

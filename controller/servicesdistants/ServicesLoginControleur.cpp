@@ -23,6 +23,8 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginQuorlane)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceLoginQuorlane)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceLoginQuorlaneAsync)
 
 namespace {
 

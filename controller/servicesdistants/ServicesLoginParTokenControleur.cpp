@@ -14,7 +14,9 @@ namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackServiceLoginParTokenCastellan)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginParTokenCastellanAsync)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceLoginParTokenCastellanAsync)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginParTokenCastellan)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceLoginParTokenCastellan)
 
 IPtr<TInfoServiceInvocable> InfoServiceLoginParTokenCastellan() {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceLoginParTokenCastellan>();

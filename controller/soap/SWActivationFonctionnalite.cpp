@@ -5,6 +5,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWActivationFonctionnalite)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWActivationFonctionnalite)
 
 void TSWActivationFonctionnalite::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
   DefinirClassVar(AComposants, {ComposantRequis<IActivationFonctionnalite>(AExtensions)});

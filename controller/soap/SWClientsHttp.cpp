@@ -4,6 +4,8 @@
 
 namespace ql {
 
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWClientsHttp)
+
 void TSWClientsHttp::AffecterClassVar(const TDictionnaireExtensions& AExtensions,
                                       TComposantsServicesSoap& AComposants) {
   // A server made without HTTP client sessions serves the port with a fault.

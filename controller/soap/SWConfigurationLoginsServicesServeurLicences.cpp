@@ -5,6 +5,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWConfigurationLoginsServicesServeurLicences)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWConfigurationLoginsServicesServeurLicences)
 
 void TSWConfigurationLoginsServicesServeurLicences::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
   DefinirClassVar(AComposants, {ComposantRequis<IMemorisationLoginsServices>(AExtensions)});

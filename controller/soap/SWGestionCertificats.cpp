@@ -6,6 +6,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWGestionCertificats)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWGestionCertificats)
 
 void TSWGestionCertificats::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
   DefinirClassVar(AComposants, {ComposantRequis<IPersistanceEmpreinteCertificats>(AExtensions)});

@@ -18,6 +18,7 @@ namespace ql {
 // implementation of the invocation layer (whose frames have no form for
 // arrays of owned objects): the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWInfosServeurs)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWInfosServeurs)
 bool QlEnregistrerInterfaceGeneree(const ISWInfosServeurs*) { return false; }
 
 namespace {

@@ -20,6 +20,7 @@ namespace ql {
 // implementation of the invocation layer (whose frames have no form for
 // arrays of owned objects): the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWParametresSecurite)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWParametresSecurite)
 bool QlEnregistrerInterfaceGeneree(const ISWParametresSecurite*) { return false; }
 
 namespace {

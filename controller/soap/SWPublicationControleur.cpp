@@ -12,6 +12,7 @@ namespace ql {
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWPublicationControleur)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWPublicationControleur)
 bool QlEnregistrerInterfaceGeneree(const ISWPublicationControleur*) { return false; }
 
 void DeclarerFautesSoap(const ISWPublicationControleur*) {

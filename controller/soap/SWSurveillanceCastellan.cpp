@@ -16,6 +16,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWSurveillanceCastellan)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWSurveillanceCastellan)
 
 void TSWSurveillanceCastellan::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {
   DefinirClassVar(AComposants, {ComposantOptionnel<IInfosSurveillanceServeur>(AExtensions),

@@ -5,7 +5,10 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGroupeUtilisateurs)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceGroupeUtilisateurs)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceAffectationUtilisateur)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceAffectationUtilisateur)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceModeleAffectationUtilisateur)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceModeleAffectationUtilisateur)
 
 }  // namespace ql

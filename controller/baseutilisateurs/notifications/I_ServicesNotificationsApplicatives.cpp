@@ -5,7 +5,9 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceNotificationApplicative)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceNotificationApplicative)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceNotificationApplicativeAsync)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceNotificationApplicativeAsync)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifNotificationApplicative)
 
 }  // namespace ql

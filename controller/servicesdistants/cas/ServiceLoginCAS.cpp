@@ -16,6 +16,8 @@
 
 namespace ql {
 
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceLoginCAS)
+
 namespace {
 
 // The options of the CAS steps before the session, under the fixed key as

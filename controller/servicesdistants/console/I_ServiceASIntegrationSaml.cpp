@@ -5,5 +5,6 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceASIntegrationSaml)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceASIntegrationSaml)
 
 }  // namespace ql

@@ -5,5 +5,6 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceASIntegrationWsFed)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceASIntegrationWsFed)
 
 }  // namespace ql

@@ -5,5 +5,6 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceAdministrationApplicatifServeur)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceAdministrationApplicatifServeur)
 
 }  // namespace ql

@@ -14,6 +14,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceASConfigBEECastellan)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceASConfigBEECastellan)
 
 namespace {
 

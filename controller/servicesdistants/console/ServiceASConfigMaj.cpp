@@ -9,6 +9,7 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceASConfigMaj)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceASConfigMaj)
 
 TServiceASConfigMaj::TServiceASConfigMaj(TListeProxiesServicesInvocables* AListeProxies,
                                          IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,

@@ -20,6 +20,8 @@
 
 namespace ql {
 
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceASGestionDelegationsAuthentifications)
+
 namespace {
 
 // The special authorisation GetInfos carries in the service's description.

@@ -11,6 +11,8 @@
 
 namespace ql {
 
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceLoginWsFed)
+
 TServiceLoginWsFed::TServiceLoginWsFed(TListeProxiesServicesInvocables* AListeProxies,
                                        IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
                                        IPtr<IInterlocuteur> AInterlocuteur,

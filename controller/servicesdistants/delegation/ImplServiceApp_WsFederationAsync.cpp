@@ -12,6 +12,7 @@ namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackFederationMetadata)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceWsFederationAsync)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceWsFederationAsync)
 
 TServiceWsFederationAsync::TServiceWsFederationAsync(TListeProxiesServicesInvocables* AListeProxies,
                                                      IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,

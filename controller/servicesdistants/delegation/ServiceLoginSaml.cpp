@@ -11,6 +11,8 @@
 
 namespace ql {
 
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceLoginSaml)
+
 TServiceLoginSaml::TServiceLoginSaml(TListeProxiesServicesInvocables* AListeProxies,
                                      IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
                                      IPtr<IInterlocuteur> AInterlocuteur,

@@ -15,6 +15,7 @@ namespace ql {
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionCAS)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWGestionCAS)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionCAS*) { return false; }
 
 namespace {

@@ -10,6 +10,7 @@ namespace ql {
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionDelegationsAuthentification)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWGestionDelegationsAuthentification)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionDelegationsAuthentification*) { return false; }
 
 namespace {

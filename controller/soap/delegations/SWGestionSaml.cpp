@@ -18,6 +18,7 @@ namespace ql {
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionSaml)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWGestionSaml)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionSaml*) { return false; }
 
 namespace {

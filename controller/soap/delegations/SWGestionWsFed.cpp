@@ -16,6 +16,7 @@ namespace ql {
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionWsFed)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWGestionWsFed)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionWsFed*) { return false; }
 
 namespace {

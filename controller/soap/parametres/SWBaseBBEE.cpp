@@ -16,6 +16,7 @@ namespace ql {
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWBaseBBEE)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWBaseBBEE)
 bool QlEnregistrerInterfaceGeneree(const ISWBaseBBEE*) { return false; }
 
 void TSWBaseBBEE::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {

@@ -11,6 +11,7 @@ namespace ql {
 
 // Served over SOAP only: the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionStatistiques)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWGestionStatistiques)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionStatistiques*) { return false; }
 
 void TSWGestionStatistiques::AffecterClassVar(const TDictionnaireExtensions& AExtensions,

@@ -11,6 +11,7 @@ namespace ql {
 
 // Served over SOAP only: the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWInfosHebergement)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWInfosHebergement)
 bool QlEnregistrerInterfaceGeneree(const ISWInfosHebergement*) { return false; }
 
 namespace {

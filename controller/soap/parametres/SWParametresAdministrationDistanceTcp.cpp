@@ -10,6 +10,7 @@ namespace ql {
 
 // Served over SOAP only: the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWParametresAdministrationDistanceTcp)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWParametresAdministrationDistanceTcp)
 bool QlEnregistrerInterfaceGeneree(const ISWParametresAdministrationDistanceTcp*) { return false; }
 
 void TSWParametresAdministrationDistanceTcp::AffecterClassVar(const TDictionnaireExtensions& AExtensions,

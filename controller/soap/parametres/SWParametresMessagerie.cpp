@@ -21,6 +21,7 @@ namespace ql {
 // implementation of the invocation layer: the declaration links to nothing
 // generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWParametresMessagerie)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWParametresMessagerie)
 bool QlEnregistrerInterfaceGeneree(const ISWParametresMessagerie*) { return false; }
 
 namespace {

@@ -7,6 +7,7 @@ namespace ql {
 
 // Served over SOAP only: the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWParametresMiseAJourAutomatique)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWParametresMiseAJourAutomatique)
 bool QlEnregistrerInterfaceGeneree(const ISWParametresMiseAJourAutomatique*) { return false; }
 
 void TSWParametresMiseAJourAutomatique::AffecterClassVar(const TDictionnaireExtensions& AExtensions,

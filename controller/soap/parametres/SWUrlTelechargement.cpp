@@ -6,6 +6,7 @@ namespace ql {
 
 // Served over SOAP only: the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWUrlTelechargement)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWUrlTelechargement)
 bool QlEnregistrerInterfaceGeneree(const ISWUrlTelechargement*) { return false; }
 
 void TSWUrlTelechargement::AffecterClassVar(const TDictionnaireExtensions& AExtensions,

@@ -8,6 +8,7 @@ namespace ql {
 
 // Served over SOAP only: the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWProfilsUtilisateurs)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWProfilsUtilisateurs)
 bool QlEnregistrerInterfaceGeneree(const ISWProfilsUtilisateurs*) { return false; }
 
 void TSWGestionProfilsUtilisateurs::AffecterClassVar(const TDictionnaireExtensions& AExtensions, TComposantsServicesSoap& AComposants) {

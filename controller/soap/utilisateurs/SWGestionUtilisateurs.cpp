@@ -46,6 +46,7 @@ namespace ql {
 // implementation of the invocation layer (whose frames have no form for
 // arrays of owned objects): the declaration links to nothing generated.
 QL_SERVICE_INVOCABLE_DECLARATION(ISWGestionUtilisateurs)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWGestionUtilisateurs)
 bool QlEnregistrerInterfaceGeneree(const ISWGestionUtilisateurs*) { return false; }
 
 namespace {

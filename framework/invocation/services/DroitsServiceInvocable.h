@@ -26,6 +26,18 @@
 // insuffisants", before the method runs. The declarations register
 // themselves by GUID when the program starts, so a test walks them all
 // (DeclarationsDroitsServices).
+//
+// The declaration is built in one .cpp, once, which sees both the interface
+// and its rights (the interface's own, or the serving side's beside the
+// header that declares the rights), in the same namespace:
+//
+//   QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ICalcul)
+//
+// The header holds nothing that costs: the rights are a function template
+// that only that .cpp instantiates, so a name that is not a method of the
+// interface, or a right that is not a TDroitOperation, is a compile error
+// there; a program that includes the rights without linking that .cpp does
+// not link (QlDroitsService is undefined).
 #pragma once
 
 #include <cstdint>
@@ -167,18 +179,31 @@ template <auto AMethode>
 }  // namespace ql
 
 // QL_DROITS_SERVICE_INVOCABLE(Interface, (Methode, TDroitOperation{...}), ...)
-// After the interface's QL_SERVICE_INVOCABLE, in the same namespace.
+// After the interface's QL_SERVICE_INVOCABLE, in the same namespace. Writes
+// the table as a function template, declares QlDroitsService(const
+// Interface*), which QL_DROITS_SERVICE_INVOCABLE_DECLARATION defines, and
+// registers the declaration by GUID when the program starts.
 #define QL_DROITS_SERVICE_INVOCABLE(AInterface, ...)                                                            \
-  inline const ::ql::TDeclarationDroitsService& QlDroitsService(const AInterface*) {                            \
-    using QlServiceDeclare_ = AInterface;                                                                       \
+  template <class QlServiceDeclare_>                                                                            \
+  const ::ql::TDeclarationDroitsService& QL_DETAIL_CONCATENER(QlDroitsDeclares_, AInterface)() {                \
     static constexpr ::ql::TDroitMethodeDeclare droits[] = {                                                    \
         QL_POUR_CHAQUE(QL_DETAIL_DROIT_METHODE_SERVICE, __VA_ARGS__)};                                          \
     static const ::ql::TDeclarationDroitsService service{                                                       \
-        AInterface::IID, #AInterface, &::ql::DeclarationService<AInterface>, droits};                           \
+        QlServiceDeclare_::IID, #AInterface, &::ql::DeclarationService<QlServiceDeclare_>, droits};             \
     return service;                                                                                             \
   }                                                                                                             \
+  const ::ql::TDeclarationDroitsService& QlDroitsService(const AInterface*);                                    \
   [[maybe_unused]] inline const bool QL_DETAIL_CONCATENER(QlDroitsServiceEnregistres_, AInterface) =            \
       ::ql::EnregistrerDroitsService(QlDroitsService(static_cast<const AInterface*>(nullptr)));
+
+// QL_DROITS_SERVICE_INVOCABLE_DECLARATION(Interface): the rights declared
+// with QL_DROITS_SERVICE_INVOCABLE, checked and built here. Once per
+// interface, in one .cpp that sees the interface and its rights, in the
+// rights' namespace.
+#define QL_DROITS_SERVICE_INVOCABLE_DECLARATION(AInterface)                            \
+  const ::ql::TDeclarationDroitsService& QlDroitsService(const AInterface*) {        \
+    return QL_DETAIL_CONCATENER(QlDroitsDeclares_, AInterface)<AInterface>();        \
+  }
 
 #define QL_DETAIL_DROIT_METHODE_SERVICE(AMethode) QL_DETAIL_DROIT_METHODE_SERVICE_ AMethode
 #define QL_DETAIL_DROIT_METHODE_SERVICE_(ANom, ...) \

@@ -21,6 +21,7 @@
 namespace ql::test {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceCiblesBaseUTIDeTest)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceCiblesBaseUTIDeTest)
 
 TExtremiteBaseUTIDeTest::TExtremiteBaseUTIDeTest(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
     : TExtremiteInterlocuteur(std::move(APoint), ARoles, AttenteProcessusInterlocuteurs(), kCleCanalBaseUTIDeTest) {}

@@ -39,6 +39,7 @@ QL_SERVICE_INVOCABLE(IServiceEssaiCadreUTI, (Renommer, "ANumeroGroupe, ANom"),
 QL_DROITS_SERVICE_INVOCABLE(IServiceEssaiCadreUTI, (Renommer, DroitDeSession<IDroitAdministrationUtilisateurs>()),
                             (SupprimerTableau, DroitDeSession<IDroitAdministrationUtilisateurs>()))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceEssaiCadreUTI)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceEssaiCadreUTI)
 
 struct IServiceEssaiCadreUTIAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{2F6D9A41-8C07-4B3E-A5D2-71E4C09B6A38}");
@@ -48,6 +49,7 @@ struct IServiceEssaiCadreUTIAsync : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceEssaiCadreUTIAsync, (Renommer, "ANumeroGroupe, ANom"))
 QL_DROITS_SERVICE_INVOCABLE(IServiceEssaiCadreUTIAsync, (Renommer, kDroitLibre))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceEssaiCadreUTIAsync)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceEssaiCadreUTIAsync)
 
 namespace test_ServiceBaseUtilisateurs {
 namespace {

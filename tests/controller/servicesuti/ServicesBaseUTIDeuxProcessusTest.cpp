@@ -47,7 +47,9 @@
 
 namespace ql::tests {
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDeTestBaseUTI)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceDeTestBaseUTI)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDeTestBaseUTIAsync)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceDeTestBaseUTIAsync)
 }  // namespace ql::tests
 
 namespace ql::test_ServicesBaseUTIDeuxProcessus {

@@ -24,6 +24,7 @@
 namespace ql::test {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWFrameDeTest)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(ISWFrameDeTest)
 
 }  // namespace ql::test
 

@@ -448,6 +448,7 @@ QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsTest, (Lire, kDroitLibre),
                                                      .Capacite = TypeCapaciteAdministrationServeur::AdministrerServeur}),
                             (Signaler, TDroitOperation{.Niveau = kNiveauSession, .RefusParLaMethode = true}))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDroitsTest)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceDroitsTest)
 
 // A method of the same name as another interface's, whose right names a
 // right interface of the session.
@@ -459,6 +460,7 @@ struct IServiceDroitsSessionTest : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceDroitsSessionTest, (Lire), (Oublie))
 QL_DROITS_SERVICE_INVOCABLE(IServiceDroitsSessionTest, (Lire, DroitDeSession<IDroitGestionServeur>()))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDroitsSessionTest)
+QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceDroitsSessionTest)
 
 // Records what it is asked; refuses with "Refusé ici" whatever needs a session.
 class TVerificateurDroitsTest : public TImplemente<TObjetInterfacable, IVerificateurDroitsOperations> {
