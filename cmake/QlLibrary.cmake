@@ -232,9 +232,10 @@ function(ql_test name)
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main tests_commun)
   ql_options_code_tests(${name})
   if(ARG_DEPENDS STREQUAL "platform")
-    ql_entetes_precompiles(${name} AUTRES <gtest/gtest.h> <gmock/gmock.h>)
+    ql_entetes_precompiles(${name} AUTRES <gtest/gtest.h> <gmock/gmock.h> tests/commun/InstanciationsStandard.h)
   else()
-    ql_entetes_precompiles(${name} FRAMEWORK AUTRES <gtest/gtest.h> <gmock/gmock.h> ${ARG_ENTETES})
+    ql_entetes_precompiles(${name} FRAMEWORK AUTRES <gtest/gtest.h> <gmock/gmock.h> tests/commun/InstanciationsStandard.h
+                           ${ARG_ENTETES})
   endif()
   # The Release run is there for the faults that the sanitizers' allocator
   # hides (a block freed and handed out again at once): the libraries under

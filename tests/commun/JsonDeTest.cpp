@@ -2,6 +2,10 @@
 
 #include <ostream>
 
+#if defined(QL_TESTS_INSTANCIATIONS_COMMUNES)
+QL_INSTANCIATIONS_JSON()
+#endif
+
 namespace nlohmann {
 
 void PrintTo(const json& AValeur, std::ostream* AFlux) {

@@ -15,6 +15,21 @@
 
 #include <nlohmann/json.hpp>
 
+// The JSON value's classes and its printer are compiled once too, in
+// tests/commun/JsonDeTest.cpp, where tests/commun/InstanciationsStandard.h
+// says why and when: each unit that compared or printed a value emitted them
+// again.
+#define QL_INSTANCIATIONS_JSON(QL_EXTERNE)                                              \
+  QL_EXTERNE template class nlohmann::basic_json<>;                                     \
+  QL_EXTERNE template class nlohmann::detail::serializer<nlohmann::json>;               \
+  QL_EXTERNE template class nlohmann::detail::json_ref<nlohmann::json>;                 \
+  QL_EXTERNE template class std::vector<nlohmann::json>;                                \
+  QL_EXTERNE template class std::map<std::string, nlohmann::json, std::less<>>;
+
+#if defined(QL_TESTS_INSTANCIATIONS_COMMUNES)
+QL_INSTANCIATIONS_JSON(extern)
+#endif
+
 namespace nlohmann {
 
 // How GoogleTest prints a JSON value (found by argument-dependent lookup):
