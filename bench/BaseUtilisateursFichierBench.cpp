@@ -166,7 +166,8 @@ struct TBaseBench {
       TNetXi* corps = base->GetCorps(static_cast<TypeTableFichierUTI>(i));
       if (corps == nullptr) continue;
       Stockees.insert(static_cast<TypeTableFichierUTI>(i));
-      Nombres.push_back({&typeid(*corps->GetTable()), corps->GetTable()->GetNbArticles()});
+      auto& table = *corps->GetTable();
+      Nombres.push_back({&typeid(table), table.GetNbArticles()});
     }
     EcrireSQLite(*base->GetBaseUTI());
     FichierProfilsDe(*base).FermerFichier();

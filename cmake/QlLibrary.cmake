@@ -283,15 +283,21 @@ endfunction()
 # (the programs' memory settings), compiled once for all. Benchmarks are
 # timed, so they are not registered with CTest: run them by hand in a Release
 # build.
-# The test run of scripts/tester.sh only checks that the benchmarks build
-# (a quarter of the Release build's cost at the libraries' optimisation): it
-# compiles their own sources at QL_OPTIMISATION_BENCH=-O0, and such programs
-# say on start that their figures mean nothing. Empty: as the libraries.
+# The test run of scripts/tester.sh only checks that the benchmarks build,
+# in its sanitized tree: it compiles their own sources at
+# QL_OPTIMISATION_BENCH=-O0, and such programs say on start that their
+# figures mean nothing. Empty: as the libraries. There their own code is not
+# instrumented (they are not run; the libraries they link are): clang
+# compiles it in about half of g++'s -O0 time, the sanitizers' checks
+# would add a tenth.
 set(QL_OPTIMISATION_BENCH "" CACHE STRING "Optimisation of the benchmarks' own sources (empty: as the libraries)")
 function(ql_bench_options cible)
   if(QL_OPTIMISATION_BENCH)
     target_compile_options(${cible} PRIVATE ${QL_OPTIMISATION_BENCH} -g0)
     target_compile_definitions(${cible} PRIVATE QL_BENCH_OPTIMISATION_REDUITE)
+    if(QL_SANITIZERS)
+      target_compile_options(${cible} PRIVATE -fno-sanitize=all)
+    endif()
   endif()
 endfunction()
 function(ql_bench name)
@@ -324,7 +330,7 @@ endfunction()
 # ql_bench_regroupees(): in the build that only checks that the benchmarks
 # build (QL_OPTIMISATION_BENCH), the benchmarks made of their one source are
 # compiled as three programs, in unity units: Benches, BenchesControleur
-# (those over the controller, 7 sources a unit) and BenchesGui (those over
+# (those over the controller) and BenchesGui (those over
 # the GUI, which share no precompiled header), each linking the peers its
 # benchmarks link. Alone, each benchmark spends 1 to 20 CPU-s on the same
 # headers and templates (the controller's: 5 to 20), which a unit parses and
@@ -363,8 +369,16 @@ function(ql_bench_regroupees)
   set(bibliotheques_Benches framework security data comm web)
   set(bibliotheques_BenchesControleur framework security data comm web controller)
   set(bibliotheques_BenchesGui framework data comm gui)
-  set(par_unite_Benches 14)
-  set(par_unite_BenchesControleur 7)
+  # clang's units of 28 and 14 stay under 1 GiB (0.73 and 0.93 GB) and cost
+  # a tenth less than units of 14 and 7; g++ takes about 1.8 times clang's
+  # memory.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(par_unite_Benches 28)
+    set(par_unite_BenchesControleur 14)
+  else()
+    set(par_unite_Benches 14)
+    set(par_unite_BenchesControleur 7)
+  endif()
   set(par_unite_BenchesGui 14)
   foreach(groupe Benches BenchesControleur BenchesGui)
     if(NOT sources_${groupe})

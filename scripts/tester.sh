@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test configuration (Debug with AddressSanitizer and
-# UndefinedBehaviorSanitizer, in build/test) with the tests and runs them;
-# then builds the benchmarks and the Release run's selection of tests in
-# Release (build/release-tests) and runs those there: faults that the
+# UndefinedBehaviorSanitizer, in build/test) with the tests and the
+# benchmarks and runs the tests; then builds the Release run's selection of
+# tests in Release (build/release-tests) and runs those there: faults that the
 # sanitizers' allocator hides (an address freed and handed out again at
 # once, which its quarantine never does) show in the Release run, which
 # takes the tests of the libraries that manage their own memory and of the
@@ -18,7 +18,7 @@
 #
 # QL_TESTS_RELEASE in the environment: 1 (the default) for that selection,
 # "tous" for every test program in Release too, 0 for none (the libraries
-# and benchmarks are still built).
+# and the benchmarks over Cap'n Proto are still built).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
@@ -95,8 +95,7 @@ ql_chronometrer() {
 }
 
 # The two configurations (set -e does not hold inside a function called
-# from a condition, hence the &&); the benchmarks are built in Release, the
-# build they are meant to run in. The sanitized build keeps line tables only
+# from a condition, hence the &&). The sanitized build keeps line tables only
 # (-g1) in the libraries and no debug information in the tests' own code
 # (QL_DEBOGAGE_TESTS, cmake/QlLibrary.cmake): the sanitizers' stack traces
 # still give the libraries' files and lines, and the compiler and linker
@@ -104,10 +103,20 @@ ql_chronometrer() {
 # compiled by clang 16, the Release build by g++: clang compiles the
 # sanitized build in about two thirds of g++'s time, its AddressSanitizer
 # finds uses of a stack variable after its scope, and two compilers check
-# the code.
+# the code that ships (the libraries, castellan and the tests of the Release
+# run). The benchmarks are only built, so that none stops building
+# unnoticed: in the sanitized build, at -O0 and not instrumented, in three
+# programs of shared units (ql_bench_options and ql_bench_regroupees in
+# cmake/QlLibrary.cmake; they are measured in a Release build of their own:
+# bench/README.md), where clang compiles them in about half of g++'s -O0
+# time (paired per unit: 102 CPU-s in g++, 56 in clang, its precompiled
+# header counted; links +5); the two over Cap'n Proto, whose headers clang
+# 16 refuses in C++20, in the Release build (QL_BENCH_CAPNP_SEULS,
+# bench/CMakeLists.txt).
 construire_test() {
   ql_configurer test -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=OFF -DQL_DEBOGAGE_TESTS=-g0 && ql_construire test
+    -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=ON -DQL_OPTIMISATION_BENCH=-O0 -DQL_DEBOGAGE_TESTS=-g0 &&
+    ql_construire test
 }
 QL_TESTS_RELEASE="${QL_TESTS_RELEASE:-1}"
 case "$QL_TESTS_RELEASE" in
@@ -124,14 +133,16 @@ construire_release_tests() {
   # The Release run looks for the faults that the sanitizers' allocator hides
   # (a freed block handed out again at once), which the allocator shows at any
   # optimisation: the libraries are built at -Og, g++'s cheapest level that
-  # still optimises (a sixth to a third less compile than -O1); the
-  # benchmarks are only built, at -O0, so that none stops building unnoticed,
-  # in three programs of shared units (ql_bench_regroupees in
-  # cmake/QlLibrary.cmake; they are measured in a build of their own:
-  # bench/README.md).
+  # still optimises (a sixth to a third less compile than -O1). -O0 saves
+  # the build nothing: g++ then writes out every inline function it would
+  # have inlined (objects 1.7 to 3 times as large), so the libraries' 41
+  # units cost 596 CPU-s at -O0 against 590 at -Og (paired per unit), while
+  # the run, which drives the controller's program, costs a third more (138
+  # against 103 CPU-s, three runs each), and g++'s warnings that follow the
+  # flow (-Wmaybe-uninitialized) need an optimising level.
   ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-Og -DNDEBUG" \
     -DQL_SANITIZERS=OFF -DQL_TESTS="$tests" -DQL_TESTS_SELECTION_RELEASE="$selection" \
-    -DQL_BENCH=ON -DQL_OPTIMISATION_BENCH=-O0 && ql_construire release-tests
+    -DQL_BENCH=ON -DQL_OPTIMISATION_BENCH=-O0 -DQL_BENCH_CAPNP_SEULS=ON && ql_construire release-tests
 }
 
 # ql_resumer_echecs <configuration>...: after the runs, repeats what each
