@@ -36,6 +36,7 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/tcp/PairOrdresTcpDeTest.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JsonDeTest.h"
 #include "tests/commun/ProgrammeEnFond.h"
@@ -49,10 +50,7 @@ namespace ql::test {
 // The start of the line the program writes once its start is complete.
 inline constexpr char kPret[] = "Contrôleur prêt ; ";
 
-inline std::string LireFichier(const std::filesystem::path& AChemin) {
-  std::ifstream lecture(AChemin, std::ios::binary);
-  return {std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()};
-}
+inline std::string LireFichier(const std::filesystem::path& AChemin) { return ContenuFichier(AChemin); }
 
 // The lines a program writes (its errors joined), to its end.
 inline std::vector<std::string> Sortie(const std::string& AProgramme, const std::vector<std::string>& AArguments,

@@ -21,6 +21,7 @@
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/objets/DictionnaireExtensions.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/ProgrammeEnFond.h"
 
 namespace ql::test {
@@ -105,8 +106,7 @@ inline TReponseCurl DemanderParCurl(const std::filesystem::path& ADossier, const
       reponse.Entetes[nom] = ligne.substr(deuxPoints + 2);
     }
   }
-  std::ifstream lectureCorps(corps, std::ios::binary);
-  reponse.Corps.assign(std::istreambuf_iterator<char>(lectureCorps), std::istreambuf_iterator<char>());
+  reponse.Corps = ContenuFichier(corps);
   return reponse;
 }
 

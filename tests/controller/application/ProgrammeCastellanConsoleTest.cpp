@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "platform/reseau/AdresseSocket.h"
+#include "platform/reseau/CanauxOverlapped.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/ContenuFichier.h"
@@ -436,11 +438,49 @@ class ProgrammeCastellanConsole : public test::TProgrammeCastellanDeTest {
     if (liste.empty()) return {};
     return XPath(liste, "string(//SERVEURS/SERVEUR/NOMTUBENOMME)");
   }
-  // Runs the role ARole with AArguments until it has written its lines; tried
-  // again (AEssais times in all) while the controller does not serve yet.
-  // Its lines, and its status as the last one.
+  // Whether a socket listens on the end point that AArguments open with
+  // ("-Tube" name: the pipe's Unix socket; "-Tcp" address: a TCP socket of
+  // the loopback or of every address), as /proc/net lists it: nothing
+  // connects to the controller to find out.
+  static bool PointDuRoleEcoute(const std::vector<std::string>& AArguments) {
+    if (AArguments.size() < 2 || (AArguments[0] != "-Tube" && AArguments[0] != "-Tcp")) return true;
+    std::ifstream table(AArguments[0] == "-Tube" ? "/proc/net/unix" : "/proc/net/tcp");
+    std::string ligne;
+    std::getline(table, ligne);  // the header
+    if (AArguments[0] == "-Tube") {
+      // Num RefCount Protocol Flags Type St Inode Path; a listener's flags
+      // hold __SO_ACCEPTCON.
+      const std::string chemin = platform::CheminSocketTube(AArguments[1]);
+      while (std::getline(table, ligne)) {
+        std::istringstream champs(ligne);
+        std::string numero, references, protocole, drapeaux, type, etat, inode, lu;
+        champs >> numero >> references >> protocole >> drapeaux >> type >> etat >> inode >> lu;
+        if (lu == chemin && (std::stoul(drapeaux, nullptr, 16) & 0x10000u) != 0) return true;
+      }
+      return false;
+    }
+    // sl local_address rem_address st: the addresses in hexadecimal, the
+    // IPv4 one in the kernel's byte order; 0A is LISTEN.
+    char port[8];
+    std::snprintf(port, sizeof port, ":%04X", std::stoi(AArguments[1].substr(AArguments[1].rfind(':') + 1)));
+    while (std::getline(table, ligne)) {
+      std::istringstream champs(ligne);
+      std::string numero, locale, distante, etat;
+      champs >> numero >> locale >> distante >> etat;
+      if (etat == "0A" && (locale == "0100007F" + std::string(port) || locale == "00000000" + std::string(port)))
+        return true;
+    }
+    return false;
+  }
+  // Runs the role ARole with AArguments until it has written its lines, once
+  // the end point it opens is listened on (up to 30 s: a console that finds
+  // nobody serving waits its 10 s for nothing); tried again (AEssais times
+  // in all) while the controller does not serve yet. Its lines, and its
+  // status as the last one.
   static std::vector<std::string> LignesRole(const std::string& ARole, const std::vector<std::string>& AArguments,
                                              int AEssais = 60) {
+    for (int attente = 0; attente < 3000 && !PointDuRoleEcoute(AArguments); ++attente)
+      std::this_thread::sleep_for(10ms);
     for (int essai = 0; essai < AEssais; ++essai) {
       const auto role = test::LancerRoleEnfant(ARole, AArguments);
       std::vector<std::string> lignes;

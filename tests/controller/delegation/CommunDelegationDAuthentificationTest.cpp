@@ -71,36 +71,15 @@ class TInstanciateurEssai final : public TInstanciateurDelegation {
 
 // The settings file whose writing fails on demand; everything else goes to
 // the real one.
-class TPersistanceEnPanne final : public TImplemente<TObjetInterfacable, IPersistanceParametresApplicatif> {
+class TPersistanceEnPanne final : public test::TPersistanceRelayee {
  public:
-  explicit TPersistanceEnPanne(IPtr<IPersistanceParametresApplicatif> AReelle)
-      : TImplemente(true), FReelle(std::move(AReelle)) {}
-  TDocumentDOM GetDocument() override { return FReelle->GetDocument(); }
-  TypeVersion GetVersion() override { return FReelle->GetVersion(); }
-  bool GetCorrompu() override { return FReelle->GetCorrompu(); }
+  using TPersistanceRelayee::TPersistanceRelayee;
   bool EcrireFichier() override {
     if (Panne) throw Exception(u"Disque plein");
-    return FReelle->EcrireFichier();
+    return TPersistanceRelayee::EcrireFichier();
   }
-  void LireFichier() override { FReelle->LireFichier(); }
-  String GetNomFichier() override { return FReelle->GetNomFichier(); }
-  TNoeudDOM GetNodeRoot() override { return FReelle->GetNodeRoot(); }
-  bool AtteindreNoeud(StringView aNom, TNoeudDOM& aNoeud, bool& aModele, int32_t& aVersion) override {
-    return FReelle->AtteindreNoeud(aNom, aNoeud, aModele, aVersion);
-  }
-  TNoeudDOM AjouterNoeud(StringView aNom, int32_t aVersion, bool aRecreer) override {
-    return FReelle->AjouterNoeud(aNom, aVersion, aRecreer);
-  }
-  void ReInitialiserDocument(bool AConserverAncienFichier) override {
-    FReelle->ReInitialiserDocument(AConserverAncienFichier);
-  }
-  void EffacerCorruption() override { FReelle->EffacerCorruption(); }
-  TypeNiveauDossierSpecial GetNiveauDossierSpecial() override { return FReelle->GetNiveauDossierSpecial(); }
 
   bool Panne = false;
-
- private:
-  IPtr<IPersistanceParametresApplicatif> FReelle;
 };
 
 // A local subscriber of the holder.

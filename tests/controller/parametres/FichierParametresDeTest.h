@@ -1,6 +1,7 @@
 // Test helper: the controller's settings file in a temporary folder, opened
 // as often as a test "starts" (each time a new settings store reads it),
-// and a configuration model held in memory.
+// a configuration model held in memory, and a store relaying another's
+// calls for test doubles.
 //
 //   TFichierParametresDeTest fichier;
 //   IPtr<IPersistanceParametresApplicatif> p = fichier.Ouvrir();
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,36 @@ class TModeleParametresDeTest : public TImplemente<TObjetInterfacable, IRecupera
   void EnregistrerModele(const TDocumentDOM&) override {}
   TDocumentDOM RecupererModele() override { return Modele; }
   TDocumentDOM Modele;
+};
+
+// A settings store that hands every call to another, the real one: a test
+// double derives from it and overrides what it changes (a write that fails,
+// writes kept back).
+class TPersistanceRelayee : public TImplemente<TObjetInterfacable, IPersistanceParametresApplicatif> {
+ public:
+  explicit TPersistanceRelayee(IPtr<IPersistanceParametresApplicatif> AReelle)
+      : TImplemente(true), FReelle(std::move(AReelle)) {}
+  TDocumentDOM GetDocument() override { return FReelle->GetDocument(); }
+  TypeVersion GetVersion() override { return FReelle->GetVersion(); }
+  bool GetCorrompu() override { return FReelle->GetCorrompu(); }
+  bool EcrireFichier() override { return FReelle->EcrireFichier(); }
+  void LireFichier() override { FReelle->LireFichier(); }
+  String GetNomFichier() override { return FReelle->GetNomFichier(); }
+  TNoeudDOM GetNodeRoot() override { return FReelle->GetNodeRoot(); }
+  bool AtteindreNoeud(StringView ANom, TNoeudDOM& ANoeud, bool& AModele, int32_t& AVersion) override {
+    return FReelle->AtteindreNoeud(ANom, ANoeud, AModele, AVersion);
+  }
+  TNoeudDOM AjouterNoeud(StringView ANom, int32_t AVersion, bool ARecreer) override {
+    return FReelle->AjouterNoeud(ANom, AVersion, ARecreer);
+  }
+  void ReInitialiserDocument(bool AConserverAncienFichier) override {
+    FReelle->ReInitialiserDocument(AConserverAncienFichier);
+  }
+  void EffacerCorruption() override { FReelle->EffacerCorruption(); }
+  TypeNiveauDossierSpecial GetNiveauDossierSpecial() override { return FReelle->GetNiveauDossierSpecial(); }
+
+ private:
+  IPtr<IPersistanceParametresApplicatif> FReelle;
 };
 
 class TFichierParametresDeTest {

@@ -43,6 +43,17 @@ class TListeFournisseursEnregistreuse : public TImplemente<TObjetInterfacable, I
   std::vector<std::pair<std::string, int32_t>> Transferts;
 };
 
+// The settings store of a file, whose writes stop at its document until
+// Ecrire: a test that saves and loads through one store thousands of times
+// writes the file (each write synced to the disk) once, at the end.
+class TPersistanceEcritureDifferee final : public test::TPersistanceRelayee {
+ public:
+  using TPersistanceRelayee::TPersistanceRelayee;
+  bool EcrireFichier() override { return true; }
+  // The file gets the document as it is now.
+  [[nodiscard]] bool Ecrire() { return TPersistanceRelayee::EcrireFichier(); }
+};
+
 class GestionStatistiquesHebergement : public ::testing::Test {
  protected:
   GestionStatistiquesHebergement() {
@@ -136,9 +147,12 @@ TEST_F(GestionStatistiquesHebergement, TheStartTracesWhetherTheExportIsOn) {
 
 // Every minute of the day is read back as saved; the minutes a day
 // fraction truncated to minutes loses (13 read back as 12, 83 of them) stay
-// so over ten saves and loads.
+// so over ten saves and loads. The managers save into and load from one
+// store's document (what a store reads back of its own writes); its file
+// gets the last save, which a new store reads.
 TEST_F(GestionStatistiquesHebergement, EveryMinuteOfTheDaySurvivesSavesAndLoads) {
-  const IPtr<IPersistanceParametresApplicatif> persistance = Fichier.Ouvrir();
+  const IPtr<TPersistanceEcritureDifferee> differee = Creer<TPersistanceEcritureDifferee>(Fichier.Ouvrir());
+  const IPtr<IPersistanceParametresApplicatif> persistance(differee);
   const auto sauverPuisRelire = [&](int32_t AMinute) {
     Creer<TGestionStatistiquesHebergement>(persistance, Liste, Texte(Racine()), [this] { return Maintenant; })
         ->DefinirParametres(true, AMinute, u"", false);
@@ -159,6 +173,7 @@ TEST_F(GestionStatistiquesHebergement, EveryMinuteOfTheDaySurvivesSavesAndLoads)
   }
   EXPECT_TRUE(perdues.empty()) << perdues.size() << " minutes moved, the first " << perdues.front();
   // And through the file itself, read by a new store.
+  ASSERT_TRUE(differee->Ecrire());
   EXPECT_EQ(Demarrer()->Minutes(), fragiles.back());
   EXPECT_THROW(Demarrer()->DefinirParametres(true, kMinutesParJourStatistiquesHebergement, u"", false), Exception);
   EXPECT_THROW(Demarrer()->DefinirParametres(true, -1, u"", false), Exception);

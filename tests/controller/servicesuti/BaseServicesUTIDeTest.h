@@ -29,6 +29,7 @@
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "security/droits/DroitsAdministrationServeur.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -122,8 +123,7 @@ inline std::vector<uint8_t> OctetsFichierBaseUTI(TNetBaseUTI& ABase, const std::
   if (ecriture && ecriture->EstErreur()) throw Exception(u"base non écrite");
   fichier.FermerFichier();
   ABase.FermerBase();
-  std::ifstream flux(chemin, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+  return test::OctetsFichier(chemin);
 }
 
 }  // namespace ql::test

@@ -1,6 +1,7 @@
 #include "data/utilitaires/CompressionOctets.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -158,27 +159,68 @@ TEST(CompressionOctets, OutputCapStopsAtTheLimit) {
   EXPECT_EQ(octets, compresse);
 }
 
-// The role: a gzip of 1 GiB of zeros, decompressed with the default cap,
+// A gzip of AMio MiB of zeros made without deflating them all: one MiB
+// deflated (raw, level 9) up to a full flush, which resets the compressor,
+// so that every MiB after gives the same bytes, repeated; then an empty
+// final block and the trailer (the CRC-32 of the whole, combined per MiB,
+// and its size).
+std::vector<uint8_t> BombeGzip(int AMio) {
+  const std::vector<uint8_t> zeros(1 << 20);
+  z_stream flux{};
+  EXPECT_EQ(deflateInit2(&flux, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  const auto unMio = [&] {
+    std::vector<uint8_t> sortie(deflateBound(&flux, zeros.size()) + 16);
+    flux.next_in = const_cast<Bytef*>(zeros.data());
+    flux.avail_in = static_cast<uInt>(zeros.size());
+    flux.next_out = sortie.data();
+    flux.avail_out = static_cast<uInt>(sortie.size());
+    EXPECT_EQ(deflate(&flux, Z_FULL_FLUSH), Z_OK);
+    EXPECT_EQ(flux.avail_in, 0u);
+    sortie.resize(sortie.size() - flux.avail_out);
+    return sortie;
+  };
+  const std::vector<uint8_t> premier = unMio();
+  const std::vector<uint8_t> suivant = unMio();
+  deflateEnd(&flux);
+  std::vector<uint8_t> bombe = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 2, 3};
+  bombe.insert(bombe.end(), premier.begin(), premier.end());
+  const uLong crcMio = crc32(0, zeros.data(), static_cast<uInt>(zeros.size()));
+  uLong crc = crcMio;
+  for (int i = 1; i < AMio; ++i) {
+    bombe.insert(bombe.end(), suivant.begin(), suivant.end());
+    crc = crc32_combine(crc, crcMio, static_cast<z_off_t>(zeros.size()));
+  }
+  bombe.insert(bombe.end(), {0x03, 0x00});
+  for (const uint32_t mot : {static_cast<uint32_t>(crc), static_cast<uint32_t>(zeros.size() * AMio)})
+    for (int octet = 0; octet < 4; ++octet) bombe.push_back(static_cast<uint8_t>(mot >> (8 * octet)));
+  return bombe;
+}
+
+// Such a bomb is a whole gzip of zeros: zlib inflates one of 3 MiB (the
+// first MiB's bytes, the repeated ones twice) to its end, every byte zero,
+// and finds its trailer right. The 1 GiB one is the same bytes, repeated
+// 1,021 more times.
+TEST(CompressionOctets, TheBombIsAWholeGzipOfZeros) {
+  std::vector<uint8_t> bombe = BombeGzip(3);
+  z_stream flux{};
+  ASSERT_EQ(inflateInit2(&flux, 31), Z_OK);
+  flux.next_in = bombe.data();
+  flux.avail_in = static_cast<uInt>(bombe.size());
+  std::vector<uint8_t> sortie(4 << 20, 0xff);
+  flux.next_out = sortie.data();
+  flux.avail_out = static_cast<uInt>(sortie.size());
+  EXPECT_EQ(inflate(&flux, Z_FINISH), Z_STREAM_END);
+  inflateEnd(&flux);
+  EXPECT_EQ(flux.avail_in, 0u);
+  sortie.resize(sortie.size() - flux.avail_out);
+  EXPECT_EQ(sortie, std::vector<uint8_t>(3 << 20));
+  EXPECT_EQ(BombeGzip(1024).size(), bombe.size() + 1021 * (bombe.size() - BombeGzip(2).size()));
+}
+
+// The role: the gzip of 1 GiB of zeros, decompressed with the default cap,
 // fails; the peak memory it took is reported in MiB.
 TEST(CompressionOctets, DISABLED_RoleBombeGzip) {
-  std::vector<uint8_t> bombe;
-  {
-    platform::TDeflationBrute deflation(9, platform::TFormatFluxZlib::GZip);
-    const std::vector<uint8_t> zeros(1 << 20);
-    std::vector<uint8_t> tampon(1 << 16);
-    bool termine = false;
-    for (int i = 0; i < 1024; ++i) {
-      deflation.Fournir(zeros.data(), zeros.size());
-      while (deflation.EntreeRestante() > 0) {
-        const size_t n = deflation.Produire(tampon.data(), tampon.size(), false, termine);
-        bombe.insert(bombe.end(), tampon.begin(), tampon.begin() + static_cast<ptrdiff_t>(n));
-      }
-    }
-    while (!termine) {
-      const size_t n = deflation.Produire(tampon.data(), tampon.size(), true, termine);
-      bombe.insert(bombe.end(), tampon.begin(), tampon.begin() + static_cast<ptrdiff_t>(n));
-    }
-  }
+  const std::vector<uint8_t> bombe = BombeGzip(1024);
   const int64_t avant = test::PicMemoireResidente();
   std::vector<uint8_t> octets = bombe;
   const String message = MessageLeve([&] { DecompresserOctets(octets, fcoGZip); });

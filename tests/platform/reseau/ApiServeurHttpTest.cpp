@@ -19,6 +19,7 @@
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/FixturesGenerees.h"
 #include "tests/commun/ProgrammeEnFond.h"
@@ -480,8 +481,7 @@ TEST_F(ApiServeurHttp, APreparedBodyGoesWholeFromItsFileAndTheConnectionGoesOn) 
   const std::filesystem::path second = FDossier.Chemin() / "second.bin";
   Executer({"curl", "-s", "-o", premier.string(), Url("/a/prepare"), "-o", second.string(), Url("/a/prepare")});
   for (const std::filesystem::path& fichier : {premier, second}) {
-    std::ifstream lecture(fichier, std::ios::binary);
-    const std::string recu((std::istreambuf_iterator<char>(lecture)), std::istreambuf_iterator<char>());
+    const std::string recu = ::ql::test::ContenuFichier(fichier);
     EXPECT_EQ(recu.size(), attendu.size());
     EXPECT_EQ(Sha256Hexa(recu), Sha256Hexa(attendu));
   }

@@ -2,6 +2,7 @@
 // Accept-Encoding as the controller registers them (gzip, then deflate), and
 // their bytes read back by the outside tools: gzip for the gzip coding,
 // python3's zlib with raw window bits for the deflate one.
+#include "tests/commun/ContenuFichier.h"
 #include "web/http/CompresseurHttp.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,7 @@ void EcrireOctets(const std::filesystem::path& AChemin, const std::vector<uint8_
       .write(reinterpret_cast<const char*>(AOctets.data()), static_cast<std::streamsize>(AOctets.size()));
 }
 
-std::vector<uint8_t> LireOctets(const std::filesystem::path& AChemin) {
-  std::ifstream flux(AChemin, std::ios::binary);
-  return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> LireOctets(const std::filesystem::path& AChemin) { return test::OctetsFichier(AChemin); }
 
 // The manager as the controller fills it: gzip first, then deflate.
 TGestionnaireCompresseursHttp Gestionnaire(bool AActif) {

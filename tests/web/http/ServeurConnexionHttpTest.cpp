@@ -1,3 +1,4 @@
+#include "tests/commun/ContenuFichier.h"
 #include "web/http/ServeurConnexionHttp.h"
 
 #include <gtest/gtest.h>
@@ -1016,8 +1017,7 @@ TEST_F(ServeurConnexionHttp, TextIsCompressedAsTheClientAcceptsAndImagesNever) {
     test::TProgrammeEnFond outil("/usr/bin/env", lecteur);
     EXPECT_TRUE(test::TournerServicesJusqua([&] { return outil.Fini(); }));
     EXPECT_EQ(outil.Statut(), 0) << outil.Sortie();
-    std::ifstream lecture(decompresse, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()), attendu);
+    EXPECT_EQ(test::ContenuFichier(decompresse), attendu);
   }
   // curl decompresses what it asked for.
   for (const char* codage : {"gzip", "deflate"}) {

@@ -20,6 +20,7 @@
 #include "data/fichiers/CreationNetBase.h"
 #include "data/fichiers/OuvertureNetBase.h"
 #include "data/netdonnees/NetException.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -96,10 +97,7 @@ struct TFichierProfilsDeTest {
     return String();
   }
 
-  TOctetsFichierUTI Lire() const {
-    std::ifstream flux(Chemin, std::ios::binary);
-    return TOctetsFichierUTI(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
-  }
+  TOctetsFichierUTI Lire() const { return test::OctetsFichier(Chemin); }
   void Ecrire(const TOctetsFichierUTI& AOctets) const {
     std::ofstream(Chemin, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(AOctets.data()), static_cast<std::streamsize>(AOctets.size()));
