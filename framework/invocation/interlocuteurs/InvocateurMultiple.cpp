@@ -137,11 +137,15 @@ int32_t TObjInvocateurMultipleInterface::DiffuserAppel(int32_t ANumeroMethode, u
   // Only the generated interface calls here, with a number its checked
   // description holds.
   const std::vector<TAbonne>& abonnes = *FAbonnes;
-  Diffuser(AAppel, abonnes.size(), FAbonnes,
-           [&](const TAppelInvocationMultiple::TReference& AAppelEnCours, size_t AIndice) {
-             return std::make_unique<TInvocationMultipleInterface>(AAppelEnCours, *FConcentrateur, abonnes[AIndice],
-                                                                   ANumeroMethode);
-           });
+  Diffuser(
+      AAppel, abonnes.size(), FAbonnes,
+      [&](const TAppelInvocationMultiple::TReference& AAppelEnCours, size_t AIndice) {
+        return std::make_unique<TInvocationMultipleInterface>(AAppelEnCours, *FConcentrateur, abonnes[AIndice],
+                                                              ANumeroMethode);
+      },
+      [&](const TAppelInvocationMultiple::TReference& AAppelEnCours) {
+        TInvocationMultipleInterface(AAppelEnCours, *FConcentrateur, abonnes[0], ANumeroMethode).Traiter();
+      });
   return FDescription->GetMethode(ANumeroMethode)->TaillePile;
 }
 
@@ -169,17 +173,40 @@ TGestionnaireInvocateursMultiples::TGestionnaireInvocateursMultiples(
 
 TGestionnaireInvocateursMultiples::~TGestionnaireInvocateursMultiples() = default;
 
-IPtr<IInterface>& TGestionnaireInvocateursMultiples::InvocateurParType(std::type_index AType) {
+IPtr<IInterface>* TGestionnaireInvocateursMultiples::EntreeRecente(const std::type_info& AType) const {
+  for (const TEntreeRecente& entree : FEntreesRecentes)
+    if (entree.Type == &AType) return entree.Invocateur;
+  return nullptr;
+}
+
+void TGestionnaireInvocateursMultiples::RetenirEntree(const std::type_info& AType, IPtr<IInterface>& AEntree) {
+  // A type whose type_info has another address in another module takes a
+  // second place: both lead to the same entry.
+  FEntreesRecentes[FProchaineEntreeRecente] = {&AType, &AEntree};
+  FProchaineEntreeRecente = (FProchaineEntreeRecente + 1) % FEntreesRecentes.size();
+}
+
+IPtr<IInterface>& TGestionnaireInvocateursMultiples::InvocateurParType(const std::type_info& AType) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  return FDictParTypeInfo[AType];
+  if (IPtr<IInterface>* recente = EntreeRecente(AType)) return *recente;
+  IPtr<IInterface>& entree = FDictParTypeInfo[std::type_index(AType)];
+  RetenirEntree(AType, entree);
+  return entree;
 }
 
 IPtr<IInvocateurMultipleInterface> TGestionnaireInvocateursMultiples::GetInvocateurInterface(
-    std::type_index AType, const TDeclarationServiceInvocable& ADeclaration) {
+    const std::type_info& AType, const TDeclarationServiceInvocable& ADeclaration) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  auto parType = FDictParTypeInfo.find(AType);
-  if (parType != FDictParTypeInfo.end())
-    return IPtr<IInvocateurMultipleInterface>(TranstyperMemorise<IInvocateurMultipleInterface>(parType->second.Get()));
+  IPtr<IInterface>* entree = EntreeRecente(AType);
+  if (entree == nullptr) {
+    auto parType = FDictParTypeInfo.find(std::type_index(AType));
+    if (parType != FDictParTypeInfo.end()) {
+      entree = &parType->second;
+      RetenirEntree(AType, *entree);
+    }
+  }
+  if (entree != nullptr)
+    return IPtr<IInvocateurMultipleInterface>(TranstyperMemorise<IInvocateurMultipleInterface>(entree->Get()));
   IPtr<IInvocateurMultipleInterface> invocateur;
   auto parGuid = FDictParGuid.find(ADeclaration.Guid);
   if (parGuid != FDictParGuid.end()) {
@@ -188,7 +215,7 @@ IPtr<IInvocateurMultipleInterface> TGestionnaireInvocateursMultiples::GetInvocat
     invocateur = TInvocateurMultiple::CreerInvocateurDeclaration(ADeclaration, FGestionException);
     if (!ADeclaration.Guid.EstNul()) FDictParGuid.emplace(ADeclaration.Guid, invocateur);
   }
-  FDictParTypeInfo.emplace(AType, IPtr<IInterface>(invocateur));
+  FDictParTypeInfo.emplace(std::type_index(AType), IPtr<IInterface>(invocateur));
   return invocateur;
 }
 
