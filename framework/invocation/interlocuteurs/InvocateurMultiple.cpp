@@ -8,6 +8,50 @@
 
 namespace ql {
 
+// ---- TAppelInvocationMultiple ----
+
+// A call and its invocations stay on one thread: the record of its last
+// call that ended waits there for the next one. Once the thread's objects
+// are being destroyed, records are freed (Termine is trivially destroyed, so
+// it may still be read then).
+struct TAppelInvocationMultiple::TGarde {
+  ~TGarde() {
+    Termine = true;
+    delete std::exchange(Appel, nullptr);
+  }
+  TAppelInvocationMultiple* Appel = nullptr;
+  static thread_local TGarde Garde;
+  static thread_local bool Termine;
+};
+
+thread_local TAppelInvocationMultiple::TGarde TAppelInvocationMultiple::TGarde::Garde;
+thread_local bool TAppelInvocationMultiple::TGarde::Termine = false;
+
+TAppelInvocationMultiple::TReference TAppelInvocationMultiple::Creer(bool AAvecException, void* AArguments,
+                                                                     std::shared_ptr<const void> ARetenu) {
+  TAppelInvocationMultiple* appel = TGarde::Termine ? nullptr : std::exchange(TGarde::Garde.Appel, nullptr);
+  if (appel == nullptr) return TReference(new TAppelInvocationMultiple(AAvecException, AArguments, std::move(ARetenu)));
+  appel->FArguments = AArguments;
+  appel->FAvecException = AAvecException;
+  appel->FRetenu = std::move(ARetenu);
+  return TReference(appel);
+}
+
+void TAppelInvocationMultiple::Liberer(TAppelInvocationMultiple* AAppel) noexcept {
+  if (TGarde::Termine || TGarde::Garde.Appel != nullptr) {
+    delete AAppel;
+    return;
+  }
+  // What the call held goes once the record is kept: a subscriber freed
+  // with it may make a call of its own, which takes the record.
+  std::shared_ptr<const void> retenu = std::move(AAppel->FRetenu);
+  std::exception_ptr exception = std::move(AAppel->FException);
+  AAppel->FRetenu = nullptr;
+  AAppel->FException = nullptr;
+  AAppel->FArguments = nullptr;
+  TGarde::Garde.Appel = AAppel;
+}
+
 // ---- TPileInvocationsMultiples ----
 
 TPileInvocationsMultiples::~TPileInvocationsMultiples() { Traiter(); }

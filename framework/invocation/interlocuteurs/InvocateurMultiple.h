@@ -118,7 +118,7 @@ class TAppelInvocationMultiple {
       return *this;
     }
     ~TReference() {
-      if (FAppel != nullptr && --FAppel->FReferences == 0) delete FAppel;
+      if (FAppel != nullptr && --FAppel->FReferences == 0) Liberer(FAppel);
     }
     TAppelInvocationMultiple* operator->() const noexcept { return FAppel; }
     TAppelInvocationMultiple& operator*() const noexcept { return *FAppel; }
@@ -133,9 +133,8 @@ class TAppelInvocationMultiple {
   // and skips the others after it (geiAbandonner). ARetenu: what the
   // invocations read besides the arguments (the subscribers as they were at
   // the call), held as long as the call.
-  static TReference Creer(bool AAvecException, void* AArguments, std::shared_ptr<const void> ARetenu = nullptr) {
-    return TReference(new TAppelInvocationMultiple(AAvecException, AArguments, std::move(ARetenu)));
-  }
+  // The record of the thread's last call that ended is taken again.
+  static TReference Creer(bool AAvecException, void* AArguments, std::shared_ptr<const void> ARetenu = nullptr);
   TAppelInvocationMultiple(const TAppelInvocationMultiple&) = delete;
   TAppelInvocationMultiple& operator=(const TAppelInvocationMultiple&) = delete;
 
@@ -164,9 +163,15 @@ class TAppelInvocationMultiple {
   }
 
  private:
+  // The thread's record kept for its next call.
+  struct TGarde;
+
   TAppelInvocationMultiple(bool AAvecException, void* AArguments, std::shared_ptr<const void> ARetenu)
       : FArguments(AArguments), FAvecException(AAvecException), FRetenu(std::move(ARetenu)) {}
   ~TAppelInvocationMultiple() = default;
+  // A record no reference holds any more: emptied and kept for the thread's
+  // next call, or freed when one is kept already.
+  static void Liberer(TAppelInvocationMultiple* AAppel) noexcept;
 
   int32_t FReferences = 0;
   void* FArguments;

@@ -219,10 +219,14 @@ TEST(InvocateurMultiple, ALoneSubscriberWaitsForWhatIsAlreadyQueued) {
   // Alone, its exception still reaches the caller under both policies.
   r->Action = [] { throw EEchecAbonneEssai(u"R"); };
   EXPECT_EQ(MessageLeve<EEchecAbonneEssai>([&] { Cible(z)->SurEvenement(5, u""); }), u"R");
+  // The next call starts clean of it.
+  r->Action = nullptr;
+  EXPECT_NO_THROW(Cible(z)->SurEvenement(6, u""));
+  r->Action = [] { throw EEchecAbonneEssai(u"R"); };
   auto poursuivre = TInvocateurMultiple::CreerInvocateur<IAbonneEssai>(geiPoursuivre);
   poursuivre->AjouterAbonne(r);
-  Cible(poursuivre)->SurEvenement(6, u"");
-  EXPECT_EQ(journal.back(), u"R:6");
+  Cible(poursuivre)->SurEvenement(7, u"");
+  EXPECT_EQ(journal.back(), u"R:7");
 }
 
 // Counts the times it reaches its subscriber.
