@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -76,6 +77,10 @@ std::vector<uint32_t> TXiModeleServeurDonnees_Base::GetNumerosParNom() const {
 namespace {
 
 constexpr TCompareOptions kModeLoginSansCasseNiAccents{coIgnoreCase, coIgnoreNonSpace};
+
+// The changes a closed level kept by a hook for the next one has room for,
+// at most.
+constexpr size_t kChangementsGardes = 256;
 
 // Sort keys made earlier give the comparers' order unless a replacement
 // comparison is installed.
@@ -149,9 +154,23 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
     FDonnees = TDonnees();
   }
   std::unique_ptr<TEtatHookXi> OuvertureTransaction() override {
-    auto etat = std::make_unique<TEtat>(FNiveaux);
+    std::unique_ptr<TEtat> etat = FEtatLibre ? std::move(FEtatLibre) : std::make_unique<TEtat>(FNiveaux);
     FNiveaux.push_back(etat.get());
     return etat;
+  }
+  void RendreEtatTransaction(std::unique_ptr<TEtatHookXi> AEtat) override {
+    TEtatHookXi* rendu = AEtat.get();
+    if (rendu == nullptr || typeid(*rendu) != typeid(TEtat)) return;
+    auto* etat = static_cast<TEtat*>(rendu);
+    if (&etat->Niveaux != &FNiveaux || FEtatLibre != nullptr) return;
+    Depiler(etat);
+    // A level that journalled many changes does not keep their room.
+    if (etat->Journal.capacity() > kChangementsGardes) return;
+    // Emptied now: the logins it journalled do not wait for the next level.
+    etat->Journal.clear();
+    etat->Sauvegarde.reset();
+    etat->LongueurAvantSauvegarde = 0;
+    FEtatLibre.reset(static_cast<TEtat*>(AEtat.release()));
   }
   void AnnulationTransaction(TEtatHookXi* AEtat) override {
     const bool ouvertALaConstruction = Rang(AEtat) < FNiveauxALaConstruction;
@@ -286,6 +305,8 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
   TDonnees FDonnees;
   // The open levels, innermost last (owned by the table's transactions).
   std::vector<TEtat*> FNiveaux;
+  // A closed level kept for the next opening (after FNiveaux: it goes first).
+  std::unique_ptr<TEtat> FEtatLibre;
 };
 
 // Each user's identification key (the digest ChiffreurDepuisLogin is made
@@ -348,12 +369,32 @@ class TXiUtilisateur_Base::TClesIdentification : public THookXi {
       generation = FGeneration;
     }
     // Made outside the lock, which its destructor takes if the push fails.
-    auto etat = std::make_unique<TEtat>(*this, generation);
+    std::unique_ptr<TEtat> etat;
+    if (FEtatLibre != nullptr) {
+      etat = std::move(FEtatLibre);
+      etat->Generation = generation;
+    } else {
+      etat = std::make_unique<TEtat>(*this, generation);
+    }
     {
       platform::TPriseMutex prise(FVerrou);
       FNiveaux.push_back(etat.get());
     }
     return etat;
+  }
+  void RendreEtatTransaction(std::unique_ptr<TEtatHookXi> AEtat) override {
+    TEtatHookXi* rendu = AEtat.get();
+    if (rendu == nullptr || typeid(*rendu) != typeid(TEtat)) return;
+    auto* etat = static_cast<TEtat*>(rendu);
+    if (&etat->Hook != this || FEtatLibre != nullptr) return;
+    {
+      platform::TPriseMutex prise(FVerrou);
+      Depiler(etat);
+    }
+    // A level that marked many users does not keep their room.
+    if (etat->Numeros.capacity() > kChangementsGardes) return;
+    etat->Numeros.clear();
+    FEtatLibre.reset(static_cast<TEtat*>(AEtat.release()));
   }
   void AnnulationTransaction(TEtatHookXi* AEtat) override {
     platform::TPriseMutex prise(FVerrou);
@@ -468,6 +509,9 @@ class TXiUtilisateur_Base::TClesIdentification : public THookXi {
   uint32_t FModifieSansLogin QL_GARDE_PAR(FVerrou) = 0;
   // The open levels, innermost last (owned by the table's transactions).
   std::vector<TEtat*> FNiveaux QL_GARDE_PAR(FVerrou);
+  // A closed level kept for the next opening, on the table's thread (last:
+  // it goes first, taking the lock).
+  std::unique_ptr<TEtat> FEtatLibre;
 };
 
 TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions,

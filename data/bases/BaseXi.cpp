@@ -1,5 +1,7 @@
 #include "data/bases/BaseXi.h"
 
+#include <utility>
+
 #include "data/bases/ChiffreurBase.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
@@ -19,39 +21,33 @@ const std::type_info& ClasseDeTableBaseXi(const TXiClientServeur_& ATable) { ret
 // ---- TypeTransactionBaseXi
 
 void TypeTransactionBaseXi::Demarrer(TBaseXi& ABase) {
-  FTables.clear();
-  FTables.reserve(static_cast<size_t>(ABase.GetNbTables()));
-  for (int32_t i = 0; i < ABase.GetNbTables(); ++i) {
-    TXiClientServeur_* table = ABase.GetTableParIndex(i);
+  FBase = &ABase;
+  FNbTables = 0;
+  // Counted as each one enters, so that a failed begin leaves those before it.
+  for (const IPtr<TXiClientServeur_>& table : ABase.FTables) {
     table->DebutTransaction();
-    FTables.push_back(table);
+    ++FNbTables;
   }
   FObjetsTransactionnels = &ABase.GetObjetsTransactionnels();
   FObjetsTransactionnels->DemarrerTransaction();
 }
 
 void TypeTransactionBaseXi::Valider() {
-  for (TXiClientServeur_*& table : FTables) {
-    table->ValiderTransaction();
-    table = nullptr;
-  }
-  FTables.clear();
+  const auto nombre = static_cast<size_t>(std::exchange(FNbTables, 0));
+  for (size_t i = 0; i < nombre; ++i) FBase->FTables[i]->ValiderTransaction();
   if (FObjetsTransactionnels != nullptr) FObjetsTransactionnels->Valider();
   FObjetsTransactionnels = nullptr;
 }
 
 void TypeTransactionBaseXi::Annuler() {
-  for (TXiClientServeur_*& table : FTables) {
-    table->AnnulerTransaction();
-    table = nullptr;
-  }
-  FTables.clear();
+  const auto nombre = static_cast<size_t>(std::exchange(FNbTables, 0));
+  for (size_t i = 0; i < nombre; ++i) FBase->FTables[i]->AnnulerTransaction();
   if (FObjetsTransactionnels != nullptr) FObjetsTransactionnels->Annuler();
   FObjetsTransactionnels = nullptr;
 }
 
 void TypeTransactionBaseXi::Reinitialiser() {
-  FTables.clear();
+  FNbTables = 0;
   FObjetsTransactionnels = nullptr;
 }
 

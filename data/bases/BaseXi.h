@@ -117,7 +117,10 @@ class TypeTransactionBaseXi {
 
  private:
   TListeObjetsTransactionnels* FObjetsTransactionnels = nullptr;
-  std::vector<TXiClientServeur_*> FTables;
+  // The tables in the level: the first FNbTables of FBase's, which keeps
+  // them as long as it lives (none is removed).
+  TBaseXi* FBase = nullptr;
+  int32_t FNbTables = 0;
 };
 
 // While the storage engine reads a base: the table classes that received
@@ -256,6 +259,7 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
 
  private:
   friend class TSetupBaseXi;
+  friend class TypeTransactionBaseXi;
   template <class T, class... TArguments>
   friend std::unique_ptr<T> CreerBaseXi(TArguments&&... AArguments);
 

@@ -1,6 +1,7 @@
 #include "data/tables/ClesEntreesIndexXi.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "framework/texte/Type_ValeursOffusquees.h"
 
@@ -14,6 +15,8 @@ constexpr uint32_t kBitsBloc = 10;
 constexpr uint32_t kEntreesParBloc = uint32_t{1} << kBitsBloc;
 // Room is made for numbers up to this far past the table's positions.
 constexpr uint64_t kMargeNumeros = 4096;
+// The numbers a closed level kept for the next one has room for, at most.
+constexpr size_t kTouchesGardees = 256;
 
 size_t TailleCle(const std::wstring& ACle) { return ACle.size() * sizeof(wchar_t) + 32; }
 
@@ -136,9 +139,23 @@ void TClesEntreesIndexXi::ToutEffacer() {
 
 std::unique_ptr<TEtatHookXi> TClesEntreesIndexXi::Ouvrir() {
   QL_VERIFIER_SEQUENCE(FSequence);
-  auto niveau = std::make_unique<TNiveau>(FNiveaux);
+  std::unique_ptr<TNiveau> niveau = FNiveauLibre ? std::move(FNiveauLibre) : std::make_unique<TNiveau>(FNiveaux);
   FNiveaux.push_back(niveau.get());
   return niveau;
+}
+
+void TClesEntreesIndexXi::Reprendre(std::unique_ptr<TEtatHookXi> AEtat) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TEtatHookXi* etat = AEtat.get();
+  if (etat == nullptr || typeid(*etat) != typeid(TNiveau)) return;
+  auto* niveau = static_cast<TNiveau*>(etat);
+  if (&niveau->Niveaux != &FNiveaux || FNiveauLibre != nullptr) return;
+  std::erase(FNiveaux, niveau);
+  // A level that noted many numbers does not keep their room.
+  if (niveau->Touches.capacity() > kTouchesGardees) return;
+  niveau->Touches.clear();
+  niveau->Vide = false;
+  FNiveauLibre.reset(static_cast<TNiveau*>(AEtat.release()));
 }
 
 TClesEntreesIndexXi::TNiveau* TClesEntreesIndexXi::Depiler(TEtatHookXi* AEtat) {

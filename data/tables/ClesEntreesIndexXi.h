@@ -58,6 +58,8 @@ class TClesEntreesIndexXi {
   [[nodiscard]] std::unique_ptr<TEtatHookXi> Ouvrir();
   void Annuler(TEtatHookXi* AEtat);
   void Valider(TEtatHookXi* AEtat);
+  // A level closed, kept for the next Ouvrir; one of another object is freed.
+  void Reprendre(std::unique_ptr<TEtatHookXi> AEtat);
 
  private:
   enum class TypeEtatCle : uint8_t { Inconnue, Avec, Sans };
@@ -86,6 +88,8 @@ class TClesEntreesIndexXi {
   mutable uint32_t FBase = 0;
   // The open levels, innermost last (owned by the table's transactions).
   std::vector<TNiveau*> FNiveaux;
+  // A closed level kept for the next one (after FNiveaux: it goes first).
+  std::unique_ptr<TNiveau> FNiveauLibre;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

@@ -459,6 +459,10 @@ void TIndexComparaison_::ValidationTransaction(TEtatHookXi* AEtat) {
   if (FClesEntrees != nullptr) FClesEntrees->Valider(AEtat);
 }
 
+void TIndexComparaison_::RendreEtatTransaction(std::unique_ptr<TEtatHookXi> AEtat) {
+  if (FClesEntrees != nullptr) FClesEntrees->Reprendre(std::move(AEtat));
+}
+
 bool TIndexComparaison_::RendreCleUnique(void* AContenu) {
   const auto champ = std::find_if(FChamps.begin(), FChamps.end(),
                                   [](const TInfoChamp* AChamp) { return AChamp->TypeKind() == TTypeKind::tkUString; });

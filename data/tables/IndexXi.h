@@ -104,6 +104,7 @@ class TIndexComparaison_ : public TIndexXi {
   std::unique_ptr<TEtatHookXi> OuvertureTransaction() override;
   void AnnulationTransaction(TEtatHookXi* AEtat) override;
   void ValidationTransaction(TEtatHookXi* AEtat) override;
+  void RendreEtatTransaction(std::unique_ptr<TEtatHookXi> AEtat) override;
   bool RendreCleUnique(void* AContenu) override;
   void DebutLectureCorps() override;
   void FinLectureCorps() override;

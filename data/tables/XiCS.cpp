@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_set>
+#include <typeinfo>
 
 #include "data/tables/I_PersistanceXiSansRelecture.h"
 
@@ -36,7 +37,7 @@ struct TInitialisationXiCS {
 class TEtatCompteurIdentXi : public TEtatHookXi {
  public:
   explicit TEtatCompteurIdentXi(uint32_t ACompteur) : Compteur(ACompteur) {}
-  const uint32_t Compteur;
+  uint32_t Compteur;
 };
 
 class THookCompteurIdentXi : public THookXi {
@@ -44,15 +45,24 @@ class THookCompteurIdentXi : public THookXi {
   explicit THookCompteurIdentXi(TXiClientServeur_* ATable) : THookXi(ATable), FTable(ATable) {}
 
   std::unique_ptr<TEtatHookXi> OuvertureTransaction() override {
-    return std::make_unique<TEtatCompteurIdentXi>(FTable->GetCompteurIdent());
+    if (FEtatLibre == nullptr) return std::make_unique<TEtatCompteurIdentXi>(FTable->GetCompteurIdent());
+    FEtatLibre->Compteur = FTable->GetCompteurIdent();
+    return std::move(FEtatLibre);
   }
   void AnnulationTransaction(TEtatHookXi* AEtat) override {
     FTable->SetCompteurIdent(static_cast<TEtatCompteurIdentXi*>(AEtat)->Compteur);
   }
   void ValidationTransaction(TEtatHookXi*) override {}
+  void RendreEtatTransaction(std::unique_ptr<TEtatHookXi> AEtat) override {
+    const TEtatHookXi* etat = AEtat.get();
+    if (FEtatLibre == nullptr && etat != nullptr && typeid(*etat) == typeid(TEtatCompteurIdentXi))
+      FEtatLibre.reset(static_cast<TEtatCompteurIdentXi*>(AEtat.release()));
+  }
 
  private:
   TXiClientServeur_* FTable;
+  // A closed level's state, taken again by the next opening.
+  std::unique_ptr<TEtatCompteurIdentXi> FEtatLibre;
 };
 
 }  // namespace

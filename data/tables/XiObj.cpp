@@ -234,6 +234,11 @@ TInfosTransaction* TCustomXi::PrendreInfosTransaction() {
 
 void TCustomXi::RendreInfosTransaction(TInfosTransaction* AInfos) {
   std::unique_ptr<TInfosTransaction> infos(AInfos);
+  // A state goes back to the hook at its place, the one that gave it: the
+  // hooks do not change while a level is open.
+  for (std::size_t i = 0; i < FHooks.size() && i < infos->EtatsHooks.size(); ++i) {
+    if (infos->EtatsHooks[i] != nullptr) FHooks[i]->RendreEtatTransaction(std::move(infos->EtatsHooks[i]));
+  }
   infos->EtatsHooks.clear();
   infos->Backups.clear();
   infos->Crees.clear();

@@ -223,6 +223,10 @@ class THookXi {
   virtual std::unique_ptr<TEtatHookXi> OuvertureTransaction() = 0;
   virtual void AnnulationTransaction(TEtatHookXi* AEtat) = 0;
   virtual void ValidationTransaction(TEtatHookXi* AEtat) = 0;
+  // A state this hook's OuvertureTransaction gave, handed back once its
+  // level is closed (or failed to open), so that the next opening may take
+  // it again instead of making one; freed here.
+  virtual void RendreEtatTransaction(std::unique_ptr<TEtatHookXi>) {}
   // Alters a refused content so that it is accepted; false here.
   virtual bool RendreCleUnique(void* AContenu);
   // An empty table receives the articles of a body read whole, one after

@@ -11,6 +11,7 @@
 #include "framework/base/Exception.h"
 #include "framework/traces/TraceSimple.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/objets/TranstypageMemorise.h"
 
 namespace ql {
 
@@ -136,9 +137,16 @@ bool TNetBaseTrans::JournalisationActive() {
 void TNetBaseTrans::JournaliserCommande(TCommandeModification& ACommande, bool AForcer) {
   TLectureEcritureCommandesModifications* lecteur = GetLectureEcritureCommandes();
   if (lecteur == nullptr) return;
+  TypeCommandeSerialisee commande = lecteur->SerialiserCommande(ACommande);
+  // The base's own transaction takes the command itself, any other kind
+  // (one wrapping it) a copy.
+  if (auto* propre = TranstyperMemorise<TNetTransaction>(FTransactionCourante.Get())) {
+    propre->AjouterCommande(std::move(commande));
+    return;
+  }
   // Moved in: a list initialiser would copy the command's bytes.
   std::vector<TypeCommandeSerialisee> commandes;
-  commandes.push_back(lecteur->SerialiserCommande(ACommande));
+  commandes.push_back(std::move(commande));
   IPtr<ITransactionNetBase> transaction;
   if (FTransactionCourante && Supports<ITransactionNetBase>(FTransactionCourante, transaction))
     transaction->AjouterCommandes(commandes);

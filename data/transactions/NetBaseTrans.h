@@ -227,6 +227,8 @@ class TNetTransaction : public TImplemente<TTransactionBaseMemoire, ITransaction
   ~TNetTransaction() override;
 
   void AjouterCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override;
+  // Appends ACommande itself.
+  void AjouterCommande(TypeCommandeSerialisee&& ACommande) { FCommandes.push_back(std::move(ACommande)); }
   void DiffererExecutionCommandes() override { FExecutionDifferee = true; }
   const std::vector<TypeCommandeSerialisee>& GetCommandes() const { return FCommandes; }
 

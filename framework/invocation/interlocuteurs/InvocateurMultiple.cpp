@@ -8,6 +8,50 @@
 
 namespace ql {
 
+// ---- TAppelInvocationMultiple ----
+
+// A call and its invocations stay on one thread: the record of its last
+// call that ended waits there for the next one. Once the thread's objects
+// are being destroyed, records are freed (Termine is trivially destroyed, so
+// it may still be read then).
+struct TAppelInvocationMultiple::TGarde {
+  ~TGarde() {
+    Termine = true;
+    delete std::exchange(Appel, nullptr);
+  }
+  TAppelInvocationMultiple* Appel = nullptr;
+  static thread_local TGarde Garde;
+  static thread_local bool Termine;
+};
+
+thread_local TAppelInvocationMultiple::TGarde TAppelInvocationMultiple::TGarde::Garde;
+thread_local bool TAppelInvocationMultiple::TGarde::Termine = false;
+
+TAppelInvocationMultiple::TReference TAppelInvocationMultiple::Creer(bool AAvecException, void* AArguments,
+                                                                     std::shared_ptr<const void> ARetenu) {
+  TAppelInvocationMultiple* appel = TGarde::Termine ? nullptr : std::exchange(TGarde::Garde.Appel, nullptr);
+  if (appel == nullptr) return TReference(new TAppelInvocationMultiple(AAvecException, AArguments, std::move(ARetenu)));
+  appel->FArguments = AArguments;
+  appel->FAvecException = AAvecException;
+  appel->FRetenu = std::move(ARetenu);
+  return TReference(appel);
+}
+
+void TAppelInvocationMultiple::Liberer(TAppelInvocationMultiple* AAppel) noexcept {
+  if (TGarde::Termine || TGarde::Garde.Appel != nullptr) {
+    delete AAppel;
+    return;
+  }
+  // What the call held goes once the record is kept: a subscriber freed
+  // with it may make a call of its own, which takes the record.
+  std::shared_ptr<const void> retenu = std::move(AAppel->FRetenu);
+  std::exception_ptr exception = std::move(AAppel->FException);
+  AAppel->FRetenu = nullptr;
+  AAppel->FException = nullptr;
+  AAppel->FArguments = nullptr;
+  TGarde::Garde.Appel = AAppel;
+}
+
 // ---- TPileInvocationsMultiples ----
 
 TPileInvocationsMultiples::~TPileInvocationsMultiples() { Traiter(); }
@@ -137,11 +181,15 @@ int32_t TObjInvocateurMultipleInterface::DiffuserAppel(int32_t ANumeroMethode, u
   // Only the generated interface calls here, with a number its checked
   // description holds.
   const std::vector<TAbonne>& abonnes = *FAbonnes;
-  Diffuser(AAppel, abonnes.size(), FAbonnes,
-           [&](const TAppelInvocationMultiple::TReference& AAppelEnCours, size_t AIndice) {
-             return std::make_unique<TInvocationMultipleInterface>(AAppelEnCours, *FConcentrateur, abonnes[AIndice],
-                                                                   ANumeroMethode);
-           });
+  Diffuser(
+      AAppel, abonnes.size(), FAbonnes,
+      [&](const TAppelInvocationMultiple::TReference& AAppelEnCours, size_t AIndice) {
+        return std::make_unique<TInvocationMultipleInterface>(AAppelEnCours, *FConcentrateur, abonnes[AIndice],
+                                                              ANumeroMethode);
+      },
+      [&](const TAppelInvocationMultiple::TReference& AAppelEnCours) {
+        TInvocationMultipleInterface(AAppelEnCours, *FConcentrateur, abonnes[0], ANumeroMethode).Traiter();
+      });
   return FDescription->GetMethode(ANumeroMethode)->TaillePile;
 }
 
@@ -169,17 +217,40 @@ TGestionnaireInvocateursMultiples::TGestionnaireInvocateursMultiples(
 
 TGestionnaireInvocateursMultiples::~TGestionnaireInvocateursMultiples() = default;
 
-IPtr<IInterface>& TGestionnaireInvocateursMultiples::InvocateurParType(std::type_index AType) {
+IPtr<IInterface>* TGestionnaireInvocateursMultiples::EntreeRecente(const std::type_info& AType) const {
+  for (const TEntreeRecente& entree : FEntreesRecentes)
+    if (entree.Type == &AType) return entree.Invocateur;
+  return nullptr;
+}
+
+void TGestionnaireInvocateursMultiples::RetenirEntree(const std::type_info& AType, IPtr<IInterface>& AEntree) {
+  // A type whose type_info has another address in another module takes a
+  // second place: both lead to the same entry.
+  FEntreesRecentes[FProchaineEntreeRecente] = {&AType, &AEntree};
+  FProchaineEntreeRecente = (FProchaineEntreeRecente + 1) % FEntreesRecentes.size();
+}
+
+IPtr<IInterface>& TGestionnaireInvocateursMultiples::InvocateurParType(const std::type_info& AType) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  return FDictParTypeInfo[AType];
+  if (IPtr<IInterface>* recente = EntreeRecente(AType)) return *recente;
+  IPtr<IInterface>& entree = FDictParTypeInfo[std::type_index(AType)];
+  RetenirEntree(AType, entree);
+  return entree;
 }
 
 IPtr<IInvocateurMultipleInterface> TGestionnaireInvocateursMultiples::GetInvocateurInterface(
-    std::type_index AType, const TDeclarationServiceInvocable& ADeclaration) {
+    const std::type_info& AType, const TDeclarationServiceInvocable& ADeclaration) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  auto parType = FDictParTypeInfo.find(AType);
-  if (parType != FDictParTypeInfo.end())
-    return IPtr<IInvocateurMultipleInterface>(TranstyperMemorise<IInvocateurMultipleInterface>(parType->second.Get()));
+  IPtr<IInterface>* entree = EntreeRecente(AType);
+  if (entree == nullptr) {
+    auto parType = FDictParTypeInfo.find(std::type_index(AType));
+    if (parType != FDictParTypeInfo.end()) {
+      entree = &parType->second;
+      RetenirEntree(AType, *entree);
+    }
+  }
+  if (entree != nullptr)
+    return IPtr<IInvocateurMultipleInterface>(TranstyperMemorise<IInvocateurMultipleInterface>(entree->Get()));
   IPtr<IInvocateurMultipleInterface> invocateur;
   auto parGuid = FDictParGuid.find(ADeclaration.Guid);
   if (parGuid != FDictParGuid.end()) {
@@ -188,7 +259,7 @@ IPtr<IInvocateurMultipleInterface> TGestionnaireInvocateursMultiples::GetInvocat
     invocateur = TInvocateurMultiple::CreerInvocateurDeclaration(ADeclaration, FGestionException);
     if (!ADeclaration.Guid.EstNul()) FDictParGuid.emplace(ADeclaration.Guid, invocateur);
   }
-  FDictParTypeInfo.emplace(AType, IPtr<IInterface>(invocateur));
+  FDictParTypeInfo.emplace(std::type_index(AType), IPtr<IInterface>(invocateur));
   return invocateur;
 }
 

@@ -26,6 +26,7 @@
 // No lock: an invoker and its queue are used from one thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -33,6 +34,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -116,7 +118,7 @@ class TAppelInvocationMultiple {
       return *this;
     }
     ~TReference() {
-      if (FAppel != nullptr && --FAppel->FReferences == 0) delete FAppel;
+      if (FAppel != nullptr && --FAppel->FReferences == 0) Liberer(FAppel);
     }
     TAppelInvocationMultiple* operator->() const noexcept { return FAppel; }
     TAppelInvocationMultiple& operator*() const noexcept { return *FAppel; }
@@ -131,9 +133,8 @@ class TAppelInvocationMultiple {
   // and skips the others after it (geiAbandonner). ARetenu: what the
   // invocations read besides the arguments (the subscribers as they were at
   // the call), held as long as the call.
-  static TReference Creer(bool AAvecException, void* AArguments, std::shared_ptr<const void> ARetenu = nullptr) {
-    return TReference(new TAppelInvocationMultiple(AAvecException, AArguments, std::move(ARetenu)));
-  }
+  // The record of the thread's last call that ended is taken again.
+  static TReference Creer(bool AAvecException, void* AArguments, std::shared_ptr<const void> ARetenu = nullptr);
   TAppelInvocationMultiple(const TAppelInvocationMultiple&) = delete;
   TAppelInvocationMultiple& operator=(const TAppelInvocationMultiple&) = delete;
 
@@ -162,9 +163,15 @@ class TAppelInvocationMultiple {
   }
 
  private:
+  // The thread's record kept for its next call.
+  struct TGarde;
+
   TAppelInvocationMultiple(bool AAvecException, void* AArguments, std::shared_ptr<const void> ARetenu)
       : FArguments(AArguments), FAvecException(AAvecException), FRetenu(std::move(ARetenu)) {}
   ~TAppelInvocationMultiple() = default;
+  // A record no reference holds any more: emptied and kept for the thread's
+  // next call, or freed when one is kept already.
+  static void Liberer(TAppelInvocationMultiple* AAppel) noexcept;
 
   int32_t FReferences = 0;
   void* FArguments;
@@ -233,15 +240,24 @@ class TInvocateurMultipleCommun : public TObjetInterfacable {
   // raises the exception the call kept. AArguments is where the call's
   // arguments lie, read by the invocations while the call is in progress;
   // ARetenu is held with the call (TAppelInvocationMultiple::Creer).
-  template <class FCreer>
-  void Diffuser(void* AArguments, size_t ANombreAbonnes, std::shared_ptr<const void> ARetenu, FCreer&& ACreer) {
+  // ATraiterSeul(appel) makes the first subscriber's invocation in place and
+  // runs it: for one subscriber and an empty queue, what the queue would run
+  // first, without queueing it.
+  template <class FCreer, class FTraiterSeul>
+  void Diffuser(void* AArguments, size_t ANombreAbonnes, std::shared_ptr<const void> ARetenu, FCreer&& ACreer,
+                FTraiterSeul&& ATraiterSeul) {
     if (FSuspension != 0 || ANombreAbonnes == 0) return;
     const TAppelInvocationMultiple::TReference appel =
         TAppelInvocationMultiple::Creer(FGestionException == geiAbandonner, AArguments, std::move(ARetenu));
     // However the call leaves, an invocation still queued afterwards finds
     // it over and does not read its arguments.
     const TFinAppel fin{*appel};
-    for (size_t i = 0; i < ANombreAbonnes; ++i) FPile->Ajouter(ACreer(appel, i));
+    if (ANombreAbonnes == 1 && FPile->EstVide()) {
+      ATraiterSeul(appel);
+    } else {
+      for (size_t i = 0; i < ANombreAbonnes; ++i) FPile->Ajouter(ACreer(appel, i));
+    }
+    // What the subscribers queued meanwhile.
     FPile->Traiter();
     appel->LeverException();
   }
@@ -402,10 +418,14 @@ class TObjInvocateurMultiplePtrMethode<T, std::tuple<A...>> : public TInvocateur
     // The caller may drop the invoker from inside a subscriber.
     const IPtr<IInterface> garde(static_cast<IInterface*>(invocateur));
     TArgumentsAppel arguments(AArguments...);
-    invocateur->Diffuser(&arguments, invocateur->FAbonnes.size(), nullptr,
-                         [invocateur](const TAppelInvocationMultiple::TReference& AAppel, size_t AIndice) {
-                           return std::make_unique<TInvocation>(AAppel, invocateur->FAbonnes[AIndice]);
-                         });
+    invocateur->Diffuser(
+        &arguments, invocateur->FAbonnes.size(), nullptr,
+        [invocateur](const TAppelInvocationMultiple::TReference& AAppel, size_t AIndice) {
+          return std::make_unique<TInvocation>(AAppel, invocateur->FAbonnes[AIndice]);
+        },
+        [invocateur](const TAppelInvocationMultiple::TReference& AAppel) {
+          TInvocation(AAppel, invocateur->FAbonnes[0]).Traiter();
+        });
   }
 
   std::vector<T> FAbonnes;
@@ -459,10 +479,10 @@ class TGestionnaireInvocateursMultiples {
   template <class T>
   IPtr<TTypeInvocateurMultiple<T>> GetInvocateur() {
     if constexpr (std::is_base_of_v<IInterface, T>) {
-      return GetInvocateurInterface(std::type_index(typeid(T)), DeclarationService<T>());
+      return GetInvocateurInterface(typeid(T), DeclarationService<T>());
     } else {
       static_assert(EstPtrMethode<T>, "an invoker is made for an invocable interface or a method-pointer event");
-      IPtr<IInterface>& invocateur = InvocateurParType(std::type_index(typeid(T)));
+      IPtr<IInterface>& invocateur = InvocateurParType(typeid(T));
       if (!invocateur) invocateur = IPtr<IInterface>(TInvocateurMultiple::CreerInvocateur<T>(FGestionException));
       // Asked at every event raised: the cast's answer is remembered.
       return IPtr<IInvocateurMultiple<T>>(TranstyperMemorise<IInvocateurMultiple<T>>(invocateur.Get()));
@@ -474,13 +494,26 @@ class TGestionnaireInvocateursMultiples {
   IPtr<IInvocateurMultipleInterface> GetInvocateurDeService(const IPtr<IInfoServiceInvocable>& ADescription);
 
  private:
-  IPtr<IInterface>& InvocateurParType(std::type_index AType);
-  IPtr<IInvocateurMultipleInterface> GetInvocateurInterface(std::type_index AType,
+  // An entry of FDictParTypeInfo found by its type_info's address, without
+  // hashing the type's name as a std::type_index does (asked at every event).
+  struct TEntreeRecente {
+    const std::type_info* Type = nullptr;
+    IPtr<IInterface>* Invocateur = nullptr;
+  };
+
+  IPtr<IInterface>& InvocateurParType(const std::type_info& AType);
+  IPtr<IInvocateurMultipleInterface> GetInvocateurInterface(const std::type_info& AType,
                                                             const TDeclarationServiceInvocable& ADeclaration);
+  IPtr<IInterface>* EntreeRecente(const std::type_info& AType) const;
+  void RetenirEntree(const std::type_info& AType, IPtr<IInterface>& AEntree);
 
   TypeGestionExceptionInvocationMultiple FGestionException;
   std::unordered_map<std::type_index, IPtr<IInterface>> FDictParTypeInfo;
   std::unordered_map<TGUID, IPtr<IInvocateurMultipleInterface>> FDictParGuid;
+  // FDictParTypeInfo's entries stay where they are until the manager goes
+  // (nothing is erased), so their addresses may be kept.
+  std::array<TEntreeRecente, 8> FEntreesRecentes{};
+  size_t FProchaineEntreeRecente = 0;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

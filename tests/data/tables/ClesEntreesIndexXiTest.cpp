@@ -74,6 +74,45 @@ TEST(ClesEntreesIndexXi, KeysAreMadeOnceAndDroppedWithTheirContent) {
   EXPECT_EQ(cles.Octets(), 0u);
 }
 
+TEST(ClesEntreesIndexXi, ALevelTakenAgainStartsEmpty) {
+  IPtr<TTable> table = Creer<TTable>();
+  const uint32_t a = table->Ajouter({u"alpha"});
+  const uint32_t b = table->Ajouter({u"beta"});
+  TClesEntreesIndexXi cles(*table, kCles);
+  EXPECT_EQ(Texte(cles.Cle(a)), L"alpha");
+  EXPECT_EQ(Texte(cles.Cle(b)), L"beta");
+
+  // A level that noted A and emptied the table, committed and given back.
+  std::unique_ptr<TEtatHookXi> niveau = cles.Ouvrir();
+  const TEtatHookXi* const premier = niveau.get();
+  cles.Oublier(a);
+  cles.Vider();
+  cles.Valider(niveau.get());
+  cles.Reprendre(std::move(niveau));
+  EXPECT_EQ(Texte(cles.Cle(a)), L"alpha");
+  EXPECT_EQ(Texte(cles.Cle(b)), L"beta");
+
+  // Taken again, it knows only what its new level changed: its rollback
+  // drops B's key and keeps A's.
+  niveau = cles.Ouvrir();
+  EXPECT_EQ(niveau.get(), premier);
+  cles.Oublier(b);
+  GClesFaites = 0;
+  cles.Annuler(niveau.get());
+  EXPECT_EQ(Texte(cles.Cle(a)), L"alpha");
+  EXPECT_EQ(GClesFaites, 0);
+  EXPECT_EQ(Texte(cles.Cle(b)), L"beta");
+  EXPECT_EQ(GClesFaites, 1);
+
+  // A level of another object is not kept (and freed whole).
+  TClesEntreesIndexXi autres(*table, kCles);
+  std::unique_ptr<TEtatHookXi> etranger = autres.Ouvrir();
+  autres.Valider(etranger.get());
+  cles.Reprendre(std::move(etranger));
+  cles.Reprendre(std::move(niveau));
+  EXPECT_EQ(cles.Ouvrir().get(), premier);
+}
+
 TEST(ClesEntreesIndexXi, KeysPastTheBoundAreNotKept) {
   IPtr<TTable> table = Creer<TTable>();
   std::vector<uint32_t> numeros;

@@ -577,6 +577,70 @@ TEST(XiObj, TransactionCases) {
   }
 }
 
+// A hook that takes the states handed back for its next levels, and one
+// whose opening raises when told to.
+class THookRecycleur : public THookXi {
+ public:
+  using THookXi::THookXi;
+
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override {
+    if (Refuser) throw Exception(u"ouverture refusée");
+    if (Libre) return std::move(Libre);
+    ++Faits;
+    return std::make_unique<TEtatHookXi>();
+  }
+  void AnnulationTransaction(TEtatHookXi*) override {}
+  void ValidationTransaction(TEtatHookXi*) override {}
+  void RendreEtatTransaction(std::unique_ptr<TEtatHookXi> AEtat) override {
+    ++Rendus;
+    EXPECT_EQ(Libre, nullptr) << "one level at a time here";
+    Libre = std::move(AEtat);
+  }
+
+  bool Refuser = false;
+  int32_t Faits = 0;
+  int32_t Rendus = 0;
+  std::unique_ptr<TEtatHookXi> Libre;
+};
+
+TEST(XiObj, EachLevelsHookStateGoesBackToItsHook) {
+  IPtr<TTable> table = TableRemplie(3);
+  auto* premier = new THookRecycleur(table.Get());
+  auto* second = new THookRecycleur(table.Get());
+  table->AjouterHook(premier);
+  table->AjouterHook(second);
+  // Committed, rolled back, committed nested in a level: each level's state
+  // comes back when the level closes, and the next opening takes it again.
+  table->DebutTransaction();
+  table->Remplacer(1, TFiche{11, u"a"});
+  table->ValiderTransaction();
+  table->DebutTransaction();
+  table->Remplacer(1, TFiche{12, u"b"});
+  table->AnnulerTransaction();
+  table->DebutTransaction();
+  table->Remplacer(2, TFiche{21, u"c"});
+  table->DebutTransaction();
+  EXPECT_EQ(premier->Rendus, 2);
+  table->ValiderTransaction();
+  table->ValiderTransaction();
+  EXPECT_EQ(premier->Rendus, 3);
+  EXPECT_EQ(second->Rendus, 3);
+  EXPECT_EQ(premier->Faits, 1);
+  EXPECT_EQ(table->Contenu(1)->Valeur, 11);
+  EXPECT_EQ(table->Contenu(2)->Valeur, 21);
+
+  // A level that fails to open gives back what the hooks before gave.
+  second->Refuser = true;
+  table->DebutTransaction();
+  EXPECT_EQ(MessageLeve<Exception>([&] { table->Remplacer(3, TFiche{31, u"d"}); }), u"ouverture refusée");
+  EXPECT_EQ(premier->Rendus, 4);
+  EXPECT_NE(premier->Libre, nullptr);
+  second->Refuser = false;
+  table->AnnulerTransaction();
+  EXPECT_EQ(table->Contenu(3)->Valeur, 30);
+  EXPECT_FALSE(table->EnTransaction());
+}
+
 TEST(XiObj, TypeTransactionXiClosesItsLevel) {
   IPtr<TTable> table = TableRemplie(1);
   TypeTransactionXi transaction;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,8 @@ QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneEssaiRedeclare)
 // Two events with the same arguments are two types.
 struct TNotifEssai : TPtrMethode<TNotifEssai, int32_t, String&> {};
 struct TAutreNotifEssai : TPtrMethode<TAutreNotifEssai, int32_t, String&> {};
+template <int N>
+struct TNotifNumerotee : TPtrMethode<TNotifNumerotee<N>, int32_t> {};
 
 namespace {
 
@@ -183,6 +186,49 @@ TEST(InvocateurMultiple, SharedQueueDeliversNestedNotificationsAfterwards) {
   EXPECT_TRUE(pile->EstVide());
 }
 
+TEST(InvocateurMultiple, ALoneSubscriberWaitsForWhatIsAlreadyQueued) {
+  TJournal journal;
+  auto pile = std::make_shared<TPileInvocationsMultiples>();
+  auto x = TInvocateurMultiple::CreerInvocateur<IAbonneEssai>(geiAbandonner, pile);
+  auto y = TInvocateurMultiple::CreerInvocateur<IAbonneEssai>(geiAbandonner, pile);
+  auto z = TInvocateurMultiple::CreerInvocateur<IAbonneEssai>(geiAbandonner, pile);
+  auto evenement = TInvocateurMultiple::CreerInvocateur<TNotifEssai>(geiAbandonner, pile);
+
+  auto a = NouvelAbonne(journal, u"A");
+  auto p = NouvelAbonne(journal, u"P");
+  auto q = NouvelAbonne(journal, u"Q");
+  auto r = NouvelAbonne(journal, u"R");
+  auto e = NouvelAbonne(journal, u"E");
+  x->AjouterAbonne(a);
+  for (const auto& abonne : {p, q}) y->AjouterAbonne(abonne);
+  z->AjouterAbonne(r);
+  evenement->AjouterAbonne(TNotifEssai::De<&TAbonneEssai::SurEvenementEvent>(e.Get()));
+
+  // X's one subscriber runs at once; Y's P notifies Z and the event while Q
+  // waits in the queue: R and E, alone on theirs, come after Q.
+  a->Action = [&] { Cible(y)->SurEvenement(2, u""); };
+  p->Action = [&] {
+    Cible(z)->SurEvenement(3, u"");
+    String texte;
+    evenement->Invocateur()(4, texte);
+  };
+  Cible(x)->SurEvenement(1, u"");
+  EXPECT_EQ(journal, (TJournal{u"A:1", u"P:2", u"Q:2", u"R:3", u"E:4"}));
+  EXPECT_TRUE(pile->EstVide());
+
+  // Alone, its exception still reaches the caller under both policies.
+  r->Action = [] { throw EEchecAbonneEssai(u"R"); };
+  EXPECT_EQ(MessageLeve<EEchecAbonneEssai>([&] { Cible(z)->SurEvenement(5, u""); }), u"R");
+  // The next call starts clean of it.
+  r->Action = nullptr;
+  EXPECT_NO_THROW(Cible(z)->SurEvenement(6, u""));
+  r->Action = [] { throw EEchecAbonneEssai(u"R"); };
+  auto poursuivre = TInvocateurMultiple::CreerInvocateur<IAbonneEssai>(geiPoursuivre);
+  poursuivre->AjouterAbonne(r);
+  Cible(poursuivre)->SurEvenement(7, u"");
+  EXPECT_EQ(journal.back(), u"R:7");
+}
+
 // Counts the times it reaches its subscriber.
 class TInvocationComptee : public TInvocationMultiple {
  public:
@@ -254,6 +300,17 @@ TEST(InvocateurMultiple, ManagerKeepsOneInvokerPerType) {
   auto notif = gestionnaire.GetInvocateur<TNotifEssai>();
   EXPECT_EQ(gestionnaire.GetInvocateur<TNotifEssai>(), notif);
   EXPECT_FALSE(IPtr<IInterface>(gestionnaire.GetInvocateur<TAutreNotifEssai>()) == IPtr<IInterface>(notif));
+  // More types than the manager finds without hashing their names, asked
+  // in turn: each keeps its own invoker.
+  auto numerotes = [&]<int... N>(std::integer_sequence<int, N...>) {
+    return std::vector<IPtr<IInterface>>{IPtr<IInterface>(gestionnaire.GetInvocateur<TNotifNumerotee<N>>())...};
+  };
+  const std::vector<IPtr<IInterface>> premiers = numerotes(std::make_integer_sequence<int, 12>());
+  for (int tour = 0; tour < 3; ++tour) EXPECT_EQ(numerotes(std::make_integer_sequence<int, 12>()), premiers);
+  std::set<IInterface*> distincts;
+  for (const IPtr<IInterface>& invocateur : premiers) distincts.insert(invocateur.Get());
+  EXPECT_EQ(distincts.size(), premiers.size());
+  EXPECT_EQ(gestionnaire.GetInvocateur<TNotifEssai>(), notif);
 
   // The invoker takes the manager's policy.
   auto a = NouvelAbonne(journal, u"A");
