@@ -121,6 +121,9 @@ inline size_t DecoderUtf8(const unsigned char* p, size_t i, size_t n, char16_t*&
 constexpr size_t kOctetsDecodesSurPile = 512;
 // The units a decoding may write past the units it gives.
 constexpr size_t kUnitesEcritesEnPlus = 16;
+// The units a String holds in its own storage, without a block (libstdc++'s
+// 15 bytes): a String this short is built without an allocation.
+constexpr size_t kUnitesSansBloc = 15 / sizeof(char16_t);
 
 // Decodes the n bytes at p to ASortie, which has room for
 // n + kUnitesEcritesEnPlus code units (one at most per byte, and a block
@@ -231,10 +234,40 @@ inline bool EstAsciiSeul(const unsigned char* p, size_t n, size_t ALisibles) {
   if (n >= 8) {
     for (size_t i = 0; i + 8 < n; i += 8) bits |= LireMot(p + i);
     bits |= LireMot(p + n - 8);
+  } else if (n >= 4) {
+    uint32_t debut, fin;
+    std::memcpy(&debut, p, sizeof debut);
+    std::memcpy(&fin, p + n - 4, sizeof fin);
+    bits = debut | fin;
   } else {
     for (size_t i = 0; i < n; ++i) bits |= p[i];
   }
   return (bits & kBitsHautsOctets) == 0;
+}
+
+// Widens the n (at most 16) plain ASCII bytes at p to as many code units:
+// the first and the last 8 (or 4) at once, overlapping, reading and writing
+// nothing past either end.
+inline void ElargirAsciiCourt(const unsigned char* p, size_t n, char16_t* ASortie) {
+  if (n >= 8) {
+    ElargirHuitAscii(p, ASortie);
+    ElargirHuitAscii(p + n - 8, ASortie + n - 8);
+    return;
+  }
+#if defined(__SSE2__)
+  if (n >= 4) {
+    uint32_t debut, fin;
+    std::memcpy(&debut, p, sizeof debut);
+    std::memcpy(&fin, p + n - 4, sizeof fin);
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ASortie),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(debut)), zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ASortie + n - 4),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(fin)), zero));
+    return;
+  }
+#endif
+  for (size_t i = 0; i < n; ++i) ASortie[i] = p[i];
 }
 
 // ADestination made ANombre units long, holding those at AUnites: in its
@@ -284,6 +317,37 @@ inline size_t EncoderUtf8(const char16_t* p, size_t i, size_t n, char*& ASortie)
 // left (one at least each) then holds what it stores.
 constexpr size_t kUnitesRestantesBlocsUtf8 = 16;
 
+// Narrows the n (4 to 16) code units at p to as many bytes when all are
+// plain ASCII, reading and writing nothing past either end (the first and
+// last 8 or 4, overlapping); false, nothing written, otherwise.
+inline bool RetrecirAsciiCourt(const char16_t* p, size_t n, char* ASortie) {
+  const size_t bloc = n >= 8 ? 8 : 4;
+  uint64_t bits = LireMot(p) | LireMot(p + n - 4);
+  if (bloc == 8) bits |= LireMot(p + 4) | LireMot(p + n - 8);
+  if ((bits & kBitsHautsUnites) != 0) return false;
+#if defined(__SSE2__)
+  if (bloc == 8) {
+    const __m128i debut = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i fin = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ASortie), _mm_packus_epi16(debut, debut));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ASortie + n - 8), _mm_packus_epi16(fin, fin));
+  } else {
+    const __m128i debut = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i fin = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 4));
+    const auto quatre = [](__m128i AUnites) {
+      return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(AUnites, AUnites)));
+    };
+    const uint32_t octetsDebut = quatre(debut);
+    const uint32_t octetsFin = quatre(fin);
+    std::memcpy(ASortie, &octetsDebut, sizeof octetsDebut);
+    std::memcpy(ASortie + n - 4, &octetsFin, sizeof octetsFin);
+  }
+#else
+  for (size_t k = 0; k < n; ++k) ASortie[k] = static_cast<char>(p[k]);
+#endif
+  return true;
+}
+
 // A code unit below U+D800 or from U+E000 (no surrogate) as one 32-bit word
 // holding its 1 to 3 bytes (the rest zero), to be stored whole; answers the
 // bytes it takes. Without a branch, so that texts mixing scripts and ASCII
@@ -311,6 +375,10 @@ inline size_t MotUtf8SansPaire(uint32_t c, uint32_t& AMot) {
 // Whatever is stored past the position is written over by what follows. A
 // block holding a surrogate, and the last units, go unit by unit.
 size_t EncoderUtf8Texte(const char16_t* p, size_t n, char* ASortie) {
+  // A short text all ASCII (most names and keys): its first and last 8 (or
+  // 4) units checked and narrowed at once, overlapping, instead of unit by
+  // unit.
+  if (n >= 4 && n < kUnitesRestantesBlocsUtf8 && RetrecirAsciiCourt(p, n, ASortie)) return n;
   char* sortie = ASortie;
   size_t i = 0;
 #if defined(__SSE2__)
@@ -436,9 +504,12 @@ void Utf8VersString(std::string_view AUtf8, size_t ALisibles, String& ADestinati
   const size_t n = AUtf8.size();
   // A short text is decoded on the stack, then placed.
   if (n <= kOctetsDecodesSurPile) {
-    // Plain ASCII without the room: widened straight into a String of its
-    // size built in place of the destination.
-    if (ADestination.capacity() < n && EstAsciiSeul(p, n, ALisibles)) {
+    // Plain ASCII without the room, or that a String holds in its own
+    // storage while the destination has no block either: widened straight
+    // into a String of its size built in place of the destination (cheaper
+    // than growing it).
+    const bool sansBloc = n <= kUnitesSansBloc && ADestination.capacity() <= kUnitesSansBloc;
+    if ((ADestination.capacity() < n || sansBloc) && EstAsciiSeul(p, n, ALisibles)) {
       std::destroy_at(&ADestination);
       try {
         std::construct_at(&ADestination, p, p + n);
@@ -453,7 +524,10 @@ void Utf8VersString(std::string_view AUtf8, size_t ALisibles, String& ADestinati
     if (ADestination.capacity() >= n && EstAsciiSeul(p, n, ALisibles)) {
       ADestination.resize(n);
       char16_t* unites = ADestination.data();
-      for (size_t i = 0; i < n; ++i) unites[i] = p[i];
+      if (n <= 16)
+        ElargirAsciiCourt(p, n, unites);
+      else
+        for (size_t i = 0; i < n; ++i) unites[i] = p[i];
       return;
     }
     char16_t unites[kOctetsDecodesSurPile + kUnitesEcritesEnPlus];

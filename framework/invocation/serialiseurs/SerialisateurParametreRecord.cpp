@@ -90,7 +90,7 @@ void TSerialisateurParametreRecord::CalculerDisposition() {
       alignement = std::max(alignement, alignementChamp);
     }
     VerifierTailleValeurLue(taille);
-    champ->Offset = static_cast<int32_t>(taille);
+    champ->SetOffset(static_cast<int32_t>(taille));
     taille += champ->Taille();
   }
   const int32_t alignementRecord = FEstCompacte ? 1 : alignement;

@@ -40,7 +40,7 @@ TSerialisateurParametreTableau::TSerialisateurParametreTableau(bool ALibererALaD
   Elements()->PlusieursParametres = true;
   Indices()->Nom = u"Elements.@Indice";
   Indices()->PlusieursParametres = true;
-  Indices()->Serialisateur = Creer<TSerialisateurParametreRaw>(4, 4);
+  Indices()->SetSerialisateur(Creer<TSerialisateurParametreRaw>(4, 4));
 }
 
 void TSerialisateurParametreTableau::DefinirSerialisateurElements(const IPtr<ISerialisateurParametre>& ASerialisateur) {

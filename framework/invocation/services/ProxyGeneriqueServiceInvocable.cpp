@@ -206,12 +206,20 @@ bool TableauxOctetsDirects(const TPlanAppel& APlan, uint8_t* AAppel) {
   return true;
 }
 
+// A raw value read by its serializer with the formatter's read in place
+// inlined, whatever the inlining budget left in the unit that the
+// serializer's own copy comes from.
+[[gnu::flatten]] void LireOctetsDirects(TSerialisateurParametreRaw& ASerialisateur, void* AValeur,
+                                        IFormatter& AFormateur) {
+  ASerialisateur.LireValeur(AValeur, AFormateur);
+}
+
 [[gnu::always_inline]] inline void LireValeurDirecte(const TEtapeParametreAppel& AEtape, void* AValeur,
                                                     IFormatter& AFormateur) {
   if (AEtape.Direct == TypeDirect::Texte)
     TSerialisateurParametreString::LireValeur(AValeur, AFormateur);
   else
-    OctetsDirects(AEtape).LireValeur(AValeur, AFormateur);
+    LireOctetsDirects(OctetsDirects(AEtape), AValeur, AFormateur);
 }
 
 [[gnu::always_inline]] inline void CopierValeurDirecte(const TEtapeParametreAppel& AEtape, const void* ASource,

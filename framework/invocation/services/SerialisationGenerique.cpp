@@ -407,10 +407,36 @@ void TypeInfoCouplageParametresServiceInvocable::CouplerConteneurs(
 TInfoParametreServiceInvocable::TInfoParametreServiceInvocable(bool ALibererALaDerniereReference)
     : TImplemente(ALibererALaDerniereReference) {}
 
+// Each change moves the generation on once the field holds its new value,
+// so that a plan dated by the generation before it is checked again.
+void TInfoParametreServiceInvocable::SetOffset(int32_t AOffset) {
+  if (FOffset == AOffset) return;
+  FOffset = AOffset;
+  FGenerationChamps.fetch_add(1, std::memory_order_release);
+}
+
+void TInfoParametreServiceInvocable::SetModes(TypeModesParametre AModes) {
+  if (FModes == AModes) return;
+  FModes = AModes;
+  FGenerationChamps.fetch_add(1, std::memory_order_release);
+}
+
+void TInfoParametreServiceInvocable::SetSerialisateur(IPtr<ISerialisateurParametre> ASerialisateur) {
+  if (FSerialisateur == ASerialisateur) return;
+  FSerialisateur = std::move(ASerialisateur);
+  FGenerationChamps.fetch_add(1, std::memory_order_release);
+}
+
+void TInfoParametreServiceInvocable::SetNePasLibererLaValeur(bool AValeur) {
+  if (FNePasLibererLaValeur == AValeur) return;
+  FNePasLibererLaValeur = AValeur;
+  FGenerationChamps.fetch_add(1, std::memory_order_release);
+}
+
 void TInfoParametreServiceInvocable::DefinirSerialisateur(const IPtr<ISerialisateurParametre>& ASerialisateur) {
   if (ASerialisateur && Serialisateur && !ASerialisateur->EstCompatibleAvec(Serialisateur))
     throw Exception(ChargerChaineRessource(SerialisationGenerique_RS_SerialisateursIncompatibles));
-  Serialisateur = ASerialisateur;
+  SetSerialisateur(ASerialisateur);
 }
 
 TConteneurParametre* TInfoParametreServiceInvocable::CreerConteneur() { return Serialisateur->CreerConteneur(Nom); }
@@ -516,13 +542,26 @@ void TInfoParametreServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeCl
   // The generic forms carry the offset, recomputed by CalculerPile.
   if (forme != TypeForme::Tout) (void)AFormateur.LireInteger();
   ModesAPriori = TypeModesParametre::DeOctet(AFormateur.LireByte());
-  Modes = ModesAPriori.Sans(mpRegles32En64);
-  Serialisateur = Interroger<ISerialisateurParametre>(AFormateur.LireObjet(AFormat, nullptr, ISerialisateurParametre::IID));
-  NePasLibererLaValeur = AFormateur.LireBooleen();
+  SetModes(ModesAPriori.Sans(mpRegles32En64));
+  SetSerialisateur(
+      Interroger<ISerialisateurParametre>(AFormateur.LireObjet(AFormat, nullptr, ISerialisateurParametre::IID)));
+  SetNePasLibererLaValeur(AFormateur.LireBooleen());
   PlusieursParametres = AFormateur.LireBooleen();
 }
 
 // ---- TInfoMethodeServiceInvocable ----
+
+const TPlanAppel& TInfoMethodeServiceInvocable::PlanAppelVerifie(std::unique_ptr<TPlanAppel>& AProvisoire) const {
+  // Read before the fields are: a change meanwhile moves it past the date.
+  const uint64_t generation = TInfoParametreServiceInvocable::GenerationChamps();
+  if (PlanAppelAJour()) {
+    FGenerationPlanVerifie.store(generation, std::memory_order_relaxed);
+    return FPlanAppel;
+  }
+  AProvisoire = std::make_unique<TPlanAppel>();
+  ConstruirePlanAppel(*AProvisoire);
+  return *AProvisoire;
+}
 
 TInfoMethodeServiceInvocable::TInfoMethodeServiceInvocable(bool ALibererALaDerniereReference)
     : TImplemente(ALibererALaDerniereReference) {}
@@ -597,22 +636,22 @@ void TInfoMethodeServiceInvocable::CalculerPile() {
     } else if (apriori == M{mpEntrant, mpParReference, mpRegles32En64}) {
       if (p->TailleCourte()) modes = M{mpEntrant};
     }
-    p->Modes = modes.Sans(mpRegles32En64);
+    p->SetModes(modes.Sans(mpRegles32En64));
   }
 
   // 2.-4. Offsets: the interface pointer at 24, parameters in 8-byte slots.
   OffsetInterface = 24;
   TaillePile = 8;
   auto placer = [this](TInfoParametreServiceInvocable& AParametre) {
-    AParametre.Offset = TaillePile + 24;
+    AParametre.SetOffset(TaillePile + 24);
     TaillePile += AParametre.Modes.Contient(mpParReference) ? 8 : AParametre.TailleDansPile();
   };
   int32_t premier = 0;
   if (AvecValeurRetour && NombreParametres() > 0) {
     TInfoParametreServiceInvocable& resultat = *GetParametre(0);
     if (resultat.RenduDansRegistre()) {
-      resultat.Offset = 0;
-      if (resultat.Modes == M{mpSortant, mpParReference}) resultat.Modes = M{mpSortant};
+      resultat.SetOffset(0);
+      if (resultat.Modes == M{mpSortant, mpParReference}) resultat.SetModes(M{mpSortant});
     } else {
       placer(resultat);
     }

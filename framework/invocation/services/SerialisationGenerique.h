@@ -15,6 +15,7 @@
 // TaillePile + 24 bytes long.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -199,16 +200,34 @@ class TInfoParametreServiceInvocable
                          IFSSerialisationGeneriqueV1> {
   QL_CLASSE(TInfoParametreServiceInvocable, TObjetSerialisable)
 
+ private:
+  IPtr<ISerialisateurParametre> FSerialisateur;
+  int32_t FOffset = 0;
+  TypeModesParametre FModes;
+  bool FNePasLibererLaValeur = false;
+  // Moved on by every change of the fields above, of any description: a
+  // method's kept call plan, which copies them, is checked against its
+  // parameters again only when this moved since it was last checked.
+  static inline std::atomic<uint64_t> FGenerationChamps{1};
+
  public:
   explicit TInfoParametreServiceInvocable(bool ALibererALaDerniereReference);
 
   String Nom;
-  int32_t Offset = 0;                // in the call frame; 0 for a result in the register
-  TypeModesParametre ModesAPriori;   // as declared
-  TypeModesParametre Modes;          // after CalculerPile, never mpRegles32En64
-  IPtr<ISerialisateurParametre> Serialisateur;
-  bool NePasLibererLaValeur = false;
+  // Read as fields, changed through their setters.
+  const int32_t& Offset = FOffset;  // in the call frame; 0 for a result in the register
+  TypeModesParametre ModesAPriori;  // as declared
+  const TypeModesParametre& Modes = FModes;  // after CalculerPile, never mpRegles32En64
+  const IPtr<ISerialisateurParametre>& Serialisateur = FSerialisateur;
+  const bool& NePasLibererLaValeur = FNePasLibererLaValeur;
   bool PlusieursParametres = false;  // "Elements" and "Elements.@Indice" of arrays
+
+  void SetOffset(int32_t AOffset);
+  void SetModes(TypeModesParametre AModes);
+  void SetSerialisateur(IPtr<ISerialisateurParametre> ASerialisateur);
+  void SetNePasLibererLaValeur(bool AValeur);
+  // Where the changes of those fields stand, all descriptions together.
+  static uint64_t GenerationChamps() { return FGenerationChamps.load(std::memory_order_acquire); }
 
   // Replaces the serializer; refuses one incompatible with the current one.
   void DefinirSerialisateur(const IPtr<ISerialisateurParametre>& ASerialisateur);
@@ -365,12 +384,13 @@ class TInfoMethodeServiceInvocable
   // what it read from them; else one made now in AProvisoire (descriptions
   // changed since: a rare path, which leaves the kept plan untouched, so that
   // calls on other threads may read it meanwhile).
+  // The parameters' fields are compared only after one of any description
+  // changed since the last comparison found them as the plan has them.
   const TPlanAppel& PlanAppel(std::unique_ptr<TPlanAppel>& AProvisoire) const {
-    if (PlanAppelAJour()) [[likely]]
+    if (FGenerationPlanVerifie.load(std::memory_order_relaxed) == TInfoParametreServiceInvocable::GenerationChamps() &&
+        MemesParametresQueLePlan()) [[likely]]
       return FPlanAppel;
-    AProvisoire = std::make_unique<TPlanAppel>();
-    ConstruirePlanAppel(*AProvisoire);
-    return *AProvisoire;
+    return PlanAppelVerifie(AProvisoire);
   }
 
   // The description reached by a dotted path; nil when the path names none.
@@ -390,6 +410,23 @@ class TInfoMethodeServiceInvocable
  private:
   bool CalculerResultatDansRegistre() const;
   void ConstruirePlanAppel(TPlanAppel& APlan) const;
+  // PlanAppel once a description changed: the fields compared, the kept
+  // plan dated when they are still its own.
+  const TPlanAppel& PlanAppelVerifie(std::unique_ptr<TPlanAppel>& AProvisoire) const;
+  // The kept plan has the method's own parameters (the same descriptions, in
+  // order), its frame size and its result.
+  bool MemesParametresQueLePlan() const {
+    const TPlanAppel& plan = FPlanAppel;
+    const size_t nombre = plan.Etapes.size();
+    if (nombre != Parametres.Parametres.size() || plan.AvecValeurRetour != AvecValeurRetour ||
+        plan.TaillePile != TaillePile)
+      return false;
+    const TEtapeParametreAppel* etapes = plan.Etapes.data();
+    const IPtr<TInfoParametreServiceInvocable>* parametres = Parametres.Parametres.data();
+    for (size_t i = 0; i < nombre; ++i)
+      if (parametres[i].Get() != etapes[i].Parametre) return false;
+    return true;
+  }
   // The kept plan still says what the descriptions say: the same parameters
   // with the same serializers, frame and release flags.
   bool PlanAppelAJour() const {
@@ -409,6 +446,9 @@ class TInfoMethodeServiceInvocable
   }
 
   TPlanAppel FPlanAppel;
+  // The generation of the parameters' fields (GenerationChamps) at which
+  // they were last found as FPlanAppel has them; 0: never.
+  mutable std::atomic<uint64_t> FGenerationPlanVerifie{0};
 
   // ResultatDansRegistre as CalculerPile found it, for the result
   // description and serializer it saw (held, so that another cannot come

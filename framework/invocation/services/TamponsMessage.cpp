@@ -9,11 +9,27 @@ namespace {
 constexpr int32_t kNiveauxTamponsMessage = 4;
 constexpr int64_t kTailleTamponMessageGarde = 65536;
 
+// The thread's levels, made at its first call; the count taken and their
+// address are plain thread variables, so that taking a level reaches no
+// initialisation guard. Once the levels are gone (the thread ending), every
+// use gets buffers of its own.
+thread_local int32_t NombreNiveauxPrisThread = 0;
+struct TTamponsMessageThread;
+thread_local TTamponsMessageThread* NiveauxThread = nullptr;
+
 struct TTamponsMessageThread {
   TTamponsMessage::TTampons Niveaux[kNiveauxTamponsMessage];
-  int32_t NombrePris = 0;
+  TTamponsMessageThread() { NiveauxThread = this; }
+  ~TTamponsMessageThread() {
+    NiveauxThread = nullptr;
+    NombreNiveauxPrisThread = kNiveauxTamponsMessage;
+  }
 };
-thread_local TTamponsMessageThread TamponsMessageThread;
+
+[[gnu::noinline]] TTamponsMessageThread* CreerNiveauxThread() {
+  thread_local TTamponsMessageThread niveaux;
+  return &niveaux;
+}
 
 constexpr size_t kNombreTamponsOctetsGardes = 8;
 thread_local std::vector<std::vector<uint8_t>> TamponsOctetsLibres;
@@ -21,10 +37,12 @@ thread_local std::vector<std::vector<uint8_t>> TamponsOctetsLibres;
 }  // namespace
 
 TTamponsMessage::TTamponsMessage() {
-  TTamponsMessageThread& thread = TamponsMessageThread;
-  if (thread.NombrePris < kNiveauxTamponsMessage) {
-    FTampons = &thread.Niveaux[thread.NombrePris++];
-    FNombrePris = &thread.NombrePris;
+  int32_t& pris = NombreNiveauxPrisThread;
+  if (pris < kNiveauxTamponsMessage) [[likely]] {
+    TTamponsMessageThread* niveaux = NiveauxThread;
+    if (niveaux == nullptr) [[unlikely]] niveaux = CreerNiveauxThread();
+    FTampons = &niveaux->Niveaux[pris++];
+    FNombrePris = &pris;
   } else {
     FPropres = std::make_unique<TTampons>();
     FTampons = FPropres.get();

@@ -319,5 +319,28 @@ TEST(Chaine, VersUtf8KeepsPairsAcrossPiecesAndBlocks) {
   VerifierVersUtf8(String(3000, u'中'), "chinois");
 }
 
+// Short texts (their first and last units checked and narrowed at once) of
+// every length up to 20, with a non-ASCII unit or a lone surrogate at every
+// place (or none), read from and written to blocks of their exact size (a
+// read or write past either is a fault under AddressSanitizer).
+TEST(Chaine, EcrireUtf8OfShortTextsEveryLengthAndPlace) {
+  for (const char16_t insere : {u'é', u'€', char16_t(0xD800), u'\x7F'}) {
+    const std::string insereUtf8 = StringVersUtf8(String(1, insere));
+    for (size_t n = 0; n <= 20; ++n) {
+      for (size_t place = 0; place <= n; ++place) {
+        const auto texte = std::make_unique<char16_t[]>(n);
+        std::string attendu;
+        for (size_t i = 0; i < n; ++i) {
+          texte[i] = i == place ? insere : static_cast<char16_t>(u'a' + i);
+          attendu += i == place ? insereUtf8 : std::string(1, static_cast<char>('a' + i));
+        }
+        const auto sortie = std::make_unique<char[]>(3 * n);
+        const size_t ecrits = EcrireUtf8(sortie.get(), StringView(texte.get(), n));
+        EXPECT_EQ(std::string(sortie.get(), ecrits), attendu) << n << " " << place;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_Chaine

@@ -704,7 +704,7 @@ String MessageDeRefus(const std::function<void(TInfoServiceInvocable&)>& AAltera
 TEST(ConcentrateurDInterfaceDescription, RefusesDescriptionsThatDoNotFit) {
   auto serialisateur = [](TInfoServiceInvocable& D, int32_t AMethode, int32_t AParametre,
                           IPtr<ISerialisateurParametre> ASerialisateur) {
-    D.GetMethode(AMethode)->GetParametre(AParametre)->Serialisateur = std::move(ASerialisateur);
+    D.GetMethode(AMethode)->GetParametre(AParametre)->SetSerialisateur(std::move(ASerialisateur));
     D.GetMethode(AMethode)->CalculerPile();
   };
   const auto refus = [](const char16_t* AMethode) {
@@ -727,8 +727,8 @@ TEST(ConcentrateurDInterfaceDescription, RefusesDescriptionsThatDoNotFit) {
             refus(u"Decrire"));
   // A field of a record parameter of another size.
   EXPECT_EQ(MessageDeRefus([](TInfoServiceInvocable& D) {
-              D.GetMethode(kDecrire)->ParametreDeChemin(u"APoint.Y")->Serialisateur =
-                  Creer<TSerialisateurParametreRaw>(2, 2);
+              D.GetMethode(kDecrire)->ParametreDeChemin(u"APoint.Y")->SetSerialisateur(
+                  Creer<TSerialisateurParametreRaw>(2, 2));
             }),
             refus(u"Decrire"));
   // An interface parameter of another interface.

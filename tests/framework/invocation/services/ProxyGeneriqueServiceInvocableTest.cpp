@@ -373,7 +373,7 @@ TEST_F(ProxyGeneriqueServiceInvocable, ServingSideFreesObjectsReadFromThePayload
 
 TEST_F(ProxyGeneriqueServiceInvocable, ServingSideKeepsObjectsItMustNotFree) {
   auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
-  info->GetMethode(kGarder)->GetParametre(0)->NePasLibererLaValeur = true;
+  info->GetMethode(kGarder)->GetParametre(0)->SetNePasLibererLaValeur(true);
   const int vivants = TObjetTestBase::FVivants;
   ReponseServie(*Serveur(info), kGarder, nullptr, ObjetEnOctets(4), 0, nullptr);
   ASSERT_NE(Service->Garde, nullptr);
@@ -562,7 +562,7 @@ TEST_F(ProxyGeneriqueServiceInvocable, SuccessiveCallsKeepNothingOfThePreviousOn
     if (valeur == 0) {
       info->GetMethode(kGarder)->GetParametre(0)->DefinirSerialisateur(
           Creer<TSerialisateurParametreObject>(TObjetTestBase::ClassInfo()));
-      info->GetMethode(kGarder)->GetParametre(0)->NePasLibererLaValeur = true;
+      info->GetMethode(kGarder)->GetParametre(0)->SetNePasLibererLaValeur(true);
     }
   }
   // The object the serving side must not free is the service's.
@@ -769,6 +769,54 @@ TEST_F(ProxyGeneriqueServiceInvocable, ASerializerDeclaredLaterIsInTheKeptPlan) 
   for (int32_t i = 0; i < plan.NombreParametres(); ++i) trouve = trouve || plan[i].Serialisateur == nouveau.Get();
   EXPECT_TRUE(trouve);
   EXPECT_FALSE(plan.Direct);
+}
+
+// The kept plan is compared with its parameters only after some description
+// changed: a change of each field is seen at the next call (a plan of the
+// call's own, with the new value), one of another description's leaves the
+// kept plan serving, and so does setting the field back.
+TEST_F(ProxyGeneriqueServiceInvocable, TheKeptPlanFollowsEveryChangeOfItsParametersFields) {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  auto autre = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  TInfoMethodeServiceInvocable& methode = *info->GetMethode(kF);
+  TInfoParametreServiceInvocable& parametre = *methode.GetParametre(1);
+  std::unique_ptr<TPlanAppel> provisoire;
+  const TPlanAppel* const garde = &methode.PlanAppel(provisoire);
+  EXPECT_EQ(provisoire, nullptr);
+  TInfoParametreServiceInvocable& ailleurs = *autre->GetMethode(kF)->GetParametre(1);
+  ailleurs.SetNePasLibererLaValeur(!ailleurs.NePasLibererLaValeur);
+  EXPECT_EQ(&methode.PlanAppel(provisoire), garde);
+  EXPECT_EQ(provisoire, nullptr);
+
+  const int32_t offset = parametre.Offset;
+  const TypeModesParametre modes = parametre.Modes;
+  const bool nePasLiberer = parametre.NePasLibererLaValeur;
+  const IPtr<ISerialisateurParametre> serialisateur = parametre.Serialisateur;
+  const IPtr<ISerialisateurParametre> nouveau = Creer<TOctetsParConteneurs>(4, 4);
+  for (int champ = 0; champ < 4; ++champ) {
+    SCOPED_TRACE(champ);
+    switch (champ) {
+      case 0: parametre.SetOffset(offset + 8); break;
+      case 1: parametre.SetModes(modes.Avec(mpParReference)); break;
+      case 2: parametre.SetNePasLibererLaValeur(!nePasLiberer); break;
+      default: parametre.SetSerialisateur(nouveau);
+    }
+    const TPlanAppel& plan = methode.PlanAppel(provisoire);
+    ASSERT_NE(provisoire, nullptr);
+    EXPECT_NE(&plan, garde);
+    const TEtapeParametreAppel& etape = plan[1];
+    EXPECT_EQ(etape.Offset, champ == 0 ? offset + 8 : offset);
+    EXPECT_EQ(etape.Modes, champ == 1 ? modes.Avec(mpParReference) : modes);
+    EXPECT_EQ(etape.NePasLiberer, champ == 2 ? !nePasLiberer : nePasLiberer);
+    EXPECT_EQ(etape.Serialisateur, champ == 3 ? nouveau.Get() : serialisateur.Get());
+    provisoire.reset();
+    parametre.SetOffset(offset);
+    parametre.SetModes(modes);
+    parametre.SetNePasLibererLaValeur(nePasLiberer);
+    parametre.SetSerialisateur(serialisateur);
+    EXPECT_EQ(&methode.PlanAppel(provisoire), garde);
+    EXPECT_EQ(provisoire, nullptr);
+  }
 }
 
 TEST_F(ProxyGeneriqueServiceInvocable, GeneratedInterfaceCountsOnTheProxy) {

@@ -237,7 +237,7 @@ IPtr<TInfoServiceInvocable> ServiceExemple(bool AEnregistrementCompact) {
   for (int32_t i = 0; i < 3; ++i) service->Methodes[i]->CalculerPile();
   auto calculer = MethodeExemple();
   calculer->AutorisationsSpeciales = 0x10;
-  calculer->GetParametre(2)->NePasLibererLaValeur = true;
+  calculer->GetParametre(2)->SetNePasLibererLaValeur(true);
   calculer->CouplerParametres(u"A", u"B");
   service->Methodes.push_back(calculer);
   auto texte = Methode(u"Texte", {{u"Result", M{mpSortant, mpParReference}, Texte()},
