@@ -309,34 +309,49 @@ void TSerialisateurParametreTableauDynamique::Ecrire(TConteneurParametre* AConte
 
 void TSerialisateurParametreTableauDynamique::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                                    TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  void*& valeur = ValeurDe(AConteneur);
-  void* ancien = valeur;
-  valeur = nullptr;
+  LireValeur(ValeurDe(AConteneur), AConteneur, AFormateur, AFormat, AContenuSeul, false);
+}
+
+void TSerialisateurParametreTableauDynamique::LireDansStockage(void* AAdresse, TConteneurParametre* AConteneur,
+                                                               IFormatter& AFormateur,
+                                                               TypeClasseFormatSerialisation AFormat,
+                                                               bool AContenuSeul) {
+  LireValeur(ValeurTypee(AAdresse), AConteneur, AFormateur, AFormat, AContenuSeul, true);
+}
+
+void TSerialisateurParametreTableauDynamique::LireValeur(void*& AValeur, TConteneurParametre* AConteneur,
+                                                         IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                                                         bool AContenuSeul, bool ADansStockage) {
+  void* ancien = AValeur;
+  AValeur = nullptr;
   ChangerCompteur(ancien, -1, false);
   const int64_t nombre = AFormateur.LireInteger();
+  TSerialisateurParametreRaw* const contigus = ElementsOctetsContigus(AFormateur);
   // A reference is read only where a depot can answer it; anywhere else the
   // count is refused, as every negative one.
-  if (nombre == kMarqueOctetsDeposes && OctetsDeposables(ElementsOctetsContigus(AFormateur))) {
+  if (nombre == kMarqueOctetsDeposes && OctetsDeposables(contigus)) {
     if (const IPtr<IDepotOctetsPartages> depot = DepotDe(AFormateur)) {
       const TOctetsPartages octets = depot->Retirer(AFormateur.LireInteger());
       ChangerCompteur(octets.Bloc(), +1, false);
-      valeur = octets.Bloc();
+      AValeur = octets.Bloc();
       return;
     }
   }
   VerifierNombreLu(AFormateur, nombre);
   // Read as one block, the elements are all overwritten before anything
   // reads them (a short stream raises and frees the block unread).
-  void* nouveau =
-      ElementsOctetsContigus(AFormateur) != nullptr ? AllouerTableauAEcraser(nombre) : AllouerTableau(nombre);
+  void* nouveau = contigus != nullptr ? AllouerTableauAEcraser(nombre) : AllouerTableau(nombre);
   try {
-    LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<uint8_t*>(nouveau), nombre);
+    if (ADansStockage && contigus != nullptr && nombre > 0)
+      LireOctetsContigus(*contigus, AFormateur, static_cast<uint8_t*>(nouveau), nombre);
+    else
+      LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<uint8_t*>(nouveau), nombre);
   } catch (...) {
     // The elements read so far belong to no one else.
     ChangerCompteur(nouveau, -1, true);
     throw;
   }
-  valeur = nouveau;
+  AValeur = nouveau;
 }
 
 }  // namespace ql

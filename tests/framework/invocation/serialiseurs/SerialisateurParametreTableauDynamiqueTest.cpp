@@ -335,7 +335,8 @@ class TDepotDeTest : public TImplemente<TObjetInterfacable, IDepotOctetsPartages
 // a reference to its block, which its reader takes back itself (once);
 // small arrays, other elements, and any context without a depot (a
 // channel's) keep their bytes, and such a context refuses a reference as
-// any negative count.
+// any negative count. A field read into a record's storage
+// (LireDansStockage) reads references and refuses them as Lire does.
 TEST(SerialisateurParametreTableauDynamique, LargeBytesGoByReferenceOnlyWhereTheContextHasADepot) {
   const IPtr<TDepotDeTest> depot = Creer<TDepotDeTest>();
   const IPtr<TContexteSerialisation> avecDepot = Creer<TContexteSerialisation>();
@@ -350,34 +351,47 @@ TEST(SerialisateurParametreTableauDynamique, LargeBytesGoByReferenceOnlyWhereThe
     serialisateur->Ecrire(conteneur.Get(), formateur, TFSTout::Classe(), false);
     return flux.Bytes();
   };
+  bool dansStockage = false;
   const auto lire = [&](const IPtr<IContexteSerialisation>& AContexte, const std::vector<uint8_t>& AOctets) {
     TConteneurTenu conteneur(serialisateur);
     TFluxLectureOctets flux(AOctets);
     TFormateurBinaireLocal formateur(flux, AContexte);
-    serialisateur->Lire(conteneur.Get(), formateur, TFSTout::Classe(), false);
-    return TOctetsPartages::Partager(conteneur.Comme<void*>());
+    if (!dansStockage) {
+      serialisateur->Lire(conteneur.Get(), formateur, TFSTout::Classe(), false);
+      return TOctetsPartages::Partager(conteneur.Comme<void*>());
+    }
+    void* champ = nullptr;
+    dynamic_cast<TSerialisateurParametreTableauDynamique&>(*serialisateur)
+        .LireDansStockage(&champ, conteneur.Get(), formateur, TFSTout::Classe(), false);
+    return TOctetsPartages::Adopter(champ);
   };
   const TOctetsPartages grand = TOctetsPartages::Composer(std::vector<uint8_t>(kTailleMinOctetsDeposes, 7));
   const TOctetsPartages petit = TOctetsPartages::Composer(std::vector<uint8_t>(kTailleMinOctetsDeposes - 1, 8));
 
-  const std::vector<uint8_t> reference = ecrire(avecDepot, grand.Bloc());
-  EXPECT_EQ(reference, Concatener({Int32LE(kMarqueOctetsDeposes), Int32LE(0)}));
-  const TOctetsPartages lu = lire(avecDepot, reference);
-  EXPECT_EQ(lu.data(), grand.data());
-  EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(avecDepot, reference)); }),
-            u"Erreur de lecture du flux");
-  EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(Creer<TContexteSerialisation>(), reference)); }),
-            u"Erreur de lecture du flux");
+  for (const bool stockage : {false, true}) {
+    SCOPED_TRACE(stockage ? "LireDansStockage" : "Lire");
+    dansStockage = stockage;
+    const std::vector<uint8_t> reference = ecrire(avecDepot, grand.Bloc());
+    EXPECT_EQ(reference, Concatener({Int32LE(kMarqueOctetsDeposes), Int32LE(stockage ? 1 : 0)}));
+    const TOctetsPartages lu = lire(avecDepot, reference);
+    EXPECT_EQ(lu.data(), grand.data());
+    EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(avecDepot, reference)); }),
+              u"Erreur de lecture du flux");
+    EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(Creer<TContexteSerialisation>(), reference)); }),
+              u"Erreur de lecture du flux");
 
-  const std::vector<uint8_t> octetsPetit = ecrire(avecDepot, petit.Bloc());
-  EXPECT_EQ(octetsPetit.size(), petit.size() + 4);
-  const TOctetsPartages petitLu = lire(avecDepot, octetsPetit);
-  EXPECT_NE(petitLu.data(), petit.data());
-  EXPECT_TRUE(std::equal(petitLu.begin(), petitLu.end(), petit.begin(), petit.end()));
-  const std::vector<uint8_t> octetsGrand = ecrire(Creer<TContexteSerialisation>(), grand.Bloc());
-  EXPECT_EQ(octetsGrand,
-            Concatener({Int32LE(static_cast<int32_t>(grand.size())), std::vector<uint8_t>(grand.begin(), grand.end())}));
-  EXPECT_EQ(depot->Deposes.size(), 1u);
+    const std::vector<uint8_t> octetsPetit = ecrire(avecDepot, petit.Bloc());
+    EXPECT_EQ(octetsPetit.size(), petit.size() + 4);
+    const TOctetsPartages petitLu = lire(avecDepot, octetsPetit);
+    EXPECT_NE(petitLu.data(), petit.data());
+    EXPECT_TRUE(std::equal(petitLu.begin(), petitLu.end(), petit.begin(), petit.end()));
+    const std::vector<uint8_t> octetsGrand = ecrire(Creer<TContexteSerialisation>(), grand.Bloc());
+    EXPECT_EQ(octetsGrand,
+              Concatener({Int32LE(static_cast<int32_t>(grand.size())), std::vector<uint8_t>(grand.begin(), grand.end())}));
+    const TOctetsPartages grandLu = lire(Creer<TContexteSerialisation>(), octetsGrand);
+    EXPECT_TRUE(std::equal(grandLu.begin(), grandLu.end(), grand.begin(), grand.end()));
+    EXPECT_EQ(depot->Deposes.size(), stockage ? 2u : 1u);
+  }
 
   // Four-byte elements keep their bytes.
   IPtr<TSerialisateurParametreTableauDynamique> entiers = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
