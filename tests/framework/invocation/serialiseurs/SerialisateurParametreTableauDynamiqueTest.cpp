@@ -102,6 +102,47 @@ TEST(SerialisateurParametreTableauDynamique, ImpossibleCountsAreRefusedBeforeAll
   EXPECT_EQ(conteneur.Comme<void*>(), nullptr);
 }
 
+// Bytes read over a value whose block holds as many: the block is read
+// over only while the value alone holds it. A block someone else holds too
+// keeps its bytes; a refused read leaves the value nil, through Lire as
+// into a record's storage.
+TEST(SerialisateurParametreTableauDynamique, ABlockIsReadOverOnlyWhileTheValueAloneHoldsIt) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(1, 1));
+  const auto octets = [](uint8_t AOctet) { return Concatener({Int32LE(3), {AOctet, AOctet, AOctet}}); };
+  const auto contenu = [](const void* ABloc) {
+    const auto* debut = static_cast<const uint8_t*>(ABloc);
+    return std::vector<uint8_t>(debut, debut + NombreElementsTableauDynamique(ABloc));
+  };
+  for (const bool dansStockage : {false, true}) {
+    SCOPED_TRACE(dansStockage ? "LireDansStockage" : "Lire");
+    TConteneurTenu conteneur(tableau);
+    void*& valeur = conteneur.Comme<void*>();
+    const auto lire = [&](std::vector<uint8_t> AOctets) {
+      TBytesStream flux(std::move(AOctets));
+      IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+      if (dansStockage)
+        tableau->LireDansStockage(&valeur, conteneur.Get(), *formateur, TFSTout::Classe(), false);
+      else
+        tableau->Lire(conteneur.Get(), *formateur, TFSTout::Classe(), false);
+    };
+    lire(octets(1));
+    const TOctetsPartages tenu = TOctetsPartages::Partager(valeur);
+    lire(octets(2));
+    EXPECT_NE(valeur, tenu.Bloc());
+    EXPECT_EQ(contenu(tenu.Bloc()), (std::vector<uint8_t>{1, 1, 1}));
+    EXPECT_EQ(contenu(valeur), (std::vector<uint8_t>{2, 2, 2}));
+    const void* seul = valeur;
+    lire(octets(3));
+    EXPECT_EQ(valeur, seul);
+    EXPECT_EQ(contenu(valeur), (std::vector<uint8_t>{3, 3, 3}));
+    EXPECT_EQ(EnTeteTableauDynamique(valeur)->CompteurReferences, 1);
+    // Cut short over a block it could read over: refused, nothing left.
+    EXPECT_EQ(MessageLeve<Exception>([&] { lire(Concatener({Int32LE(3), {4, 4}})); }), u"Erreur de lecture du flux");
+    EXPECT_EQ(valeur, nullptr);
+    EXPECT_EQ(contenu(tenu.Bloc()), (std::vector<uint8_t>{1, 1, 1}));
+  }
+}
+
 // Short texts take far more memory than bytes on the wire: an array of
 // them is read all the same.
 TEST(SerialisateurParametreTableauDynamique, ShortTextsAreReadWhateverTheirSizeInMemory) {
