@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/base/Exception.h"
@@ -722,6 +723,18 @@ void TSystemeFichiersVirtuel::EcrireValeur(StringView AChemin, const T& AValeur,
   SetValeurBrute(AChemin, niveau, cache.Serialiser(FEncodeur, AValeur), AGarderEnCache, ident, revision);
   // Replaces an entry left from a file deleted and created again since.
   if (AGarderEnCache) cache.MajValeur(AChemin, niveau, ident, revision, AValeur);
+}
+
+void TSystemeFichiersVirtuel::EcrireValeur(StringView AChemin, TBytesSfv&& AValeur, bool AGarderEnCache) {
+  // The cache keeps a copy of its own.
+  if (AGarderEnCache) {
+    EcrireValeur<TBytesSfv>(AChemin, AValeur, true);
+    return;
+  }
+  std::lock_guard verrou(FSectionCritique);
+  const int32_t niveau = GetNiveauIsolation();
+  int32_t ident = 0, revision = 0;
+  SetValeurBrute(AChemin, niveau, TypeValeurSfv{kGenreSfvBytes, std::move(AValeur)}, false, ident, revision);
 }
 
 void TSystemeFichiersVirtuel::PurgerCaches(int64_t ADelaiInactivite) {

@@ -261,6 +261,9 @@ class TSystemeFichiersVirtuel : public TSousSystemeSfv {
   T LireValeur(StringView AChemin, bool AGarderEnCache);
   template <ValeurTypeeSfv T>
   void EcrireValeur(StringView AChemin, const T& AValeur, bool AGarderEnCache);
+  // The same for bytes the caller gives up: kept out of the cache, they
+  // become the file's value without a copy.
+  void EcrireValeur(StringView AChemin, TBytesSfv&& AValeur, bool AGarderEnCache);
 
   // Drops the cache entries stored more than ADelaiInactivite ms ago; 0 all.
   void PurgerCaches(int64_t ADelaiInactivite);
