@@ -233,15 +233,21 @@ std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfo
 // them and decoded from them where they stand, without a copy of its own.
 static_assert(sizeof(TypeBlocMft) == kTailleBlocMft);
 
-std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {
+std::vector<TypeBlocMft> DecouperContenuMft(int64_t AOctets, const std::function<void(uint8_t*)>& AEcrire) {
   TEncodeurDecodeurSfv encodeur;
-  const int64_t taille = encodeur.GetTailleEncodageBytes(AContenu);
+  const int64_t taille = encodeur.GetTailleEncodageTaille(AOctets) + AOctets;
   // The end of the last block stays zero.
   std::vector<TypeBlocMft> blocs(static_cast<size_t>((taille + kTailleBlocMft - 1) / kTailleBlocMft));
   uint8_t* ptr = reinterpret_cast<uint8_t*>(blocs.data());
   int64_t reste = static_cast<int64_t>(blocs.size()) * kTailleBlocMft;
-  encodeur.EcrireBytes(AContenu, ptr, reste);
+  encodeur.EcrireTaille(AOctets, ptr, reste);
+  if (AOctets > 0) AEcrire(ptr);
   return blocs;
+}
+
+std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {
+  return DecouperContenuMft(static_cast<int64_t>(AContenu.size()),
+                            [AContenu](uint8_t* AOctets) { std::memcpy(AOctets, AContenu.data(), AContenu.size()); });
 }
 
 std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs) {
