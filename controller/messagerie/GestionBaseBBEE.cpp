@@ -446,10 +446,10 @@ void TGestionBaseBBEE::EcrireCommandes(const std::vector<TypeCommandeSerialisee>
 
 void TGestionBaseBBEE::EnregistrerNetBase() {
   try {
-    const std::vector<uint8_t> image = ImageNetBase();
+    std::vector<uint8_t> image = ImageNetBase();
     PurgerArchives();
     EcrireArchive(image);
-    FMonoFichier->EcrireValeur<TBytesSfv>(kCheminImageBBEE, image, false);
+    FMonoFichier->EcrireValeur(kCheminImageBBEE, std::move(image), false);
     TypeInfoFichierSfv info;
     if (FMonoFichier->TryGetInfoFichier(kCheminCommandesBBEE, info, false))
       FMonoFichier->SupprimerFichier(kCheminCommandesBBEE);

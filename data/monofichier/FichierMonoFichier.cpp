@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -232,15 +233,21 @@ std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfo
 // them and decoded from them where they stand, without a copy of its own.
 static_assert(sizeof(TypeBlocMft) == kTailleBlocMft);
 
-std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {
+std::vector<TypeBlocMft> DecouperContenuMft(int64_t AOctets, const std::function<void(uint8_t*)>& AEcrire) {
   TEncodeurDecodeurSfv encodeur;
-  const int64_t taille = encodeur.GetTailleEncodageBytes(AContenu);
+  const int64_t taille = encodeur.GetTailleEncodageTaille(AOctets) + AOctets;
   // The end of the last block stays zero.
   std::vector<TypeBlocMft> blocs(static_cast<size_t>((taille + kTailleBlocMft - 1) / kTailleBlocMft));
   uint8_t* ptr = reinterpret_cast<uint8_t*>(blocs.data());
   int64_t reste = static_cast<int64_t>(blocs.size()) * kTailleBlocMft;
-  encodeur.EcrireBytes(AContenu, ptr, reste);
+  encodeur.EcrireTaille(AOctets, ptr, reste);
+  if (AOctets > 0) AEcrire(ptr);
   return blocs;
+}
+
+std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {
+  return DecouperContenuMft(static_cast<int64_t>(AContenu.size()),
+                            [AContenu](uint8_t* AOctets) { std::memcpy(AOctets, AContenu.data(), AContenu.size()); });
 }
 
 std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs) {
@@ -251,28 +258,75 @@ std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs)
   return encodeur.LireBytes(ptr, reste);
 }
 
-std::vector<uint8_t> EncoderFichierRecupMft(const TypeFichierRecupMft& AFichier) {
-  TEncodeurDecodeurSfv encodeur;
-  int64_t taille = kTailleEnteteRecupMft + encodeur.GetTailleEncodageTaille(static_cast<int64_t>(AFichier.Groupes.size()));
+namespace {
+
+// A group's blocks from this many on go as they lie, not copied first.
+constexpr size_t kBlocsEmisEnPlaceMft = 16;
+
+int64_t TailleFichierRecupMft(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierRecupMft& AFichier) {
+  int64_t taille =
+      kTailleEnteteRecupMft + AEncodeur.GetTailleEncodageTaille(static_cast<int64_t>(AFichier.Groupes.size()));
   for (const auto& groupe : AFichier.Groupes)
     taille += kTailleFixeGroupeMft + kTailleBlocGroupeMft * static_cast<int64_t>(groupe.Blocs.size());
-  std::vector<uint8_t> octets(static_cast<size_t>(taille));
-  uint8_t* ptr = octets.data();
-  int64_t reste = taille;
-  encodeur.EcrireGuid(kSignatureRecupMft, ptr, reste);
-  encodeur.EcrireInteger(kVersionMft, ptr, reste);
-  encodeur.EcrireInteger(AFichier.Revision, ptr, reste);
-  encodeur.EcrireInteger(AFichier.NbBlocs, ptr, reste);
-  encodeur.EcrireTaille(static_cast<int64_t>(AFichier.Groupes.size()), ptr, reste);
+  return taille;
+}
+
+// The bytes of a recovery file, in order, handed to AEmettre in pieces: the
+// small fields (with the blocks of small groups) encoded into a buffer, the
+// blocks of a large group where they lie, end to end in their vector, so
+// that writing them needs no copy of them.
+template <class F>
+void EmettreFichierRecupMft(const TypeFichierRecupMft& AFichier, F&& AEmettre) {
+  TEncodeurDecodeurSfv encodeur;
+  std::vector<uint8_t> tampon;
+  // AOctets more bytes in the buffer, written by AEcrire.
+  const auto encoder = [&tampon](int64_t AOctets, auto&& AEcrire) {
+    const size_t debut = tampon.size();
+    tampon.resize(debut + static_cast<size_t>(AOctets));
+    uint8_t* ptr = tampon.data() + debut;
+    int64_t reste = AOctets;
+    AEcrire(ptr, reste);
+  };
+  const auto nbGroupes = static_cast<int64_t>(AFichier.Groupes.size());
+  encoder(kTailleEnteteRecupMft + encodeur.GetTailleEncodageTaille(nbGroupes), [&](uint8_t*& ptr, int64_t& reste) {
+    encodeur.EcrireGuid(kSignatureRecupMft, ptr, reste);
+    encodeur.EcrireInteger(kVersionMft, ptr, reste);
+    encodeur.EcrireInteger(AFichier.Revision, ptr, reste);
+    encodeur.EcrireInteger(AFichier.NbBlocs, ptr, reste);
+    encodeur.EcrireTaille(nbGroupes, ptr, reste);
+  });
   for (const auto& groupe : AFichier.Groupes) {
-    encodeur.EcrireInteger(groupe.Ident, ptr, reste);
-    encodeur.EcrireInteger(groupe.Revision, ptr, reste);
-    encodeur.EcrireByte(static_cast<uint8_t>(groupe.Genre), ptr, reste);
-    encodeur.EcrireInteger(static_cast<int32_t>(groupe.Blocs.size()), ptr, reste);
-    for (const auto& bloc : groupe.Blocs) encodeur.EcrireValeurNonTypee(bloc.data(), kTailleBlocMft, ptr, reste);
-    for (uint32_t empreinte : groupe.Empreintes) encodeur.EcrireInteger(static_cast<int32_t>(empreinte), ptr, reste);
-    for (int32_t position : groupe.Positions) encodeur.EcrireInteger(position, ptr, reste);
+    const auto nbBlocs = static_cast<int64_t>(groupe.Blocs.size());
+    encoder(kTailleFixeGroupeMft, [&](uint8_t*& ptr, int64_t& reste) {
+      encodeur.EcrireInteger(groupe.Ident, ptr, reste);
+      encodeur.EcrireInteger(groupe.Revision, ptr, reste);
+      encodeur.EcrireByte(static_cast<uint8_t>(groupe.Genre), ptr, reste);
+      encodeur.EcrireInteger(static_cast<int32_t>(nbBlocs), ptr, reste);
+    });
+    const std::span<const uint8_t> blocs(reinterpret_cast<const uint8_t*>(groupe.Blocs.data()),
+                                         static_cast<size_t>(nbBlocs) * kTailleBlocMft);
+    if (groupe.Blocs.size() >= kBlocsEmisEnPlaceMft) {
+      AEmettre(std::span<const uint8_t>(tampon));
+      tampon.clear();
+      AEmettre(blocs);
+    } else {
+      tampon.insert(tampon.end(), blocs.begin(), blocs.end());
+    }
+    encoder(nbBlocs * 8, [&](uint8_t*& ptr, int64_t& reste) {
+      for (uint32_t empreinte : groupe.Empreintes) encodeur.EcrireInteger(static_cast<int32_t>(empreinte), ptr, reste);
+      for (int32_t position : groupe.Positions) encodeur.EcrireInteger(position, ptr, reste);
+    });
   }
+  AEmettre(std::span<const uint8_t>(tampon));
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncoderFichierRecupMft(const TypeFichierRecupMft& AFichier) {
+  std::vector<uint8_t> octets;
+  octets.reserve(static_cast<size_t>(TailleFichierRecupMft(TEncodeurDecodeurSfv(), AFichier)));
+  EmettreFichierRecupMft(AFichier,
+                         [&octets](std::span<const uint8_t> APiece) { octets.insert(octets.end(), APiece.begin(), APiece.end()); });
   return octets;
 }
 
@@ -672,7 +726,6 @@ std::string NomRecupMisDeCote(const std::string& ANomFichier) {
 void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs,
                                              std::vector<TypeGroupeBlocsMft> AGroupes) {
   TypeFichierRecupMft fichier{ARevision, ANbBlocs, std::move(AGroupes)};
-  const std::vector<uint8_t> octets = EncoderFichierRecupMft(fichier);
   // The waiting commit, whose groups the new recovery file carries too, stays
   // on disk under its ".cnp" name until the new file is whole there.
   TypeFichierRecupOuvert cnp;
@@ -704,8 +757,15 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
                      : std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
                                                             platform::TCreationFichier::OuvrirExistant,
                                                             platform::TPartageFichier::Aucun);
-      recup->EcrireA(0, octets.data(), static_cast<int64_t>(octets.size()));
-      if (recup->Taille() > static_cast<int64_t>(octets.size())) recup->Tronquer(static_cast<int64_t>(octets.size()));
+      // Written in pieces, the blocks of the contents straight from their
+      // groups: the same bytes as EncoderFichierRecupMft's.
+      int64_t position = 0;
+      EmettreFichierRecupMft(fichier, [&](std::span<const uint8_t> APiece) {
+        if (APiece.empty()) return;
+        recup->EcrireA(position, APiece.data(), static_cast<int64_t>(APiece.size()));
+        position += static_cast<int64_t>(APiece.size());
+      });
+      if (recup->Taille() > position) recup->Tronquer(position);
       if (!FSynchroniser) return;
       // The commit is done once its bytes and size are on disk. The
       // renamings need no flush: lost in a power loss, they leave the new

@@ -131,6 +131,9 @@ std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfo
 // The stored form of a content: its size in 7-bit groups, then its bytes, in
 // zero-padded blocks.
 std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu);
+// The same for a content of AOctets bytes that AEcrire writes, whole, into
+// the blocks at the address it is given.
+std::vector<TypeBlocMft> DecouperContenuMft(int64_t AOctets, const std::function<void(uint8_t*)>& AEcrire);
 // The content stored in a chain's blocks, in chain order; none: empty.
 std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs);
 

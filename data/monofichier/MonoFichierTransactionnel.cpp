@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <utility>
@@ -258,14 +259,20 @@ TBytesSfv TMonoFichierTransactionnel::LireContenu(int32_t AIdent, int32_t ANivea
 
 void TMonoFichierTransactionnel::EcrireContenu(int32_t AIdent, int32_t ANiveauIsolation,
                                                std::span<const uint8_t> AContenu) {
+  EcrireContenuEncode(AIdent, ANiveauIsolation, static_cast<int64_t>(AContenu.size()),
+                      [AContenu](uint8_t* AOctets) { std::memcpy(AOctets, AContenu.data(), AContenu.size()); });
+}
+
+void TMonoFichierTransactionnel::EcrireContenuEncode(int32_t AIdent, int32_t ANiveauIsolation, int64_t AOctets,
+                                                     const std::function<void(uint8_t*)>& AEcrire) {
   if (ANiveauIsolation != 0 || AIdent <= 0) throw ExceptionOperationInterditeThreadMft();
   VerifierThreadEcrivain();
   InitialiserVueEcrivain();
   FRevisionVue = RevisionEnAttenteEcrivain() + 1;
   TypeGroupeBlocsMft groupe{AIdent, 0, ggbAjout, {}, {}, {}};
-  if (!AContenu.empty()) {
+  if (AOctets > 0) {
     groupe.Revision = FRevisionVue;
-    groupe.Blocs = DecouperContenuMft(AContenu);
+    groupe.Blocs = DecouperContenuMft(AOctets, AEcrire);
     // Contents never lie at position 0, whose checksum rule is the header's.
     for (const auto& bloc : groupe.Blocs) groupe.Empreintes.push_back(CalculerEmpreinte(bloc, 1));
   }

@@ -120,6 +120,9 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   int32_t GetNiveauIsolation() override;
   TBytesSfv LireContenu(int32_t AIdent, int32_t ANiveauIsolation) override;
   void EcrireContenu(int32_t AIdent, int32_t ANiveauIsolation, std::span<const uint8_t> AContenu) override;
+  // Encoded straight into the content's blocks.
+  void EcrireContenuEncode(int32_t AIdent, int32_t ANiveauIsolation, int64_t AOctets,
+                           const std::function<void(uint8_t*)>& AEcrire) override;
   int32_t GetRevision(int32_t AIdent, int32_t ANiveauIsolation) override;
   int32_t NouvelIdent(int32_t ANiveauIsolation) override;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/base/Exception.h"
@@ -347,17 +348,29 @@ bool TCacheBooleanSfv::Deserialiser(const TEncodeurDecodeurSfv&, const TypeValeu
   return octet != 0;
 }
 
-TBytesSfv TCacheFichiersSfv::Serialiser(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierSfv& AFichier) {
+int64_t TCacheFichiersSfv::TailleSerialisee(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierSfv& AFichier) {
   constexpr int64_t kEntier = 4;
-  const int64_t kTaille = TEncodeurDecodeurSfv::kOctetsMaxTaille;
-  int64_t borne = kEntier + kTaille + static_cast<int64_t>(AFichier.Valeur.Contenu.size()) + 2 * kEntier;
-  for (const auto& ref : AFichier.RefElements) borne += AEncodeur.GetTailleEncodageString(ref.Nom) + kEntier;
-  for (const auto& attribut : AFichier.Attributs)
-    borne += AEncodeur.GetTailleEncodageString(attribut.Nom) + kEntier + kTaille +
-             static_cast<int64_t>(attribut.Valeur.Contenu.size());
-  TBytesSfv resultat(static_cast<size_t>(borne));
-  uint8_t* ptr = resultat.data();
-  int64_t reste = borne;
+  const auto octets = [&AEncodeur](const TBytesSfv& AContenu) {
+    const auto taille = static_cast<int64_t>(AContenu.size());
+    return AEncodeur.GetTailleEncodageTaille(taille) + taille;
+  };
+  // A name's exact form: GetTailleEncodageString only bounds it.
+  const auto nom = [&AEncodeur](StringView ANom) {
+    const auto taille = static_cast<int64_t>(StringVersUtf8(ANom).size());
+    return AEncodeur.GetTailleEncodageTaille(taille) + taille;
+  };
+  int64_t taille = kEntier + octets(AFichier.Valeur.Contenu) + 2 * kEntier;
+  for (const auto& ref : AFichier.RefElements) taille += nom(ref.Nom) + kEntier;
+  for (const auto& attribut : AFichier.Attributs) taille += nom(attribut.Nom) + kEntier + octets(attribut.Valeur.Contenu);
+  return taille;
+}
+
+// The encoder refuses to write past ATaille: a size that does not match
+// raises rather than writing beyond or leaving bytes unwritten.
+void TCacheFichiersSfv::SerialiserDans(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierSfv& AFichier,
+                                       uint8_t* AOctets, int64_t ATaille) {
+  uint8_t* ptr = AOctets;
+  int64_t reste = ATaille;
   AEncodeur.EcrireInteger(AFichier.Valeur.Genre, ptr, reste);
   AEncodeur.EcrireBytes(AFichier.Valeur.Contenu, ptr, reste);
   AEncodeur.EcrireInteger(static_cast<int32_t>(AFichier.RefElements.size()), ptr, reste);
@@ -371,7 +384,12 @@ TBytesSfv TCacheFichiersSfv::Serialiser(const TEncodeurDecodeurSfv& AEncodeur, c
     AEncodeur.EcrireInteger(attribut.Valeur.Genre, ptr, reste);
     AEncodeur.EcrireBytes(attribut.Valeur.Contenu, ptr, reste);
   }
-  resultat.resize(static_cast<size_t>(borne - reste));
+  if (reste != 0) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+}
+
+TBytesSfv TCacheFichiersSfv::Serialiser(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierSfv& AFichier) {
+  TBytesSfv resultat(static_cast<size_t>(TailleSerialisee(AEncodeur, AFichier)));
+  SerialiserDans(AEncodeur, AFichier, resultat.data(), static_cast<int64_t>(resultat.size()));
   return resultat;
 }
 
@@ -505,12 +523,16 @@ int32_t TSystemeFichiersVirtuel::EcrireFichier(StringView AChemin, int32_t ANive
                                                int32_t AIdent, bool AGarderEnCache, bool ASupprimerSiVide,
                                                bool AMajEnPlace) {
   const bool supprime = ASupprimerSiVide && AFichier.EstVide();
-  TBytesSfv contenu;
-  if (supprime)
+  if (supprime) {
     RetirerDuParent(AChemin, ANiveau);
-  else
-    contenu = TCacheFichiersSfv::Serialiser(FEncodeur, AFichier);
-  EcrireContenu(AIdent, ANiveau, contenu);
+    EcrireContenu(AIdent, ANiveau, {});
+  } else {
+    // Encoded where the store keeps it, without bytes of its own first.
+    const int64_t taille = TCacheFichiersSfv::TailleSerialisee(FEncodeur, AFichier);
+    EcrireContenuEncode(AIdent, ANiveau, taille, [&](uint8_t* AOctets) {
+      TCacheFichiersSfv::SerialiserDans(FEncodeur, AFichier, AOctets, taille);
+    });
+  }
   const int32_t revision = GetRevision(AIdent, ANiveau);
   const bool garde = AGarderEnCache && !supprime;
   if (garde && AMajEnPlace) {
@@ -722,6 +744,25 @@ void TSystemeFichiersVirtuel::EcrireValeur(StringView AChemin, const T& AValeur,
   SetValeurBrute(AChemin, niveau, cache.Serialiser(FEncodeur, AValeur), AGarderEnCache, ident, revision);
   // Replaces an entry left from a file deleted and created again since.
   if (AGarderEnCache) cache.MajValeur(AChemin, niveau, ident, revision, AValeur);
+}
+
+void TSystemeFichiersVirtuel::EcrireValeur(StringView AChemin, TBytesSfv&& AValeur, bool AGarderEnCache) {
+  // The cache keeps a copy of its own.
+  if (AGarderEnCache) {
+    EcrireValeur<TBytesSfv>(AChemin, AValeur, true);
+    return;
+  }
+  std::lock_guard verrou(FSectionCritique);
+  const int32_t niveau = GetNiveauIsolation();
+  int32_t ident = 0, revision = 0;
+  SetValeurBrute(AChemin, niveau, TypeValeurSfv{kGenreSfvBytes, std::move(AValeur)}, false, ident, revision);
+}
+
+void TSousSystemeSfv::EcrireContenuEncode(int32_t AIdent, int32_t ANiveauIsolation, int64_t AOctets,
+                                          const std::function<void(uint8_t*)>& AEcrire) {
+  TBytesSfv contenu(static_cast<size_t>(AOctets));
+  if (AOctets > 0) AEcrire(contenu.data());
+  EcrireContenu(AIdent, ANiveauIsolation, contenu);
 }
 
 void TSystemeFichiersVirtuel::PurgerCaches(int64_t ADelaiInactivite) {

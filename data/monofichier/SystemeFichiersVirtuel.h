@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -108,6 +109,11 @@ class TSousSystemeSfv {
   virtual TBytesSfv LireContenu(int32_t AIdent, int32_t ANiveauIsolation) = 0;
   // An empty content deletes the identifier's content.
   virtual void EcrireContenu(int32_t AIdent, int32_t ANiveauIsolation, std::span<const uint8_t> AContenu) = 0;
+  // The same for a content of AOctets bytes that AEcrire writes, whole,
+  // where it is told: by default into bytes of its own, then given to
+  // EcrireContenu; a store may have it written straight where it keeps it.
+  virtual void EcrireContenuEncode(int32_t AIdent, int32_t ANiveauIsolation, int64_t AOctets,
+                                   const std::function<void(uint8_t*)>& AEcrire);
   virtual int32_t GetRevision(int32_t AIdent, int32_t ANiveauIsolation) = 0;
   virtual int32_t NouvelIdent(int32_t ANiveauIsolation) = 0;
 };
@@ -205,6 +211,10 @@ class TCacheFichiersSfv : public TCacheSfv_<TypeFichierSfv> {
   // The encoded form: value (Genre, Contenu), child count and (Nom, Ident)
   // each, attribute count and (Nom, Genre, Contenu) each.
   static TBytesSfv Serialiser(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierSfv& AFichier);
+  // Its exact size, and the form written into that many bytes at AOctets.
+  static int64_t TailleSerialisee(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierSfv& AFichier);
+  static void SerialiserDans(const TEncodeurDecodeurSfv& AEncodeur, const TypeFichierSfv& AFichier, uint8_t* AOctets,
+                             int64_t ATaille);
   // Raises "Erreur d'encodage." for bytes that do not decode exactly; the
   // lists come back sorted whatever their order in the bytes. Without
   // AAvecValeur the value's bytes are checked and skipped, its content left
@@ -261,6 +271,9 @@ class TSystemeFichiersVirtuel : public TSousSystemeSfv {
   T LireValeur(StringView AChemin, bool AGarderEnCache);
   template <ValeurTypeeSfv T>
   void EcrireValeur(StringView AChemin, const T& AValeur, bool AGarderEnCache);
+  // The same for bytes the caller gives up: kept out of the cache, they
+  // become the file's value without a copy.
+  void EcrireValeur(StringView AChemin, TBytesSfv&& AValeur, bool AGarderEnCache);
 
   // Drops the cache entries stored more than ADelaiInactivite ms ago; 0 all.
   void PurgerCaches(int64_t ADelaiInactivite);

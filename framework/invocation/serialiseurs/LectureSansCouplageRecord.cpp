@@ -1,8 +1,9 @@
-// A table's stored record read into its own storage: nested records and
-// byte arrays go straight into the record instead of being copied into a
-// sub-container, read there, and copied back.
+// A table's stored record read into its own storage: nested records, byte
+// vectors and counted blocks of bytes go straight into the record instead of
+// being copied into a sub-container, read there, and copied back.
 #include "framework/invocation/serialiseurs/SerialisateurParametreOctets.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
@@ -66,6 +67,12 @@ void TSerialisateurParametreRecord::LireChampDansStockage(int32_t AIndice, uint8
       const int32_t nombre = AFormateur.LireNombreElements(1);
       octets.resize(static_cast<size_t>(nombre));
       AFormateur.LireOctetsBruts(octets.data(), nombre);
+      return;
+    }
+    if (lecture.Ecriture == TLectureDirecteChamp::ecTableauOctets) {
+      // A counted block: the array's own read, into the field.
+      lecture.Tableau->LireDansStockage(champ, AConteneur->GetSousConteneurs(AIndice), AFormateur, AFormat,
+                                        AContenuSeul);
       return;
     }
   }

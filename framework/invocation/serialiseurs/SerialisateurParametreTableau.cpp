@@ -101,9 +101,7 @@ void TSerialisateurParametreTableau::LireElements(TConteneurParametre* AConteneu
     // The reverse of EcrireElements's single copy, then each element's bound.
     const int32_t derniere = static_cast<int32_t>(ANombre - 1);
     Indices()->CopierValeur(&derniere, indice->GetAdresseValeur(), false);
-    AFormateur.LireOctetsBruts(AAdresse, static_cast<int64_t>(taille) * ANombre);
-    if (octets->EstBorne())
-      for (int64_t i = 0; i < ANombre; ++i) octets->BornerValeurLue(AAdresse + i * taille);
+    LireOctetsContigus(*octets, AFormateur, AAdresse, ANombre);
     Elements()->LibererValeur(element->GetAdresseValeur(), false);
     return;
   }
@@ -116,6 +114,14 @@ void TSerialisateurParametreTableau::LireElements(TConteneurParametre* AConteneu
     Elements()->LibererValeur(element->GetAdresseValeur(), false);
     AAdresse += taille;
   }
+}
+
+void TSerialisateurParametreTableau::LireOctetsContigus(const TSerialisateurParametreRaw& AOctets,
+                                                        IFormatter& AFormateur, uint8_t* AAdresse, int64_t ANombre) {
+  const int32_t taille = TailleElement();
+  AFormateur.LireOctetsBruts(AAdresse, static_cast<int64_t>(taille) * ANombre);
+  if (AOctets.EstBorne())
+    for (int64_t i = 0; i < ANombre; ++i) AOctets.BornerValeurLue(AAdresse + i * taille);
 }
 
 // Plain bytes start, and end, as zeros: one clearing of the whole range.

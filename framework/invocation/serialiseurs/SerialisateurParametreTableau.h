@@ -39,6 +39,11 @@ class TSerialisateurParametreTableau
                       bool AContenuSeul, const uint8_t* AAdresse, int64_t ANombre);
   void LireElements(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
                     bool AContenuSeul, uint8_t* AAdresse, int64_t ANombre);
+  // ANombre elements of AOctets (ElementsOctetsContigus) read to AAdresse
+  // as one block, each then bounded: LireElements's single copy, without
+  // the sub-containers.
+  void LireOctetsContigus(const TSerialisateurParametreRaw& AOctets, IFormatter& AFormateur, uint8_t* AAdresse,
+                          int64_t ANombre);
   // Element-wise operations over ANombre elements.
   void InitialiserElements(uint8_t* AAdresse, int64_t ANombre);
   void LibererElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer);

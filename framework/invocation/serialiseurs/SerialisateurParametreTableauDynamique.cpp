@@ -309,34 +309,60 @@ void TSerialisateurParametreTableauDynamique::Ecrire(TConteneurParametre* AConte
 
 void TSerialisateurParametreTableauDynamique::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                                    TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  void*& valeur = ValeurDe(AConteneur);
-  void* ancien = valeur;
-  valeur = nullptr;
-  ChangerCompteur(ancien, -1, false);
-  const int64_t nombre = AFormateur.LireInteger();
-  // A reference is read only where a depot can answer it; anywhere else the
-  // count is refused, as every negative one.
-  if (nombre == kMarqueOctetsDeposes && OctetsDeposables(ElementsOctetsContigus(AFormateur))) {
-    if (const IPtr<IDepotOctetsPartages> depot = DepotDe(AFormateur)) {
-      const TOctetsPartages octets = depot->Retirer(AFormateur.LireInteger());
-      ChangerCompteur(octets.Bloc(), +1, false);
-      valeur = octets.Bloc();
-      return;
-    }
-  }
-  VerifierNombreLu(AFormateur, nombre);
-  // Read as one block, the elements are all overwritten before anything
-  // reads them (a short stream raises and frees the block unread).
-  void* nouveau =
-      ElementsOctetsContigus(AFormateur) != nullptr ? AllouerTableauAEcraser(nombre) : AllouerTableau(nombre);
+  LireValeur(ValeurDe(AConteneur), AConteneur, AFormateur, AFormat, AContenuSeul, false);
+}
+
+void TSerialisateurParametreTableauDynamique::LireDansStockage(void* AAdresse, TConteneurParametre* AConteneur,
+                                                               IFormatter& AFormateur,
+                                                               TypeClasseFormatSerialisation AFormat,
+                                                               bool AContenuSeul) {
+  LireValeur(ValeurTypee(AAdresse), AConteneur, AFormateur, AFormat, AContenuSeul, true);
+}
+
+// The former block is dropped once the count is read, unless it can take
+// the elements read: a block of whole bytes of that count held by this
+// value alone is read over instead of being freed and allocated again (no
+// one else can see it change). Whatever fails, the value is left nil and
+// every block it no longer holds dropped, as before.
+void TSerialisateurParametreTableauDynamique::LireValeur(void*& AValeur, TConteneurParametre* AConteneur,
+                                                         IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                                                         bool AContenuSeul, bool ADansStockage) {
+  void* ancien = std::exchange(AValeur, nullptr);
+  void* nouveau = nullptr;
   try {
-    LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<uint8_t*>(nouveau), nombre);
+    const int64_t nombre = AFormateur.LireInteger();
+    TSerialisateurParametreRaw* const contigus = ElementsOctetsContigus(AFormateur);
+    // A reference is read only where a depot can answer it; anywhere else
+    // the count is refused, as every negative one.
+    if (nombre == kMarqueOctetsDeposes && OctetsDeposables(contigus)) {
+      if (const IPtr<IDepotOctetsPartages> depot = DepotDe(AFormateur)) {
+        ChangerCompteur(std::exchange(ancien, nullptr), -1, false);
+        const TOctetsPartages octets = depot->Retirer(AFormateur.LireInteger());
+        ChangerCompteur(octets.Bloc(), +1, false);
+        AValeur = octets.Bloc();
+        return;
+      }
+    }
+    VerifierNombreLu(AFormateur, nombre);
+    if (contigus != nullptr && nombre > 0 && ancien != nullptr && NombreElementsTableauDynamique(ancien) == nombre &&
+        CompteurBloc(ancien).load(std::memory_order_acquire) == 1)
+      nouveau = std::exchange(ancien, nullptr);
+    ChangerCompteur(std::exchange(ancien, nullptr), -1, false);
+    // Read as one block, the elements are all overwritten before anything
+    // reads them (a short stream raises and frees the block unread).
+    if (nouveau == nullptr) nouveau = contigus != nullptr ? AllouerTableauAEcraser(nombre) : AllouerTableau(nombre);
+    if (ADansStockage && contigus != nullptr) {
+      if (nombre > 0) LireOctetsContigus(*contigus, AFormateur, static_cast<uint8_t*>(nouveau), nombre);
+    } else {
+      LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<uint8_t*>(nouveau), nombre);
+    }
   } catch (...) {
     // The elements read so far belong to no one else.
+    ChangerCompteur(ancien, -1, false);
     ChangerCompteur(nouveau, -1, true);
     throw;
   }
-  valeur = nouveau;
+  AValeur = nouveau;
 }
 
 }  // namespace ql

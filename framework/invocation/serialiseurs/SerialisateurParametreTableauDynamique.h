@@ -40,6 +40,15 @@ class TSerialisateurParametreTableauDynamique
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
             bool AContenuSeul) override;
   bool EstGere() override { return true; }
+  // Reads into the value at AAdresse, a field of a record standing alone
+  // (TSerialisateurParametreRecord::LireSansCouplage), what Lire reads into
+  // a container holding it: the same bytes, the same counts, depot
+  // references and refusals, the former block dropped the same way. Whole
+  // bytes from a binary formatter go straight into the new block; other
+  // elements travel through the sub-containers of AConteneur (a container
+  // made by this serializer), which are otherwise left as they are.
+  void LireDansStockage(void* AAdresse, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                        TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
 
   // A new block of ANombre empty elements, counted once (nil for 0).
   void* AllouerTableau(int64_t ANombre);
@@ -55,6 +64,10 @@ class TSerialisateurParametreTableauDynamique
 
  private:
   void* AllouerBloc(int64_t ANombre, bool AVider);
+  // Lire's walk into AValeur; ADansStockage: whole bytes are read without
+  // the sub-containers.
+  void LireValeur(void*& AValeur, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                  TypeClasseFormatSerialisation AFormat, bool AContenuSeul, bool ADansStockage);
 };
 
 }  // namespace ql

@@ -642,10 +642,12 @@ TEST_F(MonoFichierTransactionnel, SuppressionDansUnEnteteDePlusieursBlocs) {
 // ---- Commits under disk faults ----
 
 // The contents of identifiers 2, 3 and 4: before the transaction under
-// fault, and after it (one replaced, one deleted, one added).
+// fault, and after it (one replaced, one deleted, one added). The replacing
+// content takes 18 blocks: its recovery file's blocks are written straight
+// from its group, in a write of their own.
 using TEtatStoreFautes = std::array<TOctets, 3>;
 const TEtatStoreFautes kAvantFaute{Contenu(5000, 1), Contenu(10, 2), {}};
-const TEtatStoreFautes kApresFaute{Contenu(9000, 7), {}, Contenu(100, 4)};
+const TEtatStoreFautes kApresFaute{Contenu(70000, 7), {}, Contenu(100, 4)};
 
 void EcrireEtat(TMonoFichierTransactionnel& AStore, const TEtatStoreFautes& AEtat) {
   for (int32_t i = 0; i < 3; ++i) AStore.EcrireContenu(2 + i, 0, AEtat[static_cast<size_t>(i)]);
@@ -855,8 +857,10 @@ TEST_F(MonoFichierTransactionnelFautes, ACommitOverAWaitingOneFailingAtAnyStepLe
   for (const TypeCas& unCas : cas) {
     SCOPED_TRACE(unCas.Nom);
     const std::array<int64_t, 2> mesure = commitSurUnAutre(unCas, std::nullopt);
-    // One write of the recovery file, its flush, and the folder's for a new file.
-    ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Ecriture)], 1);
+    // The recovery file in three writes (the fields before the 18 blocks of
+    // the replacing content, the blocks from where they lie, the rest), its
+    // flush, and the folder's for a new file.
+    ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Ecriture)], 3);
     ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Synchronisation)], unCas.NbSynchronisations);
     for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
       for (int64_t rang = 1; rang <= mesure[static_cast<size_t>(operation)]; ++rang) {

@@ -265,6 +265,16 @@ TEST(SystemeFichiersVirtuel, FormeEncodee) {
   TypeFichierSfv sansValeur = fichier;
   sansValeur.Valeur.Contenu.clear();
   EXPECT_EQ(TCacheFichiersSfv::Deserialiser(encodeur, octets, false), sansValeur);
+  // Names of two- to four-byte characters and a value of 200 bytes (two
+  // bytes of length): encoded in exactly the size announced.
+  TypeFichierSfv large;
+  large.Valeur = {kGenreSfvBytes, TBytesSfv(200, 9)};
+  large.RefElements = {{u"\u20ac\U0001F600", 5}};
+  large.Attributs = {{u"\u00e9t\u00e9", {kGenreSfvBytes, TBytesSfv(130, 1)}}};
+  const TBytesSfv octetsLarge = TCacheFichiersSfv::Serialiser(encodeur, large);
+  EXPECT_EQ(static_cast<int64_t>(octetsLarge.size()), TCacheFichiersSfv::TailleSerialisee(encodeur, large));
+  EXPECT_EQ(octetsLarge.size(), 4u + 2 + 200 + 4 + (1 + 7 + 4) + 4 + (1 + 5 + 4 + 2 + 130));
+  EXPECT_EQ(TCacheFichiersSfv::Deserialiser(encodeur, octetsLarge), large);
   // Lists out of order come back sorted.
   TypeFichierSfv desordre;
   desordre.RefElements = {{u"b", 3}, {u"a", 2}};

@@ -102,6 +102,47 @@ TEST(SerialisateurParametreTableauDynamique, ImpossibleCountsAreRefusedBeforeAll
   EXPECT_EQ(conteneur.Comme<void*>(), nullptr);
 }
 
+// Bytes read over a value whose block holds as many: the block is read
+// over only while the value alone holds it. A block someone else holds too
+// keeps its bytes; a refused read leaves the value nil, through Lire as
+// into a record's storage.
+TEST(SerialisateurParametreTableauDynamique, ABlockIsReadOverOnlyWhileTheValueAloneHoldsIt) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(1, 1));
+  const auto octets = [](uint8_t AOctet) { return Concatener({Int32LE(3), {AOctet, AOctet, AOctet}}); };
+  const auto contenu = [](const void* ABloc) {
+    const auto* debut = static_cast<const uint8_t*>(ABloc);
+    return std::vector<uint8_t>(debut, debut + NombreElementsTableauDynamique(ABloc));
+  };
+  for (const bool dansStockage : {false, true}) {
+    SCOPED_TRACE(dansStockage ? "LireDansStockage" : "Lire");
+    TConteneurTenu conteneur(tableau);
+    void*& valeur = conteneur.Comme<void*>();
+    const auto lire = [&](std::vector<uint8_t> AOctets) {
+      TBytesStream flux(std::move(AOctets));
+      IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+      if (dansStockage)
+        tableau->LireDansStockage(&valeur, conteneur.Get(), *formateur, TFSTout::Classe(), false);
+      else
+        tableau->Lire(conteneur.Get(), *formateur, TFSTout::Classe(), false);
+    };
+    lire(octets(1));
+    const TOctetsPartages tenu = TOctetsPartages::Partager(valeur);
+    lire(octets(2));
+    EXPECT_NE(valeur, tenu.Bloc());
+    EXPECT_EQ(contenu(tenu.Bloc()), (std::vector<uint8_t>{1, 1, 1}));
+    EXPECT_EQ(contenu(valeur), (std::vector<uint8_t>{2, 2, 2}));
+    const void* seul = valeur;
+    lire(octets(3));
+    EXPECT_EQ(valeur, seul);
+    EXPECT_EQ(contenu(valeur), (std::vector<uint8_t>{3, 3, 3}));
+    EXPECT_EQ(EnTeteTableauDynamique(valeur)->CompteurReferences, 1);
+    // Cut short over a block it could read over: refused, nothing left.
+    EXPECT_EQ(MessageLeve<Exception>([&] { lire(Concatener({Int32LE(3), {4, 4}})); }), u"Erreur de lecture du flux");
+    EXPECT_EQ(valeur, nullptr);
+    EXPECT_EQ(contenu(tenu.Bloc()), (std::vector<uint8_t>{1, 1, 1}));
+  }
+}
+
 // Short texts take far more memory than bytes on the wire: an array of
 // them is read all the same.
 TEST(SerialisateurParametreTableauDynamique, ShortTextsAreReadWhateverTheirSizeInMemory) {
@@ -335,7 +376,8 @@ class TDepotDeTest : public TImplemente<TObjetInterfacable, IDepotOctetsPartages
 // a reference to its block, which its reader takes back itself (once);
 // small arrays, other elements, and any context without a depot (a
 // channel's) keep their bytes, and such a context refuses a reference as
-// any negative count.
+// any negative count. A field read into a record's storage
+// (LireDansStockage) reads references and refuses them as Lire does.
 TEST(SerialisateurParametreTableauDynamique, LargeBytesGoByReferenceOnlyWhereTheContextHasADepot) {
   const IPtr<TDepotDeTest> depot = Creer<TDepotDeTest>();
   const IPtr<TContexteSerialisation> avecDepot = Creer<TContexteSerialisation>();
@@ -350,34 +392,47 @@ TEST(SerialisateurParametreTableauDynamique, LargeBytesGoByReferenceOnlyWhereThe
     serialisateur->Ecrire(conteneur.Get(), formateur, TFSTout::Classe(), false);
     return flux.Bytes();
   };
+  bool dansStockage = false;
   const auto lire = [&](const IPtr<IContexteSerialisation>& AContexte, const std::vector<uint8_t>& AOctets) {
     TConteneurTenu conteneur(serialisateur);
     TFluxLectureOctets flux(AOctets);
     TFormateurBinaireLocal formateur(flux, AContexte);
-    serialisateur->Lire(conteneur.Get(), formateur, TFSTout::Classe(), false);
-    return TOctetsPartages::Partager(conteneur.Comme<void*>());
+    if (!dansStockage) {
+      serialisateur->Lire(conteneur.Get(), formateur, TFSTout::Classe(), false);
+      return TOctetsPartages::Partager(conteneur.Comme<void*>());
+    }
+    void* champ = nullptr;
+    dynamic_cast<TSerialisateurParametreTableauDynamique&>(*serialisateur)
+        .LireDansStockage(&champ, conteneur.Get(), formateur, TFSTout::Classe(), false);
+    return TOctetsPartages::Adopter(champ);
   };
   const TOctetsPartages grand = TOctetsPartages::Composer(std::vector<uint8_t>(kTailleMinOctetsDeposes, 7));
   const TOctetsPartages petit = TOctetsPartages::Composer(std::vector<uint8_t>(kTailleMinOctetsDeposes - 1, 8));
 
-  const std::vector<uint8_t> reference = ecrire(avecDepot, grand.Bloc());
-  EXPECT_EQ(reference, Concatener({Int32LE(kMarqueOctetsDeposes), Int32LE(0)}));
-  const TOctetsPartages lu = lire(avecDepot, reference);
-  EXPECT_EQ(lu.data(), grand.data());
-  EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(avecDepot, reference)); }),
-            u"Erreur de lecture du flux");
-  EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(Creer<TContexteSerialisation>(), reference)); }),
-            u"Erreur de lecture du flux");
+  for (const bool stockage : {false, true}) {
+    SCOPED_TRACE(stockage ? "LireDansStockage" : "Lire");
+    dansStockage = stockage;
+    const std::vector<uint8_t> reference = ecrire(avecDepot, grand.Bloc());
+    EXPECT_EQ(reference, Concatener({Int32LE(kMarqueOctetsDeposes), Int32LE(stockage ? 1 : 0)}));
+    const TOctetsPartages lu = lire(avecDepot, reference);
+    EXPECT_EQ(lu.data(), grand.data());
+    EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(avecDepot, reference)); }),
+              u"Erreur de lecture du flux");
+    EXPECT_EQ(MessageLeve<Exception>([&] { static_cast<void>(lire(Creer<TContexteSerialisation>(), reference)); }),
+              u"Erreur de lecture du flux");
 
-  const std::vector<uint8_t> octetsPetit = ecrire(avecDepot, petit.Bloc());
-  EXPECT_EQ(octetsPetit.size(), petit.size() + 4);
-  const TOctetsPartages petitLu = lire(avecDepot, octetsPetit);
-  EXPECT_NE(petitLu.data(), petit.data());
-  EXPECT_TRUE(std::equal(petitLu.begin(), petitLu.end(), petit.begin(), petit.end()));
-  const std::vector<uint8_t> octetsGrand = ecrire(Creer<TContexteSerialisation>(), grand.Bloc());
-  EXPECT_EQ(octetsGrand,
-            Concatener({Int32LE(static_cast<int32_t>(grand.size())), std::vector<uint8_t>(grand.begin(), grand.end())}));
-  EXPECT_EQ(depot->Deposes.size(), 1u);
+    const std::vector<uint8_t> octetsPetit = ecrire(avecDepot, petit.Bloc());
+    EXPECT_EQ(octetsPetit.size(), petit.size() + 4);
+    const TOctetsPartages petitLu = lire(avecDepot, octetsPetit);
+    EXPECT_NE(petitLu.data(), petit.data());
+    EXPECT_TRUE(std::equal(petitLu.begin(), petitLu.end(), petit.begin(), petit.end()));
+    const std::vector<uint8_t> octetsGrand = ecrire(Creer<TContexteSerialisation>(), grand.Bloc());
+    EXPECT_EQ(octetsGrand,
+              Concatener({Int32LE(static_cast<int32_t>(grand.size())), std::vector<uint8_t>(grand.begin(), grand.end())}));
+    const TOctetsPartages grandLu = lire(Creer<TContexteSerialisation>(), octetsGrand);
+    EXPECT_TRUE(std::equal(grandLu.begin(), grandLu.end(), grand.begin(), grand.end()));
+    EXPECT_EQ(depot->Deposes.size(), stockage ? 2u : 1u);
+  }
 
   // Four-byte elements keep their bytes.
   IPtr<TSerialisateurParametreTableauDynamique> entiers = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
