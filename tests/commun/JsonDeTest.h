@@ -15,12 +15,12 @@
 
 #include <nlohmann/json.hpp>
 
-// The JSON value's classes and its printer are compiled once too, in
-// tests/commun/JsonDeTest.cpp, where tests/commun/InstanciationsStandard.h
-// says why and when: each unit that compared or printed a value emitted them
-// again.
+// The JSON value's writer (dump) and containers are compiled once too, in
+// tests/commun/JsonDeTest.cpp (tests/commun/InstanciationsStandard.h says
+// why and when): each unit that printed a value emitted them again. Not
+// basic_json itself: compiling all its members costs more than the units
+// save.
 #define QL_INSTANCIATIONS_JSON(QL_EXTERNE)                                              \
-  QL_EXTERNE template class nlohmann::basic_json<>;                                     \
   QL_EXTERNE template class nlohmann::detail::serializer<nlohmann::json>;               \
   QL_EXTERNE template class nlohmann::detail::json_ref<nlohmann::json>;                 \
   QL_EXTERNE template class std::vector<nlohmann::json>;                                \
