@@ -379,6 +379,7 @@ bool TClientBasNiveauSvcMaj::ArretPossiblePourMajDemande(String& ARaison) {
 void TClientBasNiveauSvcMaj::ArretPourMaj(bool& ARelancer) {
   ARelancer = !FLanceEnModeMaj;
   FPret = false;
+  FPretAServirRecu = false;
   FArretPourMajAccepte = true;
   FEnvironnement.TerminerApplication();
   FAbonnes->InvocateurDe<IAbonneClientSvcMaj>()->SurArretPourMaj();
@@ -420,9 +421,15 @@ void TClientBasNiveauSvcMaj::SurConnexionLien() {
 
 void TClientBasNiveauSvcMaj::SurPretAServir() {
   if (FArrete) return;
+  FPretAServirRecu = true;
   if (!FServiceMaj) ChargerServices();
-  FPret = FServiceMaj != nullptr;
-  if (FPret) FRefusAutreCompteJournalise = false;
+  ConclurePret();
+}
+
+void TClientBasNiveauSvcMaj::ConclurePret() {
+  if (FArrete || !FPretAServirRecu || !FServiceMaj) return;
+  FPret = true;
+  FRefusAutreCompteJournalise = false;
 }
 
 void TClientBasNiveauSvcMaj::ChargerServices() {
@@ -437,6 +444,7 @@ void TClientBasNiveauSvcMaj::ChargerServices() {
       FServiceMaj = services->GetService<IServiceSvcMaj>();
       FServiceMajeure =
           services->ProxyRecense(IServiceSvcMajMajeure::IID) ? services->GetService<IServiceSvcMajMajeure>() : nullptr;
+      ConclurePret();
       return;
     }
   } catch (const std::exception&) {
@@ -458,6 +466,7 @@ void TClientBasNiveauSvcMaj::SurErreurLien() {
 
 void TClientBasNiveauSvcMaj::SurDeconnexionLien() {
   FPret = false;
+  FPretAServirRecu = false;
   FServiceMaj = nullptr;
   FServiceMajeure = nullptr;
 }

@@ -259,6 +259,9 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
  private:
   // Loads the peer's proxies and takes the update service's two services.
   void ChargerServices();
+  // Ready once the service has declared itself ready and its services are
+  // known, in whichever order the two come.
+  void ConclurePret();
   void ChargerParametres(const TypeParamClientSvcMaj& ADefaut);
   void EnregistrerParametres();
   void RemplirInfoMaj();
@@ -296,6 +299,9 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   IPtr<IServiceSvcMaj> FServiceMaj;
   IPtr<IServiceSvcMajMajeure> FServiceMajeure;
   bool FPret = false;
+  // PretAServir was heard on the current link (it may come while the
+  // services are still loading, served within that loading's call).
+  bool FPretAServirRecu = false;
   bool FArretPourMajAccepte = false;
   bool FRefusAutreCompteJournalise = false;
   IPtr<TAbonneChangementConfigHttpClientSvcMaj> FAbonneHttp;

@@ -40,10 +40,10 @@ class LienServiceMiseAJour : public test::TProgrammeBoutEnBoutDeTest {
   }
   // The fake service asks whether the controller may stop, then stops it
   // for the update; the controller agrees and is to be started again.
-  static void ArreterPourMaj(platform::TProcessusEnfant& AService) {
-    ASSERT_TRUE(AService.EcrireEntree("arret\n"));
-    EXPECT_EQ(test::LigneRoleEnfant(AService), "possible 1 []");
-    EXPECT_EQ(test::LigneRoleEnfant(AService), "arret 1");
+  static void ArreterPourMaj(test::TLignesRoleEnfant& AService) {
+    ASSERT_TRUE(AService.Ecrire("arret"));
+    EXPECT_EQ(test::LigneSvcMajFaux(AService), "possible 1 []");
+    EXPECT_EQ(test::LigneSvcMajFaux(AService), "arret 1");
   }
   // The controller's status once it has ended on its own (it fails the
   // test when it does not end in time).
@@ -72,22 +72,20 @@ class LienServiceMiseAJour : public test::TProgrammeBoutEnBoutDeTest {
 TEST_F(LienServiceMiseAJour, TheControllerLinksToTheUpdateServiceOfItsRuntimeFolder) {
   const std::string version = VersionNote();
   ASSERT_FALSE(version.empty());
-  const auto service = test::LancerRoleEnfant("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour");
-  ASSERT_EQ(test::LigneRoleEnfant(*service), "ecoute");
+  const auto service = test::LancerSvcMajFaux("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour");
 
   std::string pret;
   const auto castellan = Demarrer(pret);
   EXPECT_EQ(pret, LignePretAttendue());
-  const std::optional<std::string> info = test::LigneRoleEnfant(*service);
-  ASSERT_TRUE(info.has_value());
+  const std::string info = test::LigneSvcMajFaux(*service);
   // "info <component> <product> <version> <options> <hour>"
   std::vector<std::string> champs;
-  for (size_t debut = 0; debut <= info->size();) {
-    const size_t fin = std::min(info->find(' ', debut), info->size());
-    champs.push_back(info->substr(debut, fin - debut));
+  for (size_t debut = 0; debut <= info.size();) {
+    const size_t fin = std::min(info.find(' ', debut), info.size());
+    champs.push_back(info.substr(debut, fin - debut));
     debut = fin + 1;
   }
-  ASSERT_EQ(champs.size(), 6u) << *info;
+  ASSERT_EQ(champs.size(), 6u) << info;
   EXPECT_EQ(champs[0], "info");
   EXPECT_EQ(champs[1], "controleur");
   EXPECT_EQ(champs[3], version);
@@ -114,14 +112,13 @@ TEST_F(LienServiceMiseAJour, TheControllerLinksToTheUpdateServiceOfItsRuntimeFol
 // reason is for the service manager only.
 TEST_F(LienServiceMiseAJour, TheUpdateServiceStopsTheReadyController) {
   const auto service =
-      test::LancerRoleEnfant("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour", {"-Scenario", "commandes"});
-  ASSERT_EQ(test::LigneRoleEnfant(*service), "ecoute");
+      test::LancerSvcMajFaux("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour", {"-Scenario", "commandes"});
   std::string pret;
   const auto castellan = Demarrer(pret);
   EXPECT_EQ(pret, LignePretAttendue());
-  EXPECT_EQ(test::LigneRoleEnfant(*service).value_or("<fin>").rfind("info controleur ", 0), 0u);
+  EXPECT_EQ(test::LigneSvcMajFaux(*service).rfind("info controleur ", 0), 0u);
   // The start-up update's question.
-  EXPECT_EQ(test::LigneRoleEnfant(*service), "chercher 0");
+  EXPECT_EQ(test::LigneSvcMajFaux(*service), "chercher 0");
   ASSERT_NO_FATAL_FAILURE(ArreterPourMaj(*service));
   EXPECT_EQ(AttendreFin(*castellan), 0);
   EXPECT_EQ(service->Attendre(), 0);
@@ -137,10 +134,9 @@ TEST_F(LienServiceMiseAJour, WithoutTheUpdateServiceTheControllerServesAndLinksO
   const auto castellan = Demarrer(pret);
   EXPECT_EQ(pret, LignePretAttendue());
   EXPECT_EQ(Telecharger(UrlWsdl("GestionUtilisateurs"), FHome.Chemin() / "GestionUtilisateurs.wsdl"), 200);
-  const auto service = test::LancerRoleEnfant("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour");
-  ASSERT_EQ(test::LigneRoleEnfant(*service), "ecoute");
+  const auto service = test::LancerSvcMajFaux("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour");
   const auto debut = std::chrono::steady_clock::now();
-  EXPECT_EQ(test::LigneRoleEnfant(*service).value_or("<fin>").rfind("info controleur ", 0), 0u);
+  EXPECT_EQ(test::LigneSvcMajFaux(*service).rfind("info controleur ", 0), 0u);
   // The attempts come every 30 s.
   EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(45));
   EXPECT_EQ(Arreter(*castellan), 0);
@@ -182,14 +178,13 @@ TEST_F(LienServiceMiseAJour, AProductApplicationHearsTheScheduledUpdateThenTheSt
 
   const std::string version = VersionNote();
   const std::string plusRecente = std::to_string(std::stoul(version) + 1) + ".0.0";
-  const auto service = test::LancerRoleEnfant("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour",
+  const auto service = test::LancerSvcMajFaux("LienServiceMiseAJourRole.DISABLED_ServiceMiseAJour",
                                               {"-Scenario", "commandes", "-Derniere", plusRecente});
-  ASSERT_EQ(test::LigneRoleEnfant(*service), "ecoute");
   std::string pret;
   const auto castellan = Demarrer(pret);
   ASSERT_EQ(pret, LignePretAttendue());
-  EXPECT_EQ(test::LigneRoleEnfant(*service).value_or("<fin>").rfind("info controleur ", 0), 0u);
-  EXPECT_EQ(test::LigneRoleEnfant(*service), "chercher 0");
+  EXPECT_EQ(test::LigneSvcMajFaux(*service).rfind("info controleur ", 0), 0u);
+  EXPECT_EQ(test::LigneSvcMajFaux(*service), "chercher 0");
 
   TAdministrateurBoutEnBout administrateur;
   ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(administrateur));
@@ -218,8 +213,8 @@ TEST_F(LienServiceMiseAJour, AProductApplicationHearsTheScheduledUpdateThenTheSt
   ASSERT_GE(etapes.size(), 2u);
   EXPECT_EQ(etapes[1].rfind("login RRL_LoginOk ", 0), 0u) << etapes[1];
 
-  ASSERT_TRUE(service->EcrireEntree("annonce\n"));
-  EXPECT_EQ(test::LigneRoleEnfant(*service), "annonce");
+  ASSERT_TRUE(service->Ecrire("annonce"));
+  EXPECT_EQ(test::LigneSvcMajFaux(*service), "annonce");
   const std::string annonce = test::LigneRoleEnfant(*application).value_or("<fin>");
   const std::string prefixe = "majprogrammee ";
   ASSERT_EQ(annonce.rfind(prefixe, 0), 0u) << annonce;
