@@ -711,7 +711,8 @@ void TInvocateurBoucleLocale::InvoquerDirectement(std::vector<uint8_t>& AReponse
         connexion.Envoyer(*FCote, std::move(reponse));
       }
     }
-    RendreTamponOctets(std::move(annexes));
+    // A call without annex data took no block: nothing to give back.
+    if (annexes.capacity() != 0) RendreTamponOctets(std::move(annexes));
     if (!livree) connexion.LivrerMessages();
   } catch (...) {
     // As when a request cannot be sent: the subscriptions made for it end.

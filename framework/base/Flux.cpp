@@ -66,6 +66,8 @@ int64_t TStream::CopyFrom(TStream& ASource, int64_t ACount) {
 TMemoryStream::~TMemoryStream() { LibererBloc(); }
 
 void TMemoryStream::LibererBloc() {
+  // A reader pointed at message after message has no block: no call to free.
+  if (FBloc == nullptr) return;
   std::free(FBloc);
   FBloc = nullptr;
   FCapacite = 0;
@@ -116,6 +118,13 @@ int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
 }
 
 void TMemoryStream::SetSize(int64_t ANewSize) {
+  // Emptied within its content, as a reused buffer is after each message:
+  // what Etablir(0, 0) sets, the block and its capacity kept.
+  if (ANewSize == 0 && !FHorsContenu) {
+    FFin = FCurseur = FDonnees;
+    FLimiteEcriture = FBloc != nullptr ? FBloc + FCapacite : FDonnees;
+    return;
+  }
   if (ANewSize < 0) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   if (ANewSize > FCapacite || (FBloc == nullptr && ANewSize > 0)) SetCapacite(ANewSize);
   const int64_t taille = GetSize();

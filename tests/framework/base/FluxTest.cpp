@@ -123,6 +123,39 @@ TEST(Flux, PositionsOutsideTheContentAreKept) {
   EXPECT_EQ(*flux.LireEnPlace(1), 'c');
 }
 
+// Emptied, a stream keeps its block and writes in place again from its
+// start; a position past the end comes back to the start, one before the
+// start stays; emptied borrowed bytes are neither read nor written in place.
+TEST(Flux, SetSizeZeroEmptiesKeepingTheBlock) {
+  for (const int64_t position : {int64_t{0}, int64_t{3}, int64_t{6}, int64_t{-2}, int64_t{9}}) {
+    SCOPED_TRACE(position);
+    TMemoryStream flux;
+    flux.WriteBuffer("abcdef", 6);
+    const uint8_t* bloc = flux.Memory();
+    flux.SetPosition(position);
+    flux.SetSize(0);
+    EXPECT_EQ(flux.GetSize(), 0);
+    EXPECT_EQ(flux.Capacite(), 64);
+    EXPECT_EQ(flux.Restants(), 0);
+    EXPECT_EQ(flux.GetPosition(), position < 0 ? position : 0);
+    if (position >= 0) {
+      EXPECT_TRUE(flux.EcrireValeurEnPlace(uint16_t{0x7A79}));  // "yz"
+      EXPECT_EQ(flux.Memory(), bloc);
+      EXPECT_EQ(flux.Bytes(), (std::vector<uint8_t>{'y', 'z'}));
+    } else {
+      EXPECT_FALSE(flux.EcrireValeurEnPlace(uint8_t{1}));
+    }
+  }
+  const std::vector<uint8_t> octets{1, 2, 3};
+  TFluxLectureOctets emprunte(octets);
+  emprunte.SetSize(0);
+  EXPECT_EQ(emprunte.LireEnPlace(1), nullptr);
+  EXPECT_FALSE(emprunte.EcrireValeurEnPlace(uint8_t{9}));
+  emprunte.Relire(octets.data(), 3);
+  EXPECT_EQ(emprunte.Restants(), 3);
+  EXPECT_EQ(octets, (std::vector<uint8_t>{1, 2, 3}));
+}
+
 // A value written in place without growth fits only in the stream's own
 // block, from a position within the content.
 TEST(Flux, EcrireValeurEnPlaceOnlyInItsOwnRoom) {
