@@ -272,6 +272,7 @@ TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* ACo
 bool TIndexComparaison_::AutoriserAjout(uint32_t ANumero, const void* AContenu) {
   TCleRecherche::Effacer(FCleAjout);
   FAvecCleAjout = false;
+  FHachageCleAjout = 0;
   FNouveauMode = Mode(AContenu);
   if (FNouveauMode != modeUnique) return true;
   bool accepte = false;
@@ -294,9 +295,12 @@ void TIndexComparaison_::SurAjout(uint32_t ANumero) {
     if (FAvecCleAjout && FNumeroAjout == ANumero) FClesEntrees->Definir(ANumero, std::move(FCleAjout));
     FAvecCleAjout = false;
   }
+  // The hash of the key just kept, made by the check of this same addition.
+  const uint32_t hachage = FNumeroAjout == ANumero ? FHachageCleAjout : 0;
+  FHachageCleAjout = 0;
   switch (FNouveauMode) {
     case modeUnique:
-      if (FChargement && FNumeroAjout == ANumero && AjouterCharge(ANumero)) {
+      if (FChargement && FNumeroAjout == ANumero && AjouterCharge(ANumero, hachage)) {
         FNumeroAjout = 0;
         break;
       }
@@ -561,10 +565,12 @@ struct TEntreeChargee {
 
 bool TIndexComparaison_::AutoriserAjoutCharge(uint32_t ANumero, const void* AContenu, bool& AAccepte) {
   if (FClesEntrees->CleDe(AContenu, FCleAjout)) {
-    const uint64_t* place = FClesChargees.empty() ? nullptr : PlaceCleChargee(FCleAjout, HachageCle(FCleAjout));
+    const uint32_t hachage = HachageCle(FCleAjout);
+    const uint64_t* place = FClesChargees.empty() ? nullptr : PlaceCleChargee(FCleAjout, hachage);
     const uint64_t egale = place != nullptr ? *place : 0;
     if (egale == 0 && (place != nullptr || FClesChargees.empty())) {
       FAvecCleAjout = true;
+      FHachageCleAjout = hachage;
       FNumeroAjout = ANumero;
       FCompteurAjout = -1;
       AAccepte = true;
@@ -583,7 +589,7 @@ bool TIndexComparaison_::AutoriserAjoutCharge(uint32_t ANumero, const void* ACon
   return false;
 }
 
-bool TIndexComparaison_::AjouterCharge(uint32_t ANumero) {
+bool TIndexComparaison_::AjouterCharge(uint32_t ANumero, uint32_t AHachage) {
   // The key Definir kept for it; none past the keys' bound.
   const std::wstring* cle = FClesEntrees->Cle(ANumero);
   if (cle == nullptr) {
@@ -603,7 +609,8 @@ bool TIndexComparaison_::AjouterCharge(uint32_t ANumero) {
       place = libre != nullptr;
     }
   }
-  const uint32_t hachage = HachageCle(*cle);
+  // Kept as the check hashed it: the same key, the same hash.
+  const uint32_t hachage = AHachage != 0 ? AHachage : HachageCle(*cle);
   uint64_t* libre = place ? PlaceCleChargee(*cle, hachage) : nullptr;
   if (libre == nullptr) {
     TerminerChargement();

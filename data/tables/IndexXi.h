@@ -164,9 +164,10 @@ class TIndexComparaison_ : public TIndexXi {
   // distinct, so their order is the keys'. A non-unique index of a fixed
   // mode keeps them pending in a list rather than in its pending set. AutoriserAjoutCharge answers
   // whether it settled the addition (AAccepte then tells the answer), the
-  // loading ended otherwise; AjouterCharge whether it kept the entry.
+  // loading ended otherwise; AjouterCharge whether it kept the entry
+  // (AHachage: its key's hash, as the check made it; 0: made again).
   bool AutoriserAjoutCharge(uint32_t ANumero, const void* AContenu, bool& AAccepte);
-  bool AjouterCharge(uint32_t ANumero);
+  bool AjouterCharge(uint32_t ANumero, uint32_t AHachage);
   // Places the loaded entries and ends the loading; every other call of
   // the index does it first.
   void TerminerChargement() const;
@@ -198,6 +199,7 @@ class TIndexComparaison_ : public TIndexXi {
   // The added content's sort key, when AutoriserAjout made one.
   std::wstring FCleAjout;
   bool FAvecCleAjout = false;
+  uint32_t FHachageCleAjout = 0;  // FCleAjout's, when the loading's check made it
   // The last search by a key that settles every comparison (a login checked
   // free, then added): the key, where a content of that key goes (the
   // descent's end), what the search answered, and the list's count of
