@@ -15,7 +15,10 @@ if(QL_CCACHE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND QL_ENVIRONNEMENT_CCACHE CCACHE_DEPEND=1)
   endif()
-  set(CMAKE_CXX_COMPILER_LAUNCHER env ${QL_ENVIRONNEMENT_CCACHE} ${QL_CCACHE})
+  # A precompiled header's own compile bypasses the cache (the launcher says
+  # why).
+  set(CMAKE_CXX_COMPILER_LAUNCHER env ${QL_ENVIRONNEMENT_CCACHE} ${CMAKE_CURRENT_LIST_DIR}/cache-compilation.sh
+                                  ${QL_CCACHE})
 endif()
 # clang writes no time stamps into a precompiled header, so that the same
 # headers give the same file and ccache hits on the units that use it.
