@@ -149,7 +149,10 @@ class TServiceBaseUtilisateurs : public TServiceBaseAvecSession {
   // when the interface's name ends in "Async".
   template <class I>
   void DeclarerServiceUTI(std::initializer_list<TypeParametreNumeroArticle> AParametres) {
-    DeclarerServiceUTI(TInfoServiceInvocableAuto::Create<I>(), AParametres);
+    // Without article numbers the description is used as it stands.
+    DeclarerServiceUTI(AParametres.size() == 0 ? TInfoServiceInvocableAuto::Partagee<I>()
+                                               : TInfoServiceInvocableAuto::Create<I>(),
+                       AParametres);
   }
   void DeclarerServiceUTI(const IPtr<TInfoServiceInvocable>& ADescription,
                           std::initializer_list<TypeParametreNumeroArticle> AParametres);

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -122,16 +124,38 @@ TypeModesParametre TInfoServiceInvocableAuto::ModesAPriori(TypePassageParametre 
 
 TInfoServiceInvocableAuto::TSerialisateursMethodes TInfoServiceInvocableAuto::CreerSerialisateurs(
     const TDeclarationServiceInvocable& ADeclaration) {
+  const TInfoServiceInvocable& description = *Partagee(ADeclaration);
+  const size_t nombreBase = std::size(kMethodesBase);
   TSerialisateursMethodes methodes(ADeclaration.Methodes.size());
   for (size_t i = 0; i < ADeclaration.Methodes.size(); ++i) {
-    const TDeclarationMethode& declaration = ADeclaration.Methodes[i];
+    const TInfoMethodeServiceInvocable& methode = *description.Methodes[nombreBase + i];
     std::vector<IPtr<ISerialisateurParametre>>& serialisateurs = methodes[i];
-    serialisateurs.reserve(declaration.TypesParametres.size() + 1);
-    if (declaration.FonctionTypeResultat != nullptr) serialisateurs.push_back(SerialisateurResultat(declaration));
-    for (const TDeclarationTypeParametre& type : declaration.TypesParametres)
-      serialisateurs.push_back(SerialisateurDe(type));
+    serialisateurs.reserve(static_cast<size_t>(methode.NombreParametres()));
+    for (int32_t p = 0; p < methode.NombreParametres(); ++p)
+      serialisateurs.push_back(methode.GetParametre(p)->Serialisateur);
   }
   return methodes;
+}
+
+const IPtr<TInfoServiceInvocable>& TInfoServiceInvocableAuto::Partagee(const TDeclarationServiceInvocable& ADeclaration) {
+  // Never deleted, so that nothing of the descriptions is freed during
+  // static destruction. Made outside the lock: a description may need
+  // another's while it is made; the first one kept wins.
+  static std::mutex verrou;
+  static auto* const partagees = new std::unordered_map<const TDeclarationServiceInvocable*, IPtr<TInfoServiceInvocable>>;
+  {
+    std::lock_guard<std::mutex> garde(verrou);
+    const auto trouvee = partagees->find(&ADeclaration);
+    if (trouvee != partagees->end()) return trouvee->second;
+  }
+  IPtr<TInfoServiceInvocable> description = Create(ADeclaration);
+  std::lock_guard<std::mutex> garde(verrou);
+  return partagees->try_emplace(&ADeclaration, std::move(description)).first->second;
+}
+
+const IPtr<TInfoServiceInvocable>& TInfoServiceInvocableAuto::Garder(IPtr<TInfoServiceInvocable> ADescription) {
+  // Never deleted, as Partagee's.
+  return *new IPtr<TInfoServiceInvocable>(std::move(ADescription));
 }
 
 IPtr<TInfoServiceInvocable> TInfoServiceInvocableAuto::Create(const TDeclarationServiceInvocable& ADeclaration) {
