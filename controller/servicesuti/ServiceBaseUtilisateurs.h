@@ -60,6 +60,11 @@ struct TypeParametreNumeroArticle {
   StringView Methode{};
 };
 
+// The methods of ADescription that AParametre is declared in: those that
+// have a parameter of its path (of them, the one it names, if it does).
+std::vector<TInfoMethodeServiceInvocable*> MethodesDuParametre(TInfoServiceInvocable& ADescription,
+                                                               const TypeParametreNumeroArticle& AParametre);
+
 // How an operation runs around its steps.
 struct TypeFormeOperation {
   // In a transaction of its own (nested in the current one if any).

@@ -51,7 +51,7 @@ class TInfoServiceInvocableAuto {
   static const IPtr<TInfoServiceInvocable>& Garder(IPtr<TInfoServiceInvocable> ADescription);
 
   // The serializers that Create gives the parameters of each declared
-  // method (its result first): those of the shared description.
+  // method (its result first): those of the shared description once made.
   using TSerialisateursMethodes = std::vector<std::vector<IPtr<ISerialisateurParametre>>>;
   static TSerialisateursMethodes CreerSerialisateurs(const TDeclarationServiceInvocable& ADeclaration);
 
