@@ -205,7 +205,7 @@ IPtr<IInvocateurMultipleInterface> TInvocateurMultiple::CreerInvocateurInterface
 IPtr<IInvocateurMultipleInterface> TInvocateurMultiple::CreerInvocateurDeclaration(
     const TDeclarationServiceInvocable& ADeclaration, TypeGestionExceptionInvocationMultiple AGestionException,
     std::shared_ptr<TPileInvocationsMultiples> APile) {
-  return CreerInvocateurInterface(IPtr<IInfoServiceInvocable>(TInfoServiceInvocableAuto::Create(ADeclaration)),
+  return CreerInvocateurInterface(IPtr<IInfoServiceInvocable>(TInfoServiceInvocableAuto::Partagee(ADeclaration)),
                                   AGestionException, std::move(APile));
 }
 
