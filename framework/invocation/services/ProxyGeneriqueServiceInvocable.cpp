@@ -124,9 +124,11 @@ class TConteneursAppel {
 
 // A request or an answer is exactly what its method's parameters make: bytes
 // left after them are refused, not ignored.
-void VerifierToutLu(TMemoryStream& AFlux) {
-  if (!AFlux.ToutLu())
-    throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+[[noreturn, gnu::noinline, gnu::cold]] void LeverResteNonLu() {
+  throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+}
+[[gnu::always_inline]] inline void VerifierToutLu(const TMemoryStream& AFlux) {
+  if (!AFlux.ToutLu()) [[unlikely]] LeverResteNonLu();
 }
 
 // ---- Calls marshalled without containers (TPlanAppel::Direct) ----

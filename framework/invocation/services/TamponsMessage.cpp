@@ -37,6 +37,11 @@ void TTamponsMessage::PrendreHorsNiveaux() {
   FTampons = FPropres.get();
 }
 
+void TTamponsMessage::ReduireNiveau() {
+  if (FTampons->Flux.Capacite() > kTailleGardee) FTampons->Flux.Clear();
+  if (FTampons->Octets.capacity() > static_cast<size_t>(kTailleGardee)) std::vector<uint8_t>().swap(FTampons->Octets);
+}
+
 void TConteneursGardes::Vider() noexcept {
   for (size_t i = Elements.size(); i-- > 0;) {
     try {

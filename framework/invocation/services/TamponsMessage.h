@@ -47,7 +47,7 @@ class TTamponsMessage {
   // Inline: taking a level of the thread and giving it back reach two
   // thread variables and no function.
   TTamponsMessage();
-  ~TTamponsMessage();
+  [[gnu::always_inline]] ~TTamponsMessage();
   TTamponsMessage(const TTamponsMessage&) = delete;
   TTamponsMessage& operator=(const TTamponsMessage&) = delete;
 
@@ -92,6 +92,8 @@ class TTamponsMessage {
   // The thread's first call, or one past its levels: the levels made, or
   // buffers of its own.
   [[gnu::noinline]] void PrendreHorsNiveaux();
+  // Gives back the level's blocks grown past kTailleGardee.
+  [[gnu::noinline]] void ReduireNiveau();
 
   // The thread's levels, made at its first call (nil before, and again once
   // they are gone with the thread: every use then gets buffers of its own),
@@ -116,13 +118,14 @@ inline TTamponsMessage::TTamponsMessage() {
 }
 
 // The levels of a thread are taken and given back in the order of the
-// scopes that hold them: the last taken is given back.
-inline TTamponsMessage::~TTamponsMessage() {
+// scopes that hold them: the last taken is given back. Always inline, so
+// that a unit's inlining budget decides nothing here.
+[[gnu::always_inline]] inline TTamponsMessage::~TTamponsMessage() {
   if (!FNiveauPris) return;
-  if (FTampons->Flux.Capacite() > kTailleGardee) [[unlikely]] FTampons->Flux.Clear();
+  if (FTampons->Flux.Capacite() > kTailleGardee ||
+      FTampons->Octets.capacity() > static_cast<size_t>(kTailleGardee)) [[unlikely]]
+    ReduireNiveau();
   FTampons->Flux.SetSize(0);
-  if (FTampons->Octets.capacity() > static_cast<size_t>(kTailleGardee)) [[unlikely]]
-    std::vector<uint8_t>().swap(FTampons->Octets);
   FTampons->Octets.clear();
   --NombrePrisThread;
 }
