@@ -22,12 +22,34 @@ namespace {
 // The process's exchange numbers; the first exchange gets 1.
 std::atomic<int64_t> GNumeroEchangeHttp{0};
 
+// AValeur's decimal digits appended to ATexte, as Format's "%d" writes
+// them: both ends of every request's connection are written so, where a
+// Format costs some hundreds of instructions a number.
+void AjouterDecimalHttp(String& ATexte, uint32_t AValeur) {
+  char16_t chiffres[10];
+  size_t nombre = 0;
+  do {
+    chiffres[nombre++] = static_cast<char16_t>(u'0' + AValeur % 10);
+    AValeur /= 10;
+  } while (AValeur != 0);
+  while (nombre > 0) ATexte.push_back(chiffres[--nombre]);
+}
+
 TypeAdresseIP AdresseIPDe(const platform::TAdresseSocket& AAdresse) {
   TypeAdresseIP adresse;
   const uint16_t famille = platform::FamilleAdresse(AAdresse);
   if (famille != platform::kFamilleIPv4 && famille != platform::kFamilleIPv6) return adresse;
-  adresse.IP = AdresseIpEnChaine(AdresseIpSansCorrespondanceIPv4(platform::OctetsAdresse(AAdresse)));
-  adresse.Port = Format(u"%d", static_cast<int32_t>(platform::PortAdresse(AAdresse)));
+  const TAdresseIp octets = AdresseIpSansCorrespondanceIPv4(platform::OctetsAdresse(AAdresse));
+  if (octets.size() == 4) {
+    // Dotted as AdresseIpEnChaine writes it.
+    for (size_t i = 0; i < octets.size(); ++i) {
+      if (i > 0) adresse.IP.push_back(u'.');
+      AjouterDecimalHttp(adresse.IP, octets[i]);
+    }
+  } else {
+    adresse.IP = AdresseIpEnChaine(octets);
+  }
+  AjouterDecimalHttp(adresse.Port, platform::PortAdresse(AAdresse));
   adresse.IPV4 = famille == platform::kFamilleIPv4;
   return adresse;
 }
