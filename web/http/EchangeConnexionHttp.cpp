@@ -22,17 +22,19 @@ namespace {
 // The process's exchange numbers; the first exchange gets 1.
 std::atomic<int64_t> GNumeroEchangeHttp{0};
 
-// AValeur's decimal digits appended to ATexte, as Format's "%d" writes
-// them: both ends of every request's connection are written so, where a
-// Format costs some hundreds of instructions a number.
-void AjouterDecimalHttp(String& ATexte, uint32_t AValeur) {
+// AValeur's decimal digits written at ASortie, as Format's "%d" writes
+// them; the position after them. Both ends of every request's connection
+// are written so, where a Format costs some hundreds of instructions a
+// number.
+char16_t* EcrireDecimalHttp(char16_t* ASortie, uint32_t AValeur) {
   char16_t chiffres[10];
   size_t nombre = 0;
   do {
     chiffres[nombre++] = static_cast<char16_t>(u'0' + AValeur % 10);
     AValeur /= 10;
   } while (AValeur != 0);
-  while (nombre > 0) ATexte.push_back(chiffres[--nombre]);
+  while (nombre > 0) *ASortie++ = chiffres[--nombre];
+  return ASortie;
 }
 
 TypeAdresseIP AdresseIPDe(const platform::TAdresseSocket& AAdresse) {
@@ -40,16 +42,19 @@ TypeAdresseIP AdresseIPDe(const platform::TAdresseSocket& AAdresse) {
   const uint16_t famille = platform::FamilleAdresse(AAdresse);
   if (famille != platform::kFamilleIPv4 && famille != platform::kFamilleIPv6) return adresse;
   const TAdresseIp octets = AdresseIpSansCorrespondanceIPv4(platform::OctetsAdresse(AAdresse));
+  char16_t texte[16];
   if (octets.size() == 4) {
     // Dotted as AdresseIpEnChaine writes it.
+    char16_t* fin = texte;
     for (size_t i = 0; i < octets.size(); ++i) {
-      if (i > 0) adresse.IP.push_back(u'.');
-      AjouterDecimalHttp(adresse.IP, octets[i]);
+      if (i > 0) *fin++ = u'.';
+      fin = EcrireDecimalHttp(fin, octets[i]);
     }
+    adresse.IP.assign(texte, fin);
   } else {
     adresse.IP = AdresseIpEnChaine(octets);
   }
-  AjouterDecimalHttp(adresse.Port, platform::PortAdresse(AAdresse));
+  adresse.Port.assign(texte, EcrireDecimalHttp(texte, platform::PortAdresse(AAdresse)));
   adresse.IPV4 = famille == platform::kFamilleIPv4;
   return adresse;
 }
