@@ -208,7 +208,12 @@ void TEchangeConnexionHttp::InitialiserDepuisRequete() {
   VersionMineure = requete->VersionMineure();
   Requete = requete->Requete().empty() ? String() : TexteRequete(requete->Requete().substr(1));
   for (size_t i = 0; i < EntetesConnus.size() && i < requete->EntetesConnus().size(); ++i) {
-    EntetesConnus[i] = TexteRequete(requete->EntetesConnus()[i]);
+    // Most of the known headers are absent: no conversion for them.
+    const std::string_view entete = requete->EntetesConnus()[i];
+    if (entete.empty())
+      EntetesConnus[i].clear();
+    else
+      EntetesConnus[i] = TexteRequete(entete);
   }
   AutresEntetes.clear();
   for (const auto& [nom, valeur] : requete->AutresEntetes()) {
