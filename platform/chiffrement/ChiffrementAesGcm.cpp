@@ -1,7 +1,9 @@
 #include "platform/chiffrement/ChiffrementAesGcm.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 
 #include <algorithm>
 #include <limits>
@@ -138,6 +140,21 @@ std::vector<uint8_t> NouvelleCleAes256() {
 
 namespace {
 
+// The tag read or set as the provider's parameter itself: the legacy
+// EVP_CIPHER_CTX_ctrl builds the same parameter after a switch over every
+// control, some fifty instructions more a value.
+bool LireTagGcm(EVP_CIPHER_CTX* AContexte, uint8_t* ATag) {
+  OSSL_PARAM parametres[] = {OSSL_PARAM_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, ATag, kTailleTagAesGcm),
+                             OSSL_PARAM_END};
+  return EVP_CIPHER_CTX_get_params(AContexte, parametres) == 1;
+}
+
+bool PoserTagGcm(EVP_CIPHER_CTX* AContexte, uint8_t* ATag) {
+  const OSSL_PARAM parametres[] = {OSSL_PARAM_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, ATag, kTailleTagAesGcm),
+                                   OSSL_PARAM_END};
+  return EVP_CIPHER_CTX_set_params(AContexte, parametres) == 1;
+}
+
 // AClair enciphered through AContexte under a fresh nonce: keyed by ACle
 // now, or already keyed when ACle is nullptr (the key kept, the nonce set).
 std::vector<uint8_t> ChiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle,
@@ -150,8 +167,7 @@ std::vector<uint8_t> ChiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_
       EVP_EncryptUpdate(AContexte, chiffre.data() + kTailleNonceAesGcm, &taille, AClair.data(),
                         static_cast<int>(AClair.size())) != 1 ||
       EVP_EncryptFinal_ex(AContexte, chiffre.data() + kTailleNonceAesGcm + taille, &fin) != 1 ||
-      EVP_CIPHER_CTX_ctrl(AContexte, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTailleTagAesGcm),
-                          chiffre.data() + kTailleNonceAesGcm + AClair.size()) != 1) {
+      !LireTagGcm(AContexte, chiffre.data() + kTailleNonceAesGcm + AClair.size())) {
     throw ErreurPlateforme("EVP_EncryptUpdate", ERROR_INVALID_PARAMETER);
   }
   return chiffre;
@@ -182,7 +198,7 @@ bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::
       EVP_DecryptInit_ex(AContexte, ACle != nullptr ? AesGcmFetche() : nullptr, nullptr, ACle, AChiffre.data()) == 1 &&
       EVP_DecryptUpdate(AContexte, clair, &taille, AChiffre.data() + kTailleNonceAesGcm,
                         static_cast<int>(tailleClair)) == 1 &&
-      EVP_CIPHER_CTX_ctrl(AContexte, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTailleTagAesGcm), tag) == 1 &&
+      PoserTagGcm(AContexte, tag) &&
       EVP_DecryptFinal_ex(AContexte, clair + taille, &fin) == 1;
   if (clair != court) {
     if (authentique) {

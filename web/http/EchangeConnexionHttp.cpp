@@ -22,12 +22,39 @@ namespace {
 // The process's exchange numbers; the first exchange gets 1.
 std::atomic<int64_t> GNumeroEchangeHttp{0};
 
+// AValeur's decimal digits written at ASortie, as Format's "%d" writes
+// them; the position after them. Both ends of every request's connection
+// are written so, where a Format costs some hundreds of instructions a
+// number.
+char16_t* EcrireDecimalHttp(char16_t* ASortie, uint32_t AValeur) {
+  char16_t chiffres[10];
+  size_t nombre = 0;
+  do {
+    chiffres[nombre++] = static_cast<char16_t>(u'0' + AValeur % 10);
+    AValeur /= 10;
+  } while (AValeur != 0);
+  while (nombre > 0) *ASortie++ = chiffres[--nombre];
+  return ASortie;
+}
+
 TypeAdresseIP AdresseIPDe(const platform::TAdresseSocket& AAdresse) {
   TypeAdresseIP adresse;
   const uint16_t famille = platform::FamilleAdresse(AAdresse);
   if (famille != platform::kFamilleIPv4 && famille != platform::kFamilleIPv6) return adresse;
-  adresse.IP = AdresseIpEnChaine(AdresseIpSansCorrespondanceIPv4(platform::OctetsAdresse(AAdresse)));
-  adresse.Port = Format(u"%d", static_cast<int32_t>(platform::PortAdresse(AAdresse)));
+  const TAdresseIp octets = AdresseIpSansCorrespondanceIPv4(platform::OctetsAdresse(AAdresse));
+  char16_t texte[16];
+  if (octets.size() == 4) {
+    // Dotted as AdresseIpEnChaine writes it.
+    char16_t* fin = texte;
+    for (size_t i = 0; i < octets.size(); ++i) {
+      if (i > 0) *fin++ = u'.';
+      fin = EcrireDecimalHttp(fin, octets[i]);
+    }
+    adresse.IP.assign(texte, fin);
+  } else {
+    adresse.IP = AdresseIpEnChaine(octets);
+  }
+  adresse.Port.assign(texte, EcrireDecimalHttp(texte, platform::PortAdresse(AAdresse)));
   adresse.IPV4 = famille == platform::kFamilleIPv4;
   return adresse;
 }
@@ -181,7 +208,12 @@ void TEchangeConnexionHttp::InitialiserDepuisRequete() {
   VersionMineure = requete->VersionMineure();
   Requete = requete->Requete().empty() ? String() : TexteRequete(requete->Requete().substr(1));
   for (size_t i = 0; i < EntetesConnus.size() && i < requete->EntetesConnus().size(); ++i) {
-    EntetesConnus[i] = TexteRequete(requete->EntetesConnus()[i]);
+    // Most of the known headers are absent: no conversion for them.
+    const std::string_view entete = requete->EntetesConnus()[i];
+    if (entete.empty())
+      EntetesConnus[i].clear();
+    else
+      EntetesConnus[i] = TexteRequete(entete);
   }
   AutresEntetes.clear();
   for (const auto& [nom, valeur] : requete->AutresEntetes()) {

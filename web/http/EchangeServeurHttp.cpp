@@ -93,7 +93,7 @@ uint64_t TEchangeServeurHttp::GetIdRequete() const {
 
 const TRequeteServeurHttp* TEchangeServeurHttp::GetRequete() const {
   if (!FRequeteLue) {
-    FRequete = TRequeteServeurHttp::Lire(FTamponRequete);
+    TRequeteServeurHttp::LireDans(FTamponRequete, FRequete);
     FRequeteLue = true;
     ++FLecturesRequete;
   }

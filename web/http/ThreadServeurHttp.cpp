@@ -105,7 +105,9 @@ class TThreadServeurHttp::TProxyAbonne final : public TImplemente<TObjetInterfac
  public:
   explicit TProxyAbonne(TThreadServeurHttp& AThread) : TImplemente(true), FThread(AThread) {}
   void TraiterFinInitialisation() override { FThread.AjouterAbonne(std::make_unique<TParamTraiterFinInitialisation>()); }
-  void TraiterTrace(const String& ATrace) override { FThread.AjouterAbonne(std::make_unique<TParamTraiterTrace>(ATrace)); }
+  void TraiterTrace(const String& ATrace) override {
+    FThread.AjouterAbonne(std::make_unique<TParamTraiterTrace>(ATrace), false);
+  }
   void TraiterErreur(const String& AErreur) override {
     FThread.AjouterAbonne(std::make_unique<TParamTraiterErreur>(AErreur));
   }
@@ -228,32 +230,33 @@ void TThreadServeurHttp::RecupererParamPourService(TPileObjetsEmpilables& AParam
   platform::TPriseMutex prise(FSectionCritique);
   AParamAbonne.TransfererDepuis(FPileParamAbonneSequenceur);
   AParamGestion.TransfererDepuis(FPileParamGestion);
+  FReveilDu = false;
 }
 
 void TThreadServeurHttp::Ajouter(TPileObjetsEmpilables& APile, std::unique_ptr<TObjetEmpilable> AObjet) {
   APile.Empiler(std::move(AObjet));
 }
 
-void TThreadServeurHttp::AjouterAbonne(std::unique_ptr<TParamAbonneSequenceurServeurHttp> AParam) {
-  bool etaitVide;
+void TThreadServeurHttp::AjouterAbonne(std::unique_ptr<TParamAbonneSequenceurServeurHttp> AParam, bool AReveiller) {
+  bool reveiller = false;
   {
     platform::TPriseMutex prise(FSectionCritique);
-    etaitVide = FPileParamAbonneSequenceur.EstVide();
     Ajouter(FPileParamAbonneSequenceur, std::move(AParam));
+    if (AReveiller) reveiller = !std::exchange(FReveilDu, true);
   }
-  if (etaitVide) ReveillerThreadPrincipal();
+  if (reveiller) ReveillerThreadPrincipal();
 }
 
 void TThreadServeurHttp::AjouterGestion(std::unique_ptr<TParamGestionServeurHttp> AParam) {
-  bool etaitVide;
+  bool reveiller;
   {
     platform::TPriseMutex prise(FSectionCritique);
-    etaitVide = FPileParamGestion.EstVide();
     Ajouter(FPileParamGestion, std::move(AParam));
+    reveiller = !std::exchange(FReveilDu, true);
   }
   // A destructor waiting for the stop hands it back.
   FReveilArret.Signaler();
-  if (etaitVide) ReveillerThreadPrincipal();
+  if (reveiller) ReveillerThreadPrincipal();
 }
 
 void TThreadServeurHttp::GrouperRetours(bool AGrouper) {

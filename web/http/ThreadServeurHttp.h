@@ -1,11 +1,14 @@
 // The HTTP server's I/O thread: runs the sequencer of one URL prefix and
 // hands what it asks of the main thread over two locked FIFO lists, the
 // subscriber's notifications (end of initialisation, traces, errors) and the
-// request handling (headers, bodies, the cancel when stopping). An append to
-// an empty list wakes the main thread, once per batch; the main thread takes
-// both lists at once (RecupererParamPourService) and runs each object:
-// InvoquerAbonne, InvoquerGestion, or NotifierAnnulation to hand a request
-// back unhandled.
+// request handling (headers, bodies, the cancel when stopping). An append
+// wakes the main thread unless a wake-up is owed already, once per batch; the
+// main thread takes both lists at once (RecupererParamPourService) and runs
+// each object: InvoquerAbonne, InvoquerGestion, or NotifierAnnulation to hand
+// a request back unhandled. A trace wakes nothing: it goes with the next
+// batch (the next request, error or stop, or the main thread's next pass),
+// so that a request costs the main thread one wake-up, not a second one for
+// its "sent" trace.
 //
 // The handled requests go back to the I/O thread one by one, or, while the
 // main thread groups them (GrouperRetours), together when it stops grouping
@@ -109,7 +112,9 @@ class TThreadServeurHttp final : public TQLThread {
   // the requests are grouped.
   void SignalerRetour(TOverlapped* AOverlapped);
 
-  void AjouterAbonne(std::unique_ptr<TParamAbonneSequenceurServeurHttp> AParam);
+  // AReveiller: whether the notification wakes the main thread (a trace
+  // waits for the next batch).
+  void AjouterAbonne(std::unique_ptr<TParamAbonneSequenceurServeurHttp> AParam, bool AReveiller = true);
   void AjouterGestion(std::unique_ptr<TParamGestionServeurHttp> AParam);
   void Ajouter(TPileObjetsEmpilables& APile, std::unique_ptr<TObjetEmpilable> AObjet) QL_EXIGE(FSectionCritique);
 
@@ -123,6 +128,8 @@ class TThreadServeurHttp final : public TQLThread {
   platform::TMutex FSectionCritique;
   TPileObjetsEmpilables FPileParamAbonneSequenceur QL_GARDE_PAR(FSectionCritique);
   TPileObjetsEmpilables FPileParamGestion QL_GARDE_PAR(FSectionCritique);
+  // The main thread was woken and has not taken the lists since.
+  bool FReveilDu QL_GARDE_PAR(FSectionCritique) = false;
   // The main thread's alone.
   bool FGrouperRetours = false;
   std::vector<TOverlapped*> FRetours;

@@ -227,6 +227,10 @@ TEST(EchangeConnexionHttp, TheConnectionsAddressesAreReadAsText) {
     bool Autorisee;  // in 0.0.0.0/0 or ::/0
   } cas[] = {
       {"IPv4", adresse({127, 0, 0, 1}, 8080), adresse({10, 1, 2, 3}, 50000), u"127.0.0.1", u"8080", u"10.1.2.3", true},
+      {"IPv4, every digit count", adresse({0, 9, 10, 99}, 1), adresse({100, 199, 200, 255}, 65535), u"0.9.10.99", u"1",
+       u"100.199.200.255", true},
+      {"IPv4, port 0", adresse({255, 255, 255, 255}, 0), adresse({1, 0, 0, 0}, 10), u"255.255.255.255", u"0",
+       u"1.0.0.0", true},
       {"IPv6", adresse(ipv6, 443), adresse(ipv6, 1), u"2001::5", u"443", u"2001::5", true},
       {"IPv4 mapped in IPv6", adresse(mappee, 80), adresse(mappee, 2), u"10.1.2.3", u"80", u"10.1.2.3", true},
       {"another family", autreFamille, autreFamille, u"", u"", u"", false},

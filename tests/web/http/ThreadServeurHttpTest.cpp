@@ -236,6 +236,27 @@ TEST_F(ThreadServeurHttp, ServesRequestsThroughTheMainThread) {
   EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
 }
 
+// A request wakes the main thread once, for its headers: its "sent" trace
+// waits in the list for the main thread's next pass instead of waking it a
+// second time, and reaches it all the same.
+TEST_F(ThreadServeurHttp, ARequestWakesTheMainThreadOnceAndItsTraceFollows) {
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  const int reveilsAvant = FReveil->Nombre.load();
+  const size_t envoyeesAvant = static_cast<size_t>(std::count_if(
+      FPrincipal->Traces.begin(), FPrincipal->Traces.end(),
+      [](const String& ATrace) { return ATrace.starts_with(u"Réponse envoyée ("); }));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/un")}), "ok /a/un\n");
+  EXPECT_TRUE(Tourner([&] {
+    return static_cast<size_t>(std::count_if(FPrincipal->Traces.begin(), FPrincipal->Traces.end(),
+                                             [](const String& ATrace) {
+                                               return ATrace.starts_with(u"Réponse envoyée (");
+                                             })) == envoyeesAvant + 1;
+  }));
+  EXPECT_EQ(FReveil->Nombre.load() - reveilsAvant, 1);
+  EXPECT_TRUE(FPrincipal->Erreurs.empty());
+}
+
 TEST_F(ThreadServeurHttp, AFailingHandlingIsAnsweredWithAGenericErrorPage) {
   Demarrer(FPrefixe);
   ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));

@@ -16,9 +16,16 @@ bool EgalSansCasseAscii(std::string_view A, std::string_view B) {
 }  // namespace
 
 std::optional<TRequeteServeurHttp> TRequeteServeurHttp::Lire(std::span<const uint8_t> ATampon) {
+  std::optional<TRequeteServeurHttp> requete;
+  LireDans(ATampon, requete);
+  return requete;
+}
+
+bool TRequeteServeurHttp::LireDans(std::span<const uint8_t> ATampon, std::optional<TRequeteServeurHttp>& ARequete) {
+  ARequete.reset();
   platform::TRequeteHttpRecue recue;
-  if (!platform::LireRequeteHttpRecue(ATampon.data(), ATampon.size(), recue)) return std::nullopt;
-  TRequeteServeurHttp requete;
+  if (!platform::LireRequeteHttpRecue(ATampon.data(), ATampon.size(), recue)) return false;
+  TRequeteServeurHttp& requete = ARequete.emplace(TRequeteServeurHttp());
   requete.FIdRequete = recue.IdRequete;
   requete.FVerbe = recue.Verbe;
   requete.FTexteVerbe = recue.TexteVerbe;
@@ -36,7 +43,7 @@ std::optional<TRequeteServeurHttp> TRequeteServeurHttp::Lire(std::span<const uin
     requete.FEntetesConnus[i] = recue.EntetesConnus[i];
   requete.FAutresEntetes.reserve(recue.AutresEntetes.size());
   for (const auto& [nom, valeur] : recue.AutresEntetes) requete.FAutresEntetes.emplace_back(nom, valeur);
-  return requete;
+  return true;
 }
 
 std::string_view TRequeteServeurHttp::Entete(platform::EnteteRequeteHttp AEntete) const {

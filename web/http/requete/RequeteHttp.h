@@ -25,6 +25,10 @@ class TRequeteServeurHttp {
   // The request of the record that starts the buffer; none when the buffer
   // holds no whole record (a buffer of zeros, a record cut short).
   [[nodiscard]] static std::optional<TRequeteServeurHttp> Lire(std::span<const uint8_t> ATampon);
+  // The same read into ARequete in place, without a request moved and
+  // freed on the way (every request of the server is read so); false, and
+  // ARequete empty, when there is none.
+  static bool LireDans(std::span<const uint8_t> ATampon, std::optional<TRequeteServeurHttp>& ARequete);
 
   platform::TIdRequeteHttp IdRequete() const { return FIdRequete; }
   platform::VerbeHttp Verbe() const { return FVerbe; }
