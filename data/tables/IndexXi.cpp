@@ -176,6 +176,10 @@ void TIndexComparaison_::PlacerEnAttente() const {
                                [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
     FEnAttente->Clear();
     bool auBout = FListe->IsEmpty();
+    if (auBout) {
+      FListe->AddSortedDistinct(numeros);
+      numeros.clear();
+    }
     for (const uint32_t numero : numeros) {
       if (auBout) {
         FListe->InsertAtRef(numero, FListe->Root()->FindLastRefForInsert());
@@ -482,7 +486,10 @@ bool TIndexComparaison_::RendreCleUnique(void* AContenu) {
 void TIndexComparaison_::DebutLectureCorps() {
   TerminerChargement();
   const bool parCles = FClesEntrees != nullptr && FClesEntrees->EnVigueur();
-  FChargement = (EstModeUnique() ? parCles : EstModeFixe()) && FListe->IsEmpty() && FEnAttente->IsEmpty();
+  // A unique index loads by its keys, or without any by the order of the
+  // body's articles (AutoriserAjoutCharge).
+  const bool unique = parCles || FClesEntrees == nullptr;
+  FChargement = (EstModeUnique() ? unique : EstModeFixe()) && FListe->IsEmpty() && FEnAttente->IsEmpty();
 }
 
 void TIndexComparaison_::FinLectureCorps() {
@@ -564,6 +571,26 @@ struct TEntreeChargee {
 }  // namespace
 
 bool TIndexComparaison_::AutoriserAjoutCharge(uint32_t ANumero, const void* AContenu, bool& AAccepte) {
+  if (FClesEntrees == nullptr) {
+    // Without keys, only what goes after the last entry loaded is loaded
+    // (a body's articles come in the order of their numbers), or refused as
+    // that entry's equal, as the search after the last entry would; what
+    // goes before it is placed in the list.
+    const int32_t ordre =
+        FNumerosCharges.empty() ? -1 : FComparateur(Contenu(FNumerosCharges.back()), AContenu, 0);
+    if (ordre < 0) {
+      FNumeroAjout = ANumero;
+      FCompteurAjout = -1;
+      AAccepte = true;
+      return true;
+    }
+    if (ordre == 0) {
+      AAccepte = false;
+      return true;
+    }
+    TerminerChargement();
+    return false;
+  }
   if (FClesEntrees->CleDe(AContenu, FCleAjout)) {
     const uint32_t hachage = HachageCle(FCleAjout);
     const uint64_t* place = FClesChargees.empty() ? nullptr : PlaceCleChargee(FCleAjout, hachage);
@@ -590,6 +617,11 @@ bool TIndexComparaison_::AutoriserAjoutCharge(uint32_t ANumero, const void* ACon
 }
 
 bool TIndexComparaison_::AjouterCharge(uint32_t ANumero, uint32_t AHachage) {
+  // Without keys, each after the one before it.
+  if (FClesEntrees == nullptr) {
+    FNumerosCharges.push_back(ANumero);
+    return true;
+  }
   // The key Definir kept for it; none past the keys' bound.
   const std::wstring* cle = FClesEntrees->Cle(ANumero);
   if (cle == nullptr) {
@@ -628,11 +660,14 @@ void TIndexComparaison_::TerminerChargement() const {
   std::vector<uint32_t> numeros;
   numeros.swap(FNumerosCharges);
   if (numeros.empty()) return;
+  // A unique index without keys loaded each entry after the one before it:
+  // they are in its order already.
+  const bool enOrdre = EstModeUnique() && FClesEntrees == nullptr;
   // Their keys are distinct: the keys' order is the index's, while keys
   // are in force.
   std::vector<TEntreeChargee> entrees;
-  entrees.reserve(numeros.size());
-  bool parCles = EstModeUnique() && FClesEntrees->EnVigueur();
+  bool parCles = EstModeUnique() && FClesEntrees != nullptr && FClesEntrees->EnVigueur();
+  if (parCles) entrees.reserve(numeros.size());
   for (const uint32_t numero : numeros) {
     const std::wstring* cle = parCles ? FClesEntrees->Cle(numero) : nullptr;
     parCles = cle != nullptr;
@@ -642,18 +677,17 @@ void TIndexComparaison_::TerminerChargement() const {
   if (parCles) {
     std::sort(entrees.begin(), entrees.end(), &TEntreeChargee::Avant);
     for (size_t i = 0; i < entrees.size(); ++i) numeros[i] = entrees[i].Numero;
-  } else {
+  } else if (!enOrdre) {
     TMergeSort<uint32_t>::Sort(numeros, 0, static_cast<int32_t>(numeros.size()),
                                [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
   }
   entrees = {};
-  const bool auBout = FListe->IsEmpty();
-  for (const uint32_t numero : numeros) {
-    if (auBout) {
-      FListe->InsertAtRef(numero, FListe->Root()->FindLastRefForInsert());
-    } else {
-      FListe->Add(numero);
-    }
+  if (FListe->IsEmpty()) {
+    // The list's tree built at once from the numbers just sorted, distinct
+    // by their keys or numbers.
+    FListe->AddSortedDistinct(numeros);
+  } else {
+    for (const uint32_t numero : numeros) FListe->Add(numero);
   }
   VerifierSiOption();
 }
