@@ -31,6 +31,8 @@ struct TCleRecherche {
   TCleRecherche(const TCleRecherche&) = delete;
   TCleRecherche& operator=(const TCleRecherche&) = delete;
   static void Effacer(std::wstring& ATexte) {
+    // Every addition to every index starts here, mostly with nothing kept.
+    if (ATexte.empty()) return;
     EffacerTamponSecret(ATexte);
     ATexte.clear();
   }
