@@ -542,6 +542,17 @@ uint32_t HachageCle(std::wstring_view ACle) {
   return static_cast<uint32_t>(hachage ^ (hachage >> 32));
 }
 
+// The first free slot of AHachage's run in the loading's hash table, within
+// the searches' bound; none past it.
+uint64_t* PlaceLibreChargee(std::vector<uint64_t>& ATable, uint32_t AHachage) {
+  const size_t masque = ATable.size() - 1;
+  size_t place = AHachage & masque;
+  for (int32_t essai = 0; essai < kEssaisPlaceCleChargee; ++essai, place = (place + 1) & masque) {
+    if (ATable[place] == 0) return &ATable[place];
+  }
+  return nullptr;
+}
+
 // An entry of the loading's sort: the first characters of its key packed
 // two by two so that their order is the key's (wchar_t is signed), when the
 // key has them all; the whole keys decide past them.
@@ -637,8 +648,8 @@ bool TIndexComparaison_::AjouterCharge(uint32_t ANumero, uint32_t AHachage) {
     anciennes.swap(FClesChargees);
     for (const uint64_t entree : anciennes) {
       if (entree == 0 || !place) continue;
-      const std::wstring* stockee = FClesEntrees->Cle(static_cast<uint32_t>(entree));
-      uint64_t* libre = PlaceCleChargee(*stockee, static_cast<uint32_t>(entree >> 32));
+      // Their keys are distinct: each takes the first free slot of its run.
+      uint64_t* libre = PlaceLibreChargee(FClesChargees, static_cast<uint32_t>(entree >> 32));
       if (libre != nullptr) *libre = entree;
       place = libre != nullptr;
     }
