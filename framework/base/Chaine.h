@@ -7,6 +7,44 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+// The standard texts and vectors of the product's interfaces, compiled once
+// (framework/containers/ConteneursCompiles.cpp) for every unit that
+// includes this header:
+// under C++20 the standard library no longer declares its strings compiled
+// in its own library, so each unit emitted again every member of
+// std::u16string, std::vector<uint8_t>, ... that it called. Member
+// functions only: a member template (emplace_back, a range constructor) is
+// still instantiated where it is called. The iterators and vector bases are
+// libstdc++'s own classes.
+#if defined(__GLIBCXX__)
+#define QL_CONTENEURS_STANDARD_COMPILES(QL_EXTERNE)                                                          \
+  QL_EXTERNE template class std::basic_string<char>;                                                         \
+  QL_EXTERNE template class std::basic_string<char16_t>;                                                     \
+  QL_EXTERNE template class std::basic_string_view<char>;                                                    \
+  QL_EXTERNE template class std::basic_string_view<char16_t>;                                                \
+  QL_EXTERNE template class std::vector<unsigned char>;                                                      \
+  QL_EXTERNE template class std::vector<unsigned short>;                                                     \
+  QL_EXTERNE template class std::vector<int>;                                                                \
+  QL_EXTERNE template class std::vector<unsigned int>;                                                       \
+  QL_EXTERNE template class std::vector<bool>;                                                               \
+  QL_EXTERNE template class std::vector<std::string>;                                                        \
+  QL_EXTERNE template class std::vector<std::u16string>;                                                     \
+  QL_EXTERNE template struct std::_Vector_base<unsigned char, std::allocator<unsigned char>>;                \
+  QL_EXTERNE template struct std::_Vector_base<unsigned int, std::allocator<unsigned int>>;                  \
+  QL_EXTERNE template struct std::_Vector_base<std::u16string, std::allocator<std::u16string>>;              \
+  QL_EXTERNE template class __gnu_cxx::__normal_iterator<char16_t*, std::u16string>;                         \
+  QL_EXTERNE template class __gnu_cxx::__normal_iterator<const char16_t*, std::u16string>;                   \
+  QL_EXTERNE template class __gnu_cxx::__normal_iterator<unsigned char*, std::vector<unsigned char>>;        \
+  QL_EXTERNE template class __gnu_cxx::__normal_iterator<const unsigned char*, std::vector<unsigned char>>;  \
+  QL_EXTERNE template class __gnu_cxx::__normal_iterator<std::u16string*, std::vector<std::u16string>>;      \
+  QL_EXTERNE template class __gnu_cxx::__normal_iterator<const std::u16string*, std::vector<std::u16string>>;
+
+#if !defined(QL_CONTENEURS_COMPILES_ICI)
+QL_CONTENEURS_STANDARD_COMPILES(extern)
+#endif
+#endif
 
 namespace ql {
 

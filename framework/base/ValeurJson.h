@@ -8,6 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
+// The JSON value's writer (dump) and containers, compiled once
+// (framework/containers/ConteneursCompiles.cpp) for every unit that includes
+// this header, as framework/base/Chaine.h does for the standard texts: each
+// unit that wrote a value emitted them again. Not basic_json itself, whose
+// members all compiled once cost more than the units save.
+#define QL_JSON_COMPILE(QL_EXTERNE)                                                     \
+  QL_EXTERNE template class nlohmann::detail::serializer<nlohmann::json>;               \
+  QL_EXTERNE template class nlohmann::detail::json_ref<nlohmann::json>;                 \
+  QL_EXTERNE template class std::vector<nlohmann::json>;                                \
+  QL_EXTERNE template class std::map<std::string, nlohmann::json, std::less<>>;
+
+#if !defined(QL_CONTENEURS_COMPILES_ICI)
+QL_JSON_COMPILE(extern)
+#endif
+
 namespace ql {
 
 class TValeurJson : public nlohmann::json {
