@@ -1,5 +1,8 @@
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 
+#include <cstddef>
+#include <new>
+
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
@@ -94,10 +97,69 @@ int32_t TConcentrateurInvocateurMultiple::TraiterAppel(int32_t ANumeroMethode, u
 
 namespace {
 
+// Under the address sanitizer every block goes back to the heap, so that a
+// use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGarderBlocsInvocations = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kGarderBlocsInvocations = false;
+#else
+constexpr bool kGarderBlocsInvocations = true;
+#endif
+#else
+constexpr bool kGarderBlocsInvocations = true;
+#endif
+
+// The blocks of the interface invocations freed on a thread, kept for its
+// next calls: a call to two subscribers or more queues one per subscriber.
+// Once the thread's objects are being destroyed, blocks go to the heap
+// (Termine is trivially destroyed, so it may still be read then).
+struct TBlocsInvocations {
+  static constexpr std::size_t kNombreGardes = 8;
+  ~TBlocsInvocations() {
+    Termine = true;
+    while (Nombre > 0) ::operator delete(Blocs[--Nombre]);
+  }
+  // A block of ATaille bytes kept, or nil.
+  static void* Prendre(std::size_t ATaille) noexcept {
+    if (!kGarderBlocsInvocations || Termine) return nullptr;
+    TBlocsInvocations& blocs = Garde;
+    if (blocs.Nombre == 0 || ATaille != Taille) return nullptr;
+    return blocs.Blocs[--blocs.Nombre];
+  }
+  // Keeps ABloc of ATaille bytes, when there is room; false otherwise.
+  static bool Garder(void* ABloc, std::size_t ATaille) noexcept {
+    if (!kGarderBlocsInvocations || Termine || ATaille != Taille) return false;
+    TBlocsInvocations& blocs = Garde;
+    if (blocs.Nombre == kNombreGardes) return false;
+    blocs.Blocs[blocs.Nombre++] = ABloc;
+    return true;
+  }
+
+  static const std::size_t Taille;
+  std::array<void*, kNombreGardes> Blocs{};
+  std::size_t Nombre = 0;
+  static thread_local TBlocsInvocations Garde;
+  static thread_local bool Termine;
+};
+
+thread_local TBlocsInvocations TBlocsInvocations::Garde;
+thread_local bool TBlocsInvocations::Termine = false;
+
 // One subscriber's share of a call of an interface invoker: the method
 // called again on the subscriber from the caller's block.
 class TInvocationMultipleInterface : public TInvocationMultiple {
  public:
+  // Blocks of this size come from the thread's kept ones first.
+  static void* operator new(std::size_t ATaille) {
+    if (void* bloc = TBlocsInvocations::Prendre(ATaille)) return bloc;
+    return ::operator new(ATaille);
+  }
+  static void operator delete(void* ABloc, std::size_t ATaille) noexcept {
+    if (!TBlocsInvocations::Garder(ABloc, ATaille)) ::operator delete(ABloc);
+  }
+
   TInvocationMultipleInterface(TAppelInvocationMultiple::TReference AAppel, TConcentrateurDInterface& AConcentrateur,
                                const TObjInvocateurMultipleInterface::TAbonne& AAbonne, int32_t AIndiceMethode)
       : TInvocationMultiple(std::move(AAppel)),
@@ -123,6 +185,8 @@ class TInvocationMultipleInterface : public TInvocationMultiple {
 };
 
 }  // namespace
+
+const std::size_t TBlocsInvocations::Taille = sizeof(TInvocationMultipleInterface);
 
 TObjInvocateurMultipleInterface::TObjInvocateurMultipleInterface(
     TypeGestionExceptionInvocationMultiple AGestionException, std::shared_ptr<TPileInvocationsMultiples> APile)
