@@ -39,8 +39,12 @@ void TServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, TypeTablea
 }
 
 IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasseFormatSerialisation AFormat) {
-  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceGestionProxies>();
-  info->SetAutorisationsSpeciales(kAutorisationsServiceGestionProxies);
+  // One description for every connection's proxy.
+  static const IPtr<TInfoServiceInvocable>& info = TInfoServiceInvocableAuto::Garder([] {
+    IPtr<TInfoServiceInvocable> description = TInfoServiceInvocableAuto::Create<IServiceGestionProxies>();
+    description->SetAutorisationsSpeciales(kAutorisationsServiceGestionProxies);
+    return description;
+  }());
   return TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTypesClientsServiceGestionProxies, false,
                                                                   AFormat);
 }

@@ -19,9 +19,14 @@ void TServiceVerificationContraintesApplicatives::VerifierContraintesApplicative
 }
 
 IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceVerificationContraintes() {
-  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceVerificationContraintesApplicatives>();
-  info->MethodeParNom(u"VerifierContraintesApplicatives")->AutorisationsSpeciales =
-      kAutorisationsVerifierContraintesApplicatives;
+  // One description for every connection's proxy.
+  static const IPtr<TInfoServiceInvocable>& info = TInfoServiceInvocableAuto::Garder([] {
+    IPtr<TInfoServiceInvocable> description =
+        TInfoServiceInvocableAuto::Create<IServiceVerificationContraintesApplicatives>();
+    description->MethodeParNom(u"VerifierContraintesApplicatives")->AutorisationsSpeciales =
+        kAutorisationsVerifierContraintesApplicatives;
+    return description;
+  }());
   return TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
       info, kTousTypesClients, false);
 }

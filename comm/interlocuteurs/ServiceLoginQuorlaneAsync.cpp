@@ -14,7 +14,7 @@ IPtr<TInfoServiceInvocable> InfoServiceLoginQuorlaneAsync(const IPtr<IFabriqueIn
       ->DeclarerSerialisateurParametre(
           u"ACallback",
           Creer<TSerialisateurParametreCallback>(
-              TInfoServiceInvocableAuto::Create<ICallbackCreationSessionUtilisateurHttp>(), AFabrique));
+              TInfoServiceInvocableAuto::Partagee<ICallbackCreationSessionUtilisateurHttp>(), AFabrique));
   return info;
 }
 

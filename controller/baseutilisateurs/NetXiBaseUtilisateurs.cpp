@@ -1,5 +1,7 @@
 #include "controller/baseutilisateurs/NetXiBaseUtilisateurs.h"
 
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "controller/baseutilisateurs/fichier/NetServeursGroupesBU.h"
@@ -59,7 +61,7 @@ const TTypeInfo* QlTypeInfo(const TTextesEnregistrementNet*) {
 
 template <class T>
 TTableauEnregistrementNet<T>::TTableauEnregistrementNet(const TTableauEnregistrementNet& AAutre) : FBloc(AAutre.FBloc) {
-  SerialisateurTableauEnregistrementNet<T>().ChangerCompteur(FBloc, +1, false);
+  if (FBloc != nullptr) SerialisateurTableauEnregistrementNet<T>().ChangerCompteur(FBloc, +1, false);
 }
 
 template <class T>
@@ -91,11 +93,21 @@ std::span<const T> TTableauEnregistrementNet<T>::Elements() const {
 
 template <class T>
 void TTableauEnregistrementNet<T>::Definir(std::span<const T> AValeur) {
+  // Nothing held and nothing to hold: the field stays nil, as an empty
+  // array's block is.
+  if (AValeur.empty() && FBloc == nullptr) return;
   TSerialisateurParametreTableauDynamique& serialisateur = SerialisateurTableauEnregistrementNet<T>();
-  void* bloc = serialisateur.AllouerTableau(static_cast<int64_t>(AValeur.size()));
-  // The block's elements are constructed empty: assigned one by one.
-  T* elements = static_cast<T*>(bloc);
-  for (size_t i = 0; i < AValeur.size(); ++i) elements[i] = AValeur[i];
+  void* bloc = nullptr;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    // Every byte is written next: the block is not cleared first.
+    bloc = serialisateur.AllouerTableauAEcraser(static_cast<int64_t>(AValeur.size()));
+    if (!AValeur.empty()) std::memcpy(bloc, AValeur.data(), AValeur.size());
+  } else {
+    bloc = serialisateur.AllouerTableau(static_cast<int64_t>(AValeur.size()));
+    // The block's elements are constructed empty: assigned one by one.
+    T* elements = static_cast<T*>(bloc);
+    for (size_t i = 0; i < AValeur.size(); ++i) elements[i] = AValeur[i];
+  }
   serialisateur.ChangerCompteur(std::exchange(FBloc, bloc), -1, false);
 }
 

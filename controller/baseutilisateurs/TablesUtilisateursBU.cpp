@@ -344,15 +344,11 @@ class TXiUtilisateur_Base::TClesIdentification : public THookXi {
     const bool memeLogin =
         static_cast<const TypeUtilisateur*>(AContenuCourant)->SecretAuthentification.Login.ValeurOffusquee ==
         static_cast<const TypeUtilisateur*>(ANouveauContenu)->SecretAuthentification.Login.ValeurOffusquee;
-    platform::TPriseMutex prise(FVerrou);
     FModifieSansLogin = memeLogin ? ANumero : 0;
     return true;
   }
   void SurModification(uint32_t ANumero) override {
-    {
-      platform::TPriseMutex prise(FVerrou);
-      if (std::exchange(FModifieSansLogin, 0) == ANumero) return;
-    }
+    if (std::exchange(FModifieSansLogin, 0) == ANumero) return;
     Marquer(ANumero);
   }
   void SurSuppression(std::span<const uint32_t> ANumeros) override {
@@ -363,21 +359,12 @@ class TXiUtilisateur_Base::TClesIdentification : public THookXi {
     FToutRefaire = true;
   }
   std::unique_ptr<TEtatHookXi> OuvertureTransaction() override {
-    uint64_t generation = 0;
-    {
-      platform::TPriseMutex prise(FVerrou);
-      generation = FGeneration;
-    }
     // Made outside the lock, which its destructor takes if the push fails.
-    std::unique_ptr<TEtat> etat;
-    if (FEtatLibre != nullptr) {
-      etat = std::move(FEtatLibre);
-      etat->Generation = generation;
-    } else {
-      etat = std::make_unique<TEtat>(*this, generation);
-    }
+    std::unique_ptr<TEtat> etat =
+        FEtatLibre != nullptr ? std::move(FEtatLibre) : std::make_unique<TEtat>(*this, uint64_t{0});
     {
       platform::TPriseMutex prise(FVerrou);
+      etat->Generation = FGeneration;
       FNiveaux.push_back(etat.get());
     }
     return etat;
@@ -505,8 +492,9 @@ class TXiUtilisateur_Base::TClesIdentification : public THookXi {
   // How many times the keys were made whole.
   uint64_t FGeneration QL_GARDE_PAR(FVerrou) = 0;
   uint64_t FDernierNonce QL_GARDE_PAR(FVerrou) = 0;
-  // As TLoginsNormalises: the change found keeping its login's block.
-  uint32_t FModifieSansLogin QL_GARDE_PAR(FVerrou) = 0;
+  // As TLoginsNormalises: the change found keeping its login's block. Only
+  // the hook calls read it, on the table's thread.
+  uint32_t FModifieSansLogin = 0;
   // The open levels, innermost last (owned by the table's transactions).
   std::vector<TEtat*> FNiveaux QL_GARDE_PAR(FVerrou);
   // A closed level kept for the next opening, on the table's thread (last:

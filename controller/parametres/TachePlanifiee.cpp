@@ -17,8 +17,8 @@ void TDelegueTachePlanifieeMin::Executer() {
 }
 
 TTachePlanifiee::TTachePlanifiee(bool AUtiliserListe, TypeDeclenchementServiceQuorlane ADeclenchement,
-                                 std::function<TDateTime()> AHorloge)
-    : TImplemente(true), FDeclenchement(ADeclenchement), FDansListe(AUtiliserListe), FHorloge(std::move(AHorloge)) {
+                                 std::function<TDateTime()> AHorloge, bool AParReferences)
+    : TImplemente(AParReferences), FDeclenchement(ADeclenchement), FDansListe(AUtiliserListe), FHorloge(std::move(AHorloge)) {
   if (FDansListe) {
     FDelegue = Creer<TDelegueTachePlanifieeMin>(this);
     TSingletonTachesPlanifiees::Ajouter(FDelegue, FDeclenchement);

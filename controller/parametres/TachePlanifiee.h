@@ -50,8 +50,11 @@ class TTachePlanifiee : public TImplemente<TObjetInterfacable, ITachePlanifiee> 
   // With AUtiliserListe the task registers its delegate in the shared list
   // under ADeclenchement; otherwise it gets its own timer, stopped. AHorloge
   // gives the current local time (the system's when empty). Created inactive.
+  // AParReferences false: its owner frees it with Free() (TObjetPossede, a
+  // base's objects), and the reference its own timer's run holds never frees
+  // it under that owner.
   TTachePlanifiee(bool AUtiliserListe, TypeDeclenchementServiceQuorlane ADeclenchement,
-                  std::function<TDateTime()> AHorloge = {});
+                  std::function<TDateTime()> AHorloge = {}, bool AParReferences = true);
 
   // Runs the task when it is active and due. An Exception of ExecuterTache
   // goes to SurErreur (others propagate); then the next run date moves past

@@ -14,7 +14,7 @@ IPtr<TInfoServiceInvocable> InfoServiceRecupBaseUtilisateurs(const IPtr<IFabriqu
   info->MethodeParNom(u"RecupererBaseUtilisateurs")
       ->DeclarerSerialisateurParametre(
           u"ACallbackFinFabricationFlux",
-          Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Create<ICallbackFinFabricationFlux>(),
+          Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Partagee<ICallbackFinFabricationFlux>(),
                                                  AFabrique));
   return info;
 }

@@ -11,26 +11,29 @@ QL_DROITS_SERVICE_INVOCABLE_DECLARATION(IServiceSystemeFichiersADistance)
 
 namespace {
 
+// The description of callback interface I travelling without session, made
+// once for every method and service object that answers through it.
+template <class I>
+const IPtr<TInfoServiceInvocable>& InfoCallbackSansSession() {
+  static const IPtr<TInfoServiceInvocable>& info = TInfoServiceInvocableAuto::Garder([] {
+    IPtr<TInfoServiceInvocable> description = TInfoServiceInvocableAuto::Create<I>();
+    description->SetAutorisationsSpeciales(kOptionsCallbacksSystemeFichiersADistance);
+    return description;
+  }());
+  return info;
+}
+
 // The description of the callback interface that AMethode (an operation of
 // the worker or of the service) answers through. All but the server
 // information's travel without session.
-IPtr<TInfoServiceInvocable> InfoCallbackSystemeFichiers(StringView AMethode) {
-  IPtr<TInfoServiceInvocable> info;
-  if (AMethode == u"GetInfosServeur") return TInfoServiceInvocableAuto::Create<ICallbackInfoServeur>();
-  if (AMethode == u"GetPartageMemorises")
-    info = TInfoServiceInvocableAuto::Create<ICallbackPartageMemorises>();
-  else if (AMethode == u"TestAccesChemin")
-    info = TInfoServiceInvocableAuto::Create<ICallbackAccesChemin>();
-  else if (AMethode == u"GetRepertoiresFils")
-    info = TInfoServiceInvocableAuto::Create<ICallbackListeRepertoire>();
-  else if (AMethode == u"GetRepertoiresEtFichiers")
-    info = TInfoServiceInvocableAuto::Create<ICallbackListeRepertoiresEtFichiers>();
-  else if (AMethode == u"RecupererContenuFichier")
-    info = TInfoServiceInvocableAuto::Create<ICallbackContenuFichier>();
-  else
-    info = TInfoServiceInvocableAuto::Create<ICallbackStatutOperation>();
-  info->SetAutorisationsSpeciales(kOptionsCallbacksSystemeFichiersADistance);
-  return info;
+const IPtr<TInfoServiceInvocable>& InfoCallbackSystemeFichiers(StringView AMethode) {
+  if (AMethode == u"GetInfosServeur") return TInfoServiceInvocableAuto::Partagee<ICallbackInfoServeur>();
+  if (AMethode == u"GetPartageMemorises") return InfoCallbackSansSession<ICallbackPartageMemorises>();
+  if (AMethode == u"TestAccesChemin") return InfoCallbackSansSession<ICallbackAccesChemin>();
+  if (AMethode == u"GetRepertoiresFils") return InfoCallbackSansSession<ICallbackListeRepertoire>();
+  if (AMethode == u"GetRepertoiresEtFichiers") return InfoCallbackSansSession<ICallbackListeRepertoiresEtFichiers>();
+  if (AMethode == u"RecupererContenuFichier") return InfoCallbackSansSession<ICallbackContenuFichier>();
+  return InfoCallbackSansSession<ICallbackStatutOperation>();
 }
 
 // The first slot of a description's own methods, after those of IInterface.

@@ -23,7 +23,7 @@ TServiceASGestionUtilisateurs::TServiceASGestionUtilisateurs(TListeProxiesServic
 
 void TServiceASGestionUtilisateurs::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceASGestionUtilisateurs>(), kTypesClientsAdministration, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceASGestionUtilisateurs>(), kTypesClientsAdministration, false));
 }
 
 TBaseXiUTI& TServiceASGestionUtilisateurs::BaseCourante() const {

@@ -31,7 +31,7 @@ TServiceASOptionsDynamiquesServeur::TServiceASOptionsDynamiquesServeur(
 
 void TServiceASOptionsDynamiquesServeur::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceASOptionsDynamiquesServeur>(), kTypesClientsAdministration, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceASOptionsDynamiquesServeur>(), kTypesClientsAdministration, false));
 }
 
 TOptionsWrapper* TServiceASOptionsDynamiquesServeur::OptionsDeNom(StringView ANom) const {

@@ -16,7 +16,7 @@ TServiceChiffrementAsymSecretChiffrementSymetrique::TServiceChiffrementAsymSecre
 
 void TServiceChiffrementAsymSecretChiffrementSymetrique::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceChiffrementAsymSecretChiffrementSymetrique>(), kTousTypesClients,
+      TInfoServiceInvocableAuto::Partagee<IServiceChiffrementAsymSecretChiffrementSymetrique>(), kTousTypesClients,
       false));
 }
 

@@ -70,7 +70,7 @@ TServiceProfilsMessagerie::TServiceProfilsMessagerie(TListeProxiesServicesInvoca
 
 void TServiceProfilsMessagerie::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceProfilsMessagerie>(), kTousTypesClients, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceProfilsMessagerie>(), kTousTypesClients, false));
 }
 
 TArrayProfilMessagerie TServiceProfilsMessagerie::RecupererListe() {
@@ -125,7 +125,7 @@ TServiceCapaciteEnvoiMailServeur::TServiceCapaciteEnvoiMailServeur(
 
 void TServiceCapaciteEnvoiMailServeur::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceCapaciteEnvoiMailServeur>(), kTousTypesClients, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceCapaciteEnvoiMailServeur>(), kTousTypesClients, false));
 }
 
 bool TServiceCapaciteEnvoiMailServeur::GetPermetEnvoi() {
@@ -142,7 +142,7 @@ TServiceFournisseurJournalEvenements::TServiceFournisseurJournalEvenements(
 
 void TServiceFournisseurJournalEvenements::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceFournisseurJournalEvenements>(), kTousTypesClients, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceFournisseurJournalEvenements>(), kTousTypesClients, false));
 }
 
 String TServiceFournisseurJournalEvenements::GetJournal(const std::vector<String>& ACategories,

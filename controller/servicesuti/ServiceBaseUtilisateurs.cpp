@@ -54,19 +54,37 @@ void TServiceBaseUtilisateurs::SignalerBesoins(const TypeFormeOperation& AForme)
   for (const TypeGenreOperationSynchroBaseProduit besoin : AForme.Besoins) SignalerBesoinSynchro(besoin);
 }
 
+std::vector<TInfoMethodeServiceInvocable*> MethodesDuParametre(TInfoServiceInvocable& ADescription,
+                                                               const TypeParametreNumeroArticle& AParametre) {
+  // The first name of the path, as the path's resolution splits it (at the
+  // first "." not followed by "@"): a method without a parameter of that
+  // name is passed over before its path is resolved.
+  StringView tete = AParametre.Chemin;
+  for (size_t i = 0; i < tete.size(); ++i)
+    if (tete[i] == u'.' && (i + 1 >= tete.size() || tete[i + 1] != u'@')) {
+      tete = tete.substr(0, i);
+      break;
+    }
+  std::vector<TInfoMethodeServiceInvocable*> methodes;
+  for (int32_t i = 0; i < ADescription.NombreMethodes(); ++i) {
+    TInfoMethodeServiceInvocable* methode = ADescription.GetMethode(i);
+    if (!AParametre.Methode.empty() && !MemeTexte(methode->Nom, AParametre.Methode)) continue;
+    bool tetePresente = false;
+    for (int32_t p = 0; p < methode->NombreParametres() && !tetePresente; ++p)
+      tetePresente = MemeTexte(methode->GetParametre(p)->Nom, tete);
+    if (tetePresente && methode->ParametreDeChemin(AParametre.Chemin) != nullptr) methodes.push_back(methode);
+  }
+  return methodes;
+}
+
 void TServiceBaseUtilisateurs::DeclarerServiceUTI(const IPtr<TInfoServiceInvocable>& ADescription,
                                                   std::initializer_list<TypeParametreNumeroArticle> AParametres) {
   for (const TypeParametreNumeroArticle& parametre : AParametres) {
-    bool declare = false;
-    for (int32_t i = 0; i < ADescription->NombreMethodes(); ++i) {
-      TInfoMethodeServiceInvocable* methode = ADescription->GetMethode(i);
-      if (!parametre.Methode.empty() && !MemeTexte(methode->Nom, parametre.Methode)) continue;
-      if (methode->ParametreDeChemin(parametre.Chemin) == nullptr) continue;
-      methode->DeclarerSerialisateurParametre(parametre.Chemin, Creer<TSerialisateurNumeroArticle>(parametre.Table));
-      declare = true;
-    }
-    if (!declare)
+    const std::vector<TInfoMethodeServiceInvocable*> methodes = MethodesDuParametre(*ADescription, parametre);
+    if (methodes.empty())
       throw EArgumentException(Format(ServiceBaseUtilisateurs_RS_ParametreNumeroInconnu_S, String(parametre.Chemin)));
+    for (TInfoMethodeServiceInvocable* methode : methodes)
+      methode->DeclarerSerialisateurParametre(parametre.Chemin, Creer<TSerialisateurNumeroArticle>(parametre.Table));
   }
   const String nom = ADescription->GetNomService();
   const bool asynchronePossible = nom.size() >= 5 && StringView(nom).substr(nom.size() - 5) == u"Async";

@@ -60,6 +60,11 @@ struct TypeParametreNumeroArticle {
   StringView Methode{};
 };
 
+// The methods of ADescription that AParametre is declared in: those that
+// have a parameter of its path (of them, the one it names, if it does).
+std::vector<TInfoMethodeServiceInvocable*> MethodesDuParametre(TInfoServiceInvocable& ADescription,
+                                                               const TypeParametreNumeroArticle& AParametre);
+
 // How an operation runs around its steps.
 struct TypeFormeOperation {
   // In a transaction of its own (nested in the current one if any).
@@ -149,7 +154,10 @@ class TServiceBaseUtilisateurs : public TServiceBaseAvecSession {
   // when the interface's name ends in "Async".
   template <class I>
   void DeclarerServiceUTI(std::initializer_list<TypeParametreNumeroArticle> AParametres) {
-    DeclarerServiceUTI(TInfoServiceInvocableAuto::Create<I>(), AParametres);
+    // Without article numbers the description is used as it stands.
+    DeclarerServiceUTI(AParametres.size() == 0 ? TInfoServiceInvocableAuto::Partagee<I>()
+                                               : TInfoServiceInvocableAuto::Create<I>(),
+                       AParametres);
   }
   void DeclarerServiceUTI(const IPtr<TInfoServiceInvocable>& ADescription,
                           std::initializer_list<TypeParametreNumeroArticle> AParametres);

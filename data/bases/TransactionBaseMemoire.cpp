@@ -34,8 +34,12 @@ TTransactionBaseMemoire::~TTransactionBaseMemoire() {
 }
 
 void TTransactionBaseMemoire::Notifier(TypeEvenementTransaction AEvenement) {
+  const IPtr<IInvocateurMultiple<TEvenementTransaction>> invocateur =
+      FBaseTrans->GetGestionnaireEvenements().GetInvocateur<TEvenementTransaction>();
+  // Raised at every begin and commit, most often to nobody.
+  if (invocateur->NombreAbonnes() == 0) return;
   const IPtr<ITransactionBase> transaction(this);
-  FBaseTrans->GetGestionnaireEvenements().GetInvocateur<TEvenementTransaction>()->Invocateur()(transaction, AEvenement);
+  invocateur->Invocateur()(transaction, AEvenement);
 }
 
 void TTransactionBaseMemoire::VerifierFin() {

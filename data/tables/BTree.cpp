@@ -144,6 +144,46 @@ void BTreeSet::Clear() {
   NewRoot();
 }
 
+int32_t BTreeSet::AddSorted(std::span<const uint32_t> AVals) {
+  if (!IsEmpty()) LeverArgumentNonValide();
+  // The values kept: each one after the last kept, equal ones refused.
+  std::vector<uint32_t> kept;
+  const uint32_t* values = AVals.data();
+  size_t count = AVals.size();
+  for (size_t i = 1; i < AVals.size(); ++i) {
+    const int32_t ordre = FOrdreNumerique ? OrdreNumeriqueArbre(AVals[i - 1], AVals[i])
+                                          : FParams.comparer(AVals[i - 1], AVals[i]);
+    if (ordre > 0) LeverArgumentNonValide();
+    if (ordre == 0 && kept.empty()) kept.assign(AVals.begin(), AVals.begin() + static_cast<std::ptrdiff_t>(i));
+    if (ordre < 0 && !kept.empty()) kept.push_back(AVals[i]);
+  }
+  if (!kept.empty()) {
+    values = kept.data();
+    count = kept.size();
+  }
+  AddSortedDistinct({values, count});
+  return static_cast<int32_t>(count);
+}
+
+void BTreeSet::AddSortedDistinct(std::span<const uint32_t> AVals) {
+  if (!IsEmpty()) LeverArgumentNonValide();
+  if (AVals.empty()) return;
+  Node* built = FParams.BuildFromSorted(AVals);
+  BeforeChange();
+  // Undone as a Clear is: the empty tree kept as the level's backup.
+  if (Journalise()) {
+    try {
+      FJournal->AddClearRestore(root, 0);
+    } catch (...) {
+      FParams.FreeNode(built);
+      throw;
+    }
+  } else {
+    FParams.FreeNode(root);
+  }
+  root = built;
+}
+
 uint32_t BTreeSet::FindNThElement(int32_t N) const { return root->FindNThElement(N); }
 
 bool BTreeSet::IsEqual(std::span<const uint32_t> AVals) const {

@@ -66,6 +66,18 @@ class BTreeSet {
   // False when no equal value is present.
   bool Remove(uint32_t AVal);
   void Clear();
+  // Adds AVals, given in the comparer's order, to an empty set in one pass,
+  // as many Add calls would: a value equal to the one before it is refused,
+  // and the count added answered. Raises EArgumentException "Argument non
+  // valide", changing nothing, when the set is not empty or a value sorts
+  // before the one before it. Within a transaction, a rollback empties the
+  // set again, as after a Clear.
+  int32_t AddSorted(std::span<const uint32_t> AVals);
+  // The same for values the caller has just sorted by the set's comparer
+  // and knows distinct: they are not compared again (a value out of order
+  // would break the set's order, as an insertion at a wrong place would).
+  // Raises as AddSorted when the set is not empty.
+  void AddSortedDistinct(std::span<const uint32_t> AVals);
 
   // Insertion and removal at a reference found beforehand (FindNodeRef, or
   // the root's FindRef with a searcher of the caller's).

@@ -355,6 +355,82 @@ void TreeParams::Rebalance(Node* ANode) const {
   }
 }
 
+namespace {
+
+// How appending AItems one at a time shares them out over a level's nodes:
+// a node past ACapacity splits, ALeft staying on the left; the last node
+// keeps the rest. The count of nodes before the last.
+int32_t NodesBeforeLast(int32_t AItems, int32_t ACapacity, int32_t ALeft) {
+  if (AItems <= ACapacity) return 0;
+  return (AItems - ACapacity + ALeft - 1) / ALeft;
+}
+
+// Chains a level's nodes left to right.
+void ChainLevel(const std::vector<Node*>& ALevel) {
+  for (size_t i = 1; i < ALevel.size(); ++i) {
+    ALevel[i - 1]->pRight = ALevel[i];
+    ALevel[i]->pLeft = ALevel[i - 1];
+  }
+}
+
+}  // namespace
+
+Node* TreeParams::BuildFromSorted(std::span<const uint32_t> AValues) const {
+  const auto total = static_cast<int32_t>(AValues.size());
+  const int32_t leftKeys = minkeys + 1;
+  std::vector<Node*> level;
+  std::vector<Node*> above;
+  // On a failed allocation, the nodes made so far: those already under a
+  // parent go with it, the others alone.
+  size_t attached = 0;
+  try {
+    const int32_t leaves = NodesBeforeLast(total, maxkeys, leftKeys) + 1;
+    level.reserve(static_cast<size_t>(leaves));
+    int32_t from = 0;
+    for (int32_t i = 0; i < leaves; ++i) {
+      Node* leaf = NewLeaf();
+      level.push_back(leaf);
+      const int32_t count = i + 1 < leaves ? leftKeys : total - from;
+      std::memcpy(leaf->keys(), AValues.data() + from, sizeof(uint32_t) * static_cast<std::size_t>(count));
+      leaf->keysCount = count;
+      leaf->size = count;
+      from += count;
+    }
+    ChainLevel(level);
+    const int32_t leftChildren = minkeys + 2;
+    while (level.size() > 1) {
+      const auto children = static_cast<int32_t>(level.size());
+      const int32_t parents = NodesBeforeLast(children, maxkeys + 1, leftChildren) + 1;
+      above.reserve(static_cast<size_t>(parents));
+      attached = 0;
+      for (int32_t i = 0; i < parents; ++i) {
+        Node* parent = NewInner();
+        above.push_back(parent);
+        const auto count = static_cast<size_t>(i + 1 < parents ? leftChildren : children - static_cast<int32_t>(attached));
+        for (size_t c = 0; c < count; ++c) {
+          Node* child = level[attached + c];
+          parent->children[c] = child;
+          child->pParent = parent;
+          parent->size += child->size;
+          // A separator is the smallest value of the subtree on its right.
+          if (c > 0) parent->keys()[c - 1] = child->GetMin();
+        }
+        parent->keysCount = static_cast<int32_t>(count) - 1;
+        attached += count;
+      }
+      ChainLevel(above);
+      level.swap(above);
+      above.clear();
+      attached = 0;
+    }
+    return level.front();
+  } catch (...) {
+    for (Node* node : above) FreeNode(node);
+    for (size_t i = attached; i < level.size(); ++i) FreeNode(level[i]);
+    throw;
+  }
+}
+
 void TreeParams::ShrinkRoot(Node*& ARoot) const {
   while (!ARoot->isLeaf() && ARoot->keysCount == 0) {
     Node* ancienne = ARoot;

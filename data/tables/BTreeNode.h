@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace ql {
@@ -139,6 +140,13 @@ struct TreeParams {
   void RemoveAt(const LeafNodeRef& ARef) const;
   // An inner root without keys gives way to its only child.
   void ShrinkRoot(Node*& ARoot) const;
+  // The tree of AValues, taken in their order (the caller's: already sorted,
+  // no two equal), built in one pass with the shape that inserting them one
+  // after the other at the end of an empty tree gives: on each level, every
+  // node but the last holds what a split leaves on the left (minkeys + 1
+  // keys; an inner node minkeys + 2 children), the last the rest. None: an
+  // empty leaf. Nothing is left allocated when an allocation fails.
+  Node* BuildFromSorted(std::span<const uint32_t> AValues) const;
 
  private:
   void SplitUpwards(Node* ANode, Node*& ARoot) const;

@@ -31,6 +31,8 @@ struct TCleRecherche {
   TCleRecherche(const TCleRecherche&) = delete;
   TCleRecherche& operator=(const TCleRecherche&) = delete;
   static void Effacer(std::wstring& ATexte) {
+    // Every addition to every index starts here, mostly with nothing kept.
+    if (ATexte.empty()) return;
     EffacerTamponSecret(ATexte);
     ATexte.clear();
   }
@@ -176,6 +178,10 @@ void TIndexComparaison_::PlacerEnAttente() const {
                                [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
     FEnAttente->Clear();
     bool auBout = FListe->IsEmpty();
+    if (auBout) {
+      FListe->AddSortedDistinct(numeros);
+      numeros.clear();
+    }
     for (const uint32_t numero : numeros) {
       if (auBout) {
         FListe->InsertAtRef(numero, FListe->Root()->FindLastRefForInsert());
@@ -482,7 +488,10 @@ bool TIndexComparaison_::RendreCleUnique(void* AContenu) {
 void TIndexComparaison_::DebutLectureCorps() {
   TerminerChargement();
   const bool parCles = FClesEntrees != nullptr && FClesEntrees->EnVigueur();
-  FChargement = (EstModeUnique() ? parCles : EstModeFixe()) && FListe->IsEmpty() && FEnAttente->IsEmpty();
+  // A unique index loads by its keys, or without any by the order of the
+  // body's articles (AutoriserAjoutCharge).
+  const bool unique = parCles || FClesEntrees == nullptr;
+  FChargement = (EstModeUnique() ? unique : EstModeFixe()) && FListe->IsEmpty() && FEnAttente->IsEmpty();
 }
 
 void TIndexComparaison_::FinLectureCorps() {
@@ -533,6 +542,17 @@ uint32_t HachageCle(std::wstring_view ACle) {
   return static_cast<uint32_t>(hachage ^ (hachage >> 32));
 }
 
+// The first free slot of AHachage's run in the loading's hash table, within
+// the searches' bound; none past it.
+uint64_t* PlaceLibreChargee(std::vector<uint64_t>& ATable, uint32_t AHachage) {
+  const size_t masque = ATable.size() - 1;
+  size_t place = AHachage & masque;
+  for (int32_t essai = 0; essai < kEssaisPlaceCleChargee; ++essai, place = (place + 1) & masque) {
+    if (ATable[place] == 0) return &ATable[place];
+  }
+  return nullptr;
+}
+
 // An entry of the loading's sort: the first characters of its key packed
 // two by two so that their order is the key's (wchar_t is signed), when the
 // key has them all; the whole keys decide past them.
@@ -564,6 +584,26 @@ struct TEntreeChargee {
 }  // namespace
 
 bool TIndexComparaison_::AutoriserAjoutCharge(uint32_t ANumero, const void* AContenu, bool& AAccepte) {
+  if (FClesEntrees == nullptr) {
+    // Without keys, only what goes after the last entry loaded is loaded
+    // (a body's articles come in the order of their numbers), or refused as
+    // that entry's equal, as the search after the last entry would; what
+    // goes before it is placed in the list.
+    const int32_t ordre =
+        FNumerosCharges.empty() ? -1 : FComparateur(Contenu(FNumerosCharges.back()), AContenu, 0);
+    if (ordre < 0) {
+      FNumeroAjout = ANumero;
+      FCompteurAjout = -1;
+      AAccepte = true;
+      return true;
+    }
+    if (ordre == 0) {
+      AAccepte = false;
+      return true;
+    }
+    TerminerChargement();
+    return false;
+  }
   if (FClesEntrees->CleDe(AContenu, FCleAjout)) {
     const uint32_t hachage = HachageCle(FCleAjout);
     const uint64_t* place = FClesChargees.empty() ? nullptr : PlaceCleChargee(FCleAjout, hachage);
@@ -590,6 +630,11 @@ bool TIndexComparaison_::AutoriserAjoutCharge(uint32_t ANumero, const void* ACon
 }
 
 bool TIndexComparaison_::AjouterCharge(uint32_t ANumero, uint32_t AHachage) {
+  // Without keys, each after the one before it.
+  if (FClesEntrees == nullptr) {
+    FNumerosCharges.push_back(ANumero);
+    return true;
+  }
   // The key Definir kept for it; none past the keys' bound.
   const std::wstring* cle = FClesEntrees->Cle(ANumero);
   if (cle == nullptr) {
@@ -603,8 +648,8 @@ bool TIndexComparaison_::AjouterCharge(uint32_t ANumero, uint32_t AHachage) {
     anciennes.swap(FClesChargees);
     for (const uint64_t entree : anciennes) {
       if (entree == 0 || !place) continue;
-      const std::wstring* stockee = FClesEntrees->Cle(static_cast<uint32_t>(entree));
-      uint64_t* libre = PlaceCleChargee(*stockee, static_cast<uint32_t>(entree >> 32));
+      // Their keys are distinct: each takes the first free slot of its run.
+      uint64_t* libre = PlaceLibreChargee(FClesChargees, static_cast<uint32_t>(entree >> 32));
       if (libre != nullptr) *libre = entree;
       place = libre != nullptr;
     }
@@ -628,11 +673,14 @@ void TIndexComparaison_::TerminerChargement() const {
   std::vector<uint32_t> numeros;
   numeros.swap(FNumerosCharges);
   if (numeros.empty()) return;
+  // A unique index without keys loaded each entry after the one before it:
+  // they are in its order already.
+  const bool enOrdre = EstModeUnique() && FClesEntrees == nullptr;
   // Their keys are distinct: the keys' order is the index's, while keys
   // are in force.
   std::vector<TEntreeChargee> entrees;
-  entrees.reserve(numeros.size());
-  bool parCles = EstModeUnique() && FClesEntrees->EnVigueur();
+  bool parCles = EstModeUnique() && FClesEntrees != nullptr && FClesEntrees->EnVigueur();
+  if (parCles) entrees.reserve(numeros.size());
   for (const uint32_t numero : numeros) {
     const std::wstring* cle = parCles ? FClesEntrees->Cle(numero) : nullptr;
     parCles = cle != nullptr;
@@ -642,18 +690,17 @@ void TIndexComparaison_::TerminerChargement() const {
   if (parCles) {
     std::sort(entrees.begin(), entrees.end(), &TEntreeChargee::Avant);
     for (size_t i = 0; i < entrees.size(); ++i) numeros[i] = entrees[i].Numero;
-  } else {
+  } else if (!enOrdre) {
     TMergeSort<uint32_t>::Sort(numeros, 0, static_cast<int32_t>(numeros.size()),
                                [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
   }
   entrees = {};
-  const bool auBout = FListe->IsEmpty();
-  for (const uint32_t numero : numeros) {
-    if (auBout) {
-      FListe->InsertAtRef(numero, FListe->Root()->FindLastRefForInsert());
-    } else {
-      FListe->Add(numero);
-    }
+  if (FListe->IsEmpty()) {
+    // The list's tree built at once from the numbers just sorted, distinct
+    // by their keys or numbers.
+    FListe->AddSortedDistinct(numeros);
+  } else {
+    for (const uint32_t numero : numeros) FListe->Add(numero);
   }
   VerifierSiOption();
 }

@@ -220,6 +220,24 @@ TArticleXi_* TCustomXi::NouveauBackup() {
   return backup;
 }
 
+TArticleXi_* TCustomXi::SauvegardeAvantRemplacement(TArticleXi_* AArticle, const void* ARemplacant) {
+  // The list has room for the backup before the content leaves the article:
+  // once moved, the content has no other place to come back from.
+  std::vector<TArticleXi_*>& backups = FTransactionCourante->Backups;
+  if (backups.size() == backups.capacity()) backups.reserve(std::max<std::size_t>(8, 2 * backups.capacity()));
+  if (FDescription.ConstruireParDeplacement == nullptr || ARemplacant == AArticle->Contenu()) {
+    TArticleXi_* backup = NouveauBackup();
+    FDescription.Copier(AArticle->Contenu(), backup->Contenu());
+    return backup;
+  }
+  // The replacing record is assigned over every field next: the article's
+  // own is moved into the backup rather than copied.
+  auto* backup = static_cast<TArticleXi_*>(FAllocateurBackups.Allouer());
+  *backup = TArticleXi_{0, 0, nullptr};
+  FDescription.ConstruireParDeplacement(AArticle->Contenu(), backup->Contenu());
+  return backup;
+}
+
 void TCustomXi::LibererBackup(TArticleXi_* ABackup) {
   FDescription.Detruire(ABackup->Contenu());
   FAllocateurBackups.Liberer(ABackup);
@@ -467,11 +485,8 @@ bool TCustomXi::RemplacerArticle(uint32_t ANumero, const void* AContenu) {
     return false;
   }
   MaterialiserTransaction();
-  if (FTransactionCourante != nullptr && !FTransactionCourante->EstTouche(article)) {
-    TArticleXi_* backup = NouveauBackup();
-    FDescription.Copier(article->Contenu(), backup->Contenu());
-    FTransactionCourante->Sauvegarder(article, backup);
-  }
+  if (FTransactionCourante != nullptr && !FTransactionCourante->EstTouche(article))
+    FTransactionCourante->Sauvegarder(article, SauvegardeAvantRemplacement(article, AContenu));
   FDescription.Copier(AContenu, article->Contenu());
   InformerLesHooks([&](THookXi* AHook) { AHook->SurModification(ANumero); });
   FCodeResultat = kFait;

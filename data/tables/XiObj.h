@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -162,6 +163,9 @@ struct TypeDescriptionArticle {
   void (*Detruire)(void* AContenu) = nullptr;
   void (*Copier)(const void* ASource, void* ADestination) = nullptr;
   void (*Effacer)(void* AContenu) = nullptr;
+  // Builds a record in the storage ADestination by moving ASource, which stays
+  // a record to be assigned; nil when the record's move may raise.
+  void (*ConstruireParDeplacement)(void* ASource, void* ADestination) = nullptr;
 };
 
 // The article class of T: the header, then the content.
@@ -177,6 +181,11 @@ struct TArticle : TArticleXi_ {
     description.TailleContenu = static_cast<int32_t>(sizeof(T));
     description.Construire = [](void* AContenu) { ::new (AContenu) T(); };
     description.Detruire = [](void* AContenu) { static_cast<T*>(AContenu)->~T(); };
+    if constexpr (std::is_nothrow_move_constructible_v<T>) {
+      description.ConstruireParDeplacement = [](void* ASource, void* ADestination) {
+        ::new (ADestination) T(std::move(*static_cast<T*>(ASource)));
+      };
+    }
     if constexpr (std::is_trivially_copyable_v<T>) {
       // A trivially copyable record is copied and cleared as bytes.
       description.Copier = [](const void* ASource, void* ADestination) {
@@ -587,6 +596,9 @@ class TCustomXi : public TObjetInterfacable {
   TArticleXi_* NouvelArticleNonConstruit();
   void LibererArticle(TArticleXi_* AArticle);
   TArticleXi_* NouveauBackup();
+  // The backup of AArticle's content, about to be replaced by ARemplacant,
+  // with room for it in the current level's list.
+  TArticleXi_* SauvegardeAvantRemplacement(TArticleXi_* AArticle, const void* ARemplacant);
   void LibererBackup(TArticleXi_* ABackup);
   // An article leaving its slot: freed, or kept by the level ATransaction.
   void RendreArticle(TArticleXi_* AArticle, TInfosTransaction* ATransaction);

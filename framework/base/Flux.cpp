@@ -117,14 +117,7 @@ int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
   return position;
 }
 
-void TMemoryStream::SetSize(int64_t ANewSize) {
-  // Emptied within its content, as a reused buffer is after each message:
-  // what Etablir(0, 0) sets, the block and its capacity kept.
-  if (ANewSize == 0 && !FHorsContenu) {
-    FFin = FCurseur = FDonnees;
-    FLimiteEcriture = FBloc != nullptr ? FBloc + FCapacite : FDonnees;
-    return;
-  }
+void TMemoryStream::Redimensionner(int64_t ANewSize) {
   if (ANewSize < 0) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   if (ANewSize > FCapacite || (FBloc == nullptr && ANewSize > 0)) SetCapacite(ANewSize);
   const int64_t taille = GetSize();
@@ -150,7 +143,7 @@ void TMemoryStream::Clear() {
   Etablir(0, 0);
 }
 
-void TMemoryStream::EmprunterOctets(const uint8_t* AOctets, int64_t ACount) {
+void TMemoryStream::EmprunterOctetsApresBloc(const uint8_t* AOctets, int64_t ACount) {
   LibererBloc();
   FDonnees = AOctets;
   Etablir(ACount, 0);

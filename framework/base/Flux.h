@@ -100,7 +100,16 @@ class TMemoryStream : public TStream {
   int64_t Write(const void* ABuffer, int64_t ACount) final;
   int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) final;
   int64_t GetSize() final { return FFin - FDonnees; }
-  void SetSize(int64_t ANewSize) final;
+  void SetSize(int64_t ANewSize) final {
+    // Emptied within its content, as a reused buffer is after each message:
+    // what Etablir(0, 0) sets, the block and its capacity kept.
+    if (ANewSize == 0 && !FHorsContenu) [[likely]] {
+      FFin = FCurseur = FDonnees;
+      FLimiteEcriture = FBloc != nullptr ? FBloc + FCapacite : FDonnees;
+      return;
+    }
+    Redimensionner(ANewSize);
+  }
   void AjusterCapacite(int64_t ATailleMin) final;
   TMemoryStream* EnMemoire() final { return this; }
 
@@ -172,12 +181,29 @@ class TMemoryStream : public TStream {
   }
   // Bytes between the position and the end (0 past the end).
   int64_t Restants() const { return FFin - FCurseur; }
+  // Whether the position is at the end, as GetPosition() == GetSize() but
+  // without the virtual Seek: a position outside the content is never the
+  // end.
+  bool ToutLu() const { return !FHorsContenu && FCurseur == FFin; }
 
  protected:
   // Reads ACount bytes it does not own (they outlive the stream, or the
   // first write): no copy until a write, which first copies them into a
   // block of the stream's own.
-  void EmprunterOctets(const uint8_t* AOctets, int64_t ACount);
+  // Inline for a stream without a block of its own (a reader pointed at
+  // message after message): what giving up no block and Etablir(ACount, 0)
+  // would set.
+  void EmprunterOctets(const uint8_t* AOctets, int64_t ACount) {
+    if (FBloc == nullptr && ACount >= 0) [[likely]] {
+      FDonnees = AOctets;
+      FCurseur = AOctets;
+      FFin = AOctets + ACount;
+      FLimiteEcriture = AOctets;
+      FHorsContenu = false;
+      return;
+    }
+    EmprunterOctetsApresBloc(AOctets, ACount);
+  }
   // Gives the block at least ACapacite bytes (and the borrowed bytes a
   // block of their own), keeping the content.
   void SetCapacite(int64_t ACapacite);
@@ -199,6 +225,9 @@ class TMemoryStream : public TStream {
   void Etablir(int64_t ATaille, int64_t APosition);
   uint8_t* EcrireEnPlaceApresCroissance(int64_t ACount);
   void LibererBloc();
+  // SetSize of any other size, or from outside the content.
+  void Redimensionner(int64_t ANewSize);
+  void EmprunterOctetsApresBloc(const uint8_t* AOctets, int64_t ACount);
 
   uint8_t* FBloc = nullptr;           // owned, from malloc; nullptr while empty or borrowing
   const uint8_t* FDonnees = nullptr;  // the bytes read: FBloc, or the borrowed bytes

@@ -23,27 +23,23 @@ bool TObjetInterfacable::ObtenirInterface(const TGUID&, TReponseInterface& ARepo
   return AReponse.Repondre(static_cast<IInterface*>(this)) || AReponse.Repondre(static_cast<IAvecConteneur*>(this));
 }
 
-int32_t TObjetInterfacable::_AddRef() {
-  if (FConteneur != nullptr) return FConteneur->_AddRef();
-  return FCompteurReferences.fetch_add(1, std::memory_order_relaxed) + 1;
+int32_t TObjetInterfacable::AjouterAuConteneur() {
+  // An interfaced container's final count is its own (both are final).
+  if (FObjetConteneur != nullptr) return FObjetConteneur->TObjetInterfacable::_AddRef();
+  return FConteneur->_AddRef();
 }
 
-int32_t TObjetInterfacable::_Release() {
-  if (FConteneur != nullptr) {
-    // While aggregated, the container counts. An aggregated object lives as
-    // long as its container: a count of 0 frees it only from the container's
-    // own destruction. Earlier, the container is either about to go (and
-    // frees it then) or still being built. Whether it is being destroyed is
-    // read before the release, which may free the container and this object
-    // with it: nothing of either is touched afterwards unless it is.
-    const bool liberable = FLibererALaDerniereReference && FConstruit && FObjetConteneur != nullptr &&
-                           FObjetConteneur->FEnDestruction;
-    const int32_t resultat = FConteneur->_Release();
-    if (resultat == 0 && liberable) Detruire();
-    return resultat;
-  }
-  const bool liberable = FLibererALaDerniereReference && FConstruit;
-  const int32_t resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
+int32_t TObjetInterfacable::RelacherAuConteneur() {
+  // An aggregated object lives as long as its container: a count of 0
+  // frees it only from the container's own destruction. Earlier, the
+  // container is either about to go (and frees it then) or still being
+  // built. Whether it is being destroyed is read before the release, which
+  // may free the container and this object with it: nothing of either is
+  // touched afterwards unless it is.
+  const bool liberable = FLibererALaDerniereReference && FConstruit && FObjetConteneur != nullptr &&
+                         FObjetConteneur->FEnDestruction;
+  const int32_t resultat =
+      FObjetConteneur != nullptr ? FObjetConteneur->TObjetInterfacable::_Release() : FConteneur->_Release();
   if (resultat == 0 && liberable) Detruire();
   return resultat;
 }
@@ -54,7 +50,7 @@ bool TObjetInterfacable::AffecterConteneur(IInterface* AConteneur, bool ADelegue
   if (FConteneur != nullptr || AConteneur == nullptr) return false;
   FConteneur = AConteneur;
   // Cast once here rather than at each release.
-  FObjetConteneur = dynamic_cast<const TObjetInterfacable*>(AConteneur);
+  FObjetConteneur = dynamic_cast<TObjetInterfacable*>(AConteneur);
   // The references already taken on the object now count on the container.
   const int32_t deja = FCompteurReferences.exchange(0, std::memory_order_acq_rel);
   for (int32_t i = 0; i < deja; ++i) FConteneur->_AddRef();

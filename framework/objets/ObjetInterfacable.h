@@ -53,8 +53,20 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
 
   using IInterface::QueryInterface;
   HRESULT QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) final;
-  int32_t _AddRef() override;
-  int32_t _Release() override;
+  // Final, and inline for an object counting itself: a reference held
+  // through a class of its own (an IPtr<TClass>) reaches the count with no
+  // virtual call. Through an interface the call stays virtual.
+  int32_t _AddRef() final {
+    if (FConteneur != nullptr) return AjouterAuConteneur();
+    return FCompteurReferences.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  int32_t _Release() final {
+    if (FConteneur != nullptr) return RelacherAuConteneur();
+    const bool liberable = FLibererALaDerniereReference && FConstruit;
+    const int32_t resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (resultat == 0 && liberable) [[unlikely]] Detruire();
+    return resultat;
+  }
 
   IPtr<IInterface> GetConteneur() override;
   bool AffecterConteneur(IInterface* AConteneur, bool ADeleguerQueryInterface) override;
@@ -90,12 +102,16 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
 
  private:
   void Detruire();
+  // While aggregated, the container counts.
+  int32_t AjouterAuConteneur();
+  int32_t RelacherAuConteneur();
 
   std::atomic<int32_t> FCompteurReferences{0};
   IInterface* FConteneur = nullptr;  // weak: never counted
   // The container as an interfaced object (nil when it is not one), whose
-  // destruction a release checks.
-  const TObjetInterfacable* FObjetConteneur = nullptr;
+  // destruction a release checks, and whose count is then reached without
+  // a virtual call.
+  TObjetInterfacable* FObjetConteneur = nullptr;
   bool FDeleguerQueryInterface = false;
   bool FLibererALaDerniereReference;
   bool FConstruit = false;

@@ -25,11 +25,11 @@ IPtr<TInfoServiceInvocable> InfoServiceSecurisationCompteBU(const IPtr<IFabrique
   for (const char16_t* methode :
        {u"EnregistrerChoixUtilisateur", u"SupprimerSourceConnexionConnue", u"AffecterMotDePassePersonnalise",
         u"ModifierLogin", u"RenommerSourceConnexionConnue"})
-    declarer(methode, TInfoServiceInvocableAuto::Create<ICallbackStatutOperation>());
+    declarer(methode, TInfoServiceInvocableAuto::Partagee<ICallbackStatutOperation>());
   declarer(u"ModificationMotDePassePINSurDemandeSAV",
-           TInfoServiceInvocableAuto::Create<ICallbackReinitialisationMdpPin>());
+           TInfoServiceInvocableAuto::Partagee<ICallbackReinitialisationMdpPin>());
   declarer(u"VerifierCodeReinitialisationPIN",
-           TInfoServiceInvocableAuto::Create<ICallbackVerifierCodeReinitialisationPIN>());
+           TInfoServiceInvocableAuto::Partagee<ICallbackVerifierCodeReinitialisationPIN>());
   return info;
 }
 

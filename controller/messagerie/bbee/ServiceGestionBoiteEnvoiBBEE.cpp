@@ -91,7 +91,7 @@ TServiceGestionBoiteEnvoiEMail::~TServiceGestionBoiteEnvoiEMail() {
 
 void TServiceGestionBoiteEnvoiEMail::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceGestionBoiteEnvoiEMail>(), kTousTypesClients, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceGestionBoiteEnvoiEMail>(), kTousTypesClients, false));
 }
 
 TServiceGestionBoiteEnvoiEMail::TExpediteurConnecte TServiceGestionBoiteEnvoiEMail::ExpediteurConnecte(

@@ -79,7 +79,7 @@ TDateTime DateReferenceAnalyseSecurite(TDateTime AMaintenant, int32_t AMinutes) 
 
 TTacheRechercheMDPPerime::TTacheRechercheMDPPerime(TNotifieurAnalyseSecuriteBase_& ANotifieur,
                                                    std::function<TDateTime()> AHorloge)
-    : TTachePlanifiee(false, dsiBouclePrincApp, std::move(AHorloge)), FNotifieur(ANotifieur) {
+    : TTachePlanifiee(false, dsiBouclePrincApp, std::move(AHorloge), false), FNotifieur(ANotifieur) {
   SetPeriode(1);
   SetDateReference(DateReferenceAnalyseSecurite(Maintenant(), MinutesAnalyseAuHasard()));
   SetActif(true);

@@ -66,6 +66,7 @@ bool PolitiqueMotDePasseSuffisante(const TypePolitiqueSecurite& APolitique);
 TDateTime DateReferenceAnalyseSecurite(TDateTime AMaintenant, int32_t AMinutes);
 
 // The daily task of a notifier, with its own timer; its work is Analyser.
+// The notifier frees it (no reference count does).
 class TTacheRechercheMDPPerime : public TTachePlanifiee {
   QL_CLASSE(TTacheRechercheMDPPerime, TTachePlanifiee)
 

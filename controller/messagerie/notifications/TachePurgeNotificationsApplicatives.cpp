@@ -31,7 +31,7 @@ TTachePurgeNotificationsApplicatives* TTachePurgeNotificationsApplicatives::De(c
 
 TTachePurgeNotificationsApplicatives::TTachePurgeNotificationsApplicatives(TBaseXiUTI& ABase,
                                                                            std::function<TDateTime()> AHorloge)
-    : TTachePlanifiee(false, dsiBouclePrincApp, std::move(AHorloge)), FBase(ABase) {}
+    : TTachePlanifiee(false, dsiBouclePrincApp, std::move(AHorloge), false), FBase(ABase) {}
 
 TDateTime TTachePurgeNotificationsApplicatives::ProchaineHeurePurge(TDateTime AMaintenant, int32_t AHeure) {
   if (AHeure < 0 || AHeure > 23) AHeure = kHeurePurgeNotificationsParDefaut;

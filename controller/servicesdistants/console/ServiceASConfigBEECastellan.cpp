@@ -43,7 +43,7 @@ TServiceASConfigBEECastellan::TServiceASConfigBEECastellan(TListeProxiesServices
 
 void TServiceASConfigBEECastellan::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceASConfigBEECastellan>(), kTypesClientsAdministration, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceASConfigBEECastellan>(), kTypesClientsAdministration, false));
 }
 
 void TServiceASConfigBEECastellan::VerifierDroitConfiguration() const {

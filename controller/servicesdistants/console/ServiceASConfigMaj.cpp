@@ -19,7 +19,7 @@ TServiceASConfigMaj::TServiceASConfigMaj(TListeProxiesServicesInvocables* AListe
 
 void TServiceASConfigMaj::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceASConfigMaj>(), kTypesClientsAdministration, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceASConfigMaj>(), kTypesClientsAdministration, false));
 }
 
 void TServiceASConfigMaj::VerifierAdministration() const {

@@ -37,7 +37,7 @@ TServiceASImportUtilisateurs::TServiceASImportUtilisateurs(TListeProxiesServices
 
 void TServiceASImportUtilisateurs::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceASImportUtilisateurs>(), kTypesClientsAdministration, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceASImportUtilisateurs>(), kTypesClientsAdministration, false));
 }
 
 String TServiceASImportUtilisateurs::VerifierAppel(const String& ANomFichier) const {

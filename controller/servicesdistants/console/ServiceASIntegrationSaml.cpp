@@ -24,7 +24,7 @@ TServiceASIntegrationSaml::TServiceASIntegrationSaml(TListeProxiesServicesInvoca
 
 void TServiceASIntegrationSaml::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceASIntegrationSaml>(), kTypesClientsAdministration, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceASIntegrationSaml>(), kTypesClientsAdministration, false));
 }
 
 void TServiceASIntegrationSaml::VerifierUrlMetadata(const TGUID& AIdAppel, const TGUID& /*AIdentifiant*/,

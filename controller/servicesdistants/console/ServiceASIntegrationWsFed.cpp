@@ -27,7 +27,7 @@ TServiceASIntegrationWsFed::TServiceASIntegrationWsFed(TListeProxiesServicesInvo
 
 void TServiceASIntegrationWsFed::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceASIntegrationWsFed>(), kTypesClientsAdministration, false));
+      TInfoServiceInvocableAuto::Partagee<IServiceASIntegrationWsFed>(), kTypesClientsAdministration, false));
 }
 
 String TServiceASIntegrationWsFed::GetFederationMetadata(const TGUID& /*AIdentifiant*/, const String& /*ANom*/) {

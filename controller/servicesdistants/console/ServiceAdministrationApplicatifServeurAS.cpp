@@ -55,7 +55,7 @@ TServiceAdministrationApplicatifServeurAS::TServiceAdministrationApplicatifServe
 
 void TServiceAdministrationApplicatifServeurAS::DeclarerProxies() {
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceAdministrationApplicatifServeur>(), kTypesClientsAdministration,
+      TInfoServiceInvocableAuto::Partagee<IServiceAdministrationApplicatifServeur>(), kTypesClientsAdministration,
       false));
 }
 

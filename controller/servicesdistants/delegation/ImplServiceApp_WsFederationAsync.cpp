@@ -27,7 +27,7 @@ void TServiceWsFederationAsync::DeclarerProxies() {
   info->MethodeParNom(u"GetFederationMetadata")
       ->DeclarerSerialisateurParametre(
           u"ACallback", Creer<TSerialisateurParametreCallback>(
-                            TInfoServiceInvocableAuto::Create<ICallbackFederationMetadata>(), FFabrique));
+                            TInfoServiceInvocableAuto::Partagee<ICallbackFederationMetadata>(), FFabrique));
   DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false));
 }
 

@@ -151,6 +151,16 @@ IPtr<TObjInvocateurMultipleInterface> TObjInvocateurMultipleInterface::CreerDepu
 
 IPtr<IInterface> TObjInvocateurMultipleInterface::Invocateur() { return FConcentrateur->GetInterfaceGeneree(); }
 
+void TObjInvocateurMultipleInterface::RepondreInvocateur(TReponseInterface& AReponse) {
+  // Asked at every notification: the query is made once.
+  if (AReponse.Repondre(FInvocateurDecrit)) return;
+  const IPtr<IInterface> cible = Invocateur();
+  if (!cible || cible->QueryInterface(AReponse.IID(), AReponse) != S_OK) return;
+  // Only the generated interface is kept: its answer is the target itself,
+  // counted on this invoker.
+  if (FDescription && AReponse.IID() == FDescription->GetGuidService()) FInvocateurDecrit = AReponse.Memoriser();
+}
+
 bool TObjInvocateurMultipleInterface::AjouterAbonne(const IPtr<IInterface>& AAbonne, bool AEnTete) {
   if (!AAbonne) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   if (PositionAbonne(*FAbonnes, [&](const TAbonne& AAutre) { return AAutre.Abonne == AAbonne; }) >= 0) return false;
@@ -205,7 +215,7 @@ IPtr<IInvocateurMultipleInterface> TInvocateurMultiple::CreerInvocateurInterface
 IPtr<IInvocateurMultipleInterface> TInvocateurMultiple::CreerInvocateurDeclaration(
     const TDeclarationServiceInvocable& ADeclaration, TypeGestionExceptionInvocationMultiple AGestionException,
     std::shared_ptr<TPileInvocationsMultiples> APile) {
-  return CreerInvocateurInterface(IPtr<IInfoServiceInvocable>(TInfoServiceInvocableAuto::Create(ADeclaration)),
+  return CreerInvocateurInterface(IPtr<IInfoServiceInvocable>(TInfoServiceInvocableAuto::Partagee(ADeclaration)),
                                   AGestionException, std::move(APile));
 }
 

@@ -85,11 +85,20 @@ struct IInvocateurMultiple : virtual IInterface {
 struct IInvocateurMultipleInterface : IInvocateurMultiple<IPtr<IInterface>> {
   static constexpr TGUID IID = QL_GUID("{2C7F4E91-8A3D-4B62-9E15-D04B7A3C6F28}");
 
-  // The target as the interface I it implements.
+  // The target as the interface I it implements (EInvalidCast "Interface
+  // non supportée" otherwise).
   template <class I>
   IPtr<I> InvocateurDe() {
-    return InterfaceExigee<I>(Invocateur());
+    TReponseInterface reponse(I::IID);
+    RepondreInvocateur(reponse);
+    IPtr<I> resultat = reponse.template Prendre<I>();
+    if (!resultat) LeverErreurInterfaceNonSupportee();
+    return resultat;
   }
+
+  // Answers the target's interface AReponse asks for, as the target's
+  // QueryInterface does; left empty when the target has none.
+  virtual void RepondreInvocateur(TReponseInterface& AReponse) = 0;
 };
 
 // The invoker's interface for the type T: IInvocateurMultipleInterface for an
@@ -317,6 +326,8 @@ class TObjInvocateurMultipleInterface
                                                      std::shared_ptr<TPileInvocationsMultiples> APile = nullptr);
 
   IPtr<IInterface> Invocateur() override;
+  // The described interface is answered from the first answer kept.
+  void RepondreInvocateur(TReponseInterface& AReponse) override;
   int32_t NombreAbonnes() override { return static_cast<int32_t>(FAbonnes->size()); }
   bool AjouterAbonne(const IPtr<IInterface>& AAbonne, bool AEnTete = false) override;
   bool RetirerAbonne(const IPtr<IInterface>& AAbonne) override;
@@ -355,6 +366,10 @@ class TObjInvocateurMultipleInterface
   // subscriber and call.
   std::shared_ptr<std::vector<TAbonne>> FAbonnes = std::make_shared<std::vector<TAbonne>>();
   TObjetPossede<TConcentrateurInvocateurMultiple> FConcentrateur;
+  // The target's answer for the described interface, kept without its
+  // reference: the target and the invoker it counts on live as long as this
+  // object.
+  TReponseInterface::TMemorisee FInvocateurDecrit;
 };
 
 // The invoker of a method-pointer event T (a TPtrMethode<T, A...>).

@@ -172,8 +172,15 @@ IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType
     if (special.Type == ATypeInfo) return special.Fabrique();
   if (std::find(ATypesEnglobants.begin(), ATypesEnglobants.end(), ATypeInfo) != ATypesEnglobants.end())
     throw Exception(ChargerChaineRessource(CreerSerialisateurParametre_RS_TypeInterdit));
-  std::vector<const TTypeInfo*> englobants = ATypesEnglobants;
-  englobants.push_back(ATypeInfo);
+  // The types a composite's parts are made within: only composites make
+  // parts, so a plain value copies nothing.
+  const auto englobants = [&] {
+    std::vector<const TTypeInfo*> types;
+    types.reserve(ATypesEnglobants.size() + 1);
+    types.assign(ATypesEnglobants.begin(), ATypesEnglobants.end());
+    types.push_back(ATypeInfo);
+    return types;
+  };
 
   switch (ATypeInfo->Kind) {
     case TTypeKind::tkInteger:
@@ -201,15 +208,15 @@ IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType
       return Creer<TSerialisateurParametreString>(true);
     case TTypeKind::tkArray:
       if (const TDonneesTableauStatique* tableau = DonneesTableauStatique(ATypeInfo))
-        return SerialisateurTableauStatique(*tableau, englobants, ATypesSpeciaux, ABornerValeurs);
+        return SerialisateurTableauStatique(*tableau, englobants(), ATypesSpeciaux, ABornerValeurs);
       break;
     case TTypeKind::tkDynArray:
-      return SerialisateurTableauDynamique(ATypeInfo, englobants, ATypesSpeciaux, ABornerValeurs);
+      return SerialisateurTableauDynamique(ATypeInfo, englobants(), ATypesSpeciaux, ABornerValeurs);
     case TTypeKind::tkRecord:
     case TTypeKind::tkMRecord:
       if (ATypeInfo == TypeInfo<TGUID>()) return Raw(16, 4);
       if (const TDonneesArticle* article = DonneesArticle(ATypeInfo))
-        return SerialisateurEnregistrement(ATypeInfo, *article, englobants, ATypesSpeciaux, ABornerValeurs);
+        return SerialisateurEnregistrement(ATypeInfo, *article, englobants(), ATypesSpeciaux, ABornerValeurs);
       break;
     default:
       break;

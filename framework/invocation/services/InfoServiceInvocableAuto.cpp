@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -42,7 +44,11 @@ static_assert(sizeof(TypeChaineChiffree) == sizeof(std::vector<uint8_t>) &&
 
 IPtr<ISerialisateurParametre> SerialisateurChaineChiffree() { return Creer<TSerialisateurParametreOctets>(true); }
 IPtr<ISerialisateurParametre> SerialisateurValeurOffusquee() {
-  return CreerSerialisateurParametre(TypeInfo<TFormeDistanteValeurOffusquee>());
+  // One for every obfuscated value of every description, never changed (no
+  // declaration reaches inside a value's bytes) nor released.
+  static const IPtr<ISerialisateurParametre>& serialisateur =
+      *new IPtr<ISerialisateurParametre>(CreerSerialisateurParametre(TypeInfo<TFormeDistanteValeurOffusquee>()));
+  return serialisateur;
 }
 
 // Enciphered texts travel enciphered, obfuscated values obfuscated: nobody
@@ -120,18 +126,74 @@ TypeModesParametre TInfoServiceInvocableAuto::ModesAPriori(TypePassageParametre 
   return ASet ? modes.Avec(mpRegles32En64) : modes;
 }
 
+namespace {
+
+// The shared descriptions by declaration. Never deleted, so that nothing of
+// them is freed during static destruction.
+class TDescriptionsPartagees {
+ public:
+  static TDescriptionsPartagees& Instance() {
+    static auto* const instance = new TDescriptionsPartagees;
+    return *instance;
+  }
+  // Nil when none was made yet.
+  const TInfoServiceInvocable* Trouver(const TDeclarationServiceInvocable& ADeclaration) {
+    std::lock_guard<std::mutex> garde(FVerrou);
+    const auto trouvee = FDescriptions.find(&ADeclaration);
+    return trouvee != FDescriptions.end() ? trouvee->second.Get() : nullptr;
+  }
+  // Made outside the lock (a description may need another's while it is
+  // made); the first one kept wins.
+  const IPtr<TInfoServiceInvocable>& Obtenir(const TDeclarationServiceInvocable& ADeclaration) {
+    {
+      std::lock_guard<std::mutex> garde(FVerrou);
+      const auto trouvee = FDescriptions.find(&ADeclaration);
+      if (trouvee != FDescriptions.end()) return trouvee->second;
+    }
+    IPtr<TInfoServiceInvocable> description = TInfoServiceInvocableAuto::Create(ADeclaration);
+    std::lock_guard<std::mutex> garde(FVerrou);
+    return FDescriptions.try_emplace(&ADeclaration, std::move(description)).first->second;
+  }
+
+ private:
+  std::mutex FVerrou;
+  std::unordered_map<const TDeclarationServiceInvocable*, IPtr<TInfoServiceInvocable>> FDescriptions;
+};
+
+}  // namespace
+
 TInfoServiceInvocableAuto::TSerialisateursMethodes TInfoServiceInvocableAuto::CreerSerialisateurs(
     const TDeclarationServiceInvocable& ADeclaration) {
   TSerialisateursMethodes methodes(ADeclaration.Methodes.size());
+  // The shared description's when it was made; else made alone, without the
+  // rest of a description (names, modes, frames), for an interface whose
+  // users each declare more on descriptions of their own.
+  const TInfoServiceInvocable* const partagee = TDescriptionsPartagees::Instance().Trouver(ADeclaration);
   for (size_t i = 0; i < ADeclaration.Methodes.size(); ++i) {
-    const TDeclarationMethode& declaration = ADeclaration.Methodes[i];
     std::vector<IPtr<ISerialisateurParametre>>& serialisateurs = methodes[i];
+    if (partagee != nullptr) {
+      const TInfoMethodeServiceInvocable& methode = *partagee->Methodes[std::size(kMethodesBase) + i];
+      serialisateurs.reserve(static_cast<size_t>(methode.NombreParametres()));
+      for (int32_t p = 0; p < methode.NombreParametres(); ++p)
+        serialisateurs.push_back(methode.GetParametre(p)->Serialisateur);
+      continue;
+    }
+    const TDeclarationMethode& declaration = ADeclaration.Methodes[i];
     serialisateurs.reserve(declaration.TypesParametres.size() + 1);
     if (declaration.FonctionTypeResultat != nullptr) serialisateurs.push_back(SerialisateurResultat(declaration));
     for (const TDeclarationTypeParametre& type : declaration.TypesParametres)
       serialisateurs.push_back(SerialisateurDe(type));
   }
   return methodes;
+}
+
+const IPtr<TInfoServiceInvocable>& TInfoServiceInvocableAuto::Partagee(const TDeclarationServiceInvocable& ADeclaration) {
+  return TDescriptionsPartagees::Instance().Obtenir(ADeclaration);
+}
+
+const IPtr<TInfoServiceInvocable>& TInfoServiceInvocableAuto::Garder(IPtr<TInfoServiceInvocable> ADescription) {
+  // Never deleted, as Partagee's.
+  return *new IPtr<TInfoServiceInvocable>(std::move(ADescription));
 }
 
 IPtr<TInfoServiceInvocable> TInfoServiceInvocableAuto::Create(const TDeclarationServiceInvocable& ADeclaration) {

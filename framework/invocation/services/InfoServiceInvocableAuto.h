@@ -10,6 +10,11 @@
 // types (CreerSerialisateurParametre), enciphered texts and obfuscated values
 // travelling as records of their bytes (and comparison mode); then the frame
 // of each method.
+//
+// A description that is used as it stands is built once per process and
+// shared (Partagee); a caller that declares more on a description (its
+// parameters' serializers, couplings, authorisations) starts from a fresh one
+// made by Create, and keeps it with Garder when every user may share it.
 #pragma once
 
 #include <vector>
@@ -29,9 +34,24 @@ class TInfoServiceInvocableAuto {
     return Create(DeclarationService<I>());
   }
 
+  // The description Create makes of ADeclaration (one that lives as long as
+  // the program, as DeclarationService's do), made once per process and
+  // shared by every user: the proxies, the invokers, the callback
+  // serializers, the serializers InterfaceGeneree.h checks descriptions
+  // against. Nothing changes it once made; it is never released.
+  static const IPtr<TInfoServiceInvocable>& Partagee(const TDeclarationServiceInvocable& ADeclaration);
+  template <class I>
+  static const IPtr<TInfoServiceInvocable>& Partagee() {
+    static const IPtr<TInfoServiceInvocable>& partagee = Partagee(DeclarationService<I>());
+    return partagee;
+  }
+  // ADescription, finished by its caller, kept for the program's life and
+  // shared as Partagee's are (held in a function's static, made once):
+  //   static const IPtr<TInfoServiceInvocable>& info = TInfoServiceInvocableAuto::Garder([] { ... }());
+  static const IPtr<TInfoServiceInvocable>& Garder(IPtr<TInfoServiceInvocable> ADescription);
+
   // The serializers that Create gives the parameters of each declared
-  // method (its result first), made the same way, without the rest of a
-  // description (names, modes, frames).
+  // method (its result first): those of the shared description once made.
   using TSerialisateursMethodes = std::vector<std::vector<IPtr<ISerialisateurParametre>>>;
   static TSerialisateursMethodes CreerSerialisateurs(const TDeclarationServiceInvocable& ADeclaration);
 

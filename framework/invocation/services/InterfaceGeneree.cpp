@@ -113,6 +113,8 @@ bool SousParametresSemblables(ISerialisateurParametre& ARecu, ISerialisateurPara
 }
 
 bool SerialisateursSemblables(ISerialisateurParametre* ARecu, ISerialisateurParametre* ACompile) {
+  // The shared description's own (TInfoServiceInvocableAuto::Partagee).
+  if (ARecu == ACompile) return true;
   if (ARecu == nullptr || ACompile == nullptr) return ARecu == ACompile;
   // Values carried in a form of their own: those values are compared.
   if (auto* forme = dynamic_cast<ISerialisateurFormeDe*>(ARecu)) {

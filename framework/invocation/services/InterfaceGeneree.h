@@ -102,7 +102,12 @@ class TBlocAppel {
       AllouerSurTas(ATaille);
       return;
     }
-    std::memset(FLocal, 0, static_cast<size_t>(ATaille));
+    // A small block is zeroed by a fixed size, a few stores instead of a
+    // call; the local memory past the block is never read.
+    if (ATaille <= kTailleEffaceeFixe)
+      std::memset(FLocal, 0, static_cast<size_t>(kTailleEffaceeFixe));
+    else
+      std::memset(FLocal, 0, static_cast<size_t>(ATaille));
   }
   // Ends the values placed by PlacerParametre, the last placed first.
   ~TBlocAppel() {
@@ -123,6 +128,7 @@ class TBlocAppel {
   [[gnu::noinline]] void AllouerSurTas(int32_t ATaille);
   [[gnu::noinline]] void DetruireValeursPlacees();
 
+  static constexpr int32_t kTailleEffaceeFixe = 64;
   alignas(16) uint8_t FLocal[256];
   std::unique_ptr<uint8_t[]> FTas;
   uint8_t* FDonnees = FLocal;
@@ -776,8 +782,9 @@ R AppelerConcentrateur(TConcentrateurDInterface& AConcentrateur, IInterface* AIn
   constexpr int32_t premier = std::is_void_v<R> ? 0 : 1;
   // The caller may drop its last reference to the interface while its call
   // is in progress: the concentrator (its container when aggregated) is held
-  // until the call is over, and with it the description it keeps.
-  const IPtr<IInterface> garde(static_cast<IInterface*>(&AConcentrateur));
+  // until the call is over, and with it the description it keeps. Held by
+  // its class, so that the count is reached without a virtual call.
+  const IPtr<TConcentrateurDInterface> garde(&AConcentrateur);
   TInfoMethodeServiceInvocable& methode = *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
   TBlocAppel bloc(methode.TaillePile + 24);
   std::memcpy(bloc.Donnees() + 24, &AInterface, sizeof AInterface);

@@ -124,9 +124,11 @@ class TConteneursAppel {
 
 // A request or an answer is exactly what its method's parameters make: bytes
 // left after them are refused, not ignored.
-void VerifierToutLu(TMemoryStream& AFlux) {
-  if (AFlux.GetPosition() != AFlux.GetSize())
-    throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+[[noreturn, gnu::noinline, gnu::cold]] void LeverResteNonLu() {
+  throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+}
+[[gnu::always_inline]] inline void VerifierToutLu(const TMemoryStream& AFlux) {
+  if (!AFlux.ToutLu()) [[unlikely]] LeverResteNonLu();
 }
 
 // ---- Calls marshalled without containers (TPlanAppel::Direct) ----
@@ -238,7 +240,12 @@ class TValeursAppelDirect {
  public:
   TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
       : FPlan(APlan), FPlacesTextes(APlacesTextes), FEffaces(AEffaces) {
-    if (AEffaces) std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
+    // Few values are zeroed by a fixed size, a few stores instead of a
+    // call; the places past them are never read.
+    if (AEffaces && APlan.TailleValeursDirectes <= kTailleEffaceeFixe)
+      std::memset(FValeurs, 0, static_cast<size_t>(kTailleEffaceeFixe));
+    else if (AEffaces)
+      std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
     for (const int32_t place : FPlacesTextes) ::new (FValeurs + place) String();
   }
   ~TValeursAppelDirect() {
@@ -255,6 +262,7 @@ class TValeursAppelDirect {
   void* Adresse(const TEtapeParametreAppel& AEtape) { return FValeurs + AEtape.DecalageDirect; }
 
  private:
+  static constexpr int32_t kTailleEffaceeFixe = 64;
   const TPlanAppel& FPlan;
   const std::vector<int32_t>& FPlacesTextes;
   bool FEffaces;

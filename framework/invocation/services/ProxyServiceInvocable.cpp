@@ -243,7 +243,7 @@ void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& ARepon
     transaction = AGestionDonneesAnnexes->Lire(formateur, AAutorisations);
     // The annex data are exactly what the managers read: bytes left after
     // them are refused before the call runs (the transaction never begun).
-    if (tampons.FluxLu().GetPosition() != tampons.FluxLu().GetSize())
+    if (!tampons.FluxLu().ToutLu())
       throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
   }
 

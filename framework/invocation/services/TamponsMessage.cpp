@@ -4,62 +4,42 @@
 
 namespace ql {
 
-namespace {
-
-constexpr int32_t kNiveauxTamponsMessage = 4;
-constexpr int64_t kTailleTamponMessageGarde = 65536;
-
-// The thread's levels, made at its first call; the count taken and their
-// address are plain thread variables, so that taking a level reaches no
-// initialisation guard. Once the levels are gone (the thread ending), every
-// use gets buffers of its own.
-thread_local int32_t NombreNiveauxPrisThread = 0;
-struct TTamponsMessageThread;
-thread_local TTamponsMessageThread* NiveauxThread = nullptr;
-
-struct TTamponsMessageThread {
-  TTamponsMessage::TTampons Niveaux[kNiveauxTamponsMessage];
-  TTamponsMessageThread() { NiveauxThread = this; }
-  ~TTamponsMessageThread() {
+// The thread's levels, made at its first call. Once they are destroyed (the
+// thread ending), the count is left at its maximum and nothing points at
+// them: every later use gets buffers of its own.
+struct TTamponsMessage::TNiveauxThread {
+  TTampons Niveaux[kNiveaux];
+  TNiveauxThread() { NiveauxThread = Niveaux; }
+  ~TNiveauxThread() {
     NiveauxThread = nullptr;
-    NombreNiveauxPrisThread = kNiveauxTamponsMessage;
+    NombrePrisThread = kNiveaux;
   }
 };
 
-[[gnu::noinline]] TTamponsMessageThread* CreerNiveauxThread() {
-  thread_local TTamponsMessageThread niveaux;
-  return &niveaux;
-}
+namespace {
 
 constexpr size_t kNombreTamponsOctetsGardes = 8;
 thread_local std::vector<std::vector<uint8_t>> TamponsOctetsLibres;
 
 }  // namespace
 
-TTamponsMessage::TTamponsMessage() {
-  int32_t& pris = NombreNiveauxPrisThread;
-  if (pris < kNiveauxTamponsMessage) [[likely]] {
-    TTamponsMessageThread* niveaux = NiveauxThread;
-    if (niveaux == nullptr) [[unlikely]] niveaux = CreerNiveauxThread();
-    FTampons = &niveaux->Niveaux[pris++];
-    FNombrePris = &pris;
-  } else {
-    FPropres = std::make_unique<TTampons>();
-    FTampons = FPropres.get();
+constinit thread_local TTamponsMessage::TTampons* TTamponsMessage::NiveauxThread = nullptr;
+constinit thread_local int32_t TTamponsMessage::NombrePrisThread = 0;
+
+void TTamponsMessage::PrendreHorsNiveaux() {
+  if (NiveauxThread == nullptr && NombrePrisThread < kNiveaux) {
+    thread_local TNiveauxThread niveaux;
+    FTampons = &niveaux.Niveaux[NombrePrisThread++];
+    FNiveauPris = true;
+    return;
   }
+  FPropres = std::make_unique<TTampons>();
+  FTampons = FPropres.get();
 }
 
-// The levels of a thread are taken and given back in the order of the
-// scopes that hold them: the count taken at construction is given back
-// without reaching the thread's storage again.
-TTamponsMessage::~TTamponsMessage() {
-  if (FNombrePris == nullptr) return;
-  if (FTampons->Flux.Capacite() > kTailleTamponMessageGarde) FTampons->Flux.Clear();
-  FTampons->Flux.SetSize(0);
-  if (FTampons->Octets.capacity() > static_cast<size_t>(kTailleTamponMessageGarde))
-    std::vector<uint8_t>().swap(FTampons->Octets);
-  FTampons->Octets.clear();
-  --*FNombrePris;
+void TTamponsMessage::ReduireNiveau() {
+  if (FTampons->Flux.Capacite() > kTailleGardee) FTampons->Flux.Clear();
+  if (FTampons->Octets.capacity() > static_cast<size_t>(kTailleGardee)) std::vector<uint8_t>().swap(FTampons->Octets);
 }
 
 void TConteneursGardes::Vider() noexcept {
@@ -85,7 +65,7 @@ std::vector<uint8_t> PrendreTamponOctets() {
 void RendreTamponOctets(std::vector<uint8_t>&& ATampon) {
   // A message without annex data gives back no block: checked before the
   // thread's list is reached.
-  if (ATampon.capacity() == 0 || ATampon.capacity() > static_cast<size_t>(kTailleTamponMessageGarde)) return;
+  if (ATampon.capacity() == 0 || ATampon.capacity() > static_cast<size_t>(TTamponsMessage::kTailleGardee)) return;
   std::vector<std::vector<uint8_t>>& libres = TamponsOctetsLibres;
   if (libres.size() >= kNombreTamponsOctetsGardes) return;
   ATampon.clear();

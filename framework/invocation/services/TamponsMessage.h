@@ -44,8 +44,10 @@ struct TConteneursGardes {
 
 class TTamponsMessage {
  public:
+  // Inline: taking a level of the thread and giving it back reach two
+  // thread variables and no function.
   TTamponsMessage();
-  ~TTamponsMessage();
+  [[gnu::always_inline]] ~TTamponsMessage();
   TTamponsMessage(const TTamponsMessage&) = delete;
   TTamponsMessage& operator=(const TTamponsMessage&) = delete;
 
@@ -70,6 +72,9 @@ class TTamponsMessage {
   // The level's containers kept from its last call.
   TConteneursGardes& Conteneurs() { return FTampons->Conteneurs; }
 
+  // A block grown past this is given back after use.
+  static constexpr int64_t kTailleGardee = 65536;
+
   // One formatter per direction, each kept over its own stream.
   struct TTampons {
     TMemoryStream Flux;
@@ -81,10 +86,49 @@ class TTamponsMessage {
   };
 
  private:
+  static constexpr int32_t kNiveaux = 4;
+  struct TNiveauxThread;
+
+  // The thread's first call, or one past its levels: the levels made, or
+  // buffers of its own.
+  [[gnu::noinline]] void PrendreHorsNiveaux();
+  // Gives back the level's blocks grown past kTailleGardee.
+  [[gnu::noinline]] void ReduireNiveau();
+
+  // The thread's levels, made at its first call (nil before, and again once
+  // they are gone with the thread: every use then gets buffers of its own),
+  // and the count of them taken, plain thread variables that no
+  // initialisation guard keeps.
+  static constinit thread_local TTampons* NiveauxThread;
+  static constinit thread_local int32_t NombrePrisThread;
+
   TTampons* FTampons;
-  int32_t* FNombrePris = nullptr;      // the thread's count of levels taken; nil: buffers of its own
+  bool FNiveauPris = false;            // one of the thread's levels; else buffers of its own
   std::unique_ptr<TTampons> FPropres;  // past the levels kept per thread
 };
+
+inline TTamponsMessage::TTamponsMessage() {
+  TTampons* niveaux = NiveauxThread;
+  if (niveaux != nullptr && NombrePrisThread < kNiveaux) [[likely]] {
+    FTampons = niveaux + NombrePrisThread++;
+    FNiveauPris = true;
+    return;
+  }
+  PrendreHorsNiveaux();
+}
+
+// The levels of a thread are taken and given back in the order of the
+// scopes that hold them: the last taken is given back. Always inline, so
+// that a unit's inlining budget decides nothing here.
+[[gnu::always_inline]] inline TTamponsMessage::~TTamponsMessage() {
+  if (!FNiveauPris) return;
+  if (FTampons->Flux.Capacite() > kTailleGardee ||
+      FTampons->Octets.capacity() > static_cast<size_t>(kTailleGardee)) [[unlikely]]
+    ReduireNiveau();
+  FTampons->Flux.SetSize(0);
+  FTampons->Octets.clear();
+  --NombrePrisThread;
+}
 
 // Blocks for the bytes of a message handed from its writer to its reader (a
 // request or an answer in transit): a block given back once its message is

@@ -271,6 +271,166 @@ TEST(BTreeSet, BeforeChangeIsCalledForEveryChange) {
   EXPECT_TRUE(ensemble.Contains(1));
 }
 
+// The key counts along the right edge of the tree, root first.
+std::vector<int32_t> BordDroit(const BTreeSet& AEnsemble) {
+  std::vector<int32_t> cles;
+  for (const Node* n = AEnsemble.Root(); n != nullptr; n = n->isLeaf() ? nullptr : n->children[n->keysCount]) {
+    cles.push_back(n->keysCount);
+  }
+  return cles;
+}
+
+// The two trees have the same nodes: kinds, keys and counts, level by level.
+void ComparerFormes(const Node* AAttendu, const Node* AObtenu) {
+  ASSERT_EQ(AAttendu->isLeaf(), AObtenu->isLeaf());
+  ASSERT_EQ(AAttendu->keysCount, AObtenu->keysCount);
+  ASSERT_EQ(AAttendu->size, AObtenu->size);
+  for (int32_t i = 0; i < AAttendu->keysCount; ++i) ASSERT_EQ(AAttendu->keys()[i], AObtenu->keys()[i]) << i;
+  if (AAttendu->isLeaf()) return;
+  for (int32_t i = 0; i <= AAttendu->keysCount; ++i) {
+    ASSERT_NO_FATAL_FAILURE(ComparerFormes(AAttendu->children[i], AObtenu->children[i])) << "child " << i;
+  }
+}
+
+// The bulk build gives the tree that adding the values one after the other
+// gives: every size for small degrees (each leaf's bound; up to five
+// levels), and for the indexes' degree the sizes where an inner node splits
+// or the tree grows a level, with their neighbours. The set then searches,
+// changes and empties as any other.
+TEST(BTreeSet, AddSortedBuildsTheTreeThatAddingAfterTheLastGives) {
+  struct Cas {
+    int32_t degre;
+    uint32_t taille;        // the sizes tried run up to it
+    uint32_t toutesJusqua;  // every size up to it, then only the splits
+  };
+  for (const Cas cas : {Cas{2, 200, 200}, Cas{3, 300, 300}, Cas{32, 4000, 130}}) {
+    SCOPED_TRACE(cas.degre);
+    BTreeSet unParUn(cas.degre, nullptr);
+    std::set<uint32_t> tailles;
+    for (uint32_t v = 0; v <= cas.toutesJusqua; ++v) tailles.insert(v);
+    for (uint32_t v = 1; v <= cas.taille; ++v) {
+      const std::vector<int32_t> avant = BordDroit(unParUn);
+      ASSERT_TRUE(unParUn.Add(v));
+      const std::vector<int32_t> apres = BordDroit(unParUn);
+      // A split inner node on the right edge has fewer keys than before.
+      bool fente = apres.size() != avant.size();
+      for (size_t i = 0; i + 1 < apres.size() && !fente; ++i) fente = apres[i] < avant[i];
+      if (fente) tailles.insert({v - 1, v, v + 1});
+    }
+    tailles.insert(cas.taille);
+    BTreeSet attendu(cas.degre, nullptr);
+    uint32_t place = 0;
+    int hauteurMax = 0;
+    for (const uint32_t taille : tailles) {
+      if (taille > cas.taille) continue;
+      SCOPED_TRACE(taille);
+      while (place < taille) ASSERT_TRUE(attendu.Add(++place));
+      BTreeSet enBloc(cas.degre, nullptr);
+      const Valeurs valeurs = Suite(1, taille);
+      ASSERT_EQ(enBloc.AddSorted(valeurs), static_cast<int32_t>(taille));
+      ASSERT_NO_FATAL_FAILURE(ComparerFormes(attendu.Root(), enBloc.Root()));
+      BTreeSet distincts(cas.degre, nullptr);
+      distincts.AddSortedDistinct(valeurs);
+      ASSERT_NO_FATAL_FAILURE(ComparerFormes(attendu.Root(), distincts.Root()));
+      hauteurMax = std::max(hauteurMax, VerifierInvariants(enBloc, valeurs));
+      ASSERT_FALSE(::testing::Test::HasFailure());
+      if (taille < 2) continue;
+      EXPECT_TRUE(enBloc.Contains(taille / 2));
+      EXPECT_EQ(enBloc.FindNThElement(static_cast<int32_t>(taille)), taille);
+      ASSERT_TRUE(enBloc.Remove(taille / 2));
+      ASSERT_TRUE(enBloc.Add(taille / 2));
+      ASSERT_TRUE(enBloc.Add(taille + 1));
+      VerifierInvariants(enBloc, Suite(1, taille + 1));
+      for (uint32_t v = 1; v <= taille + 1; ++v) ASSERT_TRUE(enBloc.Remove(v)) << v;
+      VerifierInvariants(enBloc, {});
+    }
+    EXPECT_GE(hauteurMax, 3);
+  }
+}
+
+// Equal values next to each other are refused as Add refuses them: at the
+// start, in the middle, at the end, all equal, and across a node's bound;
+// the count added is answered.
+TEST(BTreeSet, AddSortedRefusesAValueEqualToTheOneBeforeIt) {
+  struct Cas {
+    Valeurs entree;
+    Valeurs attendu;
+  };
+  Valeurs doubles;
+  for (uint32_t v = 1; v <= 150; ++v) doubles.insert(doubles.end(), {v, v});
+  for (const Cas& cas : {Cas{{4, 4, 5, 6}, {4, 5, 6}}, Cas{{4, 5, 5, 5, 6}, {4, 5, 6}}, Cas{{4, 5, 6, 6}, {4, 5, 6}},
+                         Cas{{9, 9, 9}, {9}}, Cas{{9}, {9}}, Cas{doubles, Suite(1, 150)}}) {
+    SCOPED_TRACE(cas.entree.size());
+    BTreeSet enBloc(2, nullptr);
+    BTreeSet unParUn(2, nullptr);
+    int32_t ajouts = 0;
+    for (const uint32_t v : cas.entree) ajouts += unParUn.Add(v) ? 1 : 0;
+    EXPECT_EQ(enBloc.AddSorted(cas.entree), ajouts);
+    ASSERT_NO_FATAL_FAILURE(ComparerFormes(unParUn.Root(), enBloc.Root()));
+    VerifierInvariants(enBloc, cas.attendu);
+  }
+  // With a comparer of the caller's: equal under it, not as numbers.
+  BTreeSet parDizaines(3, [](uint32_t A, uint32_t B) { return static_cast<int32_t>(A / 10 > B / 10) - (A / 10 < B / 10); });
+  EXPECT_EQ(parDizaines.AddSorted(Valeurs{1, 5, 12, 25, 29, 30}), 4);
+  VerifierInvariants(parDizaines, {1, 12, 25, 30});
+}
+
+// A value sorting before the one before it, or a set already holding
+// values (for the unchecked form too), is refused before anything changes.
+TEST(BTreeSet, AddSortedRefusesAnUnorderedRunOrASetNotEmpty) {
+  TEnsembleCompte ensemble;
+  EXPECT_THROW(ensemble.AddSorted(Valeurs{1, 2, 3, 2}), EArgumentException);
+  EXPECT_THROW(ensemble.AddSorted(Valeurs{2, 1}), EArgumentException);
+  EXPECT_EQ(ensemble.Changements, 0);
+  VerifierInvariants(ensemble, {});
+  EXPECT_EQ(ensemble.AddSorted(Valeurs{}), 0);
+  EXPECT_EQ(ensemble.Changements, 0);
+  EXPECT_EQ(ensemble.AddSorted(Suite(1, 100)), 100);
+  EXPECT_EQ(ensemble.Changements, 1);
+  EXPECT_THROW(ensemble.AddSorted(Suite(200, 210)), EArgumentException);
+  EXPECT_THROW(ensemble.AddSortedDistinct(Suite(200, 210)), EArgumentException);
+  EXPECT_EQ(ensemble.Changements, 1);
+  VerifierInvariants(ensemble, Suite(1, 100));
+  // The descending comparer's order is the one followed.
+  BTreeSet descendant(3, [](uint32_t A, uint32_t B) { return static_cast<int32_t>(B > A) - (B < A); });
+  EXPECT_THROW(descendant.AddSorted(Valeurs{1, 2}), EArgumentException);
+  EXPECT_EQ(descendant.AddSorted(Valeurs{30, 20, 10}), 3);
+  VerifierInvariants(descendant, {30, 20, 10});
+}
+
+// Within a transaction the bulk build is undone as a Clear is: back to the
+// empty set, whatever came after it in the level, and kept by a commit into
+// an outer level until that one rolls back.
+TEST(BTreeSet, AddSortedInATransactionRollsBackToTheEmptySet) {
+  for (const bool conserver : {false, true}) {
+    SCOPED_TRACE(conserver);
+    BTreeSet ensemble(3, nullptr);
+    if (conserver) ensemble.ConserverJournal();
+    ensemble.InitTrans();
+    ASSERT_TRUE(ensemble.Add(7));
+    ASSERT_TRUE(ensemble.Remove(7));
+    ASSERT_EQ(ensemble.AddSorted(Suite(1, 300)), 300);
+    ASSERT_TRUE(ensemble.Remove(150));
+    ASSERT_TRUE(ensemble.Add(1000));
+    ensemble.Rollback();
+    VerifierInvariants(ensemble, {});
+
+    ensemble.InitTrans();
+    ensemble.InitTrans();
+    ASSERT_EQ(ensemble.AddSorted(Suite(1, 300)), 300);
+    ensemble.Commit();
+    VerifierInvariants(ensemble, Suite(1, 300));
+    ensemble.Rollback();
+    VerifierInvariants(ensemble, {});
+
+    ensemble.InitTrans();
+    ASSERT_EQ(ensemble.AddSorted(Suite(1, 300)), 300);
+    ensemble.Commit();
+    EXPECT_EQ(ensemble.NiveauTransaction(), 0);
+    VerifierInvariants(ensemble, Suite(1, 300));
+  }
+}
+
 TEST(BTreeSet, ClearAndAdditionsRollBackToTheValuesHeldAtInitTrans) {
   BTreeSet ensemble(32, nullptr);
   AjouterTout(ensemble, Suite(1, 3000));

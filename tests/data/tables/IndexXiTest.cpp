@@ -282,15 +282,19 @@ TIndexComparaison_* CreerIndexUniqueDizaines(TTable& ATable) {
 // its entries at its end, and must answer as if placed one by one: the same
 // refusals (by the same hook), the same orders, searches and rollbacks in
 // between. The cases: additions only; keys that leave ties to the comparer
-// or give none; searches, transactions and rollbacks amid the additions.
+// or give none; searches, transactions and rollbacks amid the additions;
+// articles in the order of an index without keys, which loads them at its
+// end while each comes after the one before.
 TEST(IndexXi, ABodyReadWholeIsIndexedAsArticlesAddedOneByOne) {
   struct TCas {
     const char* Nom;
     bool Ecartes;  // codes 70 apart: each its own key, never none
     bool Interruptions;
+    bool EnOrdre = false;  // Cle rising (an index without keys loads at its end), a few repeated, one below late
   };
   for (const TCas& cas : {TCas{"additions and refusals", true, false}, TCas{"ties and no keys", false, false},
-                          TCas{"searches and transactions", true, true}}) {
+                          TCas{"searches and transactions", true, true}, TCas{"in Cle's order", true, false, true},
+                          TCas{"in Cle's order, searches and transactions", true, true, true}}) {
     SCOPED_TRACE(cas.Nom);
     const TOptionVerifIndexes option(false);
     IPtr<TTable> table = Creer<TTable>();
@@ -303,8 +307,9 @@ TEST(IndexXi, ABodyReadWholeIsIndexedAsArticlesAddedOneByOne) {
     table->DebuterLectureCorps();
     for (int32_t etape = 0; etape < 1500; ++etape) {
       const auto code = static_cast<int32_t>(alea() % 400);
-      const TClient client{static_cast<int32_t>(alea() % 3000), static_cast<int32_t>(alea() % 6), u"", true,
-                           cas.Ecartes ? code * 70 + 1 : code};
+      const int32_t cleEnOrdre = etape == 1400 ? -1 : etape - (etape % 97 == 0 ? 1 : 0);
+      const TClient client{cas.EnOrdre ? cleEnOrdre : static_cast<int32_t>(alea() % 3000),
+                           static_cast<int32_t>(alea() % 6), u"", true, cas.Ecartes ? code * 70 + 1 : code};
       const int32_t choix = static_cast<int32_t>(alea() % 100);
       if (cas.Interruptions && choix < 3) {
         table->DebutTransaction();

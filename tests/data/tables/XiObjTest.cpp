@@ -603,6 +603,41 @@ class THookRecycleur : public THookXi {
   std::unique_ptr<TEtatHookXi> Libre;
 };
 
+TEST(XiObj, AReplacedContentIsBackedUpWhetherItIsAnotherRecordOrItsOwn) {
+  // Texts too long to sit inside the string: their blocks move or are copied.
+  const String ancien(40, u'a');
+  const String nouveau(40, u'b');
+  IPtr<TTable> table = Creer<TTable>();
+  ASSERT_EQ(table->Ajouter(TFiche{1, ancien, true}), 1u);
+  {
+    SCOPED_TRACE("another record, rolled back");
+    table->DebutTransaction();
+    EXPECT_TRUE(table->Remplacer(1, TFiche{2, nouveau, false}));
+    EXPECT_EQ(*table->Contenu(1), (TFiche{2, nouveau, false}));
+    table->AnnulerTransaction();
+    EXPECT_EQ(*table->Contenu(1), (TFiche{1, ancien, true}));
+  }
+  {
+    SCOPED_TRACE("its own content, then another, rolled back");
+    table->DebutTransaction();
+    EXPECT_TRUE(table->Remplacer(1, *table->Contenu(1)));
+    EXPECT_EQ(*table->Contenu(1), (TFiche{1, ancien, true}));
+    EXPECT_TRUE(table->Remplacer(1, TFiche{3, nouveau, true}));
+    table->AnnulerTransaction();
+    EXPECT_EQ(*table->Contenu(1), (TFiche{1, ancien, true}));
+  }
+  {
+    SCOPED_TRACE("committed, nested");
+    table->DebutTransaction();
+    table->DebutTransaction();
+    EXPECT_TRUE(table->Remplacer(1, TFiche{4, nouveau, false}));
+    table->ValiderTransaction();
+    table->ValiderTransaction();
+    EXPECT_EQ(*table->Contenu(1), (TFiche{4, nouveau, false}));
+    EXPECT_EQ(table->GetNbObjetsBackups(), 0);
+  }
+}
+
 TEST(XiObj, EachLevelsHookStateGoesBackToItsHook) {
   IPtr<TTable> table = TableRemplie(3);
   auto* premier = new THookRecycleur(table.Get());

@@ -194,6 +194,47 @@ TEST(Flux, LectureOctetsReadsInPlaceAndCopiesOnWrite) {
   EXPECT_EQ(tronque.Bytes(), (std::vector<uint8_t>{1, 2}));
 }
 
+// "Everything read" is the position at the size, wherever the position is;
+// a reader pointed at other bytes reads them from their start, whether it
+// borrowed its bytes or held a block of its own (a write copied them).
+TEST(Flux, ToutLuAndReadingOtherBytesAgain) {
+  for (const int64_t position : {int64_t{0}, int64_t{2}, int64_t{4}, int64_t{5}, int64_t{-1}}) {
+    SCOPED_TRACE(position);
+    TMemoryStream flux;
+    flux.WriteBuffer("abcd", 4);
+    flux.SetPosition(position);
+    EXPECT_EQ(flux.ToutLu(), flux.GetPosition() == flux.GetSize());
+    EXPECT_EQ(flux.ToutLu(), position == 4);
+  }
+  TMemoryStream vide;
+  EXPECT_TRUE(vide.ToutLu());
+
+  const std::vector<uint8_t> premiers{1, 2, 3};
+  const std::vector<uint8_t> seconds{7, 8};
+  for (const bool avecBloc : {false, true}) {
+    SCOPED_TRACE(avecBloc);
+    TFluxLectureOctets lecteur(premiers);
+    lecteur.SetPosition(avecBloc ? 1 : 5);
+    if (avecBloc) lecteur.WriteBuffer("\x09", 1);
+    EXPECT_EQ(lecteur.Memory() != premiers.data(), avecBloc);
+    lecteur.Relire(seconds.data(), 2);
+    EXPECT_EQ(lecteur.Memory(), seconds.data());
+    EXPECT_EQ(lecteur.GetPosition(), 0);
+    EXPECT_EQ(lecteur.Restants(), 2);
+    EXPECT_FALSE(lecteur.ToutLu());
+    EXPECT_FALSE(lecteur.EcrireValeurEnPlace(uint8_t{9}));  // borrowed bytes are never written
+    uint8_t lus[2] = {};
+    EXPECT_TRUE(lecteur.LireOctetsEnPlace(lus, 2));
+    EXPECT_EQ(lus[0], 7);
+    EXPECT_EQ(lus[1], 8);
+    EXPECT_TRUE(lecteur.ToutLu());
+    lecteur.Relire(nullptr, 0);
+    EXPECT_TRUE(lecteur.ToutLu());
+    EXPECT_EQ(lecteur.GetSize(), 0);
+  }
+  EXPECT_EQ(premiers, (std::vector<uint8_t>{1, 2, 3}));
+}
+
 class FluxFichier : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -184,6 +184,42 @@ TEST(ObjetInterfacable, AggregationHandsTheCountToTheContainer) {
   EXPECT_EQ(destructions, 2);
 }
 
+// A container that is not an interfaced object counts for the objects
+// aggregated into it too; a reference held by the object's class counts as
+// one held by its interface.
+TEST(ObjetInterfacable, AggregationIntoAnotherKindOfContainerAndReferencesByClass) {
+  struct TConteneurSimple : IInterface {
+    int32_t Compte = 0;
+    HRESULT QueryInterface(const TGUID&, TReponseInterface&) override { return E_NOINTERFACE; }
+    int32_t _AddRef() override { return ++Compte; }
+    int32_t _Release() override { return --Compte; }
+  } simple;
+  int destructions = 0;
+  TVoiture* interne = Nouveau<TVoiture>(true, &destructions);
+  ASSERT_TRUE(interne->AffecterConteneur(&simple, false));
+  {
+    const IPtr<TVoiture> parClasse(interne);
+    const IPtr<IVoiture> parInterface(interne);
+    EXPECT_EQ(simple.Compte, 2);
+    EXPECT_EQ(interne->CompteurReferences(), 0);
+  }
+  EXPECT_EQ(simple.Compte, 0);
+  EXPECT_EQ(destructions, 0);  // an aggregated object goes with its container
+  interne->Free();
+  EXPECT_EQ(destructions, 1);
+
+  TVoiture* seul = Nouveau<TVoiture>(true, &destructions);
+  {
+    IPtr<TVoiture> parClasse(seul);
+    {
+      const IPtr<IVoiture> parInterface(seul);
+      EXPECT_EQ(seul->CompteurReferences(), 2);
+    }
+    EXPECT_EQ(seul->CompteurReferences(), 1);
+  }
+  EXPECT_EQ(destructions, 2);
+}
+
 TEST(ObjetInterfacable, DelegationAnswersTheContainersInterfaces) {
   for (const bool deleguer : {true, false}) {
     int destructions = 0;

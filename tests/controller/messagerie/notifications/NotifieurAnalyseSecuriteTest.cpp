@@ -17,6 +17,7 @@
 #include "data/transactions/NetBaseTrans.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/application/liens/LiensProduit.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/texte/FluxTexte.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -308,6 +309,27 @@ TEST_F(NotifieurAnalyseSecurite, TheBaseOwnsItsNotifierWhoseTaskRunsDaily) {
   tache.ExecuterSiNecessaire();
   EXPECT_EQ(Lire().size(), 1u);
   EXPECT_TRUE(SameDateTime(tache.DateProchaineExecution(), prochaine + 1));
+}
+
+// The task's own timer runs it at its slot; the run's hold on the task never
+// frees it under the notifier, which frees it as the base's objects go.
+TEST_F(NotifieurAnalyseSecurite, TheTaskRunByItsTimerGoesWithTheNotifier) {
+  TTacheRechercheMDPPerime& tache =
+      TNotifieurAnalyseSecuriteBaseUTI::Creer(*Base, {}, [this] { return Maintenant; })->Tache();
+  Politique(PCMPP_SignalerSeulement, 90);
+  Utilisateur(u"a95", 95);
+  const TDateTime prochaine = tache.DateProchaineExecution();
+  // Armed a few milliseconds before its slot; due by the time the timer fires.
+  constexpr TDateTime kMilliseconde = 1.0 / (24.0 * 60 * 60 * 1000);
+  Maintenant = prochaine - 5 * kMilliseconde;
+  tache.SetActif(true);
+  ASSERT_LE(tache.IntervalleMinuterieMs().value_or(1000), 10);
+  Maintenant = prochaine + 1.0 / 1440;
+  for (int tour = 0; tour < 1000 && Lire().empty(); ++tour) TBouclePrincipale::ExecuterTour(10);
+  ASSERT_EQ(Lire().size(), 1u);
+  EXPECT_TRUE(tache.Actif());
+  EXPECT_TRUE(SameDateTime(tache.DateProchaineExecution(), prochaine + 1));
+  // The base's objects, the notifier among them, go with the fixture.
 }
 
 // A diagnostic request that notes what it was posted and whether it was

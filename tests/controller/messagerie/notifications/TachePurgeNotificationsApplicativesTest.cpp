@@ -15,6 +15,7 @@
 #include "data/netbase/NetBase.h"
 #include "data/transactions/NetBaseTrans.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
@@ -145,6 +146,24 @@ TEST_F(TachePurgeNotificationsApplicatives, ADailyRunDeletesWhatExpiredMoreThanA
   IPtr<ISessionUtilisateur> session;
   Sessions->GetSessionCourante(session);
   EXPECT_FALSE(session);
+}
+
+// The task's own timer runs it at its hour; the run's hold on the task never
+// frees it under the base's objects, which free it as they go.
+TEST_F(TachePurgeNotificationsApplicatives, ARunByItsTimerLeavesTheTaskToTheBase) {
+  TTachePurgeNotificationsApplicatives* tache =
+      TTachePurgeNotificationsApplicatives::Creer(*Base, [this] { return Maintenant; });
+  // Armed a few milliseconds before its hour; due by the time the timer fires.
+  constexpr TDateTime kMilliseconde = 1.0 / (24.0 * 60 * 60 * 1000);
+  Maintenant = Le(10, 3) - 5 * kMilliseconde;
+  tache->SetActif(true);
+  ASSERT_LE(tache->IntervalleMinuterieMs().value_or(1000), 10);
+  Maintenant = Le(10, 3, 1);
+  for (int tour = 0; tour < 1000 && Service->Genres.empty(); ++tour) TBouclePrincipale::ExecuterTour(10);
+  EXPECT_FALSE(Service->Genres.empty());
+  EXPECT_EQ(TTachePurgeNotificationsApplicatives::De(*Base), tache);
+  EXPECT_TRUE(tache->Actif());
+  EXPECT_TRUE(SameDateTime(tache->DateProchaineExecution(), Le(11, 3)));
 }
 
 TEST_F(TachePurgeNotificationsApplicatives, AFailureStopsTheRunAndTheNextDayRunsAgain) {

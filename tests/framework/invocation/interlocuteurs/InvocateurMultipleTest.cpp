@@ -120,6 +120,8 @@ TEST(InvocateurMultiple, SubscriberListAndSuspension) {
 
   Cible(invocateur)->SurEvenement(1, u"");
   EXPECT_EQ(journal, (TJournal{u"B:1", u"A:1"}));
+  // Each ask answers the same target, counted on the invoker.
+  EXPECT_EQ(Cible(invocateur).Get(), Cible(invocateur).Get());
 
   // The caller's variable is the one each subscriber changes.
   int32_t compte = 10;
