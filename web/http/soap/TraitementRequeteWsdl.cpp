@@ -108,20 +108,47 @@ std::unique_ptr<TTraitementRequeteWsdl> TTraitementRequeteWsdl::DepuisRessource(
 void TTraitementRequeteWsdl::ComposerReponse(TEchangeConnexionHttp& AEchange) {
   // The request's URL never stays in the prepared text: each answer is
   // composed apart.
-  const String url = EncoderEntitesHtml(UrlPublique(AEchange), true);
   if (AEchange.GetValeurParametre(u"documentation") == u"true") {
+    const String url = EncoderEntitesHtml(UrlPublique(AEchange), true);
     AEchange.SetReponse(TransformerEnDocumentation(RemplacerTout(FReponse, kMarqueUrlPubliqueWsdl, url)));
     AEchange.SetTypeContenu(u"application/xhtml+xml");
   } else {
-    AEchange.SetFluxReponsePartage(DescriptionPour(StringVersUtf8(url)));
+    AEchange.SetFluxReponsePartage(DescriptionPour(AEchange));
     AEchange.SetTypeContenu(u"application/xml");
   }
   AEchange.SetCharset(u"UTF-8");
 }
 
-std::shared_ptr<const platform::TCorpsPrepareHttp> TTraitementRequeteWsdl::DescriptionPour(const std::string& AUrlUtf8) {
-  for (const TDescriptionComposee& description : FDescriptions)
-    if (description.UrlUtf8 == AUrlUtf8) return description.Octets;
+std::shared_ptr<const platform::TCorpsPrepareHttp> TTraitementRequeteWsdl::DescriptionPour(
+    const TEchangeConnexionHttp& AEchange) {
+  const bool https = AEchange.EstHttps();
+  const String hote = AEchange.GetEnteteRequete(kEnteteHttpHost);
+  for (const TDescriptionComposee& description : FDescriptions) {
+    if (description.Https == https && description.Hote == hote &&
+        description.AdresseLocale == AEchange.GetAdresseLocale() && description.PortLocal == AEchange.GetPortLocal() &&
+        description.Racine == AEchange.GetRacine())
+      return description.Octets;
+  }
+  // An answer being sent keeps its own reference: replacing its entry
+  // frees nothing it still reads.
+  TDescriptionComposee composee{https,
+                                hote,
+                                AEchange.GetAdresseLocale(),
+                                AEchange.GetPortLocal(),
+                                AEchange.GetRacine(),
+                                ComposerDescription(StringVersUtf8(EncoderEntitesHtml(UrlPublique(AEchange), true)))};
+  if (FDescriptions.size() < kNombreDescriptionsWsdlGardees) {
+    FDescriptions.push_back(std::move(composee));
+    return FDescriptions.back().Octets;
+  }
+  TDescriptionComposee& remplacee = FDescriptions[FProchaineRemplacee];
+  FProchaineRemplacee = (FProchaineRemplacee + 1) % kNombreDescriptionsWsdlGardees;
+  remplacee = std::move(composee);
+  return remplacee.Octets;
+}
+
+std::shared_ptr<const platform::TCorpsPrepareHttp> TTraitementRequeteWsdl::ComposerDescription(
+    const std::string& AUrlUtf8) const {
   // The bytes sent, written at once from the pieces prepared in UTF-8: the
   // text is never coded again.
   const size_t nombreUrls = FMorceauxUtf8.size() - 1;
@@ -138,17 +165,7 @@ std::shared_ptr<const platform::TCorpsPrepareHttp> TTraitementRequeteWsdl::Descr
     if (i > 0) copier(AUrlUtf8);
     copier(FMorceauxUtf8[i]);
   }
-  // An answer being sent keeps its own reference: replacing its entry
-  // frees nothing it still reads.
-  TDescriptionComposee composee{AUrlUtf8, std::make_shared<const platform::TCorpsPrepareHttp>(std::move(octets))};
-  if (FDescriptions.size() < kNombreDescriptionsWsdlGardees) {
-    FDescriptions.push_back(std::move(composee));
-    return FDescriptions.back().Octets;
-  }
-  TDescriptionComposee& remplacee = FDescriptions[FProchaineRemplacee];
-  FProchaineRemplacee = (FProchaineRemplacee + 1) % kNombreDescriptionsWsdlGardees;
-  remplacee = std::move(composee);
-  return remplacee.Octets;
+  return std::make_shared<const platform::TCorpsPrepareHttp>(std::move(octets));
 }
 
 bool TTraitementRequeteWsdl::EstHoteValide(StringView AHote) {

@@ -11,8 +11,10 @@
 // optional port); otherwise the connection's local address and port are.
 // The URL is escaped for XML where it is written. The handler is public: a
 // service description is read before any session exists. The descriptions
-// composed for the last few URLs are kept and sent as they are, without a
-// copy, to the requests that come with the same URL.
+// composed for the last few requests are kept with what their URL was made
+// of (scheme, Host header, local address and port, root) and sent as they
+// are, without a copy and without composing the URL again, to the requests
+// that come with the same.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +44,7 @@ inline constexpr char16_t kMarqueEspaceDeNomsWsdl[] = u"_EspaceDeNoms_";
 inline constexpr char16_t kMarquePrefixeActionSoapWsdl[] = u"_PrefixeActionSoap_";
 inline constexpr char16_t kMarqueUrlPubliqueWsdl[] = u"_UrlPublique_";
 
-// The descriptions a handler keeps composed, one per public URL.
+// The descriptions a handler keeps composed, one per public URL's makings.
 inline constexpr std::size_t kNombreDescriptionsWsdlGardees = 4;
 
 class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrechargee {
@@ -88,9 +90,14 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
   [[nodiscard]] static String TransformerEnDocumentation(const String& AWsdl);
 
  private:
-  // The description for the public URL AUrlUtf8 (escaped for XML): the one
-  // kept for it, else composed and kept in place of the oldest.
-  std::shared_ptr<const platform::TCorpsPrepareHttp> DescriptionPour(const std::string& AUrlUtf8);
+  // The description for AEchange's public URL: the one kept for the same
+  // scheme, Host header, local address and port and root (all UrlPublique
+  // reads), without composing the URL again; else composed and kept in
+  // place of the oldest.
+  std::shared_ptr<const platform::TCorpsPrepareHttp> DescriptionPour(const TEchangeConnexionHttp& AEchange);
+  // The bytes of the description for the public URL AUrlUtf8 (escaped for
+  // XML).
+  std::shared_ptr<const platform::TCorpsPrepareHttp> ComposerDescription(const std::string& AUrlUtf8) const;
 
   // The prepared text cut at each "_UrlPublique_", in UTF-8: a request's
   // body is them joined by its URL.
@@ -98,7 +105,11 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
   // The descriptions composed for the last URLs asked, a few at most: the
   // Host header is the client's, so no more are kept however many it names.
   struct TDescriptionComposee {
-    std::string UrlUtf8;
+    bool Https = false;
+    String Hote;
+    String AdresseLocale;
+    String PortLocal;
+    String Racine;
     std::shared_ptr<const platform::TCorpsPrepareHttp> Octets;
   };
   std::vector<TDescriptionComposee> FDescriptions;
