@@ -161,8 +161,11 @@ class TIndexComparaison_ : public TIndexXi {
   // index with keys checks each added entry against the others by its key
   // in a hash table (equal keys, then the comparer, make a duplicate), and
   // places them all at the end, sorted once: the entries' keys are
-  // distinct, so their order is the keys'. A non-unique index of a fixed
-  // mode keeps them pending in a list rather than in its pending set. AutoriserAjoutCharge answers
+  // distinct, so their order is the keys'. A unique index without keys
+  // loads each entry that comes after the last one loaded (refusing its
+  // equal), already in order. A non-unique index of a fixed mode keeps
+  // them pending in a list rather than in its pending set. The entries
+  // loaded go into the empty list's tree in one pass. AutoriserAjoutCharge answers
   // whether it settled the addition (AAccepte then tells the answer), the
   // loading ended otherwise; AjouterCharge whether it kept the entry
   // (AHachage: its key's hash, as the check made it; 0: made again).
