@@ -3,18 +3,10 @@
 // leaves its full size to the Release run, saying so.
 #pragma once
 
+#include "platform/base/SanitiseurAdresse.h"
+
 namespace ql::test {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSousSanitiseurAdresse = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSousSanitiseurAdresse = true;
-#else
-inline constexpr bool kSousSanitiseurAdresse = false;
-#endif
-#else
-inline constexpr bool kSousSanitiseurAdresse = false;
-#endif
+inline constexpr bool kSousSanitiseurAdresse = platform::kSousSanitiseurAdresse;
 
 }  // namespace ql::test

@@ -8,6 +8,7 @@
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
+#include "platform/base/SanitiseurAdresse.h"
 
 namespace ql {
 
@@ -99,17 +100,7 @@ namespace {
 
 // Under the address sanitizer every block goes back to the heap, so that a
 // use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kGarderBlocsInvocations = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kGarderBlocsInvocations = false;
-#else
-constexpr bool kGarderBlocsInvocations = true;
-#endif
-#else
-constexpr bool kGarderBlocsInvocations = true;
-#endif
+constexpr bool kGarderBlocsInvocations = !platform::kSousSanitiseurAdresse;
 
 // The blocks of the interface invocations freed on a thread, kept for its
 // next calls: a call to two subscribers or more queues one per subscriber.
