@@ -267,7 +267,9 @@ class TCallbackRaisonSignalee : public TImplemente<TServiceInvocable, ICallbackR
 
 // The client process: tells its interlocutor's identifier, joins the server,
 // serves its disconnection callback, then tells "coupe" once its channel is
-// gone.
+// gone. One turn of its loop may take the server's calls and the cut that
+// follows them (each handler makes the next one ready), so it waits only for
+// what stays true once it happened: a channel opened, then none left open.
 TEST(DeconnexionSessionRole, DISABLED_RoleClient) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(150);
@@ -284,10 +286,9 @@ TEST(DeconnexionSessionRole, DISABLED_RoleClient) {
     // wait for.
     test::SignalerAuParent(StringVersUtf8(client.Interlocuteur->GetIdentifiant().EnTexte()));
     client.Interlocuteur->ActiverConnecteur(true);
-    ASSERT_TRUE(client.Pomper(
-        [&] { return !client.Chiffres.empty() && !client.Interlocuteur->GetInterlocuteursConnectes().empty(); },
-        60));
-    ASSERT_TRUE(client.Pomper([&] { return client.Ferme(); }, 60));
+    ASSERT_TRUE(client.Pomper([&] { return !client.Vus.empty() && client.Ferme(); }, 60));
+    // The cut leaves it no route to the server.
+    EXPECT_TRUE(client.Interlocuteur->GetInterlocuteursConnectes().empty());
     test::SignalerAuParent("coupe");
     client.Arreter();
   }
