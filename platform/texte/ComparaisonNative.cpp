@@ -172,23 +172,23 @@ bool EstPartieAscii(const wchar_t* APartie, std::size_t ALongueur) {
   return true;
 }
 
-// The composed transform of a zero-free ASCII part written after what ACle
-// holds, in one pass once the characters with the first three weights are
-// counted (each level's place is known then).
-void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std::size_t ALongueur,
-                         std::wstring& ACle) {
+// The composed transform of ALongueur ASCII characters without zeros, of
+// which APesants have the first three weights, written after what ACle
+// holds in one pass (each level's place is known then). AReplier gives
+// each character as it is weighed.
+template <class TCaractere, class FReplier>
+void EcrireCleAscii(const TPoidsAscii& APoids, const TCaractere* APartie, std::size_t ALongueur, std::size_t APesants,
+                    FReplier&& AReplier, std::wstring& ACle) {
   if (ALongueur == 0) return;  // an empty part transforms to nothing
-  std::size_t pesants = 0;
-  for (std::size_t i = 0; i < ALongueur; ++i) pesants += APoids.Poids[APartie[i]][0] != 0;
   const std::size_t place = ACle.size();
-  ACle.resize(place + 3 * pesants + 3 + 2 * ALongueur);
+  ACle.resize(place + 3 * APesants + 3 + 2 * ALongueur);
   wchar_t* niveau1 = ACle.data() + place;
-  wchar_t* niveau2 = niveau1 + pesants + 1;
-  wchar_t* niveau3 = niveau2 + pesants + 1;
-  wchar_t* niveau4 = niveau3 + pesants + 1;
+  wchar_t* niveau2 = niveau1 + APesants + 1;
+  wchar_t* niveau3 = niveau2 + APesants + 1;
+  wchar_t* niveau4 = niveau3 + APesants + 1;
   niveau2[-1] = niveau3[-1] = niveau4[-1] = 1;
   for (std::size_t i = 0; i < ALongueur; ++i) {
-    const wchar_t* poids = APoids.Poids[APartie[i]];
+    const wchar_t* poids = APoids.Poids[AReplier(APartie[i])];
     if (poids[0] != 0) {
       *niveau1++ = poids[0];
       *niveau2++ = poids[1];
@@ -197,6 +197,42 @@ void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std:
     *niveau4++ = 1;
     *niveau4++ = poids[3];
   }
+}
+
+// The composed transform of a zero-free ASCII part written after what ACle
+// holds.
+void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std::size_t ALongueur,
+                         std::wstring& ACle) {
+  std::size_t pesants = 0;
+  for (std::size_t i = 0; i < ALongueur; ++i) pesants += APoids.Poids[APartie[i]][0] != 0;
+  EcrireCleAscii(APoids, APartie, ALongueur, pesants, [](wchar_t c) { return c; }, ACle);
+}
+
+// The key of a text of ASCII characters without zeros that fold (through
+// AMinuscules, when given) to ASCII characters without zeros again, in a
+// composed locale: what ComposerPartieAscii writes of the folded text,
+// written from the text itself into a key of its exact size, without the
+// folded copy. False, ACle untouched, for any other text.
+bool ComposerTexteAscii(const TPoidsAscii& APoids, std::u16string_view ATexte, const wchar_t* AMinuscules,
+                        std::wstring& ACle) {
+  std::size_t pesants = 0;
+  if (AMinuscules != nullptr) {
+    for (const char16_t c : ATexte) {
+      if (c == 0 || c >= 0x80) return false;
+      const uint32_t replie = static_cast<uint32_t>(AMinuscules[c]);
+      if (replie == 0 || replie >= 0x80) return false;
+      pesants += APoids.Poids[replie][0] != 0;
+    }
+    EcrireCleAscii(APoids, ATexte.data(), ATexte.size(), pesants,
+                   [AMinuscules](char16_t c) { return AMinuscules[c]; }, ACle);
+    return true;
+  }
+  for (const char16_t c : ATexte) {
+    if (c == 0 || c >= 0x80) return false;
+    pesants += APoids.Poids[c][0] != 0;
+  }
+  EcrireCleAscii(APoids, ATexte.data(), ATexte.size(), pesants, [](char16_t c) { return c; }, ACle);
+  return true;
 }
 
 std::wstring TransformerNatif(const std::wstring& ATexte, locale_t ALocale) {
@@ -297,10 +333,15 @@ void TransformerPartieNatif(const wchar_t* APartie, std::size_t ALongueur, local
 
 std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte) {
   const locale_t locale = LocalePourNom(ANomLocale);
-  thread_local std::wstring texte;
-  Preparer(ATexte, AOptions, locale, texte);
   const TPoidsAscii& poidsAscii = PoidsAsciiLocale(locale);
   std::wstring cle;
+  // The usual text, ASCII (no mark to remove), is keyed as it stands.
+  if (poidsAscii.Compose &&
+      ComposerTexteAscii(poidsAscii, ATexte, (AOptions & NORM_IGNORECASE) ? MinusculesAsciiLocale(locale) : nullptr,
+                         cle))
+    return cle;
+  thread_local std::wstring texte;
+  Preparer(ATexte, AOptions, locale, texte);
   std::size_t debut = 0;
   for (;;) {
     const wchar_t* partie = texte.c_str() + debut;
