@@ -172,23 +172,23 @@ bool EstPartieAscii(const wchar_t* APartie, std::size_t ALongueur) {
   return true;
 }
 
-// The composed transform of ALongueur ASCII characters without zeros, of
-// which APesants have the first three weights, written after what ACle
-// holds in one pass (each level's place is known then). AReplier gives
-// each character as it is weighed.
-template <class TCaractere, class FReplier>
-void EcrireCleAscii(const TPoidsAscii& APoids, const TCaractere* APartie, std::size_t ALongueur, std::size_t APesants,
-                    FReplier&& AReplier, std::wstring& ACle) {
+// The composed transform of a zero-free ASCII part written after what ACle
+// holds, in one pass once the characters with the first three weights are
+// counted (each level's place is known then).
+void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std::size_t ALongueur,
+                         std::wstring& ACle) {
   if (ALongueur == 0) return;  // an empty part transforms to nothing
+  std::size_t pesants = 0;
+  for (std::size_t i = 0; i < ALongueur; ++i) pesants += APoids.Poids[APartie[i]][0] != 0;
   const std::size_t place = ACle.size();
-  ACle.resize(place + 3 * APesants + 3 + 2 * ALongueur);
+  ACle.resize(place + 3 * pesants + 3 + 2 * ALongueur);
   wchar_t* niveau1 = ACle.data() + place;
-  wchar_t* niveau2 = niveau1 + APesants + 1;
-  wchar_t* niveau3 = niveau2 + APesants + 1;
-  wchar_t* niveau4 = niveau3 + APesants + 1;
+  wchar_t* niveau2 = niveau1 + pesants + 1;
+  wchar_t* niveau3 = niveau2 + pesants + 1;
+  wchar_t* niveau4 = niveau3 + pesants + 1;
   niveau2[-1] = niveau3[-1] = niveau4[-1] = 1;
   for (std::size_t i = 0; i < ALongueur; ++i) {
-    const wchar_t* poids = APoids.Poids[AReplier(APartie[i])];
+    const wchar_t* poids = APoids.Poids[APartie[i]];
     if (poids[0] != 0) {
       *niveau1++ = poids[0];
       *niveau2++ = poids[1];
@@ -199,39 +199,60 @@ void EcrireCleAscii(const TPoidsAscii& APoids, const TCaractere* APartie, std::s
   }
 }
 
-// The composed transform of a zero-free ASCII part written after what ACle
-// holds.
-void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std::size_t ALongueur,
-                         std::wstring& ACle) {
-  std::size_t pesants = 0;
-  for (std::size_t i = 0; i < ALongueur; ++i) pesants += APoids.Poids[APartie[i]][0] != 0;
-  EcrireCleAscii(APoids, APartie, ALongueur, pesants, [](wchar_t c) { return c; }, ACle);
-}
+// Texts up to this length are keyed as they stand (ComposerTexteAscii), in
+// buffers on the stack.
+constexpr std::size_t kLongueurTexteAsciiCompose = 256;
 
 // The key of a text of ASCII characters without zeros that fold (through
-// AMinuscules, when given) to ASCII characters without zeros again, in a
+// AMinuscules when Replier) to ASCII characters without zeros again, in a
 // composed locale: what ComposerPartieAscii writes of the folded text,
-// written from the text itself into a key of its exact size, without the
-// folded copy. False, ACle untouched, for any other text.
+// written from the text itself in one pass (each level into its buffer,
+// then the key made at its exact size), without the folded copy. False,
+// ACle untouched, for any other text and past kLongueurTexteAsciiCompose.
+template <bool Replier>
 bool ComposerTexteAscii(const TPoidsAscii& APoids, std::u16string_view ATexte, const wchar_t* AMinuscules,
                         std::wstring& ACle) {
-  std::size_t pesants = 0;
-  if (AMinuscules != nullptr) {
-    for (const char16_t c : ATexte) {
-      if (c == 0 || c >= 0x80) return false;
-      const uint32_t replie = static_cast<uint32_t>(AMinuscules[c]);
-      if (replie == 0 || replie >= 0x80) return false;
-      pesants += APoids.Poids[replie][0] != 0;
+  const std::size_t longueur = ATexte.size();
+  if (longueur > kLongueurTexteAsciiCompose) return false;
+  if (longueur == 0) return true;  // an empty text transforms to nothing
+  // The weights tell the text (it may be a login): wiped, as far as
+  // written, whatever the answer.
+  struct TNiveaux {
+    wchar_t Trois[3][kLongueurTexteAsciiCompose];
+    wchar_t Quatrieme[2 * kLongueurTexteAsciiCompose];
+    std::size_t Ecrits = 0;
+    ~TNiveaux() {
+      for (wchar_t* niveau : Trois) explicit_bzero(niveau, Ecrits * sizeof(wchar_t));
+      explicit_bzero(Quatrieme, 2 * Ecrits * sizeof(wchar_t));
     }
-    EcrireCleAscii(APoids, ATexte.data(), ATexte.size(), pesants,
-                   [AMinuscules](char16_t c) { return AMinuscules[c]; }, ACle);
-    return true;
-  }
-  for (const char16_t c : ATexte) {
+  } tampons;
+  auto& niveaux = tampons.Trois;
+  wchar_t* const niveau4 = tampons.Quatrieme;
+  std::size_t pesants = 0;
+  for (std::size_t i = 0; i < longueur; ++i) {
+    const char16_t c = ATexte[i];
     if (c == 0 || c >= 0x80) return false;
-    pesants += APoids.Poids[c][0] != 0;
+    const auto replie = static_cast<uint32_t>(Replier ? AMinuscules[c] : static_cast<wchar_t>(c));
+    if (replie == 0 || replie >= 0x80) return false;
+    tampons.Ecrits = i + 1;
+    const wchar_t* poids = APoids.Poids[replie];
+    // Written at each character, kept (the place moving on) for those
+    // with the first three weights.
+    niveaux[0][pesants] = poids[0];
+    niveaux[1][pesants] = poids[1];
+    niveaux[2][pesants] = poids[2];
+    pesants += poids[0] != 0;
+    niveau4[2 * i] = 1;
+    niveau4[2 * i + 1] = poids[3];
   }
-  EcrireCleAscii(APoids, ATexte.data(), ATexte.size(), pesants, [](char16_t c) { return c; }, ACle);
+  const std::size_t place = ACle.size();
+  ACle.resize(place + 3 * pesants + 3 + 2 * longueur);
+  wchar_t* cle = ACle.data() + place;
+  for (const wchar_t* niveau : niveaux) {
+    cle = std::copy(niveau, niveau + pesants, cle);
+    *cle++ = 1;
+  }
+  std::copy(niveau4, niveau4 + 2 * longueur, cle);
   return true;
 }
 
@@ -336,9 +357,9 @@ std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
   const TPoidsAscii& poidsAscii = PoidsAsciiLocale(locale);
   std::wstring cle;
   // The usual text, ASCII (no mark to remove), is keyed as it stands.
-  if (poidsAscii.Compose &&
-      ComposerTexteAscii(poidsAscii, ATexte, (AOptions & NORM_IGNORECASE) ? MinusculesAsciiLocale(locale) : nullptr,
-                         cle))
+  if (poidsAscii.Compose && ((AOptions & NORM_IGNORECASE)
+                                  ? ComposerTexteAscii<true>(poidsAscii, ATexte, MinusculesAsciiLocale(locale), cle)
+                                  : ComposerTexteAscii<false>(poidsAscii, ATexte, nullptr, cle)))
     return cle;
   thread_local std::wstring texte;
   Preparer(ATexte, AOptions, locale, texte);
