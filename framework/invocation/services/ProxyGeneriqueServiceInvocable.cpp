@@ -235,10 +235,11 @@ bool TableauxOctetsDirects(const TPlanAppel& APlan, uint8_t* AAppel) {
 // The places of a direct call's own values, on its stack: empty texts at
 // APlacesTextes, ended with the call, and raw values zeroed as a new
 // container's unless AEffaces is false (each is read whole before use). A
-// served call's arrays of bytes (AEffaces) are dropped with it.
+// served call's arrays of bytes (AEffaces) are dropped with it. Always
+// inline, made and ended once on each side of every call.
 class TValeursAppelDirect {
  public:
-  TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
+  [[gnu::always_inline]] TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
       : FPlan(APlan), FPlacesTextes(APlacesTextes), FEffaces(AEffaces) {
     // Few values are zeroed by a fixed size, a few stores instead of a
     // call; the places past them are never read.
@@ -248,7 +249,7 @@ class TValeursAppelDirect {
       std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
     for (const int32_t place : FPlacesTextes) ::new (FValeurs + place) String();
   }
-  ~TValeursAppelDirect() {
+  [[gnu::always_inline]] ~TValeursAppelDirect() {
     for (const int32_t place : FPlacesTextes) std::destroy_at(std::launder(reinterpret_cast<String*>(FValeurs + place)));
     // Each block read holds one reference, given back here.
     if (FEffaces)
