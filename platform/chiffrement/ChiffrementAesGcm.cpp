@@ -329,11 +329,10 @@ bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t>
 TCleAes256Gcm::TCleAes256Gcm(std::span<const uint8_t> ACle) {
   VerifierCleAes256(ACle, 0);
   TContexteAesGcm chiffrement = NouveauContexteAesGcm();
-  TContexteAesGcm dechiffrement = NouveauContexteAesGcm();
-  if (EVP_EncryptInit_ex(chiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1 ||
-      EVP_DecryptInit_ex(dechiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1) {
+  if (EVP_EncryptInit_ex(chiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1)
     throw ErreurPlateforme("EVP_EncryptInit_ex", ERROR_INVALID_PARAMETER);
-  }
+  // One deciphering context: the provider's when its functions were found,
+  // else EVP's; the key's schedule is not kept twice.
   if (const TDechiffrementGcmFournisseur* fournisseur = DechiffrementGcmFournisseur()) {
     void* contexte = fournisseur->NouveauContexte(fournisseur->ContexteFournisseur);
     if (contexte == nullptr) throw ErreurPlateforme("OSSL_FUNC_cipher_newctx", ERROR_NOT_ENOUGH_MEMORY);
@@ -342,9 +341,13 @@ TCleAes256Gcm::TCleAes256Gcm(std::span<const uint8_t> ACle) {
       throw ErreurPlateforme("OSSL_FUNC_cipher_decrypt_init", ERROR_INVALID_PARAMETER);
     }
     FDechiffrementFournisseur = contexte;
+  } else {
+    TContexteAesGcm dechiffrement = NouveauContexteAesGcm();
+    if (EVP_DecryptInit_ex(dechiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1)
+      throw ErreurPlateforme("EVP_DecryptInit_ex", ERROR_INVALID_PARAMETER);
+    FDechiffrement = dechiffrement.release();
   }
   FChiffrement = chiffrement.release();
-  FDechiffrement = dechiffrement.release();
 }
 
 TCleAes256Gcm::~TCleAes256Gcm() {
