@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "web/http/ReponsesGardeesHttp.h"
+#include "web/http/reponses/ReponsesGardeesHttp.h"
 
 namespace ql {
 

@@ -50,7 +50,7 @@
 #include "web/http/GestionnaireCompresseursHttp.h"
 #include "web/http/GestionnaireJournauxHttp.h"
 #include "web/http/I_ImpersonnalisationUtilisateur.h"
-#include "web/http/ReponsesGardeesHttp.h"
+#include "web/http/reponses/ReponsesGardeesHttp.h"
 #include "web/http/ServeurHttp.h"
 #include "web/http/TraitementRequeteHttp.h"
 

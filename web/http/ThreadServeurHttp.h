@@ -38,7 +38,7 @@
 #include "framework/containers/ObjetEmpilable.h"
 #include "platform/boucle/AnnotationsThreads.h"
 #include "web/http/I_GestionServeurHttp.h"
-#include "web/http/ReponsesGardeesHttp.h"
+#include "web/http/reponses/ReponsesGardeesHttp.h"
 #include "web/http/SequenceurServeurHttp.h"
 
 namespace ql {

@@ -7,7 +7,7 @@
 #include "framework/base/Exception.h"
 #include "framework/internet/CodageUrl.h"
 #include "framework/texte/Chaine.h"
-#include "web/http/ReponsesGardeesHttp.h"
+#include "web/http/reponses/ReponsesGardeesHttp.h"
 
 namespace ql {
 

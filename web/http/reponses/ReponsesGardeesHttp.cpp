@@ -1,4 +1,4 @@
-#include "web/http/ReponsesGardeesHttp.h"
+#include "web/http/reponses/ReponsesGardeesHttp.h"
 
 #include "web/http/GestionnaireJournauxHttp.h"
 
