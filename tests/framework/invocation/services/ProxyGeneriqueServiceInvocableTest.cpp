@@ -282,13 +282,16 @@ TEST_F(ProxyGeneriqueServiceInvocable, AnInvokerReplacedDuringItsCallLivesUntilT
   }
   IPtr<IServiceExemple> service;
   ASSERT_TRUE(Supports<IServiceExemple>(proxy, service));
-  String b = u"abc";
-  EXPECT_EQ(service->F(5, b), u"ok");
-  EXPECT_EQ(b, u"abcd");
+  // The result, then what came back into the in-out text.
+  const auto appeler = [&] {
+    String texte = u"abc";
+    const String resultat = service->F(5, texte);
+    return resultat + u"/" + texte;
+  };
+  EXPECT_EQ(appeler(), u"ok/abcd");
   EXPECT_EQ(Invocateur->Appels, 0);
   Invocateur->Reponse = reponse;
-  b = u"abc";
-  EXPECT_EQ(service->F(5, b), u"ok");
+  EXPECT_EQ(appeler(), u"ok/abcd");
   EXPECT_EQ(Invocateur->Appels, 1);
 }
 
