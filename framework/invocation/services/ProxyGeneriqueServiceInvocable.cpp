@@ -325,6 +325,7 @@ void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
   FObjetImplementation = nullptr;
   FImplementation = nullptr;
   FReferenceImplementation = nullptr;
+  FObjetTenu = nullptr;
   if (!Service || !InfoService || !Concentrateur->EstGeneree()) return;
   IPtr<IInterface> implementation;
   if (Service->QueryInterface(GuidService, implementation) != S_OK || !implementation) return;
@@ -334,6 +335,8 @@ void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
   FImplementation = std::move(implementation);
   FReferenceImplementation = std::move(reference);
   FObjetImplementation = objet;
+  FObjetTenu = dynamic_cast<TObjetInterfacable*>(FReferenceImplementation ? FReferenceImplementation.Get()
+                                                                          : FImplementation.Get());
   FServiceResolu = Service.Get();
   FGuidResolu = GuidService;
 }
@@ -356,8 +359,12 @@ bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, TRepon
 // ---- Calling side ----
 
 int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel) {
-  const IPtr<IInvocateurService> invocateur = Invocateur;
-  if (!invocateur)
+  // Held for the call (it may be replaced meanwhile): by its class when it
+  // has one, else through its interface.
+  IInvocateurService* const invocateur = Invocateur.Get();
+  const IPtr<TObjetInterfacable> gardeObjetInvocateur(FObjetInvocateur);
+  const IPtr<IInvocateurService> gardeInvocateur(FObjetInvocateur == nullptr ? invocateur : nullptr);
+  if (invocateur == nullptr)
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
@@ -466,11 +473,15 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
   // travels in the block.
   IPtr<IInterface> implementation;
   IPtr<IInterface> reference;
+  IPtr<TObjetInterfacable> objetTenu;
   IInterface* interface = nullptr;
   void* objet = nullptr;
   if (FObjetImplementation != nullptr && Service.Get() == FServiceResolu && GuidService == FGuidResolu) {
     interface = FImplementation.Get();
-    if (FReferenceImplementation)
+    // Held by its class when it has one.
+    if (FObjetTenu != nullptr)
+      objetTenu = FObjetTenu;
+    else if (FReferenceImplementation)
       reference = FReferenceImplementation;
     else
       implementation = FImplementation;
