@@ -45,7 +45,7 @@ TCommandeModificationArticleElementaire::TCommandeModificationArticleElementaire
                                                                                  bool ACreation)
     : TCommandeModification(ANetXi, {ACS_EcritureDansFichier, ACS_DiffusionClient}),
       FGenre(ACreation ? gCreation : gModification),
-      FArticle(std::make_unique<TArticleNetXiSerialise>(ANetXi, ANumero)) {}
+      FArticle(std::in_place, ANetXi, ANumero) {}
 
 TCommandeModificationArticleElementaire::~TCommandeModificationArticleElementaire() = default;
 
@@ -131,21 +131,26 @@ void TCommandeModificationArticleElementaire::LireCommande(IFormatter& AFormateu
 }
 
 TArticleNetXiSerialise* TCommandeModificationArticleElementaire::GetArticle() {
-  if (FArticle || !FArticleEnAttente) return FArticle.get();
+  if (FArticle || !FArticleEnAttente) return FArticle ? &*FArticle : nullptr;
   const std::vector<uint8_t> octets = std::move(*FArticleEnAttente);
   FArticleEnAttente.reset();
   const IPtr<IContexteSerialisation> contexte = std::move(FContexteLu);
-  auto article = std::make_unique<TArticleNetXiSerialise>(FNetXiLu);
-  // Read in place with this thread's reader, kept from one command to the
-  // next rather than made for each.
-  TTamponsMessage tampons;
-  TFormateurBinaireLocal& formateur = tampons.Lecteur(octets, contexte);
-  if (FEncodageLu != TEncoding::UTF8()) formateur.SetEncodage(FEncodageLu);
-  article->Lire(formateur);
-  if (tampons.FluxLu().GetPosition() != tampons.FluxLu().GetSize())
-    throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));
-  FArticle = std::move(article);
-  return FArticle.get();
+  // Made in place; left without article should the block not read whole.
+  TArticleNetXiSerialise& article = FArticle.emplace(FNetXiLu);
+  try {
+    // Read in place with this thread's reader, kept from one command to
+    // the next rather than made for each.
+    TTamponsMessage tampons;
+    TFormateurBinaireLocal& formateur = tampons.Lecteur(octets, contexte);
+    if (FEncodageLu != TEncoding::UTF8()) formateur.SetEncodage(FEncodageLu);
+    article.Lire(formateur);
+    if (tampons.FluxLu().GetPosition() != tampons.FluxLu().GetSize())
+      throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));
+  } catch (...) {
+    FArticle.reset();
+    throw;
+  }
+  return &article;
 }
 
 // ---- "SB" ----
