@@ -279,7 +279,7 @@ function(ql_test name)
   list(JOIN ARG_ISOLES ":" isoles)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAMME=$<TARGET_FILE:${name}> -D NOM=${name}
-            -D SORTIE=${entrees} "-DISOLES=${isoles}"
+            -D SORTIE=${entrees} "-DISOLES=${isoles}" -D COUTS=${CMAKE_CURRENT_SOURCE_DIR}/couts-tests.txt
             -D TESTS_PAR_TRANCHE=${ARG_TESTS_PAR_TRANCHE} -D DUREE_TRANCHE=300 -D DUREE_ISOLE=300
             -D ENVIRONNEMENT=QL_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures
             -P ${PROJECT_SOURCE_DIR}/cmake/QlTranchesTests.cmake

@@ -2,15 +2,18 @@
 # program's tests and writes the CTest entries that run them, in few
 # processes. A test process pays ~1 s and ~200 MB to start (a big sanitized
 # program), more than most tests cost, so the tests run in shards: runs of
-# consecutive tests, at most TESTS_PAR_TRANCHE each, one process per shard,
-# selected by an explicit --gtest_filter. Tests matching a pattern of ISOLES
+# consecutive tests of nearly equal measured cost (as many shards as
+# TESTS_PAR_TRANCHE tests a shard would make, or more), one process per
+# shard, selected by an explicit --gtest_filter. Tests matching a pattern of ISOLES
 # run each in a process of its own, under their own name.
 #
 # Variables: PROGRAMME (the test program), NOM (its target name), SORTIE (the
 # CTest file to write), ISOLES (gtest patterns, "Suite.Test" or "Suite.*",
 # separated by ':'), TESTS_PAR_TRANCHE, DUREE_TRANCHE and DUREE_ISOLE
 # (seconds before CTest stops an entry), ENVIRONNEMENT (NAME=value for every
-# test).
+# test), COUTS (the program's measured costs, below; optional) and
+# COUT_TRANCHE (milliseconds of cost a shard is cut to at most, about;
+# 25 s unless given).
 
 execute_process(COMMAND "${PROGRAMME}" --gtest_list_tests
                 OUTPUT_VARIABLE sortie_liste ERROR_VARIABLE erreurs_liste
@@ -20,15 +23,54 @@ if(NOT statut EQUAL 0)
   message(FATAL_ERROR "${PROGRAMME} --gtest_list_tests failed (${statut}):\n${sortie_liste}${erreurs_liste}")
 endif()
 
+# The tests' measured costs (COUTS, a program's couts-tests.txt, written by
+# tests/couts_tests.py from a run's log): "<ms> <Suite.Test>" lines, the
+# tests of a run's long tail; "defaut <ms>", the cost of any test not
+# listed; "ensemble <patterns>" (gtest patterns separated by ':'), tests
+# that share a costly start (a peer each process starts once), listed
+# together after the others so that they fill as few shards as their costs
+# need. Without the file every test costs the same.
+if(NOT COUT_TRANCHE)
+  set(COUT_TRANCHE 25000)
+endif()
+set(cout_defaut 100)
+set(ensembles "")
+if(COUTS AND EXISTS "${COUTS}")
+  file(STRINGS "${COUTS}" lignes_couts REGEX "^[^#]")
+  foreach(ligne IN LISTS lignes_couts)
+    if(ligne MATCHES "^defaut ([0-9]+)$")
+      set(cout_defaut ${CMAKE_MATCH_1})
+    elseif(ligne MATCHES "^([0-9]+) ([^ ]+)$")
+      set("cout_${CMAKE_MATCH_2}" ${CMAKE_MATCH_1})
+    elseif(ligne MATCHES "^ensemble ([^ ]+)$")
+      string(REPLACE ":" ";" motifs "${CMAKE_MATCH_1}")
+      list(APPEND ensembles ${motifs})
+    endif()
+  endforeach()
+endif()
+# cout_test(<variable> <test>): the test's cost in milliseconds.
+macro(cout_test variable test)
+  if(DEFINED "cout_${test}")
+    set(${variable} ${cout_${test}})
+  else()
+    set(${variable} ${cout_defaut})
+  endif()
+endmacro()
+
 string(REPLACE ":" ";" ISOLES "${ISOLES}")
 # gtest patterns as regular expressions: '*' any text, '?' one character.
-set(regex_isoles "")
-foreach(motif IN LISTS ISOLES)
-  string(REGEX REPLACE "([.+^$()|\\[\\]{}\\\\])" "\\\\\\1" regex "${motif}")
-  string(REPLACE "*" ".*" regex "${regex}")
-  string(REPLACE "?" "." regex "${regex}")
-  list(APPEND regex_isoles "^${regex}$")
-endforeach()
+function(regex_motifs variable motifs)
+  set(regexes "")
+  foreach(motif IN LISTS ${motifs})
+    string(REGEX REPLACE "([.+^$()|\\[\\]{}\\\\])" "\\\\\\1" regex "${motif}")
+    string(REPLACE "*" ".*" regex "${regex}")
+    string(REPLACE "?" "." regex "${regex}")
+    list(APPEND regexes "^${regex}$")
+  endforeach()
+  set(${variable} "${regexes}" PARENT_SCOPE)
+endfunction()
+regex_motifs(regex_isoles ISOLES)
+regex_motifs(regex_ensembles ensembles)
 
 # The listing: "Suite." lines, then "  Test" lines; value-parameterized and
 # typed tests carry a "  # GetParam() = ..." comment, dropped. Semicolons
@@ -38,6 +80,7 @@ string(REPLACE "\n" ";" lignes "${sortie_liste}")
 set(suite "")
 set(tests_tranches "")
 set(tests_isoles "")
+set(tests_ensembles "")
 set(motifs_sans_test "${ISOLES}")
 foreach(ligne IN LISTS lignes)
   string(REGEX REPLACE " +#.*" "" ligne "${ligne}")
@@ -56,8 +99,16 @@ foreach(ligne IN LISTS lignes)
         list(REMOVE_ITEM motifs_sans_test "${motif}")
       endif()
     endforeach()
+    set(membre FALSE)
+    foreach(regex IN LISTS regex_ensembles)
+      if(test MATCHES "${regex}")
+        set(membre TRUE)
+      endif()
+    endforeach()
     if(isole)
       list(APPEND tests_isoles "${test}")
+    elseif(membre)
+      list(APPEND tests_ensembles "${test}")
     else()
       list(APPEND tests_tranches "${test}")
     endif()
@@ -66,33 +117,72 @@ endforeach()
 if(motifs_sans_test)
   message(FATAL_ERROR "${NOM}: no test matches the isolated pattern(s) ${motifs_sans_test}")
 endif()
+# The tests of the cost file's sets go last.
+list(APPEND tests_tranches ${tests_ensembles})
 
 set(contenu "# Written by cmake/QlTranchesTests.cmake from ${NOM} --gtest_list_tests.\n")
-# ajouter_entree(<name> <filter> <timeout>)
-macro(ajouter_entree entree filtre duree)
+# ajouter_entree(<name> <filter> <timeout> <cost in ms>): CTest starts the
+# costliest entries first (COST), so that a long one does not start last on a
+# run of few cores.
+macro(ajouter_entree entree filtre duree cout)
+  math(EXPR secondes "${cout} / 1000 + 1")
   string(APPEND contenu
     "add_test([==[${entree}]==] [==[${PROGRAMME}]==] [==[--gtest_filter=${filtre}]==])\n"
-    "set_tests_properties([==[${entree}]==] PROPERTIES TIMEOUT ${duree}"
+    "set_tests_properties([==[${entree}]==] PROPERTIES TIMEOUT ${duree} COST ${secondes}"
     " ENVIRONMENT [==[${ENVIRONNEMENT}]==])\n")
 endmacro()
 
-# Shards of nearly equal size, in listing order (a suite stays together as
-# far as the sizes allow).
+# Shards of nearly equal cost, in listing order (a suite stays together as
+# far as the costs allow): as many as TESTS_PAR_TRANCHE asks, and at least
+# one per COUT_TRANCHE milliseconds (one shard of 70 s beside shards of 10
+# would hold the end of a run on two cores); a test goes to the shard in
+# which the middle of its cost falls (a shard no test falls in is left out).
+set(total 0)
+foreach(test IN LISTS tests_tranches)
+  cout_test(cout "${test}")
+  math(EXPR total "${total} + ${cout}")
+endforeach()
+if(total EQUAL 0)
+  set(total 1)
+endif()
 list(LENGTH tests_tranches nombre_tests)
 math(EXPR nombre_tranches "(${nombre_tests} + ${TESTS_PAR_TRANCHE} - 1) / ${TESTS_PAR_TRANCHE}")
-set(debut 0)
+math(EXPR selon_couts "(${total} + ${COUT_TRANCHE} - 1) / ${COUT_TRANCHE}")
+if(selon_couts GREATER nombre_tranches)
+  set(nombre_tranches ${selon_couts})
+endif()
+set(cumul 0)
+foreach(test IN LISTS tests_tranches)
+  cout_test(cout "${test}")
+  math(EXPR indice "((2 * ${cumul} + ${cout}) * ${nombre_tranches}) / (2 * ${total})")
+  list(APPEND tranche_${indice} "${test}")
+  math(EXPR cumul "${cumul} + ${cout}")
+endforeach()
+set(filtres "")
+set(couts_filtres "")
 set(indice 0)
 while(indice LESS nombre_tranches)
+  if(DEFINED tranche_${indice})
+    set(cout_tranche 0)
+    foreach(test IN LISTS tranche_${indice})
+      cout_test(cout "${test}")
+      math(EXPR cout_tranche "${cout_tranche} + ${cout}")
+    endforeach()
+    list(JOIN tranche_${indice} ":" filtre)
+    list(APPEND filtres "${filtre}")
+    list(APPEND couts_filtres ${cout_tranche})
+  endif()
   math(EXPR indice "${indice} + 1")
-  math(EXPR fin "${nombre_tests} * ${indice} / ${nombre_tranches}")
-  math(EXPR taille "${fin} - ${debut}")
-  list(SUBLIST tests_tranches ${debut} ${taille} tranche)
-  list(JOIN tranche ":" filtre)
-  ajouter_entree("${NOM}.tranche${indice}/${nombre_tranches}" "${filtre}" ${DUREE_TRANCHE})
-  set(debut ${fin})
 endwhile()
+list(LENGTH filtres nombre_entrees)
+set(indice 0)
+foreach(filtre cout IN ZIP_LISTS filtres couts_filtres)
+  math(EXPR indice "${indice} + 1")
+  ajouter_entree("${NOM}.tranche${indice}/${nombre_entrees}" "${filtre}" ${DUREE_TRANCHE} ${cout})
+endforeach()
 foreach(test IN LISTS tests_isoles)
-  ajouter_entree("${test}" "${test}" ${DUREE_ISOLE})
+  cout_test(cout "${test}")
+  ajouter_entree("${test}" "${test}" ${DUREE_ISOLE} ${cout})
 endforeach()
 
 file(WRITE "${SORTIE}" "${contenu}")

@@ -32,8 +32,14 @@ ql_installer_modules_node
 # the sanitized run's allocator time, and 10 frames reach the caller's code
 # (ASAN_OPTIONS=malloc_context_size=30 gives them whole). Set before the build too: the build runs
 # the test programs to list their tests. Options already in the environment
-# come last, so they win.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:malloc_context_size=10${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# come last, so they win. The runtime's interception of __tls_get_addr is
+# off: clang 16's runtime takes some of glibc 2.36's dynamic TLS blocks (the
+# Qt plugins' that the GUI tests load) for an older glibc's, records a bogus
+# range and its leak check then crashes at the exit of a run whose tests all
+# passed ("Tracer caught signal 11"). Without it the leak check does not
+# read those blocks: a block held from a plugin's thread-local storage alone
+# would be reported as a leak (none is).
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:malloc_context_size=10:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # Stack traces name functions and lines through clang's own symbolizer.
 ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}"

@@ -238,6 +238,22 @@ class TInvocateurCallbackBoucleLocale : public TImplemente<TObjetInterfacable, I
   int32_t FNumero;
 };
 
+// A reference lent for one call to what takes an IPtr: it stands for the
+// one its lender holds meanwhile, and is never released itself (a copy the
+// callee keeps takes a reference of its own).
+template <class I>
+class TReferencePretee {
+ public:
+  explicit TReferencePretee(I* AObjet) : FReference(IPtr<I>::Adopter(AObjet)) {}
+  ~TReferencePretee() { static_cast<void>(FReference.Detacher()); }
+  TReferencePretee(const TReferencePretee&) = delete;
+  TReferencePretee& operator=(const TReferencePretee&) = delete;
+  const IPtr<I>& Reference() const { return FReference; }
+
+ private:
+  IPtr<I> FReference;
+};
+
 std::unique_ptr<Exception> CopieException(const Exception& AException) {
   return std::make_unique<Exception>(AException.Message());
 }
@@ -360,14 +376,48 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
   if (repondre) FConnexion.Envoyer(GetPair(), std::move(reponse));
 }
 
+// Inline in Servir, its only caller: the lookup goes out of line.
+[[gnu::always_inline]] inline IProxyServiceInvocable* TCoteBoucleLocale::ProxyServi(const TGUID& AGuidService,
+                                                                                   TObjetInterfacable*& AObjet) {
+  // The kinds of client are asked again: only the lookup is skipped.
+  if (FProxyRetenu != nullptr && FGenerationRetenue == FListeProxies->Generation() && AGuidService == FGuidRetenu &&
+      (FProxyRetenu->GetTypesClients() & FTypeClientDistant) != 0) [[likely]] {
+    AObjet = FObjetProxyRetenu;
+    return FProxyRetenu;
+  }
+  return ChercherProxyServi(AGuidService, AObjet);
+}
+
+IProxyServiceInvocable* TCoteBoucleLocale::ChercherProxyServi(const TGUID& AGuidService, TObjetInterfacable*& AObjet) {
+  if (FListeProxies == nullptr) LeverProxyNonRecense(AGuidService);
+  const uint64_t generation = FListeProxies->Generation();
+  AObjet = nullptr;
+  // The proxy-management service answers whatever the kind of client.
+  if (AGuidService == IServiceGestionProxies::IID) return FListeProxies->GetProxy(AGuidService).Get();
+  IProxyServiceInvocable* proxy = FListeProxies->ProxyOffertA(AGuidService, FTypeClientDistant);
+  if (proxy == nullptr) LeverProxyNonRecense(AGuidService);
+  FProxyRetenu = proxy;
+  FObjetProxyRetenu = dynamic_cast<TObjetInterfacable*>(proxy);
+  FGuidRetenu = AGuidService;
+  FGenerationRetenue = generation;
+  AObjet = FObjetProxyRetenu;
+  return proxy;
+}
+
 // Dispatches one request to the service it names, refusing a service that
 // is not offered to the client at the other end: holding a service's GUID
 // (or a description of it) is not enough to reach it.
 void TCoteBoucleLocale::Servir(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
                                std::span<const uint8_t> ACharge, std::span<const uint8_t> ADonneesAnnexes,
                                uint32_t AAutorisations) {
-  // Held for the call: the service may withdraw its proxy meanwhile.
-  const IPtr<IProxyServiceInvocable> proxy = ProxyServi(AGuidService);
+  // Held for the call: the service may withdraw its proxy meanwhile. By its
+  // class when it has one, else through its interface; lent to the list for
+  // the call.
+  TObjetInterfacable* objet = nullptr;
+  IProxyServiceInvocable* const proxy = ProxyServi(AGuidService, objet);
+  const IPtr<TObjetInterfacable> gardeObjet(objet);
+  const IPtr<IProxyServiceInvocable> gardeInterface(objet == nullptr ? proxy : nullptr);
+  const TReferencePretee<IProxyServiceInvocable> proxyPrete(proxy);
   std::optional<TSessionCouranteTemporaire> session;
   if (FGestionSessionCourante) session.emplace(FGestionSessionCourante, FSession);
   TTypeClientAppelantTemporaire typeClient(FTypeClientDistant);
@@ -378,25 +428,8 @@ void TCoteBoucleLocale::Servir(std::vector<uint8_t>& AReponse, const TGUID& AGui
     ~TAppelantServi() { Cote.SetIdAppelant(Precedent); }
   } appelant{*this, GetIdAppelant()};
   SetIdAppelant(GetPair().GetIdentifiant());
-  FListeProxies->InvoquerProxy(AReponse, proxy, AGuidService, AIndiceMethode, ACharge, ADonneesAnnexes,
-                               FGestionDonneesAnnexes, FContexte, AAutorisations);
-}
-
-IPtr<IProxyServiceInvocable> TCoteBoucleLocale::ProxyServi(const TGUID& AGuidService) {
-  if (FListeProxies == nullptr) LeverProxyNonRecense(AGuidService);
-  const uint64_t generation = FListeProxies->Generation();
-  // The kinds of client are asked again: only the lookup is skipped.
-  if (FProxyRetenu != nullptr && FGenerationRetenue == generation && AGuidService == FGuidRetenu &&
-      (FProxyRetenu->GetTypesClients() & FTypeClientDistant) != 0)
-    return IPtr<IProxyServiceInvocable>(FProxyRetenu);
-  // The proxy-management service answers whatever the kind of client.
-  if (AGuidService == IServiceGestionProxies::IID) return FListeProxies->GetProxy(AGuidService);
-  IProxyServiceInvocable* proxy = FListeProxies->ProxyOffertA(AGuidService, FTypeClientDistant);
-  if (proxy == nullptr) LeverProxyNonRecense(AGuidService);
-  FProxyRetenu = proxy;
-  FGuidRetenu = AGuidService;
-  FGenerationRetenue = generation;
-  return IPtr<IProxyServiceInvocable>(proxy);
+  FListeProxies->InvoquerProxy(AReponse, proxyPrete.Reference(), AGuidService, AIndiceMethode, ACharge,
+                               ADonneesAnnexes, FGestionDonneesAnnexes, FContexte, AAutorisations);
 }
 
 void TCoteBoucleLocale::RecevoirException(const TMessageBoucleLocale& AMessage) {

@@ -116,13 +116,13 @@ class TCoteBoucleLocale final : public TInterlocuteurSansRoutage {
   // none of the proxies it loaded.
   void SetListeProxies(TListeProxiesServicesInvocables* AListe) {
     FListeProxies = AListe;
-    FProxyRetenu = nullptr;
+    OublierProxyRetenu();
   }
   // The kind of client at the other end: a request reaches only the services
   // offered to it (and the proxy-management service).
   void SetTypeClientDistant(uint32_t ATypeClient) {
     FTypeClientDistant = ATypeClient;
-    FProxyRetenu = nullptr;
+    OublierProxyRetenu();
   }
   // The session the requests served here run under, made current in
   // AGestionSessionCourante for each of them.
@@ -142,6 +142,11 @@ class TCoteBoucleLocale final : public TInterlocuteurSansRoutage {
   friend class TConnexionBoucleLocale;
   friend class TInvocateurBoucleLocale;
 
+  void OublierProxyRetenu() {
+    FProxyRetenu = nullptr;
+    FObjetProxyRetenu = nullptr;
+  }
+
   // Routes one message received from the other end.
   void Recevoir(TMessageBoucleLocale& AMessage);
   void RecevoirRequete(TMessageBoucleLocale& AMessage);
@@ -151,9 +156,14 @@ class TCoteBoucleLocale final : public TInterlocuteurSansRoutage {
   // goes into AReponse.
   void Servir(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
               std::span<const uint8_t> ACharge, std::span<const uint8_t> ADonneesAnnexes, uint32_t AAutorisations);
-  // The proxy that serves AGuidService to the other end, held for the call;
-  // raises "Service non recensé %s" when there is none.
-  IPtr<IProxyServiceInvocable> ProxyServi(const TGUID& AGuidService);
+  // The proxy that serves AGuidService to the other end (held by the list:
+  // the caller holds it for the call before anything else runs); raises
+  // "Service non recensé %s" when there is none. AObjet: the same proxy
+  // seen by its class, which holds it with no virtual call; nil when it has
+  // none (held through its interface).
+  IProxyServiceInvocable* ProxyServi(const TGUID& AGuidService, TObjetInterfacable*& AObjet);
+  // The same when the proxy kept from the last request does not serve it.
+  [[gnu::noinline]] IProxyServiceInvocable* ChercherProxyServi(const TGUID& AGuidService, TObjetInterfacable*& AObjet);
 
   TConnexionBoucleLocale& FConnexion;
   IPtr<TGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
@@ -167,6 +177,7 @@ class TCoteBoucleLocale final : public TInterlocuteurSansRoutage {
   // while the list stays at the generation it was found in, so that the
   // requests that follow for the same service skip the lookup.
   IProxyServiceInvocable* FProxyRetenu = nullptr;
+  TObjetInterfacable* FObjetProxyRetenu = nullptr;  // FProxyRetenu by its class, nil if none
   TGUID FGuidRetenu{};
   uint64_t FGenerationRetenue = 0;
 };

@@ -102,11 +102,16 @@ struct TypeNetValeurOffusquee {
 };
 QL_ARTICLE(TypeNetValeurOffusquee, ValeurOffusquee, ModeComparaison)
 
+// The stored value read into AValeur's own block (no copy made and moved).
+inline void LireValeurOffusqueeDepuisNet(const TypeNetValeurOffusquee& ANet, TypeValeurOffusquee& AValeur) {
+  const std::span<const uint8_t> octets = ANet.ValeurOffusquee.Elements();
+  AValeur.ValeurOffusquee.assign(octets.begin(), octets.end());
+  AValeur.ModeComparaison = ModeComparaisonDepuisCodeProtocole(ANet.ModeComparaison);
+}
 template <class TValeur>
 TValeur ValeurOffusqueeDepuisNet(const TypeNetValeurOffusquee& ANet) {
   TValeur valeur;
-  valeur.ValeurOffusquee = OctetsDepuisEnregistrementNet(ANet.ValeurOffusquee);
-  valeur.ModeComparaison = ModeComparaisonDepuisCodeProtocole(ANet.ModeComparaison);
+  LireValeurOffusqueeDepuisNet(ANet, valeur);
   return valeur;
 }
 inline void ValeurOffusqueeVersNet(const TypeValeurOffusquee& AValeur, TypeNetValeurOffusquee& ANet) {
@@ -117,7 +122,7 @@ inline void ValeurOffusqueeVersNet(const TypeValeurOffusquee& AValeur, TypeNetVa
 template <>
 struct TConversionChampNet<TypeNetValeurOffusquee, TypeLoginOffusque> {
   static void Lire(const TypeNetValeurOffusquee& ANet, TypeLoginOffusque& AArticle) {
-    AArticle = ValeurOffusqueeDepuisNet<TypeLoginOffusque>(ANet);
+    LireValeurOffusqueeDepuisNet(ANet, AArticle);
   }
   static void Ecrire(const TypeLoginOffusque& AArticle, TypeNetValeurOffusquee& ANet) {
     ValeurOffusqueeVersNet(AArticle, ANet);

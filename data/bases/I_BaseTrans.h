@@ -4,6 +4,7 @@
 // be held back now.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,16 +45,21 @@ class TInfosTransactionSupplementaire {
 // A treatment run once a transaction and its tables are committed.
 class TTraitementPostCommit {
  public:
-  explicit TTraitementPostCommit(String ANom) : FNom(std::move(ANom)) {}
+  explicit TTraitementPostCommit(String ANom) : FNomPropre(std::move(ANom)), FNom(FNomPropre) {}
+  // A constant name (a literal, or an array of static storage): kept where
+  // it is, not copied for each transaction.
+  template <size_t N>
+  explicit TTraitementPostCommit(const char16_t (&ANom)[N]) : FNom(ANom, N - 1) {}
   virtual ~TTraitementPostCommit() = default;
   TTraitementPostCommit(const TTraitementPostCommit&) = delete;
   TTraitementPostCommit& operator=(const TTraitementPostCommit&) = delete;
 
   virtual void Traiter() = 0;
-  const String& Nom() const { return FNom; }
+  StringView Nom() const { return FNom; }
 
  private:
-  String FNom;
+  String FNomPropre;
+  StringView FNom;
 };
 
 using TableauInfosTransactionSupplementaires = std::vector<std::unique_ptr<TInfosTransactionSupplementaire>>;

@@ -91,8 +91,33 @@ void TNetFormatter::PatcherTailleNet(int64_t APlace) {
 void TNetFormatter::EcrireCommande(TCommandeModification& ACommande) {
   EcrireString(kMarqueCommandeNet);
   EcrireAvecTaillePatchee([&] {
+    // The bytes of EcrireObjet under the command-file format (sections
+    // leave no trace): the class's name, then what the command writes. A
+    // class written under its alias has the alias's name kept.
+    if (const String* alias = AliasEcritDe(ACommande)) {
+      EcrireString(*alias);
+      ACommande.SerialiserFichierCommandes(*this, TFSFichierCommandes::Classe());
+      return;
+    }
     EcrireObjet(IPtr<IInterface>(static_cast<IFSFichierCommandes*>(&ACommande)), TFSFichierCommandes::Classe());
   });
+}
+
+const String* TNetFormatter::AliasEcritDe(TCommandeModification& ACommande) {
+  const TClasse classe = ACommande.ClassType();
+  for (const TAliasEcrit& ecrit : FAliasEcrits)
+    if (ecrit.Classe == classe) return &ecrit.Nom;
+  if (FAliasEcrits.size() >= kAliasEcritsMax) return nullptr;
+  IPtr<IMetaInfo> alias;
+  {
+    TSectionMetaInfo section;
+    alias = TCommandeModification::AliasDeClasse(ACommande.GetMetaInfoClasse());
+  }
+  // A class without alias yet is asked again: its alias may be attached
+  // later, once for good.
+  if (!alias) return nullptr;
+  FAliasEcrits.push_back({classe, alias->GetNom()});
+  return &FAliasEcrits.back().Nom;
 }
 
 IPtr<TCommandeModification> TNetFormatter::LireCommandeSuivante() {

@@ -147,6 +147,15 @@ class TNetFormatter : public TImplemente<TBinaryFormatter, INetFormatter, INetTr
   IPtr<IMetaInfo> ClasseLueEnPlace(std::string_view& AOctets);
   static constexpr size_t kClassesLuesMax = 8;
   std::vector<TClasseLue> FClassesLues;
+  // The alias name of a command class written before (the first few
+  // classes met): its entry holds it for good once attached.
+  const String* AliasEcritDe(TCommandeModification& ACommande);
+  struct TAliasEcrit {
+    TClasse Classe;
+    String Nom;
+  };
+  static constexpr size_t kAliasEcritsMax = 8;
+  std::vector<TAliasEcrit> FAliasEcrits;
 };
 
 }  // namespace ql

@@ -45,7 +45,7 @@ TCommandeModificationArticleElementaire::TCommandeModificationArticleElementaire
                                                                                  bool ACreation)
     : TCommandeModification(ANetXi, {ACS_EcritureDansFichier, ACS_DiffusionClient}),
       FGenre(ACreation ? gCreation : gModification),
-      FArticle(std::make_unique<TArticleNetXiSerialise>(ANetXi, ANumero)) {}
+      FArticle(std::in_place, ANetXi, ANumero) {}
 
 TCommandeModificationArticleElementaire::~TCommandeModificationArticleElementaire() = default;
 
@@ -55,48 +55,28 @@ IPtr<IMetaInfo> TCommandeModificationArticleElementaire::GetMetaInfoAlias() {
 
 namespace {
 
-// A formatter over AFlux (on the stack) with the text encoding and the
-// context of the formatter of the command around it, which outlives it.
-struct TFormateurArticleCommande {
-  TFormateurArticleCommande(TStream& AFlux, const TEncoding* AEncodage, const IPtr<IContexteSerialisation>& AContexte)
-      : Formateur(AFlux, AContexte) {
-    if (AEncodage != TEncoding::UTF8()) Formateur.SetEncodage(AEncodage);
-  }
-  TFormateurBinaireLocal Formateur;
-};
-
-// The stream an article's block is written into before it goes into the
-// command: this thread's, emptied (its bytes overwritten) but kept from one
-// command to the next, so that its block does not grow from nothing each
-// time; a stream of its own when the thread's is in use.
+// The article's block is written on one of this thread's message levels
+// (TTamponsMessage): its stream keeps its block and its writer is kept over
+// it from one command to the next. The record is wiped from the stream
+// (its bytes overwritten) however the write ends, before the level goes back.
 class TBlocArticleCommande {
  public:
-  TBlocArticleCommande() : FFlux(std::exchange(FluxLibre(), nullptr)) {
-    if (FFlux == nullptr) {
-      FPropre = std::make_unique<TMemoryStream>();
-      FFlux = FPropre.get();
-    }
-  }
-  ~TBlocArticleCommande() {
-    if (FPropre) return;
-    EffacerFluxEnClair(*FFlux);
-    FluxLibre() = FFlux;
-  }
+  TBlocArticleCommande() = default;
+  ~TBlocArticleCommande() { EffacerFluxEnClair(FTampons.Flux()); }
   TBlocArticleCommande(const TBlocArticleCommande&) = delete;
   TBlocArticleCommande& operator=(const TBlocArticleCommande&) = delete;
 
-  TMemoryStream& Flux() { return *FFlux; }
-
- private:
-  // This thread's stream while no command uses it, else nullptr.
-  static TMemoryStream*& FluxLibre() {
-    thread_local TMemoryStream flux;
-    thread_local TMemoryStream* libre = &flux;
-    return libre;
+  TMemoryStream& Flux() { return FTampons.Flux(); }
+  // The level's writer with the text encoding and the context (borrowed:
+  // it outlives the block) of the command's formatter.
+  TFormateurBinaireLocal& Formateur(const TEncoding* AEncodage, const IPtr<IContexteSerialisation>& AContexte) {
+    TFormateurBinaireLocal& formateur = FTampons.Ecrivain(AContexte);
+    if (AEncodage != TEncoding::UTF8()) formateur.SetEncodage(AEncodage);
+    return formateur;
   }
 
-  TMemoryStream* FFlux;
-  std::unique_ptr<TMemoryStream> FPropre;
+ private:
+  TTamponsMessage FTampons;
 };
 
 }  // namespace
@@ -105,11 +85,10 @@ void TCommandeModificationArticleElementaire::EcrireCommande(IFormatter& AFormat
   TArticleNetXiSerialise* article = GetArticle();
   // A command made to be read carries no article until it is read.
   if (article == nullptr) throw EArgumentException(ChargerChaineRessource(CommandesArticlesNetXi_RS_SansArticle));
+  const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
   TBlocArticleCommande blocArticle;
   TMemoryStream& bloc = blocArticle.Flux();
-  const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
-  TFormateurArticleCommande formateur(bloc, AFormateur.GetEncodage(), contexte);
-  article->Ecrire(formateur.Formateur);
+  article->Ecrire(blocArticle.Formateur(AFormateur.GetEncodage(), contexte));
   TCommandeModification::EcrireCommande(AFormateur);
   AFormateur.EcrireInteger(FGenre);
   // The block as the binary formatter embeds a stream: its length, then
@@ -152,21 +131,26 @@ void TCommandeModificationArticleElementaire::LireCommande(IFormatter& AFormateu
 }
 
 TArticleNetXiSerialise* TCommandeModificationArticleElementaire::GetArticle() {
-  if (FArticle || !FArticleEnAttente) return FArticle.get();
+  if (FArticle || !FArticleEnAttente) return FArticle ? &*FArticle : nullptr;
   const std::vector<uint8_t> octets = std::move(*FArticleEnAttente);
   FArticleEnAttente.reset();
   const IPtr<IContexteSerialisation> contexte = std::move(FContexteLu);
-  auto article = std::make_unique<TArticleNetXiSerialise>(FNetXiLu);
-  // Read in place with this thread's reader, kept from one command to the
-  // next rather than made for each.
-  TTamponsMessage tampons;
-  TFormateurBinaireLocal& formateur = tampons.Lecteur(octets, contexte);
-  if (FEncodageLu != TEncoding::UTF8()) formateur.SetEncodage(FEncodageLu);
-  article->Lire(formateur);
-  if (tampons.FluxLu().GetPosition() != tampons.FluxLu().GetSize())
-    throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));
-  FArticle = std::move(article);
-  return FArticle.get();
+  // Made in place; left without article should the block not read whole.
+  TArticleNetXiSerialise& article = FArticle.emplace(FNetXiLu);
+  try {
+    // Read in place with this thread's reader, kept from one command to
+    // the next rather than made for each.
+    TTamponsMessage tampons;
+    TFormateurBinaireLocal& formateur = tampons.Lecteur(octets, contexte);
+    if (FEncodageLu != TEncoding::UTF8()) formateur.SetEncodage(FEncodageLu);
+    article.Lire(formateur);
+    if (tampons.FluxLu().GetPosition() != tampons.FluxLu().GetSize())
+      throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));
+  } catch (...) {
+    FArticle.reset();
+    throw;
+  }
+  return &article;
 }
 
 // ---- "SB" ----

@@ -91,7 +91,8 @@ class TCommandeModificationArticleElementaire : public TCommandeModification {
   TNetXi* FNetXiLu = nullptr;
   const TEncoding* FEncodageLu = nullptr;
   IPtr<IContexteSerialisation> FContexteLu;
-  std::unique_ptr<TArticleNetXiSerialise> FArticle;
+  // In the command itself: a command made journals its article at once.
+  std::optional<TArticleNetXiSerialise> FArticle;
 };
 
 // "SB": the deletion of articles, named by their Idents.

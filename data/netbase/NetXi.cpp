@@ -691,8 +691,9 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
     EffacerFluxEnClair(flux);
     try {
       const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
-      TFormateurBinaireLocal& travail = GetFormateurTravail()->Cibler(flux, contexte);
-      travail.SetEncodage(AFormateur.GetEncodage());
+      // Kept over the work stream: only set up again for another encoding.
+      TFormateurBinaireLocal& travail = GetFormateurTravail()->Reprendre(contexte);
+      if (AFormateur.GetEncodage() != travail.GetEncodage()) travail.SetEncodage(AFormateur.GetEncodage());
       EcrireValeurSeule(*GetSerialisateur(), ANet, travail, TFSTout::Classe(), false);
       AFormateur.EcrireBytes(chiffreur->ChiffrerTampon(flux.Memory(), static_cast<int32_t>(flux.GetSize())));
     } catch (...) {

@@ -40,7 +40,8 @@ IPtr<IMetaInfo> TCommandeModification::AliasDeClasse(const IPtr<IMetaInfoClasse>
 }
 
 void TCommandeModification::EcrireCommande(IFormatter& AFormateur) {
-  AFormateur.EcrireString(FNetDonnee != nullptr ? FNetDonnee->GetNom() : String());
+  // The item's name written where it is, not copied.
+  AFormateur.EcrireString(FNetDonnee != nullptr ? StringView(FNetDonnee->GetNom()) : StringView());
 }
 
 void TCommandeModification::LireCommande(IFormatter& AFormateur) {

@@ -1,13 +1,18 @@
 #include "platform/chiffrement/ChiffrementAesGcm.h"
 
+#include <openssl/core_dispatch.h>
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
+#include <openssl/provider.h>
 
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/base/Aleatoire.h"
 #include "platform/base/ErreurPlateforme.h"
@@ -173,9 +178,10 @@ std::vector<uint8_t> ChiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_
   return chiffre;
 }
 
-// AChiffre deciphered through AContexte, keyed as for ChiffrerGcmContexte.
-bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::span<const uint8_t> AChiffre,
-                           std::vector<uint8_t>& AClair) {
+// AChiffre's clear bytes into AClair and true when ADechiffrer(clair, tag,
+// taille) authenticates them; AClair left as it was otherwise.
+template <class FDechiffrer>
+bool DechiffrerGcmAvec(std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair, FDechiffrer&& ADechiffrer) {
   if (AChiffre.size() < kTailleNonceAesGcm + kTailleTagAesGcm) return false;
   const size_t tailleClair = AChiffre.size() - kTailleNonceAesGcm - kTailleTagAesGcm;
   // A short value (most are) is deciphered on the stack and then copied
@@ -192,14 +198,7 @@ bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::
   // The tag is handed to OpenSSL through a non-const pointer.
   uint8_t tag[kTailleTagAesGcm];
   std::copy(AChiffre.end() - kTailleTagAesGcm, AChiffre.end(), tag);
-  int taille = 0;
-  int fin = 0;
-  const bool authentique =
-      EVP_DecryptInit_ex(AContexte, ACle != nullptr ? AesGcmFetche() : nullptr, nullptr, ACle, AChiffre.data()) == 1 &&
-      EVP_DecryptUpdate(AContexte, clair, &taille, AChiffre.data() + kTailleNonceAesGcm,
-                        static_cast<int>(tailleClair)) == 1 &&
-      PoserTagGcm(AContexte, tag) &&
-      EVP_DecryptFinal_ex(AContexte, clair + taille, &fin) == 1;
+  const bool authentique = ADechiffrer(clair, tag, tailleClair);
   if (clair != court) {
     if (authentique) {
       tas.resize(tailleClair);
@@ -210,6 +209,107 @@ bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::
   if (authentique) AClair.assign(clair, clair + tailleClair);
   OPENSSL_cleanse(court, tailleClair);
   return authentique;
+}
+
+// AChiffre deciphered through AContexte, keyed as for ChiffrerGcmContexte.
+bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::span<const uint8_t> AChiffre,
+                           std::vector<uint8_t>& AClair) {
+  return DechiffrerGcmAvec(AChiffre, AClair, [&](uint8_t* AClairDechiffre, uint8_t* ATag, size_t ATailleClair) {
+    int taille = 0;
+    int fin = 0;
+    return EVP_DecryptInit_ex(AContexte, ACle != nullptr ? AesGcmFetche() : nullptr, nullptr, ACle,
+                              AChiffre.data()) == 1 &&
+           EVP_DecryptUpdate(AContexte, AClairDechiffre, &taille, AChiffre.data() + kTailleNonceAesGcm,
+                             static_cast<int>(ATailleClair)) == 1 &&
+           PoserTagGcm(AContexte, ATag) && EVP_DecryptFinal_ex(AContexte, AClairDechiffre + taille, &fin) == 1;
+  });
+}
+
+// The deciphering functions of the provider's implementation that
+// AesGcmFetche() found, called as EVP calls them. OpenSSL 3.0's
+// EVP_DecryptInit_ex asks the provider for the IV's length at every
+// initialisation given an IV (eight parameter lookups; 3.1 keeps it), and
+// EVP_DecryptUpdate and EVP_DecryptFinal_ex check again what the provider
+// checks: together more than deciphering a short value costs.
+struct TDechiffrementGcmFournisseur {
+  void* ContexteFournisseur = nullptr;
+  OSSL_FUNC_cipher_newctx_fn* NouveauContexte = nullptr;
+  OSSL_FUNC_cipher_freectx_fn* LibererContexte = nullptr;
+  OSSL_FUNC_cipher_decrypt_init_fn* Initialiser = nullptr;
+  OSSL_FUNC_cipher_update_fn* Dechiffrer = nullptr;
+  OSSL_FUNC_cipher_final_fn* Terminer = nullptr;
+  OSSL_FUNC_cipher_set_ctx_params_fn* PoserParametres = nullptr;
+};
+
+// Whether AAlgorithme answers to one of ANoms ("AES-256-GCM:id-aes256-GCM:...").
+bool AlgorithmeNomme(const EVP_CIPHER* AAlgorithme, std::string_view ANoms) {
+  while (!ANoms.empty()) {
+    const size_t fin = std::min(ANoms.find(':'), ANoms.size());
+    if (EVP_CIPHER_is_a(AAlgorithme, std::string(ANoms.substr(0, fin)).c_str()) == 1) return true;
+    ANoms.remove_prefix(std::min(fin + 1, ANoms.size()));
+  }
+  return false;
+}
+
+// Those functions, from the algorithms the fetched cipher's provider
+// publishes; none when it publishes no implementation of that name with
+// all of them (the EVP contexts then serve).
+std::optional<TDechiffrementGcmFournisseur> ChercherDechiffrementGcmFournisseur() {
+  const EVP_CIPHER* algorithme = AesGcmFetche();
+  const OSSL_PROVIDER* fournisseur = EVP_CIPHER_get0_provider(algorithme);
+  if (fournisseur == nullptr) return std::nullopt;
+  int sansCache = 0;
+  const OSSL_ALGORITHM* algorithmes = OSSL_PROVIDER_query_operation(fournisseur, OSSL_OP_CIPHER, &sansCache);
+  if (algorithmes == nullptr) return std::nullopt;
+  std::optional<TDechiffrementGcmFournisseur> trouve;
+  for (const OSSL_ALGORITHM* a = algorithmes; a->algorithm_names != nullptr; ++a) {
+    if (!AlgorithmeNomme(algorithme, a->algorithm_names)) continue;
+    TDechiffrementGcmFournisseur fonctions;
+    fonctions.ContexteFournisseur = OSSL_PROVIDER_get0_provider_ctx(fournisseur);
+    for (const OSSL_DISPATCH* f = a->implementation; f->function_id != 0; ++f) {
+      switch (f->function_id) {
+        case OSSL_FUNC_CIPHER_NEWCTX: fonctions.NouveauContexte = OSSL_FUNC_cipher_newctx(f); break;
+        case OSSL_FUNC_CIPHER_FREECTX: fonctions.LibererContexte = OSSL_FUNC_cipher_freectx(f); break;
+        case OSSL_FUNC_CIPHER_DECRYPT_INIT: fonctions.Initialiser = OSSL_FUNC_cipher_decrypt_init(f); break;
+        case OSSL_FUNC_CIPHER_UPDATE: fonctions.Dechiffrer = OSSL_FUNC_cipher_update(f); break;
+        case OSSL_FUNC_CIPHER_FINAL: fonctions.Terminer = OSSL_FUNC_cipher_final(f); break;
+        case OSSL_FUNC_CIPHER_SET_CTX_PARAMS: fonctions.PoserParametres = OSSL_FUNC_cipher_set_ctx_params(f); break;
+        default: break;
+      }
+    }
+    if (fonctions.NouveauContexte != nullptr && fonctions.LibererContexte != nullptr &&
+        fonctions.Initialiser != nullptr && fonctions.Dechiffrer != nullptr && fonctions.Terminer != nullptr &&
+        fonctions.PoserParametres != nullptr)
+      trouve = fonctions;
+    break;
+  }
+  OSSL_PROVIDER_unquery_operation(fournisseur, OSSL_OP_CIPHER, algorithmes);
+  return trouve;
+}
+
+// Found once, for the process's life (the fetched cipher holds its
+// provider).
+const TDechiffrementGcmFournisseur* DechiffrementGcmFournisseur() {
+  static const std::optional<TDechiffrementGcmFournisseur> fonctions = ChercherDechiffrementGcmFournisseur();
+  return fonctions ? &*fonctions : nullptr;
+}
+
+// AChiffre deciphered through the provider's context AContexte, keyed once.
+bool DechiffrerGcmFournisseur(const TDechiffrementGcmFournisseur& AFonctions, void* AContexte,
+                              std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
+  return DechiffrerGcmAvec(AChiffre, AClair, [&](uint8_t* AClairDechiffre, uint8_t* ATag, size_t ATailleClair) {
+    const OSSL_PARAM tag[] = {OSSL_PARAM_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, ATag, kTailleTagAesGcm),
+                              OSSL_PARAM_END};
+    size_t taille = 0;
+    size_t fin = 0;
+    // The sizes EVP hands a cipher of one-byte blocks: the input's for the
+    // update, none for the end.
+    return AFonctions.Initialiser(AContexte, nullptr, 0, AChiffre.data(), kTailleNonceAesGcm, nullptr) == 1 &&
+           AFonctions.Dechiffrer(AContexte, AClairDechiffre, &taille, ATailleClair,
+                                 AChiffre.data() + kTailleNonceAesGcm, ATailleClair) == 1 &&
+           taille <= ATailleClair && AFonctions.PoserParametres(AContexte, tag) == 1 &&
+           AFonctions.Terminer(AContexte, AClairDechiffre + taille, &fin, 0) == 1 && taille + fin == ATailleClair;
+  });
 }
 
 }  // namespace
@@ -229,19 +329,32 @@ bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t>
 TCleAes256Gcm::TCleAes256Gcm(std::span<const uint8_t> ACle) {
   VerifierCleAes256(ACle, 0);
   TContexteAesGcm chiffrement = NouveauContexteAesGcm();
-  TContexteAesGcm dechiffrement = NouveauContexteAesGcm();
-  if (EVP_EncryptInit_ex(chiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1 ||
-      EVP_DecryptInit_ex(dechiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1) {
+  if (EVP_EncryptInit_ex(chiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1)
     throw ErreurPlateforme("EVP_EncryptInit_ex", ERROR_INVALID_PARAMETER);
+  // One deciphering context: the provider's when its functions were found,
+  // else EVP's; the key's schedule is not kept twice.
+  if (const TDechiffrementGcmFournisseur* fournisseur = DechiffrementGcmFournisseur()) {
+    void* contexte = fournisseur->NouveauContexte(fournisseur->ContexteFournisseur);
+    if (contexte == nullptr) throw ErreurPlateforme("OSSL_FUNC_cipher_newctx", ERROR_NOT_ENOUGH_MEMORY);
+    if (fournisseur->Initialiser(contexte, ACle.data(), ACle.size(), nullptr, 0, nullptr) != 1) {
+      fournisseur->LibererContexte(contexte);
+      throw ErreurPlateforme("OSSL_FUNC_cipher_decrypt_init", ERROR_INVALID_PARAMETER);
+    }
+    FDechiffrementFournisseur = contexte;
+  } else {
+    TContexteAesGcm dechiffrement = NouveauContexteAesGcm();
+    if (EVP_DecryptInit_ex(dechiffrement.get(), AesGcmFetche(), nullptr, ACle.data(), nullptr) != 1)
+      throw ErreurPlateforme("EVP_DecryptInit_ex", ERROR_INVALID_PARAMETER);
+    FDechiffrement = dechiffrement.release();
   }
   FChiffrement = chiffrement.release();
-  FDechiffrement = dechiffrement.release();
 }
 
 TCleAes256Gcm::~TCleAes256Gcm() {
   // Freeing a context cleanses the key schedule it holds.
   EVP_CIPHER_CTX_free(FChiffrement);
   EVP_CIPHER_CTX_free(FDechiffrement);
+  if (FDechiffrementFournisseur != nullptr) DechiffrementGcmFournisseur()->LibererContexte(FDechiffrementFournisseur);
 }
 
 std::vector<uint8_t> TCleAes256Gcm::Chiffrer(std::span<const uint8_t> AClair) {
@@ -253,6 +366,8 @@ std::vector<uint8_t> TCleAes256Gcm::Chiffrer(std::span<const uint8_t> AClair) {
 bool TCleAes256Gcm::Dechiffrer(std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
   VerifierTailleDonneesAesGcm(AChiffre.size());
   const std::lock_guard verrou(FVerrou);
+  if (FDechiffrementFournisseur != nullptr)
+    return DechiffrerGcmFournisseur(*DechiffrementGcmFournisseur(), FDechiffrementFournisseur, AChiffre, AClair);
   return DechiffrerGcmContexte(FDechiffrement, nullptr, AChiffre, AClair);
 }
 

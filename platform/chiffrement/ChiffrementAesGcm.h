@@ -58,6 +58,9 @@ class TCleAes256Gcm {
   std::mutex FVerrou;
   evp_cipher_ctx_st* FChiffrement = nullptr;
   evp_cipher_ctx_st* FDechiffrement = nullptr;
+  // The provider's own deciphering context, keyed once, when its functions
+  // were found (see ChiffrementAesGcm.cpp); FDechiffrement otherwise.
+  void* FDechiffrementFournisseur = nullptr;
 };
 
 inline constexpr size_t kTailleBlocAes = 16;

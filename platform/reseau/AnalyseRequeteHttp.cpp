@@ -292,6 +292,20 @@ TIdRequeteHttp IdRequeteDuTampon(const uint8_t* ATampon, std::size_t ATaille) {
   return LireValeurHttp<TIdRequeteHttp>(ATampon, 0);
 }
 
+bool CleRequeteHttpRecue(const uint8_t* ATampon, std::size_t ATaille, std::string& ACle) {
+  if (ATaille < kDebutTextesRequeteHttp) return false;
+  const uint32_t total = LireValeurHttp<uint32_t>(ATampon, 8);
+  if (total < kDebutTextesRequeteHttp || total > ATaille) return false;
+  constexpr size_t kIdentifiant = sizeof(TIdRequeteHttp);
+  constexpr size_t kDistante = 24 + sizeof(TAdresseSocket);
+  ACle.assign(reinterpret_cast<const char*>(ATampon) + kIdentifiant, total - kIdentifiant);
+  TAdresseSocket distante;
+  std::memcpy(distante.Octets.data(), ATampon + kDistante, sizeof(TAdresseSocket));
+  DefinirPortAdresse(distante, 0);
+  std::memcpy(ACle.data() + kDistante - kIdentifiant, distante.Octets.data(), sizeof(TAdresseSocket));
+  return true;
+}
+
 bool LireRequeteHttpRecue(const uint8_t* ATampon, std::size_t ATaille, TRequeteHttpRecue& ARequete) {
   if (ATaille < kDebutTextesRequeteHttp) return false;
   const uint32_t total = LireValeurHttp<uint32_t>(ATampon, 8);

@@ -164,6 +164,10 @@ struct TRequeteHttpRecue {
 std::vector<uint8_t> EcrireRequeteHttpRecue(const TRequeteHttpRecue& ARequete);
 // The identifier at the start of a request buffer (0 for a buffer of zeros).
 TIdRequeteHttp IdRequeteDuTampon(const uint8_t* ATampon, std::size_t ATaille);
+// The record of a request as a key of what it asks: its bytes without the
+// identifier, the remote port written 0 (another connection of the same
+// client asks the same). False when the buffer holds no whole record.
+[[nodiscard]] bool CleRequeteHttpRecue(const uint8_t* ATampon, std::size_t ATaille, std::string& ACle);
 
 // What the server makes of the bytes of one request arriving at once, for
 // the parser's tests and fuzzing: the connections parse with the same

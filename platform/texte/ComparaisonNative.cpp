@@ -199,6 +199,63 @@ void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std:
   }
 }
 
+// Texts up to this length are keyed as they stand (ComposerTexteAscii), in
+// buffers on the stack.
+constexpr std::size_t kLongueurTexteAsciiCompose = 256;
+
+// The key of a text of ASCII characters without zeros that fold (through
+// AMinuscules when Replier) to ASCII characters without zeros again, in a
+// composed locale: what ComposerPartieAscii writes of the folded text,
+// written from the text itself in one pass (each level into its buffer,
+// then the key made at its exact size), without the folded copy. False,
+// ACle untouched, for any other text and past kLongueurTexteAsciiCompose.
+template <bool Replier>
+bool ComposerTexteAscii(const TPoidsAscii& APoids, std::u16string_view ATexte, const wchar_t* AMinuscules,
+                        std::wstring& ACle) {
+  const std::size_t longueur = ATexte.size();
+  if (longueur > kLongueurTexteAsciiCompose) return false;
+  if (longueur == 0) return true;  // an empty text transforms to nothing
+  // The weights tell the text (it may be a login): wiped, as far as
+  // written, whatever the answer.
+  struct TNiveaux {
+    wchar_t Trois[3][kLongueurTexteAsciiCompose];
+    wchar_t Quatrieme[2 * kLongueurTexteAsciiCompose];
+    std::size_t Ecrits = 0;
+    ~TNiveaux() {
+      for (wchar_t* niveau : Trois) explicit_bzero(niveau, Ecrits * sizeof(wchar_t));
+      explicit_bzero(Quatrieme, 2 * Ecrits * sizeof(wchar_t));
+    }
+  } tampons;
+  auto& niveaux = tampons.Trois;
+  wchar_t* const niveau4 = tampons.Quatrieme;
+  std::size_t pesants = 0;
+  for (std::size_t i = 0; i < longueur; ++i) {
+    const char16_t c = ATexte[i];
+    if (c == 0 || c >= 0x80) return false;
+    const auto replie = static_cast<uint32_t>(Replier ? AMinuscules[c] : static_cast<wchar_t>(c));
+    if (replie == 0 || replie >= 0x80) return false;
+    tampons.Ecrits = i + 1;
+    const wchar_t* poids = APoids.Poids[replie];
+    // Written at each character, kept (the place moving on) for those
+    // with the first three weights.
+    niveaux[0][pesants] = poids[0];
+    niveaux[1][pesants] = poids[1];
+    niveaux[2][pesants] = poids[2];
+    pesants += poids[0] != 0;
+    niveau4[2 * i] = 1;
+    niveau4[2 * i + 1] = poids[3];
+  }
+  const std::size_t place = ACle.size();
+  ACle.resize(place + 3 * pesants + 3 + 2 * longueur);
+  wchar_t* cle = ACle.data() + place;
+  for (const wchar_t* niveau : niveaux) {
+    cle = std::copy(niveau, niveau + pesants, cle);
+    *cle++ = 1;
+  }
+  std::copy(niveau4, niveau4 + 2 * longueur, cle);
+  return true;
+}
+
 std::wstring TransformerNatif(const std::wstring& ATexte, locale_t ALocale) {
   const std::size_t longueur = wcsxfrm_l(nullptr, ATexte.c_str(), 0, ALocale);
   std::wstring resultat(longueur + 1, L'\0');
@@ -297,10 +354,15 @@ void TransformerPartieNatif(const wchar_t* APartie, std::size_t ALongueur, local
 
 std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte) {
   const locale_t locale = LocalePourNom(ANomLocale);
-  thread_local std::wstring texte;
-  Preparer(ATexte, AOptions, locale, texte);
   const TPoidsAscii& poidsAscii = PoidsAsciiLocale(locale);
   std::wstring cle;
+  // The usual text, ASCII (no mark to remove), is keyed as it stands.
+  if (poidsAscii.Compose && ((AOptions & NORM_IGNORECASE)
+                                  ? ComposerTexteAscii<true>(poidsAscii, ATexte, MinusculesAsciiLocale(locale), cle)
+                                  : ComposerTexteAscii<false>(poidsAscii, ATexte, nullptr, cle)))
+    return cle;
+  thread_local std::wstring texte;
+  Preparer(ATexte, AOptions, locale, texte);
   std::size_t debut = 0;
   for (;;) {
     const wchar_t* partie = texte.c_str() + debut;

@@ -1,11 +1,15 @@
 // Test helpers for servers that a test's own thread serves: a program (curl,
 // a python3 client of tests/fixtures/) run to its end on a thread of its
 // own, its output kept, while the test's thread runs the server; and a TCP
-// port of 127.0.0.1 that was free a moment ago.
+// port of 127.0.0.1 that was free a moment ago, reserved against the other
+// test processes.
 #pragma once
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +18,9 @@
 #include <atomic>
 #include <memory>
 #include <cstdint>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -105,14 +111,55 @@ inline uint16_t LierPortDeTest(int ATypeSocket, in_addr_t AAdresse, uint16_t APo
   return lie ? ntohs(adresse.sin_port) : 0;
 }
 
+// The folder of the test ports' lock files, shared by every test process of
+// the machine whatever its checkout, account or TMPDIR (the python fixtures'
+// tests/fixtures/port_de_test.py takes the same locks).
+inline constexpr char kDossierVerrousPortsDeTest[] = "/tmp/ql-ports-de-test";
+
+// Whether this process now holds APort against the other test processes:
+// the lock (flock) of the file named after the port. A bind shows only that
+// nobody holds the port at that moment: another process that draws the same
+// port before this one's server binds it, or while this one's controller
+// restarts on it, would then serve this test's clients. The lock is held by
+// a descriptor of the process, for the last kPortsTenus ports it reserved
+// (more than a test uses at once), and goes with the process; the files stay
+// (unlinking one under its lock would let two processes lock two files of
+// one name). When the folder cannot be used (another account made it
+// private), the bind check alone, as before.
+inline bool ReserverPortDeTest(uint16_t APort) {
+  // Made once by whoever comes first, open to every account (chmod: the
+  // mode mkdir takes goes through the umask).
+  static const bool dossierFait = ::mkdir(kDossierVerrousPortsDeTest, 01777) == 0 &&
+                                  ::chmod(kDossierVerrousPortsDeTest, 01777) == 0;
+  static_cast<void>(dossierFait);
+  const std::string fichier = std::string(kDossierVerrousPortsDeTest) + "/" + std::to_string(APort);
+  const int verrou = ::open(fichier.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (verrou < 0) return true;
+  if (::flock(verrou, LOCK_EX | LOCK_NB) != 0) {
+    ::close(verrou);
+    return false;
+  }
+  constexpr size_t kPortsTenus = 64;
+  static std::mutex garde;
+  static std::deque<int> tenus;
+  const std::lock_guard verrouTenus(garde);
+  tenus.push_back(verrou);
+  if (tenus.size() > kPortsTenus) {
+    ::close(tenus.front());
+    tenus.pop_front();
+  }
+  return true;
+}
+
 // A port of ATypeSocket (SOCK_STREAM, SOCK_DGRAM) that no socket bound on
-// AAdresse holds at the time of the call. The system hands the ports of its
-// local range (ip_local_port_range) to every socket that connects or binds
-// port 0: such a port, once freed, may be another process's client port a
-// moment later (the crowds of clients that tests beside this one open), and
-// the program the test starts on it then fails to bind it. So the port is
-// drawn at random below that range, where the system gives a port only to
-// whoever names it, from 10000 on.
+// AAdresse holds at the time of the call, reserved for this process against
+// the other test processes (ReserverPortDeTest). The system hands the ports
+// of its local range (ip_local_port_range) to every socket that connects or
+// binds port 0: such a port, once freed, may be another process's client
+// port a moment later (the crowds of clients that tests beside this one
+// open), and the program the test starts on it then fails to bind it. So the
+// port is drawn at random below that range, where the system gives a port
+// only to whoever names it, from 10000 on.
 inline uint16_t PortLibreDeTest(int ATypeSocket, in_addr_t AAdresse) {
   constexpr int kPremierPortTire = 10000;
   int debutPlageLocale = 32768;
@@ -122,10 +169,12 @@ inline uint16_t PortLibreDeTest(int ATypeSocket, in_addr_t AAdresse) {
     std::uniform_int_distribution<int> ports(kPremierPortTire, debutPlageLocale - 1);
     for (int essai = 0; essai < 100; ++essai) {
       const auto port = static_cast<uint16_t>(ports(tirage));
-      if (LierPortDeTest(ATypeSocket, AAdresse, port) == port) return port;
+      if (ReserverPortDeTest(port) && LierPortDeTest(ATypeSocket, AAdresse, port) == port) return port;
     }
   }
-  return LierPortDeTest(ATypeSocket, AAdresse, 0);
+  const uint16_t port = LierPortDeTest(ATypeSocket, AAdresse, 0);
+  static_cast<void>(ReserverPortDeTest(port));
+  return port;
 }
 
 inline uint16_t PortLibreDeTest() { return PortLibreDeTest(SOCK_STREAM, INADDR_LOOPBACK); }

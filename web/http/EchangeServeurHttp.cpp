@@ -178,6 +178,22 @@ void TEchangeServeurHttp::SetCorpsReponsePartage(std::shared_ptr<const platform:
   SetEnteteReponse(kEnteteHttpContentType, ATypeContenu);
 }
 
+std::optional<TReponseGardeeHttp> TEchangeServeurHttp::ReponseGardable() const {
+  if (FStatut == 0 || !FCorpsPartage || FFichierReponse.Fichier || FReponseDifferee) return std::nullopt;
+  return TReponseGardeeHttp{FStatut, FRaison, FEntetesReponse, FAutresEntetesReponse, FCorpsPartage, FDeconnecter};
+}
+
+void TEchangeServeurHttp::RepondreComme(const TReponseGardeeHttp& AReponse) {
+  FStatut = AReponse.Statut;
+  FRaison = AReponse.Raison;
+  FEntetesReponse = AReponse.Entetes;
+  FAutresEntetesReponse = AReponse.AutresEntetes;
+  FCorpsReponse = {};
+  FCorpsPartage = AReponse.Corps;
+  FFichierReponse = {};
+  FDeconnecter = AReponse.Deconnecter;
+}
+
 void TEchangeServeurHttp::SetFichierReponse(TFichierReponseHttp AFichier, StringView ATypeContenu) {
   FCorpsReponse = {};
   FCorpsPartage = nullptr;

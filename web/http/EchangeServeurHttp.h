@@ -90,6 +90,17 @@ int64_t LimiteCorpsEnFichiersHttp();
 void SetLimiteCorpsEnFichiersHttp(int64_t ALimite);
 int64_t CorpsEnFichiersHttp();
 
+// A response as an exchange sends it, kept to answer the same request again
+// (TReponsesGardeesHttp): its status, its headers and its prepared body.
+struct TReponseGardeeHttp {
+  uint16_t Statut = 0;
+  std::string Raison;
+  std::array<std::string, platform::kNombreEntetesReponseConnus> Entetes;
+  std::array<std::string, kNombreAutresEntetesReponseHttp> AutresEntetes;
+  std::shared_ptr<const platform::TCorpsPrepareHttp> Corps;
+  bool Deconnecter = false;
+};
+
 class TEchangeServeurHttp : public TObjetInterfacable {
   QL_CLASSE(TEchangeServeurHttp, TObjetInterfacable)
 
@@ -105,6 +116,8 @@ class TEchangeServeurHttp : public TObjetInterfacable {
     return FTamponRequete.data();
   }
   std::size_t TailleTamponRequete() const { return FTamponRequete.size(); }
+  // The request buffer, read only.
+  const uint8_t* OctetsTamponRequete() const { return FTamponRequete.data(); }
   void SetTailleTamponRequete(std::size_t ATaille) {
     OublierRequete();
     FTamponRequete.resize(ATaille);
@@ -186,6 +199,13 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // The tick count (ms) when the request's headers arrived.
   int64_t GetHeureReception() const { return FHeureReception; }
   void SetHeureReception(int64_t ATicks) { FHeureReception = ATicks; }
+
+  // The response decided, when another request may get it as it is: a
+  // status, bytes prepared once for many answers (SetCorpsReponsePartage),
+  // not deferred; nothing otherwise.
+  std::optional<TReponseGardeeHttp> ReponseGardable() const;
+  // Takes a kept response as its own, in place of whatever it held.
+  void RepondreComme(const TReponseGardeeHttp& AReponse);
 
   // The response to send, kept alive by the exchange until the next call
   // or its release.

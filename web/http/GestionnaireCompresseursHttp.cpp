@@ -18,6 +18,24 @@ void TGestionnaireCompresseursHttp::AjouterCompresseur(IPtr<ICompresseurHttp> AC
   FCompresseurs.push_back(std::move(ACompresseur));
 }
 
+void TGestionnaireCompresseursHttp::Coder(ICompresseurHttp& ACompresseur, const std::vector<uint8_t>& AEntree,
+                                          std::vector<uint8_t>& ASortie) const {
+  for (const TFormeCodee& forme : FFormesCodees) {
+    if (forme.Compresseur == &ACompresseur && forme.Entree == AEntree) {
+      ASortie = forme.Sortie;
+      return;
+    }
+  }
+  ASortie = AEntree;
+  ACompresseur.Compresser(ASortie);
+  if (AEntree.size() > kTailleMaxFormeCodeeGardeeHttp) return;
+  TFormeCodee& place = FFormesCodees[FProchaineFormeCodee];
+  FProchaineFormeCodee = (FProchaineFormeCodee + 1) % kFormesCodeesGardeesHttp;
+  place.Compresseur = &ACompresseur;
+  place.Entree = AEntree;
+  place.Sortie = ASortie;
+}
+
 bool TGestionnaireCompresseursHttp::CompresserStream(const std::vector<uint8_t>& AEntree, StringView AAcceptEncoding,
                                                      std::vector<uint8_t>& ASortie, String& ANomFormat,
                                                      bool& ACompresse) const {
@@ -56,8 +74,7 @@ bool TGestionnaireCompresseursHttp::CompresserSelonFormats(const std::vector<uin
       const bool convient =
           FActif && (joker ? compresseur->PeutRepondreJoker(AFormats) : compresseur->GereFormat(format.FNom));
       if (convient) {
-        ASortie = AEntree;
-        compresseur->Compresser(ASortie);
+        Coder(*compresseur, AEntree, ASortie);
         ANomFormat = compresseur->GetNomFormat();
         ACompresse = true;
         return true;

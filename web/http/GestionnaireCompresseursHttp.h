@@ -1,8 +1,12 @@
 // TGestionnaireCompresseursHttp: picks, from the client's Accept-Encoding,
 // the coding of a response body and applies it. Owned by the HTTP server
-// manager, used on the main thread.
+// manager, used on the main thread. The last bodies it coded are kept with
+// their coded form, by compressor: the same page asked again is not coded
+// again (a compressor gives the same form of the same bytes).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +17,10 @@
 namespace ql {
 
 class TEchangeConnexionHttp;
+
+// The coded forms kept, and the largest body kept with its form.
+inline constexpr std::size_t kFormesCodeesGardeesHttp = 4;
+inline constexpr std::size_t kTailleMaxFormeCodeeGardeeHttp = std::size_t{256} << 10;
 
 class TGestionnaireCompresseursHttp {
  public:
@@ -43,8 +51,22 @@ class TGestionnaireCompresseursHttp {
                                             const TListeFormatsCompressionHttp& AFormats, std::vector<uint8_t>& ASortie,
                                             String& ANomFormat, bool& ACompresse) const;
 
+  // AEntree coded by ACompresseur into ASortie, from a kept form when it
+  // has one.
+  void Coder(ICompresseurHttp& ACompresseur, const std::vector<uint8_t>& AEntree, std::vector<uint8_t>& ASortie) const;
+
+  struct TFormeCodee {
+    const ICompresseurHttp* Compresseur = nullptr;
+    std::vector<uint8_t> Entree;
+    std::vector<uint8_t> Sortie;
+  };
+
   std::vector<IPtr<ICompresseurHttp>> FCompresseurs;
   bool FActif = false;
+  // The compressors are held for the manager's life: their addresses name
+  // them. The oldest form gives its place to the next.
+  mutable std::array<TFormeCodee, kFormesCodeesGardeesHttp> FFormesCodees;
+  mutable std::size_t FProchaineFormeCodee = 0;
 };
 
 }  // namespace ql

@@ -19,7 +19,8 @@ struct ICompresseurHttp : virtual IInterface {
   // Whether it may answer a "*" entry of AFormats: only when the client
   // named none of the codings it applies.
   [[nodiscard]] virtual bool PeutRepondreJoker(const TListeFormatsCompressionHttp& AFormats) = 0;
-  // Replaces AOctets by their compressed form.
+  // Replaces AOctets by their compressed form, always the same for the
+  // same bytes (the manager keeps the last forms it made).
   virtual void Compresser(std::vector<uint8_t>& AOctets) = 0;
   // The coding it applies, as sent in Content-Encoding.
   [[nodiscard]] virtual String GetNomFormat() = 0;

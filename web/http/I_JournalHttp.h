@@ -1,6 +1,7 @@
 // IJournalHttp: a journal of an HTTP server's exchanges. The server's
 // journal manager (TGestionnaireJournauxHttp) gives it each event it
-// accepts while it is active.
+// accepts while it is active. GetActif is read from the servers' I/O
+// threads too (TGestionnaireJournauxHttp::UnJournalActif).
 #pragma once
 
 #include "web/http/EchangeConnexionHttp.h"

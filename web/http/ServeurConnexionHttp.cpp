@@ -47,7 +47,10 @@ TServeurConnexionHttp::TServeurConnexionHttp(String APrefixeUrl, TAiguilleurHttp
       FJournaux(AJournaux),
       FImpersonnalisation(std::move(AImpersonnalisation)),
       FJournalExceptions(std::move(AJournalExceptions)),
-      FVerbes(AVerbes) {
+      FVerbes(AVerbes),
+      FReponsesGardees(std::make_shared<TReponsesGardeesHttp>(AJournaux)) {
+  if (FAiguilleur) FAiguilleur->AbonnerReponsesGardees(FReponsesGardees);
+  if (FJournaux) FJournaux->AbonnerReponsesGardees(FReponsesGardees);
   for (const StringView type :
        {TTypesMIME::C_ApplicationMsWord, TTypesMIME::C_ApplicationMsExcel, TTypesMIME::C_ApplicationMsPowerPoint,
         TTypesMIME::C_ApplicationJavascript, TTypesMIME::C_ApplicationJSON, StringView(u"application/xhtml+xml"),
@@ -59,8 +62,11 @@ TServeurConnexionHttp::TServeurConnexionHttp(String APrefixeUrl, TAiguilleurHttp
 }
 
 void TServeurConnexionHttp::SetRacine(String ARacine) {
-  platform::TPriseMutex prise(FVerrouEchanges);
-  FRacine = std::move(ARacine);
+  {
+    platform::TPriseMutex prise(FVerrouEchanges);
+    FRacine = std::move(ARacine);
+  }
+  FReponsesGardees->Vider();
 }
 
 String TServeurConnexionHttp::GetRacine() const {
@@ -70,13 +76,17 @@ String TServeurConnexionHttp::GetRacine() const {
 
 void TServeurConnexionHttp::SetProxysDeConfiance(std::span<const TypeBlocIp> ABlocs) {
   auto proxys = std::make_shared<const std::vector<TypeBlocIp>>(CopierBlocsTriesIp(ABlocs));
-  platform::TPriseMutex prise(FVerrouEchanges);
-  FProxysDeConfiance = std::move(proxys);
+  {
+    platform::TPriseMutex prise(FVerrouEchanges);
+    FProxysDeConfiance = std::move(proxys);
+  }
+  FReponsesGardees->Vider();
 }
 
 void TServeurConnexionHttp::SetControleIPAutorisees(bool AAvecControle, std::span<const TypeBlocIp> ABlocs) {
   FAvecControleIPAutorisees = AAvecControle;
   FBlocsIpAutorisees = CopierBlocsTriesIp(ABlocs);
+  FReponsesGardees->Vider();
 }
 
 bool TServeurConnexionHttp::EstTypeCompressible(StringView ATypeContenu) const {
@@ -127,6 +137,7 @@ void TServeurConnexionHttp::TraiterCorpsRequete(TEchangeServeurHttp* AEchange) {
 
 bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
   if (!FAiguilleur) throw Exception(ChargerChaineRessource(ServeurConnexionHttp_RS_AiguilleurNonAssigne));
+  const uint64_t changements = FReponsesGardees->Changements();
   AEchange.InitialiserDepuisRequete();
   if (FJournaux) FJournaux->EnregistrerPuisLibererEvenement(std::make_unique<TReceptionEnteteRequeteHttp>(AEchange));
 
@@ -136,6 +147,7 @@ bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
   AEchange.InterdireMiseEnCache();
 
   const int32_t verbe = AEchange.GetVerbe();
+  bool garder = false;
   if (FAvecControleIPAutorisees && !AEchange.EstAdresseAutorisee(FBlocsIpAutorisees)) {
     AEchange.RepondreInterdit();
   } else if (!AEchange.EstSousRacine()) {
@@ -179,6 +191,8 @@ bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
       }
     } else {
       ExecuterTraitement(AEchange, *traitement);
+      garder = verbe == kVerbeHttpGet && traitement->ReponseSelonRequeteSeule() &&
+               AEchange.GetEnteteInconnu(kEnteteIdSessionAdministrateurHttp).empty();
     }
   }
   // The body goes with GET, POST, PUT and DELETE; any other verb (HEAD)
@@ -187,6 +201,7 @@ bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
       verbe == kVerbeHttpGet || verbe == kVerbeHttpPost || verbe == kVerbeHttpPut || verbe == kVerbeHttpDelete;
   if (DiffererFinalisation(AEchange, avecCorps)) return true;
   FinaliserReponse(AEchange, avecCorps);
+  if (garder) FReponsesGardees->Garder(AEchange, changements);
   return true;
 }
 

@@ -25,6 +25,14 @@
 // the tracking record's MessageException and a JSON line of the exception
 // journal. The HTTP journals get the headers, the body and the response of
 // each exchange.
+//
+// The answer of a GET whose handler depends on the request alone
+// (ReponseSelonRequeteSeule), sent as prepared bytes, is kept: the I/O thread
+// gives it to the same request again (TReponsesGardeesHttp), while no HTTP
+// journal is active. A request naming a session
+// ("X-IdSessionAdministrateur") is never kept, so that every session it
+// names is still looked up. The dispatcher, the journals' manager and the
+// server's own settings empty what is kept when they change.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +50,7 @@
 #include "web/http/GestionnaireCompresseursHttp.h"
 #include "web/http/GestionnaireJournauxHttp.h"
 #include "web/http/I_ImpersonnalisationUtilisateur.h"
+#include "web/http/reponses/ReponsesGardeesHttp.h"
 #include "web/http/ServeurHttp.h"
 #include "web/http/TraitementRequeteHttp.h"
 
@@ -86,6 +95,12 @@ class TServeurConnexionHttp : public TServeurHttp {
   void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override;
   void TraiterCorpsRequete(TEchangeServeurHttp* AEchange) override;
 
+  // The responses kept (tests).
+  std::size_t NombreReponsesGardees() const { return FReponsesGardees->Nombre(); }
+
+ protected:
+  std::shared_ptr<TReponsesGardeesHttp> ReponsesGardees() const override { return FReponsesGardees; }
+
  private:
   bool VerbeAccepte(int32_t AVerbe) const { return AVerbe >= 0 && AVerbe < 32 && (FVerbes >> AVerbe) & 1u; }
   void ExecuterTraitement(TEchangeConnexionHttp& AEchange, TTraitementRequeteHttp& ATraitement);
@@ -114,6 +129,7 @@ class TServeurConnexionHttp : public TServeurHttp {
   bool FAvecControleIPAutorisees = false;
   std::vector<TypeBlocIp> FBlocsIpAutorisees;
   std::set<String> FTypesCompressibles;
+  const std::shared_ptr<TReponsesGardeesHttp> FReponsesGardees;
 };
 
 }  // namespace ql

@@ -150,6 +150,7 @@ void TServeurHttp::SetActif(bool AActif) {
     if (!FThread) {
       FThread = std::make_unique<TThreadServeurHttp>(FAttente, FPrefixeUrl, FParametres,
                                                      IPtr<IFabriqueEchangesServeurHttp>(this));
+      FThread->SetReponsesGardees(ReponsesGardees());
       FThread->Start();
     }
     FAttente->Attendre(IPtr<IConditionFinDAttente>(condition), kDelaiReveilActivationServeurHttp);

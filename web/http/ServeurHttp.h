@@ -130,6 +130,9 @@ class TServeurHttp
  protected:
   ~TServeurHttp() override;
 
+  // The responses the I/O thread gives by itself, asked at each start (nil:
+  // every request reaches the main thread).
+  virtual std::shared_ptr<TReponsesGardeesHttp> ReponsesGardees() const { return nullptr; }
   // Delivers a text to every subscriber's TraiterErreur.
   void DiffuserErreur(const String& AErreur);
 

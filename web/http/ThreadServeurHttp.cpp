@@ -122,6 +122,7 @@ class TThreadServeurHttp::TProxyGestion final : public TImplemente<TObjetInterfa
  public:
   explicit TProxyGestion(TThreadServeurHttp& AThread) : TImplemente(true), FThread(AThread) {}
   bool TraiterEntetesRequete(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) override {
+    if (FThread.FReponsesGardees && FThread.FReponsesGardees->Repondre(*AEchange)) return true;
     FThread.AjouterGestion(
         std::make_unique<ThreadServeurHttp::TParamTraiterEntetesRequete>(FThread, AEchange, AOverlapped));
     return false;
@@ -231,6 +232,7 @@ void TThreadServeurHttp::RecupererParamPourService(TPileObjetsEmpilables& AParam
   AParamAbonne.TransfererDepuis(FPileParamAbonneSequenceur);
   AParamGestion.TransfererDepuis(FPileParamGestion);
   FReveilDu = false;
+  FTracesEnAttente = 0;
 }
 
 void TThreadServeurHttp::Ajouter(TPileObjetsEmpilables& APile, std::unique_ptr<TObjetEmpilable> AObjet) {
@@ -242,6 +244,8 @@ void TThreadServeurHttp::AjouterAbonne(std::unique_ptr<TParamAbonneSequenceurSer
   {
     platform::TPriseMutex prise(FSectionCritique);
     Ajouter(FPileParamAbonneSequenceur, std::move(AParam));
+    // The traces stay bounded when no request wakes the main thread.
+    if (!AReveiller && ++FTracesEnAttente >= kTracesSansReveilServeurHttp) AReveiller = true;
     if (AReveiller) reveiller = !std::exchange(FReveilDu, true);
   }
   if (reveiller) ReveillerThreadPrincipal();

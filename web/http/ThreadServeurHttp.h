@@ -8,7 +8,12 @@
 // a request back unhandled. A trace wakes nothing: it goes with the next
 // batch (the next request, error or stop, or the main thread's next pass),
 // so that a request costs the main thread one wake-up, not a second one for
-// its "sent" trace.
+// its "sent" trace; past kTracesSansReveilServeurHttp traces queued, one
+// wakes it (the requests answered on the I/O thread wake nothing).
+//
+// A request whose response the server keeps (TReponsesGardeesHttp, given
+// before the start) is answered on the I/O thread: its headers never reach
+// the main thread.
 //
 // The handled requests go back to the I/O thread one by one, or, while the
 // main thread groups them (GrouperRetours), together when it stops grouping
@@ -33,6 +38,7 @@
 #include "framework/containers/ObjetEmpilable.h"
 #include "platform/boucle/AnnotationsThreads.h"
 #include "web/http/I_GestionServeurHttp.h"
+#include "web/http/reponses/ReponsesGardeesHttp.h"
 #include "web/http/SequenceurServeurHttp.h"
 
 namespace ql {
@@ -59,6 +65,9 @@ class TParamAnnulerTraitementsEnCours final : public TParamGestionServeurHttp {
   bool InvoquerGestion(IGestionServeurHttp& AGestion) override;
   void NotifierAnnulation() override {}
 };
+
+// The traces queued without waking the main thread before one wakes it.
+inline constexpr std::size_t kTracesSansReveilServeurHttp = 256;
 
 // The most handled requests kept before they go back together.
 inline constexpr std::size_t kRetoursGroupesMaxServeurHttp = 8;
@@ -90,6 +99,8 @@ class TThreadServeurHttp final : public TQLThread {
   // From the main thread: hands back the requests kept so far, in one go.
   void EnvoyerRetours();
 
+  // Before Start: the responses the I/O thread gives by itself (nil: none).
+  void SetReponsesGardees(std::shared_ptr<TReponsesGardeesHttp> AReponses) { FReponsesGardees = std::move(AReponses); }
   // Before Start: the next ANombre receives fail (tests).
   void InjecterEchecsReception(uint32_t ANombre) { FSequenceur->InjecterEchecsReception(ANombre); }
   // On the I/O thread or once it ended: the live exchanges.
@@ -119,6 +130,7 @@ class TThreadServeurHttp final : public TQLThread {
   void Ajouter(TPileObjetsEmpilables& APile, std::unique_ptr<TObjetEmpilable> AObjet) QL_EXIGE(FSectionCritique);
 
   std::unique_ptr<TSequenceurServeurHttp> FSequenceur;
+  std::shared_ptr<TReponsesGardeesHttp> FReponsesGardees;
   std::atomic<bool> FEnExecution{false};
   // Set and signalled when Execute ends; signalled too at each request
   // queued, which the destructor's wait hands back.
@@ -130,6 +142,8 @@ class TThreadServeurHttp final : public TQLThread {
   TPileObjetsEmpilables FPileParamGestion QL_GARDE_PAR(FSectionCritique);
   // The main thread was woken and has not taken the lists since.
   bool FReveilDu QL_GARDE_PAR(FSectionCritique) = false;
+  // The traces queued since the main thread took the lists.
+  std::size_t FTracesEnAttente QL_GARDE_PAR(FSectionCritique) = 0;
   // The main thread's alone.
   bool FGrouperRetours = false;
   std::vector<TOverlapped*> FRetours;

@@ -7,6 +7,7 @@
 #include "framework/base/Exception.h"
 #include "framework/internet/CodageUrl.h"
 #include "framework/texte/Chaine.h"
+#include "web/http/reponses/ReponsesGardeesHttp.h"
 
 namespace ql {
 
@@ -260,29 +261,42 @@ void TAiguilleurHttp::AjouterAiguillage(std::unique_ptr<TAiguillageTraitementReq
     FFiltres[genre].Ajouter(std::unique_ptr<TFiltreTraitementRequeteHttp>(
         static_cast<TFiltreTraitementRequeteHttp*>(AAiguillage.release())));
   }
+  SignalerChangement();
 }
 
 void TAiguilleurHttp::AjouterLienUrl(TypeGenreRequeteHttp AGenre, StringView AUrl,
                                      std::unique_ptr<TTraitementRequeteHttp> ATraitement) {
   static_cast<void>(FLiensUrl[static_cast<std::size_t>(AGenre)].Ajouter(
       std::make_unique<TLienUrlTraitementRequeteHttp>(AGenre, AUrl, std::move(ATraitement))));
+  SignalerChangement();
 }
 
 void TAiguilleurHttp::AjouterFiltre(std::unique_ptr<TFiltreTraitementRequeteHttp> AFiltre,
                                    std::unique_ptr<TTraitementRequeteHttp> ATraitement) {
   AFiltre->SetTraitementRequeteHttp(std::move(ATraitement));
   FFiltres[static_cast<std::size_t>(AFiltre->GetGenreRequete())].Ajouter(std::move(AFiltre));
+  SignalerChangement();
 }
 
 void TAiguilleurHttp::SetTraitementParDefaut(TypeGenreRequeteHttp AGenre,
                                              std::unique_ptr<TTraitementRequeteHttp> ATraitement) {
   FTraitementsParDefaut[static_cast<std::size_t>(AGenre)] = std::move(ATraitement);
+  SignalerChangement();
 }
 
 void TAiguilleurHttp::Vider() {
   for (auto& liens : FLiensUrl) liens.Vider();
   for (auto& filtres : FFiltres) filtres.Vider();
   for (auto& traitement : FTraitementsParDefaut) traitement.reset();
+  SignalerChangement();
+}
+
+void TAiguilleurHttp::AbonnerReponsesGardees(std::weak_ptr<TReponsesGardeesHttp> AReponses) {
+  FReponsesGardees.push_back(std::move(AReponses));
+}
+
+void TAiguilleurHttp::SignalerChangement() {
+  ViderReponsesGardees(FReponsesGardees);
 }
 
 bool TAiguilleurHttp::ChercherTraitement(TEchangeConnexionHttp& AEchange, TTraitementRequeteHttp*& ATraitement) const {

@@ -12,7 +12,9 @@
 // TAiguilleurHttp keeps, for each kind of request, the URL links (keys
 // normalised once), the filters in registration order and a default
 // handler; it owns them all. Filled before the server starts; everything
-// here runs on the main thread.
+// here runs on the main thread. Each change of its routes, filters or
+// default handlers empties the responses its servers keep
+// (TReponsesGardeesHttp).
 #pragma once
 
 #include <array>
@@ -30,6 +32,8 @@
 #include "web/http/Type_GenreRequeteHttp.h"
 
 namespace ql {
+
+class TReponsesGardeesHttp;
 
 // Whether a query parameter's value is a secret and must be written
 // kValeurMasqueeHttp, as the credential headers are: its name, decoded and in
@@ -71,6 +75,12 @@ class TTraitementRequeteHttp {
   // request (403). Every session by default; a handler reserved to some
   // administrators answers for its own.
   [[nodiscard]] virtual bool AccepterSessionCourante(TEchangeConnexionHttp& AEchange);
+  // Whether the answer depends on the request's bytes alone: neither on
+  // the session the request runs under, nor on the time, nor on any state
+  // that changes unless the dispatcher does. The server may then keep the
+  // answer of a GET and give it to the same request from its I/O thread.
+  // False by default.
+  [[nodiscard]] virtual bool ReponseSelonRequeteSeule() const { return false; }
 
   // Replaces the allowed blocks.
   void FiltrerAppelants(std::span<const TypeBlocIp> ABlocs);
@@ -236,7 +246,13 @@ class TAiguilleurHttp {
     return FLiensUrl[static_cast<std::size_t>(AGenre)];
   }
 
+  // The kept responses emptied at each change, while they live.
+  void AbonnerReponsesGardees(std::weak_ptr<TReponsesGardeesHttp> AReponses);
+
  private:
+  void SignalerChangement();
+
+  std::vector<std::weak_ptr<TReponsesGardeesHttp>> FReponsesGardees;
   static constexpr std::size_t kNombreGenres = 5;
   std::array<TListeLiensUrlTraitementRequeteHttp, kNombreGenres> FLiensUrl;
   std::array<TListeFiltresTraitementRequeteHttp, kNombreGenres> FFiltres;

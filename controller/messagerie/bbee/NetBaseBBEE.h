@@ -43,7 +43,7 @@ inline TypeVersion VersionCouranteBaseBBEE() { return TypeVersion::Create({1, 0,
 template <>
 struct TConversionChampNet<TypeNetValeurOffusquee, TypeMotDePasseOffusque> {
   static void Lire(const TypeNetValeurOffusquee& ANet, TypeMotDePasseOffusque& AArticle) {
-    AArticle = ValeurOffusqueeDepuisNet<TypeMotDePasseOffusque>(ANet);
+    LireValeurOffusqueeDepuisNet(ANet, AArticle);
   }
   static void Ecrire(const TypeMotDePasseOffusque& AArticle, TypeNetValeurOffusquee& ANet) {
     ValeurOffusqueeVersNet(AArticle, ANet);

@@ -14,34 +14,33 @@ namespace ql {
 
 void TSerialisateurParametreRecord::LireSansCouplage(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                                      TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  // Runs of raw fields in one buffer call from binary formatters only, as
+  // Lire reads them.
   LireDansStockage(static_cast<uint8_t*>(AConteneur->GetAdresseValeur()), AConteneur, AFormateur, AFormat,
-                   AContenuSeul);
+                   AContenuSeul, TranstyperMemorise<TBinaryFormatter>(&AFormateur) != nullptr);
 }
 
 // Lire's walk, step for step, so that the same bytes are read in the same
 // order with the same checks.
 void TSerialisateurParametreRecord::LireDansStockage(uint8_t* AStockage, TConteneurParametre* AConteneur,
                                                      IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
-                                                     bool AContenuSeul) {
+                                                     bool AContenuSeul, bool ABinaire) {
   if (FLecturesDirectes.size() != static_cast<size_t>(FChamps.Nombre())) {
     LireChampsUnParUn(0, FChamps.Nombre(), AStockage, AConteneur, AFormateur, AFormat, AContenuSeul);
     return;
   }
-  // Runs of raw fields in one buffer call from binary formatters only, as
-  // Lire reads them.
-  const bool binaire = TranstyperMemorise<TBinaryFormatter>(&AFormateur) != nullptr;
   for (const TEtapeLecture& etape : FPlanLecture) {
     switch (etape.Genre) {
       case TEtapeLecture::elTextes:
         LireTextes(etape, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul);
         break;
       case TEtapeLecture::elBruts:
-        if (!binaire || !LireBruts(etape, AStockage, AFormateur))
+        if (!ABinaire || !LireBruts(etape, AStockage, AFormateur))
           LireChampsUnParUn(etape.Premier, etape.Fin, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul);
         break;
       case TEtapeLecture::elChamp:
         for (int32_t i = etape.Premier; i < etape.Fin; ++i)
-          LireChampDansStockage(i, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul);
+          LireChampDansStockage(i, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul, ABinaire);
         break;
     }
   }
@@ -49,7 +48,8 @@ void TSerialisateurParametreRecord::LireDansStockage(uint8_t* AStockage, TConten
 
 void TSerialisateurParametreRecord::LireChampDansStockage(int32_t AIndice, uint8_t* AStockage,
                                                           TConteneurParametre* AConteneur, IFormatter& AFormateur,
-                                                          TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+                                                          TypeClasseFormatSerialisation AFormat, bool AContenuSeul,
+                                                          bool ABinaire) {
   const auto indice = static_cast<size_t>(AIndice);
   const TLectureDirecteChamp& lecture = FLecturesDirectes[indice];
   if (lecture.Serialisateur && LectureDirecteValide(indice)) {
@@ -57,7 +57,7 @@ void TSerialisateurParametreRecord::LireChampDansStockage(int32_t AIndice, uint8
     if (lecture.Record != nullptr) {
       // Its own fields fall back on the sub-containers of its container.
       lecture.Record->LireDansStockage(champ, AConteneur->GetSousConteneurs(AIndice), AFormateur, AFormat,
-                                       AContenuSeul);
+                                       AContenuSeul, ABinaire);
       return;
     }
     if (lecture.Ecriture == TLectureDirecteChamp::ecOctets) {
@@ -70,9 +70,13 @@ void TSerialisateurParametreRecord::LireChampDansStockage(int32_t AIndice, uint8
       return;
     }
     if (lecture.Ecriture == TLectureDirecteChamp::ecTableauOctets) {
-      // A counted block: the array's own read, into the field.
+      // A counted block: the array's own read, into the field; whole bytes
+      // from a binary formatter, as the census found them, are told, not
+      // asked again.
+      const bool octets =
+          ABinaire && lecture.Tableau->Elements()->Serialisateur.Get() == lecture.ElementsTableau.Get();
       lecture.Tableau->LireDansStockage(champ, AConteneur->GetSousConteneurs(AIndice), AFormateur, AFormat,
-                                        AContenuSeul);
+                                        AContenuSeul, octets ? lecture.OctetsTableau : nullptr);
       return;
     }
   }

@@ -51,7 +51,8 @@ void RecenserEcritureDepuisStockage(TLecture& ALecture, ISerialisateurParametre&
     if (octets->TailleUtile() != octets->Taille()) return;
     ALecture.Ecriture = TLecture::ecTableauOctets;
     ALecture.Tableau = tableau;
-    ALecture.ElementsTableau = elements;
+    ALecture.ElementsTableau = IPtr<ISerialisateurParametre>(elements);
+    ALecture.OctetsTableau = octets;
   } else if (auto* depuisStockage = dynamic_cast<IEcritureDepuisStockage*>(&ASerialisateur)) {
     ALecture.Ecriture = TLecture::ecDepuisStockage;
     ALecture.DepuisStockage = depuisStockage;
@@ -192,7 +193,7 @@ bool TSerialisateurParametreRecord::Aplatir(int32_t ABase, TPlanAplati& APlan) c
           break;
         case TLectureDirecteChamp::ecTableauOctets:
           APlan.Controles.push_back(TControleAplati{IPtr<TInfoParametreServiceInvocable>(lecture.Tableau->Elements()),
-                                                    lecture.ElementsTableau});
+                                                    lecture.ElementsTableau.Get()});
           APlan.Ecritures.push_back(TEcritureAplatie{TEcritureAplatie::eaTableauOctets, offset,
                                                      lecture.Tableau->Elements()->Taille(), nullptr});
           break;
@@ -453,7 +454,7 @@ void TSerialisateurParametreRecord::EcrireSansCouplage(TConteneurParametre* ACon
     case TLectureDirecteChamp::ecTableauOctets: {
       // As the array's Ecrire writes whole bytes into a binary formatter:
       // the count, then the elements as one block.
-      if (!ABinaire || lecture.Tableau->Elements()->Serialisateur.Get() != lecture.ElementsTableau) return false;
+      if (!ABinaire || lecture.Tableau->Elements()->Serialisateur.Get() != lecture.ElementsTableau.Get()) return false;
       const void* elements = nullptr;
       std::memcpy(&elements, valeur, sizeof elements);
       const int64_t nombre = NombreElementsTableauDynamique(elements);

@@ -99,9 +99,11 @@ class TSerialisateurParametreRecord
     TSerialisateurParametreRecord* Record = nullptr;
     TEcriture Ecriture = ecConteneur;
     // ecTableauOctets: the array's serializer, and its element serializer
-    // found by the census.
+    // found by the census (held, so that its address is never another's),
+    // the same as raw bytes.
     TSerialisateurParametreTableauDynamique* Tableau = nullptr;
-    const ISerialisateurParametre* ElementsTableau = nullptr;
+    IPtr<ISerialisateurParametre> ElementsTableau;
+    TSerialisateurParametreRaw* OctetsTableau = nullptr;
     IEcritureDepuisStockage* DepuisStockage = nullptr;
   };
   // The reading plan, made with the layout: the fields in runs read alike
@@ -202,11 +204,13 @@ class TSerialisateurParametreRecord
                          IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
   // LireSansCouplage's walk of the plan for the record at AStockage (the
   // value of AConteneur, or of the record holding it), and its one field
-  // AIndice of a step read alone.
+  // AIndice of a step read alone. ABinaire: AFormateur is a binary
+  // formatter (asked once per record read, its nested records told).
   void LireDansStockage(uint8_t* AStockage, TConteneurParametre* AConteneur, IFormatter& AFormateur,
-                        TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+                        TypeClasseFormatSerialisation AFormat, bool AContenuSeul, bool ABinaire);
   void LireChampDansStockage(int32_t AIndice, uint8_t* AStockage, TConteneurParametre* AConteneur,
-                             IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+                             IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul,
+                             bool ABinaire);
 
   bool FEstCompacte = false;
   // Changes with each layout and each field added (from a counter of the

@@ -239,26 +239,27 @@ const TTypeInfo* QlTypeInfo(const TOctetsPartages*) {
   return &info;
 }
 
-void* TSerialisateurParametreTableauDynamique::AllouerTableau(int64_t ANombre) { return AllouerBloc(ANombre, true); }
-
-void* TSerialisateurParametreTableauDynamique::AllouerTableauAEcraser(int64_t ANombre) {
-  return AllouerBloc(ANombre, false);
+void* TSerialisateurParametreTableauDynamique::AllouerTableau(int64_t ANombre) {
+  return ANombre > 0 ? AllouerBloc(ANombre, true, ElementsOctets() != nullptr) : nullptr;
 }
 
-void* TSerialisateurParametreTableauDynamique::AllouerBloc(int64_t ANombre, bool AVider) {
+void* TSerialisateurParametreTableauDynamique::AllouerTableauAEcraser(int64_t ANombre) {
+  return ANombre > 0 ? AllouerBloc(ANombre, false, ElementsOctets() != nullptr) : nullptr;
+}
+
+void* TSerialisateurParametreTableauDynamique::AllouerBloc(int64_t ANombre, bool AVider, bool AOctets) {
   if (ANombre <= 0) return nullptr;
   const size_t taille =
       sizeof(TypeEnTeteTableauDynamique) + static_cast<size_t>(ANombre) * static_cast<size_t>(TailleElement());
   // Plain bytes are empty as zeros: calloc's clearing is their
   // initialisation, and none is needed when the caller overwrites them.
-  const bool octets = ElementsOctets() != nullptr;
-  void* bloc = octets && !AVider ? std::malloc(taille) : std::calloc(1, taille);
+  void* bloc = AOctets && !AVider ? std::malloc(taille) : std::calloc(1, taille);
   if (bloc == nullptr) throw std::bad_alloc();
   auto* enTete = ::new (bloc) TypeEnTeteTableauDynamique;
   enTete->CompteurReferences = 1;
   enTete->NombreElements = ANombre;
   void* valeur = enTete + 1;
-  if (!octets) InitialiserElements(static_cast<uint8_t*>(valeur), ANombre);
+  if (!AOctets) InitialiserElements(static_cast<uint8_t*>(valeur), ANombre);
   return valeur;
 }
 
@@ -309,14 +310,17 @@ void TSerialisateurParametreTableauDynamique::Ecrire(TConteneurParametre* AConte
 
 void TSerialisateurParametreTableauDynamique::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                                    TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  LireValeur(ValeurDe(AConteneur), AConteneur, AFormateur, AFormat, AContenuSeul, false);
+  LireValeur(ValeurDe(AConteneur), AConteneur, AFormateur, AFormat, AContenuSeul, false,
+             ElementsOctetsContigus(AFormateur));
 }
 
 void TSerialisateurParametreTableauDynamique::LireDansStockage(void* AAdresse, TConteneurParametre* AConteneur,
                                                                IFormatter& AFormateur,
                                                                TypeClasseFormatSerialisation AFormat,
-                                                               bool AContenuSeul) {
-  LireValeur(ValeurTypee(AAdresse), AConteneur, AFormateur, AFormat, AContenuSeul, true);
+                                                               bool AContenuSeul,
+                                                               TSerialisateurParametreRaw* AOctetsContigus) {
+  LireValeur(ValeurTypee(AAdresse), AConteneur, AFormateur, AFormat, AContenuSeul, true,
+             AOctetsContigus != nullptr ? AOctetsContigus : ElementsOctetsContigus(AFormateur));
 }
 
 // The former block is dropped once the count is read, unless it can take
@@ -326,17 +330,26 @@ void TSerialisateurParametreTableauDynamique::LireDansStockage(void* AAdresse, T
 // every block it no longer holds dropped, as before.
 void TSerialisateurParametreTableauDynamique::LireValeur(void*& AValeur, TConteneurParametre* AConteneur,
                                                          IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
-                                                         bool AContenuSeul, bool ADansStockage) {
+                                                         bool AContenuSeul, bool ADansStockage,
+                                                         TSerialisateurParametreRaw* AContigus) {
   void* ancien = std::exchange(AValeur, nullptr);
   void* nouveau = nullptr;
+  TSerialisateurParametreRaw* const contigus = AContigus;
+  // Whole bytes end with nothing: a block of them is freed as it is.
+  const auto lacher = [&](void* ABloc, bool ALiberer) {
+    if (contigus == nullptr) {
+      ChangerCompteur(ABloc, -1, ALiberer);
+    } else if (ABloc != nullptr && RetirerReference(ABloc)) {
+      std::free(EnTeteTableauDynamique(ABloc));
+    }
+  };
   try {
     const int64_t nombre = AFormateur.LireInteger();
-    TSerialisateurParametreRaw* const contigus = ElementsOctetsContigus(AFormateur);
     // A reference is read only where a depot can answer it; anywhere else
     // the count is refused, as every negative one.
     if (nombre == kMarqueOctetsDeposes && OctetsDeposables(contigus)) {
       if (const IPtr<IDepotOctetsPartages> depot = DepotDe(AFormateur)) {
-        ChangerCompteur(std::exchange(ancien, nullptr), -1, false);
+        lacher(std::exchange(ancien, nullptr), false);
         const TOctetsPartages octets = depot->Retirer(AFormateur.LireInteger());
         ChangerCompteur(octets.Bloc(), +1, false);
         AValeur = octets.Bloc();
@@ -347,10 +360,10 @@ void TSerialisateurParametreTableauDynamique::LireValeur(void*& AValeur, TConten
     if (contigus != nullptr && nombre > 0 && ancien != nullptr && NombreElementsTableauDynamique(ancien) == nombre &&
         CompteurBloc(ancien).load(std::memory_order_acquire) == 1)
       nouveau = std::exchange(ancien, nullptr);
-    ChangerCompteur(std::exchange(ancien, nullptr), -1, false);
+    lacher(std::exchange(ancien, nullptr), false);
     // Read as one block, the elements are all overwritten before anything
     // reads them (a short stream raises and frees the block unread).
-    if (nouveau == nullptr) nouveau = contigus != nullptr ? AllouerTableauAEcraser(nombre) : AllouerTableau(nombre);
+    if (nouveau == nullptr) nouveau = contigus != nullptr ? AllouerBloc(nombre, false, true) : AllouerTableau(nombre);
     if (ADansStockage && contigus != nullptr) {
       if (nombre > 0) LireOctetsContigus(*contigus, AFormateur, static_cast<uint8_t*>(nouveau), nombre);
     } else {
@@ -358,8 +371,8 @@ void TSerialisateurParametreTableauDynamique::LireValeur(void*& AValeur, TConten
     }
   } catch (...) {
     // The elements read so far belong to no one else.
-    ChangerCompteur(ancien, -1, false);
-    ChangerCompteur(nouveau, -1, true);
+    lacher(ancien, false);
+    lacher(nouveau, true);
     throw;
   }
   AValeur = nouveau;

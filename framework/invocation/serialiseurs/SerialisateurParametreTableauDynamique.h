@@ -47,8 +47,11 @@ class TSerialisateurParametreTableauDynamique
   // bytes from a binary formatter go straight into the new block; other
   // elements travel through the sub-containers of AConteneur (a container
   // made by this serializer), which are otherwise left as they are.
+  // AOctetsContigus: what ElementsOctetsContigus(AFormateur) answers, when
+  // the caller knows it (a record's reading plan), else nil to ask it here.
   void LireDansStockage(void* AAdresse, TConteneurParametre* AConteneur, IFormatter& AFormateur,
-                        TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
+                        TypeClasseFormatSerialisation AFormat, bool AContenuSeul,
+                        TSerialisateurParametreRaw* AOctetsContigus = nullptr);
 
   // A new block of ANombre empty elements, counted once (nil for 0).
   void* AllouerTableau(int64_t ANombre);
@@ -63,11 +66,14 @@ class TSerialisateurParametreTableauDynamique
   void ChangerCompteur(void* AValeur, int32_t ADelta, bool ALiberer);
 
  private:
-  void* AllouerBloc(int64_t ANombre, bool AVider);
-  // Lire's walk into AValeur; ADansStockage: whole bytes are read without
-  // the sub-containers.
+  // AOctets: the elements are plain bytes (ElementsOctets).
+  void* AllouerBloc(int64_t ANombre, bool AVider, bool AOctets);
+  // Lire's walk into AValeur, AContigus what ElementsOctetsContigus
+  // answers; ADansStockage: whole bytes are read without the
+  // sub-containers.
   void LireValeur(void*& AValeur, TConteneurParametre* AConteneur, IFormatter& AFormateur,
-                  TypeClasseFormatSerialisation AFormat, bool AContenuSeul, bool ADansStockage);
+                  TypeClasseFormatSerialisation AFormat, bool AContenuSeul, bool ADansStockage,
+                  TSerialisateurParametreRaw* AContigus);
 };
 
 }  // namespace ql

@@ -235,10 +235,11 @@ bool TableauxOctetsDirects(const TPlanAppel& APlan, uint8_t* AAppel) {
 // The places of a direct call's own values, on its stack: empty texts at
 // APlacesTextes, ended with the call, and raw values zeroed as a new
 // container's unless AEffaces is false (each is read whole before use). A
-// served call's arrays of bytes (AEffaces) are dropped with it.
+// served call's arrays of bytes (AEffaces) are dropped with it. Always
+// inline, made and ended once on each side of every call.
 class TValeursAppelDirect {
  public:
-  TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
+  [[gnu::always_inline]] TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
       : FPlan(APlan), FPlacesTextes(APlacesTextes), FEffaces(AEffaces) {
     // Few values are zeroed by a fixed size, a few stores instead of a
     // call; the places past them are never read.
@@ -248,7 +249,7 @@ class TValeursAppelDirect {
       std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
     for (const int32_t place : FPlacesTextes) ::new (FValeurs + place) String();
   }
-  ~TValeursAppelDirect() {
+  [[gnu::always_inline]] ~TValeursAppelDirect() {
     for (const int32_t place : FPlacesTextes) std::destroy_at(std::launder(reinterpret_cast<String*>(FValeurs + place)));
     // Each block read holds one reference, given back here.
     if (FEffaces)
@@ -324,6 +325,7 @@ void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
   FObjetImplementation = nullptr;
   FImplementation = nullptr;
   FReferenceImplementation = nullptr;
+  FObjetTenu = nullptr;
   if (!Service || !InfoService || !Concentrateur->EstGeneree()) return;
   IPtr<IInterface> implementation;
   if (Service->QueryInterface(GuidService, implementation) != S_OK || !implementation) return;
@@ -333,6 +335,8 @@ void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
   FImplementation = std::move(implementation);
   FReferenceImplementation = std::move(reference);
   FObjetImplementation = objet;
+  FObjetTenu = dynamic_cast<TObjetInterfacable*>(FReferenceImplementation ? FReferenceImplementation.Get()
+                                                                          : FImplementation.Get());
   FServiceResolu = Service.Get();
   FGuidResolu = GuidService;
 }
@@ -355,8 +359,12 @@ bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, TRepon
 // ---- Calling side ----
 
 int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel) {
-  const IPtr<IInvocateurService> invocateur = Invocateur;
-  if (!invocateur)
+  // Held for the call (it may be replaced meanwhile): by its class when it
+  // has one, else through its interface.
+  IInvocateurService* const invocateur = Invocateur.Get();
+  const IPtr<TObjetInterfacable> gardeObjetInvocateur(FObjetInvocateur);
+  const IPtr<IInvocateurService> gardeInvocateur(FObjetInvocateur == nullptr ? invocateur : nullptr);
+  if (invocateur == nullptr)
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
@@ -465,11 +473,15 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
   // travels in the block.
   IPtr<IInterface> implementation;
   IPtr<IInterface> reference;
+  IPtr<TObjetInterfacable> objetTenu;
   IInterface* interface = nullptr;
   void* objet = nullptr;
   if (FObjetImplementation != nullptr && Service.Get() == FServiceResolu && GuidService == FGuidResolu) {
     interface = FImplementation.Get();
-    if (FReferenceImplementation)
+    // Held by its class when it has one.
+    if (FObjetTenu != nullptr)
+      objetTenu = FObjetTenu;
+    else if (FReferenceImplementation)
       reference = FReferenceImplementation;
     else
       implementation = FImplementation;

@@ -127,6 +127,9 @@ class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocabl
   IPtr<IInterface> FImplementation;
   IPtr<IInterface> FReferenceImplementation;  // what the conversion needs held
   void* FObjetImplementation = nullptr;       // nil: not resolved
+  // What a call holds (FReferenceImplementation, else FImplementation) by
+  // its class, nil when it has none: held with no virtual call.
+  TObjetInterfacable* FObjetTenu = nullptr;
   TObjetPossede<TConcentrateurServiceInvocable> Concentrateur;
   TypeClasseFormatSerialisation Format;
 };

@@ -219,19 +219,22 @@ void TListeProxiesServicesInvocables::VerifierDroitAvantAppel(const TGUID& AGuid
   VerifierDroitDeclare(*FVerificateurDroits, AGuidService, AIndiceMethode);
 }
 
-void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& AReponse,
-                                                    const IPtr<IProxyServiceInvocable>& AProxy,
-                                                    const TGUID& AGuidService, int32_t AIndiceMethode,
-                                                    std::span<const uint8_t> AParametres,
-                                                    std::span<const uint8_t> ADonneesAnnexes,
-                                                    const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
-                                                    const IPtr<IContexteSerialisation>& AContexteSerialisation,
-                                                    uint32_t AAutorisations) {
-  // The journal as it is now: switching it off during the call changes
-  // nothing for this call.
-  const IPtr<IJournalInvocationsServices> journal = FJournalInvocations;
+namespace {
+
+// A call framed by the steps of InvoquerProxy: the journal as it was when
+// the call came (AJournal), the annex data read into the transaction that
+// frames the call, the right checked (AVerifierDroit) just before the call.
+template <class TVerifierDroit>
+[[gnu::noinline]] void InvoquerAvecEtapes(std::vector<uint8_t>& AReponse, IProxyServiceInvocable& AProxy,
+                                          const IPtr<IJournalInvocationsServices>& AJournal,
+                                          const TVerifierDroit& AVerifierDroit, const TGUID& AGuidService,
+                                          int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                                          std::span<const uint8_t> ADonneesAnnexes,
+                                          const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
+                                          const IPtr<IContexteSerialisation>& AContexteSerialisation,
+                                          uint32_t AAutorisations) {
   const auto journaliser = [&](const std::exception& AException) {
-    if (journal) journal->TracerException(AException, AGuidService, AIndiceMethode, AAutorisations);
+    if (AJournal) AJournal->TracerException(AException, AGuidService, AIndiceMethode, AAutorisations);
   };
 
   IPtr<ITransactionBackendServices> transaction;
@@ -249,7 +252,7 @@ void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& ARepon
 
   if (transaction) {
     try {
-      transaction->Commencer(journal);
+      transaction->Commencer(AJournal);
     } catch (const std::exception& e) {
       // The transaction did not begin: it is not ended either.
       journaliser(e);
@@ -258,8 +261,8 @@ void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& ARepon
   }
 
   try {
-    VerifierDroitAvantAppel(AGuidService, AIndiceMethode);
-    AProxy->Invoquer(AReponse, AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, journal);
+    AVerifierDroit();
+    AProxy.Invoquer(AReponse, AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, AJournal);
   } catch (const std::exception& e) {
     journaliser(e);
     TerminerEnEchec(transaction, journaliser);
@@ -277,6 +280,33 @@ void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& ARepon
       throw;
     }
   }
+}
+
+}  // namespace
+
+void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& AReponse,
+                                                    const IPtr<IProxyServiceInvocable>& AProxy,
+                                                    const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                    std::span<const uint8_t> AParametres,
+                                                    std::span<const uint8_t> ADonneesAnnexes,
+                                                    const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
+                                                    const IPtr<IContexteSerialisation>& AContexteSerialisation,
+                                                    uint32_t AAutorisations) {
+  // Without a journal, annex data to read or rights to check, each step
+  // would do nothing: the proxy's call alone, with no journal (one set
+  // during the call is for the calls that follow).
+  if (!FJournalInvocations && !FVerificateurDroits &&
+      (!AGestionDonneesAnnexes || (AAutorisations & kAutorisationSansDonneesAnnexes) != 0)) {
+    const IPtr<IJournalInvocationsServices> aucunJournal;
+    AProxy->Invoquer(AReponse, AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, aucunJournal);
+    return;
+  }
+  // The journal as it is now: switching it off during the call changes
+  // nothing for this call.
+  const IPtr<IJournalInvocationsServices> journal = FJournalInvocations;
+  InvoquerAvecEtapes(
+      AReponse, *AProxy, journal, [&] { VerifierDroitAvantAppel(AGuidService, AIndiceMethode); }, AGuidService,
+      AIndiceMethode, AParametres, ADonneesAnnexes, AGestionDonneesAnnexes, AContexteSerialisation, AAutorisations);
 }
 
 }  // namespace ql

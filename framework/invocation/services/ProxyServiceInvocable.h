@@ -64,7 +64,10 @@ class TProxyServiceInvocable : public TImplemente<TObjetSerialisable, IProxyServ
   uint32_t GetTypesClients() override { return TypesClients; }
   bool GetAsynchronePossible() override { return AsynchronePossible; }
   IPtr<IInvocateurService> GetInvocateur() override { return Invocateur; }
-  void SetInvocateur(const IPtr<IInvocateurService>& AInvocateur) override { Invocateur = AInvocateur; }
+  void SetInvocateur(const IPtr<IInvocateurService>& AInvocateur) override {
+    Invocateur = AInvocateur;
+    FObjetInvocateur = dynamic_cast<TObjetInterfacable*>(AInvocateur.Get());
+  }
 
   // True when no call of the service brings anything back.
   virtual bool EstSansSortie() = 0;
@@ -78,7 +81,10 @@ class TProxyServiceInvocable : public TImplemente<TObjetSerialisable, IProxyServ
   IPtr<IInterface> Service;
   uint32_t TypesClients = kTousTypesClients;
   bool AsynchronePossible = false;
-  IPtr<IInvocateurService> Invocateur;
+  IPtr<IInvocateurService> Invocateur;  // set by SetInvocateur only
+  // Invocateur by its class (nil when it has none), which holds it for a
+  // call with no virtual call.
+  TObjetInterfacable* FObjetInvocateur = nullptr;
 };
 
 // The proxy of a service that must never be called remotely: only local

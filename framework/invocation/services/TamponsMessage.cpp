@@ -33,9 +33,11 @@ void TTamponsMessage::PrendreHorsNiveaux() {
     FNiveauPris = true;
     return;
   }
-  FPropres = std::make_unique<TTampons>();
-  FTampons = FPropres.get();
+  FPropres = new TTampons();
+  FTampons = FPropres;
 }
+
+void TTamponsMessage::LibererPropres() noexcept { delete FPropres; }
 
 void TTamponsMessage::ReduireNiveau() {
   if (FTampons->Flux.Capacite() > kTailleGardee) FTampons->Flux.Clear();

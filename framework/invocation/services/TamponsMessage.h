@@ -94,6 +94,8 @@ class TTamponsMessage {
   [[gnu::noinline]] void PrendreHorsNiveaux();
   // Gives back the level's blocks grown past kTailleGardee.
   [[gnu::noinline]] void ReduireNiveau();
+  // Frees the buffers of its own a use past the levels got.
+  [[gnu::noinline]] void LibererPropres() noexcept;
 
   // The thread's levels, made at its first call (nil before, and again once
   // they are gone with the thread: every use then gets buffers of its own),
@@ -103,8 +105,11 @@ class TTamponsMessage {
   static constinit thread_local int32_t NombrePrisThread;
 
   TTampons* FTampons;
-  bool FNiveauPris = false;            // one of the thread's levels; else buffers of its own
-  std::unique_ptr<TTampons> FPropres;  // past the levels kept per thread
+  bool FNiveauPris = false;  // one of the thread's levels; else buffers of its own
+  // Owned: past the levels kept per thread. A plain pointer, freed by the
+  // destructor's rare path, so that a level's release runs no member's
+  // destructor out of line.
+  TTampons* FPropres = nullptr;
 };
 
 inline TTamponsMessage::TTamponsMessage() {
@@ -121,7 +126,10 @@ inline TTamponsMessage::TTamponsMessage() {
 // scopes that hold them: the last taken is given back. Always inline, so
 // that a unit's inlining budget decides nothing here.
 [[gnu::always_inline]] inline TTamponsMessage::~TTamponsMessage() {
-  if (!FNiveauPris) return;
+  if (!FNiveauPris) [[unlikely]] {
+    LibererPropres();
+    return;
+  }
   if (FTampons->Flux.Capacite() > kTailleGardee ||
       FTampons->Octets.capacity() > static_cast<size_t>(kTailleGardee)) [[unlikely]]
     ReduireNiveau();

@@ -887,6 +887,17 @@ TEST_F(BoucleLocale, AProxyWithdrawnOrReplacedIsNoLongerServed) {
   EXPECT_EQ(appeler(), u"ok");
 }
 
+// A service that withdraws its own proxy while it is served (the list held
+// the last reference): the proxy lives until the call is over, which
+// answers; the next call is refused.
+TEST_F(BoucleLocale, AProxyWithdrawnWhileItServesLivesUntilTheCallEnds) {
+  serviceEssai->PendantAppel = [&] { services.SetProxy(IServiceEssai::IID, nullptr); };
+  EXPECT_NO_THROW(static_cast<void>(essai->LireJetonAnnexe()));
+  serviceEssai->PendantAppel = nullptr;
+  EXPECT_EQ(Attraper<EExceptionRendueSerialisable>([&] { essai->LireJetonAnnexe(); }).Message(),
+            u"Service non recensé " + IServiceEssai::IID.EnTexte());
+}
+
 // Stands for a subscription made while a request is written (as a lent
 // callback's is): records how it ends.
 class TAbonneTemoin : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {

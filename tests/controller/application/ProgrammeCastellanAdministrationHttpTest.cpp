@@ -103,6 +103,13 @@ TEST_F(ProgrammeCastellanAdministrationHttp, TheServerAnswersItsRoutesOnTheLoopb
   EXPECT_EQ(Sortie("/usr/bin/xmllint", {"xmllint", "--noout", fichier.string()}), std::vector<std::string>{})
       << wsdl.Corps;
   EXPECT_NE(wsdl.Corps.find("wsdl:definitions"), std::string::npos) << wsdl.Corps;
+  // The same request again gets the same description, and each one is
+  // journalled (below).
+  for (int i = 0; i < 2; ++i) {
+    const TReponse encore = Demander(Url("/AdminControleur.wsdl"));
+    EXPECT_EQ(encore.Code, 200);
+    EXPECT_EQ(encore.Corps, wsdl.Corps);
+  }
 
   const TReponse soap = Demander(
       Url("/APropos"), {"-X", "POST", "-H",
@@ -143,13 +150,21 @@ TEST_F(ProgrammeCastellanAdministrationHttp, TheServerAnswersItsRoutesOnTheLoopb
       FDossierDonnees / "Journaux" / "Controleur" / "Console" / "WebAdminControleur";
   EXPECT_TRUE(std::filesystem::is_directory(journaux / "Traces")) << journaux;
   EXPECT_TRUE(std::filesystem::is_directory(journaux / "Evenements")) << journaux;
+  // The events journal has one element for each request of the description:
+  // the two GETs, the PUT and the DELETE.
+  std::size_t descriptions = 0;
   for (const auto& entree : std::filesystem::recursive_directory_iterator(FDossierDonnees / "Journaux")) {
     if (!entree.is_regular_file()) continue;
     std::ifstream lecture(entree.path(), std::ios::binary);
     const std::string contenu{std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()};
     EXPECT_EQ(contenu.find(secret), std::string::npos) << entree.path();
     EXPECT_EQ(contenu.find("0C1D2E3F"), std::string::npos) << entree.path();
+    if (entree.path().parent_path().filename() != "Evenements") continue;
+    for (size_t position = contenu.find("AdminControleur.wsdl\""); position != std::string::npos;
+         position = contenu.find("AdminControleur.wsdl\"", position + 1))
+      ++descriptions;
   }
+  EXPECT_EQ(descriptions, 4u);
 }
 
 // An administration server that cannot listen is journalled; with no user

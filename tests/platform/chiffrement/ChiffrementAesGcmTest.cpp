@@ -48,6 +48,13 @@ TEST(ChiffrementAesGcm, ValuesTheKeyDoesNotAuthenticateAreRefused) {
     TOctets clair{9};
     EXPECT_FALSE(platform::DechiffrerAes256Gcm(cas.Cle, cas.Chiffre, clair));
     EXPECT_EQ(clair, TOctets{9});  // left as it was
+    // The same refusals from a key made ready once (its own deciphering
+    // path), which still reads what its key wrote afterwards.
+    platform::TCleAes256Gcm preparee(cas.Cle);
+    EXPECT_FALSE(preparee.Dechiffrer(cas.Chiffre, clair));
+    EXPECT_EQ(clair, TOctets{9});
+    ASSERT_TRUE(preparee.Dechiffrer(platform::ChiffrerAes256Gcm(cas.Cle, TOctets{5, 6}), clair));
+    EXPECT_EQ(clair, (TOctets{5, 6}));
   }
   TOctets clair;
   for (const TOctets& mauvaiseCle : {TOctets(31, 1), TOctets(33, 1), TOctets{}}) {
@@ -66,8 +73,8 @@ TEST(ChiffrementAesGcm, AKeyMadeReadyOnceReadsAndWritesTheFunctionsForm) {
   const TOctets cle = platform::NouvelleCleAes256();
   platform::TCleAes256Gcm preparee(cle);
   TOctets relu;
-  for (const TOctets& clair : {TOctets(1000, 0x5A), TOctets{}, TOctets{0x41}, TOctets(17, 7), TOctets(255, 3),
-                               TOctets(256, 4), TOctets(254, 5)}) {
+  for (const TOctets& clair : {TOctets(1000, 0x5A), TOctets{}, TOctets{0x41}, TOctets(15, 6), TOctets(16, 6),
+                               TOctets(17, 7), TOctets(255, 3), TOctets(256, 4), TOctets(254, 5)}) {
     SCOPED_TRACE(clair.size());
     const TOctets chiffre = preparee.Chiffrer(clair);
     EXPECT_NE(chiffre, preparee.Chiffrer(clair));

@@ -671,5 +671,42 @@ TEST(ApiServeurHttpEnregistrement, RefusesARecordThatDoesNotFit) {
   EXPECT_EQ(kNomsEntetesRequeteHttp[40], "User-Agent");
 }
 
+TEST(ApiServeurHttpEnregistrement, TheKeyOfARecordLeavesOutItsIdentifierAndTheRemotePort) {
+  TRequeteHttpRecue requete;
+  requete.IdRequete = 7;
+  requete.Verbe = VerbeHttp::Get;
+  requete.TexteVerbe = "GET";
+  requete.UrlBrute = "/a/description.wsdl";
+  requete.EntetesConnus[28] = "127.0.0.1:8080";
+  requete.AdresseLocale = AdresseDepuisOctets({127, 0, 0, 1}, 8080);
+  requete.AdresseDistante = AdresseDepuisOctets({127, 0, 0, 1}, 40001);
+  const auto cle = [](const TRequeteHttpRecue& ARequete) {
+    const std::vector<uint8_t> enregistrement = EcrireRequeteHttpRecue(ARequete);
+    std::string resultat;
+    EXPECT_TRUE(CleRequeteHttpRecue(enregistrement.data(), enregistrement.size(), resultat));
+    return resultat;
+  };
+  const std::string reference = cle(requete);
+  TRequeteHttpRecue autreConnexion = requete;
+  autreConnexion.IdRequete = 8;
+  DefinirPortAdresse(autreConnexion.AdresseDistante, 40002);
+  EXPECT_EQ(cle(autreConnexion), reference);
+  TRequeteHttpRecue autreClient = requete;
+  autreClient.AdresseDistante = AdresseDepuisOctets({127, 0, 0, 2}, 40001);
+  EXPECT_NE(cle(autreClient), reference);
+  TRequeteHttpRecue autreEntete = requete;
+  autreEntete.AutresEntetes.emplace_back("X-Autre", "1");
+  EXPECT_NE(cle(autreEntete), reference);
+  TRequeteHttpRecue autrePort = requete;
+  autrePort.AdresseLocale = AdresseDepuisOctets({127, 0, 0, 1}, 8081);
+  EXPECT_NE(cle(autrePort), reference);
+
+  // A buffer that holds no whole record gives no key.
+  const std::vector<uint8_t> enregistrement = EcrireRequeteHttpRecue(requete);
+  std::string resultat;
+  EXPECT_FALSE(CleRequeteHttpRecue(enregistrement.data(), enregistrement.size() - 1, resultat));
+  EXPECT_FALSE(CleRequeteHttpRecue(enregistrement.data(), 16, resultat));
+}
+
 }  // namespace
 }  // namespace ql::platform::test_ApiServeurHttp

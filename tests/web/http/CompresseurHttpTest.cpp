@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -256,6 +257,52 @@ TEST(CompresseurHttp, TheExchangeGivesTheAcceptedCodings) {
     EXPECT_EQ(reponse.Accepte, c.Accepte);
     EXPECT_EQ(reponse.Format, c.Format);
   }
+}
+
+// Counts its codings; its form is the bytes reversed.
+class TCompresseurCompteDeTest final : public TImplemente<TObjetInterfacable, ICompresseurHttp> {
+ public:
+  TCompresseurCompteDeTest() : TImplemente(true) {}
+  bool GereFormat(StringView AFormat) override { return AFormat == u"compte"; }
+  bool PeutRepondreJoker(const TListeFormatsCompressionHttp&) override { return false; }
+  void Compresser(std::vector<uint8_t>& AOctets) override {
+    ++Codages;
+    std::reverse(AOctets.begin(), AOctets.end());
+  }
+  String GetNomFormat() override { return u"compte"; }
+  int Codages = 0;
+};
+
+TEST(CompresseurHttp, TheSameBodyIsCodedOnceWhileItsFormIsKept) {
+  TGestionnaireCompresseursHttp gestionnaire = Gestionnaire(true);
+  const IPtr<TCompresseurCompteDeTest> compte = Creer<TCompresseurCompteDeTest>();
+  gestionnaire.AjouterCompresseur(compte);
+  const std::vector<uint8_t> page = PageHtml();
+  std::vector<uint8_t> inverse(page.rbegin(), page.rend());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Coder(gestionnaire, page, u"compte").Octets, inverse);
+  EXPECT_EQ(compte->Codages, 1);
+  // The same bytes under another coding, and other bytes, are coded.
+  const TReponse gzip = Coder(gestionnaire, page, u"gzip");
+  EXPECT_EQ(gzip.Format, u"gzip");
+  std::vector<uint8_t> lu = gzip.Octets;
+  DecompresserOctets(lu, fcoGZip);
+  EXPECT_EQ(lu, page);
+  std::vector<uint8_t> autre = page;
+  autre.back() = '!';
+  EXPECT_EQ(Coder(gestionnaire, autre, u"compte").Octets, std::vector<uint8_t>(autre.rbegin(), autre.rend()));
+  EXPECT_EQ(compte->Codages, 2);
+  // Past the kept forms the oldest is coded again; a body past the bound
+  // is coded each time.
+  for (int i = 0; i < static_cast<int>(kFormesCodeesGardeesHttp); ++i) {
+    std::vector<uint8_t> encore = page;
+    encore[0] = static_cast<uint8_t>('a' + i);
+    static_cast<void>(Coder(gestionnaire, encore, u"compte"));
+  }
+  EXPECT_EQ(Coder(gestionnaire, page, u"compte").Octets, inverse);
+  EXPECT_EQ(compte->Codages, 3 + static_cast<int>(kFormesCodeesGardeesHttp));
+  const std::vector<uint8_t> grand(kTailleMaxFormeCodeeGardeeHttp + 1, 'x');
+  for (int i = 0; i < 2; ++i) static_cast<void>(Coder(gestionnaire, grand, u"compte"));
+  EXPECT_EQ(compte->Codages, 5 + static_cast<int>(kFormesCodeesGardeesHttp));
 }
 
 }  // namespace

@@ -1241,5 +1241,124 @@ TEST_F(ServeurConnexionHttp, ADeferredReplyHoldsUpNoOtherRequestAndGoesOnceCompl
   EXPECT_EQ(FServeur->NombreReponsesDifferees(), 0u);
 }
 
+// Answers prepared bytes of application/xml, as a description does, and
+// says that its answer depends on the request alone.
+class TTraitementGardable final : public TTraitementRequeteHttp {
+ public:
+  explicit TTraitementGardable(const std::string& ACorps)
+      : FCorps(std::make_shared<const platform::TCorpsPrepareHttp>(std::vector<uint8_t>(ACorps.begin(), ACorps.end()))) {
+    SetPublic(true);
+  }
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override {
+    ++Appels;
+    AEchange.SetFluxReponsePartage(FCorps);
+    AEchange.SetTypeContenu(u"application/xml");
+  }
+  bool ReponseSelonRequeteSeule() const override { return true; }
+
+  int Appels = 0;
+
+ private:
+  std::shared_ptr<const platform::TCorpsPrepareHttp> FCorps;
+};
+
+// Takes the relative URLs that hold its text.
+class TFiltreContenantDeTest final : public TFiltreTraitementRequeteHttp {
+ public:
+  explicit TFiltreContenantDeTest(String ATexte) : TFiltreTraitementRequeteHttp(GRH_Get), FTexte(std::move(ATexte)) {}
+  bool EstConcernePar(TEchangeConnexionHttp&, const String& AUrlRelative) override {
+    return AUrlRelative.find(FTexte) != String::npos;
+  }
+
+ private:
+  String FTexte;
+};
+
+TEST_F(ServeurConnexionHttp, AnAnswerOfTheRequestAloneIsGivenAgainOnTheIoThreadUntilWhatItDependsOnChanges) {
+  FJournalHttp->Actif = false;
+  const auto lier = [this](StringView AUrl, const std::string& ACorps) {
+    auto traitement = std::make_unique<TTraitementGardable>(ACorps);
+    TTraitementGardable* brut = traitement.get();
+    FAiguilleur.AjouterLienUrl(GRH_Get, AUrl, std::move(traitement));
+    return brut;
+  };
+  TTraitementGardable* description = lier(u"/description", "<d>un</d>");
+  auto parDefaut = std::make_unique<TTraitementGardable>("<d>defaut</d>");
+  TTraitementGardable* defaut = parDefaut.get();
+  FAiguilleur.SetTraitementParDefaut(GRH_Get, std::move(parDefaut));
+  Demarrer();
+
+  const TReponseCurl premiere = Demander({}, UrlRacine("/description"));
+  EXPECT_EQ(premiere.Code, 200);
+  EXPECT_EQ(premiere.Corps, "<d>un</d>");
+  EXPECT_EQ(premiere.Entete("content-type"), "application/xml; charset=UTF-8");
+  EXPECT_EQ(FServeur->NombreReponsesGardees(), 1u);
+  // The same request on another connection: the same status, headers and
+  // body, and the handler did not run again.
+  const TReponseCurl seconde = Demander({}, UrlRacine("/description"));
+  EXPECT_EQ(seconde.Code, premiere.Code);
+  EXPECT_EQ(seconde.Entetes, premiere.Entetes);
+  EXPECT_EQ(seconde.Corps, premiere.Corps);
+  EXPECT_EQ(description->Appels, 1);
+  // A HEAD has routes of its own, not the GET's kept answer.
+  EXPECT_EQ(Demander({"-I"}, UrlRacine("/description")).Code, 404);
+  // Another header, a session named: each reaches the handler.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-H", "X-Autre: 1"},
+        std::vector<std::string>{"-H", std::string(kEnteteSession) + ": admin"},
+        std::vector<std::string>{"-H", std::string(kEnteteSession) + ": admin"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const int avant = description->Appels;
+    EXPECT_EQ(Demander(arguments, UrlRacine("/description")).Code, 200);
+    EXPECT_EQ(description->Appels, avant + 1);
+  }
+
+  // A route changed: the new handler answers.
+  FAiguilleur.Vider();
+  description = lier(u"/description", "<d>deux</d>");
+  parDefaut = std::make_unique<TTraitementGardable>("<d>defaut</d>");
+  defaut = parDefaut.get();
+  FAiguilleur.SetTraitementParDefaut(GRH_Get, std::move(parDefaut));
+  EXPECT_EQ(FServeur->NombreReponsesGardees(), 0u);
+  EXPECT_EQ(Demander({}, UrlRacine("/description")).Corps, "<d>deux</d>");
+  EXPECT_EQ(Demander({}, UrlRacine("/description")).Corps, "<d>deux</d>");
+  EXPECT_EQ(description->Appels, 1);
+
+  // A filter added takes the requests the default handler answered.
+  EXPECT_EQ(Demander({}, UrlRacine("/autre")).Corps, "<d>defaut</d>");
+  EXPECT_EQ(Demander({}, UrlRacine("/autre")).Corps, "<d>defaut</d>");
+  EXPECT_EQ(defaut->Appels, 1);
+  FAiguilleur.AjouterFiltre(std::make_unique<TFiltreContenantDeTest>(u"autre"),
+                            std::make_unique<TTraitementFonction>([](TEchangeConnexionHttp& AEchange) {
+                              AEchange.SetTypeContenu(u"text/plain");
+                              AEchange.SetReponse(u"filtre");
+                            }));
+  EXPECT_EQ(Demander({}, UrlRacine("/autre")).Corps, "filtre");
+
+  // A journal turned on records each request, in order; turned off, the
+  // answer is given again by the I/O thread.
+  FJournalHttp->Actif = true;
+  FJournalHttp->Reponses.clear();
+  FJournalHttp->Genres.clear();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Demander({}, UrlRacine("/description")).Corps, "<d>deux</d>");
+  EXPECT_EQ(description->Appels, 3);
+  EXPECT_EQ(FJournalHttp->Genres, (std::vector<TypeGenreEvenementHttp>{GEH_EnteteRequete, GEH_Reponse,
+                                                                       GEH_EnteteRequete, GEH_Reponse}));
+  FJournalHttp->Actif = false;
+  EXPECT_EQ(Demander({}, UrlRacine("/description")).Corps, "<d>deux</d>");
+  EXPECT_EQ(description->Appels, 3);
+
+  // A journal added, and the server's own settings, drop what is kept.
+  IPtr<TJournalHttpDeTest> autreJournal = Creer<TJournalHttpDeTest>();
+  autreJournal->Actif = false;
+  FJournaux.AjouterJournal(autreJournal);
+  EXPECT_EQ(FServeur->NombreReponsesGardees(), 0u);
+  EXPECT_EQ(Demander({}, UrlRacine("/description")).Code, 200);
+  EXPECT_EQ(FServeur->NombreReponsesGardees(), 1u);
+  const std::vector<TypeBlocIp> ailleurs = {ChaineEnBlocIp(u"10.0.0.0/8")};
+  FServeur->SetControleIPAutorisees(true, ailleurs);
+  EXPECT_EQ(Demander({}, UrlRacine("/description")).Code, 403);
+}
+
 }  // namespace
 }  // namespace ql::test_ServeurConnexionHttp

@@ -69,6 +69,9 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
   // "application/xml" (its UTF-8 bytes alone, no response text); the documentation page as "application/xhtml+xml"
   // when the parameter "documentation" is exactly "true"; charset UTF-8.
   void ComposerReponse(TEchangeConnexionHttp& AEchange) override;
+  // The description and its documentation page are made of the request's
+  // URL, Host and addresses alone.
+  [[nodiscard]] bool ReponseSelonRequeteSeule() const override { return true; }
 
   // The public URL of the publication root for this request: "https" or
   // "http", "://", the Host header when well-formed (else the local

@@ -152,6 +152,33 @@ TEST_F(LectureSansCouplageRecord, ReadsIntoTheStorageWhatLireReads) {
   }
 }
 
+// A counted block whose element serializer changed since the layout (one
+// that reads Booleans) is read by the serializer now set, as Lire reads it:
+// the serializer the layout found is no longer taken for its elements.
+TEST_F(LectureSansCouplageRecord, ACountedBlockIsReadByTheElementSerializerSetSinceTheLayout) {
+  auto* adresseNet = dynamic_cast<TSerialisateurParametreRecord*>(FRecord->GetChamp(5)->Serialisateur.Get());
+  ASSERT_NE(adresseNet, nullptr);
+  auto* tableau =
+      dynamic_cast<TSerialisateurParametreTableauDynamique*>(adresseNet->GetChamp(0)->Serialisateur.Get());
+  ASSERT_NE(tableau, nullptr);
+  const IPtr<TSerialisateurParametreRaw> booleens = Creer<TSerialisateurParametreRaw>(1, 1);
+  booleens->DefinirBorne(TBorneRaw{TBorneRaw::brBooleen});
+  tableau->DefinirSerialisateurElements(booleens);
+  const std::vector<uint8_t> ecrits = {0x01, 0x05, 0x00, 0xFF};
+  const TOctetsPartages bloc = TOctetsPartages::Composer(ecrits);
+  TFiche fiche = FCourte;
+  fiche.Net.Bloc = bloc.Bloc();
+  const std::vector<uint8_t> octets = test::OctetsEcrits(FRecord, &fiche);
+  TConteneurTenu parLire(FRecord, true);
+  TConteneurTenu seul(FRecord, true);
+  ASSERT_EQ(Lire(parLire.Get(), octets, false), "");
+  ASSERT_EQ(Lire(seul.Get(), octets, true), "");
+  EXPECT_EQ(OctetsBloc(parLire.Comme<TFiche>().Net.Bloc), (std::vector<uint8_t>{1, 1, 0, 1}));
+  EXPECT_EQ(OctetsBloc(seul.Comme<TFiche>().Net.Bloc), (std::vector<uint8_t>{1, 1, 0, 1}));
+  EXPECT_EQ(seul.Comme<TFiche>().Net.Mode, FCourte.Net.Mode);
+  EXPECT_EQ(seul.Comme<TFiche>().Court, FCourte.Court);
+}
+
 // Hostile bytes: every cut of a record, and counts of byte arrays beyond
 // the bytes left (nested or not, vectors or counted blocks) or forged as a
 // depot's reference where the context has no depot, are refused as Lire

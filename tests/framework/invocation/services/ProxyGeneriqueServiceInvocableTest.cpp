@@ -254,6 +254,47 @@ TEST_F(ProxyGeneriqueServiceInvocable, WorkedExampleOnTheCallingSide) {
   EXPECT_FALSE(Invocateur->Asynchrone);
 }
 
+// Replaces its proxy's invoker with Suivant as it sends a call.
+class TInvocateurRemplace : public TInvocateurFactice {
+ public:
+  void Invoquer(TOctets& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override {
+    Proxy->SetInvocateur(Suivant);
+    TInvocateurFactice::Invoquer(AReponse, AGuidService, AIndiceMethode, AParametres, AAutorisations,
+                                 AAsynchronePossible);
+  }
+  TProxyGeneriqueServiceInvocable* Proxy = nullptr;
+  IPtr<IInvocateurService> Suivant;
+};
+
+// An invoker replaced while it sends a call, the proxy holding its last
+// reference: it lives until the call is over, whose answer is read; the
+// next call goes to the new invoker.
+TEST_F(ProxyGeneriqueServiceInvocable, AnInvokerReplacedDuringItsCallLivesUntilTheCallEnds) {
+  const TOctets reponse = {0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k'};
+  const IPtr<TProxyGeneriqueServiceInvocable> proxy = Client(TInfoServiceInvocableAuto::Create<IServiceExemple>());
+  {
+    const IPtr<TInvocateurRemplace> remplace = Creer<TInvocateurRemplace>();
+    remplace->Reponse = reponse;
+    remplace->Proxy = proxy.Get();
+    remplace->Suivant = Invocateur;
+    proxy->SetInvocateur(remplace);
+  }
+  IPtr<IServiceExemple> service;
+  ASSERT_TRUE(Supports<IServiceExemple>(proxy, service));
+  // The result, then what came back into the in-out text.
+  const auto appeler = [&] {
+    String texte = u"abc";
+    const String resultat = service->F(5, texte);
+    return resultat + u"/" + texte;
+  };
+  EXPECT_EQ(appeler(), u"ok/abcd");
+  EXPECT_EQ(Invocateur->Appels, 0);
+  Invocateur->Reponse = reponse;
+  EXPECT_EQ(appeler(), u"ok/abcd");
+  EXPECT_EQ(Invocateur->Appels, 1);
+}
+
 TEST_F(ProxyGeneriqueServiceInvocable, WorkedExampleOnTheServingSide) {
   auto journal = Creer<TJournalFactice>();
   const TOctets reponse = ReponseServie(*Serveur(), kF, Invocateur->Contexte,

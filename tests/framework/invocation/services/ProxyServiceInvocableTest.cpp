@@ -554,5 +554,34 @@ TEST(DroitsServiceInvocable, TheServingListChecksTheDeclaredRightBeforeTheMethod
   EXPECT_EQ(relais->Appels.size(), 1u);
 }
 
+// A list that served calls with nothing around them (no journal, verifier
+// or annex data) takes each step again from the call after its part is set:
+// the call is journalled, framed by its transaction, then checked.
+TEST_F(InvoquerService, EachStepIsTakenAgainFromTheCallAfterItsPartIsSet) {
+  FListe.FJournalInvocations = nullptr;
+  FProxy->Echec = u"valeur refusée";
+  EXPECT_THROW(FListe.InvoquerService(kGuidA, 6, {}, Annexes(), nullptr, nullptr, 0), EArgumentException);
+  ASSERT_EQ(FProxy->Appels.size(), 1u);
+  EXPECT_EQ(FProxy->Appels[0].Journal, nullptr);
+
+  FListe.FJournalInvocations = FJournal;
+  EXPECT_THROW(FListe.InvoquerService(kGuidA, 6, {}, Annexes(), nullptr, nullptr, 0), EArgumentException);
+  ASSERT_EQ(FProxy->Appels.size(), 2u);
+  EXPECT_EQ(FProxy->Appels[1].Journal, static_cast<IJournalInvocationsServices*>(FJournal.Get()));
+  EXPECT_EQ(FJournal->Exceptions,
+            (std::vector<std::string>{"valeur refusée {0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D} 6 0"}));
+
+  FListe.FJournalInvocations = nullptr;
+  FProxy->Echec.reset();
+  static_cast<void>(FListe.InvoquerService(kGuidA, 5, {}, Annexes(), Gestion(), nullptr, 0));
+  EXPECT_EQ(FAppels, (TJournalAppels{"Lire 7 0", "Commencer(nil)", "Terminer(true)"}));
+  EXPECT_EQ(FProxy->Appels.size(), 3u);
+
+  // kGuidA declares no rights: once a verifier is set, it is refused.
+  FListe.SetVerificateurDroits(Creer<TVerificateurDroitsTest>());
+  EXPECT_THROW(FListe.InvoquerService(kGuidA, 5, {}, {}, nullptr, nullptr, 0), EExceptionDroitsInsuffisants);
+  EXPECT_EQ(FProxy->Appels.size(), 3u);
+}
+
 }  // namespace
 }  // namespace ql::test_ProxyServiceInvocable
