@@ -269,7 +269,8 @@ class TCallbackRaisonSignalee : public TImplemente<TServiceInvocable, ICallbackR
 // serves its disconnection callback, then tells "coupe" once its channel is
 // gone. One turn of its loop may take the server's calls and the cut that
 // follows them (each handler makes the next one ready), so it waits only for
-// what stays true once it happened: a channel opened, then none left open.
+// what stays true once it happened: a channel opened and keyed, then none
+// left open.
 TEST(DeconnexionSessionRole, DISABLED_RoleClient) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(150);
@@ -286,7 +287,7 @@ TEST(DeconnexionSessionRole, DISABLED_RoleClient) {
     // wait for.
     test::SignalerAuParent(StringVersUtf8(client.Interlocuteur->GetIdentifiant().EnTexte()));
     client.Interlocuteur->ActiverConnecteur(true);
-    ASSERT_TRUE(client.Pomper([&] { return !client.Vus.empty() && client.Ferme(); }, 60));
+    ASSERT_TRUE(client.Pomper([&] { return !client.Vus.empty() && !client.Chiffres.empty() && client.Ferme(); }, 60));
     // The cut leaves it no route to the server.
     EXPECT_TRUE(client.Interlocuteur->GetInterlocuteursConnectes().empty());
     test::SignalerAuParent("coupe");
