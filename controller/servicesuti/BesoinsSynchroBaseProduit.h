@@ -35,7 +35,7 @@ class TTraitementPostCommitBesoinSynchro : public TTraitementPostCommit {
   // the transaction that owns the treatment (none for an announcement made
   // at once).
   TTraitementPostCommitBesoinSynchro(TNetBase& ANetBase, ITransactionBase* ATransaction)
-      : TTraitementPostCommit(kNomTraitementBesoinSynchro), FNetBase(ANetBase), FTransaction(ATransaction) {}
+      : TTraitementPostCommit(TNomStatiqueTraitement(kNomTraitementBesoinSynchro)), FNetBase(ANetBase), FTransaction(ATransaction) {}
 
   void AjouterBesoin(TypeGenreOperationSynchroBaseProduit ABesoin) { FBesoinsSynchro.push_back(ABesoin); }
   const std::vector<TypeGenreOperationSynchroBaseProduit>& GetBesoins() const { return FBesoinsSynchro; }

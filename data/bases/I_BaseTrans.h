@@ -42,14 +42,27 @@ class TInfosTransactionSupplementaire {
   String FNom;
 };
 
+// The name of a post-commit treatment that lives as long as the program:
+// a literal or an array of static storage. The constructor runs when the
+// code is compiled, so an array that would end before the treatment (a
+// local one) does not compile.
+class TNomStatiqueTraitement {
+ public:
+  template <size_t N>
+  consteval TNomStatiqueTraitement(const char16_t (&ANom)[N]) : FVue(ANom, N - 1) {}
+  StringView Vue() const { return FVue; }
+
+ private:
+  StringView FVue;
+};
+
 // A treatment run once a transaction and its tables are committed.
 class TTraitementPostCommit {
  public:
   explicit TTraitementPostCommit(String ANom) : FNomPropre(std::move(ANom)), FNom(FNomPropre) {}
-  // A constant name (a literal, or an array of static storage): kept where
-  // it is, not copied for each transaction.
-  template <size_t N>
-  explicit TTraitementPostCommit(const char16_t (&ANom)[N]) : FNom(ANom, N - 1) {}
+  // A name of static storage: kept where it is, not copied for each
+  // transaction.
+  explicit TTraitementPostCommit(TNomStatiqueTraitement ANom) : FNom(ANom.Vue()) {}
   virtual ~TTraitementPostCommit() = default;
   TTraitementPostCommit(const TTraitementPostCommit&) = delete;
   TTraitementPostCommit& operator=(const TTraitementPostCommit&) = delete;
