@@ -13,8 +13,10 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
@@ -118,9 +120,26 @@ class TServiceSvcMajFaux : public TImplemente<TServiceInvocable, IServiceSvcMaj,
   bool FEcriture;
 };
 
+// Vus holds every channel opened, however short its life; Ferme: none is
+// left open.
 struct TServeurFaux {
   IPtr<TConnecteurPointDAttache> Connecteur;
   IPtr<TInterlocuteurServiceCommunication> Interlocuteur;
+  std::set<uint64_t> Vus;
+  IPtr<TAbonneOuverturesCanaux> Ouvertures = Creer<TAbonneOuverturesCanaux>(Vus);
+
+  TServeurFaux(IPtr<TConnecteurPointDAttache> AConnecteur, IPtr<TInterlocuteurServiceCommunication> AInterlocuteur)
+      : Connecteur(std::move(AConnecteur)), Interlocuteur(std::move(AInterlocuteur)) {
+    // After the interlocutor's subscriber.
+    Connecteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(Ouvertures));
+  }
+  ~TServeurFaux() {
+    Ouvertures->Oublier();
+    Connecteur->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(Ouvertures));
+  }
+  TServeurFaux(const TServeurFaux&) = delete;
+  TServeurFaux& operator=(const TServeurFaux&) = delete;
+  bool Ferme() { return Interlocuteur->IntermediairesOuverts().empty(); }
   bool Pomper(const std::function<bool()>& APret, int ASecondes) {
     const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ASecondes);
     while (!APret()) {
@@ -178,8 +197,12 @@ inline void ServirSvcMajFaux() {
     serveur.Interlocuteur->ActiverConnecteur(true);
     SignalerAuParent("ecoute");
     const auto connectes = [&] { return !serveur.Interlocuteur->GetInterlocuteursConnectes().empty(); };
-    ASSERT_TRUE(serveur.Pomper(connectes, 60));
-    try {
+    // A client may form its link and let go of it within one pass of this
+    // loop, its image made and gone between two looks: the wait is for the
+    // image, or for what stays true once that happened, a channel seen
+    // opening and none left open. A client already gone is not called.
+    ASSERT_TRUE(serveur.Pomper([&] { return connectes() || (!serveur.Vus.empty() && serveur.Ferme()); }, 60));
+    if (connectes()) try {
       const IPtr<IInterlocuteur> image = serveur.Interlocuteur->GetInterlocuteursConnectes().front();
       InterlocuteurRouteur(image).ChargerProxies(nullptr);
       const IPtr<IServiceClientSvcMaj> client = image->GetServices()->GetService<IServiceClientSvcMaj>();
