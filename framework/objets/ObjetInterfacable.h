@@ -22,6 +22,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
+#include "framework/base/EnLigne.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/Interface.h"
 
@@ -55,12 +56,12 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
   HRESULT QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) final;
   // Final, and inline for an object counting itself: a reference held
   // through a class of its own (an IPtr<TClass>) reaches the count with no
-  // virtual call. Through an interface the call stays virtual.
-  int32_t _AddRef() final {
+  // call in optimized builds. Through an interface the call stays virtual.
+  [[QL_EN_LIGNE_OPTIMISE]] int32_t _AddRef() final {
     if (FConteneur != nullptr) return AjouterAuConteneur();
     return FCompteurReferences.fetch_add(1, std::memory_order_relaxed) + 1;
   }
-  int32_t _Release() final {
+  [[QL_EN_LIGNE_OPTIMISE]] int32_t _Release() final {
     if (FConteneur != nullptr) return RelacherAuConteneur();
     const bool liberable = FLibererALaDerniereReference && FConstruit;
     const int32_t resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
