@@ -72,8 +72,8 @@ TSerialisateurParametreTableauOuvert* CommeTableauOuvert(ISerialisateurParametre
 // that a description can never widen the class the compiled code expects.
 bool EstSerialisateurObjetDeClasse(ISerialisateurParametre& ASerialisateur, TClasse AClasse);
 bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TGUID& AGuid);
-// Raised by the generated code.
-[[noreturn]] void LeverBlocAppelIncorrect();
+// Raised by the generated code (LeverBlocAppelIncorrect too, declared in
+// ConcentrateurDInterface.h for its inline path).
 [[noreturn]] void LeverMethodeHorsLimites(int32_t ANumeroMethode);
 [[noreturn]] void LeverDescriptionIncompatible(const TDeclarationServiceInvocable& ADeclaration, size_t AMethode);
 [[noreturn]] void LeverNombreMethodesIncompatible(const TDeclarationServiceInvocable& ADeclaration,
@@ -787,7 +787,9 @@ R AppelerConcentrateur(TConcentrateurDInterface& AConcentrateur, IInterface* AIn
   // until the call is over, and with it the description it keeps. Held by
   // its class, so that the count is reached without a virtual call.
   const IPtr<TConcentrateurDInterface> garde(&AConcentrateur);
-  TInfoMethodeServiceInvocable& methode = *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
+  TInfoServiceInvocable* const connue = AConcentrateur.GetDescriptionConnue();
+  TInfoMethodeServiceInvocable& methode = connue != nullptr ? *connue->GetMethode(ANumeroMethode)
+                                                            : *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
   TBlocAppel bloc(methode.TaillePile + 24);
   std::memcpy(bloc.Donnees() + 24, &AInterface, sizeof AInterface);
 

@@ -312,6 +312,7 @@ void TProxyGeneriqueServiceInvocable::SetInfoService(const IPtr<IInfoServiceInvo
   if (AInfo == InfoService) return;
   Concentrateur->Initialiser(AInfo);
   InfoService = AInfo;
+  FInfoConnue = dynamic_cast<TInfoServiceInvocable*>(AInfo.Get());
   ResoudreImplementation();
 }
 
@@ -341,6 +342,18 @@ void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
   FGuidResolu = GuidService;
 }
 
+inline int32_t TProxyGeneriqueServiceInvocable::NombreMethodesDecrites() const {
+  return FInfoConnue != nullptr ? FInfoConnue->NombreMethodes() : InfoService->NombreMethodes();
+}
+
+inline TInfoMethodeServiceInvocable& TProxyGeneriqueServiceInvocable::MethodeDecrite(int32_t ANumeroMethode) const {
+  return FInfoConnue != nullptr ? *FInfoConnue->GetMethode(ANumeroMethode) : *InfoService->GetMethode(ANumeroMethode);
+}
+
+inline uint32_t TProxyGeneriqueServiceInvocable::AutorisationsDecrites() const {
+  return FInfoConnue != nullptr ? FInfoConnue->GetAutorisationsSpeciales() : InfoService->GetAutorisationsSpeciales();
+}
+
 bool TProxyGeneriqueServiceInvocable::EstSansSortie() { return !InfoService || InfoService->EstSansSortie(true); }
 
 String TProxyGeneriqueServiceInvocable::NomPourMessages() const {
@@ -367,12 +380,12 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   if (invocateur == nullptr)
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
-  TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
+  TInfoMethodeServiceInvocable& methode = MethodeDecrite(ANumeroMethode);
   std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
   const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
-  const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
+  const uint32_t autorisations = AutorisationsDecrites() | methode.AutorisationsSpeciales;
 
   // The request is written, and the answer received and read, with this
   // thread's buffers, formatter and containers.
@@ -494,10 +507,10 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
     objet = Concentrateur->Convertir(interface, reference);
   }
   // The slot comes from the peer: only the service's own methods.
-  if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
+  if (AIndiceMethode < 3 || AIndiceMethode >= NombreMethodesDecrites())
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
-  TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
+  TInfoMethodeServiceInvocable& methode = MethodeDecrite(AIndiceMethode);
   std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
@@ -505,7 +518,7 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
 
   if (AJournal) AJournal->TracerInvocation(InfoService->GetNomService(), methode.Nom);
 
-  const uint32_t attendu = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
+  const uint32_t attendu = AutorisationsDecrites() | methode.AutorisationsSpeciales;
   if ((AAutorisations & ~kAutorisationsTransport) != (attendu & ~kAutorisationsTransport))
     throw Exception(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_AccesRefuse));
 
