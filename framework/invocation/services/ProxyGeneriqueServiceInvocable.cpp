@@ -208,11 +208,24 @@ bool TableauxOctetsDirects(const TPlanAppel& APlan, uint8_t* AAppel) {
   return true;
 }
 
-// A raw value read by its serializer with the formatter's read in place
-// inlined, whatever the inlining budget left in the unit that the
-// serializer's own copy comes from.
-[[gnu::flatten]] void LireOctetsDirects(TSerialisateurParametreRaw& ASerialisateur, void* AValeur,
-                                        IFormatter& AFormateur) {
+// A raw value read as its serializer reads it. Inline in the call's loop:
+// a value whose bytes fill its place and have no bound (an integer) is
+// copied from the binary formatter's block, where its bytes are the raw
+// bytes; the others, and a value past the block's end, through the
+// serializer.
+[[gnu::always_inline]] inline void LireOctetsDirects(TSerialisateurParametreRaw& ASerialisateur, void* AValeur,
+                                                    IFormatter& AFormateur) {
+  const int32_t taille = ASerialisateur.TailleUtile();
+  if (taille == ASerialisateur.TSerialisateurParametreRaw::Taille() && !ASerialisateur.EstBorne()) [[likely]] {
+    bool lu = false;
+    SelonTailleRaw(taille, [&](auto ATaille) {
+      if (const uint8_t* octets = AFormateur.LireEnPlace(ATaille)) [[likely]] {
+        std::memcpy(AValeur, octets, static_cast<size_t>(ATaille));
+        lu = true;
+      }
+    });
+    if (lu) [[likely]] return;
+  }
   ASerialisateur.LireValeur(AValeur, AFormateur);
 }
 
