@@ -785,8 +785,14 @@ R AppelerConcentrateur(TConcentrateurDInterface& AConcentrateur, IInterface* AIn
   // The caller may drop its last reference to the interface while its call
   // is in progress: the concentrator (its container when aggregated) is held
   // until the call is over, and with it the description it keeps. Held by
-  // its class, so that the count is reached without a virtual call.
-  const IPtr<TConcentrateurDInterface> garde(&AConcentrateur);
+  // its class, so that the count is reached without a call.
+  struct TGardeConcentrateur {
+    TConcentrateurDInterface& Concentrateur;
+    explicit TGardeConcentrateur(TConcentrateurDInterface& AGarde) : Concentrateur(AGarde) { AGarde._AddRef(); }
+    TGardeConcentrateur(const TGardeConcentrateur&) = delete;
+    TGardeConcentrateur& operator=(const TGardeConcentrateur&) = delete;
+    ~TGardeConcentrateur() { static_cast<void>(Concentrateur.RelacherEnLigne()); }
+  } const garde(AConcentrateur);
   TInfoServiceInvocable* const connue = AConcentrateur.GetDescriptionConnue();
   TInfoMethodeServiceInvocable& methode = connue != nullptr ? *connue->GetMethode(ANumeroMethode)
                                                             : *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
