@@ -545,7 +545,11 @@ void Utf8VersString(std::string_view AUtf8, size_t ALisibles, String& ADestinati
   ADestination.resize(DecoderUtf8Texte(p, n, ALisibles, ADestination.data()));
 }
 
-size_t EcrireUtf8(char* ASortie, StringView ATexte) { return EncoderUtf8Texte(ATexte.data(), ATexte.size(), ASortie); }
+// Flattened: the encoder's own body here, without a call on to it (the
+// formatters write every text through this).
+[[gnu::flatten]] size_t EcrireUtf8(char* ASortie, StringView ATexte) {
+  return EncoderUtf8Texte(ATexte.data(), ATexte.size(), ASortie);
+}
 
 void AjouterUtf8(std::string& ASortie, StringView ATexte) {
   char morceau[3 * kUnitesMorceauUtf8];

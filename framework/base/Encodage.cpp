@@ -44,12 +44,12 @@ class TEncodageUtf8 final : public TEncoding {
 // The shared UTF-8 encoding, asked for each time a binary formatter is
 // pointed at a stream: made when compiling and never destroyed, so that a
 // use needs no guard and none comes after its end at exit.
-union TEncodageUtf8Partage {
+union TEncodageUtf8Permanent {
   TEncodageUtf8 Valeur;
-  constexpr TEncodageUtf8Partage() : Valeur() {}
-  ~TEncodageUtf8Partage() {}
+  constexpr TEncodageUtf8Permanent() : Valeur() {}
+  ~TEncodageUtf8Permanent() {}
 };
-constinit const TEncodageUtf8Partage EncodageUtf8Partage;
+constinit const TEncodageUtf8Permanent EncodageUtf8Permanent;
 
 // UTF-16 copies the code units as they are, lone surrogates included, so
 // that every text comes back unchanged.
@@ -170,7 +170,6 @@ const TEncoding* TEncoding::ANSI() {
 
 const TEncoding* TEncoding::Default() { return ANSI(); }
 
-const TEncoding* TEncoding::UTF8() { return &EncodageUtf8Partage.Valeur; }
 
 const TEncoding* TEncoding::Unicode() {
   static const TEncodageUtf16 encodage(false);
@@ -218,5 +217,7 @@ int TEncoding::GetBufferEncoding(const std::vector<uint8_t>& ABuffer, const TEnc
   AEncoding = ADefaultEncoding;
   return 0;
 }
+
+constinit const TEncoding* const EncodageUtf8Partage = &EncodageUtf8Permanent.Valeur;
 
 }  // namespace ql

@@ -92,4 +92,9 @@ class TEncoding {
   uint32_t FCodePage;
 };
 
+// The shared UTF-8 encoding (Encodage.cpp), made when compiling: asked for
+// each time a binary formatter is pointed at a stream, reached with no call.
+extern const TEncoding* const EncodageUtf8Partage;
+inline const TEncoding* TEncoding::UTF8() { return EncodageUtf8Partage; }
+
 }  // namespace ql

@@ -22,6 +22,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
+#include "framework/base/EnLigne.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/Interface.h"
 
@@ -55,17 +56,27 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
   HRESULT QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) final;
   // Final, and inline for an object counting itself: a reference held
   // through a class of its own (an IPtr<TClass>) reaches the count with no
-  // virtual call. Through an interface the call stays virtual.
-  int32_t _AddRef() final {
-    if (FConteneur != nullptr) return AjouterAuConteneur();
-    return FCompteurReferences.fetch_add(1, std::memory_order_relaxed) + 1;
+  // call in optimized builds. Through an interface the call stays virtual.
+  // An aggregated object whose container is an interfaced object counting
+  // itself (the usual aggregate) is counted on the container here too, with
+  // no call.
+  [[QL_EN_LIGNE_OPTIMISE]] int32_t _AddRef() final {
+    if (FConteneur == nullptr) return CompterReference();
+    if (ConteneurSeCompte()) return FObjetConteneur->CompterReference();
+    return AjouterAuConteneur();
   }
-  int32_t _Release() final {
+  [[QL_EN_LIGNE_OPTIMISE]] int32_t _Release() final {
     if (FConteneur != nullptr) return RelacherAuConteneur();
-    const bool liberable = FLibererALaDerniereReference && FConstruit;
-    const int32_t resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (resultat == 0 && liberable) [[unlikely]] Detruire();
-    return resultat;
+    return DecompterReference();
+  }
+  // _Release with such an aggregate released on its container here too (not
+  // while the container is being destroyed): for a hot path that holds an
+  // aggregated object for one call. The plain release, inlined wherever a
+  // class reference goes, stays small.
+  [[QL_EN_LIGNE_OPTIMISE]] int32_t RelacherEnLigne() {
+    if (FConteneur != nullptr && ConteneurSeCompte() && !FObjetConteneur->FEnDestruction) [[likely]]
+      return FObjetConteneur->DecompterReference();
+    return _Release();
   }
 
   IPtr<IInterface> GetConteneur() override;
@@ -102,7 +113,18 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
 
  private:
   void Detruire();
+  // The object's own count, when it is not aggregated.
+  [[QL_EN_LIGNE_OPTIMISE]] int32_t CompterReference() {
+    return FCompteurReferences.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  [[QL_EN_LIGNE_OPTIMISE]] int32_t DecompterReference() {
+    const bool liberable = FLibererALaDerniereReference && FConstruit;
+    const int32_t resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (resultat == 0 && liberable) [[unlikely]] Detruire();
+    return resultat;
+  }
   // While aggregated, the container counts.
+  bool ConteneurSeCompte() const { return FObjetConteneur != nullptr && FObjetConteneur->FConteneur == nullptr; }
   int32_t AjouterAuConteneur();
   int32_t RelacherAuConteneur();
 

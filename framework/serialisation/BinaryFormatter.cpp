@@ -29,9 +29,6 @@ namespace {
 constexpr int64_t kTailleTamponCopie = 1048576;  // 1 MiB
 // The most a thread's buffer of UTF-8 bytes keeps between texts.
 constexpr size_t kTailleTamponTexteGarde = 65536;
-// Up to this many code units, a text written in place takes room for the
-// most UTF-8 bytes it may need without counting them.
-constexpr size_t kUnitesTexteCourt = 256;
 
 bool ParNom(TOptionsFormateur AOptions) { return (AOptions & ofParNom) != 0; }
 bool Tolerant(TOptionsFormateur AOptions) { return (AOptions & ofLectureTolerante) != 0; }
@@ -205,19 +202,8 @@ void TBinaryFormatter::EcrireChaine(StringView AValeur, TOptionsFormateur AOptio
     EcrireTableauOctets(Encodage().GetBytes(AValeur), AOptions, AInfo);
     return;
   }
-  // At the end of the stream, the bytes are encoded in place after room for
-  // the count, in a place sized for the most they may take, then cut. A
-  // short text takes room for 3 bytes a unit rather than being counted
-  // first.
-  const size_t borne = AValeur.size() <= kUnitesTexteCourt ? 3 * AValeur.size() : OctetsUtf8AuPlus(AValeur);
-  if (memoire->Restants() == 0 && borne <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    uint8_t* place = memoire->EcrireEnPlace(static_cast<int64_t>(sizeof(int32_t) + borne));
-    const size_t ecrits = EcrireUtf8(reinterpret_cast<char*>(place + sizeof(int32_t)), AValeur);
-    const auto taille = static_cast<int32_t>(ecrits);
-    std::memcpy(place, &taille, sizeof taille);
-    memoire->RetirerFin(static_cast<int64_t>(borne - ecrits));
-    return;
-  }
+  // At the end of the stream, encoded in place.
+  if (EcrireTexteUtf8EnPlace(*memoire, AValeur)) return;
   // Elsewhere, the text's UTF-8 bytes in a buffer this thread reuses, then
   // the count and the bytes in one place of the stream.
   thread_local std::string utf8;

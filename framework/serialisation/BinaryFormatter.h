@@ -13,6 +13,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Encodage.h"
+#include "framework/base/EnLigne.h"
 #include "framework/serialisation/CustomFormateur.h"
 #include "framework/serialisation/I_BinaryFormatter.h"
 
@@ -137,7 +138,9 @@ class TFormateurBinaireLocal final : public TBinaryFormatter {
   // The formatter over its stream again with AContexte (borrowed), as a new
   // one would be: a formatter kept over one stream from message to message
   // (the stream is refilled or re-pointed by its owner) is not re-pointed.
-  TFormateurBinaireLocal& Reprendre(const IPtr<IContexteSerialisation>& AContexte) {
+  // Inline: a remote call takes its level's two formatters again on each
+  // side.
+  [[QL_EN_LIGNE_OPTIMISE]] TFormateurBinaireLocal& Reprendre(const IPtr<IContexteSerialisation>& AContexte) {
     // Only an encoding changed by the last message's reader or writer sets
     // the formatter up again.
     if (GetEncodage() != TEncoding::UTF8()) [[unlikely]]

@@ -1,5 +1,8 @@
 #include "framework/serialisation/Serialisation.h"
 
+#include <cstring>
+#include <limits>
+
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
@@ -7,6 +10,29 @@ namespace ql {
 TMemoryStream* IFormatter::SansScalairesEnPlace() {
   static TMemoryStream vide;
   return &vide;
+}
+
+namespace {
+
+// Up to this many code units, a text written in place takes room for the
+// most UTF-8 bytes it may need without counting them.
+constexpr size_t kUnitesTexteCourt = 256;
+
+}  // namespace
+
+// The bytes are encoded in place after room for the count, in a place sized
+// for the most they may take, then cut. A short text takes room for 3 bytes
+// a unit rather than being counted first.
+bool IFormatter::EcrireTexteUtf8EnPlace(TMemoryStream& AFlux, StringView ATexte) {
+  if (AFlux.Restants() != 0) return false;
+  const size_t borne = ATexte.size() <= kUnitesTexteCourt ? 3 * ATexte.size() : OctetsUtf8AuPlus(ATexte);
+  if (borne > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
+  uint8_t* place = AFlux.EcrireEnPlace(static_cast<int64_t>(sizeof(int32_t) + borne));
+  const size_t ecrits = EcrireUtf8(reinterpret_cast<char*>(place + sizeof(int32_t)), ATexte);
+  const auto taille = static_cast<int32_t>(ecrits);
+  std::memcpy(place, &taille, sizeof taille);
+  AFlux.RetirerFin(static_cast<int64_t>(borne - ecrits));
+  return true;
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/Classe.h"
+#include "framework/base/EnLigne.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/base/GUID.h"
@@ -188,7 +189,10 @@ struct IFormatter : virtual IInterface {
     LireScalaire(TGenreScalaire::gsGUID, &valeur, AOptions, AInfo);
     return valeur;
   }
-  void EcrireString(StringView AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+  // Inline: a check and a call in place of the virtual one.
+  [[QL_EN_LIGNE_OPTIMISE]] void EcrireString(StringView AValeur, TOptionsFormateur AOptions = 0,
+                                             const TTypeInfo* AInfo = nullptr) {
+    if (FTextesUtf8EnPlace != nullptr && EcrireTexteUtf8EnPlace(*FTextesUtf8EnPlace, AValeur)) [[likely]] return;
     EcrireChaine(AValeur, AOptions, AInfo);
   }
   String LireString(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
@@ -348,13 +352,18 @@ struct IFormatter : virtual IInterface {
                    static_cast<size_t>(lisibles), ADestination);
     return true;
   }
+  // A text written in place at the end of AFlux (its byte count in 4
+  // bytes, then its UTF-8 bytes); false, nothing written, when AFlux is not
+  // at its end or the text may take more than a count can say.
+  static bool EcrireTexteUtf8EnPlace(TMemoryStream& AFlux, StringView ATexte);
   // Set by a formatter whose fixed-size values (all but GUIDs) are their
   // memory bytes, over a memory stream: the typed front then writes and
   // reads them in the stream's block, without a virtual call.
   TMemoryStream* FScalairesEnPlace = SansScalairesEnPlace();
   // Set by a formatter whose texts are their byte count and their UTF-8
-  // bytes, over a memory stream: LireStringDans then reads them in the
-  // stream's block, without a virtual call. nullptr else.
+  // bytes, over a memory stream: EcrireString and LireStringDans then write
+  // and read them in the stream's block, without a virtual call. nullptr
+  // else.
   TMemoryStream* FTextesUtf8EnPlace = nullptr;
 };
 

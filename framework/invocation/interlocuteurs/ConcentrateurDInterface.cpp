@@ -59,6 +59,7 @@ void TConcentrateurDInterface::Initialiser(const IPtr<IInfoServiceInvocable>& AD
     implementation = descripteur->Creer(*this);
   }
   FDescription = ADescription;
+  FDescriptionConnue = dynamic_cast<TInfoServiceInvocable*>(ADescription.Get());
   FDescripteur = descripteur;
   FImplementation = std::move(implementation);
 }
@@ -132,14 +133,6 @@ void* TConcentrateurDInterface::Convertir(IInterface* AInterface, IPtr<IInterfac
   AReference = nullptr;
   if (FDescripteur == nullptr || AInterface == nullptr) return nullptr;
   return FDescripteur->Convertir(AInterface, AReference);
-}
-
-int64_t TConcentrateurDInterface::TransmettreConverti(IInterface* AInterface, void* AObjet, int32_t ANumeroMethode,
-                                                      uint8_t* AAppel) {
-  if (FDescripteur == nullptr || !FDescription || AObjet == nullptr || AAppel == nullptr)
-    generee::LeverBlocAppelIncorrect();
-  std::memcpy(AAppel + 24, &AInterface, sizeof AInterface);
-  return FDescripteur->AppelerConverti(AObjet, ANumeroMethode, AAppel, *FDescription);
 }
 
 }  // namespace ql

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "framework/base/ChaineRessource.h"
@@ -34,6 +35,12 @@ QL_RESOURCESTRING(ConcentrateurDInterface_RS_InterfaceNonCompilee_S,
 QL_RESOURCESTRING(ConcentrateurDInterface_RS_BlocAppelIncorrect, u"Bloc d'appel incorrect.")
 
 class TConcentrateurDInterface;
+class TInfoServiceInvocable;
+
+namespace generee {
+// Raised for a call block that does not fit its call (nil, or refused).
+[[noreturn]] void LeverBlocAppelIncorrect();
+}  // namespace generee
 
 // The generated implementation of one interface, owned by a concentrator.
 // Its classes are trivially destructible, so that none of them has a
@@ -106,6 +113,9 @@ class TConcentrateurDInterface : public TObjetInterfacable {
   void Initialiser(const IPtr<IInfoServiceInvocable>& ADescription);
   // Set once, kept as long as the concentrator lives.
   const IPtr<IInfoServiceInvocable>& GetDescription() const { return FDescription; }
+  // The same by its class, read with no virtual call; nil when it is of
+  // another class.
+  TInfoServiceInvocable* GetDescriptionConnue() const { return FDescriptionConnue; }
   // True when the interface is implemented (its declaration is known).
   bool EstGeneree() const { return FImplementation != nullptr; }
   // The generated interface, counted (on the container when aggregated);
@@ -134,7 +144,13 @@ class TConcentrateurDInterface : public TObjetInterfacable {
   // TDescripteurInterfaceGeneree::Convertir), nil when it does not implement
   // it or the interface is not generated; then Transmettre with it.
   void* Convertir(IInterface* AInterface, IPtr<IInterface>& AReference) const;
-  int64_t TransmettreConverti(IInterface* AInterface, void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel);
+  // Inline: the served call's own path.
+  int64_t TransmettreConverti(IInterface* AInterface, void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel) {
+    if (FDescripteur == nullptr || !FDescription || AObjet == nullptr || AAppel == nullptr)
+      generee::LeverBlocAppelIncorrect();
+    std::memcpy(AAppel + 24, &AInterface, sizeof AInterface);
+    return FDescripteur->AppelerConverti(AObjet, ANumeroMethode, AAppel, *FDescription);
+  }
 
  protected:
   ~TConcentrateurDInterface() override;
@@ -143,6 +159,7 @@ class TConcentrateurDInterface : public TObjetInterfacable {
 
  private:
   IPtr<IInfoServiceInvocable> FDescription;
+  TInfoServiceInvocable* FDescriptionConnue = nullptr;  // FDescription by its class
   const TDescripteurInterfaceGeneree* FDescripteur = nullptr;
   TImplementationGenereePossedee FImplementation;
 };

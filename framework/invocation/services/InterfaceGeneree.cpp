@@ -168,14 +168,6 @@ void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescr
     LeverMethodeHorsLimites(ANumeroMethode);
 }
 
-int64_t AppelerMethodeServie(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel, IInfoServiceInvocable& ADescription,
-                             std::span<const TMethodeServie> AMethodes) {
-  VerifierNumeroMethode(ANumeroMethode, ADescription, AMethodes.size());
-  if (AObjet == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
-  const TMethodeServie& servie = AMethodes[static_cast<size_t>(ANumeroMethode - 3)];
-  return servie.Servir(AObjet, AAppel, *ADescription.GetMethode(ANumeroMethode));
-}
-
 HRESULT TInterfaceGenereeCommune::QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) {
   uint8_t bloc[56] = {};
   const TGUID* guid = &AIID;

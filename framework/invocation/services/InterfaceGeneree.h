@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/base/EnLigne.h"
 #include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/interlocuteurs/ConcentrateurDInterface.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -71,8 +72,8 @@ TSerialisateurParametreTableauOuvert* CommeTableauOuvert(ISerialisateurParametre
 // that a description can never widen the class the compiled code expects.
 bool EstSerialisateurObjetDeClasse(ISerialisateurParametre& ASerialisateur, TClasse AClasse);
 bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TGUID& AGuid);
-// Raised by the generated code.
-[[noreturn]] void LeverBlocAppelIncorrect();
+// Raised by the generated code (LeverBlocAppelIncorrect too, declared in
+// ConcentrateurDInterface.h for its inline path).
 [[noreturn]] void LeverMethodeHorsLimites(int32_t ANumeroMethode);
 [[noreturn]] void LeverDescriptionIncompatible(const TDeclarationServiceInvocable& ADeclaration, size_t AMethode);
 [[noreturn]] void LeverNombreMethodesIncompatible(const TDeclarationServiceInvocable& ADeclaration,
@@ -96,8 +97,9 @@ const TSerialisateursCompiles* CreerSerialisateursCompilesPermanents(const TDecl
 class TBlocAppel {
  public:
   // Every call makes one or two: a block that fits the local memory is made
-  // inline.
-  explicit TBlocAppel(int32_t ATaille) {
+  // inline, also in the serving side's function, past the compiler's budget
+  // for inlining.
+  [[QL_EN_LIGNE_OPTIMISE]] explicit TBlocAppel(int32_t ATaille) {
     if (ATaille < 0 || static_cast<size_t>(ATaille) > sizeof FLocal) [[unlikely]] {
       AllouerSurTas(ATaille);
       return;
@@ -110,7 +112,7 @@ class TBlocAppel {
       std::memset(FLocal, 0, static_cast<size_t>(ATaille));
   }
   // Ends the values placed by PlacerParametre, the last placed first.
-  ~TBlocAppel() {
+  [[QL_EN_LIGNE_OPTIMISE]] ~TBlocAppel() {
     if (!FPlaces.empty()) DetruireValeursPlacees();
   }
   TBlocAppel(const TBlocAppel&) = delete;
@@ -783,9 +785,17 @@ R AppelerConcentrateur(TConcentrateurDInterface& AConcentrateur, IInterface* AIn
   // The caller may drop its last reference to the interface while its call
   // is in progress: the concentrator (its container when aggregated) is held
   // until the call is over, and with it the description it keeps. Held by
-  // its class, so that the count is reached without a virtual call.
-  const IPtr<TConcentrateurDInterface> garde(&AConcentrateur);
-  TInfoMethodeServiceInvocable& methode = *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
+  // its class, so that the count is reached without a call.
+  struct TGardeConcentrateur {
+    TConcentrateurDInterface& Concentrateur;
+    explicit TGardeConcentrateur(TConcentrateurDInterface& AGarde) : Concentrateur(AGarde) { AGarde._AddRef(); }
+    TGardeConcentrateur(const TGardeConcentrateur&) = delete;
+    TGardeConcentrateur& operator=(const TGardeConcentrateur&) = delete;
+    ~TGardeConcentrateur() { static_cast<void>(Concentrateur.RelacherEnLigne()); }
+  } const garde(AConcentrateur);
+  TInfoServiceInvocable* const connue = AConcentrateur.GetDescriptionConnue();
+  TInfoMethodeServiceInvocable& methode = connue != nullptr ? *connue->GetMethode(ANumeroMethode)
+                                                            : *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
   TBlocAppel bloc(methode.TaillePile + 24);
   std::memcpy(bloc.Donnees() + 24, &AInterface, sizeof AInterface);
 
@@ -863,10 +873,6 @@ struct TAppelServi<I, P, R (C::*)(A...)> {
 
 // ---- Shared paths (InterfaceGeneree.cpp) ----
 
-// TDescripteurInterfaceGeneree::AppelerConverti over the methods of an
-// interface (AMethodes[i] is slot i + 3).
-int64_t AppelerMethodeServie(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel, IInfoServiceInvocable& ADescription,
-                             std::span<const TMethodeServie> AMethodes);
 // Refuses a method number outside the interface (ANombre methods) or its
 // description.
 void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescription, size_t ANombre);
@@ -897,11 +903,28 @@ void* ConvertirInterface(IInterface* AInterface, IPtr<IInterface>& AReference) {
   return interface;
 }
 
-// TDescripteurInterfaceGeneree::AppelerConverti of I.
+// Method ANumeroMethode (slot i + 3 is kMethodes[i]) of AObjet, neither
+// nil, on AAppel: the number was checked against the interface and its
+// description.
+template <class I>
+int64_t ServirMethode(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel, IInfoServiceInvocable& ADescription) {
+  const TMethodeServie& servie = TMethodesServies<I>::kMethodes[static_cast<size_t>(ANumeroMethode - 3)];
+  return servie.Servir(AObjet, AAppel, *ADescription.GetMethode(ANumeroMethode));
+}
+
+// TDescripteurInterfaceGeneree::AppelerConverti of I, reached through
+// TConcentrateurDInterface::TransmettreConverti, which checks the object and
+// the block. The number is within the description already: the proxy checks
+// the one it received, the other callers hand on a slot of the generated
+// interface. The description has as many methods as the interface (checked
+// when generated, VerifierDescription): only the interface's bound is
+// checked here, which keeps the table read within it.
 template <class I>
 int64_t AppelerObjetConverti(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel,
                              IInfoServiceInvocable& ADescription) {
-  return AppelerMethodeServie(AObjet, ANumeroMethode, AAppel, ADescription, TMethodesServies<I>::Methodes());
+  if (static_cast<uint32_t>(ANumeroMethode) - 3 >= TMethodesServies<I>::kNombre) [[unlikely]]
+    LeverMethodeHorsLimites(ANumeroMethode);
+  return ServirMethode<I>(AObjet, ANumeroMethode, AAppel, ADescription);
 }
 
 // TDescripteurInterfaceGeneree::Appeler of I.
@@ -913,7 +936,7 @@ int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t
   IPtr<IInterface> reference;
   void* objet = ConvertirInterface<I>(AInterface, reference);
   if (objet == nullptr) LeverErreurInterfaceNonSupportee();
-  return AppelerObjetConverti<I>(objet, ANumeroMethode, AAppel, ADescription);
+  return ServirMethode<I>(objet, ANumeroMethode, AAppel, ADescription);
 }
 
 // TDescripteurInterfaceGeneree::VerifierDescription of I.

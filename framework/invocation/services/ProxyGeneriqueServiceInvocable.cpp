@@ -208,11 +208,24 @@ bool TableauxOctetsDirects(const TPlanAppel& APlan, uint8_t* AAppel) {
   return true;
 }
 
-// A raw value read by its serializer with the formatter's read in place
-// inlined, whatever the inlining budget left in the unit that the
-// serializer's own copy comes from.
-[[gnu::flatten]] void LireOctetsDirects(TSerialisateurParametreRaw& ASerialisateur, void* AValeur,
-                                        IFormatter& AFormateur) {
+// A raw value read as its serializer reads it. Inline in the call's loop:
+// a value whose bytes fill its place and have no bound (an integer) is
+// copied from the binary formatter's block, where its bytes are the raw
+// bytes; the others, and a value past the block's end, through the
+// serializer.
+[[gnu::always_inline]] inline void LireOctetsDirects(TSerialisateurParametreRaw& ASerialisateur, void* AValeur,
+                                                    IFormatter& AFormateur) {
+  const int32_t taille = ASerialisateur.TailleUtile();
+  if (taille == ASerialisateur.TSerialisateurParametreRaw::Taille() && !ASerialisateur.EstBorne()) [[likely]] {
+    bool lu = false;
+    SelonTailleRaw(taille, [&](auto ATaille) {
+      if (const uint8_t* octets = AFormateur.LireEnPlace(ATaille)) [[likely]] {
+        std::memcpy(AValeur, octets, static_cast<size_t>(ATaille));
+        lu = true;
+      }
+    });
+    if (lu) [[likely]] return;
+  }
   ASerialisateur.LireValeur(AValeur, AFormateur);
 }
 
@@ -312,6 +325,7 @@ void TProxyGeneriqueServiceInvocable::SetInfoService(const IPtr<IInfoServiceInvo
   if (AInfo == InfoService) return;
   Concentrateur->Initialiser(AInfo);
   InfoService = AInfo;
+  FInfoConnue = dynamic_cast<TInfoServiceInvocable*>(AInfo.Get());
   ResoudreImplementation();
 }
 
@@ -341,6 +355,18 @@ void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
   FGuidResolu = GuidService;
 }
 
+inline int32_t TProxyGeneriqueServiceInvocable::NombreMethodesDecrites() const {
+  return FInfoConnue != nullptr ? FInfoConnue->NombreMethodes() : InfoService->NombreMethodes();
+}
+
+inline TInfoMethodeServiceInvocable& TProxyGeneriqueServiceInvocable::MethodeDecrite(int32_t ANumeroMethode) const {
+  return FInfoConnue != nullptr ? *FInfoConnue->GetMethode(ANumeroMethode) : *InfoService->GetMethode(ANumeroMethode);
+}
+
+inline uint32_t TProxyGeneriqueServiceInvocable::AutorisationsDecrites() const {
+  return FInfoConnue != nullptr ? FInfoConnue->GetAutorisationsSpeciales() : InfoService->GetAutorisationsSpeciales();
+}
+
 bool TProxyGeneriqueServiceInvocable::EstSansSortie() { return !InfoService || InfoService->EstSansSortie(true); }
 
 String TProxyGeneriqueServiceInvocable::NomPourMessages() const {
@@ -367,12 +393,12 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   if (invocateur == nullptr)
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
-  TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
+  TInfoMethodeServiceInvocable& methode = MethodeDecrite(ANumeroMethode);
   std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
   const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
-  const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
+  const uint32_t autorisations = AutorisationsDecrites() | methode.AutorisationsSpeciales;
 
   // The request is written, and the answer received and read, with this
   // thread's buffers, formatter and containers.
@@ -494,10 +520,10 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
     objet = Concentrateur->Convertir(interface, reference);
   }
   // The slot comes from the peer: only the service's own methods.
-  if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
+  if (AIndiceMethode < 3 || AIndiceMethode >= NombreMethodesDecrites())
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
-  TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
+  TInfoMethodeServiceInvocable& methode = MethodeDecrite(AIndiceMethode);
   std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
@@ -505,7 +531,7 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
 
   if (AJournal) AJournal->TracerInvocation(InfoService->GetNomService(), methode.Nom);
 
-  const uint32_t attendu = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
+  const uint32_t attendu = AutorisationsDecrites() | methode.AutorisationsSpeciales;
   if ((AAutorisations & ~kAutorisationsTransport) != (attendu & ~kAutorisationsTransport))
     throw Exception(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_AccesRefuse));
 

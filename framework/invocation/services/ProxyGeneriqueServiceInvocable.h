@@ -41,6 +41,7 @@ QL_RESOURCESTRING(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, u"Au
 inline constexpr uint32_t kAutorisationsTransport = 0x181090;
 
 class TProxyGeneriqueServiceInvocable;
+class TInfoServiceInvocable;
 
 // The concentrator of a generic proxy: hands every call of the service's own
 // methods to the proxy's calling-side marshalling.
@@ -116,12 +117,19 @@ class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocabl
 
  private:
   String NomPourMessages() const;
+  // What the calls read of the description: by its class, with no virtual
+  // call, when it is a TInfoServiceInvocable (as every description made or
+  // read here), else through its interface.
+  int32_t NombreMethodesDecrites() const;
+  TInfoMethodeServiceInvocable& MethodeDecrite(int32_t ANumeroMethode) const;
+  uint32_t AutorisationsDecrites() const;
   // The implementation of GuidService by Service, queried and converted to
   // the generated interface once (when the service or the description
   // changes) rather than at each call served.
   void ResoudreImplementation();
 
   IPtr<IInfoServiceInvocable> InfoService;
+  TInfoServiceInvocable* FInfoConnue = nullptr;  // InfoService by its class; nil when of another
   IInterface* FServiceResolu = nullptr;  // the Service it was found for
   TGUID FGuidResolu{};
   IPtr<IInterface> FImplementation;

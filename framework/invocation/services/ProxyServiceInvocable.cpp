@@ -284,28 +284,14 @@ template <class TVerifierDroit>
 
 }  // namespace
 
-void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& AReponse,
-                                                    const IPtr<IProxyServiceInvocable>& AProxy,
-                                                    const TGUID& AGuidService, int32_t AIndiceMethode,
-                                                    std::span<const uint8_t> AParametres,
-                                                    std::span<const uint8_t> ADonneesAnnexes,
-                                                    const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
-                                                    const IPtr<IContexteSerialisation>& AContexteSerialisation,
-                                                    uint32_t AAutorisations) {
-  // Without a journal, annex data to read or rights to check, each step
-  // would do nothing: the proxy's call alone, with no journal (one set
-  // during the call is for the calls that follow).
-  if (!FJournalInvocations && !FVerificateurDroits &&
-      (!AGestionDonneesAnnexes || (AAutorisations & kAutorisationSansDonneesAnnexes) != 0)) {
-    const IPtr<IJournalInvocationsServices> aucunJournal;
-    AProxy->Invoquer(AReponse, AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, aucunJournal);
-    return;
-  }
-  // The journal as it is now: switching it off during the call changes
-  // nothing for this call.
+void TListeProxiesServicesInvocables::InvoquerProxyAvecEtapes(
+    std::vector<uint8_t>& AReponse, IProxyServiceInvocable& AProxy, const TGUID& AGuidService, int32_t AIndiceMethode,
+    std::span<const uint8_t> AParametres, std::span<const uint8_t> ADonneesAnnexes,
+    const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
+    const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations) {
   const IPtr<IJournalInvocationsServices> journal = FJournalInvocations;
   InvoquerAvecEtapes(
-      AReponse, *AProxy, journal, [&] { VerifierDroitAvantAppel(AGuidService, AIndiceMethode); }, AGuidService,
+      AReponse, AProxy, journal, [&] { VerifierDroitAvantAppel(AGuidService, AIndiceMethode); }, AGuidService,
       AIndiceMethode, AParametres, ADonneesAnnexes, AGestionDonneesAnnexes, AContexteSerialisation, AAutorisations);
 }
 

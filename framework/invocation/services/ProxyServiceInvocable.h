@@ -201,12 +201,23 @@ class TListeProxiesServicesInvocables {
                                        uint32_t AAutorisations);
   // The same with the proxy of AGuidService already found (and held by the
   // caller for the call), the answer written into AReponse as the proxy
-  // writes it.
+  // writes it. Inline: without a journal, annex data to read or rights to
+  // check, each step would do nothing, and the proxy's call is all there is
+  // (with no journal: one set during the call is for the calls that follow).
   void InvoquerProxy(std::vector<uint8_t>& AReponse, const IPtr<IProxyServiceInvocable>& AProxy,
                      const TGUID& AGuidService, int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
                      std::span<const uint8_t> ADonneesAnnexes,
                      const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
-                     const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations);
+                     const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations) {
+    if (!FJournalInvocations && !FVerificateurDroits &&
+        (!AGestionDonneesAnnexes || (AAutorisations & kAutorisationSansDonneesAnnexes) != 0)) [[likely]] {
+      const IPtr<IJournalInvocationsServices> aucunJournal;
+      AProxy->Invoquer(AReponse, AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, aucunJournal);
+      return;
+    }
+    InvoquerProxyAvecEtapes(AReponse, *AProxy, AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
+                            AGestionDonneesAnnexes, AContexteSerialisation, AAutorisations);
+  }
 
   // The invocation journal; nil (the default) writes nothing. Set and
   // cleared between requests (by the debugging service, itself a request).
@@ -227,6 +238,14 @@ class TListeProxiesServicesInvocables {
   // The check of the right AGuidService declares for the slot AIndiceMethode;
   // nothing without a verifier.
   void VerifierDroitAvantAppel(const TGUID& AGuidService, int32_t AIndiceMethode) const;
+  // InvoquerProxy's steps: the journal as it is now (switching it off
+  // during the call changes nothing for this call), the annex data read into
+  // the transaction that frames the call, the right checked just before it.
+  void InvoquerProxyAvecEtapes(std::vector<uint8_t>& AReponse, IProxyServiceInvocable& AProxy,
+                               const TGUID& AGuidService, int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                               std::span<const uint8_t> ADonneesAnnexes,
+                               const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
+                               const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations);
 
   IPtr<IVerificateurDroitsOperations> FVerificateurDroits;
   // In registration order, so that TableauProxies answers a stable order.

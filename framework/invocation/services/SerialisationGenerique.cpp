@@ -494,10 +494,6 @@ bool TInfoParametreServiceInvocable::TailleCourte() const {
 
 bool TInfoParametreServiceInvocable::RenduDansRegistre() const { return TaillePassableParValeur() && !EstGere(); }
 
-void TInfoParametreServiceInvocable::PlacerAdresseDansPile(uint8_t* ATrame, void* APointeur) const {
-  std::memcpy(ATrame + Offset, &APointeur, sizeof APointeur);
-}
-
 bool TInfoParametreServiceInvocable::EstEntreeSortieParValeur() const {
   return Modes == TypeModesParametre{mpEntrant, mpSortant};
 }
@@ -761,10 +757,6 @@ void TInfoServiceInvocable::DimensionnerMethodes(int32_t ANombre) {
   const size_t nombre = static_cast<size_t>(ANombre < 0 ? 0 : ANombre);
   if (nombre < Methodes.size()) Methodes.resize(nombre);
   while (Methodes.size() < nombre) Methodes.push_back(Creer<TInfoMethodeServiceInvocable>(true));
-}
-
-TInfoMethodeServiceInvocable* TInfoServiceInvocable::GetMethode(int32_t AIndice) {
-  return Methodes[static_cast<size_t>(AIndice)].Get();
 }
 
 TInfoMethodeServiceInvocable* TInfoServiceInvocable::MethodeParNom(StringView ANom) {

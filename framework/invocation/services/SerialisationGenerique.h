@@ -255,7 +255,9 @@ class TInfoParametreServiceInvocable
   bool RenduDansRegistre() const;
   // The value's address in a frame (following the pointer when by reference).
   void* AdresseDansPile(uint8_t* ATrame) const { return AdresseParametreDansTrame(ATrame, Offset, Modes); }
-  void PlacerAdresseDansPile(uint8_t* ATrame, void* APointeur) const;
+  void PlacerAdresseDansPile(uint8_t* ATrame, void* APointeur) const {
+    std::memcpy(ATrame + Offset, &APointeur, sizeof APointeur);
+  }
   bool EstEntreeSortieParValeur() const;
 
   // IFSTout, the two generic forms and the trace form, chosen by AFormat.
@@ -461,7 +463,8 @@ class TInfoMethodeServiceInvocable
   } FResultatDansRegistre;
 };
 
-class TInfoServiceInvocable
+// Final: a proxy that holds one by its class reads it with no virtual call.
+class TInfoServiceInvocable final
     : public TImplemente<TObjetSerialisable, IFSPourTrace, IFSSerialisationGeneriqueV1, IInfoServiceInvocable> {
   QL_CLASSE(TInfoServiceInvocable, TObjetSerialisable)
 
@@ -482,7 +485,9 @@ class TInfoServiceInvocable
   void DimensionnerMethodes(int32_t ANombre);
 
   TGUID GetGuidService() override { return GuidService; }
-  TInfoMethodeServiceInvocable* GetMethode(int32_t AIndice) override;
+  TInfoMethodeServiceInvocable* GetMethode(int32_t AIndice) override {
+    return Methodes[static_cast<size_t>(AIndice)].Get();
+  }
   TInfoMethodeServiceInvocable* MethodeParNom(StringView ANom) override;
   int32_t NombreMethodes() override { return static_cast<int32_t>(Methodes.size()); }
   String GetNomService() override { return NomService; }

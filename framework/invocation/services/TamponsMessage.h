@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "framework/base/EnLigne.h"
 #include "framework/base/Flux.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
@@ -56,14 +57,17 @@ class TTamponsMessage {
   std::vector<uint8_t>& Octets() { return FTampons->Octets; }
   // The level's writer: its formatter over Flux() with AContexte (borrowed:
   // it outlives the writer's use), as a new TFormateurBinaireLocal would be.
-  TFormateurBinaireLocal& Ecrivain(const IPtr<IContexteSerialisation>& AContexte) {
+  // Inline, as the formatter's own Reprendre: each side of a call takes
+  // both.
+  [[QL_EN_LIGNE_OPTIMISE]] TFormateurBinaireLocal& Ecrivain(const IPtr<IContexteSerialisation>& AContexte) {
     return FTampons->Ecrivain.Reprendre(AContexte);
   }
   // The level's reader: its formatter over FluxLu(), which reads AOctets in
   // place from their start (they stay as they are while it reads), with
   // AContexte (borrowed). FluxLu() is read only after this: it may still
   // point at the bytes of the level's last use.
-  TFormateurBinaireLocal& Lecteur(std::span<const uint8_t> AOctets, const IPtr<IContexteSerialisation>& AContexte) {
+  [[QL_EN_LIGNE_OPTIMISE]] TFormateurBinaireLocal& Lecteur(std::span<const uint8_t> AOctets,
+                                                           const IPtr<IContexteSerialisation>& AContexte) {
     FTampons->Lecture.Relire(AOctets.data(), static_cast<int64_t>(AOctets.size()));
     return FTampons->Lecteur.Reprendre(AContexte);
   }
