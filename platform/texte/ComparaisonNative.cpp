@@ -313,14 +313,14 @@ bool ComposerTexteAscii(const TPoidsAscii& APoids, std::u16string_view ATexte, c
     niveau4[2 * i] = 1;
     niveau4[2 * i + 1] = poids[3];
   }
-  const std::size_t place = ACle.size();
-  ACle.resize(place + 3 * pesants + 3 + 2 * longueur);
-  wchar_t* cle = ACle.data() + place;
+  // Appended, not resized and overwritten: a key is hundreds of bytes, and
+  // one is made for each entry an index loads.
+  ACle.reserve(ACle.size() + 3 * pesants + 3 + 2 * longueur);
   for (const wchar_t* niveau : niveaux) {
-    cle = std::copy(niveau, niveau + pesants, cle);
-    *cle++ = 1;
+    ACle.append(niveau, pesants);
+    ACle.push_back(1);
   }
-  std::copy(niveau4, niveau4 + 2 * longueur, cle);
+  ACle.append(niveau4, 2 * longueur);
   return true;
 }
 
