@@ -21,6 +21,9 @@ PAQUETS=(
   libgmock-dev
   libbenchmark-dev
   zlib1g-dev
+  # the CRC-32 of large buffers, several times faster than zlib's
+  # (platform/compression/Crc32Zlib)
+  libdeflate-dev
   libicu-dev
   locales
   libpcre2-dev

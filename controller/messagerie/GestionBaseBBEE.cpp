@@ -305,6 +305,7 @@ void TGestionBaseBBEE::OuvrirMonoFichier(const String& AArchive) {
     std::vector<uint8_t> contenu;
     bool avecCommandes = false;
     if (LireContenuMonoFichierBBEE(*FMonoFichier, contenu, avecCommandes)) {
+      FTailleImage = static_cast<int64_t>(contenu.size());
       // The compaction below copies the records the batches left unchanged;
       // they are forgotten after it, so that the base holds no copy of its
       // image meanwhile.
@@ -351,12 +352,19 @@ bool LireContenuMonoFichierBBEE(TMonoFichierTransactionnel& AStockage, std::vect
     if (nombre > 0) throw Exception(ChargerChaineRessource(GestionBaseBBEE_RS_VersionIncorrecte));
     return false;
   }
+  // The batches read first, so that the image grows once to take them all
+  // rather than being copied as each is appended.
+  std::vector<TBytesSfv> lots;
+  lots.reserve(static_cast<size_t>(nombre));
+  size_t taille = AContenu.size();
   for (int32_t numero = 1; numero <= nombre; ++numero) {
     char nom[9];
     std::snprintf(nom, sizeof nom, "%08X", static_cast<unsigned>(numero));
-    const TBytesSfv lot = AStockage.LireValeur<TBytesSfv>(String(kCheminCommandesBBEE) + u"/" + Utf8VersString(nom), false);
-    AContenu.insert(AContenu.end(), lot.begin(), lot.end());
+    lots.push_back(AStockage.LireValeur<TBytesSfv>(String(kCheminCommandesBBEE) + u"/" + Utf8VersString(nom), false));
+    taille += lots.back().size();
   }
+  AContenu.reserve(taille);
+  for (const TBytesSfv& lot : lots) AContenu.insert(AContenu.end(), lot.begin(), lot.end());
   AAvecCommandes = nombre > 0;
   return true;
 }
@@ -398,10 +406,13 @@ void ChargerNetBaseBBEE(TNetBaseBBEE& ANetBase, const std::vector<uint8_t>& AIma
 
 std::vector<uint8_t> TGestionBaseBBEE::ImageNetBase() {
   TMemoryStream flux;
+  // An eighth more than the last image, room for what the base gained.
+  flux.AjusterCapacite(FTailleImage + FTailleImage / 8);
   {
     const IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&flux, false);
     LeverSiErreur(FichierDe(*FNetBase).EcrireBase(formateur.Get(), 0, 0, 0, false));
   }
+  FTailleImage = flux.GetSize();
   return flux.Bytes();
 }
 

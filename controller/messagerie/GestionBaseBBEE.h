@@ -295,6 +295,9 @@ class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBEE, IGe
   std::vector<TypeCommandeSerialisee> FCommandesEnAttente;
   bool FModifiee = false;
   bool FBaseCompletee = false;
+  // The bytes of the image last read or written: the next image's stream
+  // starts about that large instead of growing to it, copied at each step.
+  int64_t FTailleImage = 0;
   TJournalAppels FAppels{"BaseBBEE"};
 };
 

@@ -515,25 +515,39 @@ uint64_t* TIndexComparaison_::PlaceCleChargee(std::wstring_view ACle, uint32_t A
 
 namespace {
 
-// A key's hash, eight bytes a step (sort keys run to hundreds of bytes,
-// twice hashed per entry read), mixed at the end; a store whose keys are
-// made to collide only makes the loading fall back past its probe bound.
+// A key's hash, 32 bytes a step in four independent lanes (sort keys run
+// to hundreds of bytes, hashed once or twice per entry read: a single
+// chain of multiplications waited on each one), mixed at the end; the
+// lanes are named variables, which the compiler keeps in registers rather
+// than vectorising their 64-bit products. A store whose keys are made to
+// collide only makes the loading fall back past its probe bound.
 uint32_t HachageCle(std::wstring_view ACle) {
   constexpr uint64_t kMultiplicateur = 0x9E3779B97F4A7C15ull;
   const char* octets = reinterpret_cast<const char*>(ACle.data());
   const size_t taille = ACle.size() * sizeof(wchar_t);
-  uint64_t hachage = taille * kMultiplicateur;
+  const auto melanger = [](uint64_t AHachage, uint64_t AMot) {
+    const uint64_t hachage = (AHachage ^ AMot) * kMultiplicateur;
+    return hachage ^ (hachage >> 31);
+  };
+  const auto mot = [octets](size_t APlace) {
+    uint64_t lu;
+    std::memcpy(&lu, octets + APlace, sizeof lu);
+    return lu;
+  };
+  uint64_t voie0 = taille * kMultiplicateur, voie1 = voie0 + 1, voie2 = voie0 + 2, voie3 = voie0 + 3;
   size_t i = 0;
-  for (; i + sizeof(uint64_t) <= taille; i += sizeof(uint64_t)) {
-    uint64_t mot;
-    std::memcpy(&mot, octets + i, sizeof mot);
-    hachage = (hachage ^ mot) * kMultiplicateur;
-    hachage ^= hachage >> 31;
+  for (; i + 4 * sizeof(uint64_t) <= taille; i += 4 * sizeof(uint64_t)) {
+    voie0 = melanger(voie0, mot(i));
+    voie1 = melanger(voie1, mot(i + 8));
+    voie2 = melanger(voie2, mot(i + 16));
+    voie3 = melanger(voie3, mot(i + 24));
   }
+  uint64_t hachage = melanger(melanger(melanger(voie0, voie1), voie2), voie3);
+  for (; i + sizeof(uint64_t) <= taille; i += sizeof(uint64_t)) hachage = melanger(hachage, mot(i));
   if (i < taille) {
-    uint64_t mot = 0;
-    std::memcpy(&mot, octets + i, taille - i);
-    hachage = (hachage ^ mot) * kMultiplicateur;
+    uint64_t reste = 0;
+    std::memcpy(&reste, octets + i, taille - i);
+    hachage = (hachage ^ reste) * kMultiplicateur;
   }
   // The last steps of MurmurHash3's 64-bit finaliser.
   hachage ^= hachage >> 33;

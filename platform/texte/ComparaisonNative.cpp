@@ -125,21 +125,6 @@ int ComparerParties(std::wstring_view A, std::wstring_view B, F&& AComparerParti
 
 }  // namespace
 
-int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view A, std::u16string_view B) {
-  // The same code units fold the same and collate equal, part by part.
-  if (A == B) return 0;
-  const locale_t locale = LocalePourNom(ANomLocale);
-  thread_local std::wstring texteA;
-  thread_local std::wstring texteB;
-  Preparer(A, AOptions, locale, texteA);
-  Preparer(B, AOptions, locale, texteB);
-  return ComparerParties(std::wstring_view(texteA.c_str(), texteA.size()),
-                         std::wstring_view(texteB.c_str(), texteB.size()),
-                         [locale](const wchar_t* APartieA, const wchar_t* APartieB) {
-                           return wcscoll_l(APartieA, APartieB, locale);
-                         });
-}
-
 // Sort keys: parts up to this length are transformed in one call, into
 // room for this many weights per character (the French locale writes about
 // five).
@@ -163,7 +148,90 @@ struct TPoidsAscii {
   // the fourth.
   wchar_t Poids[0x80][4] = {};
   bool Compose = false;
+  // Compose, and the C library's comparison orders ASCII texts as
+  // ComparerTextesAscii does (checked on every pair of characters with the
+  // first three weights and on sets of longer texts).
+  bool ComparaisonComposee = false;
 };
+
+// ACaractere as the comparison weighs it (folded through AMinuscules when
+// Replier): 0 for a zero or a character out of ASCII.
+template <bool Replier, class C>
+[[gnu::always_inline]] inline uint32_t CaractereAscii(C ACaractere, const wchar_t* AMinuscules) {
+  const auto code = static_cast<uint32_t>(ACaractere);
+  if (code >= 0x80) return 0;
+  const auto replie = Replier ? static_cast<uint32_t>(AMinuscules[code]) : code;
+  return replie < 0x80 ? replie : 0;
+}
+
+// A and B, texts of ASCII characters without zeros, compared from their
+// characters' weights as their composed keys compare: first the first
+// weights of the characters that have them, a text whose weights begin the
+// other's sorting first; when those are the same and every character has
+// the first three weights (both texts as long then), the first difference
+// of the second, third and fourth weights. False, AOrdre untouched, for any
+// other text, and for texts of the same first weights holding characters of
+// the fourth weight alone (punctuation, spaces, controls), which the C
+// library weighs by their places as the keys do not.
+template <bool Replier, class C>
+bool ComparerTextesAscii(const TPoidsAscii& APoids, std::basic_string_view<C> A, std::basic_string_view<C> B,
+                         const wchar_t* AMinuscules, int& AOrdre) {
+  const auto premier = [&](C ACaractere) { return APoids.Poids[CaractereAscii<Replier>(ACaractere, AMinuscules)][0]; };
+  bool legers = false;
+  for (const std::basic_string_view<C> texte : {A, B}) {
+    for (const C c : texte) {
+      const uint32_t caractere = CaractereAscii<Replier>(c, AMinuscules);
+      if (caractere == 0) return false;
+      legers = legers || APoids.Poids[caractere][0] == 0;
+    }
+  }
+  if (legers) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;; ++i, ++j) {
+      while (i < A.size() && premier(A[i]) == 0) ++i;
+      while (j < B.size() && premier(B[j]) == 0) ++j;
+      const bool finA = i == A.size();
+      const bool finB = j == B.size();
+      if (finA && finB) return false;
+      if (finA || finB) {
+        AOrdre = finA ? -1 : 1;
+        return true;
+      }
+      if (premier(A[i]) != premier(B[j])) {
+        AOrdre = premier(A[i]) < premier(B[j]) ? -1 : 1;
+        return true;
+      }
+    }
+  }
+  // The sign of the first difference of levels 2, 3 and 4.
+  int differences[3] = {};
+  const std::size_t commun = std::min(A.size(), B.size());
+  for (std::size_t i = 0; i < commun; ++i) {
+    const wchar_t* poidsA = APoids.Poids[CaractereAscii<Replier>(A[i], AMinuscules)];
+    const wchar_t* poidsB = APoids.Poids[CaractereAscii<Replier>(B[i], AMinuscules)];
+    if (poidsA[0] != poidsB[0]) {
+      AOrdre = poidsA[0] < poidsB[0] ? -1 : 1;
+      return true;
+    }
+    for (int niveau = 1; niveau < 4; ++niveau) {
+      if (differences[niveau - 1] == 0 && poidsA[niveau] != poidsB[niveau])
+        differences[niveau - 1] = poidsA[niveau] < poidsB[niveau] ? -1 : 1;
+    }
+  }
+  if (A.size() != B.size()) {
+    AOrdre = A.size() < B.size() ? -1 : 1;
+    return true;
+  }
+  AOrdre = 0;
+  for (const int difference : differences) {
+    if (difference != 0) {
+      AOrdre = difference;
+      break;
+    }
+  }
+  return true;
+}
 
 bool EstPartieAscii(const wchar_t* APartie, std::size_t ALongueur) {
   for (std::size_t i = 0; i < ALongueur; ++i) {
@@ -245,14 +313,14 @@ bool ComposerTexteAscii(const TPoidsAscii& APoids, std::u16string_view ATexte, c
     niveau4[2 * i] = 1;
     niveau4[2 * i + 1] = poids[3];
   }
-  const std::size_t place = ACle.size();
-  ACle.resize(place + 3 * pesants + 3 + 2 * longueur);
-  wchar_t* cle = ACle.data() + place;
+  // Appended, not resized and overwritten: a key is hundreds of bytes, and
+  // one is made for each entry an index loads.
+  ACle.reserve(ACle.size() + 3 * pesants + 3 + 2 * longueur);
   for (const wchar_t* niveau : niveaux) {
-    cle = std::copy(niveau, niveau + pesants, cle);
-    *cle++ = 1;
+    ACle.append(niveau, pesants);
+    ACle.push_back(1);
   }
-  std::copy(niveau4, niveau4 + 2 * longueur, cle);
+  ACle.append(niveau4, 2 * longueur);
   return true;
 }
 
@@ -268,6 +336,72 @@ bool ComposeCommeNatif(const TPoidsAscii& APoids, const std::wstring& ATexte, lo
   std::wstring compose;
   ComposerPartieAscii(APoids, ATexte.data(), ATexte.size(), compose);
   return compose == TransformerNatif(ATexte, ALocale);
+}
+
+// Whether wcscoll_l orders ASCII texts as ComparerTextesAscii does
+// wherever it answers, in a locale whose keys are composed: every pair of
+// characters with the first three weights, then random texts of them, and
+// random texts of any ASCII character but zero, each against the same text
+// with a character changed, its case changed, cut short or lengthened, or
+// against another text.
+bool ComparaisonComposeeCommeNatif(const TPoidsAscii& APoids, locale_t ALocale) {
+  std::wstring pesants;
+  for (wchar_t c = 1; c < 0x80; ++c) {
+    if (APoids.Poids[c][0] != 0) pesants.push_back(c);
+  }
+  if (pesants.empty()) return false;
+  const auto accordent = [&](const std::wstring& A, const std::wstring& B) {
+    int ordre = 0;
+    if (!ComparerTextesAscii<false>(APoids, std::wstring_view(A), std::wstring_view(B), nullptr, ordre)) return true;
+    const int natif = wcscoll_l(A.c_str(), B.c_str(), ALocale);
+    return ordre == (natif > 0) - (natif < 0);
+  };
+  std::wstring a(1, L'\0');
+  std::wstring b(1, L'\0');
+  for (const wchar_t x : pesants) {
+    for (const wchar_t y : pesants) {
+      a[0] = x;
+      b[0] = y;
+      if (!accordent(a, b)) return false;
+    }
+  }
+  uint32_t graine = 0x2545F491u;
+  const auto tirer = [&graine](std::size_t ANombre) {
+    graine = graine * 1664525u + 1013904223u;
+    return static_cast<std::size_t>(graine >> 8) % ANombre;
+  };
+  for (int essai = 0; essai < 2048; ++essai) {
+    // Half of letters and digits, half of any character.
+    const auto caractere = [&] {
+      return essai % 2 == 0 ? pesants[tirer(pesants.size())] : static_cast<wchar_t>(1 + tirer(0x7F));
+    };
+    a.resize(1 + tirer(24));
+    for (wchar_t& c : a) c = caractere();
+    b = a;
+    switch (essai / 2 % 5) {
+      case 0:
+        b[tirer(b.size())] = caractere();
+        break;
+      case 1:
+        for (wchar_t& c : b) {
+          if (tirer(3) != 0) continue;
+          if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+          else if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+        }
+        break;
+      case 2:
+        b.resize(tirer(b.size()));
+        break;
+      case 3:
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(tirer(b.size() + 1)), caractere());
+        break;
+      default:
+        b.resize(1 + tirer(24));
+        for (wchar_t& c : b) c = caractere();
+    }
+    if (!accordent(a, b) || !accordent(b, a)) return false;
+  }
+  return true;
 }
 
 TPoidsAscii LirePoidsAscii(locale_t ALocale) {
@@ -309,6 +443,7 @@ TPoidsAscii LirePoidsAscii(locale_t ALocale) {
     if (!ComposeCommeNatif(poids, texte, ALocale)) return poids;
   }
   poids.Compose = true;
+  poids.ComparaisonComposee = ComparaisonComposeeCommeNatif(poids, ALocale);
   return poids;
 }
 
@@ -351,6 +486,31 @@ void TransformerPartieNatif(const wchar_t* APartie, std::size_t ALongueur, local
 }
 
 }  // namespace
+
+int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view A, std::u16string_view B) {
+  // The same code units fold the same and collate equal, part by part.
+  if (A == B) return 0;
+  const locale_t locale = LocalePourNom(ANomLocale);
+  // ASCII texts, the usual names, compare from their weights where the C
+  // library would answer the same (an ASCII text holds no mark to ignore).
+  const TPoidsAscii& poids = PoidsAsciiLocale(locale);
+  if (poids.ComparaisonComposee) {
+    int ordre = 0;
+    const bool pese = (AOptions & NORM_IGNORECASE)
+                          ? ComparerTextesAscii<true>(poids, A, B, MinusculesAsciiLocale(locale), ordre)
+                          : ComparerTextesAscii<false>(poids, A, B, nullptr, ordre);
+    if (pese) return ordre;
+  }
+  thread_local std::wstring texteA;
+  thread_local std::wstring texteB;
+  Preparer(A, AOptions, locale, texteA);
+  Preparer(B, AOptions, locale, texteB);
+  return ComparerParties(std::wstring_view(texteA.c_str(), texteA.size()),
+                         std::wstring_view(texteB.c_str(), texteB.size()),
+                         [locale](const wchar_t* APartieA, const wchar_t* APartieB) {
+                           return wcscoll_l(APartieA, APartieB, locale);
+                         });
+}
 
 std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte) {
   const locale_t locale = LocalePourNom(ANomLocale);

@@ -1,6 +1,7 @@
 // A table's stored record read into its own storage: nested records, byte
 // vectors and counted blocks of bytes go straight into the record instead of
 // being copied into a sub-container, read there, and copied back.
+#include "framework/invocation/serialiseurs/LectureBrutsRecord.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreOctets.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"

@@ -1,6 +1,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 
 #include "framework/invocation/serialiseurs/I_EcritureDepuisStockage.h"
+#include "framework/invocation/serialiseurs/LectureBrutsRecord.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreOctets.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
@@ -280,35 +281,14 @@ void TSerialisateurParametreRecord::PlanifierCopiesBrutes(TEtapeLecture& AEtape)
   AEtape.FinBornes = static_cast<int32_t>(FBornesBrutes.size());
 }
 
-bool TSerialisateurParametreRecord::LectureDirecteValide(size_t AIndice) const {
-  return FLecturesDirectes[AIndice].Serialisateur.Get() == FChamps.Parametres[AIndice]->Serialisateur.Get();
-}
-
-bool TSerialisateurParametreRecord::LireBruts(const TEtapeLecture& AEtape, uint8_t* AStockage,
-                                              IFormatter& AFormateur) const {
-  for (auto i = static_cast<size_t>(AEtape.Premier); i < static_cast<size_t>(AEtape.Fin); ++i)
-    if (!LectureDirecteValide(i)) return false;
-  // The run's bytes in place in a memory stream; else copied out, when they
-  // fit (most records' runs of numbers, dates and flags do).
+bool TSerialisateurParametreRecord::LireBrutsHorsPlace(const TEtapeLecture& AEtape, uint8_t* AStockage,
+                                                       IFormatter& AFormateur) const {
+  // Copied out, when they fit (most records' runs of numbers, dates and
+  // flags do).
   std::array<uint8_t, 256> octets;
-  const uint8_t* lu = AFormateur.LireEnPlace(AEtape.Octets);
-  if (lu == nullptr) {
-    if (AEtape.Octets > static_cast<int32_t>(octets.size())) return false;
-    AFormateur.LireBuffer(octets.data(), AEtape.Octets);
-    lu = octets.data();
-  }
-  for (auto c = static_cast<size_t>(AEtape.PremiereCopie); c < static_cast<size_t>(AEtape.FinCopies); ++c) {
-    const TCopieBrute& copie = FCopiesBrutes[c];
-    uint8_t* champ = AStockage + copie.Offset;
-    CopierOctetsRaw(champ, lu, copie.Octets);
-    lu += copie.Octets;
-    // The bytes past the useful ones are cleared, as the field's own read
-    // does.
-    if (copie.Efface > 0) [[unlikely]]
-      std::memset(champ + copie.Octets, 0, static_cast<size_t>(copie.Efface));
-  }
-  for (auto b = static_cast<size_t>(AEtape.PremiereBorne); b < static_cast<size_t>(AEtape.FinBornes); ++b)
-    FBornesBrutes[b].second->BornerValeurLue(AStockage + FBornesBrutes[b].first);
+  if (AEtape.Octets > static_cast<int32_t>(octets.size())) return false;
+  AFormateur.LireBuffer(octets.data(), AEtape.Octets);
+  CopierBruts(AEtape, AStockage, octets.data());
   return true;
 }
 

@@ -168,7 +168,7 @@ class TSerialisateurParametreRecord
   // when there is none or it no longer holds.
   bool EcrireAplati(const uint8_t* AStockage, IFormatter& AFormateur) const;
   // Whether field AIndice still has the serializer found by the census.
-  bool LectureDirecteValide(size_t AIndice) const;
+  inline bool LectureDirecteValide(size_t AIndice) const;
   // Field AIndice is a text or a record the census found, still with its
   // serializer: written from the record's storage.
   bool EcritDirectement(size_t AIndice) const;
@@ -191,8 +191,15 @@ class TSerialisateurParametreRecord
                                IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
   // The fields of AEtape read by the plan; false, nothing read, when one of
   // them has changed since the census (or the run is too large for a
-  // formatter that does not read in place).
-  bool LireBruts(const TEtapeLecture& AEtape, uint8_t* AStockage, IFormatter& AFormateur) const;
+  // formatter that does not read in place). Defined, with
+  // LectureDirecteValide and CopierBruts, in LectureBrutsRecord.h, for its
+  // callers to inline: a record's read walks a few runs, and the call cost
+  // about a third of a short one.
+  inline bool LireBruts(const TEtapeLecture& AEtape, uint8_t* AStockage, IFormatter& AFormateur) const;
+  // LireBruts's read of a run the formatter does not hold in place.
+  bool LireBrutsHorsPlace(const TEtapeLecture& AEtape, uint8_t* AStockage, IFormatter& AFormateur) const;
+  // The run's bytes at ALus copied into its fields, then their bounds checked.
+  inline void CopierBruts(const TEtapeLecture& AEtape, uint8_t* AStockage, const uint8_t* ALus) const;
   // The texts of AEtape, each read straight into its field while it has
   // the serializer found by the census, else through its sub-container.
   void LireTextes(const TEtapeLecture& AEtape, uint8_t* AStockage, TConteneurParametre* AConteneur,

@@ -7,6 +7,7 @@
 #include <locale.h>
 #include <random>
 #include <string>
+#include <wctype.h>
 
 namespace ql::platform::test_ComparaisonNative {
 namespace {
@@ -221,6 +222,83 @@ TEST(ComparaisonNative, KeysOfAsciiTextsAreTheCLibrarysTransform) {
                                                                           : static_cast<char16_t>(1 + tirage % 0x7F));
     }
     verifier(texte);
+  }
+  freelocale(francais);
+}
+
+// The C library's comparison of two texts without zeros or surrogates in
+// the French locale, ASCII folded by towlower_l when ignoring case: what
+// ComparerChainesNatif must answer.
+int CompareParLaBibliothequeC(locale_t ALocale, uint32_t AOptions, std::u16string_view A, std::u16string_view B) {
+  const auto preparer = [&](std::u16string_view ATexte) {
+    std::wstring texte(ATexte.begin(), ATexte.end());
+    if (AOptions & NORM_IGNORECASE) {
+      for (wchar_t& c : texte) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), ALocale));
+    }
+    return texte;
+  };
+  const int ordre = wcscoll_l(preparer(A).c_str(), preparer(B).c_str(), ALocale);
+  return (ordre > 0) - (ordre < 0);
+}
+
+// ASCII texts compare from their characters' weights where the C library
+// answers the same: its answer for names that differ by case, by a digit,
+// by a prefix or by their length, for those holding punctuation, spaces,
+// controls or accents (weighed by the C library itself wherever their
+// places could decide, as its keys do not weigh them), under both case
+// options, and for random texts alike but for a character, their case or
+// their length.
+TEST(ComparaisonNative, AsciiTextsCompareAsTheCLibrary) {
+  const locale_t francais = newlocale(LC_ALL_MASK, "fr_FR.UTF-8", static_cast<locale_t>(nullptr));
+  if (francais == static_cast<locale_t>(nullptr))
+    GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/installer-dependances.sh generates it)";
+  const std::u16string_view textes[] = {
+      u""sv,         u"a"sv,         u"A"sv,          u"b"sv,          u"B"sv,         u"z"sv,
+      u"0"sv,        u"9"sv,         u"$"sv,          u"$a"sv,         u"a$"sv,        u"00000001"sv,
+      u"0000000A"sv, u"0000000a"sv,  u"0000000B"sv,   u"00000010"sv,   u"000003E8"sv,  u"000003e8"sv,
+      u"Abc"sv,      u"abc"sv,       u"aBc"sv,        u"abC"sv,        u"ABC"sv,       u"abcd"sv,
+      u"ab"sv,       u"abd"sv,       u"image"sv,      u"Image"sv,      u"images"sv,    u"commandes"sv,
+      u"cote"sv,     u"c\u00F4te"sv, u"coter"sv,      u"e"sv,          u"\u00E9"sv,    u"E"sv,
+      u"a-b"sv,      u"ab-"sv,       u"-ab"sv,        u"a.b"sv,        u"a b"sv,       u"a_b"sv,
+      u"a/b"sv,      u"/a"sv,        u"a@b"sv,        u"@ab"sv,        u"a\tb"sv,      u"a\u0001b"sv,
+      u"login.10"sv, u"login10"sv,   u"login.2"sv,    u"Login2"sv,     u"a\u007F"sv,   u"\u0153uvre"sv,
+  };
+  for (const uint32_t options : {0u, NORM_IGNORECASE}) {
+    for (const std::u16string_view a : textes) {
+      for (const std::u16string_view b : textes) {
+        ASSERT_EQ(ComparerChainesNatif(nullptr, options, a, b), CompareParLaBibliothequeC(francais, options, a, b))
+            << "options " << options << ", \"" << std::string(a.begin(), a.end()) << "\" / \""
+            << std::string(b.begin(), b.end()) << "\"";
+      }
+    }
+  }
+  // Letters and digits, then punctuation and controls among them.
+  const std::u16string_view alphabets[] = {
+      u"$0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+      u"aAbB09 -./@_`~\u0001\t\u007F",
+  };
+  std::mt19937 aleatoire(1860);
+  const auto caractere = [&] {
+    const std::u16string_view alphabet = alphabets[aleatoire() % 2];
+    return alphabet[aleatoire() % alphabet.size()];
+  };
+  std::u16string a;
+  std::u16string b;
+  for (int essai = 0; essai < 20000; ++essai) {
+    a.assign(aleatoire() % 16, u'a');
+    for (char16_t& c : a) c = caractere();
+    b = a;
+    if (essai % 3 == 0 && !b.empty()) b[aleatoire() % b.size()] = caractere();
+    if (essai % 3 == 1) {
+      for (char16_t& c : b) {
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+      }
+    }
+    if (essai % 3 == 2) b.resize(aleatoire() % (b.size() + 2), caractere());
+    const uint32_t options = essai % 2 == 0 ? 0 : NORM_IGNORECASE;
+    ASSERT_EQ(ComparerChainesNatif("fr-FR", options, a, b), CompareParLaBibliothequeC(francais, options, a, b))
+        << "options " << options << ", \"" << std::string(a.begin(), a.end()) << "\" / \""
+        << std::string(b.begin(), b.end()) << "\"";
   }
   freelocale(francais);
 }
