@@ -31,7 +31,6 @@
 #include "security/I_PersistanceEmpreinteCertificats.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
-#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/PythonDuProcessus.h"
 
 namespace ql::test {
@@ -100,21 +99,15 @@ inline void EcrireOctets(const std::filesystem::path& AChemin, size_t ATaille, c
 // that it imports its modules once; one that ended is started again.
 inline std::map<std::string, std::string> LireArchive(const std::filesystem::path& AArchive, const std::filesystem::path& AClair) {
   static test::TPythonDuProcessus lecteur({"python3", (DossierFixtures() / "archive_chiffree.py").string(), "--lignes"});
-  const std::optional<std::string> ligne = lecteur.Demander(
-      nlohmann::json({AArchive.string(), (DossierPkiTLS() / "rsa-chiffrement.key").string(), AClair.string()}).dump() +
-      "\n");
-  const nlohmann::json reponse = test::LireJsonSansExceptions(ligne.value_or(""));
+  const TSortiePython lu = lecteur.Executer(
+      {"lire", AArchive.string(), (DossierPkiTLS() / "rsa-chiffrement.key").string(), AClair.string()});
   std::map<std::string, std::string> valeurs;
-  if (!reponse.is_object() || !reponse.contains("statut")) {
-    ADD_FAILURE() << "archive_chiffree.py --lignes does not answer: " << ligne.value_or("");
-    return valeurs;
-  }
-  std::istringstream sortie(reponse["sortie"].get<std::string>());
+  std::istringstream sortie(lu.Sortie);
   for (std::string texte; std::getline(sortie, texte);) {
     const size_t espace = texte.find(' ');
     valeurs[texte.substr(0, espace)] = espace == std::string::npos ? "" : texte.substr(espace + 1);
   }
-  EXPECT_EQ(reponse["statut"], 0) << valeurs["ERREUR"];
+  EXPECT_EQ(lu.Statut, 0) << lu.Sortie;
   return valeurs;
 }
 

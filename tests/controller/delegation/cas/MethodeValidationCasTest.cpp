@@ -153,7 +153,7 @@ class ServeurCasDeTest : public ::testing::Test {
     std::vector<std::string> arguments = {"envoyer", Ca(), StringVersUtf8(ARequete.Verbe), StringVersUtf8(ARequete.Url)};
     if (!ARequete.Entetes.empty()) arguments.push_back(StringVersUtf8(ARequete.Entetes));
     arguments.push_back(ARequete.Corps);
-    const TServeurCasDeTest::TSortieClientCas sortie = TServeurCasDeTest::ClientCas(arguments);
+    const test::TSortiePython sortie = TServeurCasDeTest::ClientCas(arguments);
     EXPECT_EQ(sortie.Statut, 0) << sortie.Sortie;
     return sortie.Sortie;
   }

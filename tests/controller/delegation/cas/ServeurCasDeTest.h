@@ -14,7 +14,6 @@
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
-#include "tests/commun/JsonDeTest.h"
 #include "tests/commun/PythonDuProcessus.h"
 
 namespace ql {
@@ -50,7 +49,7 @@ class TServeurCasDeTest {
   // started it ends it (a forked child leaves it alone).
   static std::string TicketDeConnexion(const std::string& ABase, const std::string& AService,
                                        const std::string& AUtilisateur, const std::string& AMotDePasse) {
-    const TSortieClientCas sortie = ClientCas({"login", Ca(), ABase, AService, AUtilisateur, AMotDePasse});
+    const test::TSortiePython sortie = ClientCas({"login", Ca(), ABase, AService, AUtilisateur, AMotDePasse});
     EXPECT_EQ(sortie.Statut, 0) << sortie.Sortie;
     std::string ticket = sortie.Statut == 0 ? sortie.Sortie : std::string();
     if (!ticket.empty() && ticket.back() == '\n') ticket.pop_back();
@@ -59,17 +58,9 @@ class TServeurCasDeTest {
   }
   // What client_cas.py wrote for a run of AArguments (for "envoyer", the
   // body last), and the status that run would give.
-  struct TSortieClientCas {
-    int Statut = -1;
-    std::string Sortie;
-  };
-  static TSortieClientCas ClientCas(const std::vector<std::string>& AArguments) {
+  static test::TSortiePython ClientCas(const std::vector<std::string>& AArguments) {
     static test::TPythonDuProcessus client({"python3", Fixture("client_cas.py"), "--lignes"});
-    const std::optional<std::string> ligne = client.Demander(nlohmann::json(AArguments).dump() + "\n");
-    const nlohmann::json reponse = test::LireJsonSansExceptions(ligne.value_or(""));
-    if (!reponse.is_object() || !reponse.contains("statut"))
-      return {-1, "client_cas.py --lignes does not answer: " + ligne.value_or("")};
-    return {reponse["statut"].get<int>(), reponse["sortie"].get<std::string>()};
+    return client.Executer(AArguments);
   }
   // Makes ATicket older than its lifetime; true once the server did.
   bool Expirer(const std::string& ATicket) {
