@@ -181,14 +181,19 @@ endfunction()
 # matching an ISOLES pattern ("Suite.Test" or "Suite.*") run each in a
 # process of its own: those that change what the process holds for good, or
 # that fail beside other tests, or that are long alone (each entry, shard or
-# isolated test, may take 300 s). The sources are compiled in unity batches of
-# at most QL_TESTS_PAR_UNITE files and QL_OCTETS_TESTS_PAR_UNITE bytes
+# isolated test, may take 300 s). A shard holds about QL_COUT_TRANCHE_MS of
+# the tests' measured costs (couts-tests.txt), so that no entry of the
+# sanitized run costs much more than 10 CPU-seconds: a shard's CPU time is
+# 0.8 to 0.9 of its measured milliseconds, and one more process costs a
+# test program 0.1 to 0.3 CPU-seconds to start. The sources are compiled in
+# unity batches of at most QL_TESTS_PAR_UNITE files and QL_OCTETS_TESTS_PAR_UNITE bytes
 # (ql_grouper_unites), over a precompiled header of GoogleTest's and the
 # framework's headers. Each test file
 # therefore keeps its local helpers in a namespace named after the file (see
 # "Tests" in HACKING.md); a file that cannot share a unit is marked
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt, with the reason.
 set(QL_TESTS_PAR_TRANCHE 100 CACHE STRING "Most tests of one program that CTest runs in one process")
+set(QL_COUT_TRANCHE_MS 8000 CACHE STRING "Measured milliseconds of tests that CTest runs in one process, about")
 set(QL_TESTS_PAR_UNITE 32 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
 set(QL_OPTIMISATION_TESTS_RELEASE -O0 CACHE STRING "Optimisation of the test programs' own sources in Release")
 set(QL_DEBOGAGE_TESTS "" CACHE STRING "Debug information of the test programs' own sources in Debug (empty: as the libraries)")
@@ -280,7 +285,7 @@ function(ql_test name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAMME=$<TARGET_FILE:${name}> -D NOM=${name}
             -D SORTIE=${entrees} "-DISOLES=${isoles}" -D COUTS=${CMAKE_CURRENT_SOURCE_DIR}/couts-tests.txt
-            -D TESTS_PAR_TRANCHE=${ARG_TESTS_PAR_TRANCHE} -D DUREE_TRANCHE=300 -D DUREE_ISOLE=300
+            -D TESTS_PAR_TRANCHE=${ARG_TESTS_PAR_TRANCHE} -D COUT_TRANCHE=${QL_COUT_TRANCHE_MS} -D DUREE_TRANCHE=300 -D DUREE_ISOLE=300
             -D ENVIRONNEMENT=QL_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures
             -P ${PROJECT_SOURCE_DIR}/cmake/QlTranchesTests.cmake
     BYPRODUCTS ${entrees}

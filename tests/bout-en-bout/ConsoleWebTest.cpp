@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/systeme/ProcessusEnfant.h"
@@ -57,30 +58,79 @@ class TConsoleChromium {
   std::string FAutres;
 };
 
+// The suite's cases share one program put into service by the first: the
+// supervisor's refused login changes nothing the administrator's case reads,
+// and the administrator's case, last, stops the program itself with its page
+// still open.
 class ConsoleWeb : public test::TProgrammeBoutEnBoutDeTest {
  protected:
+  static void SetUpTestSuite() {
+    PartagerProgrammeDansLaSuite();
+    FAdminDeSuite = {};
+  }
+  static void TearDownTestSuite() { FinirProgrammeDeLaSuite(); }
+
   // Starts the controller (FProgramme), its products' port on the
   // loopback announcing nothing, and puts it into service under its first
-  // super administrator FAdmin. Each failed step is fatal; playwright-core
-  // missing is one.
+  // super administrator FAdmin; a later case of the suite finds them. Each
+  // failed step is fatal; playwright-core missing is one.
   void DemarrerEnService() {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(std::filesystem::exists(DossierFixtures().parent_path().parent_path() / "node_modules" /
                                         "playwright-core"))
         << "playwright-core is missing: run \"npm ci\" at the source root";
+    if ((FProgramme = ProgrammeDeLaSuite()) != nullptr) {
+      FAdmin = FAdminDeSuite;
+      return;
+    }
     uint16_t portProduits = test::PortLibreDeTest();
     while (portProduits == FPort) portProduits = test::PortLibreDeTest();
     EcrireParametresServeurTcp(portProduits);
     ASSERT_FALSE(HasFatalFailure());
     std::string pret;
-    FProgramme = Demarrer(pret);
+    FProgrammePropre = Demarrer(pret);
+    FProgramme = FProgrammePropre.get();
     ASSERT_EQ(pret, LignePretAttendue());
     ASSERT_NO_FATAL_FAILURE(CreerPremierSuperAdministrateurEtMettreEnService(FAdmin));
+    FAdminDeSuite = FAdmin;
+    if (!FSuite) return;
+    GarderPourLaSuite(std::move(FProgrammePropre));
+    FProgramme = ProgrammeDeLaSuite();
+  }
+  // The program, from now on this case's alone: its stop is the case's.
+  platform::TProcessusEnfant& Reprendre() {
+    if (!FProgrammePropre && FSuite && FSuite->Programme) FProgrammePropre = std::move(FSuite->Programme);
+    return *FProgrammePropre;
   }
 
-  std::unique_ptr<platform::TProcessusEnfant> FProgramme;
+  platform::TProcessusEnfant* FProgramme = nullptr;
+  std::unique_ptr<platform::TProcessusEnfant> FProgrammePropre;
   TAdministrateurBoutEnBout FAdmin;
+  static inline TAdministrateurBoutEnBout FAdminDeSuite;
 };
+
+// The supervisor "SPR" the base makes for itself has no password: the web
+// console's form sent with it and an empty password shows the wrong
+// password's alert, and the page gets no session and no list.
+TEST_F(ConsoleWeb, TheSupervisorIsRefusedWithAnEmptyPassword) {
+  ASSERT_NO_FATAL_FAILURE(DemarrerEnService());
+
+  TConsoleChromium console(Url("/"));
+  console.Envoyer({{"login", "SPR"}, {"motDePasse", ""}});
+  const json page = console.Etape();
+  ASSERT_EQ(page.value("etape", ""), "page") << page.dump();
+  const json liste = console.Etape();
+  ASSERT_EQ(liste.value("etape", ""), "liste") << liste.dump();
+  EXPECT_TRUE(liste.value("alerte", "").starts_with("Les données renseignées n'ont pas permis de vous identifier."))
+      << liste.dump();
+  EXPECT_EQ(liste["lignes"], json::array());
+  EXPECT_EQ(liste["session"], "");
+  console.Envoyer({{"fermer", true}});
+  const json fin = console.Etape();
+  ASSERT_EQ(fin.value("etape", ""), "fin") << fin.dump();
+  EXPECT_EQ(fin["erreurs"], json::array());
+  EXPECT_EQ(console.Attendre(), 0);
+}
 
 TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSession) {
   ASSERT_NO_FATAL_FAILURE(DemarrerEnService());
@@ -142,8 +192,9 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
   // SIGTERM while the page is still open in the browser, its connections
   // kept: the program stops all the same, and the page has seen no error.
   {
-    const test::TGardeDelai garde(FProgramme->Identifiant());
-    EXPECT_EQ(Arreter(*FProgramme), 0);
+    platform::TProcessusEnfant& programme = Reprendre();
+    const test::TGardeDelai garde(programme.Identifiant());
+    EXPECT_EQ(Arreter(programme), 0);
     EXPECT_FALSE(garde.Declenche());
   }
   console.Envoyer({{"fermer", true}});
@@ -164,30 +215,6 @@ TEST_F(ConsoleWeb, TheAdministratorLogsInListsTheUsersAndLogsOutClosingItsSessio
     for (const std::string& secret : secrets)
       EXPECT_EQ(contenu.find(secret), std::string::npos) << secret << " in " << entree.path();
   }
-}
-
-// The supervisor "SPR" the base makes for itself has no password: the web
-// console's form sent with it and an empty password shows the wrong
-// password's alert, and the page gets no session and no list.
-TEST_F(ConsoleWeb, TheSupervisorIsRefusedWithAnEmptyPassword) {
-  ASSERT_NO_FATAL_FAILURE(DemarrerEnService());
-
-  TConsoleChromium console(Url("/"));
-  console.Envoyer({{"login", "SPR"}, {"motDePasse", ""}});
-  const json page = console.Etape();
-  ASSERT_EQ(page.value("etape", ""), "page") << page.dump();
-  const json liste = console.Etape();
-  ASSERT_EQ(liste.value("etape", ""), "liste") << liste.dump();
-  EXPECT_TRUE(liste.value("alerte", "").starts_with("Les données renseignées n'ont pas permis de vous identifier."))
-      << liste.dump();
-  EXPECT_EQ(liste["lignes"], json::array());
-  EXPECT_EQ(liste["session"], "");
-  console.Envoyer({{"fermer", true}});
-  const json fin = console.Etape();
-  ASSERT_EQ(fin.value("etape", ""), "fin") << fin.dump();
-  EXPECT_EQ(fin["erreurs"], json::array());
-  EXPECT_EQ(console.Attendre(), 0);
-  EXPECT_EQ(Arreter(*FProgramme), 0);
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/bout-en-bout/ProgrammeBoutEnBoutDeTest.h"
 
 namespace ql::test_PremiersPas {
@@ -25,13 +27,43 @@ namespace {
 using test::LireFichier;
 using test::Sortie;
 
-class PremiersPas : public test::TProgrammeBoutEnBoutDeTest {};
+// The suite's cases only look at the program as its first start leaves it
+// (nothing in service, its documents served), so they share one; those that
+// prepare its data root, stop or restart it have one each (PremiersPasSeul).
+class PremiersPas : public test::TProgrammeBoutEnBoutDeTest {
+ protected:
+  static void SetUpTestSuite() {
+    PartagerProgrammeDansLaSuite();
+    FPretDeSuite.clear();
+  }
+  static void TearDownTestSuite() { FinirProgrammeDeLaSuite(); }
+
+  // The suite's program, started by the first case that asks (its line
+  // saying the start is complete checked then), or null after a failure;
+  // APret gets that line.
+  platform::TProcessusEnfant* Programme(std::string& APret) {
+    if (platform::TProcessusEnfant* programme = ProgrammeDeLaSuite()) {
+      APret = FPretDeSuite;
+      return programme;
+    }
+    auto castellan = Demarrer(APret);
+    EXPECT_EQ(APret, LignePretAttendue());
+    if (APret != LignePretAttendue()) return nullptr;
+    FPretDeSuite = APret;
+    GarderPourLaSuite(std::move(castellan));
+    return ProgrammeDeLaSuite();
+  }
+
+  static inline std::string FPretDeSuite;
+};
+
+class PremiersPasSeul : public test::TProgrammeBoutEnBoutDeTest {};
 
 TEST_F(PremiersPas, TheStartSaysWhereTheAdministrationListensAndNothingElseListens) {
   ASSERT_FALSE(HasFatalFailure());
   std::string pret;
-  const auto castellan = Demarrer(pret);
-  EXPECT_EQ(pret, LignePretAttendue());
+  platform::TProcessusEnfant* const castellan = Programme(pret);
+  ASSERT_NE(castellan, nullptr) << pret;
   // The address the line gives opens the web console's page.
   const std::string adresse = pret.substr(pret.rfind(' ') + 1);
   EXPECT_EQ(Telecharger(adresse, FHome.Chemin() / "index.html"), 200) << adresse;
@@ -39,42 +71,12 @@ TEST_F(PremiersPas, TheStartSaysWhereTheAdministrationListensAndNothingElseListe
   // neither the products' TCP server nor the LAN announcement is open, only
   // the administration server, on the loopback.
   EXPECT_EQ(Ecoutes(castellan->Identifiant()), std::vector<std::string>{"tcp 127.0.0.1:" + std::to_string(FPort)});
-  EXPECT_EQ(Arreter(*castellan), 0);
-}
-
-// Once a supervisor has a password the start puts the user base into
-// service: the products' TCP server listens where the settings say, beside
-// the administration server, both on the loopback; an order peer connects;
-// SIGTERM closes both.
-TEST_F(PremiersPas, ABaseWithAPasswordedSupervisorGoesIntoServiceOnTheProductsPort) {
-  ASSERT_FALSE(HasFatalFailure());
-  const uint16_t portProduits = test::PortLibreDeTest();
-  ASSERT_NE(portProduits, FPort);
-  InstallerBaseAvecSuperviseur();
-  EcrireParametresServeurTcp(portProduits);
-  ASSERT_FALSE(HasFatalFailure());
-  std::string pret;
-  const auto castellan = Demarrer(pret);
-  EXPECT_EQ(pret, LignePretAttendue());
-  std::vector<std::string> ecoutes = Ecoutes(castellan->Identifiant());
-  std::sort(ecoutes.begin(), ecoutes.end());
-  std::vector<std::string> attendues = {"tcp 127.0.0.1:" + std::to_string(FPort),
-                                        "tcp 127.0.0.1:" + std::to_string(portProduits)};
-  std::sort(attendues.begin(), attendues.end());
-  EXPECT_EQ(ecoutes, attendues);
-  EXPECT_TRUE(PortRepond(portProduits));
-  EXPECT_EQ(Arreter(*castellan), 0);
-  EXPECT_FALSE(PortRepond(portProduits));
-  EXPECT_EQ(Sortie("/usr/bin/ss", {"ss", "-ltnH", "sport = :" + std::to_string(FPort)}), std::vector<std::string>{});
-  const std::vector<std::string> messages = MessagesJournalOperations();
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "Mise en service du contrôleur"), messages.end())
-      << ::testing::PrintToString(messages);
 }
 
 TEST_F(PremiersPas, TheWsdlDocumentsParseAndZeepRunsTheReadmeSnippet) {
   ASSERT_FALSE(HasFatalFailure());
   std::string pret;
-  const auto castellan = Demarrer(pret);
+  ASSERT_NE(Programme(pret), nullptr) << pret;
 
   // The combined document names every port; each port's own document is
   // served beside it, and every one is well-formed XML.
@@ -114,11 +116,38 @@ TEST_F(PremiersPas, TheWsdlDocumentsParseAndZeepRunsTheReadmeSnippet) {
                             {"CASTELLAN_ADMIN=" + Url("")}, statut);
   EXPECT_EQ(statut, 0) << ::testing::PrintToString(sortie);
   EXPECT_EQ(sortie, std::vector<std::string>{"True"});
-
-  EXPECT_EQ(Arreter(*castellan), 0);
 }
 
-TEST_F(PremiersPas, SigtermStopsCleanlyAndARestartFindsItsDataAndJournals) {
+// Once a supervisor has a password the start puts the user base into
+// service: the products' TCP server listens where the settings say, beside
+// the administration server, both on the loopback; an order peer connects;
+// SIGTERM closes both.
+TEST_F(PremiersPasSeul, ABaseWithAPasswordedSupervisorGoesIntoServiceOnTheProductsPort) {
+  ASSERT_FALSE(HasFatalFailure());
+  const uint16_t portProduits = test::PortLibreDeTest();
+  ASSERT_NE(portProduits, FPort);
+  InstallerBaseAvecSuperviseur();
+  EcrireParametresServeurTcp(portProduits);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string pret;
+  const auto castellan = Demarrer(pret);
+  EXPECT_EQ(pret, LignePretAttendue());
+  std::vector<std::string> ecoutes = Ecoutes(castellan->Identifiant());
+  std::sort(ecoutes.begin(), ecoutes.end());
+  std::vector<std::string> attendues = {"tcp 127.0.0.1:" + std::to_string(FPort),
+                                        "tcp 127.0.0.1:" + std::to_string(portProduits)};
+  std::sort(attendues.begin(), attendues.end());
+  EXPECT_EQ(ecoutes, attendues);
+  EXPECT_TRUE(PortRepond(portProduits));
+  EXPECT_EQ(Arreter(*castellan), 0);
+  EXPECT_FALSE(PortRepond(portProduits));
+  EXPECT_EQ(Sortie("/usr/bin/ss", {"ss", "-ltnH", "sport = :" + std::to_string(FPort)}), std::vector<std::string>{});
+  const std::vector<std::string> messages = MessagesJournalOperations();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Mise en service du contrôleur"), messages.end())
+      << ::testing::PrintToString(messages);
+}
+
+TEST_F(PremiersPasSeul, SigtermStopsCleanlyAndARestartFindsItsDataAndJournals) {
   ASSERT_FALSE(HasFatalFailure());
   std::string pret;
   {

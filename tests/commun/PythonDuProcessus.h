@@ -7,6 +7,7 @@
 //
 //   static test::TPythonDuProcessus pair({"python3", script, "--lignes"});
 //   const std::optional<std::string> reponse = pair.Demander(requete + "\n");
+//   const test::TSortiePython sortie = pair.Executer({"lire", chemin});  // a peer of JSON lines
 #pragma once
 
 #include <unistd.h>
@@ -19,8 +20,16 @@
 #include <vector>
 
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/JsonDeTest.h"
 
 namespace ql::test {
+
+// What a run of a peer's script would have given: its exit status and what
+// it printed.
+struct TSortiePython {
+  int Statut = -1;
+  std::string Sortie;
+};
 
 class TPythonDuProcessus {
  public:
@@ -48,6 +57,18 @@ class TPythonDuProcessus {
       FProcessus.reset();
     }
     return std::nullopt;
+  }
+  // For a peer that takes a run's arguments as a JSON list, one a line, and
+  // answers {"statut": ..., "sortie": ...} (commandes_par_ligne.servir_json
+  // in tests/fixtures): what that run would have given; status -1, saying
+  // so, when the peer does not answer.
+  [[nodiscard]] TSortiePython Executer(const std::vector<std::string>& AArguments) {
+    const std::optional<std::string> ligne = Demander(nlohmann::json(AArguments).dump() + "\n");
+    const nlohmann::json reponse = LireJsonSansExceptions(ligne.value_or(""));
+    if (!reponse.is_object() || !reponse.contains("statut") || !reponse["statut"].is_number_integer() ||
+        !reponse.contains("sortie") || !reponse["sortie"].is_string())
+      return {-1, FArguments.at(1) + " does not answer: " + ligne.value_or("")};
+    return {reponse["statut"].get<int>(), reponse["sortie"].get<std::string>()};
   }
 
  private:

@@ -21,7 +21,7 @@
 //   (QL_TESTS_CONTROLLER: the path of tests_controller)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -81,14 +81,57 @@ class ProgrammeConsole {
   }
 }
 
+// The file's zeep calls, made by one python (appels_zeep_controleur.py
+// --plusieurs) that imports zeep once for all of them: demander(line)
+// resolves with the answer to one "<client> <JSON>" line, rejects once the
+// python ended or after kDelaiAttente without an answer.
+class PythonZeep {
+  constructor() {
+    const script = join(process.env.QL_RACINE_SOURCES ?? '.', 'tests/fixtures/web/soap/appels_zeep_controleur.py');
+    this.python = spawn('/usr/bin/python3', [script, '--plusieurs'], { stdio: ['pipe', 'pipe', 'inherit'] });
+    this.attentes = [];
+    this.fini = false;
+    createInterface({ input: this.python.stdout }).on('line', (ligne) => this.attentes.shift()?.resoudre(ligne));
+    this.python.once('exit', (code) => {
+      this.fini = true;
+      for (const attente of this.attentes.splice(0)) attente.rejeter(new Error(`the zeep python ended (${code})`));
+    });
+  }
+
+  demander(ligne) {
+    if (this.fini) return Promise.reject(new Error('the zeep python ended'));
+    return new Promise((resoudre, rejeter) => {
+      const delai = setTimeout(() => rejeter(new Error(`the zeep python did not answer ${ligne}`)), kDelaiAttente);
+      const fin = (suite) => (valeur) => {
+        clearTimeout(delai);
+        suite(valeur);
+      };
+      this.attentes.push({ resoudre: fin(resoudre), rejeter: fin(rejeter) });
+      this.python.stdin.write(`${ligne}\n`);
+    });
+  }
+
+  async stop() {
+    this.python.stdin.end();
+    if (!this.fini) await new Promise((resoudre) => this.python.once('exit', resoudre));
+  }
+}
+
+let pythonZeep;
+// The shared python's client of each console's port, by its base URL: the
+// port's WSDL is read once per program.
+const clientsZeep = new Map();
+
 let navigateur;
 
 before(async () => {
+  pythonZeep = new PythonZeep();
   navigateur = await chromium.launch({ executablePath: '/usr/bin/chromium', args: kArgumentsChromium });
 });
 
 after(async () => {
   if (navigateur) await navigateur.close();
+  if (pythonZeep) await pythonZeep.stop();
 });
 
 // A fresh page that reaches only 127.0.0.1, noting script errors, failed
@@ -132,32 +175,44 @@ function programmeDeLaSuite(debug) {
   return () => url;
 }
 
+// One "<client> <JSON>" line to the shared python: its answer's text.
+async function demanderZeep(client, demande) {
+  const reponse = await pythonZeep.demander(`${client} ${JSON.stringify(demande)}`);
+  assert.ok(reponse.startsWith(`${client} `), reponse);
+  return reponse.slice(`${client} `.length);
+}
+
 // The calls of the port made by zeep (Debian's python3) from its WSDL, in
-// order, under a session when named: each call's result.
-function appelsZeep(base, session, appels) {
-  const script = join(process.env.QL_RACINE_SOURCES ?? '.', 'tests/fixtures/web/soap/appels_zeep_controleur.py');
-  const entree = appels.map(([op, args]) => `${JSON.stringify(session ? { op, args, session } : { op, args })}\n`);
-  const resultat = spawnSync('/usr/bin/python3', [script, `${base}GestionUtilisateurs.wsdl`],
-    { input: entree.join(''), encoding: 'utf8', timeout: kDelaiAttente });
-  const reponses = resultat.stdout.split('\n').filter((ligne) => ligne.startsWith('{'))
-    .map((ligne) => JSON.parse(ligne));
-  assert.equal(reponses.length, appels.length, `${resultat.stdout}${resultat.stderr}`);
-  for (const reponse of reponses) assert.ok('retour' in reponse, JSON.stringify(reponse));
-  return reponses.map((reponse) => reponse.retour);
+// order, under a session when named, by the shared python's client of
+// base's port: each call's result.
+async function appelsZeep(base, session, appels) {
+  if (!clientsZeep.has(base)) {
+    const client = clientsZeep.size + 1;
+    assert.equal(await demanderZeep(client, { ouvrir: `${base}GestionUtilisateurs.wsdl`, source: null }), 'PRET');
+    clientsZeep.set(base, client);
+  }
+  const client = clientsZeep.get(base);
+  const retours = [];
+  for (const [op, args] of appels) {
+    const reponse = JSON.parse(await demanderZeep(client, session ? { op, args, session } : { op, args }));
+    assert.ok('retour' in reponse, JSON.stringify(reponse));
+    retours.push(reponse.retour);
+  }
+  return retours;
 }
 
 // The base set up as a new user would: the first super administrator, its
 // hosting-console access, then the users, under its session.
-function installerBase(base) {
-  const [necessaire, premiere] = appelsZeep(base, null, [
+async function installerBase(base) {
+  const [necessaire, premiere] = await appelsZeep(base, null, [
     ['NecessiteCreationPremierSuperAdministrateur', {}],
     ['CreerSessionPourCreationPremierSuperAdministrateur', {}],
   ]);
   assert.equal(necessaire, true);
-  const [session] = appelsZeep(base, premiere.IdSession, [
+  const [session] = await appelsZeep(base, premiere.IdSession, [
     ['CreerPremierSuperAdministrateur', { ANom: 'Admin', APrenom: 'Premier', ALogin: kLogin, AMotDePasse: kMotDePasse }],
   ]);
-  appelsZeep(base, session.IdSession, [
+  await appelsZeep(base, session.IdSession, [
     ['ModifierAutorisationAccesConsoleHebergement', { AIdentUtilisateur: session.IdentUtilisateur, AAutoriser: true }],
     ...kNoms.map((nom, numero) =>
       ['CreerUtilisateur', { AIDConnexion: `utilisateur${numero}`, ANom: nom, APrenom: `Prenom${numero}`, AFonctions: null }]),
@@ -275,7 +330,7 @@ describe('the console from the program\'s resources', () => {
   });
 
   test('a super administrator logs in, sees the users in name order as text, and logs out', async () => {
-    installerBase(base());
+    await installerBase(base());
     await verifierConnexionEtListe(base(), 'console-liste-utilisateurs');
   });
 });
@@ -316,7 +371,7 @@ describe('the console in debug mode', () => {
   });
 
   test('the same login and list from the development project', async () => {
-    installerBase(base());
+    await installerBase(base());
     await verifierConnexionEtListe(base(), 'console-liste-utilisateurs-debug');
   });
 });

@@ -81,11 +81,11 @@ TEST(DeclarationProductionHttp, AbsentMembersReadAsEmptyOrFalse) {
   EXPECT_EQ(messages.Count(), 0);
 }
 
-// 10^6 positions in one group, as JSON text.
+// One position more than a list may hold, in one group, as JSON text.
 std::string GroupeGeant() {
   std::string texte =
       R"({"requires": [{"n": "a.js", "c": 1}], "espaces": [{"nom": "a", "numero": 0, "groupesJS": [{"require": [0)";
-  for (int i = 1; i < 1000000; ++i) texte += ",0";
+  for (int i = 1; i <= kNombreMaxElementsDeclarationHttp; ++i) texte += ",0";
   return texte + "]}]}]}";
 }
 
@@ -125,7 +125,7 @@ TEST(DeclarationProductionHttp, RefusesEachDamagedDeclarationWholeWithItsMessage
       {R"({"ressourceDll": [null]})", u"Déclaration de projet d : ressourceDll[0] n'est pas une chaîne"},
       {R"({"cheminCssRegroupement": []})", u"Déclaration de projet d : cheminCssRegroupement n'est pas une chaîne"},
       {GroupeGeant(),
-       u"Déclaration de projet d : 1000000 éléments dans espaces[0].groupesJS[0].require, au plus 65536"},
+       u"Déclaration de projet d : 65537 éléments dans espaces[0].groupesJS[0].require, au plus 65536"},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Texte.substr(0, 80));

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,10 +28,10 @@
 #include "framework/base/GUID.h"
 #include "framework/texte/Chaine.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
-#include "platform/systeme/ProcessusEnfant.h"
 #include "security/I_PersistanceEmpreinteCertificats.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/PythonDuProcessus.h"
 
 namespace ql::test {
 
@@ -93,17 +94,20 @@ inline void EcrireOctets(const std::filesystem::path& AChemin, size_t ATaille, c
   flux << ligne;
 }
 
-// What the independent reader says of an archive, by name.
+// What the independent reader says of an archive, by name. One python
+// (archive_chiffree.py --lignes) serves the test process's readings, so
+// that it imports its modules once; one that ended is started again.
 inline std::map<std::string, std::string> LireArchive(const std::filesystem::path& AArchive, const std::filesystem::path& AClair) {
-  platform::TProcessusEnfant lecteur(
-      "/usr/bin/python3", {"python3", (DossierFixtures() / "archive_chiffree.py").string(), "lire",
-                       AArchive.string(), (DossierPkiTLS() / "rsa-chiffrement.key").string(), AClair.string()});
+  static test::TPythonDuProcessus lecteur({"python3", (DossierFixtures() / "archive_chiffree.py").string(), "--lignes"});
+  const TSortiePython lu = lecteur.Executer(
+      {"lire", AArchive.string(), (DossierPkiTLS() / "rsa-chiffrement.key").string(), AClair.string()});
   std::map<std::string, std::string> valeurs;
-  while (std::optional<std::string> ligne = lecteur.LireLigne()) {
-    const size_t espace = ligne->find(' ');
-    valeurs[ligne->substr(0, espace)] = espace == std::string::npos ? "" : ligne->substr(espace + 1);
+  std::istringstream sortie(lu.Sortie);
+  for (std::string texte; std::getline(sortie, texte);) {
+    const size_t espace = texte.find(' ');
+    valeurs[texte.substr(0, espace)] = espace == std::string::npos ? "" : texte.substr(espace + 1);
   }
-  EXPECT_EQ(lecteur.Attendre(), 0) << valeurs["ERREUR"];
+  EXPECT_EQ(lu.Statut, 0) << lu.Sortie;
   return valeurs;
 }
 

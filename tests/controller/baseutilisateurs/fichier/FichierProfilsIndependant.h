@@ -66,10 +66,7 @@ struct TIdentifiantSamlFichierProfils {
 };
 
 // What the script printed, and how it ended.
-struct TSortieFichierProfils {
-  int Statut = -1;
-  std::string Sortie;
-};
+using TSortieFichierProfils = TSortiePython;
 
 // The script run with AArguments: what it printed and its exit status. One
 // python (base_utilisateurs.py --lignes) serves every command of the test
@@ -78,13 +75,7 @@ struct TSortieFichierProfils {
 // started it ends it: a forked child leaves it alone).
 inline TSortieFichierProfils LancerFichierProfilsIndependant(const std::vector<std::string>& AArguments) {
   static test::TPythonDuProcessus serveur({"python3", (DossierFixtures() / "base_utilisateurs.py").string(), "--lignes"});
-  const std::optional<std::string> ligne = serveur.Demander(nlohmann::json(AArguments).dump() + "\n");
-  if (ligne) {
-    const nlohmann::json reponse = test::LireJsonSansExceptions(*ligne);
-    if (reponse.is_object() && reponse.contains("statut"))
-      return {reponse["statut"].get<int>(), reponse["sortie"].get<std::string>()};
-  }
-  return {-1, "base_utilisateurs.py --lignes does not answer"};
+  return serveur.Executer(AArguments);
 }
 
 inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& AOptions) {

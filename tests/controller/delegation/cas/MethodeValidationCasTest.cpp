@@ -150,16 +150,12 @@ class ServeurCasDeTest : public ::testing::Test {
 
   // Sends what the method handed to the validation service; the answer.
   std::string Envoyer(const TServiceValidationEnregistre& ARequete) {
-    std::vector<std::string> arguments = {"python3", Fixture("client_cas.py"), "envoyer", Ca(),
-                                          StringVersUtf8(ARequete.Verbe), StringVersUtf8(ARequete.Url)};
+    std::vector<std::string> arguments = {"envoyer", Ca(), StringVersUtf8(ARequete.Verbe), StringVersUtf8(ARequete.Url)};
     if (!ARequete.Entetes.empty()) arguments.push_back(StringVersUtf8(ARequete.Entetes));
-    platform::TProcessusEnfant client("/usr/bin/python3", arguments);
-    EXPECT_TRUE(client.EcrireEntree(ARequete.Corps));
-    client.FermerEntree();
-    std::string reponse;
-    while (const std::optional<std::string> ligne = client.LireLigne()) reponse += *ligne + "\n";
-    EXPECT_EQ(client.Attendre(), 0);
-    return reponse;
+    arguments.push_back(ARequete.Corps);
+    const test::TSortiePython sortie = TServeurCasDeTest::ClientCas(arguments);
+    EXPECT_EQ(sortie.Statut, 0) << sortie.Sortie;
+    return sortie.Sortie;
   }
 
   std::optional<TServeurCasDeTest> Serveur;

@@ -1,7 +1,8 @@
 // The test suite's CAS server (tests/fixtures/serveur_cas.py) over HTTPS on
 // 127.0.0.1, and a new user's side of it: tickets obtained through its login
-// form by python3 requests (one python, client_cas.py --lignes, for the test
-// process), and aged past their lifetime on demand.
+// form and requests sent to it by python3 requests (one python,
+// client_cas.py --lignes, for the test process), and tickets aged past their
+// lifetime on demand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,14 +49,18 @@ class TServeurCasDeTest {
   // started it ends it (a forked child leaves it alone).
   static std::string TicketDeConnexion(const std::string& ABase, const std::string& AService,
                                        const std::string& AUtilisateur, const std::string& AMotDePasse) {
-    static test::TPythonDuProcessus client({"python3", Fixture("client_cas.py"), "--lignes"});
-    const std::optional<std::string> reponse =
-        client.Demander(Ca() + "\t" + ABase + "\t" + AService + "\t" + AUtilisateur + "\t" + AMotDePasse + "\n");
-    // "<status> <what it wrote>"
-    EXPECT_TRUE(reponse && reponse->starts_with("0 ")) << reponse.value_or("client_cas.py --lignes does not answer");
-    const std::string ticket = reponse && reponse->starts_with("0 ") ? reponse->substr(2) : std::string();
+    const test::TSortiePython sortie = ClientCas({"login", Ca(), ABase, AService, AUtilisateur, AMotDePasse});
+    EXPECT_EQ(sortie.Statut, 0) << sortie.Sortie;
+    std::string ticket = sortie.Statut == 0 ? sortie.Sortie : std::string();
+    if (!ticket.empty() && ticket.back() == '\n') ticket.pop_back();
     EXPECT_TRUE(ticket.starts_with("ST-")) << ticket;
     return ticket;
+  }
+  // What client_cas.py wrote for a run of AArguments (for "envoyer", the
+  // body last), and the status that run would give.
+  static test::TSortiePython ClientCas(const std::vector<std::string>& AArguments) {
+    static test::TPythonDuProcessus client({"python3", Fixture("client_cas.py"), "--lignes"});
+    return client.Executer(AArguments);
   }
   // Makes ATicket older than its lifetime; true once the server did.
   bool Expirer(const std::string& ATicket) {
