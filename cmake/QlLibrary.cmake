@@ -28,7 +28,11 @@ set(QL_OCTETS_TESTS_PAR_UNITE 0 CACHE STRING "Most bytes of test source in one u
 # most <most files> files and <most bytes> bytes of source (0: no bound); 0
 # files compiles each alone. A batch ends where a batch of <most files> alone
 # would end too, so that two files only share a unit when they also would
-# without the byte bound.
+# without the byte bound. A source whose property QL_LOT_AVEC names another
+# source of the target (from the calling folder) is compiled in that one's
+# batch instead, still counted where it lies, so that the other batches
+# keep their files: a folder's CMakeLists.txt moves so a file that would
+# take its batch past the compiler's memory into a lighter one.
 function(ql_grouper_unites cible max_fichiers max_octets)
   if(NOT max_fichiers GREATER 0)
     return()
@@ -53,6 +57,16 @@ function(ql_grouper_unites cible max_fichiers max_octets)
     math(EXPR octets "${octets} + ${taille}")
     math(EXPR fichiers "${fichiers} + 1")
     math(EXPR rang "${rang} + 1")
+  endforeach()
+  foreach(source IN LISTS ARGN)
+    get_source_file_property(avec ${source} QL_LOT_AVEC)
+    if(avec)
+      get_source_file_property(lot ${avec} UNITY_GROUP)
+      if(NOT lot OR NOT ${CMAKE_CURRENT_SOURCE_DIR}/${avec} IN_LIST ARGN)
+        message(FATAL_ERROR "${source}: QL_LOT_AVEC ${avec} is no source of ${cible}")
+      endif()
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${lot})
+    endif()
   endforeach()
   math(EXPR unites "${groupe} + 1")
   set_target_properties(${cible} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP QL_UNITES ${unites})
