@@ -185,10 +185,13 @@ function(ql_lier_unites cible)
 endfunction()
 
 # ql_test(<name> [DEPENDS <lib>...] [ISOLES <pattern>...] [OCTETS <bytes>]
-#         [ENTETES <header>...] [SELECTION_RELEASE <glob>...]): one GoogleTest
+#         [ENTETES <header>...] [SELECTION_RELEASE <glob>...]
+#         [PAR_UNITE_SELECTION <files>] [OCTETS_SELECTION <bytes>]): one GoogleTest
 # executable from every source of the calling folder (OCTETS and ENTETES as
 # for ql_library; in the Release run's selection, QL_TESTS_SELECTION_RELEASE,
-# only the sources that the SELECTION_RELEASE globs name), registered with CTest
+# only the sources that the SELECTION_RELEASE globs name, in batches of at
+# most PAR_UNITE_SELECTION files and OCTETS_SELECTION bytes when given),
+# registered with CTest
 # in shards of at most QL_TESTS_PAR_TRANCHE tests (TESTS_PAR_TRANCHE for a
 # program whose tests mostly wait on outside programs), one process per shard
 # (cmake/QlTranchesTests.cmake writes the entries after each link). Tests
@@ -219,13 +222,15 @@ function(ql_options_code_tests cible)
   endif()
 endfunction()
 function(ql_test name)
-  cmake_parse_arguments(ARG "" "OCTETS;TESTS_PAR_TRANCHE;ORDRE" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE" ${ARGN})
+  cmake_parse_arguments(ARG "" "OCTETS;PAR_UNITE_SELECTION;OCTETS_SELECTION;TESTS_PAR_TRANCHE;ORDRE" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE"
+                        ${ARGN})
   if(NOT ARG_OCTETS)
     set(ARG_OCTETS ${QL_OCTETS_TESTS_PAR_UNITE})
   endif()
   if(NOT ARG_TESTS_PAR_TRANCHE)
     set(ARG_TESTS_PAR_TRANCHE ${QL_TESTS_PAR_TRANCHE})
   endif()
+  set(par_unite ${QL_TESTS_PAR_UNITE})
   if(QL_TESTS_SELECTION_RELEASE AND ARG_SELECTION_RELEASE)
     set(sources "")
     foreach(motif IN LISTS ARG_SELECTION_RELEASE)
@@ -237,6 +242,14 @@ function(ql_test name)
     endforeach()
     list(REMOVE_DUPLICATES sources)
     list(SORT sources)
+    # The selection's few units under g++, which takes more memory per test
+    # than clang, get bounds of their own so that none passes 1 GiB.
+    if(ARG_PAR_UNITE_SELECTION)
+      set(par_unite ${ARG_PAR_UNITE_SELECTION})
+    endif()
+    if(ARG_OCTETS_SELECTION)
+      set(ARG_OCTETS ${ARG_OCTETS_SELECTION})
+    endif()
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -257,7 +270,7 @@ function(ql_test name)
     set(sources ${ordonnees} ${sources})
   endif()
   add_executable(${name} ${sources})
-  ql_grouper_unites(${name} ${QL_TESTS_PAR_UNITE} ${ARG_OCTETS} ${sources})
+  ql_grouper_unites(${name} ${par_unite} ${ARG_OCTETS} ${sources})
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main tests_commun)
   ql_options_code_tests(${name})
