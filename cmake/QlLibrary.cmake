@@ -28,7 +28,11 @@ set(QL_OCTETS_TESTS_PAR_UNITE 0 CACHE STRING "Most bytes of test source in one u
 # most <most files> files and <most bytes> bytes of source (0: no bound); 0
 # files compiles each alone. A batch ends where a batch of <most files> alone
 # would end too, so that two files only share a unit when they also would
-# without the byte bound.
+# without the byte bound. A source whose property QL_LOT_AVEC names another
+# source of the target (from the calling folder) is compiled in that one's
+# batch instead, still counted where it lies, so that the other batches
+# keep their files: a folder's CMakeLists.txt moves so a file that would
+# take its batch past the compiler's memory into a lighter one.
 function(ql_grouper_unites cible max_fichiers max_octets)
   if(NOT max_fichiers GREATER 0)
     return()
@@ -53,6 +57,16 @@ function(ql_grouper_unites cible max_fichiers max_octets)
     math(EXPR octets "${octets} + ${taille}")
     math(EXPR fichiers "${fichiers} + 1")
     math(EXPR rang "${rang} + 1")
+  endforeach()
+  foreach(source IN LISTS ARGN)
+    get_source_file_property(avec ${source} QL_LOT_AVEC)
+    if(avec)
+      get_source_file_property(lot ${avec} UNITY_GROUP)
+      if(NOT lot OR NOT ${CMAKE_CURRENT_SOURCE_DIR}/${avec} IN_LIST ARGN)
+        message(FATAL_ERROR "${source}: QL_LOT_AVEC ${avec} is no source of ${cible}")
+      endif()
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${lot})
+    endif()
   endforeach()
   math(EXPR unites "${groupe} + 1")
   set_target_properties(${cible} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP QL_UNITES ${unites})
@@ -171,10 +185,13 @@ function(ql_lier_unites cible)
 endfunction()
 
 # ql_test(<name> [DEPENDS <lib>...] [ISOLES <pattern>...] [OCTETS <bytes>]
-#         [ENTETES <header>...] [SELECTION_RELEASE <glob>...]): one GoogleTest
+#         [ENTETES <header>...] [SELECTION_RELEASE <glob>...]
+#         [PAR_UNITE_SELECTION <files>] [OCTETS_SELECTION <bytes>]): one GoogleTest
 # executable from every source of the calling folder (OCTETS and ENTETES as
 # for ql_library; in the Release run's selection, QL_TESTS_SELECTION_RELEASE,
-# only the sources that the SELECTION_RELEASE globs name), registered with CTest
+# only the sources that the SELECTION_RELEASE globs name, in batches of at
+# most PAR_UNITE_SELECTION files and OCTETS_SELECTION bytes when given),
+# registered with CTest
 # in shards of at most QL_TESTS_PAR_TRANCHE tests (TESTS_PAR_TRANCHE for a
 # program whose tests mostly wait on outside programs), one process per shard
 # (cmake/QlTranchesTests.cmake writes the entries after each link). Tests
@@ -210,13 +227,15 @@ function(ql_options_code_tests cible)
   endif()
 endfunction()
 function(ql_test name)
-  cmake_parse_arguments(ARG "" "OCTETS;TESTS_PAR_TRANCHE;ORDRE" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE" ${ARGN})
+  cmake_parse_arguments(ARG "" "OCTETS;PAR_UNITE_SELECTION;OCTETS_SELECTION;TESTS_PAR_TRANCHE;ORDRE" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE"
+                        ${ARGN})
   if(NOT ARG_OCTETS)
     set(ARG_OCTETS ${QL_OCTETS_TESTS_PAR_UNITE})
   endif()
   if(NOT ARG_TESTS_PAR_TRANCHE)
     set(ARG_TESTS_PAR_TRANCHE ${QL_TESTS_PAR_TRANCHE})
   endif()
+  set(par_unite ${QL_TESTS_PAR_UNITE})
   if(QL_TESTS_SELECTION_RELEASE AND ARG_SELECTION_RELEASE)
     set(sources "")
     foreach(motif IN LISTS ARG_SELECTION_RELEASE)
@@ -228,6 +247,14 @@ function(ql_test name)
     endforeach()
     list(REMOVE_DUPLICATES sources)
     list(SORT sources)
+    # The selection's few units under g++, which takes more memory per test
+    # than clang, get bounds of their own so that none passes 1 GiB.
+    if(ARG_PAR_UNITE_SELECTION)
+      set(par_unite ${ARG_PAR_UNITE_SELECTION})
+    endif()
+    if(ARG_OCTETS_SELECTION)
+      set(ARG_OCTETS ${ARG_OCTETS_SELECTION})
+    endif()
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -248,7 +275,7 @@ function(ql_test name)
     set(sources ${ordonnees} ${sources})
   endif()
   add_executable(${name} ${sources})
-  ql_grouper_unites(${name} ${QL_TESTS_PAR_UNITE} ${ARG_OCTETS} ${sources})
+  ql_grouper_unites(${name} ${par_unite} ${ARG_OCTETS} ${sources})
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main tests_commun)
   ql_options_code_tests(${name})

@@ -7,6 +7,7 @@
 #include "framework/base/Exception.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/I_ProxyServiceInvocable.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "framework/texte/ConversionChaine.h"
 #include "platform/systeme/MemoireProcessus.h"
@@ -14,9 +15,6 @@
 namespace ql {
 
 namespace {
-
-// Every client kind.
-constexpr uint32_t kTousTypesClients = 0xFFFFFFFF;
 
 // The service proxies and the notification proxies of an interlocutor
 // (none for a nil one).

@@ -9,6 +9,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 
 namespace ql {

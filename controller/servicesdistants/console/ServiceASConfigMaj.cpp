@@ -4,6 +4,7 @@
 
 #include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 
 namespace ql {
