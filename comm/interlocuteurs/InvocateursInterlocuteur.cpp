@@ -157,11 +157,14 @@ void TInvocateurNotificationInterlocuteur::Invoquer(std::vector<uint8_t>& ARepon
   } finCiblage{interlocuteur, (AAutorisations & kMessageNotificationCiblee) != 0};
   const uint32_t flags = AAutorisations | kFlagsInvocateurNotification;
   const std::vector<uint8_t> annexes = interlocuteur.SerialiserDonneesAnnexes(flags);
-  const std::vector<uint8_t> parametres = OctetsDesParametres(AParametres);
+  // Copied once, for the first image that may receive it: none may.
+  std::vector<uint8_t> parametres;
+  bool copies = false;
   for (const TGUID& image : interlocuteur.IdentifiantsImages()) {
-    if (interlocuteur.AutoriserEnvoiNotification(image, flags))
-      interlocuteur.RouterRequete(interlocuteur.GetIdentifiant(), image, 0, flags, AGuidService, AIndiceMethode,
-                                  parametres, annexes);
+    if (!interlocuteur.AutoriserEnvoiNotification(image, flags)) continue;
+    if (!std::exchange(copies, true)) parametres = OctetsDesParametres(AParametres);
+    interlocuteur.RouterRequete(interlocuteur.GetIdentifiant(), image, 0, flags, AGuidService, AIndiceMethode,
+                                parametres, annexes);
   }
 }
 

@@ -87,7 +87,7 @@ void TBaseXi::Construire() {
 void TBaseXi::AjouterTable(IPtr<TXiClientServeur_> ATable) {
   TXiClientServeur_& table = *ATable;
   FTables.push_back(std::move(ATable));
-  FTablesParClasse[ClasseDeTableBaseXi(table)] = &table;
+  RecenserTableParClasse(table);
   table.SetDictionnaireExtensions(FDictionnaireExtensions.get());
   table.SetFournisseurChiffreurs(FournisseurChiffreurs());
 }
@@ -109,7 +109,22 @@ TXiClientServeur_* TBaseXi::GetTableParIndex(int32_t AIndex) const {
   return FTables[static_cast<size_t>(AIndex)].Get();
 }
 
+void TBaseXi::RecenserTableParClasse(TXiClientServeur_& ATable) {
+  const std::type_info& classe = ClasseDeTableBaseXi(ATable);
+  FTablesParClasse[classe] = &ATable;
+  for (auto& [adresse, table] : FTablesParAdresseClasse) {
+    if (*adresse == classe) {
+      table = &ATable;
+      return;
+    }
+  }
+  FTablesParAdresseClasse.emplace_back(&classe, &ATable);
+}
+
 TXiClientServeur_* TBaseXi::GetTable(const std::type_info& AClasse) const {
+  for (const auto& [adresse, table] : FTablesParAdresseClasse) {
+    if (adresse == &AClasse) return table;
+  }
   const auto trouve = FTablesParClasse.find(AClasse);
   return trouve == FTablesParClasse.end() ? nullptr : trouve->second;
 }

@@ -265,6 +265,8 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
 
   // The construction sequence, then the linking of tables and queries.
   void Construire();
+  // Records ATable as the table of its class, replacing an earlier one.
+  void RecenserTableParClasse(TXiClientServeur_& ATable);
   void CreerArticlesInitiauxDeClasse(const std::type_info& AClasseTable, bool AMode);
 
   IPtr<IInterlocuteur> FFournisseurServices;
@@ -272,6 +274,10 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   TDictionnaireObjetParClasse FObjetsParClasse{true};
   std::map<std::type_index, IPtr<IGestionnaireArticlesInitiaux>> FGestionnairesArticlesInitiaux;
   std::unordered_map<std::type_index, TXiClientServeur_*> FTablesParClasse;
+  // The same entries by the address of their class's type_info: a lookup
+  // compares addresses before hashing the class's name (the map stays the
+  // answer for a type_info of the same class at another address).
+  std::vector<std::pair<const std::type_info*, TXiClientServeur_*>> FTablesParAdresseClasse;
   bool FLectureSeule = false;
   bool FOuverte = false;
   IPtr<IContexteArticlesInitiaux> FContexteArticlesInitiaux;

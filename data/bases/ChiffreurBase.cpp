@@ -8,9 +8,12 @@ TChiffreurBaseNetBase::TChiffreurBaseNetBase()
     : FNormal(Creer<TChiffreurAesGcm>()), FSensible(Creer<TChiffreurAesGcm>()) {}
 
 IPtr<IChiffreur> TChiffreurBaseNetBase::GetChiffreur(int32_t AQuel, int32_t AIndice) {
-  if (const IPtr<IGestionSecretChiffrementSymetrique> gestion = GetGestionSecret()) {
-    if (IPtr<IChiffreur> courant = gestion->GetChiffreurCourant(AIndice))
-      return AQuel == kChiffreurBaseStocke ? gestion->GetChiffreurStocke(AIndice) : courant;
+  if (AQuel != kChiffreurBaseStocke) {
+    // Asked under the base class's lock, without a counted copy of the
+    // manager: every field value written comes here.
+    if (IPtr<IChiffreur> courant = TChiffreurBase::GetChiffreur(kChiffreurBaseCourant, AIndice)) return courant;
+  } else if (const IPtr<IGestionSecretChiffrementSymetrique> gestion = GetGestionSecret()) {
+    if (gestion->GetChiffreurCourant(AIndice)) return gestion->GetChiffreurStocke(AIndice);
   }
   return AIndice == 0 ? FNormal : AIndice == 1 ? FSensible : nullptr;
 }

@@ -14,7 +14,7 @@ class TAbonnementNotificationsCommandes : public TImplemente<TObjetInterfacable,
  public:
   explicit TAbonnementNotificationsCommandes(INotifieurCSCommandesModifications* AGestion)
       : TImplemente(true), FGestion(AGestion) {}
-  void SurNotificationCommandes(const std::vector<uint8_t>& AFluxCommandes, const TGUID& AIdProxiesSource) override {
+  void SurNotificationCommandes(const TOctetsPartages& AFluxCommandes, const TGUID& AIdProxiesSource) override {
     if (FGestion != nullptr) FGestion->SurNotificationCommandes(AFluxCommandes, AIdProxiesSource);
   }
   void Detacher() { FGestion = nullptr; }
@@ -57,13 +57,14 @@ void TGestionNotificationsCommandesModifications::SuivreGestionnaireInvocateurs(
   gestionnaire->GetInvocateur<INotifieurCSCommandesModifications>()->AjouterAbonne(FAbonnement);
 }
 
-void TGestionNotificationsCommandesModifications::SurNotificationCommandes(const std::vector<uint8_t>& AFluxCommandes,
+void TGestionNotificationsCommandesModifications::SurNotificationCommandes(const TOctetsPartages& AFluxCommandes,
                                                                            const TGUID& AIdProxiesSource) {
   TLectureEcritureCommandesModifications* lecteur = FBaseDeDonnees.GetLectureEcritureCommandes();
   if (lecteur == nullptr || AFluxCommandes.empty()) return;
   TGUID idProxies{};
   const bool estEmetteur = FBaseDeDonnees.TryGetIdProxies(idProxies) && idProxies == AIdProxiesSource;
-  lecteur->LireCommandes(AFluxCommandes, FBase->GetGestionnaireInvocateursMultiples(), estEmetteur);
+  lecteur->LireCommandes(TLectureEcritureCommandesModifications::TBloc(AFluxCommandes.begin(), AFluxCommandes.end()),
+                         FBase->GetGestionnaireInvocateursMultiples(), estEmetteur);
 }
 
 }  // namespace ql

@@ -55,7 +55,7 @@ class TGestionNotificationsCommandesModifications
   // reader; otherwise the reader plays the commands, as their emitter when
   // AIdProxiesSource is the proxies identifier of the database object's
   // link. The reader's exceptions pass.
-  void SurNotificationCommandes(const std::vector<uint8_t>& AFluxCommandes, const TGUID& AIdProxiesSource) override;
+  void SurNotificationCommandes(const TOctetsPartages& AFluxCommandes, const TGUID& AIdProxiesSource) override;
 
  private:
   ICommandesNetBase& FBaseDeDonnees;

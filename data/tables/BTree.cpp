@@ -196,16 +196,14 @@ bool BTreeSet::IsEqual(std::span<const uint32_t> AVals) const {
   return true;
 }
 
-void BTreeSet::InitTrans() {
-  if (!FJournal) {
-    auto journal = std::make_unique<TJournalRollbackTree>();
-    journal->SetBackupMemFree([this](void* ARacine) { FreeSavedTree(ARacine); });
-    FJournal = std::move(journal);
-  }
-  FJournal->InitNewTrans();
+void BTreeSet::InitTransSansJournal() {
+  auto journal = std::make_unique<TJournalRollbackTree>();
+  journal->SetBackupMemFree([this](void* ARacine) { FreeSavedTree(ARacine); });
+  journal->InitNewTrans();
+  FJournal = std::move(journal);
 }
 
-void BTreeSet::Commit() {
+void BTreeSet::CommitSansJournalConserve() {
   if (!Journalise()) LeverAucuneTransaction();
   if (FJournal->NbTrans() == 1) {
     if (FConserverJournal) {

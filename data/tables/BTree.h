@@ -95,9 +95,23 @@ class BTreeSet {
   bool IsEqual(std::span<const uint32_t> AVals) const;
 
   // Transactions nest; Commit and Rollback close the innermost one and raise
-  // EListError "Aucune transaction en cours" outside any.
-  void InitTrans();
-  void Commit();
+  // EListError "Aucune transaction en cours" outside any. A kept journal
+  // opens and commits the outermost one inline: an index opens and commits
+  // a level at each transaction of its table, most of them changing nothing.
+  void InitTrans() {
+    if (FJournal) [[likely]] {
+      FJournal->InitNewTrans();
+      return;
+    }
+    InitTransSansJournal();
+  }
+  void Commit() {
+    if (FConserverJournal && FJournal && FJournal->NbTrans() == 1) [[likely]] {
+      FJournal->ValiderTransactionExterieure();
+      return;
+    }
+    CommitSansJournalConserve();
+  }
   void Rollback();
   // Open transactions (0 outside any).
   int32_t NiveauTransaction() const { return FJournal ? FJournal->NbTrans() : 0; }
@@ -120,6 +134,9 @@ class BTreeSet {
   // stored value first, inlined for the numeric order.
   template <class TFaire>
   decltype(auto) AvecChercheur(uint32_t AVal, TFaire&& AFaire) const;
+  void InitTransSansJournal();
+  // Commit of a nested level, or of the outermost one without a kept journal.
+  void CommitSansJournalConserve();
   void NewRoot();
   void FreeSavedTree(void* ARoot);
   void UndoOperation(TypeGenreRollback AGenre, const void* AData);

@@ -289,18 +289,12 @@ void TCustomXi::MaterialiserTransaction() {
   FNbDebutsEnAttente = 0;
 }
 
-TCustomXi* TCustomXi::DebutTransaction() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  ++FNbDebutsEnAttente;
+void TCustomXi::DebuterValeursSuivies() {
   for (TSuiviTransactionXi* valeur : FValeursSuivies) valeur->Debut();
-  return this;
 }
 
-TCustomXi* TCustomXi::ValiderTransaction() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  ValiderNiveau();
+void TCustomXi::ValiderValeursSuivies() {
   for (TSuiviTransactionXi* valeur : FValeursSuivies) valeur->Valider();
-  return this;
 }
 
 TCustomXi* TCustomXi::AnnulerTransaction() {
@@ -310,11 +304,9 @@ TCustomXi* TCustomXi::AnnulerTransaction() {
   return this;
 }
 
+// A level pending on the table (FNbDebutsEnAttente) is closed inline by
+// ValiderTransaction: here the level materialised.
 void TCustomXi::ValiderNiveau() {
-  if (FNbDebutsEnAttente > 0) {
-    --FNbDebutsEnAttente;
-    return;
-  }
   TInfosTransaction* infos = FTransactionCourante;
   if (infos == nullptr) LeverAucuneTransaction();
   if (infos->Instantane.NbDebutsEnAttente > 0) {

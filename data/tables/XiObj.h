@@ -390,10 +390,25 @@ class TCustomXi : public TObjetInterfacable {
   // first) and the articles.
   ~TCustomXi() override;
 
-  // Transactions.
-  virtual TCustomXi* DebutTransaction();
-  virtual TCustomXi* ValiderTransaction();
-  virtual TCustomXi* AnnulerTransaction();
+  // Transactions. A base opens and commits a level on each of its tables
+  // at each of its transactions: on a table nothing changed meanwhile, the
+  // level is only counted while pending, here without a call.
+  TCustomXi* DebutTransaction() {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    ++FNbDebutsEnAttente;
+    if (!FValeursSuivies.empty()) DebuterValeursSuivies();
+    return this;
+  }
+  TCustomXi* ValiderTransaction() {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    if (FNbDebutsEnAttente > 0)
+      --FNbDebutsEnAttente;
+    else
+      ValiderNiveau();
+    if (!FValeursSuivies.empty()) ValiderValeursSuivies();
+    return this;
+  }
+  TCustomXi* AnnulerTransaction();
   // AValeur (a member of the table, not owned) follows the transactions
   // from now on, after the articles at each step.
   void SuivreTransactions(TSuiviTransactionXi& AValeur) { FValeursSuivies.push_back(&AValeur); }
@@ -605,6 +620,8 @@ class TCustomXi : public TObjetInterfacable {
   // The articles' side of a commit and of a rollback.
   void ValiderNiveau();
   void AnnulerNiveau();
+  void DebuterValeursSuivies();
+  void ValiderValeursSuivies();
   void ValiderListes(TInfosTransaction* AInfos, TInfosTransaction* AEnglobante);
   void DefaireListes(TInfosTransaction* AInfos);
   TInfosTransaction* PrendreInfosTransaction();

@@ -1,11 +1,10 @@
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 
-#include <utility>
-
 #include "data/bases/DeclProxyNotifBaseXi.h"
 #include "data/netbase/I_NotifieurCSCommandesModifications.h"
 #include "data/netbase/NetBase.h"
 #include "framework/base/Exception.h"
+#include "framework/invocation/serialiseurs/FluxOctetsPartages.h"
 
 namespace ql {
 
@@ -24,23 +23,19 @@ void TNotifiantCommandesModificationsNotificationsCS::NotifierCommandes(std::vec
   size_t taille = 0;
   for (const TypeCommandeSerialisee& commande : ACommandes)
     if (commande.Actions.Contient(ACS_DiffusionClient)) taille += commande.Flux.size();
-  std::vector<uint8_t> flux;
+  // The commands meant for broadcast joined after one another in one shared
+  // block, which the multicast and the proxies then pass along uncopied.
+  TFluxOctetsPartages flux;
+  flux.AjusterCapacite(static_cast<int64_t>(taille));
   for (TypeCommandeSerialisee& commande : ACommandes) {
-    if (commande.Actions.Contient(ACS_DiffusionClient)) {
-      // The bytes of the one command that holds them all are taken as
-      // they are, the others joined after one another.
-      if (flux.empty() && commande.Flux.size() == taille) {
-        flux = std::move(commande.Flux);
-      } else {
-        flux.reserve(taille);
-        flux.insert(flux.end(), commande.Flux.begin(), commande.Flux.end());
-      }
-    }
+    if (commande.Actions.Contient(ACS_DiffusionClient))
+      flux.Write(commande.Flux.data(), static_cast<int64_t>(commande.Flux.size()));
     std::vector<uint8_t>().swap(commande.Flux);
   }
+  const TOctetsPartages octets = flux.Terminer();
   FGestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()
       ->InvocateurDe<INotifieurCSCommandesModifications>()
-      ->SurNotificationCommandes(flux, AIdSource);
+      ->SurNotificationCommandes(octets, AIdSource);
 }
 
 IPtr<INotifiantCommandesModifications> TInstanciateurNotifiantCommandesModificationsNotificationsCS::InstancierNotifiant(

@@ -59,7 +59,7 @@ void TJournalRollbackCollection::AddRestore(int32_t& ACount, int32_t& ACapacity,
   }
 }
 
-void TJournalRollbackCollection::ValiderTransactionExterieure() {
+void TJournalRollbackCollection::ValiderEntreesTransactionExterieure() {
   if (FTransactionCourante == nullptr) LeverAucuneTransaction();
   FTransactionCourante->FullBackup = nullptr;  // released below with its entry
   while (FOp != nullptr) {

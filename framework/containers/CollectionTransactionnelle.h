@@ -62,8 +62,16 @@ class TJournalRollbackCollection : public TJournalRollback {
 
   // Commit of the outermost transaction by a collection that keeps its
   // journal: every entry is given back (releasing saved storage) and the
-  // transaction closed; the blocks stay for the next transactions.
-  void ValiderTransactionExterieure();
+  // transaction closed; the blocks stay for the next transactions. Inline
+  // when nothing was recorded: a base commits a level on every list of its
+  // tables at each transaction, most of them unchanged.
+  void ValiderTransactionExterieure() {
+    if (FOp == nullptr && FTransactionCourante != nullptr && FTransactionCourante->FullBackup == nullptr) [[likely]] {
+      LibererTransactionCourante();
+      return;
+    }
+    ValiderEntreesTransactionExterieure();
+  }
 
   // Commit of a nested transaction: its full backup goes to the enclosing
   // transaction when that one has none, else is released; then the
@@ -77,6 +85,10 @@ class TJournalRollbackCollection : public TJournalRollback {
   // transaction open.
   template <class TAppliquer, class TRestaurer>
   void DefaireTransactionCourante(TAppliquer&& AAppliquer, TRestaurer&& ARestaurer);
+
+ private:
+  // ValiderTransactionExterieure of a transaction that recorded entries.
+  void ValiderEntreesTransactionExterieure();
 };
 
 // Raises EListError "Aucune transaction en cours".

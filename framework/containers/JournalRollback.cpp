@@ -44,14 +44,8 @@ TJournalRollback::~TJournalRollback() {
   }
 }
 
-void TJournalRollback::InitNewTrans() {
-  if (TTransaction* libre = FTransactionsLibres) {
-    FTransactionsLibres = libre->Next;
-    *libre = TTransaction{FTransactionCourante, FOp};
-    FTransactionCourante = libre;
-  } else {
-    FTransactionCourante = new TTransaction{FTransactionCourante, FOp};
-  }
+void TJournalRollback::InitNewTransNouvelle() {
+  FTransactionCourante = new TTransaction{FTransactionCourante, FOp};
   ++FNbTrans;
 }
 
@@ -70,16 +64,6 @@ void* TJournalRollback::AjouterOperation(TypeGenreRollback AGenre, int32_t A, in
 
 void TJournalRollback::LibererBackup(TOpRollback AOp) {
   if (AOp != nullptr && AOp->ReleaseBackup(FBackupMemFree)) --FNbBackups;
-}
-
-void TJournalRollback::LibererTransactionCourante() {
-  TTransaction* transaction = FTransactionCourante;
-  if (transaction == nullptr) return;
-  LibererBackup(transaction->FullBackup);
-  FTransactionCourante = transaction->Next;
-  --FNbTrans;
-  transaction->Next = FTransactionsLibres;
-  FTransactionsLibres = transaction;
 }
 
 void TJournalRollback::AbandonnerOperationsApresBackup() {

@@ -80,15 +80,34 @@ class TJournalRollback : protected TAllocateurParBloc {
   // Closes the transactions still open, releasing their saved storage.
   ~TJournalRollback() override;
 
-  // Opens a transaction nested in the current one.
-  void InitNewTrans();
+  // Opens a transaction nested in the current one: inline when a closed
+  // frame waits (a journal kept open opens one at each transaction).
+  void InitNewTrans() {
+    if (TTransaction* libre = FTransactionsLibres) [[likely]] {
+      FTransactionsLibres = libre->Next;
+      *libre = TTransaction{FTransactionCourante, FOp};
+      FTransactionCourante = libre;
+      ++FNbTrans;
+      return;
+    }
+    InitNewTransNouvelle();
+  }
   // Records an entry of kind AGenre holding A and B and returns its data;
   // records nothing and returns nil when the current transaction has a full
   // backup already.
   void* AjouterOperation(TypeGenreRollback AGenre, int32_t A, int32_t B);
   // Closes the current transaction, releasing its full backup's storage; its
-  // entries stay, now part of the enclosing one.
-  void LibererTransactionCourante();
+  // entries stay, now part of the enclosing one. Its frame waits for the
+  // next InitNewTrans.
+  void LibererTransactionCourante() {
+    TTransaction* transaction = FTransactionCourante;
+    if (transaction == nullptr) return;
+    if (transaction->FullBackup != nullptr) LibererBackup(transaction->FullBackup);
+    FTransactionCourante = transaction->Next;
+    --FNbTrans;
+    transaction->Next = FTransactionsLibres;
+    FTransactionsLibres = transaction;
+  }
   // When the current transaction has a full backup, drops every entry newer
   // than it: undoing restores that backup first, which makes them pointless.
   void AbandonnerOperationsApresBackup();
@@ -119,6 +138,9 @@ class TJournalRollback : protected TAllocateurParBloc {
   TMemFree FBackupMemFree;
 
  private:
+  // InitNewTrans without a closed frame to reuse.
+  void InitNewTransNouvelle();
+
   // Closed transaction frames, chained through Next, reused by InitNewTrans
   // so that a journal kept open allocates nothing per transaction.
   TTransaction* FTransactionsLibres = nullptr;

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Aleatoire.h"
 #include "platform/base/ErreurPlateforme.h"
@@ -225,22 +227,6 @@ bool DechiffrerGcmContexte(EVP_CIPHER_CTX* AContexte, const uint8_t* ACle, std::
   });
 }
 
-// The deciphering functions of the provider's implementation that
-// AesGcmFetche() found, called as EVP calls them. OpenSSL 3.0's
-// EVP_DecryptInit_ex asks the provider for the IV's length at every
-// initialisation given an IV (eight parameter lookups; 3.1 keeps it), and
-// EVP_DecryptUpdate and EVP_DecryptFinal_ex check again what the provider
-// checks: together more than deciphering a short value costs.
-struct TDechiffrementGcmFournisseur {
-  void* ContexteFournisseur = nullptr;
-  OSSL_FUNC_cipher_newctx_fn* NouveauContexte = nullptr;
-  OSSL_FUNC_cipher_freectx_fn* LibererContexte = nullptr;
-  OSSL_FUNC_cipher_decrypt_init_fn* Initialiser = nullptr;
-  OSSL_FUNC_cipher_update_fn* Dechiffrer = nullptr;
-  OSSL_FUNC_cipher_final_fn* Terminer = nullptr;
-  OSSL_FUNC_cipher_set_ctx_params_fn* PoserParametres = nullptr;
-};
-
 // Whether AAlgorithme answers to one of ANoms ("AES-256-GCM:id-aes256-GCM:...").
 bool AlgorithmeNomme(const EVP_CIPHER* AAlgorithme, std::string_view ANoms) {
   while (!ANoms.empty()) {
@@ -251,51 +237,104 @@ bool AlgorithmeNomme(const EVP_CIPHER* AAlgorithme, std::string_view ANoms) {
   return false;
 }
 
-// Those functions, from the algorithms the fetched cipher's provider
-// publishes; none when it publishes no implementation of that name with
-// all of them (the EVP contexts then serve).
-std::optional<TDechiffrementGcmFournisseur> ChercherDechiffrementGcmFournisseur() {
-  const EVP_CIPHER* algorithme = AesGcmFetche();
-  const OSSL_PROVIDER* fournisseur = EVP_CIPHER_get0_provider(algorithme);
+}  // namespace
+
+// The functions of a fetched cipher's implementation in its provider,
+// called as EVP calls them. OpenSSL 3.0's EVP_EncryptInit_ex and
+// EVP_DecryptInit_ex ask the provider for the IV's length at every
+// initialisation given an IV (eight parameter lookups; 3.1 keeps it), and
+// the EVP updates and finals check again what the provider checks: together
+// more than ciphering a short value costs. Those the implementation lacks
+// stay nil.
+struct TFonctionsChiffreFournisseur {
+  void* ContexteFournisseur = nullptr;
+  OSSL_FUNC_cipher_newctx_fn* NouveauContexte = nullptr;
+  OSSL_FUNC_cipher_freectx_fn* LibererContexte = nullptr;
+  OSSL_FUNC_cipher_encrypt_init_fn* InitialiserChiffrement = nullptr;
+  OSSL_FUNC_cipher_decrypt_init_fn* InitialiserDechiffrement = nullptr;
+  OSSL_FUNC_cipher_update_fn* Traiter = nullptr;
+  OSSL_FUNC_cipher_final_fn* Terminer = nullptr;
+  OSSL_FUNC_cipher_set_ctx_params_fn* PoserParametres = nullptr;
+};
+
+namespace {
+
+// The functions of AAlgorithme's implementation, from the algorithms its
+// provider publishes; none when it has no provider (a legacy cipher) or
+// publishes no implementation of that name.
+std::optional<TFonctionsChiffreFournisseur> ChercherFonctionsFournisseur(const EVP_CIPHER* AAlgorithme) {
+  const OSSL_PROVIDER* fournisseur = EVP_CIPHER_get0_provider(AAlgorithme);
   if (fournisseur == nullptr) return std::nullopt;
   int sansCache = 0;
   const OSSL_ALGORITHM* algorithmes = OSSL_PROVIDER_query_operation(fournisseur, OSSL_OP_CIPHER, &sansCache);
   if (algorithmes == nullptr) return std::nullopt;
-  std::optional<TDechiffrementGcmFournisseur> trouve;
+  std::optional<TFonctionsChiffreFournisseur> trouve;
   for (const OSSL_ALGORITHM* a = algorithmes; a->algorithm_names != nullptr; ++a) {
-    if (!AlgorithmeNomme(algorithme, a->algorithm_names)) continue;
-    TDechiffrementGcmFournisseur fonctions;
+    if (!AlgorithmeNomme(AAlgorithme, a->algorithm_names)) continue;
+    TFonctionsChiffreFournisseur fonctions;
     fonctions.ContexteFournisseur = OSSL_PROVIDER_get0_provider_ctx(fournisseur);
     for (const OSSL_DISPATCH* f = a->implementation; f->function_id != 0; ++f) {
       switch (f->function_id) {
         case OSSL_FUNC_CIPHER_NEWCTX: fonctions.NouveauContexte = OSSL_FUNC_cipher_newctx(f); break;
         case OSSL_FUNC_CIPHER_FREECTX: fonctions.LibererContexte = OSSL_FUNC_cipher_freectx(f); break;
-        case OSSL_FUNC_CIPHER_DECRYPT_INIT: fonctions.Initialiser = OSSL_FUNC_cipher_decrypt_init(f); break;
-        case OSSL_FUNC_CIPHER_UPDATE: fonctions.Dechiffrer = OSSL_FUNC_cipher_update(f); break;
+        case OSSL_FUNC_CIPHER_ENCRYPT_INIT:
+          fonctions.InitialiserChiffrement = OSSL_FUNC_cipher_encrypt_init(f);
+          break;
+        case OSSL_FUNC_CIPHER_DECRYPT_INIT:
+          fonctions.InitialiserDechiffrement = OSSL_FUNC_cipher_decrypt_init(f);
+          break;
+        case OSSL_FUNC_CIPHER_UPDATE: fonctions.Traiter = OSSL_FUNC_cipher_update(f); break;
         case OSSL_FUNC_CIPHER_FINAL: fonctions.Terminer = OSSL_FUNC_cipher_final(f); break;
         case OSSL_FUNC_CIPHER_SET_CTX_PARAMS: fonctions.PoserParametres = OSSL_FUNC_cipher_set_ctx_params(f); break;
         default: break;
       }
     }
-    if (fonctions.NouveauContexte != nullptr && fonctions.LibererContexte != nullptr &&
-        fonctions.Initialiser != nullptr && fonctions.Dechiffrer != nullptr && fonctions.Terminer != nullptr &&
-        fonctions.PoserParametres != nullptr)
-      trouve = fonctions;
+    if (fonctions.NouveauContexte != nullptr && fonctions.LibererContexte != nullptr) trouve = fonctions;
     break;
   }
   OSSL_PROVIDER_unquery_operation(fournisseur, OSSL_OP_CIPHER, algorithmes);
   return trouve;
 }
 
-// Found once, for the process's life (the fetched cipher holds its
-// provider).
-const TDechiffrementGcmFournisseur* DechiffrementGcmFournisseur() {
-  static const std::optional<TDechiffrementGcmFournisseur> fonctions = ChercherDechiffrementGcmFournisseur();
+// ChercherFonctionsFournisseur's answer for AAlgorithme's implementation,
+// looked up once for the process's life: the lookup walks the provider's
+// whole table of ciphers, which costs more than a cipher's first short
+// message, and a cipher made for a few messages (a login's) would pay it
+// each time. One entry per provider and cipher: a handful.
+std::optional<TFonctionsChiffreFournisseur> FonctionsFournisseurMemorisees(const EVP_CIPHER* AAlgorithme) {
+  struct TFonctionsConnues {
+    const OSSL_PROVIDER* Fournisseur;
+    int Nid;
+    std::optional<TFonctionsChiffreFournisseur> Fonctions;
+  };
+  static std::mutex verrou;
+  static std::vector<TFonctionsConnues> connues;
+  const OSSL_PROVIDER* fournisseur = EVP_CIPHER_get0_provider(AAlgorithme);
+  const int nid = EVP_CIPHER_get_nid(AAlgorithme);
+  const std::lock_guard garde(verrou);
+  for (const TFonctionsConnues& connue : connues)
+    if (connue.Fournisseur == fournisseur && connue.Nid == nid) return connue.Fonctions;
+  connues.push_back(TFonctionsConnues{fournisseur, nid, ChercherFonctionsFournisseur(AAlgorithme)});
+  return connues.back().Fonctions;
+}
+
+// AES-256-GCM's deciphering functions, found once for the process's life
+// (the fetched cipher holds its provider); none when one is missing (the
+// EVP contexts then serve).
+const TFonctionsChiffreFournisseur* DechiffrementGcmFournisseur() {
+  static const std::optional<TFonctionsChiffreFournisseur> fonctions =
+      []() -> std::optional<TFonctionsChiffreFournisseur> {
+    std::optional<TFonctionsChiffreFournisseur> trouvees = ChercherFonctionsFournisseur(AesGcmFetche());
+    if (!trouvees || trouvees->InitialiserDechiffrement == nullptr || trouvees->Traiter == nullptr ||
+        trouvees->Terminer == nullptr || trouvees->PoserParametres == nullptr)
+      return std::nullopt;
+    return trouvees;
+  }();
   return fonctions ? &*fonctions : nullptr;
 }
 
 // AChiffre deciphered through the provider's context AContexte, keyed once.
-bool DechiffrerGcmFournisseur(const TDechiffrementGcmFournisseur& AFonctions, void* AContexte,
+bool DechiffrerGcmFournisseur(const TFonctionsChiffreFournisseur& AFonctions, void* AContexte,
                               std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
   return DechiffrerGcmAvec(AChiffre, AClair, [&](uint8_t* AClairDechiffre, uint8_t* ATag, size_t ATailleClair) {
     const OSSL_PARAM tag[] = {OSSL_PARAM_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, ATag, kTailleTagAesGcm),
@@ -304,9 +343,10 @@ bool DechiffrerGcmFournisseur(const TDechiffrementGcmFournisseur& AFonctions, vo
     size_t fin = 0;
     // The sizes EVP hands a cipher of one-byte blocks: the input's for the
     // update, none for the end.
-    return AFonctions.Initialiser(AContexte, nullptr, 0, AChiffre.data(), kTailleNonceAesGcm, nullptr) == 1 &&
-           AFonctions.Dechiffrer(AContexte, AClairDechiffre, &taille, ATailleClair,
-                                 AChiffre.data() + kTailleNonceAesGcm, ATailleClair) == 1 &&
+    return AFonctions.InitialiserDechiffrement(AContexte, nullptr, 0, AChiffre.data(), kTailleNonceAesGcm, nullptr) ==
+               1 &&
+           AFonctions.Traiter(AContexte, AClairDechiffre, &taille, ATailleClair, AChiffre.data() + kTailleNonceAesGcm,
+                              ATailleClair) == 1 &&
            taille <= ATailleClair && AFonctions.PoserParametres(AContexte, tag) == 1 &&
            AFonctions.Terminer(AContexte, AClairDechiffre + taille, &fin, 0) == 1 && taille + fin == ATailleClair;
   });
@@ -333,10 +373,10 @@ TCleAes256Gcm::TCleAes256Gcm(std::span<const uint8_t> ACle) {
     throw ErreurPlateforme("EVP_EncryptInit_ex", ERROR_INVALID_PARAMETER);
   // One deciphering context: the provider's when its functions were found,
   // else EVP's; the key's schedule is not kept twice.
-  if (const TDechiffrementGcmFournisseur* fournisseur = DechiffrementGcmFournisseur()) {
+  if (const TFonctionsChiffreFournisseur* fournisseur = DechiffrementGcmFournisseur()) {
     void* contexte = fournisseur->NouveauContexte(fournisseur->ContexteFournisseur);
     if (contexte == nullptr) throw ErreurPlateforme("OSSL_FUNC_cipher_newctx", ERROR_NOT_ENOUGH_MEMORY);
-    if (fournisseur->Initialiser(contexte, ACle.data(), ACle.size(), nullptr, 0, nullptr) != 1) {
+    if (fournisseur->InitialiserDechiffrement(contexte, ACle.data(), ACle.size(), nullptr, 0, nullptr) != 1) {
       fournisseur->LibererContexte(contexte);
       throw ErreurPlateforme("OSSL_FUNC_cipher_decrypt_init", ERROR_INVALID_PARAMETER);
     }
@@ -401,6 +441,26 @@ bool DechiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> A
   return DechiffrerCbcEvp(ChiffreFetche(AAlgorithme, ACle), ACle, AIv, AChiffre, AClair);
 }
 
+// The provider's enciphering context of one key, keyed once, with the
+// functions that serve it and a reference on its algorithm, which holds the
+// provider.
+struct TContextesCbc::TChiffrementFournisseur {
+  TFonctionsChiffreFournisseur Fonctions;
+  void* Contexte = nullptr;
+  EVP_CIPHER* Algorithme = nullptr;
+
+  TChiffrementFournisseur() = default;
+  TChiffrementFournisseur(const TChiffrementFournisseur&) = delete;
+  TChiffrementFournisseur& operator=(const TChiffrementFournisseur&) = delete;
+  // Freeing the context cleanses the key schedule it holds.
+  ~TChiffrementFournisseur() {
+    if (Contexte != nullptr) Fonctions.LibererContexte(Contexte);
+    EVP_CIPHER_free(Algorithme);
+  }
+};
+
+TContextesCbc::TContextesCbc() = default;
+
 TContextesCbc::~TContextesCbc() {
   // Freeing a context cleanses the key schedule it holds.
   EVP_CIPHER_CTX_free(FChiffrement);
@@ -421,13 +481,57 @@ EVP_CIPHER_CTX* ContexteCbcCle(EVP_CIPHER_CTX*& AContexte, const EVP_CIPHER* AAl
   return AContexte;
 }
 
+// AClair enciphered through the provider's context AContexte, keyed once:
+// only the IV set again, as ChiffrerCbcContexte does through EVP.
+std::vector<uint8_t> ChiffrerCbcFournisseur(const TFonctionsChiffreFournisseur& AFonctions, void* AContexte,
+                                            size_t ABloc, const uint8_t* AIv, std::span<const uint8_t> AClair) {
+  std::vector<uint8_t> chiffre(ABloc * (AClair.size() / ABloc + 1));
+  size_t taille = 0;
+  size_t fin = 0;
+  // The room EVP hands the update (the input and one block, at most what
+  // is there) and the end (one block).
+  if (AFonctions.InitialiserChiffrement(AContexte, nullptr, 0, AIv, ABloc, nullptr) != 1 ||
+      (!AClair.empty() &&
+       AFonctions.Traiter(AContexte, chiffre.data(), &taille, chiffre.size(), AClair.data(), AClair.size()) != 1) ||
+      taille > chiffre.size() - ABloc ||
+      AFonctions.Terminer(AContexte, chiffre.data() + taille, &fin, ABloc) != 1 || taille + fin != chiffre.size()) {
+    throw ErreurPlateforme("EVP_EncryptUpdate", ERROR_INVALID_PARAMETER);
+  }
+  return chiffre;
+}
+
 }  // namespace
+
+TContextesCbc::TChiffrementFournisseur* TContextesCbc::ChiffrementFournisseur(const EVP_CIPHER* AAlgorithme,
+                                                                             std::span<const uint8_t> ACle,
+                                                                             const uint8_t* AIv) {
+  if (FChiffrementFournisseurCherche) return FChiffrementFournisseur.get();
+  const std::optional<TFonctionsChiffreFournisseur> fonctions = FonctionsFournisseurMemorisees(AAlgorithme);
+  if (fonctions && fonctions->InitialiserChiffrement != nullptr && fonctions->Traiter != nullptr &&
+      fonctions->Terminer != nullptr) {
+    auto chiffrement = std::make_unique<TChiffrementFournisseur>();
+    chiffrement->Fonctions = *fonctions;
+    if (EVP_CIPHER_up_ref(const_cast<EVP_CIPHER*>(AAlgorithme)) != 1)
+      throw ErreurPlateforme("EVP_CIPHER_up_ref", ERROR_INVALID_PARAMETER);
+    chiffrement->Algorithme = const_cast<EVP_CIPHER*>(AAlgorithme);
+    chiffrement->Contexte = fonctions->NouveauContexte(fonctions->ContexteFournisseur);
+    if (chiffrement->Contexte == nullptr) throw ErreurPlateforme("OSSL_FUNC_cipher_newctx", ERROR_NOT_ENOUGH_MEMORY);
+    if (fonctions->InitialiserChiffrement(chiffrement->Contexte, ACle.data(), ACle.size(), AIv,
+                                          TailleBlocCbc(AAlgorithme), nullptr) != 1)
+      throw ErreurPlateforme("EVP_CipherInit_ex", ERROR_INVALID_PARAMETER);
+    FChiffrementFournisseur = std::move(chiffrement);
+  }
+  FChiffrementFournisseurCherche = true;
+  return FChiffrementFournisseur.get();
+}
 
 std::vector<uint8_t> TContextesCbc::Chiffrer(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle,
                                              std::span<const uint8_t> AIv, std::span<const uint8_t> AClair) {
   const EVP_CIPHER* algorithme = ChiffreFetche(AAlgorithme, ACle);
   const uint8_t* iv = IvCbc(algorithme, AIv, AClair.size());
   const std::lock_guard verrou(FVerrou);
+  if (TChiffrementFournisseur* fournisseur = ChiffrementFournisseur(algorithme, ACle, iv))
+    return ChiffrerCbcFournisseur(fournisseur->Fonctions, fournisseur->Contexte, TailleBlocCbc(algorithme), iv, AClair);
   return ChiffrerCbcContexte(ContexteCbcCle(FChiffrement, algorithme, ACle, iv, true), nullptr,
                              TailleBlocCbc(algorithme), ACle, iv, AClair);
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -109,7 +110,7 @@ bool DechiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> A
 // when it goes.
 class TContextesCbc {
  public:
-  TContextesCbc() = default;
+  TContextesCbc();
   ~TContextesCbc();
   TContextesCbc(const TContextesCbc&) = delete;
   TContextesCbc& operator=(const TContextesCbc&) = delete;
@@ -120,9 +121,18 @@ class TContextesCbc {
                   std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
 
  private:
+  struct TChiffrementFournisseur;
+  // The enciphering context of the algorithm's provider, made at the first
+  // message and then used alone, when the provider publishes the functions
+  // (see ChiffrementAesGcm.cpp); nil otherwise, FChiffrement serving then.
+  TChiffrementFournisseur* ChiffrementFournisseur(const evp_cipher_st* AAlgorithme, std::span<const uint8_t> ACle,
+                                                  const uint8_t* AIv);
+
   std::mutex FVerrou;
   evp_cipher_ctx_st* FChiffrement = nullptr;
   evp_cipher_ctx_st* FDechiffrement = nullptr;
+  std::unique_ptr<TChiffrementFournisseur> FChiffrementFournisseur;
+  bool FChiffrementFournisseurCherche = false;
 };
 
 }  // namespace ql::platform

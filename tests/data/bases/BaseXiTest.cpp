@@ -123,6 +123,8 @@ TEST(BaseXi, ConstructionInOrderAndTablesByClass) {
   // Both tables of one class are listed; the class answers the one added last.
   EXPECT_EQ(base->GetTable<TXiJournalise>(), base->GetTableParIndex(2));
   EXPECT_NE(base->GetTableParIndex(1), base->GetTableParIndex(2));
+  EXPECT_EQ(base->GetTable<TXiLienValeur>(), base->GetTableParIndex(0));
+  EXPECT_EQ(base->GetTable<TXiAutre>(), base->GetTableParIndex(3));
   EXPECT_EQ(base->GetTable(typeid(TXiClientServeur_)), nullptr);
   EXPECT_THROW(base->GetTableParIndex(4), EListError);
   // The first table's reference reaches the table created after it.

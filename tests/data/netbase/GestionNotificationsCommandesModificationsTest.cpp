@@ -121,7 +121,7 @@ class GestionNotificationsCommandesModifications : public ::testing::Test {
   void Publier(const TOctets& ABloc, const TGUID& AIdSource) {
     FGestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()
         ->InvocateurDe<INotifieurCSCommandesModifications>()
-        ->SurNotificationCommandes(ABloc, AIdSource);
+        ->SurNotificationCommandes(TOctetsPartages::Composer(ABloc), AIdSource);
   }
   int32_t NombreAbonnes() { return FGestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()->NombreAbonnes(); }
 

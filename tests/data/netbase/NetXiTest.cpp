@@ -1523,7 +1523,7 @@ class CopiesSuivent : public ::testing::Test {
   void Publier(const TGUID& AIdSource) {
     Gestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()
         ->InvocateurDe<INotifieurCSCommandesModifications>()
-        ->SurNotificationCommandes(std::exchange(Controleur.Notifiant->Bloc, {}), AIdSource);
+        ->SurNotificationCommandes(TOctetsPartages::Composer(std::exchange(Controleur.Notifiant->Bloc, {})), AIdSource);
   }
 
   TGestionnaireInvocateursMultiplesCS Gestionnaire;

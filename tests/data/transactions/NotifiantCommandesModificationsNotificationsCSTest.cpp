@@ -24,8 +24,8 @@ class TAbonneCommandes : public TImplemente<TObjetInterfacable, INotifieurCSComm
 
  public:
   TAbonneCommandes() : TImplemente(true) {}
-  void SurNotificationCommandes(const std::vector<uint8_t>& AFluxCommandes, const TGUID& AIdProxiesSource) override {
-    Recus.push_back(AFluxCommandes);
+  void SurNotificationCommandes(const TOctetsPartages& AFluxCommandes, const TGUID& AIdProxiesSource) override {
+    Recus.emplace_back(AFluxCommandes.begin(), AFluxCommandes.end());
     Source = AIdProxiesSource;
   }
   std::vector<std::vector<uint8_t>> Recus;

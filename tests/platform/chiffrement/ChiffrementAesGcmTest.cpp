@@ -176,6 +176,36 @@ TEST(ChiffrementTripleDesCbc, KeptContextsGiveTheOneShotFunctionsBytes) {
                platform::ErreurPlateforme);
 }
 
+// Kept contexts encipher, once keyed, as EVP's one-shot function does,
+// padding and size included, for lengths around a block; two of them, of
+// two keys (one without IV) used in turn, each keep to their own key.
+TEST(ChiffrementTripleDesCbc, KeptContextsEncipherAsEvpForEachLengthAndKey) {
+  const platform::TAlgorithmeEvp aes("AES");
+  const struct {
+    TOctets Cle;
+    TOctets Iv;
+  } cles[] = {{TOctets(32, 0x3C), {}},
+              {OctetsHexa("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4"),
+               OctetsHexa("000102030405060708090a0b0c0d0e0f")}};
+  platform::TContextesCbc contextes[std::size(cles)];
+  for (size_t taille : {0, 1, 15, 16, 17, 1000}) {
+    TOctets clair(taille);
+    for (size_t i = 0; i < taille; ++i) clair[i] = static_cast<uint8_t>(i * 7 + 1);
+    std::vector<TOctets> chiffres;
+    for (size_t k = 0; k < std::size(cles); ++k) {
+      SCOPED_TRACE(std::to_string(taille) + " key " + std::to_string(k));
+      const TOctets attendu = platform::ChiffrerAesCbc(cles[k].Cle, cles[k].Iv, clair);
+      EXPECT_EQ(attendu.size(), platform::kTailleBlocAes * (taille / platform::kTailleBlocAes + 1));
+      EXPECT_EQ(contextes[k].Chiffrer(aes, cles[k].Cle, cles[k].Iv, clair), attendu);
+      TOctets relu{1};
+      ASSERT_TRUE(platform::DechiffrerAesCbc(cles[k].Cle, cles[k].Iv, attendu, relu));
+      EXPECT_EQ(relu, clair);
+      chiffres.push_back(attendu);
+    }
+    EXPECT_NE(chiffres[0], chiffres[1]) << taille;
+  }
+}
+
 TEST(ChiffrementTripleDesCbc, KeysAndIvsOfAnotherSizeAreRefused) {
   const platform::TAlgorithmeEvp tripleDes("3DES");
   const platform::TAlgorithmeEvp aes("AES");
