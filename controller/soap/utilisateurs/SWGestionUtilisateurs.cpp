@@ -308,22 +308,18 @@ class TSWGestionUtilisateurs::TLectureInfos {
   // The number of the user of AIdent: the one looked up ahead for it, else
   // its lookup (0: none).
   uint32_t Numero(uint32_t AIdent) {
-    for (TUtilisateurPrevu& prevu : FPrevus) {
-      if (prevu.Ident == AIdent) {
-        prevu.Ident.reset();
-        return prevu.Numero;
-      }
+    if (FIdentSuivant == AIdent) {
+      FIdentSuivant.reset();
+      return FNumeroSuivant;
     }
     return Utilisateurs.ChercherNumeroParIdent(AIdent);
   }
   // The next user looked up ahead: its record in place (nil: none), its
-  // number kept for Numero. The user about to be read may still wait in
-  // the other place: it is not written over.
+  // number kept for Numero.
   const TypeUtilisateur* ChercherSuivant(uint32_t AIdent) {
-    TUtilisateurPrevu& prevu = FPrevus[FPrevus[0].Ident ? 1 : 0];
-    prevu.Ident = AIdent;
-    prevu.Numero = Utilisateurs.ChercherNumeroParIdent(AIdent);
-    return Utilisateurs.Contenu(prevu.Numero);
+    FIdentSuivant = AIdent;
+    FNumeroSuivant = Utilisateurs.ChercherNumeroParIdent(AIdent);
+    return Utilisateurs.Contenu(FNumeroSuivant);
   }
   // The login of the record read next (nil: none), announced before this
   // record's login is restored: the two are restored together, in about
@@ -415,12 +411,8 @@ class TSWGestionUtilisateurs::TLectureInfos {
   String FTexte;
   // Two logins' clear bytes while they are restored.
   std::array<uint8_t, 512> FClairs{};
-  // The users looked up ahead and not read yet.
-  struct TUtilisateurPrevu {
-    std::optional<uint32_t> Ident;
-    uint32_t Numero = 0;
-  };
-  std::array<TUtilisateurPrevu, 2> FPrevus;
+  std::optional<uint32_t> FIdentSuivant;
+  uint32_t FNumeroSuivant = 0;
   const TypeValeurOffusquee* FLoginSuivant = nullptr;
   // The login restored ahead (nil: none), whether it restored, its text.
   const TypeValeurOffusquee* FLoginPrepare = nullptr;
@@ -436,22 +428,6 @@ String ChiffresTelephone(const TypeChaineChiffreeSensible& AValeur, IChiffreur& 
   if (AValeur.IsEmpty()) return {};
   const String clair = DechiffrerTexte(AValeur.ValeurChiffree(), AChiffreur);
   return AIndicatif ? TypeTelephone(clair, {}).GetIndicatif() : TypeTelephone({}, clair).GetNumero();
-}
-
-// The cache lines of a user's record and of the values an answer reads
-// outside it (login, names, mail address), asked of memory ahead: the
-// records of one answer lie apart, and each field's read would otherwise
-// wait for its line.
-void PrechargerUtilisateur(const TypeUtilisateur& AUtilisateur) {
-  constexpr size_t kLigneCache = 64;
-  const auto* const octets = reinterpret_cast<const char*>(&AUtilisateur);
-  for (size_t decalage = 0; decalage < sizeof(TypeUtilisateur); decalage += kLigneCache)
-    __builtin_prefetch(octets + decalage);
-  // An empty value's null data is asked for harmlessly.
-  __builtin_prefetch(AUtilisateur.SecretAuthentification.Login.ValeurOffusquee.data());
-  __builtin_prefetch(AUtilisateur.Email.ValeurChiffree().data());
-  __builtin_prefetch(AUtilisateur.Nom.data());
-  __builtin_prefetch(AUtilisateur.Prenom.data());
 }
 
 // One user's infos filled into its object.
@@ -601,14 +577,12 @@ void TSWGestionUtilisateurs::EcrireInfosUtilisateurs(const TListeIdentsUtilisate
   TDestinationEcritureInfos destination(ecriture);
   ecriture.Ouvrir("return");
   for (size_t k = 0; k < AIdentsUtilisateur.size(); ++k) {
-    // The next user's record is looked up ahead without raising (an
-    // unknown one raises at its turn) and asked of memory while this one
-    // is written; every other user's login is restored with the next one's.
-    if (k + 1 < AIdentsUtilisateur.size()) {
+    // Every other user's login is restored with the next one's, whose
+    // record is looked up ahead without raising (an unknown one raises at
+    // its turn).
+    if (k % 2 == 0 && k + 1 < AIdentsUtilisateur.size()) {
       const TypeUtilisateur* suivant = lecture.ChercherSuivant(AIdentsUtilisateur[k + 1]);
-      if (suivant != nullptr) PrechargerUtilisateur(*suivant);
-      if (k % 2 == 0)
-        lecture.AnnoncerLoginSuivant(suivant != nullptr ? &suivant->SecretAuthentification.Login : nullptr);
+      lecture.AnnoncerLoginSuivant(suivant != nullptr ? &suivant->SecretAuthentification.Login : nullptr);
     }
     ecriture.Ouvrir("item");
     LireInfos(AIdentsUtilisateur[k], lecture, destination);

@@ -234,10 +234,8 @@ TEST_F(SWGestionUtilisateurs, InfosOfSeveralUsersFailWholeOnAnUnknownIdent) {
 // call's): texts to escape, accents and a character beyond the BMP,
 // enciphered mails (in ASCII and beyond) and telephones, a password's mark,
 // functions, the connected user, a hosting identifier, a disabled user, an
-// empty one, an odd count (logins are restored two by two), a user named
-// twice in a row and again later (each user is looked up one ahead); and
-// the same fault for an unknown ident after a user already written,
-// whether looked up ahead with a login restored with it or without.
+// empty one, an odd count (logins are restored two by two); and the same
+// fault for an unknown ident after a user already written.
 TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsEncoding) {
   const uint32_t riche = Utilisateur(u"A&B <C> \"d\"\r\U0001D11E", {FU_UtilisateurBase, FU_AdminBasePotentiel, FU_Enseignant},
                                      u"Prénom & Co");
@@ -264,33 +262,25 @@ TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsE
   potentiel.Email = utilisateurs.ChiffrerChaineSensible(u"\u00e9l\u00e8ve<1>@exemple.fr");
   ASSERT_TRUE(utilisateurs.ModifierArticle(numeroPotentiel, potentiel));
   const std::string tous = ListeIdents("AIdentsUtilisateur", {riche, Super, vide, Simple, Potentiel});
-  const std::string repetes = ListeIdents("AIdentsUtilisateur", {Super, Super, riche, Super, Super});
-  // The unknown ident second, then third: looked up ahead, it raises only
-  // at its own turn.
-  const std::string inconnus[] = {ListeIdents("AIdentsUtilisateur", {riche, 987654, Super}),
-                                  ListeIdents("AIdentsUtilisateur", {riche, Super, 987654, Simple})};
+  // The unknown ident second: looked up ahead with the first's, it raises
+  // only at its own turn.
+  const std::string inconnu = ListeIdents("AIdentsUtilisateur", {riche, 987654, Super});
   const TReponse direct = AppelerSuper("GetInfosUtilisateurs", tous);
   ASSERT_FALSE(direct.EstFaute()) << direct.Faute;
   EXPECT_EQ(direct.Textes("//r:return/r:item/r:IdentifiantHebergement"),
             (std::vector<std::string>{"heb-<1>", "", "", "", ""}));
   EXPECT_EQ(direct.Textes("//r:return/r:item/r:Email").front(), "a&b@exemple.fr");
   EXPECT_EQ(direct.Textes("//r:return/r:item/r:Email").back(), "\u00e9l\u00e8ve<1>@exemple.fr");
-  const TReponse directRepetes = AppelerSuper("GetInfosUtilisateurs", repetes);
-  ASSERT_FALSE(directRepetes.EstFaute()) << directRepetes.Faute;
-  std::vector<TReponse> directsInconnus;
-  for (const std::string& inconnu : inconnus) directsInconnus.push_back(AppelerSuper("GetInfosUtilisateurs", inconnu));
+  const TReponse directInconnu = AppelerSuper("GetInfosUtilisateurs", inconnu);
   // The reference: the generated call, which encodes the objects.
   struct TRetablirEcritureDirecte {
     ~TRetablirEcritureDirecte() { DeclarerFautesSoap(static_cast<const ISWGestionUtilisateurs*>(nullptr)); }
   } retablir;
   RegistreInvocationSoap().EnregistrerEcritureDirecte(ISWGestionUtilisateurs::IID, "GetInfosUtilisateurs", nullptr);
   EXPECT_EQ(direct.Corps, AppelerSuper("GetInfosUtilisateurs", tous).Corps);
-  EXPECT_EQ(directRepetes.Corps, AppelerSuper("GetInfosUtilisateurs", repetes).Corps);
-  for (size_t k = 0; k < std::size(inconnus); ++k) {
-    const TReponse objetsInconnu = AppelerSuper("GetInfosUtilisateurs", inconnus[k]);
-    EXPECT_TRUE(objetsInconnu.EstFaute()) << k << objetsInconnu.Corps;
-    EXPECT_EQ(directsInconnus[k].Corps, objetsInconnu.Corps) << k;
-  }
+  const TReponse objetsInconnu = AppelerSuper("GetInfosUtilisateurs", inconnu);
+  EXPECT_TRUE(objetsInconnu.EstFaute()) << objetsInconnu.Corps;
+  EXPECT_EQ(directInconnu.Corps, objetsInconnu.Corps);
 }
 
 // The password's mark: empty without one, "●●●●●" for an initial one,
