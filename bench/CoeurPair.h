@@ -1,5 +1,7 @@
 // The core a benchmark's outside peer (nginx, a server program) runs on, kept
-// apart from the measured client's: the last core the program was given.
+// apart from the measured client's: the last core the program was given. A
+// bench measuring servers puts its client there instead, the servers kept
+// off it.
 #pragma once
 
 #include <sched.h>
@@ -25,6 +27,15 @@ inline void EviterCoeurPair(int ACoeur) {
   CPU_ZERO(&masque);
   if (::sched_getaffinity(0, sizeof(masque), &masque) != 0) return;
   CPU_CLR(ACoeur, &masque);
+  static_cast<void>(::sched_setaffinity(0, sizeof(masque), &masque));
+}
+
+// Puts the calling thread on ACoeur alone (nothing for -1).
+inline void TenirSurCoeur(int ACoeur) {
+  if (ACoeur < 0) return;
+  cpu_set_t masque;
+  CPU_ZERO(&masque);
+  CPU_SET(ACoeur, &masque);
   static_cast<void>(::sched_setaffinity(0, sizeof(masque), &masque));
 }
 

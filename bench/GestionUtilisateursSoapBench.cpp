@@ -32,9 +32,12 @@
 // skipped. With QL_BENCH_REPONSE_SOAP set to a folder, each size's answer is
 // written there ("reponse-<N>.xml"): two builds' answers compared byte for
 // byte.
-// Run on two cores (the client thread and the server, nginx's worker in
-// its turn): taskset -c 4,5 GestionUtilisateursSoapBench
+// Run on two cores or more: taskset -c 4,5 GestionUtilisateursSoapBench
 //   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// curl's thread runs on the last core of the set (CoeurPair), the servers
+// (ours, nginx's worker, Python's) on the others: a client sharing a core
+// with the thread that sends to it would take turns with it instead of
+// reading while it writes.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <unistd.h>
@@ -55,6 +58,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/CoeurPair.h"
 #include "controller/administration/ImpersonnalisationUtilisateurConsoleHeb.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
@@ -97,6 +101,9 @@ const int kAppels = [] {
 }();
 // Readings of the table measured.
 constexpr int kLecturesTable = 20;
+// The core of curl's thread, taken from the set the program was given
+// before the servers are kept off it.
+const int kCoeurClient = mesure::CoeurPair();
 
 size_t EcrireReponse(char* ADonnees, size_t ATaille, size_t ANombre, void* AReponse) {
   static_cast<std::string*>(AReponse)->append(ADonnees, ATaille * ANombre);
@@ -128,6 +135,7 @@ double MesurerAppels(const std::string& AUrl, const std::string& ACorps, const s
   double cpuClient = 0;
   const double cpuProcessus = SecondesCpu(CLOCK_PROCESS_CPUTIME_ID);
   std::thread client([&] {
+    mesure::TenirSurCoeur(kCoeurClient);
     const double cpuDebut = SecondesCpu(CLOCK_THREAD_CPUTIME_ID);
     CURL* curl = curl_easy_init();
     curl_slist* entetes = nullptr;
@@ -394,6 +402,8 @@ double MesurerPython(const TBancGestionUtilisateurs& ABanc, const std::string& A
 void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
   if (::access(kPython, X_OK) != 0 || ::access(kNginx, X_OK) != 0)
     return AEtat.SkipWithError("python3 or nginx missing (scripts/installer-dependances.sh)");
+  // Before the server's I/O thread and the peers start: they inherit it.
+  mesure::EviterCoeurPair(kCoeurClient);
   TBancGestionUtilisateurs banc(static_cast<int>(AEtat.range(0)));
   for (auto _ : AEtat) {
     std::string reponse;

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -28,6 +29,13 @@ bool EstTexteBlanc(std::string_view ATexte) {
   for (const char c : ATexte)
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
   return true;
+}
+
+// The room taken ahead for the elements of ATexte: one for every two "<"
+// (each element has a start and an end tag, but for an empty one), within
+// the bound, instead of growing the table by doubling and copying it.
+size_t ElementsPrevus(std::string_view ATexte, size_t ANombreMaxElements) {
+  return std::min(static_cast<size_t>(std::count(ATexte.begin(), ATexte.end(), '<')) / 2 + 1, ANombreMaxElements);
 }
 
 }  // namespace
@@ -225,6 +233,7 @@ bool TDocumentXmlSimple::Charger(std::string_view AOctets, size_t ANombreMaxElem
   // Room for every text at once (they are never longer than the
   // document): no copy of a secret is left behind by a reallocation.
   FTextes.reserve(texte.size());
+  FElements.reserve(ElementsPrevus(texte, ANombreMaxElements));
   TLecture lecture{*this, contexte, ANombreMaxElements, AProfondeurMax, {}, {}, false, nullptr};
   tLecture = &lecture;
   xmlDocPtr doc =

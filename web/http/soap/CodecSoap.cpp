@@ -526,29 +526,30 @@ bool EstAsciiSoap(std::string_view ATexte) {
   return ou < 0x80 && (ou8 & 0x8080808080808080ULL) == 0;
 }
 
+template <size_t P>
+char* TEncodeurSoap::Balise(char* ACurseur, const char (&AOuverture)[P], std::string_view ANom) {
+  char* const nom = CopierLitteral(ACurseur, AOuverture);
+  std::memcpy(nom, ANom.data(), ANom.size());
+  nom[ANom.size()] = '>';
+  return nom + ANom.size() + 1;
+}
+
 void TEncodeurSoap::OuvrirBalise(std::string_view ANom) {
   Reserver(kBalisesElementSoap + ANom.size());
-  CopierLitteral("<tns:");
-  std::memcpy(FCurseur, ANom.data(), ANom.size());
-  FCurseur += ANom.size();
-  *FCurseur++ = '>';
+  FCurseur = Balise(FCurseur, "<tns:", ANom);
 }
 
 void TEncodeurSoap::FermerBalise(std::string_view ANom) {
   Reserver(kBalisesElementSoap + ANom.size());
-  CopierLitteral("</tns:");
-  std::memcpy(FCurseur, ANom.data(), ANom.size());
-  FCurseur += ANom.size();
-  *FCurseur++ = '>';
+  FCurseur = Balise(FCurseur, "</tns:", ANom);
 }
 
 void TEncodeurSoap::EcrireElement(std::string_view ANom, const TTypeSoap* AType, const void* AValeur) {
   if (AType->Genre == TypeGenreSoap::gsClasse && !AType->Objet(AValeur)) {
     Reserver(kBalisesElementSoap + ANom.size());
-    CopierLitteral("<tns:");
-    std::memcpy(FCurseur, ANom.data(), ANom.size());
-    FCurseur += ANom.size();
-    CopierLitteral(" xsi:nil=\"true\"/>");
+    char* const nom = CopierLitteral(FCurseur, "<tns:");
+    std::memcpy(nom, ANom.data(), ANom.size());
+    FCurseur = CopierLitteral(nom + ANom.size(), " xsi:nil=\"true\"/>");
     return;
   }
   OuvrirBalise(ANom);

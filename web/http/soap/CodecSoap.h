@@ -119,20 +119,20 @@ class TEncodeurSoap {
     template <size_t N>
     void Ouvrir(const char (&ANom)[N]) {
       FEncodeur.Reserver(kBalisesElementSoap + N);
-      FEncodeur.BaliseLitterale("<tns:", ANom);
+      FEncodeur.FCurseur = BaliseLitterale(FEncodeur.FCurseur, "<tns:", ANom);
     }
     template <size_t N>
     void Fermer(const char (&ANom)[N]) {
       FEncodeur.Reserver(kBalisesElementSoap + N);
-      FEncodeur.BaliseLitterale("</tns:", ANom);
+      FEncodeur.FCurseur = BaliseLitterale(FEncodeur.FCurseur, "</tns:", ANom);
     }
     template <size_t N>
     void Texte(const char (&ANom)[N], StringView AValeur) {
       if (AValeur.empty()) {
         // Both tags at once (many fields of an answer are empty).
         FEncodeur.Reserver(2 * (kBalisesElementSoap + N));
-        FEncodeur.BaliseLitterale("<tns:", ANom);
-        FEncodeur.BaliseLitterale("</tns:", ANom);
+        char* const ouverture = BaliseLitterale(FEncodeur.FCurseur, "<tns:", ANom);
+        FEncodeur.FCurseur = BaliseLitterale(ouverture, "</tns:", ANom);
         return;
       }
       Ouvrir(ANom);
@@ -151,12 +151,9 @@ class TEncodeurSoap {
     void Booleen(const char (&ANom)[N], bool AValeur) {
       // Both tags and "false" at once.
       FEncodeur.Reserver(2 * (kBalisesElementSoap + N));
-      FEncodeur.BaliseLitterale("<tns:", ANom);
-      if (AValeur)
-        FEncodeur.CopierLitteral("true");
-      else
-        FEncodeur.CopierLitteral("false");
-      FEncodeur.BaliseLitterale("</tns:", ANom);
+      char* const ouverture = BaliseLitterale(FEncodeur.FCurseur, "<tns:", ANom);
+      char* const valeur = AValeur ? CopierLitteral(ouverture, "true") : CopierLitteral(ouverture, "false");
+      FEncodeur.FCurseur = BaliseLitterale(valeur, "</tns:", ANom);
     }
 
    private:
@@ -179,19 +176,25 @@ class TEncodeurSoap {
   // "</tns:", ">", or "<tns:" and " xsi:nil=\"true\"/>".
   static constexpr size_t kBalisesElementSoap = 22;
 
-  // A literal into room reserved already.
+  // A literal into room reserved already at ACurseur; the end of what it
+  // wrote. The markup goes through a cursor of the caller's, in a register:
+  // FCurseur, stored after each byte written through a char pointer (which
+  // may alias it), would be read back from memory before the next one.
   template <size_t N>
-  void CopierLitteral(const char (&ATexte)[N]) {
-    std::memcpy(FCurseur, ATexte, N - 1);
-    FCurseur += N - 1;
+  static char* CopierLitteral(char* ACurseur, const char (&ATexte)[N]) {
+    std::memcpy(ACurseur, ATexte, N - 1);
+    return ACurseur + N - 1;
   }
-  // "<tns:ANom>" or "</tns:ANom>" into room reserved already.
+  // "<tns:ANom>" or "</tns:ANom>" the same way.
   template <size_t P, size_t N>
-  void BaliseLitterale(const char (&AOuverture)[P], const char (&ANom)[N]) {
-    CopierLitteral(AOuverture);
-    CopierLitteral(ANom);
-    *FCurseur++ = '>';
+  static char* BaliseLitterale(char* ACurseur, const char (&AOuverture)[P], const char (&ANom)[N]) {
+    char* const nom = CopierLitteral(CopierLitteral(ACurseur, AOuverture), ANom);
+    *nom = '>';
+    return nom + 1;
   }
+  // The same with a name known when running.
+  template <size_t P>
+  static char* Balise(char* ACurseur, const char (&AOuverture)[P], std::string_view ANom);
   template <class T>
   void EcrireEntier(T AValeur);
   // A text in UTF-8 (a lone surrogate as U+FFFD, as StringVersUtf8 writes
