@@ -22,9 +22,9 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
-#include "framework/base/EnLigne.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/Interface.h"
+#include "platform/base/EnLigne.h"
 
 namespace ql {
 

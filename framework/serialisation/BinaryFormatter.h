@@ -13,9 +13,9 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Encodage.h"
-#include "framework/base/EnLigne.h"
 #include "framework/serialisation/CustomFormateur.h"
 #include "framework/serialisation/I_BinaryFormatter.h"
+#include "platform/base/EnLigne.h"
 
 namespace ql {
 

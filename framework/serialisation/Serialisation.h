@@ -16,7 +16,6 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/Classe.h"
-#include "framework/base/EnLigne.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/base/GUID.h"
@@ -24,6 +23,7 @@
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
 #include "framework/valeurs/Type_DateTime.h"
+#include "platform/base/EnLigne.h"
 
 namespace ql {
 

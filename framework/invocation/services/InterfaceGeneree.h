@@ -46,7 +46,6 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
-#include "framework/base/EnLigne.h"
 #include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/interlocuteurs/ConcentrateurDInterface.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
@@ -55,6 +54,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauOuvert.h"
+#include "platform/base/EnLigne.h"
 
 namespace ql {
 

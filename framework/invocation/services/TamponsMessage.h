@@ -14,11 +14,11 @@
 #include <span>
 #include <vector>
 
-#include "framework/base/EnLigne.h"
 #include "framework/base/Flux.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "platform/base/EnLigne.h"
 
 namespace ql {
 
