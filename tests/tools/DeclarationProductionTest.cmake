@@ -38,6 +38,10 @@ function(construire quoi attendu)
   elseif(attendu STREQUAL "rien" AND NOT position EQUAL -1)
     message(FATAL_ERROR "${quoi}: the step ran:\n${sortie}")
   endif()
+  # A file changed right after the build could get its outputs' time stamp
+  # (the file system's clock moves by ticks of a few milliseconds), which
+  # Ninja takes for unchanged: the next change comes on a later tick.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.05)
 endfunction()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${TRAVAIL}/essai -B ${TRAVAIL}/construction -G Ninja
