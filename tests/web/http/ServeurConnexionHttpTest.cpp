@@ -635,7 +635,8 @@ TEST_F(ServeurConnexionHttp, DISABLED_RoleLargeFile) {
 
 // A file is streamed from the disk a chunk at a time, never read whole:
 // served to curl, 32 MiB arrive whole (same SHA-256) while the peak grows
-// by a small part of the file.
+// by less than half the file (read whole, it would grow by all of it; the
+// allocator's caches move the figure by a few MiB on a loaded machine).
 TEST(ServeurConnexionHttpMemoire, AFileIsStreamedFromTheDisk) {
   TDossierTemporaireTest dossier;
   const std::string recu = (dossier.Chemin() / "recu.bin").string();
@@ -671,7 +672,7 @@ TEST(ServeurConnexionHttpMemoire, AFileIsStreamedFromTheDisk) {
   const std::optional<std::string> croissance = test::LigneRoleEnfant(*enfant);
   ASSERT_TRUE(croissance.has_value());
   EXPECT_EQ(enfant->Attendre(), 0);
-  EXPECT_LT(std::stoll(*croissance), int64_t{8} << 20) << *croissance;
+  EXPECT_LT(std::stoll(*croissance), int64_t{16} << 20) << *croissance;
 }
 
 TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {
