@@ -186,8 +186,10 @@ endfunction()
 
 # ql_test(<name> [DEPENDS <lib>...] [ISOLES <pattern>...] [OCTETS <bytes>]
 #         [ENTETES <header>...] [SELECTION_RELEASE <glob>...]
-#         [PAR_UNITE_SELECTION <files>] [OCTETS_SELECTION <bytes>]): one GoogleTest
-# executable from every source of the calling folder (OCTETS and ENTETES as
+#         [PAR_UNITE_SELECTION <files>] [OCTETS_SELECTION <bytes>]
+#         [HORS <source>...]): one GoogleTest
+# executable from every source of the calling folder but those HORS names
+# (helpers compiled once elsewhere, for several programs) (OCTETS and ENTETES as
 # for ql_library; in the Release run's selection, QL_TESTS_SELECTION_RELEASE,
 # only the sources that the SELECTION_RELEASE globs name, in batches of at
 # most PAR_UNITE_SELECTION files and OCTETS_SELECTION bytes when given),
@@ -227,7 +229,7 @@ function(ql_options_code_tests cible)
   endif()
 endfunction()
 function(ql_test name)
-  cmake_parse_arguments(ARG "" "OCTETS;PAR_UNITE_SELECTION;OCTETS_SELECTION;TESTS_PAR_TRANCHE;ORDRE" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE"
+  cmake_parse_arguments(ARG "" "OCTETS;PAR_UNITE_SELECTION;OCTETS_SELECTION;TESTS_PAR_TRANCHE;ORDRE" "DEPENDS;ISOLES;ENTETES;SELECTION_RELEASE;HORS"
                         ${ARGN})
   if(NOT ARG_OCTETS)
     set(ARG_OCTETS ${QL_OCTETS_TESTS_PAR_UNITE})
@@ -257,6 +259,10 @@ function(ql_test name)
     endif()
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(ARG_HORS)
+    list(TRANSFORM ARG_HORS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${ARG_HORS})
   endif()
   # ORDRE <list>: the sources fill the batches in that list's order (one a
   # line, from the folder; tests/ordonner_unites.py writes it so that files
