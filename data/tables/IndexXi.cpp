@@ -680,8 +680,7 @@ bool TIndexComparaison_::AjouterCharge(uint32_t ANumero, uint32_t AHachage) {
   return true;
 }
 
-void TIndexComparaison_::TerminerChargement() const {
-  if (!FChargement) return;
+void TIndexComparaison_::FinirChargement() const {
   FChargement = false;
   std::vector<uint64_t>().swap(FClesChargees);
   std::vector<uint32_t> numeros;

@@ -172,8 +172,11 @@ class TIndexComparaison_ : public TIndexXi {
   bool AutoriserAjoutCharge(uint32_t ANumero, const void* AContenu, bool& AAccepte);
   bool AjouterCharge(uint32_t ANumero, uint32_t AHachage);
   // Places the loaded entries and ends the loading; every other call of
-  // the index does it first.
-  void TerminerChargement() const;
+  // the index does it first, so the test of a loading is inline.
+  void TerminerChargement() const {
+    if (FChargement) FinirChargement();
+  }
+  void FinirChargement() const;
   // Removes ANumero's entry found by a walk of the list (linear): for a
   // change whose noted places no longer hold.
   void RetirerParNumero(uint32_t ANumero);
