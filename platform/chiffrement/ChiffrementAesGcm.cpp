@@ -324,7 +324,7 @@ std::optional<TFonctionsChiffreFournisseur> FonctionsFournisseurMemorisees(const
 const TFonctionsChiffreFournisseur* DechiffrementGcmFournisseur() {
   static const std::optional<TFonctionsChiffreFournisseur> fonctions =
       []() -> std::optional<TFonctionsChiffreFournisseur> {
-    std::optional<TFonctionsChiffreFournisseur> trouvees = ChercherFonctionsFournisseur(AesGcmFetche());
+    std::optional<TFonctionsChiffreFournisseur> trouvees = FonctionsFournisseurMemorisees(AesGcmFetche());
     if (!trouvees || trouvees->InitialiserDechiffrement == nullptr || trouvees->Traiter == nullptr ||
         trouvees->Terminer == nullptr || trouvees->PoserParametres == nullptr)
       return std::nullopt;
