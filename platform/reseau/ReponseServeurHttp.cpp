@@ -1,6 +1,4 @@
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -169,10 +167,8 @@ void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& ARep
   if (AReponse.CorpsPrepare && AReponse.CorpsPrepare->Descripteur() >= 0 && !FTLS && !tete &&
       AReponse.TailleCorps == AReponse.CorpsPrepare->Octets().size() && AReponse.TailleCorps > 0) {
     // The headers, then the prepared body from its file's pages: two
-    // writes, sent at once (TCP_NODELAY), so that the body's last segment
-    // never waits for the acknowledgement of what went before it.
-    const int sansDelai = 1;
-    ::setsockopt(FSocket.native_handle(), IPPROTO_TCP, TCP_NODELAY, &sansDelai, sizeof sansDelai);
+    // writes, each sent at once (the connection is TCP_NODELAY from its
+    // accept).
     auto entetes = std::make_shared<const std::string>(std::move(sortie));
     const size_t tailleEntetes = entetes->size();
     Ecrire(std::move(entetes), [soi = shared_from_this(), corps = AReponse.CorpsPrepare, tailleEntetes,

@@ -252,6 +252,11 @@ class TServiceHttp : public asio::execution_context::service {
           ASocket.close(ignore);
         } else {
           ++session->second.NombreConnexions;
+          // A response is written whole (gathered writes): Nagle's delay
+          // would only hold its last segment, when a write of it was cut
+          // short, until the peer's delayed acknowledgement.
+          boost::system::error_code ignore;
+          ASocket.set_option(tcp::no_delay(true), ignore);
           auto connexion = std::make_shared<TConnexionHttp>(*this, AGroupe, groupe->Session, std::move(ASocket),
                                                             session->second.Parametres, ATLS);
           Connexions.emplace(connexion.get(), connexion);

@@ -1,7 +1,11 @@
 #include "platform/reseau/ApiServeurHttp.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/evp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +16,8 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/chiffrement/AlgorithmeEvp.h"
@@ -40,6 +46,28 @@ std::string Sha256Hexa(const std::string& AOctets) {
     texte += kHexa[empreinte[i] & 0xF];
   }
   return texte;
+}
+
+// The TCP_NODELAY option of each connection open in this process that was
+// accepted on APort: the descriptors of /proc/self/fd bound to that port
+// that have a peer (the listener has none).
+std::vector<int> SansDelaiConnexionsAcceptees(uint16_t APort) {
+  std::vector<int> options;
+  for (const auto& entree : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int descripteur = std::stoi(entree.path().filename().string());
+    sockaddr_in local{};
+    sockaddr_in distant{};
+    socklen_t tailleLocal = sizeof local;
+    socklen_t tailleDistant = sizeof distant;
+    if (::getsockname(descripteur, reinterpret_cast<sockaddr*>(&local), &tailleLocal) != 0 ||
+        local.sin_family != AF_INET || ntohs(local.sin_port) != APort ||
+        ::getpeername(descripteur, reinterpret_cast<sockaddr*>(&distant), &tailleDistant) != 0)
+      continue;
+    int valeur = -1;
+    socklen_t tailleValeur = sizeof valeur;
+    if (::getsockopt(descripteur, IPPROTO_TCP, TCP_NODELAY, &valeur, &tailleValeur) == 0) options.push_back(valeur);
+  }
+  return options;
 }
 
 using test::PortLibreDeTest;
@@ -488,6 +516,17 @@ TEST_F(ApiServeurHttp, APreparedBodyGoesWholeFromItsFileAndTheConnectionGoesOn) 
   const std::string tete = Executer({"curl", "-s", "-I", Url("/a/prepare")});
   EXPECT_NE(tete.find("Content-Length: " + std::to_string(attendu.size())), std::string::npos) << tete;
   EXPECT_EQ(serveur.Compter("envoyee"), 3u);
+}
+
+// A response's writes leave at once: its last segment never waits for the
+// peer's delayed acknowledgement of the ones before it (Nagle), which held
+// answers for up to 40 ms.
+TEST_F(ApiServeurHttp, AcceptedConnectionsSendWithoutNagleDelay) {
+  TServeurDeTest& serveur = Demarrer();
+  std::vector<int> options;
+  serveur.Modifier = [&](TReponseHttpEnvoyee&) { options = SansDelaiConnexionsAcceptees(FPort); };
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/x")}), "ok /a/x\n");
+  EXPECT_EQ(options, std::vector<int>{1});
 }
 
 TEST_F(ApiServeurHttp, AResponseDecidedBeforeTheBodyClosesTheConnection) {
