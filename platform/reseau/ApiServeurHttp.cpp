@@ -354,10 +354,50 @@ int32_t EnvoyerReponseHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdReq
     service.Terminer(std::move(ATerminaison), ERROR_CONNECTION_INVALID, 0);
     return ERROR_IO_PENDING;
   }
-  std::shared_ptr<TConnexionHttp> connexion = std::move(requete->second);
-  file->Requetes.erase(requete);
+  std::shared_ptr<TConnexionHttp> connexion = requete->second;
+  // A body in pieces keeps the request until its end is given.
+  if ((ADrapeaux & HTTP_SEND_RESPONSE_FLAG_MORE_DATA) == 0) file->Requetes.erase(requete);
   connexion->Envoyer(ADrapeaux, AReponse, std::move(ATerminaison));
   return ERROR_IO_PENDING;
+}
+
+namespace {
+
+// The connection of a request sending its body in pieces, taken off the
+// queue's requests when AFin tells the body's end is given; nil with the
+// code to answer otherwise.
+std::shared_ptr<TConnexionHttp> ConnexionEnvoiMorceaux(TBoucleEvenements& ABoucle, THandleHttp AFile,
+                                                       TIdRequeteHttp AIdRequete, bool AFin, int32_t& ACode) {
+  TFileHttp* file = TrouverHttp(ServiceHttp(ABoucle).Files, AFile);
+  ACode = ERROR_INVALID_HANDLE;
+  if (file == nullptr) return nullptr;
+  auto requete = file->Requetes.find(AIdRequete);
+  ACode = ERROR_INVALID_PARAMETER;
+  if (requete == file->Requetes.end() || !requete->second->EnvoieEnMorceaux()) return nullptr;
+  std::shared_ptr<TConnexionHttp> connexion = requete->second;
+  if (AFin) file->Requetes.erase(requete);
+  ACode = ERROR_IO_PENDING;
+  return connexion;
+}
+
+}  // namespace
+
+int32_t EnvoyerCorpsEntiteHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete,
+                               uint32_t ADrapeaux, const uint8_t* ACorps, std::size_t ATaille,
+                               TTerminaisonCanal ATerminaison) {
+  const bool dernier = (ADrapeaux & HTTP_SEND_RESPONSE_FLAG_MORE_DATA) == 0;
+  int32_t code = ERROR_SUCCESS;
+  const std::shared_ptr<TConnexionHttp> connexion = ConnexionEnvoiMorceaux(ABoucle, AFile, AIdRequete, dernier, code);
+  if (connexion) connexion->EnvoyerMorceau(ACorps, ATaille, dernier, std::move(ATerminaison));
+  return code;
+}
+
+int32_t AbandonnerReponseHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete) {
+  int32_t code = ERROR_SUCCESS;
+  const std::shared_ptr<TConnexionHttp> connexion = ConnexionEnvoiMorceaux(ABoucle, AFile, AIdRequete, true, code);
+  if (!connexion) return code;
+  connexion->AbandonnerMorceaux();
+  return ERROR_SUCCESS;
 }
 
 int32_t AnnulerESHttp(TBoucleEvenements& ABoucle, THandleHttp AFile) {

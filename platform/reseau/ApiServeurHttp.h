@@ -34,7 +34,8 @@
 // ends with ERROR_HANDLE_EOF, and a connection that went away gives
 // ERROR_CONNECTION_INVALID. A response is sent whole, in one call (its body
 // from the caller's memory, which stays alive and unchanged until the
-// completion); one whose
+// completion), or its headers first and its body in pieces
+// (EnvoyerCorpsEntiteHttp); one whose
 // reason, a header's name or value holds CR, LF or NUL (or a name that is no
 // token) is not written: the peer gets a bare 500 and its connection closes,
 // and the send ends with ERROR_INVALID_PARAMETER.
@@ -232,9 +233,11 @@ struct TReponseHttpEnvoyee {
 // The most bytes of a file response held in memory at a time.
 inline constexpr std::size_t kMorceauFichierReponseHttp = 64 * 1024;
 
-// Send flags: the connection is closed after the response; the data is
-// buffered (the headers are copied; the body, never, stays the caller's).
+// Send flags: the connection is closed after the response; more of the
+// body follows (EnvoyerCorpsEntiteHttp); the data is buffered (the headers
+// are copied; the body, never, stays the caller's).
 inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_DISCONNECT = 1;
+inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_MORE_DATA = 2;
 inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_BUFFER_DATA = 4;
 
 // Size of the record of a request, with its own fields, as the first receive
@@ -286,10 +289,31 @@ const char* NomOperationHttp(OperationHttp AOperation);
 [[nodiscard]] int32_t RecevoirCorpsRequeteHttp(TBoucleEvenements& ABoucle, THandleHttp AFile,
                                                TIdRequeteHttp AIdRequete, uint8_t* ATampon, uint32_t ATaille,
                                                TTerminaisonCanal ATerminaison);
-// Sends the response of a request: 0 and the bytes sent.
+// Sends the response of a request: 0 and the bytes sent. With
+// HTTP_SEND_RESPONSE_FLAG_MORE_DATA only its headers go, its body (Corps
+// ignored) following in pieces whose length is not known yet: an HTTP/1.1
+// request gets it chunked (Transfer-Encoding: chunked), an HTTP/1.0 one
+// until the connection closes.
 [[nodiscard]] int32_t EnvoyerReponseHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete,
                                          uint32_t ADrapeaux, const TReponseHttpEnvoyee& AReponse,
                                          TTerminaisonCanal ATerminaison);
+// Sends the next piece of such a body, from the caller's memory (alive and
+// unchanged until the completion): 0 and the piece's size. Pieces go in the
+// order of the calls, each once the one before left; a call may come before
+// the previous one completed. Without HTTP_SEND_RESPONSE_FLAG_MORE_DATA the
+// piece (possibly empty) is the last: the body's end follows it. The caller
+// always ends such a response, by a last piece or AbandonnerReponseHttp,
+// even after a piece failed (the later ones then end with
+// ERROR_CONNECTION_INVALID). ERROR_INVALID_PARAMETER, at once: the request
+// is not sending a body in pieces.
+[[nodiscard]] int32_t EnvoyerCorpsEntiteHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete,
+                                             uint32_t ADrapeaux, const uint8_t* ACorps, std::size_t ATaille,
+                                             TTerminaisonCanal ATerminaison);
+// Ends a body sent in pieces without its end: the pieces given before go,
+// then the connection closes, so that the peer sees a broken answer, never
+// a whole one. ERROR_INVALID_PARAMETER: the request is not sending a body in
+// pieces.
+[[nodiscard]] int32_t AbandonnerReponseHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete);
 // Ends the queue's pending receives and body reads with
 // ERROR_OPERATION_ABORTED.
 [[nodiscard]] int32_t AnnulerESHttp(TBoucleEvenements& ABoucle, THandleHttp AFile);

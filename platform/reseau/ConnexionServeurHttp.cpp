@@ -19,6 +19,7 @@ void TConnexionHttp::Fermer() {
   FSocket.shutdown(tcp::socket::shutdown_both, ignore);
   FSocket.close(ignore);
   AbandonnerCorps(ERROR_CONNECTION_INVALID);
+  EchouerMorceaux(ERROR_CONNECTION_INVALID);
   FService.Oublier(*this);
 }
 
@@ -126,29 +127,33 @@ void TConnexionHttp::LireSocketNegociation() {
 }
 
 void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AEntetes, const uint8_t* ACorps, size_t ATailleCorps,
-                            std::function<void(const boost::system::error_code&, size_t)> AFin) {
-  if (ATailleCorps == 0) {
+                            std::function<void(const boost::system::error_code&, size_t)> AFin,
+                            std::shared_ptr<const std::string> ASuite) {
+  if (ATailleCorps == 0 && !ASuite) {
     Ecrire(std::move(AEntetes), std::move(AFin));
     return;
   }
+  static const std::string kRien;
+  const std::string& suite = ASuite ? *ASuite : kRien;
   if (!FTLS) {
     // One gathered write: the body goes from the caller's memory.
-    const std::array<asio::const_buffer, 2> tampons = {asio::buffer(*AEntetes), asio::buffer(ACorps, ATailleCorps)};
+    const std::array<asio::const_buffer, 3> tampons = {asio::buffer(*AEntetes), asio::buffer(ACorps, ATailleCorps),
+                                                       asio::buffer(suite)};
     asio::async_write(FSocket, tampons,
-                      [AEntetes, fin = std::move(AFin)](const boost::system::error_code& AErreur, size_t AEcrits) {
-                        fin(AErreur, AEcrits);
-                      });
+                      [AEntetes, ASuite, fin = std::move(AFin)](const boost::system::error_code& AErreur,
+                                                                size_t AEcrits) { fin(AErreur, AEcrits); });
     return;
   }
   auto chiffre = std::make_shared<std::vector<uint8_t>>();
   if (FTLS->Chiffrer(reinterpret_cast<const uint8_t*>(AEntetes->data()), AEntetes->size()) != SEC_E_OK ||
-      FTLS->Chiffrer(ACorps, ATailleCorps) != SEC_E_OK) {
+      (ATailleCorps > 0 && FTLS->Chiffrer(ACorps, ATailleCorps) != SEC_E_OK) ||
+      (!suite.empty() && FTLS->Chiffrer(reinterpret_cast<const uint8_t*>(suite.data()), suite.size()) != SEC_E_OK)) {
     AFin(asio::error::connection_aborted, 0);
     return;
   }
   FTLS->ExtraireAEnvoyer(*chiffre);
   asio::async_write(FSocket, asio::buffer(*chiffre),
-                    [chiffre, taille = AEntetes->size() + ATailleCorps, fin = std::move(AFin)](
+                    [chiffre, taille = AEntetes->size() + ATailleCorps + suite.size(), fin = std::move(AFin)](
                         const boost::system::error_code& AErreur, size_t) { fin(AErreur, taille); });
 }
 

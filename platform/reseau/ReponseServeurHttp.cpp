@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -143,6 +144,10 @@ void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& ARep
     sortie.append(nom).append(": ").append(valeur).append("\r\n");
   }
   const bool tete = requete.method() == http::verb::head;
+  if ((ADrapeaux & HTTP_SEND_RESPONSE_FLAG_MORE_DATA) != 0) {
+    EnvoyerEntetesMorceaux(std::move(sortie), fermer, tete, std::move(AFin));
+    return;
+  }
   std::string longueur = AReponse.EntetesConnus[11];
   if (longueur.empty() || !tete) longueur = std::to_string(AReponse.TailleCorps);
   sortie.append("Content-Length: ").append(longueur).append("\r\n");
@@ -203,6 +208,117 @@ void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& ARep
   Ecrire(std::make_shared<const std::string>(std::move(sortie)), tete ? nullptr : AReponse.Corps,
          tete ? 0 : AReponse.TailleCorps, std::move(fin));
   Armer(FParametres.DelaiCorpsMs);
+}
+
+void TConnexionHttp::EnvoyerEntetesMorceaux(std::string AEntetes, bool AFermer, bool ATete, TTerminaisonCanal AFin) {
+  // HTTP/1.0 has no chunks: its body ends with the connection.
+  const bool code = FAnalyseur->get().version() >= 11;
+  FEnvoiMorceaux = true;
+  FMorceauxCodes = code;
+  FMorceauxEcrits = !ATete;
+  FFinMorceauxDonnee = false;
+  FFermerApresMorceaux = AFermer || !code;
+  if (code) AEntetes.append("Transfer-Encoding: chunked\r\n");
+  if (FFermerApresMorceaux) AEntetes.append("Connection: close\r\n");
+  AEntetes.append("\r\n");
+  FEcritureMorceau = true;
+  Ecrire(std::make_shared<const std::string>(std::move(AEntetes)),
+         [soi = shared_from_this(), terminaison = std::make_shared<TTerminaisonCanal>(std::move(AFin))](
+             const boost::system::error_code& AErreur, size_t AEcrits) {
+           if (AErreur || soi->FFermee) {
+             (*terminaison)(AErreur ? CodeAsioHttp(AErreur) : ERROR_CONNECTION_INVALID, 0);
+             soi->Fermer();
+             return;
+           }
+           (*terminaison)(ERROR_SUCCESS, static_cast<uint32_t>(std::min<size_t>(AEcrits, UINT32_MAX)));
+           soi->FEcritureMorceau = false;
+           soi->EcrireMorceauSuivant();
+         });
+  Armer(FParametres.DelaiCorpsMs);
+}
+
+void TConnexionHttp::EnvoyerMorceau(const uint8_t* AOctets, size_t ATaille, bool ADernier, TTerminaisonCanal AFin) {
+  if (FFermee) {
+    FService.Terminer(std::move(AFin), ERROR_CONNECTION_INVALID, 0);
+    return;
+  }
+  FFinMorceauxDonnee = ADernier;
+  FMorceaux.push_back({AOctets, ATaille, ADernier, false, std::move(AFin)});
+  EcrireMorceauSuivant();
+}
+
+void TConnexionHttp::AbandonnerMorceaux() {
+  if (FFermee) return;
+  FFinMorceauxDonnee = true;
+  FMorceaux.push_back({nullptr, 0, true, true, {}});
+  EcrireMorceauSuivant();
+}
+
+void TConnexionHttp::EcrireMorceauSuivant() {
+  if (FEcritureMorceau || FFermee) return;
+  if (FMorceaux.empty()) {
+    // The caller writes the next piece: its pace is not the peer's fault.
+    FMinuterie.cancel();
+    return;
+  }
+  if (FMorceaux.front().Abandon) {
+    FMorceaux.pop_front();
+    Fermer();
+    return;
+  }
+  const TMorceauCorpsHttp& morceau = FMorceaux.front();
+  const bool dernier = morceau.Dernier;
+  FEcritureMorceau = true;
+  auto fin = [soi = shared_from_this(), dernier](const boost::system::error_code& AErreur, size_t) {
+    soi->MorceauEcrit(AErreur, dernier);
+  };
+  Armer(FParametres.DelaiCorpsMs);
+  if (!FMorceauxEcrits || (!FMorceauxCodes && morceau.Taille == 0)) {
+    FService.Terminer([fin = std::move(fin)](int32_t, uint32_t) { fin({}, 0); }, ERROR_SUCCESS, 0);
+    return;
+  }
+  if (!FMorceauxCodes) {
+    Ecrire(std::make_shared<const std::string>(), morceau.Octets, morceau.Taille, std::move(fin));
+    return;
+  }
+  // A chunk: its size in hexadecimal, its bytes, then the last chunk and
+  // the empty trailer after the last piece.
+  char taille[24];
+  const int longueur = std::snprintf(taille, sizeof taille, "%zx\r\n", morceau.Taille);
+  auto avant = std::make_shared<const std::string>(morceau.Taille > 0 ? std::string(taille, longueur) : "");
+  auto apres = std::make_shared<const std::string>(std::string(morceau.Taille > 0 ? "\r\n" : "") +
+                                                   (dernier ? "0\r\n\r\n" : ""));
+  Ecrire(std::move(avant), morceau.Octets, morceau.Taille, std::move(fin), std::move(apres));
+}
+
+void TConnexionHttp::MorceauEcrit(const boost::system::error_code& AErreur, bool ADernier) {
+  FEcritureMorceau = false;
+  if (FMorceaux.empty()) return;  // failed by the close already
+  TMorceauCorpsHttp morceau = std::move(FMorceaux.front());
+  FMorceaux.pop_front();
+  if (AErreur || FFermee) {
+    morceau.Fin(AErreur ? CodeAsioHttp(AErreur) : ERROR_CONNECTION_INVALID, 0);
+    Fermer();
+    return;
+  }
+  morceau.Fin(ERROR_SUCCESS, static_cast<uint32_t>(std::min<size_t>(morceau.Taille, UINT32_MAX)));
+  if (!ADernier) {
+    EcrireMorceauSuivant();
+    return;
+  }
+  FMinuterie.cancel();
+  FEnvoiMorceaux = false;
+  if (FFermerApresMorceaux)
+    FermerApresEnvoi();
+  else
+    NouvelleRequete();
+}
+
+void TConnexionHttp::EchouerMorceaux(int32_t ACode) {
+  std::deque<TMorceauCorpsHttp> morceaux = std::move(FMorceaux);
+  FMorceaux.clear();
+  for (TMorceauCorpsHttp& morceau : morceaux)
+    if (morceau.Fin) FService.Terminer(std::move(morceau.Fin), ACode, 0);
 }
 
 void TConnexionHttp::EnvoyerMorceauxFichier(std::shared_ptr<TFichier> AFichier, uint64_t APosition,

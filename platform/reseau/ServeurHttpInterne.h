@@ -117,6 +117,13 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
 
   void LireCorps(uint8_t* ATampon, uint32_t ATaille, TTerminaisonCanal AFin);
   void Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& AReponse, TTerminaisonCanal AFin);
+  // Whether the response's headers went with more data to come, and its
+  // body's end (or its abandon) was not given yet.
+  bool EnvoieEnMorceaux() const { return FEnvoiMorceaux && !FFinMorceauxDonnee; }
+  // Queues a piece of that body; ADernier: the body's end follows it.
+  void EnvoyerMorceau(const uint8_t* AOctets, size_t ATaille, bool ADernier, TTerminaisonCanal AFin);
+  // Queues the close that cuts that body after the pieces given before.
+  void AbandonnerMorceaux();
   // Ends a pending body read with ACode.
   void AbandonnerCorps(int32_t ACode);
 
@@ -129,9 +136,10 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   void Ecrire(std::shared_ptr<const std::string> AOctets,
               std::function<void(const boost::system::error_code&, size_t)> AFin);
   // The same for headers, then a body the caller keeps alive until AFin,
-  // sent without a copy of its own.
+  // sent without a copy of its own, then ASuite when given.
   void Ecrire(std::shared_ptr<const std::string> AEntetes, const uint8_t* ACorps, size_t ATailleCorps,
-              std::function<void(const boost::system::error_code&, size_t)> AFin);
+              std::function<void(const boost::system::error_code&, size_t)> AFin,
+              std::shared_ptr<const std::string> ASuite = nullptr);
   // TLS: decrypts what arrived into FTampon; false when the connection goes.
   bool Dechiffrer();
   void AnalyserEntetes();
@@ -155,6 +163,14 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   // AFin(error, AEcrits and the bytes sent).
   void EnvoyerCorpsPrepare(std::shared_ptr<const TCorpsPrepareHttp> ACorps, uint64_t APosition, size_t AEcrits,
                            std::function<void(const boost::system::error_code&, size_t)> AFin);
+  // The headers of a body in pieces, which then go in the order given.
+  void EnvoyerEntetesMorceaux(std::string AEntetes, bool AFermer, bool ATete, TTerminaisonCanal AFin);
+  // A body in pieces: writes the next queued one when none is being
+  // written; ends the response after the last.
+  void EcrireMorceauSuivant();
+  void MorceauEcrit(const boost::system::error_code& AErreur, bool ADernier);
+  // Ends every queued piece with ACode.
+  void EchouerMorceaux(int32_t ACode);
 
   // First: gone last, after the socket's pending handlers.
   std::unique_ptr<TSessionTLS> FTLS;
@@ -181,6 +197,24 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   uint32_t FLusCorps = 0;
   TTerminaisonCanal FFinCorps;
   bool FContinuerAttendu = false;
+  // The response's body in pieces: whether it is, chunked (HTTP/1.1) or
+  // ended by the close (HTTP/1.0), written at all (not for HEAD), whether
+  // its end was given, whether a write is under way, whether the
+  // connection closes after it, and the pieces waiting for the socket.
+  struct TMorceauCorpsHttp {
+    const uint8_t* Octets = nullptr;
+    size_t Taille = 0;
+    bool Dernier = false;
+    bool Abandon = false;
+    TTerminaisonCanal Fin;
+  };
+  bool FEnvoiMorceaux = false;
+  bool FMorceauxCodes = false;
+  bool FMorceauxEcrits = false;
+  bool FFinMorceauxDonnee = false;
+  bool FEcritureMorceau = false;
+  bool FFermerApresMorceaux = false;
+  std::deque<TMorceauCorpsHttp> FMorceaux;
 };
 
 // The handles of one loop: a service of its asio context, gone with it.

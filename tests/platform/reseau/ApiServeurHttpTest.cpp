@@ -80,10 +80,22 @@ std::vector<std::string> ClientPython(uint16_t APort, const std::string& AAction
   return arguments;
 }
 
+// The body a path ending "/morceaux" gets, in pieces of 64 KiB: over a
+// megabyte, its last piece shorter.
+std::string CorpsEnMorceauxDeTest() {
+  std::string octets(16 * 65536 + 1234, '\0');
+  for (size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<char>((i * 2654435761u) >> 11);
+  return octets;
+}
+inline constexpr size_t kMorceauDeTest = 65536;
+
 // A minimal server over the layer, on the test's loop: ten receives
 // pending; a GET is answered "ok <path>"; a POST or PUT is read in chunks
 // and answered with its SHA-256; a path ending "/refus" is answered 413
-// before its body is read. What happens is noted in Traces.
+// before its body is read; one ending "/morceaux" gets CorpsEnMorceauxDeTest
+// in pieces, all given at once after the headers, and one ending "/coupe"
+// the first half of those pieces, then the abandon. What happens is noted
+// in Traces.
 class TServeurDeTest {
  public:
   struct TEchange {
@@ -202,7 +214,43 @@ class TServeurDeTest {
       LireCorps(AEchange);
       return;
     }
+    if (chemin.ends_with("/morceaux") || chemin.ends_with("/coupe")) {
+      RepondreEnMorceaux(AEchange, chemin.ends_with("/coupe"));
+      return;
+    }
     Repondre(AEchange, 200, "ok " + chemin + "\n");
+  }
+
+  void RepondreEnMorceaux(const std::shared_ptr<TEchange>& AEchange, bool ACouper) {
+    AEchange->Reponse = CorpsEnMorceauxDeTest();
+    TReponseHttpEnvoyee reponse;
+    reponse.Raison = "OK";
+    reponse.EntetesConnus[12] = "application/octet-stream";
+    const TIdRequeteHttp id = AEchange->Requete.IdRequete;
+    ASSERT_EQ(EnvoyerReponseHttp(FBoucle, FFile, id, HTTP_SEND_RESPONSE_FLAG_MORE_DATA, reponse,
+                                 [this](int32_t ACode, uint32_t) {
+                                   Traces.push_back(ACode == ERROR_SUCCESS ? "entetes" : "echec entetes");
+                                 }),
+              ERROR_IO_PENDING);
+    const size_t taille = ACouper ? AEchange->Reponse.size() / 2 : AEchange->Reponse.size();
+    // The exchange goes once every piece completed.
+    auto restants = std::make_shared<size_t>((taille + kMorceauDeTest - 1) / kMorceauDeTest);
+    for (size_t debut = 0; debut < taille; debut += kMorceauDeTest) {
+      const size_t longueur = std::min(kMorceauDeTest, taille - debut);
+      const bool dernier = !ACouper && debut + longueur == taille;
+      const int32_t code = EnvoyerCorpsEntiteHttp(
+          FBoucle, FFile, id, dernier ? 0 : HTTP_SEND_RESPONSE_FLAG_MORE_DATA,
+          reinterpret_cast<const uint8_t*>(AEchange->Reponse.data()) + debut, longueur,
+          [this, AEchange, restants, longueur](int32_t ACode, uint32_t ANbOctets) {
+            Traces.push_back(ACode == ERROR_SUCCESS && ANbOctets == longueur ? "morceau" : "echec morceau");
+            if (--*restants == 0) Liberer();
+          });
+      ASSERT_EQ(code, ERROR_IO_PENDING);
+    }
+    if (ACouper) ASSERT_EQ(AbandonnerReponseHttp(FBoucle, FFile, id), ERROR_SUCCESS);
+    // The body's end was given: the request takes no more pieces.
+    EXPECT_EQ(EnvoyerCorpsEntiteHttp(FBoucle, FFile, id, 0, nullptr, 0, [](int32_t, uint32_t) {}),
+              ERROR_INVALID_PARAMETER);
   }
 
   void LireCorps(const std::shared_ptr<TEchange>& AEchange) {
@@ -527,6 +575,101 @@ TEST_F(ApiServeurHttp, AcceptedConnectionsSendWithoutNagleDelay) {
   serveur.Modifier = [&](TReponseHttpEnvoyee&) { options = SansDelaiConnexionsAcceptees(FPort); };
   EXPECT_EQ(Executer({"curl", "-s", Url("/a/x")}), "ok /a/x\n");
   EXPECT_EQ(options, std::vector<int>{1});
+}
+
+// A python client of the standard library: reads the answer of APath, with
+// AVersion, a pause of ADelai seconds every 16 KiB (a slow reader), and
+// prints its length, its SHA-256 and whether it came chunked.
+std::vector<std::string> ClientPythonMorceaux(uint16_t APort, const std::string& AChemin,
+                                              const std::string& AVersion = "HTTP/1.1",
+                                              const std::string& ADelai = "0") {
+  return {"python3", "-c",
+          "import hashlib, http.client, sys, time\n"
+          "c = http.client.HTTPConnection('127.0.0.1', int(sys.argv[1]))\n"
+          "if sys.argv[3] == 'HTTP/1.0':\n"
+          "    c._http_vsn, c._http_vsn_str = 10, 'HTTP/1.0'\n"
+          "c.request('GET', sys.argv[2])\n"
+          "r = c.getresponse()\n"
+          "corps = b''\n"
+          "while True:\n"
+          "    morceau = r.read(16384)\n"
+          "    if not morceau: break\n"
+          "    corps += morceau\n"
+          "    time.sleep(float(sys.argv[4]))\n"
+          "print(len(corps), hashlib.sha256(corps).hexdigest(), r.getheader('Transfer-Encoding'),\n"
+          "      r.getheader('Content-Length'))\n",
+          std::to_string(APort), AChemin, AVersion, ADelai};
+}
+
+std::string EmpreinteCorpsEnMorceaux(const std::string& ACodage) {
+  const std::string attendu = CorpsEnMorceauxDeTest();
+  return std::to_string(attendu.size()) + " " + Sha256Hexa(attendu) + " " + ACodage + " None\n";
+}
+
+TEST_F(ApiServeurHttp, ABodyInPiecesGoesChunkedInOrderAndTheConnectionGoesOn) {
+  TServeurDeTest& serveur = Demarrer();
+  const std::filesystem::path premier = FDossier.Chemin() / "premier.bin";
+  const std::filesystem::path second = FDossier.Chemin() / "second.bin";
+  // Twice on one connection: the second request is read after the last chunk.
+  const std::string entetes = Executer({"curl", "-s", "-D", "-", "-o", premier.string(), Url("/a/morceaux"), "-o",
+                                        second.string(), Url("/a/x/morceaux")});
+  EXPECT_NE(entetes.find("Transfer-Encoding: chunked"), std::string::npos) << entetes;
+  EXPECT_EQ(entetes.find("Content-Length"), std::string::npos) << entetes;
+  EXPECT_EQ(entetes.find("Connection: close"), std::string::npos) << entetes;
+  for (const std::filesystem::path& fichier : {premier, second})
+    EXPECT_EQ(::ql::test::ContenuFichier(fichier), CorpsEnMorceauxDeTest());
+  EXPECT_EQ(Executer(ClientPythonMorceaux(FPort, "/a/morceaux")), EmpreinteCorpsEnMorceaux("chunked"));
+  EXPECT_EQ(serveur.Compter("entetes"), 3u);
+  EXPECT_EQ(serveur.Compter("morceau"), 3u * 17u);
+  EXPECT_EQ(serveur.Compter("echec morceau"), 0u);
+  EXPECT_EQ(serveur.EchangesVivants(), 10u);
+}
+
+TEST_F(ApiServeurHttp, ABodyInPiecesToAnHttp10RequestEndsWithTheConnection) {
+  TServeurDeTest& serveur = Demarrer();
+  EXPECT_EQ(Executer(ClientPythonMorceaux(FPort, "/a/morceaux", "HTTP/1.0")), EmpreinteCorpsEnMorceaux("None"));
+  EXPECT_TRUE(Tourner([&] { return NombreConnexionsHttp(FBoucle) == 0; }));
+  EXPECT_EQ(serveur.Compter("morceau"), 17u);
+}
+
+TEST_F(ApiServeurHttp, ASlowReaderGetsEveryPieceWhileOthersAreServed) {
+  TServeurDeTest& serveur = Demarrer();
+  TClientDeTest lent("/usr/bin/python3", ClientPythonMorceaux(FPort, "/a/morceaux", "HTTP/1.1", "0.01"));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/pendant")}), "ok /a/pendant\n");
+  EXPECT_TRUE(Tourner([&] { return lent.Fini(); }));
+  EXPECT_EQ(lent.Statut(), 0);
+  EXPECT_EQ(lent.Sortie(), EmpreinteCorpsEnMorceaux("chunked"));
+  EXPECT_EQ(serveur.Compter("morceau"), 17u);
+}
+
+TEST_F(ApiServeurHttp, AClientGoneDuringABodyInPiecesFailsTheRestAndOthersAreServed) {
+  TServeurDeTest& serveur = Demarrer();
+  // Reads the headers and a little of the body, then resets the connection.
+  EXPECT_EQ(Executer({"python3", "-c",
+                      "import socket, struct, sys\n"
+                      "s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))\n"
+                      "s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)\n"
+                      "s.sendall(b'GET /a/morceaux HTTP/1.1\\r\\nHost: t\\r\\n\\r\\n')\n"
+                      "recu = s.recv(4096)\n"
+                      "s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))\n"
+                      "s.close()\n"
+                      "print(b'chunked' in recu)\n",
+                      std::to_string(FPort)}),
+            "True\n");
+  // Every piece completes, the ones not sent with a failure; the exchange goes.
+  EXPECT_TRUE(Tourner([&] { return serveur.Compter("morceau") + serveur.Compter("echec morceau") == 17u; }));
+  EXPECT_GT(serveur.Compter("echec morceau"), 0u);
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/apres")}), "ok /a/apres\n");
+  EXPECT_TRUE(Tourner([&] { return serveur.EchangesVivants() == 10u; }));
+}
+
+TEST_F(ApiServeurHttp, AnAbandonedBodyInPiecesClosesTheConnectionWithoutItsEnd) {
+  TServeurDeTest& serveur = Demarrer();
+  // curl reports the broken chunked body (18: partial transfer), never a whole answer.
+  EXPECT_EQ(Executer({"sh", "-c", "curl -s -o /dev/null " + Url("/a/coupe") + "; echo $?"}), "18\n");
+  EXPECT_EQ(serveur.Compter("morceau"), 9u);
+  EXPECT_TRUE(Tourner([&] { return NombreConnexionsHttp(FBoucle) == 0; }));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/apres")}), "ok /a/apres\n");
 }
 
 TEST_F(ApiServeurHttp, AResponseDecidedBeforeTheBodyClosesTheConnection) {
