@@ -285,6 +285,44 @@ const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {
   return FReponse;
 }
 
+void TEchangeServeurHttp::SetPosteurBlocsReponse(std::function<void()> APosteur) {
+  // Cleared when the exchange is released: what the handling was given goes.
+  if (!APosteur) FCorpsEnvoyeTel = nullptr;
+  FPosteurBlocs = std::move(APosteur);
+  FBlocsCommences = FBlocsTermines = false;
+  platform::TPriseMutex prise(FVerrouBlocs);
+  FLotBlocs = {};
+}
+
+bool TEchangeServeurHttp::EnvoiEnBlocsPossible(StringView ATypeContenu) const {
+  const TRequeteServeurHttp* requete = GetRequete();
+  return FPosteurBlocs && FCorpsEnvoyeTel && requete != nullptr && requete->Verbe() != platform::VerbeHttp::Head &&
+         (requete->VersionMajeure() > 1 || (requete->VersionMajeure() == 1 && requete->VersionMineure() >= 1)) &&
+         FCorpsEnvoyeTel(ATypeContenu);
+}
+
+void TEchangeServeurHttp::EnvoyerBlocReponse(std::vector<uint8_t> ABloc) {
+  auto bloc = std::make_shared<const std::vector<uint8_t>>(std::move(ABloc));
+  {
+    platform::TPriseMutex prise(FVerrouBlocs);
+    if (!FBlocsCommences) {
+      // The headers as they stand: the length is not known, the layer
+      // announces the chunks instead.
+      FLotBlocs.Entetes = ConstruireReponse();
+      FLotBlocs.Entetes->Corps = nullptr;
+      FLotBlocs.Entetes->TailleCorps = 0;
+      FBlocsCommences = true;
+    }
+    FLotBlocs.Blocs.push_back(std::move(bloc));
+  }
+  FPosteurBlocs();
+}
+
+TEchangeServeurHttp::TLotBlocsReponseHttp TEchangeServeurHttp::PrendreBlocsReponse() {
+  platform::TPriseMutex prise(FVerrouBlocs);
+  return std::exchange(FLotBlocs, {});
+}
+
 void TEchangeServeurHttp::TerminerReponseDifferee() {
   if (!FReponseDifferee) return;
   if (!FEnvoiReponseDifferee) {

@@ -24,6 +24,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/Type_DateTime.h"
+#include "platform/boucle/AnnotationsThreads.h"
 #include "platform/fichiers/MappageFichier.h"
 #include "platform/reseau/ApiServeurHttp.h"
 #include "web/http/requete/RequeteHttp.h"
@@ -229,6 +230,33 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // For the server when it stops: answers 503 and sends, without the steps.
   void AbandonnerReponseDifferee();
 
+  // ---- A body sent while it is written ----
+  // The handler (main thread) hands the body's blocks in order, the first
+  // with the response's headers as they stand then; the I/O thread sends
+  // each as an HTTP/1.1 chunk as it comes, while the next is written, and
+  // frees it once sent. TerminerBlocsReponse tells the body ends with
+  // CorpsReponse, sent as the last chunk; blocks begun and never ended (an
+  // error after the first) close the connection mid-body, never a false
+  // success. Only for an HTTP/1.1 request that is no HEAD, whose body the
+  // server sends as it is (no compression): EnvoiEnBlocsPossible.
+  struct TLotBlocsReponseHttp {
+    std::optional<platform::TReponseHttpEnvoyee> Entetes;
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> Blocs;
+  };
+  // I/O thread, before the body is handled: how a handed block reaches it
+  // (posted to its loop, from the main thread); nil: no block is taken.
+  void SetPosteurBlocsReponse(std::function<void()> APosteur);
+  // Server, around the handling: whether a body of a content type goes as
+  // it is (nil: none does).
+  void SetCorpsEnvoyeTel(std::function<bool(StringView)> AEnvoyeTel) { FCorpsEnvoyeTel = std::move(AEnvoyeTel); }
+  [[nodiscard]] bool EnvoiEnBlocsPossible(StringView ATypeContenu) const;
+  void EnvoyerBlocReponse(std::vector<uint8_t> ABloc);
+  void TerminerBlocsReponse() { FBlocsTermines = true; }
+  bool BlocsReponseCommences() const { return FBlocsCommences; }
+  bool BlocsReponseTermines() const { return FBlocsTermines; }
+  // I/O thread: what was handed since the last call.
+  [[nodiscard]] TLotBlocsReponseHttp PrendreBlocsReponse();
+
   // Clears what a derived exchange keeps for one request.
   virtual void ViderContexte() {}
   // Answers 500 with a generic XHTML page; AMessage, the detail, is traced
@@ -273,6 +301,13 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   bool FReponseDifferee = false;
   std::vector<std::function<void(TEchangeServeurHttp&)>> FEtapesReponseDifferee;
   std::function<void()> FEnvoiReponseDifferee;
+  std::function<void()> FPosteurBlocs;
+  std::function<bool(StringView)> FCorpsEnvoyeTel;
+  // The main thread's, then the I/O thread's once the handling ended.
+  bool FBlocsCommences = false;
+  bool FBlocsTermines = false;
+  platform::TMutex FVerrouBlocs;
+  TLotBlocsReponseHttp FLotBlocs QL_GARDE_PAR(FVerrouBlocs);
 };
 
 }  // namespace ql

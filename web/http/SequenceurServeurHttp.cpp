@@ -223,6 +223,7 @@ void TSequenceurServeurHttp::Liberer(TEchangeServeurHttp* AEchange) {
   if (trouve == FListeEchanges.end()) return;
   IPtr<TEchangeServeurHttp> echange = std::move(*trouve);
   FListeEchanges.erase(trouve);
+  echange->SetPosteurBlocsReponse(nullptr);
   FFabriqueEchanges->LibererEchange(echange.Get());
 }
 
@@ -318,6 +319,13 @@ void TSequenceurServeurHttp::CorpsLu(TEchangeServeurHttp* AEchange, int32_t ACod
 }
 
 void TSequenceurServeurHttp::TraiterCorps(TEchangeServeurHttp* AEchange) {
+  // The blocks the handling hands come through the loop, in order, before
+  // the handling's end, which is posted after them.
+  // The handling holds the exchange meanwhile; the posted work holds it
+  // too, the exchange never holds itself.
+  AEchange->SetPosteurBlocsReponse([this, AEchange] {
+    PortTerminaison().Poster([this, echange = IPtr<TEchangeServeurHttp>(AEchange)] { EnvoyerBlocs(echange.Get()); });
+  });
   auto param = std::make_unique<SequenceurServeurHttp::TParamTraiterCorpsRequete>(*this, AEchange);
   TOverlapped* overlapped = param->PtrOverlapped();
   AjouterParamOperation(std::move(param));
@@ -330,7 +338,48 @@ void TSequenceurServeurHttp::CorpsTraite(TEchangeServeurHttp* AEchange) {
   Envoyer(AEchange);
 }
 
+void TSequenceurServeurHttp::EnvoyerBlocs(TEchangeServeurHttp* AEchange) {
+  TEchangeServeurHttp::TLotBlocsReponseHttp lot = AEchange->PrendreBlocsReponse();
+  const platform::TIdRequeteHttp id = AEchange->GetIdRequete();
+  if (lot.Entetes) {
+    uint32_t drapeaux = platform::HTTP_SEND_RESPONSE_FLAG_BUFFER_DATA | platform::HTTP_SEND_RESPONSE_FLAG_MORE_DATA;
+    if (AEchange->GetDeconnecter()) drapeaux |= platform::HTTP_SEND_RESPONSE_FLAG_DISCONNECT;
+    // A failure shows on the blocks, and on the last one, which ends the exchange.
+    static_cast<void>(platform::EnvoyerReponseHttp(PortTerminaison(), FHndReqQueue, id, drapeaux, *lot.Entetes,
+                                                   [](int32_t, uint32_t) {}));
+  }
+  for (std::shared_ptr<const std::vector<uint8_t>>& bloc : lot.Blocs) {
+    const uint8_t* octets = bloc->data();
+    const std::size_t taille = bloc->size();
+    // Each block is freed once sent (or once its send failed).
+    static_cast<void>(platform::EnvoyerCorpsEntiteHttp(PortTerminaison(), FHndReqQueue, id,
+                                                       platform::HTTP_SEND_RESPONSE_FLAG_MORE_DATA, octets, taille,
+                                                       [garde = std::move(bloc)](int32_t, uint32_t) {}));
+  }
+}
+
+void TSequenceurServeurHttp::EnvoyerFinBlocs(TEchangeServeurHttp* AEchange) {
+  EnvoyerBlocs(AEchange);
+  if (!AEchange->BlocsReponseTermines()) {
+    // The body broke after its first block: the peer must not take what
+    // it got for a whole answer.
+    static_cast<void>(platform::AbandonnerReponseHttp(PortTerminaison(), FHndReqQueue, AEchange->GetIdRequete()));
+    FAbonne->TraiterTrace(ChargerChaineRessource(SequenceurServeurHttp_RS_ReponseRompue));
+    Liberer(AEchange);
+    return;
+  }
+  const std::vector<uint8_t>& fin = AEchange->CorpsReponse();
+  Demarrer(std::make_unique<TParamSendHttpResponse>(*this, AEchange), [&](auto ATerminaison) {
+    return platform::EnvoyerCorpsEntiteHttp(PortTerminaison(), FHndReqQueue, AEchange->GetIdRequete(), 0, fin.data(),
+                                            fin.size(), std::move(ATerminaison));
+  });
+}
+
 void TSequenceurServeurHttp::Envoyer(TEchangeServeurHttp* AEchange) {
+  if (AEchange->BlocsReponseCommences()) {
+    EnvoyerFinBlocs(AEchange);
+    return;
+  }
   uint32_t drapeaux = platform::HTTP_SEND_RESPONSE_FLAG_BUFFER_DATA;
   if (AEchange->GetDeconnecter()) drapeaux |= platform::HTTP_SEND_RESPONSE_FLAG_DISCONNECT;
   Demarrer(std::make_unique<TParamSendHttpResponse>(*this, AEchange), [&](auto ATerminaison) {

@@ -38,6 +38,8 @@ QL_RESOURCESTRING(SequenceurServeurHttp_RS_BufferAgrandi, u"Requête entrante - 
 QL_RESOURCESTRING(SequenceurServeurHttp_RS_ConnexionFermee, u"Requête abandonnée car la connexion est fermée")
 QL_RESOURCESTRING(SequenceurServeurHttp_RS_ReponsePrete, u"Réponse prête à être envoyée")
 QL_RESOURCESTRING(SequenceurServeurHttp_RS_ReponseEnvoyee, u"Réponse envoyée (%d octets)")
+QL_RESOURCESTRING(SequenceurServeurHttp_RS_ReponseRompue,
+                  u"Réponse interrompue : une erreur a suivi l'envoi de son début, la connexion est fermée")
 QL_RESOURCESTRING(SequenceurServeurHttp_RS_SignalementInattendu, u"Signalement inattendu de fin d'opération overlapped")
 
 // The receives kept pending.
@@ -90,6 +92,10 @@ class TSequenceurServeurHttp : public TSequenceurOperationsOverlapped {
   void TraiterCorps(TEchangeServeurHttp* AEchange);
   void CorpsTraite(TEchangeServeurHttp* AEchange);
   void Envoyer(TEchangeServeurHttp* AEchange);
+  // A body sent while it is written: the blocks handed so far, then its
+  // last chunk, or its abandon.
+  void EnvoyerBlocs(TEchangeServeurHttp* AEchange);
+  void EnvoyerFinBlocs(TEchangeServeurHttp* AEchange);
   void ReponseEnvoyee(TEchangeServeurHttp* AEchange, int32_t ACode, uint32_t ANbOctets);
 
  protected:

@@ -89,6 +89,10 @@ void TServeurConnexionHttp::SetControleIPAutorisees(bool AAvecControle, std::spa
   FReponsesGardees->Vider();
 }
 
+bool TServeurConnexionHttp::CorpsEnvoyeTel(StringView ATypeContenu) const {
+  return (!ATypeContenu.empty() && !EstTypeCompressible(ATypeContenu)) || FCompresseurs == nullptr;
+}
+
 bool TServeurConnexionHttp::EstTypeCompressible(StringView ATypeContenu) const {
   return FTypesCompressibles.contains(EnMinuscules(ATypeContenu));
 }
@@ -236,7 +240,11 @@ void TServeurConnexionHttp::PasseCorps(TEchangeConnexionHttp& AEchange) {
   if (FJournaux) FJournaux->EnregistrerPuisLibererEvenement(std::make_unique<TReceptionDonneesRequeteHttp>(AEchange));
   TTraitementRequeteHttp* traitement = nullptr;
   if (FAiguilleur && FAiguilleur->ChercherTraitement(AEchange, traitement) && traitement != nullptr) {
+    // The handler may send its body while it writes it, when the body
+    // would go as it is (FinaliserReponse's judgement).
+    AEchange.SetCorpsEnvoyeTel([this](StringView AType) { return CorpsEnvoyeTel(AType); });
     ExecuterTraitement(AEchange, *traitement);
+    AEchange.SetCorpsEnvoyeTel(nullptr);
   } else {
     AEchange.RepondreNonTrouve();
   }
@@ -275,8 +283,7 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
     AEchange.SetFluxReponse(OctetsUtf8(AEchange.GetReponse()));
     AEchange.SetCharset(u"UTF-8");
   }
-  const String& type = AEchange.GetTypeContenu();
-  const bool tel = (!type.empty() && !EstTypeCompressible(type)) || FCompresseurs == nullptr;
+  const bool tel = CorpsEnvoyeTel(AEchange.GetTypeContenu());
   if (AEchange.AFichierFluxReponse()) {
     if (tel) {
       // Sent as it is: streamed from the file by the server layer.

@@ -90,6 +90,8 @@ class TServeurConnexionHttp : public TServeurHttp {
   // Whether bytes of that media type go through the compressors manager
   // (compared ignoring case).
   [[nodiscard]] bool EstTypeCompressible(StringView ATypeContenu) const;
+  // Whether a body of that type goes as it is, never compressed.
+  [[nodiscard]] bool CorpsEnvoyeTel(StringView ATypeContenu) const;
 
   IPtr<TEchangeServeurHttp> CreerEchange() override;
   void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override;

@@ -47,12 +47,14 @@
 #include "platform/xml/XmlDocument.h"
 #include "tests/commun/ClientCurlDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 #include "tests/web/http/gestion/ServeurHttpGereDeTest.h"
 #include "web/http/ServeurConnexionHttp.h"
+#include "web/http/soap/CodecSoap.h"
 #include "web/http/soap/GenerationWsdl.h"
 #include "web/http/soap/InvocateurSoap.h"
 #include "web/http/soap/TraitementRequeteSoap.h"
@@ -73,6 +75,55 @@ std::vector<uint8_t> LireOctets(const fs::path& AChemin) {
 }
 
 using TReponse = test::TReponseSoapControleur;
+
+// A raw HTTP/1.1 client over a socket with a 4 KiB receive buffer (argv:
+// URL, request file, action, session, mode). "lent" reads the chunked answer
+// 4 KiB every 20 ms and prints its body's length; "parti" reads 4 KiB, then
+// resets the connection.
+constexpr char kClientBrutSoapDeTest[] =
+    "import socket, struct, sys, time, urllib.parse\n"
+    "u = urllib.parse.urlsplit(sys.argv[1])\n"
+    "corps = open(sys.argv[2], 'rb').read()\n"
+    "s = socket.socket()\n"
+    "s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)\n"
+    "s.connect((u.hostname, u.port))\n"
+    "entetes = 'POST %s HTTP/1.1\\r\\nHost: t\\r\\nContent-Type: application/soap+xml; action=\"%s\"\\r\\n' % (\n"
+    "    u.path, sys.argv[3])\n"
+    "entetes += 'X-IdSessionAdministrateur: %s\\r\\nContent-Length: %d\\r\\n\\r\\n' % (sys.argv[4], len(corps))\n"
+    "s.sendall(entetes.encode() + corps)\n"
+    "recu = b''\n"
+    "while not recu.endswith(b'\\r\\n0\\r\\n\\r\\n'):\n"
+    "    morceau = s.recv(4096)\n"
+    "    if not morceau: break\n"
+    "    recu += morceau\n"
+    "    if sys.argv[5] == 'parti':\n"
+    "        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))\n"
+    "        s.close()\n"
+    "        print('parti')\n"
+    "        sys.exit(0)\n"
+    "    time.sleep(0.02)\n"
+    "tete, _, reste = recu.partition(b'\\r\\n\\r\\n')\n"
+    "corps = b''\n"
+    "while True:\n"
+    "    taille, _, reste = reste.partition(b'\\r\\n')\n"
+    "    if int(taille, 16) == 0: break\n"
+    "    corps += reste[:int(taille, 16)]\n"
+    "    reste = reste[int(taille, 16) + 2:]\n"
+    "print(len(corps))\n";
+
+// Python's own HTTP client (argv: URL, request file, Content-Type, session):
+// the answer's coding and its body's SHA-256, or "incomplete".
+constexpr char kClientPythonSoapDeTest[] =
+    "import hashlib, http.client, sys, urllib.parse\n"
+    "u = urllib.parse.urlsplit(sys.argv[1])\n"
+    "c = http.client.HTTPConnection(u.hostname, u.port)\n"
+    "c.request('POST', u.path, open(sys.argv[2], 'rb').read(),\n"
+    "          {'Content-Type': sys.argv[3], 'X-IdSessionAdministrateur': sys.argv[4]})\n"
+    "r = c.getresponse()\n"
+    "try:\n"
+    "    print(r.getheader('Transfer-Encoding'), hashlib.sha256(r.read()).hexdigest())\n"
+    "except http.client.IncompleteRead:\n"
+    "    print('incomplete')\n";
 
 class SWGestionUtilisateurs : public ::testing::Test {
  protected:
@@ -164,6 +215,42 @@ class SWGestionUtilisateurs : public ::testing::Test {
     std::vector<uint32_t> idents;
     for (const std::string& texte : AReponse.Textes("//r:return/r:item")) idents.push_back(std::stoul(texte));
     return idents;
+  }
+  // ANombre new users, named "Usager <i>".
+  std::vector<uint32_t> Usagers(int ANombre) {
+    std::vector<uint32_t> idents;
+    for (int i = 0; i < ANombre; ++i) idents.push_back(Utilisateur(Format(u"Usager %d", static_cast<int64_t>(i))));
+    return idents;
+  }
+  // A call of GetInfosUtilisateurs for AIdents under the super
+  // administrator's session, its request in a file of the bench: the
+  // clients' command lines.
+  struct TGrandAppel {
+    std::string Requete, Url, Action, Session;
+    // curl with AOptions, its output on stdout.
+    std::string Curl(const std::string& AOptions) const {
+      return "curl -s --noproxy '*' -H 'Content-Type: " + TypeContenu() + "' -H 'X-IdSessionAdministrateur: " +
+             Session + "' " + AOptions + " --data-binary @" + Requete + " " + Url;
+    }
+    std::string Python() const {
+      return "/usr/bin/python3 -c \"$(cat <<'FIN'\n" + std::string(kClientPythonSoapDeTest) + "FIN\n)\" " + Url +
+             " " + Requete + " '" + TypeContenu() + "' " + Session;
+    }
+    std::vector<std::string> Brut(const std::string& AMode) const {
+      return {"python3", "-c", kClientBrutSoapDeTest, Url, Requete, Action, Session, AMode};
+    }
+    std::string TypeContenu() const { return "application/soap+xml; charset=utf-8; action=\"" + Action + "\""; }
+  };
+  TGrandAppel PreparerGrandAppel(const std::string& ANomFichier, const std::vector<uint32_t>& AIdents) {
+    TGrandAppel appel{FBanc.Chemin(ANomFichier), FBanc.Url(std::string(kRacine) + "/GestionUtilisateurs"),
+                      StringVersUtf8(kPrefixeActionSoapServices) + "-PortGestionUtilisateurs#GetInfosUtilisateurs",
+                      StringVersUtf8(SessionSuper->GetIdSession().EnTexte())};
+    std::ofstream(appel.Requete, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+           "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><s:GetInfosUtilisateurs xmlns:s=\""
+        << StringVersUtf8(kEspaceDeNomsServicesSoap) << "\">" << ListeIdents("AIdentsUtilisateur", AIdents)
+        << "</s:GetInfosUtilisateurs></env:Body></env:Envelope>";
+    return appel;
   }
   static std::string ListeIdents(const std::string& AElement, const std::vector<uint32_t>& AIdents) {
     std::string xml = "<s:" + AElement + ">";
@@ -281,6 +368,61 @@ TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsE
   const TReponse objetsInconnu = AppelerSuper("GetInfosUtilisateurs", inconnu);
   EXPECT_TRUE(objetsInconnu.EstFaute()) << objetsInconnu.Corps;
   EXPECT_EQ(directInconnu.Corps, objetsInconnu.Corps);
+}
+
+// Runs ACommande under sh while the services turn: its output.
+std::string ClientSoapDeTest(const std::string& ACommande) {
+  test::TProgrammeEnFond client("/bin/sh", {"sh", "-c", ACommande});
+  EXPECT_TRUE(test::TournerServicesJusqua([&] { return client.Fini(); }));
+  return client.Sortie();
+}
+
+// An answer larger than a block goes as chunks while it is written: curl and
+// python's client get the bytes an HTTP/1.0 request gets whole with its
+// length. An ident unknown past the first block breaks the answer off: no
+// client takes it for a whole one, and the server serves the next call.
+TEST_F(SWGestionUtilisateurs, ALargeAnswerGoesChunkedWithTheBytesOfTheWholeOne) {
+  const std::vector<uint32_t> idents = Usagers(250);
+  std::vector<uint32_t> avecInconnu = idents;
+  avecInconnu.push_back(987654);
+  const TGrandAppel appel = PreparerGrandAppel("grande.xml", idents);
+  const TGrandAppel rompu = PreparerGrandAppel("rompue.xml", avecInconnu);
+  const std::string entiere = FBanc.Chemin("entiere.bin");
+  const std::string enMorceaux = FBanc.Chemin("morceaux.bin");
+  EXPECT_EQ(ClientSoapDeTest(appel.Curl("--http1.0 -D - -o " + entiere) + " | grep -ci '^content-length:'"), "1\n");
+  const std::string entetes = ClientSoapDeTest(appel.Curl("-D - -o " + enMorceaux));
+  EXPECT_NE(entetes.find("Transfer-Encoding: chunked"), std::string::npos) << entetes;
+  EXPECT_NE(entetes.find("Content-Type: application/soap+xml; charset=UTF-8"), std::string::npos) << entetes;
+  const std::vector<uint8_t> attendue = LireOctets(entiere);
+  EXPECT_GT(attendue.size(), kTailleBlocSoap + kTailleBlocSoap / 2);
+  EXPECT_EQ(LireOctets(enMorceaux), attendue);
+  EXPECT_EQ(ClientSoapDeTest(appel.Python()),
+            "chunked " + ClientSoapDeTest("sha256sum " + entiere + " | cut -d' ' -f1"));
+  // Broken off: curl fails its transfer (18: partial), python reads an
+  // incomplete body.
+  EXPECT_EQ(ClientSoapDeTest(rompu.Curl("-o /dev/null") + "; echo $?"), "18\n");
+  EXPECT_EQ(ClientSoapDeTest(rompu.Python()), "incomplete\n");
+  EXPECT_EQ(ClientSoapDeTest(appel.Curl("-o " + enMorceaux) + "; echo $?"), "0\n");
+  EXPECT_EQ(LireOctets(enMorceaux), attendue);
+}
+
+// A reader that takes the answer slowly (a small receive window, a pause
+// at each read) or goes away in its middle delays nothing else: another
+// call is answered meanwhile, the slow one gets the whole answer, the one
+// gone leaves the server serving.
+TEST_F(SWGestionUtilisateurs, ASlowOrVanishingReaderOfALargeAnswerHoldsUpNoOtherCall) {
+  const TGrandAppel appel = PreparerGrandAppel("grande.xml", Usagers(250));
+  const std::string entiere = FBanc.Chemin("entiere.bin");
+  ClientSoapDeTest(appel.Curl("--http1.0 -o " + entiere));
+  test::TProgrammeEnFond lent("/usr/bin/python3", appel.Brut("lent"));
+  EXPECT_EQ(ClientSoapDeTest(appel.Curl("-o /dev/null -w '%{http_code}'")), "200\n");
+  EXPECT_FALSE(lent.Fini());
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return lent.Fini(); }));
+  EXPECT_EQ(lent.Sortie(), std::to_string(LireOctets(entiere).size()) + "\n");
+  test::TProgrammeEnFond parti("/usr/bin/python3", appel.Brut("parti"));
+  ASSERT_TRUE(test::TournerServicesJusqua([&] { return parti.Fini(); }));
+  EXPECT_EQ(parti.Sortie(), "parti\n");
+  EXPECT_EQ(ClientSoapDeTest(appel.Curl("-o /dev/null -w '%{http_code}'")), "200\n");
 }
 
 // The password's mark: empty without one, "●●●●●" for an initial one,

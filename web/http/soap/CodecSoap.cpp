@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -455,10 +456,25 @@ void TEncodeurSoap::Agrandir(size_t ATaille) {
   constexpr size_t kPas = 64 * 1024;
   const size_t ecrits = static_cast<size_t>(FCurseur - Donnees());
   const size_t voulu = ecrits + ATaille;
+  if (FBlocs != nullptr && ecrits > 0 && voulu > Capacite()) {
+    // A full block goes as it is; the next one starts empty.
+    RemettreBloc(ATaille);
+    return;
+  }
   Redimensionner(voulu <= Capacite() ? std::min(Capacite(), std::max(voulu, ecrits + kPas))
                                      : std::max(voulu, 2 * Taille() + 4096));
   FCurseur = Donnees() + ecrits;
   FFin = Donnees() + Taille();
+}
+
+void TEncodeurSoap::RemettreBloc(size_t ATaille) {
+  FOctets->resize(static_cast<size_t>(FCurseur - Donnees()));
+  std::vector<uint8_t> bloc = std::exchange(*FOctets, {});
+  FOctets->reserve(std::max(ATaille, kTailleBlocSoap));
+  FOctets->resize(FOctets->capacity());
+  FCurseur = Donnees();
+  FFin = Donnees() + Taille();
+  FBlocs->Remettre(std::move(bloc));
 }
 
 void TEncodeurSoap::Copier(std::string_view AOctets) {

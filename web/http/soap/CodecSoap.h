@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +86,46 @@ class TDecodeurSoap {
   std::string FTexte;
 };
 
+// Where an answer's bytes go block by block while it is written (an answer
+// sent as chunks): each block handed is never touched again. Set for the
+// answer of the call that runs in its scope (TPorteeSortieBlocsSoap), on
+// its thread.
+class TSortieBlocsSoap {
+ public:
+  explicit TSortieBlocsSoap(std::function<void(std::vector<uint8_t>)> ARemettre) : FRemettre(std::move(ARemettre)) {}
+  void Remettre(std::vector<uint8_t> ABloc) {
+    ++FBlocsRemis;
+    FRemettre(std::move(ABloc));
+  }
+  // Whether a block left: the answer can no longer become a fault.
+  bool BlocsRemis() const { return FBlocsRemis > 0; }
+
+ private:
+  std::function<void(std::vector<uint8_t>)> FRemettre;
+  size_t FBlocsRemis = 0;
+};
+
+// A block's room: the bytes handed to the socket at a time.
+inline constexpr size_t kTailleBlocSoap = 64 * 1024;
+
+// The block output of the answers written in the scope, on this thread; nil
+// leaves them whole.
+class TPorteeSortieBlocsSoap {
+ public:
+  explicit TPorteeSortieBlocsSoap(TSortieBlocsSoap* ASortie) : FPrecedente(Active()) { Active() = ASortie; }
+  ~TPorteeSortieBlocsSoap() { Active() = FPrecedente; }
+  TPorteeSortieBlocsSoap(const TPorteeSortieBlocsSoap&) = delete;
+  TPorteeSortieBlocsSoap& operator=(const TPorteeSortieBlocsSoap&) = delete;
+
+  static TSortieBlocsSoap*& Active() {
+    thread_local TSortieBlocsSoap* sortie = nullptr;
+    return sortie;
+  }
+
+ private:
+  TSortieBlocsSoap* const FPrecedente;
+};
+
 // Writes values as elements "<tns:Nom>" of the service namespace (the
 // prefix "tns" declared by the caller on an enclosing element, "xsi" too),
 // appended to a text or to bytes (an answer handed on whole, not copied).
@@ -92,6 +133,9 @@ class TEncodeurSoap {
  public:
   explicit TEncodeurSoap(std::string& ASortie) : FTexte(&ASortie) {}
   explicit TEncodeurSoap(std::vector<uint8_t>& ASortie) : FOctets(&ASortie) {}
+  // Bytes handed to ABlocs (when set) by blocks of about kTailleBlocSoap as
+  // they fill: ASortie then holds the bytes written since the last block.
+  TEncodeurSoap(std::vector<uint8_t>& ASortie, TSortieBlocsSoap* ABlocs) : FOctets(&ASortie), FBlocs(ABlocs) {}
 
   void Ecrire(std::string_view ANom, const TTypeSoap* AType, const void* AValeur);
 
@@ -171,6 +215,9 @@ class TEncodeurSoap {
     if (static_cast<size_t>(FFin - FCurseur) < ATaille) Agrandir(ATaille);
   }
   void Agrandir(size_t ATaille);
+  // Hands the bytes written to the block output and starts a block with
+  // room for ATaille at least.
+  void RemettreBloc(size_t ATaille);
   void Copier(std::string_view AOctets);
   // The room an element's tags take besides its name: "<tns:", ">",
   // "</tns:", ">", or "<tns:" and " xsi:nil=\"true\"/>".
@@ -221,6 +268,7 @@ class TEncodeurSoap {
   // One of the two is set.
   std::string* FTexte = nullptr;
   std::vector<uint8_t>* FOctets = nullptr;
+  TSortieBlocsSoap* FBlocs = nullptr;
   char* FCurseur = nullptr;
   char* FFin = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "web/http/soap/InvocateurSoap.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "framework/base/Comparaisons.h"
@@ -21,8 +22,8 @@ namespace {
 template <class TSortie, class TNoeud>
 class TAppelInvocateurSoap final : public TAppelOperationSoap {
  public:
-  TAppelInvocateurSoap(const TNoeud& AParametres, size_t ATailleRequete, TSortie& AReponse)
-      : FParametres(AParametres), FDecodeur(ATailleRequete), FEncodeur(AReponse) {}
+  TAppelInvocateurSoap(const TNoeud& AParametres, size_t ATailleRequete, TSortie& AReponse, TSortieBlocsSoap* ABlocs)
+      : FParametres(AParametres), FDecodeur(ATailleRequete), FEncodeur(MakeEncodeur(AReponse, ABlocs)) {}
 
   void LireParametre(const TParametreSoap& AParametre, void* AValeur) override {
     FDecodeur.LireEnfant(FParametres, AParametre.Nom, AParametre.Type, AValeur);
@@ -45,6 +46,11 @@ class TAppelInvocateurSoap final : public TAppelOperationSoap {
   std::string FFinReponse;
 
  private:
+  static TEncodeurSoap MakeEncodeur(std::string& AReponse, TSortieBlocsSoap*) { return TEncodeurSoap(AReponse); }
+  static TEncodeurSoap MakeEncodeur(std::vector<uint8_t>& AReponse, TSortieBlocsSoap* ABlocs) {
+    return TEncodeurSoap(AReponse, ABlocs);
+  }
+
   const TNoeud& FParametres;
   TDecodeurSoap FDecodeur;
   TEncodeurSoap FEncodeur;
@@ -128,18 +134,22 @@ void TInvocateurSoap::Executer(const TInterfaceSoap& AInterface, const TOperatio
       "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>";
   OuvrirElementSoap(debut, nom + "Response", AEspaceNoms);
   // Room for an answer as large as the last one: a port's answers are of
-  // similar sizes from one call to the next.
+  // similar sizes from one call to the next; one sent by blocks takes a
+  // block's.
+  TSortieBlocsSoap* const blocs =
+      std::is_same_v<TSortie, std::vector<uint8_t>> ? TPorteeSortieBlocsSoap::Active() : nullptr;
+  const size_t reserve = blocs != nullptr ? kTailleBlocSoap : std::min(FTailleDerniereReponse, kReserveMaxReponseSoap);
   AReponse.clear();
-  AReponse.reserve(std::max(debut.size(), std::min(FTailleDerniereReponse, kReserveMaxReponseSoap)));
+  AReponse.reserve(std::max(debut.size(), reserve));
   AReponse.insert(AReponse.end(), debut.begin(), debut.end());
-  TAppelInvocateurSoap<TSortie, TNoeud> appel(AParametres, ATailleRequete, AReponse);
+  TAppelInvocateurSoap<TSortie, TNoeud> appel(AParametres, ATailleRequete, AReponse, blocs);
   appel.FDebutReponse = std::move(debut);
   appel.FFinReponse = "</tns:" + nom + "Response></env:Body></env:Envelope>";
   const TFonctionAppelSoap appeler =
       AOperation.AppelerEcritureDirecte ? AOperation.AppelerEcritureDirecte : AOperation.Appeler;
   appeler(AInterface.Fabrique, AOperation, appel);
   AReponse.insert(AReponse.end(), appel.FFinReponse.begin(), appel.FFinReponse.end());
-  FTailleDerniereReponse = AReponse.size();
+  if (blocs == nullptr) FTailleDerniereReponse = AReponse.size();
 }
 
 std::string TInvocateurSoap::DetailFaute(const ERemotableException& AException) const {
@@ -172,6 +182,10 @@ std::vector<uint8_t> TInvocateurSoap::RepondreOctets(const String& AAction, TStr
   try {
     Invoquer(AAction, ARequete, reponse);
   } catch (const Exception& e) {
+    // Once a block left, the answer cannot turn into a fault: the caller
+    // breaks it off.
+    const TSortieBlocsSoap* blocs = TPorteeSortieBlocsSoap::Active();
+    if (blocs != nullptr && blocs->BlocsRemis()) throw;
     const std::string faute = EnveloppeFaute(e);
     reponse.assign(faute.begin(), faute.end());
   }

@@ -19,6 +19,14 @@ namespace ql {
 
 namespace {
 
+// The headers the first block of an answer takes with it, as they end up
+// otherwise.
+void PreparerEntetesReponseSoap(TEchangeConnexionHttp& AEchange) {
+  AEchange.SetCharset(u"UTF-8");
+  AEchange.SetTypeContenu(kTypeContenuSoap12);
+  AEchange.SetEnteteReponse(kEnteteHttpContentType, AEchange.GetEnteteTypeContenu());
+}
+
 [[noreturn]] void LeverWsdlInvalide() {
   throw Exception(ChargerChaineRessource(TraitementRequeteWsdl_RS_DocumentWsdlInvalide));
 }
@@ -141,8 +149,17 @@ void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
     // (its answer not validated), and the server serves other requests
     // meanwhile.
     TPorteeAppelServi appel(DestinationReponseDifferee(AEchange));
+    // A large answer goes by blocks while the rest is written, unless it
+    // is validated whole first.
+    const bool parBlocs = !options.ValiderReponses && AEchange.EnvoiEnBlocsPossible(kTypeContenuSoap12);
+    if (parBlocs) PreparerEntetesReponseSoap(AEchange);
+    TSortieBlocsSoap blocs([&AEchange](std::vector<uint8_t> ABloc) { AEchange.EnvoyerBlocReponse(std::move(ABloc)); });
+    TPorteeSortieBlocsSoap portee(parBlocs ? &blocs : nullptr);
     std::vector<uint8_t> reponse = FInvocateurSoap->DispatcherOctets(AEchange.GetUrlRelative(), action, requete);
     uint8_t statut = 0;
+    // Blocks gone, then an answer given later: the body cannot be whole.
+    if (blocs.BlocsRemis() && appel.Differee())
+      throw Exception(ChargerChaineRessource(TraitementRequeteSoap_RS_ReponseRompue));
     if (appel.Differee()) {
       std::vector<uint8_t> differee;
       if (!appel.PrendreReponseTerminee(statut, differee)) {
@@ -154,8 +171,10 @@ void TTraitementRequeteSoap::ComposerReponse(TEchangeConnexionHttp& AEchange) {
       reponse = std::move(differee);
     }
     if (options.ValiderReponses) ValiderSchema(reponse);
-    // The envelope's UTF-8 goes as it is, its block handed over.
+    // The envelope's UTF-8 goes as it is, its block handed over (its last
+    // one when blocks went before).
     AEchange.SetFluxReponse(std::move(reponse));
+    if (blocs.BlocsRemis()) AEchange.TerminerBlocsReponse();
   } catch (const EDecodageSoap& e) {
     AEchange.SetReponse(EnveloppeFauteSoap12(e.Message(), TypeCodeFauteSoap::cfEmetteur));
   } catch (const Exception& e) {

@@ -45,6 +45,8 @@ namespace ql {
 QL_RESOURCESTRING(
     TraitementRequeteSoap_RS_ActionNonSpecifiee,
     u"Le paramètre \"action\" de l'attribut \"Content-Type\" n'est pas spécifié (Il correspond à soapAction dans le document WSDL).")
+QL_RESOURCESTRING(TraitementRequeteSoap_RS_ReponseRompue,
+                  u"L'opération a différé sa réponse après en avoir envoyé le début.")
 QL_RESOURCESTRING(TraitementRequeteSoap_RS_NonConformeSchema_XS,
                   u"L'échange n'est pas conforme au schéma XML (0x%0:.8x) : %1:s")
 
