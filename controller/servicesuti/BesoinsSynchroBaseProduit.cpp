@@ -21,7 +21,7 @@ void TTraitementPostCommitBesoinSynchro::Traiter() {
   const IPtr<ITransactionBase> parente = FTransaction != nullptr ? FTransaction->GetTransactionParente() : nullptr;
   if (parente) {
     TTraitementPostCommitBesoinSynchro& englobant = TraitementBesoinSynchro(FNetBase, *parente);
-    for (const TypeGenreOperationSynchroBaseProduit besoin : FBesoinsSynchro) englobant.AjouterBesoin(besoin);
+    for (const TypeGenreOperationSynchroBaseProduit besoin : FBesoinsSynchro.Elements()) englobant.AjouterBesoin(besoin);
     return;
   }
   try {
@@ -40,7 +40,7 @@ void TTraitementPostCommitBesoinSynchro::Annoncer() const {
   const IPtr<INotifieurCSBesoinSynchroUTIBaseProduit> notifieur =
       gestionnaire->GetInvocateur<INotifieurCSBesoinSynchroUTIBaseProduit>()
           ->InvocateurDe<INotifieurCSBesoinSynchroUTIBaseProduit>();
-  for (const TypeGenreOperationSynchroBaseProduit besoin : FBesoinsSynchro) {
+  for (const TypeGenreOperationSynchroBaseProduit besoin : FBesoinsSynchro.Elements()) {
     switch (besoin) {
       case GOSBP_Utilisateur:
       // An assignment changes what the data servers know of their users.

@@ -18,6 +18,7 @@
 
 #include "data/bases/I_BaseTrans.h"
 #include "framework/base/TypeInfo.h"
+#include "framework/containers/VecteurLocal.h"
 
 namespace ql {
 
@@ -38,7 +39,10 @@ class TTraitementPostCommitBesoinSynchro : public TTraitementPostCommit {
       : TTraitementPostCommit(TNomStatiqueTraitement(kNomTraitementBesoinSynchro)), FNetBase(ANetBase), FTransaction(ATransaction) {}
 
   void AjouterBesoin(TypeGenreOperationSynchroBaseProduit ABesoin) { FBesoinsSynchro.push_back(ABesoin); }
-  const std::vector<TypeGenreOperationSynchroBaseProduit>& GetBesoins() const { return FBesoinsSynchro; }
+  [[nodiscard]] std::vector<TypeGenreOperationSynchroBaseProduit> GetBesoins() const {
+    const auto besoins = FBesoinsSynchro.Elements();
+    return {besoins.begin(), besoins.end()};
+  }
 
   // At the commit of a nested transaction: appends the needs to the
   // enclosing transaction's treatment. At the outermost: announces each
@@ -50,7 +54,9 @@ class TTraitementPostCommitBesoinSynchro : public TTraitementPostCommit {
 
   TNetBase& FNetBase;
   ITransactionBase* FTransaction;
-  std::vector<TypeGenreOperationSynchroBaseProduit> FBesoinsSynchro;
+  // A transaction signals one need or a few: kept in place, they cost its
+  // commit no allocation.
+  TVecteurLocal<TypeGenreOperationSynchroBaseProduit, 4> FBesoinsSynchro;
 };
 
 // The treatment named kNomTraitementBesoinSynchro of ATransaction, attached

@@ -72,16 +72,26 @@ TSerialisateurNumeroArticle::TSerialisateurNumeroArticle(TXiClientServeur_* ATab
 
 void TSerialisateurNumeroArticle::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                          TypeClasseFormatSerialisation, bool) {
-  const uint32_t numero = NumeroArticleDuConteneur(AConteneur);
-  if (numero != 0 && FTable == nullptr) throw EExceptionArticleInexistant(nullptr, numero);
-  AFormateur.EcrireCardinal(numero == 0 ? 0 : FTable->GetIdentOuErreur(numero));
+  EcrireValeurConvertie(AConteneur->GetAdresseValeur(), AFormateur);
 }
 
 void TSerialisateurNumeroArticle::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                        TypeClasseFormatSerialisation, bool) {
+  LireValeurConvertie(AConteneur->GetAdresseValeur(), AFormateur);
+}
+
+void TSerialisateurNumeroArticle::EcrireValeurConvertie(const void* AValeur, IFormatter& AFormateur) {
+  uint32_t numero = 0;
+  std::memcpy(&numero, AValeur, sizeof(numero));
+  if (numero != 0 && FTable == nullptr) throw EExceptionArticleInexistant(nullptr, numero);
+  AFormateur.EcrireCardinal(numero == 0 ? 0 : FTable->GetIdentOuErreur(numero));
+}
+
+void TSerialisateurNumeroArticle::LireValeurConvertie(void* AValeur, IFormatter& AFormateur) {
   const uint32_t ident = AFormateur.LireCardinal();
   if (ident != 0 && FTable == nullptr) throw EExceptionArticleInexistant(nullptr, ident);
-  StockerNumeroArticle(AConteneur, ident == 0 ? 0 : FTable->GetNumeroParIdentOuErreur(ident));
+  const uint32_t numero = ident == 0 ? 0 : FTable->GetNumeroParIdentOuErreur(ident);
+  std::memcpy(AValeur, &numero, sizeof(numero));
 }
 
 void TSerialisateurNumeroArticle::EcrireTables(IFormatter& AFormateur) {

@@ -37,8 +37,9 @@ class TSerialisateurNumeroAvecTables_ : public TSerialisateurParametreRaw {
   virtual void TracerTables(IFormatter& AFormateur) = 0;
 };
 
-// One article number (4 bytes) of one table.
-class TSerialisateurNumeroArticle : public TSerialisateurNumeroAvecTables_ {
+// One article number (4 bytes) of one table. Converted from the number
+// alone, so a call marshalled without containers converts it in place.
+class TSerialisateurNumeroArticle : public TSerialisateurNumeroAvecTables_, public TConversionRawEnPlace {
   QL_CLASSE(TSerialisateurNumeroArticle, TSerialisateurNumeroAvecTables_)
 
  public:
@@ -56,6 +57,9 @@ class TSerialisateurNumeroArticle : public TSerialisateurNumeroAvecTables_ {
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
             bool AContenuSeul) override;
+  // The same conversions, from and to the 4 bytes at AValeur.
+  void EcrireValeurConvertie(const void* AValeur, IFormatter& AFormateur) override;
+  void LireValeurConvertie(void* AValeur, IFormatter& AFormateur) override;
 
  protected:
   // The table's name; "NomTable" in traces.

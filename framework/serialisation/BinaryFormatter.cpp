@@ -183,9 +183,19 @@ void TBinaryFormatter::LireScalaire(TGenreScalaire AGenre, void* ADestination, T
 
 void TBinaryFormatter::EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur,
                                            const TTypeInfo*) {
-  VerifierNombreEcrit(AValeur.size());
-  EcrireBrut(static_cast<int32_t>(AValeur.size()));
-  EcrireOctets(AValeur.data(), static_cast<int64_t>(AValeur.size()));
+  if (AValeur.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) [[unlikely]]
+    VerifierNombreEcrit(AValeur.size());
+  const auto nombre = static_cast<int32_t>(AValeur.size());
+  if (FMemoire == nullptr) {
+    EcrireBrut(nombre);
+    EcrireOctets(AValeur.data(), nombre);
+    return;
+  }
+  // The count and the bytes in one place of the memory stream: a record's
+  // enciphered texts are written so, many per command.
+  uint8_t* place = FMemoire->EcrireEnPlace(static_cast<int64_t>(sizeof nombre) + nombre);
+  std::memcpy(place, &nombre, sizeof nombre);
+  if (nombre > 0) std::memcpy(place + sizeof nombre, AValeur.data(), AValeur.size());
 }
 
 std::vector<uint8_t> TBinaryFormatter::LireTableauOctets(TOptionsFormateur, const TTypeInfo*) {

@@ -120,4 +120,24 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   TBorneRaw FBorne;
 };
 
+// A raw value that travels in another form than its bytes, converted from
+// the value alone (an article number travels as its Ident). A serializer
+// derived from TSerialisateurParametreRaw that converts so derives from this
+// too, with the same conversions as its Ecrire and Lire: a call marshalled
+// without containers then writes an input passed by value from its slot in
+// the frame and reads it back into the served frame's slot.
+class TConversionRawEnPlace {
+ public:
+  // Writes the value at AValeur in its travelling form.
+  virtual void EcrireValeurConvertie(const void* AValeur, IFormatter& AFormateur) = 0;
+  // Reads the travelling form into AValeur (Taille() zeroed bytes).
+  virtual void LireValeurConvertie(void* AValeur, IFormatter& AFormateur) = 0;
+
+ protected:
+  TConversionRawEnPlace() = default;
+  TConversionRawEnPlace(const TConversionRawEnPlace&) = default;
+  TConversionRawEnPlace& operator=(const TConversionRawEnPlace&) = default;
+  virtual ~TConversionRawEnPlace() = default;
+};
+
 }  // namespace ql

@@ -145,6 +145,7 @@ void TSerialisateurParametreRecord::RecenserLecturesDirectes() {
     if (etape.Genre == TEtapeLecture::elBruts) PlanifierCopiesBrutes(etape);
   FDisposition = NouvelleDisposition();
   FPlanAplati = {};
+  FGenerationControlesAplatis.store(0, std::memory_order_relaxed);
   FAplati = Aplatir(0, FPlanAplati);
   if (!FAplati) FPlanAplati = {};
 }
@@ -218,8 +219,14 @@ bool TSerialisateurParametreRecord::EcrireAplati(const uint8_t* AStockage, IForm
   // records and fields listed after it.
   for (const TDispositionAplatie& disposition : FPlanAplati.Dispositions)
     if (disposition.Record->FDisposition != disposition.Disposition) return false;
-  for (const TControleAplati& controle : FPlanAplati.Controles)
-    if (controle.Champ->Serialisateur.Get() != controle.Serialisateur) return false;
+  // The fields' serializers are compared only after some description's
+  // changed since they were last found as the plan has them.
+  const uint64_t generation = TInfoParametreServiceInvocable::GenerationChamps();
+  if (FGenerationControlesAplatis.load(std::memory_order_relaxed) != generation) {
+    for (const TControleAplati& controle : FPlanAplati.Controles)
+      if (controle.Champ->Serialisateur.Get() != controle.Serialisateur) return false;
+    FGenerationControlesAplatis.store(generation, std::memory_order_relaxed);
+  }
   for (const TEcritureAplatie& ecriture : FPlanAplati.Ecritures) {
     const uint8_t* valeur = AStockage + ecriture.Offset;
     switch (ecriture.Genre) {

@@ -4,6 +4,7 @@
 // after another when EstCompacte.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -224,6 +225,10 @@ class TSerialisateurParametreRecord
   // process, so that no two layouts share one).
   uint64_t FDisposition = 0;
   TPlanAplati FPlanAplati;
+  // Where the descriptions' changes stood when the plan's controls last
+  // held (TInfoParametreServiceInvocable::GenerationChamps); 0: not since it
+  // was made.
+  mutable std::atomic<uint64_t> FGenerationControlesAplatis{0};
   bool FAplati = false;
   std::vector<TLectureDirecteChamp> FLecturesDirectes;
   std::vector<TEtapeLecture> FPlanLecture;

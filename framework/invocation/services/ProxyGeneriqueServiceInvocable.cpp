@@ -142,6 +142,10 @@ TSerialisateurParametreRaw& OctetsDirects(const TEtapeParametreAppel& AEtape) {
   return *static_cast<TSerialisateurParametreRaw*>(const_cast<void*>(AEtape.Concret));
 }
 
+TConversionRawEnPlace& ConversionDirecte(const TEtapeParametreAppel& AEtape) {
+  return *static_cast<TConversionRawEnPlace*>(const_cast<void*>(AEtape.Concret));
+}
+
 const String& TexteDirect(const void* AValeur) { return *std::launder(static_cast<const String*>(AValeur)); }
 
 // An array of bytes: its block (the address of its first byte, nil when
@@ -167,6 +171,9 @@ void* BlocDirect(const void* AValeur) {
       if (nombre > 0) AFormateur.EcrireOctetsBruts(bloc, nombre);
       return;
     }
+    case TypeDirect::Converti:
+      ConversionDirecte(AEtape).EcrireValeurConvertie(AValeur, AFormateur);
+      return;
     default:
       OctetsDirects(AEtape).EcrireValeur(AValeur, AFormateur);
   }
@@ -233,6 +240,8 @@ bool TableauxOctetsDirects(const TPlanAppel& APlan, uint8_t* AAppel) {
                                                     IFormatter& AFormateur) {
   if (AEtape.Direct == TypeDirect::Texte)
     TSerialisateurParametreString::LireValeur(AValeur, AFormateur);
+  else if (AEtape.Direct == TypeDirect::Converti)
+    ConversionDirecte(AEtape).LireValeurConvertie(AValeur, AFormateur);
   else
     LireOctetsDirects(OctetsDirects(AEtape), AValeur, AFormateur);
 }

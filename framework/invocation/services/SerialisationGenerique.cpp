@@ -230,10 +230,18 @@ void ChoisirOperationsEtape(TEtapeParametreAppel& AEtape) {
   AEtape.ConteneurReutilisable = (AffecterOperationsDirectes<S>(AEtape) || ...);
 }
 
+// The conversion in place of a raw value's serializer that has one; nil for
+// the others.
+TConversionRawEnPlace* ConversionRawEnPlace(ISerialisateurParametre& ASerialisateur) {
+  if (dynamic_cast<TSerialisateurParametreRaw*>(&ASerialisateur) == nullptr) return nullptr;
+  return dynamic_cast<TConversionRawEnPlace*>(&ASerialisateur);
+}
+
 // The direct form of a plan (TPlanAppel::Direct), when every step has one:
 // a raw value passed by value (unless it comes back other than as the result
 // in the register) or by address, a text passed by address, an input array
-// of bytes. Places are 16-byte aligned.
+// of bytes, a raw value converted in place passed by value as an input.
+// Places are 16-byte aligned.
 void ChoisirFormeDirecte(TPlanAppel& APlan) {
   using TypeDirect = TEtapeParametreAppel::TypeDirect;
   APlan.Direct = false;
@@ -257,6 +265,12 @@ void ChoisirFormeDirecte(TPlanAppel& APlan) {
       if (!parReference) return;
       etape.Direct = TypeDirect::Texte;
       tailleValeur = static_cast<int32_t>(sizeof(String));
+    } else if (TConversionRawEnPlace* conversion = ConversionRawEnPlace(*etape.Serialisateur)) {
+      // Written from its slot in the frame, read into the served frame's.
+      if (parReference || etape.Sortant()) return;
+      etape.Direct = TypeDirect::Converti;
+      etape.Concret = conversion;
+      continue;
     } else if (TableauOctetsSimples(*etape.Serialisateur)) {
       // An input, by value or by address: its block, read into a place, is
       // the served call's to drop.

@@ -289,10 +289,11 @@ struct TEtapeParametreAppel {
   bool NePasLiberer = false;
   bool ConteneurReutilisable = false;  // its emptied value is the value a new container starts with
   // Its form in a call marshalled without containers (TPlanAppel::Direct):
-  // a raw value, a text or an input array of bytes (TableauOctetsSimples),
+  // a raw value, a text, an input array of bytes (TableauOctetsSimples) or
+  // an input by value converted in place (TConversionRawEnPlace, Concret),
   // and its place among the call's own values, -1 when it lies in the frame
   // only.
-  enum class TypeDirect : uint8_t { Aucun, Octets, Texte, TableauOctets };
+  enum class TypeDirect : uint8_t { Aucun, Octets, Texte, TableauOctets, Converti };
   TypeDirect Direct = TypeDirect::Aucun;
   int32_t DecalageDirect = -1;
 
@@ -331,7 +332,8 @@ struct TPlanAppel {
   bool ResultatDansRegistre = false;
   int32_t TaillePile = 0;
   // Every parameter is a raw value or a text of exactly those serializers'
-  // classes, or an input array of bytes, passed so that a call marshals it
+  // classes, an input array of bytes, or a raw value converted in place
+  // passed by value as an input, passed so that a call marshals it
   // between the frame and the formatter without a container: an input by
   // value is read into its slot and written from it; a value the frame holds
   // by address, and every output, has a place of its own among

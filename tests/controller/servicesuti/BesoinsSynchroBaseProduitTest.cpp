@@ -137,6 +137,24 @@ TEST_F(BesoinsSynchroBaseProduit, AnnouncementsFollowTheOutermostCommitOnly) {
          t->Commit();
        },
        {kU, "SurBesoinSynchroFamille", "SurBesoinSynchroSousFamille", "SurBesoinSynchroRelationFamille", kU}},
+      {"more needs than a treatment keeps in place, in two levels: every one, in order",
+       [](BesoinsSynchroBaseProduit& F) {
+         const IPtr<ITransactionBase> externe = F.Demarrer();
+         for (int i = 0; i < 3; ++i) F.Signaler(GOSBP_GroupeUtilisateur);
+         const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+         for (int i = 0; i < 5; ++i) F.Signaler(i % 2 == 0 ? GOSBP_Utilisateur : GOSBP_Famille);
+         interne->Commit();
+         F.Signaler(GOSBP_SousFamille);
+         externe->Commit();
+       },
+       {kG, kG, kG, kU, "SurBesoinSynchroFamille", kU, "SurBesoinSynchroFamille", kU, "SurBesoinSynchroSousFamille"}},
+      {"more needs than a treatment keeps in place, rolled back",
+       [](BesoinsSynchroBaseProduit& F) {
+         const IPtr<ITransactionBase> t = F.Demarrer();
+         for (int i = 0; i < 9; ++i) F.Signaler(GOSBP_Utilisateur);
+         t->Rollback();
+       },
+       {}},
       {"option bit clear: never",
        [](BesoinsSynchroBaseProduit& F) {
          F.NetBase->SetOptions(~kOptionNetBaseAnnonceBesoinsSynchro);

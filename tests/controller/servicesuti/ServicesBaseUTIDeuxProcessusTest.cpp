@@ -268,6 +268,10 @@ TEST_F(ServicesBaseUTIDeuxProcessus, AValidationFailureTravelsBackAndLeavesNothi
   EXPECT_EQ(tests::TexteResultatsUTI(resultat),
             u"Erreur(s) lors de la modification d'un tableau d'articles\n"
             u"La civilité ne peut pas dépasser 20 caractères.\nLa civilité ne peut pas dépasser 20 caractères.");
+  // A number naming no user of the copy is refused before the call leaves.
+  EXPECT_NE(MessageLeve([&] { client.Service->ModifierCivilite(kNombreUtilisateurs + 10, u"Mme"); })
+                .find(u"Article inexistant"),
+            String::npos);
   EXPECT_EQ(client.Civilites(), (std::vector<String>{u"", u"", u""}));
 }
 

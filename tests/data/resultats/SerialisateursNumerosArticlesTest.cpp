@@ -219,6 +219,88 @@ TEST_F(NumerosEntreCopies, AMissingArticleFailsTheCallOnEitherSide) {
   EXPECT_THROW(Lire(octets), EExceptionArticleInexistant);
 }
 
+// What one conversion gave: the bytes written or the number read, and the
+// message raised, if any.
+struct TTraceConversion {
+  TOctets Octets;
+  uint32_t Numero = 0;
+  String Erreur;
+  bool operator==(const TTraceConversion&) const = default;
+};
+
+TTraceConversion Tracer(const std::function<void(TTraceConversion&)>& AConversion) {
+  TTraceConversion trace;
+  try {
+    AConversion(trace);
+  } catch (const Exception& e) {
+    trace.Erreur = e.Message();
+  }
+  return trace;
+}
+
+// A call marshalled without containers converts the number in place: the
+// same bytes written, the same number read back, the same refusals (a
+// number without article, an Ident without article, a number or an Ident
+// without table) as through a container.
+TEST_F(NumerosEntreCopies, TheConversionInPlaceIsTheContainersOne) {
+  const IPtr<TSerialisateurNumeroArticle> avecTable = Creer<TSerialisateurNumeroArticle>(FGroupes.Get());
+  const IPtr<TSerialisateurNumeroArticle> sansTable =
+      Creer<TSerialisateurNumeroArticle>(static_cast<TXiClientServeur_*>(nullptr));
+  // Writes AValeur, in place or from a container.
+  const auto ecrire = [](TSerialisateurNumeroArticle& ASerialiseur, uint32_t AValeur, bool AEnPlace) {
+    return Tracer([&](TTraceConversion& ATrace) {
+      TMemoryStream flux;
+      TFormateurBinaireLocal formateur(flux, Creer<TContexteSerialisation>());
+      if (AEnPlace) {
+        ASerialiseur.EcrireValeurConvertie(&AValeur, formateur);
+      } else {
+        TConteneurParametre* conteneur = ASerialiseur.CreerConteneur(u"P");
+        std::memcpy(conteneur->GetAdresseValeur(), &AValeur, sizeof(AValeur));
+        try {
+          ASerialiseur.Ecrire(conteneur, formateur, TFSTout::Classe(), false);
+        } catch (...) {
+          ASerialiseur.LibererConteneur(conteneur, true);
+          throw;
+        }
+        ASerialiseur.LibererConteneur(conteneur, true);
+      }
+      ATrace.Octets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
+    });
+  };
+  // Reads the Ident AValeur, in place or into a container.
+  const auto lire = [](TSerialisateurNumeroArticle& ASerialiseur, uint32_t AValeur, bool AEnPlace) {
+    return Tracer([&](TTraceConversion& ATrace) {
+      TFluxLectureOctets flux(reinterpret_cast<const uint8_t*>(&AValeur), sizeof(AValeur));
+      TFormateurBinaireLocal formateur(flux, Creer<TContexteSerialisation>());
+      if (AEnPlace) {
+        ASerialiseur.LireValeurConvertie(&ATrace.Numero, formateur);
+        return;
+      }
+      TConteneurParametre* conteneur = ASerialiseur.CreerConteneur(u"P");
+      try {
+        ASerialiseur.Lire(conteneur, formateur, TFSTout::Classe(), false);
+        std::memcpy(&ATrace.Numero, conteneur->GetAdresseValeur(), sizeof(ATrace.Numero));
+      } catch (...) {
+        ASerialiseur.LibererConteneur(conteneur, true);
+        throw;
+      }
+      ASerialiseur.LibererConteneur(conteneur, true);
+    });
+  };
+  for (TSerialisateurNumeroArticle* serialiseur : {avecTable.Get(), sansTable.Get()}) {
+    for (const uint32_t valeur : {0u, FNumeros[0], FNumeros[2], 2u, 3u, 99u}) {
+      SCOPED_TRACE(testing::Message() << (serialiseur == sansTable.Get()) << " " << valeur);
+      EXPECT_EQ(ecrire(*serialiseur, valeur, true), ecrire(*serialiseur, valeur, false));
+      EXPECT_EQ(lire(*serialiseur, valeur, true), lire(*serialiseur, valeur, false));
+    }
+  }
+  EXPECT_EQ(lire(*avecTable, 2, true), (TTraceConversion{{}, FNumeros[1], {}}));
+  EXPECT_EQ(ecrire(*avecTable, FNumeros[2], true), (TTraceConversion{{3, 0, 0, 0}, 0, {}}));
+  EXPECT_NE(lire(*avecTable, 99, true).Erreur.find(u"Article inexistant"), String::npos);
+  EXPECT_NE(ecrire(*avecTable, 99, true).Erreur.find(u"Article inexistant"), String::npos);
+  EXPECT_NE(ecrire(*sansTable, 2, true).Erreur, u"");
+}
+
 TEST_F(NumerosEntreCopies, AKindPicksTheTableAndAKindWithoutTablePassesTheValue) {
   const IPtr<ISerialisateurParametre> genre = Creer<TSerialisateurParametreRaw>(1, -1);
   const IPtr<ISerialisateurParametre> serialiseur =

@@ -68,6 +68,8 @@ TEST_F(BinaryFormatter, SameBytesInPlaceAndThroughAnyStream) {
     AFormateur.EcrireString(u"été \U0001F600");
     AFormateur.EcrireDouble(0.5);
     AFormateur.EcrireGUID(QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}"));
+    AFormateur.EcrireBytes({7, 8, 9});
+    AFormateur.EcrireBytes({});
     AFormateur.EcrireBuffer("xy", 2);
     AFormateur.EcrireOctetsBruts("zt", 2);
   };
@@ -78,7 +80,7 @@ TEST_F(BinaryFormatter, SameBytesInPlaceAndThroughAnyStream) {
   const TOctets octets = memoire.Bytes();
   EXPECT_EQ(octets, TOctets({0xFE, 0xFF, 0xFF, 0xFF, 1, 10, 0, 0, 0, 0xC3, 0xA9, 't', 0xC3, 0xA9, ' ', 0xF0, 0x9F,
                              0x98, 0x80, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 4, 3, 2, 1, 6, 5, 8, 7, 9, 10, 11, 12, 13, 14,
-                             15, 16, 'x', 'y', 'z', 't'}));
+                             15, 16, 3, 0, 0, 0, 7, 8, 9, 0, 0, 0, 0, 'x', 'y', 'z', 't'}));
   TOctets lus(octets.size());
   autre.SetPosition(0);
   autre.ReadBuffer(lus.data(), static_cast<int64_t>(lus.size()));
@@ -95,6 +97,8 @@ TEST_F(BinaryFormatter, SameBytesInPlaceAndThroughAnyStream) {
     EXPECT_EQ(texte, u"été \U0001F600");
     EXPECT_EQ(l->LireDouble(), 0.5);
     EXPECT_EQ(l->LireGUID(), QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}"));
+    EXPECT_EQ(l->LireBytes(), TOctets({7, 8, 9}));
+    EXPECT_TRUE(l->LireBytes().empty());
     char xy[2];
     l->LireBuffer(xy, 2);
     char zt[2];

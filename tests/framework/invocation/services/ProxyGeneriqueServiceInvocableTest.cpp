@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
@@ -208,6 +209,14 @@ TOctets ProxyExempleEnOctets() {
   return flux.Bytes();
 }
 
+// What a call left: the request sent, the values the caller got back, or the
+// message of what it raised.
+struct TTraceAppel {
+  TOctets Requete;
+  String Valeurs;
+  bool operator==(const TTraceAppel&) const = default;
+};
+
 class ProxyGeneriqueServiceInvocable : public ::testing::Test {
  protected:
   void SetUp() override { test::DeclarerObjetsTest(); }
@@ -234,6 +243,24 @@ class ProxyGeneriqueServiceInvocable : public ::testing::Test {
   }
   TOctets Servir(int32_t ASlot, const TOctets& ARequete, uint32_t AAutorisations = 0) {
     return ReponseServie(*Serveur(), ASlot, Invocateur->Contexte, ARequete, AAutorisations, nullptr);
+  }
+  // AAppel made on a client of AInfo answered AReponse, with the text "abc"
+  // it may change: the request sent, then what it answered (or "!" and the
+  // message raised), "|" and the text.
+  TTraceAppel TracerAppel(const IPtr<IInfoServiceInvocable>& AInfo, const TOctets& AReponse,
+                          const std::function<String(IServiceExemple&, String&)>& AAppel) {
+    IPtr<IServiceExemple> service;
+    EXPECT_TRUE(Supports<IServiceExemple>(Client(AInfo), service));
+    Invocateur->Reponse = AReponse;
+    Invocateur->Requete.clear();
+    String b = u"abc";
+    String valeurs;
+    try {
+      valeurs = AAppel(*service, b);
+    } catch (const Exception& e) {
+      valeurs = u"!" + e.Message();
+    }
+    return TTraceAppel{Invocateur->Requete, valeurs + u"|" + b};
   }
 
   IPtr<TInvocateurFactice> Invocateur = Creer<TInvocateurFactice>();
@@ -645,14 +672,6 @@ IPtr<TInfoServiceInvocable> InfoParConteneurs() {
   return info;
 }
 
-// What a call left: the request sent, the values the caller got back, or the
-// message of what it raised.
-struct TTraceAppel {
-  TOctets Requete;
-  String Valeurs;
-  bool operator==(const TTraceAppel&) const = default;
-};
-
 // Methods of raw values and texts only are marshalled without containers;
 // the same calls through the containers send, answer and accept or refuse
 // exactly the same bytes, whole, cut short or followed by one more.
@@ -684,22 +703,13 @@ TEST_F(ProxyGeneriqueServiceInvocable, DirectMarshallingMatchesTheContainersPath
     return octets;
   };
   const auto appeler = [&](const IPtr<TInfoServiceInvocable>& AInfo, int32_t ASlot, const TOctets& AReponse) {
-    IPtr<IServiceExemple> service;
-    EXPECT_TRUE(Supports<IServiceExemple>(Client(AInfo), service));
-    Invocateur->Reponse = AReponse;
-    Invocateur->Requete.clear();
-    String b = u"abc";
-    String valeurs;
-    try {
+    return TracerAppel(AInfo, AReponse, [ASlot](IServiceExemple& AService, String& AB) -> String {
       switch (ASlot) {
-        case kArreter: service->Arreter(); break;
-        case kContient: valeurs = service->Contient(IServiceExemple::IID) ? u"vrai" : u"faux"; break;
-        case kF: valeurs = service->F(5, b); break;
+        case kArreter: AService.Arreter(); return {};
+        case kContient: return AService.Contient(IServiceExemple::IID) ? u"vrai" : u"faux";
+        default: return AService.F(5, AB);
       }
-    } catch (const Exception& e) {
-      valeurs = u"!" + e.Message();
-    }
-    return TTraceAppel{Invocateur->Requete, valeurs + u"|" + b};
+    });
   };
   const auto servir = [&](const IPtr<TInfoServiceInvocable>& AInfo, int32_t ASlot, const TOctets& ARequete) {
     const int appels = Service->Appels;
@@ -793,6 +803,135 @@ TEST_F(ProxyGeneriqueServiceInvocable, AnInputArrayOfBytesIsMarshalledAsThroughT
     }
   }
   EXPECT_EQ(servir(direct, requetes[1]).Valeurs, u"|3,1,2,3");
+}
+
+// A number that travels as ten times itself, as an article number travels
+// as its Ident: a number above 9 is refused on writing, a value received that
+// is not a multiple of ten on reading. The first class converts only through
+// the containers; the second also in place, the same way.
+uint32_t DizainesDuNumero(uint32_t ANumero) {
+  if (ANumero > 9) throw Exception(Format(u"numéro %d inconnu", static_cast<int32_t>(ANumero)));
+  return ANumero * 10;
+}
+uint32_t NumeroDesDizaines(uint32_t AValeur) {
+  if (AValeur % 10 != 0) throw Exception(Format(u"valeur %d inconnue", static_cast<int32_t>(AValeur)));
+  return AValeur / 10;
+}
+void EcrireDizaines(const void* AValeur, IFormatter& AFormateur) {
+  uint32_t numero = 0;
+  std::memcpy(&numero, AValeur, sizeof numero);
+  AFormateur.EcrireCardinal(DizainesDuNumero(numero));
+}
+void LireDizaines(void* AValeur, IFormatter& AFormateur) {
+  const uint32_t numero = NumeroDesDizaines(AFormateur.LireCardinal());
+  std::memcpy(AValeur, &numero, sizeof numero);
+}
+
+class TDizainesParConteneurs : public TSerialisateurParametreRaw {
+  QL_CLASSE(TDizainesParConteneurs, TSerialisateurParametreRaw)
+
+ public:
+  using TSerialisateurParametreRaw::TSerialisateurParametreRaw;
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
+              bool) override {
+    EcrireDizaines(AConteneur->GetAdresseValeur(), AFormateur);
+  }
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation, bool) override {
+    LireDizaines(AConteneur->GetAdresseValeur(), AFormateur);
+  }
+};
+class TDizainesEnPlace : public TDizainesParConteneurs, public TConversionRawEnPlace {
+  QL_CLASSE(TDizainesEnPlace, TDizainesParConteneurs)
+
+ public:
+  using TDizainesParConteneurs::TDizainesParConteneurs;
+  void EcrireValeurConvertie(const void* AValeur, IFormatter& AFormateur) override {
+    EcrireDizaines(AValeur, AFormateur);
+  }
+  void LireValeurConvertie(void* AValeur, IFormatter& AFormateur) override { LireDizaines(AValeur, AFormateur); }
+};
+
+// F's number converted in place: its method is marshalled without
+// containers, and sends, answers, accepts and refuses exactly what the
+// containers path does: numbers and values converted, refused on either
+// side (the number unknown, the value received unknown), requests cut short
+// or followed by one more byte, the right word refused, the call journalled.
+// The conversion on an output or a value by address takes the containers.
+TEST_F(ProxyGeneriqueServiceInvocable, AValueConvertedInPlaceIsMarshalledAsThroughTheContainers) {
+  const auto avec = [](const IPtr<ISerialisateurParametre>& ASerialisateur) {
+    auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+    info->GetMethode(kF)->DeclarerSerialisateurParametre(u"A", ASerialisateur);
+    return info;
+  };
+  const auto direct = avec(Creer<TDizainesEnPlace>(4, -1));
+  const auto parConteneurs = avec(Creer<TDizainesParConteneurs>(4, -1));
+  std::unique_ptr<TPlanAppel> provisoire;
+  EXPECT_TRUE(direct->GetMethode(kF)->PlanAppel(provisoire).Direct);
+  EXPECT_FALSE(parConteneurs->GetMethode(kF)->PlanAppel(provisoire).Direct);
+  // The same raw sizes as the serializer each replaces.
+  const auto convertir = [&](TInfoMethodeServiceInvocable& AMethode, StringView AChemin) {
+    auto& octets = dynamic_cast<TSerialisateurParametreRaw&>(*AMethode.ParametreDeChemin(AChemin)->Serialisateur);
+    AMethode.DeclarerSerialisateurParametre(AChemin,
+                                            Creer<TDizainesEnPlace>(octets.TailleUtile(), octets.Alignement()));
+    return AMethode.PlanAppel(provisoire).Direct;
+  };
+  constexpr int32_t kCompter = 3;
+  EXPECT_TRUE(convertir(*TInfoServiceInvocableAuto::Create<IServiceOctets>()->GetMethode(kCompter), u"AFin"));
+  EXPECT_FALSE(convertir(*TInfoServiceInvocableAuto::Create<IServiceOctets>()->GetMethode(kCompter), u"Result"));
+  EXPECT_FALSE(convertir(*TInfoServiceInvocableAuto::Create<IServiceExemple>()->GetMethode(kContient), u"AGuid"));
+
+  const TOctets reponseF = {0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k'};
+  const auto appeler = [&](const IPtr<TInfoServiceInvocable>& AInfo, int32_t ANumero, const TOctets& AReponse) {
+    return TracerAppel(AInfo, AReponse,
+                       [ANumero](IServiceExemple& AService, String& AB) { return AService.F(ANumero, AB); });
+  };
+  const TOctets reponses[] = {reponseF, Concatener({reponseF, TOctets{0}}),
+                              TOctets(reponseF.begin(), reponseF.end() - 1)};
+  for (const int32_t numero : {0, 3, 9, 10}) {
+    for (const TOctets& reponse : reponses) {
+      SCOPED_TRACE(testing::Message() << numero << " " << reponse.size());
+      const TTraceAppel attendu = appeler(parConteneurs, numero, reponse);
+      EXPECT_EQ(appeler(direct, numero, reponse), attendu);
+      EXPECT_EQ(attendu.Requete, numero > 9 ? TOctets{} : Concatener({Int32LE(numero * 10), Texte("abc")}));
+    }
+  }
+  EXPECT_EQ(appeler(direct, 3, reponseF).Valeurs, u"ok|abcd");
+  EXPECT_EQ(appeler(direct, 10, reponseF).Valeurs, u"!numéro 10 inconnu|abc");
+
+  const auto servir = [&](const IPtr<TInfoServiceInvocable>& AInfo, const TOctets& ARequete, uint32_t AAutorisations) {
+    const int appels = Service->Appels;
+    Service->ARecu = -1;
+    const auto journal = Creer<TJournalFactice>();
+    TTraceAppel trace;
+    try {
+      trace.Requete = ReponseServie(*Serveur(AInfo), kF, Invocateur->Contexte, ARequete, AAutorisations,
+                                    IPtr<IJournalInvocationsServices>(journal));
+    } catch (const Exception& e) {
+      trace.Valeurs = u"!" + e.Message();
+    }
+    trace.Valeurs += Format(u"|%d|%d|%d", Service->Appels - appels, Service->ARecu,
+                            static_cast<int32_t>(journal->Lignes.size()));
+    return trace;
+  };
+  const TOctets requetes[] = {
+      Concatener({Int32LE(30), Texte("abc")}),
+      Concatener({Int32LE(0), Texte("")}),
+      Concatener({Int32LE(31), Texte("abc")}),
+      Concatener({Int32LE(90), Texte("x")}),
+  };
+  for (const TOctets& requete : requetes) {
+    const TOctets variantes[] = {requete, Concatener({requete, TOctets{0}}), TOctets(requete.begin(), requete.end() - 1),
+                                 TOctets(requete.begin(), requete.begin() + 2)};
+    for (const TOctets& variante : variantes) {
+      for (const uint32_t autorisations : {0u, 1u}) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(variante) << " " << autorisations);
+        const TTraceAppel attendu = servir(parConteneurs, variante, autorisations);
+        EXPECT_EQ(servir(direct, variante, autorisations), attendu);
+      }
+    }
+  }
+  EXPECT_EQ(servir(direct, requetes[0], 0), (TTraceAppel{reponseF, u"|1|3|1"}));
+  EXPECT_EQ(servir(direct, requetes[2], 0).Valeurs, u"!valeur 31 inconnue|0|-1|1");
 }
 
 // A serializer declared on a made description is in the plan the method
