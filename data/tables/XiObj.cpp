@@ -254,13 +254,16 @@ TInfosTransaction* TCustomXi::PrendreInfosTransaction() {
 void TCustomXi::RendreInfosTransaction(TInfosTransaction* AInfos) {
   std::unique_ptr<TInfosTransaction> infos(AInfos);
   // A state goes back to the hook at its place, the one that gave it: the
-  // hooks do not change while a level is open.
-  for (std::size_t i = 0; infos->NbHooksOuverts > 0 && i < FHooks.size() && i < infos->EtatsHooks.size(); ++i) {
-    if (infos->EtatsHooks[i] != nullptr) FHooks[i]->RendreEtatTransaction(std::move(infos->EtatsHooks[i]));
+  // hooks do not change while a level is open. The lists keep their size
+  // for the next level, every hook closed.
+  for (std::size_t i = 0; infos->NbHooksOuverts > 0 && i < infos->HooksOuverts.size(); ++i) {
+    if (infos->HooksOuverts[i] == 0) continue;
+    std::unique_ptr<TEtatHookXi>& etat = infos->EtatsHooks[i];
+    if (etat != nullptr && i < FHooks.size()) FHooks[i]->RendreEtatTransaction(std::move(etat));
+    etat.reset();
+    infos->HooksOuverts[i] = 0;
+    --infos->NbHooksOuverts;
   }
-  infos->EtatsHooks.clear();
-  infos->HooksOuverts.clear();
-  infos->NbHooksOuverts = 0;
   infos->Backups.clear();
   infos->Crees.clear();
   infos->Supprimes.clear();
@@ -294,8 +297,9 @@ void TCustomXi::MaterialiserNiveau(TChoixHooks&& AOuvrir) {
   TInfosTransaction* infos = PrendreInfosTransaction();
   try {
     infos->Instantane = EtatCourant();
+    // A level given back holds every hook closed.
     infos->EtatsHooks.resize(FHooks.size());
-    infos->HooksOuverts.assign(FHooks.size(), 0);
+    infos->HooksOuverts.resize(FHooks.size(), 0);
     OuvrirHooks(*infos, AOuvrir);
     FPositionsLibres.DemarrerTransaction();
     try {
@@ -364,8 +368,11 @@ void TCustomXi::ValiderNiveau() {
   FTransactionCourante = englobante;
   FPositionsLibres.ValiderTransaction();
   FSlots.ValiderTransaction();
-  for (std::size_t i = 0; infos->NbHooksOuverts > 0 && i < FHooks.size() && i < infos->HooksOuverts.size(); ++i) {
-    if (infos->HooksOuverts[i] != 0) FHooks[i]->ValidationTransaction(infos->EtatsHooks[i].get());
+  std::size_t aValider = infos->NbHooksOuverts;
+  for (std::size_t i = 0; aValider > 0 && i < FHooks.size() && i < infos->HooksOuverts.size(); ++i) {
+    if (infos->HooksOuverts[i] == 0) continue;
+    FHooks[i]->ValidationTransaction(infos->EtatsHooks[i].get());
+    --aValider;
   }
   RendreInfosTransaction(infos);
 }
@@ -378,8 +385,11 @@ void TCustomXi::AnnulerNiveau() {
   TInfosTransaction* infos = FTransactionCourante;
   if (infos == nullptr) LeverAucuneTransaction();
   DefaireListes(infos);
-  for (std::size_t i = 0; infos->NbHooksOuverts > 0 && i < FHooks.size() && i < infos->HooksOuverts.size(); ++i) {
-    if (infos->HooksOuverts[i] != 0) FHooks[i]->AnnulationTransaction(infos->EtatsHooks[i].get());
+  std::size_t aAnnuler = infos->NbHooksOuverts;
+  for (std::size_t i = 0; aAnnuler > 0 && i < FHooks.size() && i < infos->HooksOuverts.size(); ++i) {
+    if (infos->HooksOuverts[i] == 0) continue;
+    FHooks[i]->AnnulationTransaction(infos->EtatsHooks[i].get());
+    --aAnnuler;
   }
   FPositionsLibres.AnnulerTransaction();
   CopierEtat(infos->Instantane);
