@@ -16,8 +16,12 @@
 // - SQLite_UpdateUtilisateur: BEGIN; the prepared UPDATE of the civility of
 //   one row found by its key; COMMIT; on an in-memory database holding the
 //   same users (name, first name, login, civility).
-// Both alternate two values, so each call changes the row.
-// Run pinned: taskset -c 7 ServiceBaseUtilisateursBench --benchmark_repetitions=5
+// Both alternate two values, so each call changes the row. Both do the same
+// work of durability, none: each commits in memory a change that a rollback
+// could undo until then (the table's backup of the record; SQLite's rollback
+// journal, in memory on an in-memory database), and neither writes to the
+// disk (the commands' writer drops them, so the base's file is not flushed).
+// Run pinned: taskset -c 7 ServiceBaseUtilisateursBench --benchmark_repetitions=8
 //   --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -136,6 +136,8 @@ class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
             : 0;
     return true;
   }
+  // A change that keeps the login's block changes no entry.
+  bool ModificationSansEffet(uint32_t ANumero) const override { return FModifieSansLogin == ANumero; }
   void SurModification(uint32_t ANumero) override {
     const bool memeLogin = std::exchange(FModifieSansLogin, 0) == ANumero;
     if (FConstruit && !memeLogin) Definir(ANumero, LoginDe(ANumero));
@@ -347,6 +349,8 @@ class TXiUtilisateur_Base::TClesIdentification : public THookXi {
     FModifieSansLogin = memeLogin ? ANumero : 0;
     return true;
   }
+  // A change that keeps the login's block marks no user.
+  bool ModificationSansEffet(uint32_t ANumero) const override { return FModifieSansLogin == ANumero; }
   void SurModification(uint32_t ANumero) override {
     if (std::exchange(FModifieSansLogin, 0) == ANumero) return;
     Marquer(ANumero);

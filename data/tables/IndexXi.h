@@ -98,6 +98,9 @@ class TIndexComparaison_ : public TIndexXi {
   bool AutoriserAjout(uint32_t ANumero, const void* AContenu) override;
   void SurAjout(uint32_t ANumero) override;
   bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu) override;
+  // A change that keeps the entry's key and mode moves nothing; its key,
+  // forgotten, is made again equal (equal contents, equal keys).
+  bool ModificationSansEffet(uint32_t) const override { return FAnciennePlace == apInchangee; }
   void SurModification(uint32_t ANumero) override;
   void AvantSuppression(std::span<const uint32_t> ANumeros) override;
   void SurVidage() override;

@@ -449,6 +449,8 @@ class THookArticlesProteges : public THookXi {
  public:
   using THookXi::THookXi;
   bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu) override;
+  // It keeps nothing a change alters.
+  bool ModificationSansEffet(uint32_t) const override { return true; }
   bool AutoriserSuppression(std::span<const uint32_t> ANumeros) override;
   std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
   void AnnulationTransaction(TEtatHookXi*) override {}

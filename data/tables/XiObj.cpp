@@ -42,6 +42,7 @@ String MessageArticleInexistantXi(const TCustomXi* AXi) {
 bool THookXi::AutoriserAjout(uint32_t, const void*) { return true; }
 void THookXi::SurAjout(uint32_t) {}
 bool THookXi::AutoriserModification(uint32_t, const void*, const void*) { return true; }
+bool THookXi::ModificationSansEffet(uint32_t) const { return false; }
 void THookXi::SurModification(uint32_t) {}
 bool THookXi::AutoriserSuppression(std::span<const uint32_t>) { return true; }
 void THookXi::AvantSuppression(std::span<const uint32_t>) {}
@@ -253,25 +254,53 @@ TInfosTransaction* TCustomXi::PrendreInfosTransaction() {
 void TCustomXi::RendreInfosTransaction(TInfosTransaction* AInfos) {
   std::unique_ptr<TInfosTransaction> infos(AInfos);
   // A state goes back to the hook at its place, the one that gave it: the
-  // hooks do not change while a level is open.
-  for (std::size_t i = 0; i < FHooks.size() && i < infos->EtatsHooks.size(); ++i) {
-    if (infos->EtatsHooks[i] != nullptr) FHooks[i]->RendreEtatTransaction(std::move(infos->EtatsHooks[i]));
+  // hooks do not change while a level is open. The lists keep their size
+  // for the next level, every hook closed.
+  for (std::size_t i = 0; infos->NbHooksOuverts > 0 && i < infos->HooksOuverts.size(); ++i) {
+    if (infos->HooksOuverts[i] == 0) continue;
+    std::unique_ptr<TEtatHookXi>& etat = infos->EtatsHooks[i];
+    if (etat != nullptr && i < FHooks.size()) FHooks[i]->RendreEtatTransaction(std::move(etat));
+    etat.reset();
+    infos->HooksOuverts[i] = 0;
+    --infos->NbHooksOuverts;
   }
-  infos->EtatsHooks.clear();
   infos->Backups.clear();
   infos->Crees.clear();
   infos->Supprimes.clear();
   FInfosLibres.push_back(std::move(infos));
 }
 
-void TCustomXi::MaterialiserTransaction() {
-  if (FNbDebutsEnAttente <= 0) return;
+void TCustomXi::OuvrirHook(TInfosTransaction& ANiveau, std::size_t AIndice) {
+  // Each pass opens the outermost level still to open: should an opening
+  // raise, the levels open for the hook still enclose one another.
+  while (ANiveau.HookAOuvrir(AIndice)) {
+    TInfosTransaction* exterieur = &ANiveau;
+    while (exterieur->Instantane.Transaction != nullptr && exterieur->Instantane.Transaction->HookAOuvrir(AIndice)) {
+      exterieur = exterieur->Instantane.Transaction;
+    }
+    exterieur->EtatsHooks[AIndice] = FHooks[AIndice]->OuvertureTransaction();
+    exterieur->HooksOuverts[AIndice] = 1;
+    ++exterieur->NbHooksOuverts;
+  }
+}
+
+template <class TChoixHooks>
+void TCustomXi::OuvrirHooks(TInfosTransaction& ANiveau, TChoixHooks&& AOuvrir) {
+  for (std::size_t i = 0; i < ANiveau.HooksOuverts.size(); ++i) {
+    if (ANiveau.HooksOuverts[i] == 0 && AOuvrir(i)) OuvrirHook(ANiveau, i);
+  }
+}
+
+template <class TChoixHooks>
+void TCustomXi::MaterialiserNiveau(TChoixHooks&& AOuvrir) {
   --FNbDebutsEnAttente;
   TInfosTransaction* infos = PrendreInfosTransaction();
   try {
     infos->Instantane = EtatCourant();
+    // A level given back holds every hook closed.
     infos->EtatsHooks.resize(FHooks.size());
-    for (std::size_t i = 0; i < FHooks.size(); ++i) infos->EtatsHooks[i] = FHooks[i]->OuvertureTransaction();
+    infos->HooksOuverts.resize(FHooks.size(), 0);
+    OuvrirHooks(*infos, AOuvrir);
     FPositionsLibres.DemarrerTransaction();
     try {
       FSlots.DemarrerTransaction();
@@ -287,6 +316,26 @@ void TCustomXi::MaterialiserTransaction() {
   infos->Estampille = FTransactionCourante != nullptr ? FTransactionCourante->Estampille + 4 : 4;
   FTransactionCourante = infos;
   FNbDebutsEnAttente = 0;
+}
+
+void TCustomXi::MaterialiserTransaction() {
+  const auto tous = [](std::size_t) { return true; };
+  if (FNbDebutsEnAttente > 0) {
+    MaterialiserNiveau(tous);
+  } else if (FTransactionCourante != nullptr && !FTransactionCourante->TousHooksOuverts()) {
+    OuvrirHooks(*FTransactionCourante, tous);
+  }
+}
+
+void TCustomXi::MaterialiserPourModification(uint32_t ANumero) {
+  const auto atteint = [this, ANumero](std::size_t AIndice) {
+    return !FHooks[AIndice]->ModificationSansEffet(ANumero);
+  };
+  if (FNbDebutsEnAttente > 0) {
+    MaterialiserNiveau(atteint);
+  } else if (FTransactionCourante != nullptr && !FTransactionCourante->TousHooksOuverts()) {
+    OuvrirHooks(*FTransactionCourante, atteint);
+  }
 }
 
 void TCustomXi::DebuterValeursSuivies() {
@@ -319,8 +368,11 @@ void TCustomXi::ValiderNiveau() {
   FTransactionCourante = englobante;
   FPositionsLibres.ValiderTransaction();
   FSlots.ValiderTransaction();
-  for (std::size_t i = 0; i < FHooks.size() && i < infos->EtatsHooks.size(); ++i) {
+  std::size_t aValider = infos->NbHooksOuverts;
+  for (std::size_t i = 0; aValider > 0 && i < FHooks.size() && i < infos->HooksOuverts.size(); ++i) {
+    if (infos->HooksOuverts[i] == 0) continue;
     FHooks[i]->ValidationTransaction(infos->EtatsHooks[i].get());
+    --aValider;
   }
   RendreInfosTransaction(infos);
 }
@@ -333,8 +385,11 @@ void TCustomXi::AnnulerNiveau() {
   TInfosTransaction* infos = FTransactionCourante;
   if (infos == nullptr) LeverAucuneTransaction();
   DefaireListes(infos);
-  for (std::size_t i = 0; i < FHooks.size() && i < infos->EtatsHooks.size(); ++i) {
+  std::size_t aAnnuler = infos->NbHooksOuverts;
+  for (std::size_t i = 0; aAnnuler > 0 && i < FHooks.size() && i < infos->HooksOuverts.size(); ++i) {
+    if (infos->HooksOuverts[i] == 0) continue;
     FHooks[i]->AnnulationTransaction(infos->EtatsHooks[i].get());
+    --aAnnuler;
   }
   FPositionsLibres.AnnulerTransaction();
   CopierEtat(infos->Instantane);
@@ -476,7 +531,7 @@ bool TCustomXi::RemplacerArticle(uint32_t ANumero, const void* AContenu) {
     FCodeResultat = kModificationRefusee;
     return false;
   }
-  MaterialiserTransaction();
+  MaterialiserPourModification(ANumero);
   if (FTransactionCourante != nullptr && !FTransactionCourante->EstTouche(article))
     FTransactionCourante->Sauvegarder(article, SauvegardeAvantRemplacement(article, AContenu));
   FDescription.Copier(AContenu, article->Contenu());

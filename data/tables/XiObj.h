@@ -224,6 +224,11 @@ class THookXi {
   virtual bool AutoriserAjout(uint32_t ANumero, const void* AContenu);
   virtual void SurAjout(uint32_t ANumero);
   virtual bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu);
+  // Whether the change of ANumero this hook has just allowed
+  // (AutoriserModification) leaves all it keeps as it is, so that no
+  // rollback has anything of it to undo: the table then opens no level on
+  // this hook for that change. False here.
+  virtual bool ModificationSansEffet(uint32_t ANumero) const;
   virtual void SurModification(uint32_t ANumero);
   virtual bool AutoriserSuppression(std::span<const uint32_t> ANumeros);
   virtual void AvantSuppression(std::span<const uint32_t> ANumeros);
@@ -326,9 +331,19 @@ class TInfosTransaction {
   }
   bool EstCree(const TArticleXi_* AArticle) const { return AArticle->MarqueTransaction == Estampille + 1; }
 
+  // Whether the hook at place AIndice, there when the level was
+  // materialised, has its level still to open in this one.
+  bool HookAOuvrir(std::size_t AIndice) const { return AIndice < HooksOuverts.size() && HooksOuverts[AIndice] == 0; }
+  bool TousHooksOuverts() const { return NbHooksOuverts == HooksOuverts.size(); }
+
   TInstantane Instantane;
-  // For each hook, at its place, what its OuvertureTransaction gave.
+  // For each hook, at its place, what its OuvertureTransaction gave, and
+  // whether it was called: a hook's level opens when a change first reaches
+  // the hook, so that a level costs nothing to the hooks it leaves alone;
+  // a hook open in a level is open in every enclosing one.
   std::vector<std::unique_ptr<TEtatHookXi>> EtatsHooks;
+  std::vector<uint8_t> HooksOuverts;
+  std::size_t NbHooksOuverts = 0;
   int32_t Estampille = 0;  // 4 for the outermost level, +4 per level
   std::vector<TArticleXi_*> Backups;
   std::vector<TArticleXi_*> Crees;
@@ -589,7 +604,8 @@ class TCustomXi : public TObjetInterfacable {
   void CopierEtat(const TInfosTransaction::TInstantane& ASource);
   TInfosTransaction::TInstantane EtatCourant() const;
   // Opens the levels begun but not yet opened (a level opens at its first
-  // change): what a change alters outside the articles is saved before it.
+  // change), and every hook's level in the current one: what a change
+  // alters outside the articles is saved before it.
   void MaterialiserTransaction();
 
  private:
@@ -626,6 +642,20 @@ class TCustomXi : public TObjetInterfacable {
   void DefaireListes(TInfosTransaction* AInfos);
   TInfosTransaction* PrendreInfosTransaction();
   void RendreInfosTransaction(TInfosTransaction* AInfos);
+  // Opens the begun level, and in it the levels of the hooks AOuvrir
+  // (given a hook's place) names; when an opening raises, the level stays
+  // begun.
+  template <class TChoixHooks>
+  void MaterialiserNiveau(TChoixHooks&& AOuvrir);
+  // Opens in ANiveau the levels of the hooks AOuvrir names that are not
+  // open there yet.
+  template <class TChoixHooks>
+  void OuvrirHooks(TInfosTransaction& ANiveau, TChoixHooks&& AOuvrir);
+  // Opens the level of the hook at AIndice in ANiveau, and first in each
+  // enclosing level where it is not open yet, the outermost first.
+  void OuvrirHook(TInfosTransaction& ANiveau, std::size_t AIndice);
+  // Before a change of ANumero: the levels the hooks it reaches need.
+  void MaterialiserPourModification(uint32_t ANumero);
   void MettreEnPosition(int32_t APosition, TArticleXi_* AArticle);
 
   uint32_t FBaseNumeros = 0;

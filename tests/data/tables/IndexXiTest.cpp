@@ -260,6 +260,58 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
   GClesEnVigueur = true;
 }
 
+// An index opens its level in a transaction at the first change that moves
+// one of its entries, in the enclosing levels too: a change that leaves its
+// key opens none. Each case is a sequence of steps: D begin, V commit, A
+// rollback, gK a new group for article K (the index on Cle left alone), cK
+// a new Cle for it (the index on Groupe left alone); both indexes, and the
+// searches by the kept keys, must follow every rollback.
+TEST(IndexXi, AnIndexLeftAloneByALevelFollowsItsRollbackOnceAChangeReachesIt) {
+  for (const char* etapes : {"D g1 A", "D g1 c2 A", "D g1 D c2 V A", "D c1 D g2 A A", "D g1 D g2 A c3 A",
+                             "D g1 D g2 D c3 V A A", "D c1 D g1 c2 V A", "D g1 D c1 V D g3 A A", "D g1 c1 g2 V"}) {
+    SCOPED_TRACE(etapes);
+    IPtr<TTable> table = Creer<TTable>();
+    TModele modele;
+    for (int32_t i = 1; i <= 3; ++i) {
+      const TClient client{i * 10, i % 2, u"", true, i};
+      modele.Articles[table->Ajouter(client)] = client;
+    }
+    TIndexComparaison_* cles = CreerIndexAvecCles(*table, true);
+    TIndexComparaison_* groupe = CreerIndex(*table, {u"Groupe"}, false);
+    int32_t modification = 0;
+    for (const char* etape = etapes; *etape != '\0'; ++etape) {
+      if (*etape == ' ') continue;
+      if (*etape == 'D') {
+        table->DebutTransaction();
+        modele.Niveaux.push_back(modele.Articles);
+      } else if (*etape == 'V') {
+        table->ValiderTransaction();
+        modele.Niveaux.pop_back();
+      } else if (*etape == 'A') {
+        table->AnnulerTransaction();
+        modele.Articles = modele.Niveaux.back();
+        modele.Niveaux.pop_back();
+      } else {
+        const bool surCle = *etape == 'c';
+        const auto numero = static_cast<uint32_t>(*++etape - '0');
+        TClient client = modele.Articles.at(numero);
+        ++modification;
+        if (surCle) {
+          client.Cle = 100 - modification;
+        } else {
+          client.Groupe += 2 * modification;
+        }
+        ASSERT_TRUE(table->Remplacer(numero, client));
+        modele.Articles[numero] = client;
+      }
+      ASSERT_NO_FATAL_FAILURE(VerifierIndex(cles, modele.Ordre([](const TClient& A) { return A.Cle; }, false)));
+      ASSERT_NO_FATAL_FAILURE(VerifierIndex(groupe, modele.Ordre([](const TClient& A) { return A.Groupe; }, false)));
+      for (const auto& [numero, client] : modele.Articles) ASSERT_EQ(cles->ChercherNumero(&client, 0), numero);
+    }
+    EXPECT_FALSE(table->EnTransaction());
+  }
+}
+
 // A unique index on Code whose key (tens only, none for multiples of 7)
 // leaves equal tens to the comparer.
 TIndexComparaison_* CreerIndexUniqueDizaines(TTable& ATable) {

@@ -77,9 +77,13 @@ class THookEnregistreur : public THookXi {
     ++NbAppels;
     Vue[ANumero] = Lire(ANumero);
   }
-  bool AutoriserModification(uint32_t, const void*, const void* ANouveau) override {
+  bool AutoriserModification(uint32_t, const void* ACourant, const void* ANouveau) override {
+    FValeurGardee = static_cast<const TFiche*>(ACourant)->Valeur == static_cast<const TFiche*>(ANouveau)->Valeur;
     return static_cast<const TFiche*>(ANouveau)->Valeur != RefuserModificationVers;
   }
+  // Its view holds the values alone: with SuitValeursSeules, a change that
+  // keeps the value asks it for no level.
+  bool ModificationSansEffet(uint32_t) const override { return SuitValeursSeules && FValeurGardee; }
   void SurModification(uint32_t ANumero) override {
     ++NbAppels;
     Vue[ANumero] = Lire(ANumero);
@@ -111,8 +115,10 @@ class THookEnregistreur : public THookXi {
   int32_t RefuserAjoutDe = -1;
   int32_t RefuserModificationVers = -1;
   uint32_t RefuserSuppressionDe = 0xFFFFFFFF;
+  bool SuitValeursSeules = false;
 
  private:
+  bool FValeurGardee = false;
   int32_t Lire(uint32_t ANumero) const {
     return static_cast<const TFiche*>(GetXi()->GetContenuArticle(ANumero))->Valeur;
   }
@@ -674,6 +680,65 @@ TEST(XiObj, EachLevelsHookStateGoesBackToItsHook) {
   table->AnnulerTransaction();
   EXPECT_EQ(table->Contenu(3)->Valeur, 30);
   EXPECT_FALSE(table->EnTransaction());
+}
+
+// A hook's level opens at the first change that reaches it, in every open
+// level at once: the changes that keep the values (renames) open none, and
+// a change of a value in a nested level opens the enclosing level's too, so
+// that rolling that one back still restores the hook. Each case is a
+// sequence of steps: D begin, V commit, A rollback, nK rename article K,
+// vK change article K's value.
+TEST(XiObj, AHooksLevelOpensWhenAChangeFirstReachesIt) {
+  struct TCas {
+    const char* Etapes;
+    int32_t Ouvertures;
+  };
+  const TCas cas[] = {
+      {"D n1 A", 0},          {"D n1 v2 A", 1},        {"D n1 D v2 V A", 2},    {"D n1 D v2 V V", 2},
+      {"D n1 D v2 A V", 2},   {"D v1 D n2 A A", 1},    {"D n1 D n2 A v3 A", 1}, {"D n1 D n2 D v3 V A A", 3},
+      {"D v1 D n2 v2 V A", 2}, {"D n1 D v2 V D n3 A A", 2},
+  };
+  for (const TCas& unCas : cas) {
+    SCOPED_TRACE(unCas.Etapes);
+    auto [table, hook] = TableAvecHook(3);
+    hook->SuitValeursSeules = true;
+    std::vector<std::vector<TFiche>> niveaux;
+    std::vector<TFiche> modele;
+    for (uint32_t numero = 1; numero <= 3; ++numero) modele.push_back(*table->Contenu(numero));
+    int32_t modification = 0;
+    for (const char* etape = unCas.Etapes; *etape != '\0'; ++etape) {
+      if (*etape == ' ') continue;
+      if (*etape == 'D') {
+        table->DebutTransaction();
+        niveaux.push_back(modele);
+      } else if (*etape == 'V') {
+        table->ValiderTransaction();
+        niveaux.pop_back();
+      } else if (*etape == 'A') {
+        table->AnnulerTransaction();
+        modele = niveaux.back();
+        niveaux.pop_back();
+      } else {
+        const bool valeur = *etape == 'v';
+        const auto numero = static_cast<uint32_t>(*++etape - '0');
+        TFiche fiche = modele[numero - 1];
+        ++modification;
+        if (valeur) {
+          fiche.Valeur += modification;
+        } else {
+          fiche.Nom.push_back(u'x');
+        }
+        ASSERT_TRUE(table->Remplacer(numero, fiche));
+        modele[numero - 1] = fiche;
+      }
+      for (uint32_t numero = 1; numero <= 3; ++numero) {
+        ASSERT_EQ(*table->Contenu(numero), modele[numero - 1]) << numero;
+        ASSERT_EQ(hook->Vue.at(numero), modele[numero - 1].Valeur) << numero;
+      }
+    }
+    EXPECT_FALSE(table->EnTransaction());
+    EXPECT_EQ(hook->NbOuvertures, unCas.Ouvertures);
+  }
 }
 
 TEST(XiObj, TypeTransactionXiClosesItsLevel) {
