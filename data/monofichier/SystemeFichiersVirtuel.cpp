@@ -531,11 +531,12 @@ bool TSystemeFichiersVirtuel::TryGetFichier(StringView AChemin, int32_t ANiveau,
     if (!trouve) return false;
     ident = it->Ident;
   }
-  // A value replaced in the writer's view is not read (an image of
-  // megabytes): only its kind and size, then the lists after it. Another
-  // thread's view may change between two reads: it reads the whole content.
-  if (!AAvecValeur && ANiveau == 0) {
-    if (!LireFichierSansValeur(ident, ANiveau, AFichier)) return false;
+  // In the writer's view a value replaced is not read (an image of
+  // megabytes), nor is a value read without keeping the file copied whole
+  // first. Another thread's view may change between two reads: it reads
+  // the whole content at once.
+  if (ANiveau == 0 && (!AAvecValeur || !AGarderEnCache)) {
+    if (!LireFichierParParties(ident, ANiveau, AAvecValeur, AFichier)) return false;
   } else {
     const TBytesSfv contenu = LireContenu(ident, ANiveau);
     if (contenu.empty()) return false;
@@ -547,11 +548,17 @@ bool TSystemeFichiersVirtuel::TryGetFichier(StringView AChemin, int32_t ANiveau,
   return true;
 }
 
-bool TSystemeFichiersVirtuel::LireFichierSansValeur(int32_t AIdent, int32_t ANiveau, TypeFichierSfv& AFichier) {
-  constexpr int64_t kOctetsGenreEtTaille = sizeof(int32_t) + TEncodeurDecodeurSfv::kOctetsMaxTaille;
+bool TSystemeFichiersVirtuel::LireFichierParParties(int32_t AIdent, int32_t ANiveau, bool AAvecValeur,
+                                                    TypeFichierSfv& AFichier) {
+  // Within a store's first block of 4 KiB: a small file comes whole.
+  constexpr int64_t kOctetsPremiereLecture = 4000;
   int64_t taille = 0;
-  const TBytesSfv debut = LirePartieContenu(AIdent, ANiveau, 0, kOctetsGenreEtTaille, taille);
+  const TBytesSfv debut = LirePartieContenu(AIdent, ANiveau, 0, kOctetsPremiereLecture, taille);
   if (debut.empty()) return false;
+  if (static_cast<int64_t>(debut.size()) == taille) {
+    AFichier = TCacheFichiersSfv::Deserialiser(FEncodeur, debut, AAvecValeur);
+    return true;
+  }
   const uint8_t* ptr = debut.data();
   int64_t reste = static_cast<int64_t>(debut.size());
   const int32_t genre = FEncodeur.LireInteger(ptr, reste);
@@ -560,8 +567,10 @@ bool TSystemeFichiersVirtuel::LireFichierSansValeur(int32_t AIdent, int32_t ANiv
   const int64_t apresTaille = ptr - debut.data();
   if (tailleValeur < 0 || tailleValeur > taille - apresTaille) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
   int64_t tailleRelue = 0;
-  const TBytesSfv listes = LirePartieContenu(AIdent, ANiveau, apresTaille + tailleValeur, taille, tailleRelue);
-  AFichier = TCacheFichiersSfv::DeserialiserListes(FEncodeur, genre, listes);
+  TypeFichierSfv fichier = TCacheFichiersSfv::DeserialiserListes(
+      FEncodeur, genre, LirePartieContenu(AIdent, ANiveau, apresTaille + tailleValeur, taille, tailleRelue));
+  if (AAvecValeur) fichier.Valeur.Contenu = LirePartieContenu(AIdent, ANiveau, apresTaille, tailleValeur, tailleRelue);
+  AFichier = std::move(fichier);
   return true;
 }
 

@@ -296,10 +296,10 @@ class TSystemeFichiersVirtuel : public TSousSystemeSfv {
   // value's content (Deserialiser) and is not kept in cache.
   bool TryGetFichier(StringView AChemin, int32_t ANiveau, bool AGarderEnCache, TypeFichierSfv& AFichier,
                      int32_t& AIdent, int32_t& ARevision, bool AAvecValeur = true);
-  // AIdent's file without its value's content, reading from the store only
-  // the value's kind and size and what follows the value; false when AIdent
-  // has no content.
-  bool LireFichierSansValeur(int32_t AIdent, int32_t ANiveau, TypeFichierSfv& AFichier);
+  // AIdent's file, read in parts: a small one whole, a larger one as its
+  // value's kind and size, the lists after the value, then the value itself
+  // only when AAvecValeur; false when AIdent has no content.
+  bool LireFichierParParties(int32_t AIdent, int32_t ANiveau, bool AAvecValeur, TypeFichierSfv& AFichier);
   int32_t EcrireFichier(StringView AChemin, int32_t ANiveau, const TypeFichierSfv& AFichier, int32_t AIdent,
                         bool AGarderEnCache, bool ASupprimerSiVide, bool AMajEnPlace);
   void CreerFichier(StringView AChemin, int32_t ANiveau, const TypeFichierSfv& AFichier, bool AGarderEnCache,

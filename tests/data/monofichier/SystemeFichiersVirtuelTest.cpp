@@ -319,8 +319,9 @@ TEST(SystemeFichiersVirtuel, RemplacerLaValeurDUnFichierGardeSesListesSansLireLa
     const TBytesSfv valeur(taille, static_cast<uint8_t>(taille));
     sfv.OctetsPartiels = 0;
     sfv.EcrireValeur(u"/a", TBytesSfv(valeur), false);
-    // The old value's kind and size, then the lists after it: never the value.
-    EXPECT_LT(sfv.OctetsPartiels, 64);
+    // A small file whole, a larger one's first bytes and the lists after
+    // its value: never the old value of 100,000 bytes.
+    EXPECT_LT(sfv.OctetsPartiels, 5000);
     const TypeFichierSfv a = sfv.Fichier(2);
     EXPECT_EQ(a.Valeur, (TypeValeurSfv{kGenreSfvBytes, valeur}));
     EXPECT_EQ(a.Attributs.size(), 1u);
@@ -328,16 +329,33 @@ TEST(SystemeFichiersVirtuel, RemplacerLaValeurDUnFichierGardeSesListesSansLireLa
     EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", false), 7);
     EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/b/@y", false), 8);
   }
+  // A large value read without keeping the file: the value and the lists,
+  // not the whole content copied first.
+  sfv.OctetsPartiels = 0;
+  EXPECT_EQ(sfv.LireValeur<TBytesSfv>(u"/a", false), TBytesSfv(3, 3));
+  sfv.EcrireValeur(u"/a", TBytesSfv(100000, 5), false);
+  sfv.OctetsPartiels = 0;
+  EXPECT_EQ(sfv.LireValeur<TBytesSfv>(u"/a", false), TBytesSfv(100000, 5));
+  EXPECT_LT(sfv.OctetsPartiels, 100000 + 5000);
+  // Lists after a large value that do not decode, or a value longer than
+  // the content: either change or read raises, as a whole read does.
+  const TBytesSfv correct = sfv.Contenus.at(2);
+  for (const size_t coupe : {size_t{1}, size_t{20}, size_t{100}}) {
+    sfv.Contenus.at(2) = TBytesSfv(correct.begin(), correct.end() - static_cast<std::ptrdiff_t>(coupe));
+    EXPECT_EQ(MessageLeve([&] { sfv.LireValeur<TBytesSfv>(u"/a", false); }), u"Erreur d'encodage.");
+    EXPECT_EQ(MessageLeve([&] { sfv.EcrireValeur(u"/a", TBytesSfv{1}, false); }), u"Erreur d'encodage.");
+  }
+  sfv.Contenus.at(2) = correct;
   // Another thread's view may change between two reads: it reads the whole
   // content, in one read.
   sfv.Niveau = 1;
   sfv.OctetsPartiels = 0;
   const int lectures = sfv.NbLectures;
   sfv.EcrireValeur(u"/a", TBytesSfv{4}, false);
+  EXPECT_EQ(sfv.LireValeur<TBytesSfv>(u"/a", false), TBytesSfv{4});
   EXPECT_EQ(sfv.OctetsPartiels, 0);
   EXPECT_GT(sfv.NbLectures, lectures);
   EXPECT_EQ(sfv.Fichier(2).Attributs.size(), 1u);
-  EXPECT_EQ(sfv.LireValeur<TBytesSfv>(u"/a", false), TBytesSfv{4});
 }
 
 }  // namespace
