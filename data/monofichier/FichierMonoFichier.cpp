@@ -258,6 +258,36 @@ std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs)
   return encodeur.LireBytes(ptr, reste);
 }
 
+std::vector<uint8_t> ExtrairePartieContenuMft(size_t ANbBlocs, const TLectureBlocsMft& ALire, int64_t ADebut,
+                                              int64_t AOctets, int64_t& ATaille) {
+  ATaille = 0;
+  std::vector<uint8_t> partie;
+  if (ANbBlocs == 0) return partie;
+  TypeBlocMft premier;
+  ALire(0, 1, &premier);
+  // The size as AssemblerContenuMft reads and checks it.
+  TEncodeurDecodeurSfv encodeur;
+  const uint8_t* ptr = premier.data();
+  int64_t reste = static_cast<int64_t>(ANbBlocs) * kTailleBlocMft;
+  const int64_t taille = encodeur.LireTaille(ptr, reste);
+  if (taille > reste) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+  ATaille = taille;
+  const int64_t debut = std::clamp<int64_t>(ADebut, 0, taille);
+  const int64_t octets = std::clamp<int64_t>(AOctets, 0, taille - debut);
+  if (octets == 0) return partie;
+  // Where the part lies in the chain's bytes, past the size's encoding.
+  const int64_t place = (ptr - premier.data()) + debut;
+  const auto blocDebut = static_cast<size_t>(place / kTailleBlocMft);
+  const auto blocFin = static_cast<size_t>((place + octets - 1) / kTailleBlocMft);
+  std::vector<TypeBlocMft> blocs(blocFin - blocDebut + 1);
+  const size_t dejaLu = blocDebut == 0 ? 1 : 0;
+  if (dejaLu == 1) blocs[0] = premier;
+  if (blocs.size() > dejaLu) ALire(blocDebut + dejaLu, blocs.size() - dejaLu, blocs.data() + dejaLu);
+  const uint8_t* octetsBlocs = reinterpret_cast<const uint8_t*>(blocs.data()) + place % kTailleBlocMft;
+  partie.assign(octetsBlocs, octetsBlocs + octets);
+  return partie;
+}
+
 namespace {
 
 // A group's blocks from this many on go as they lie, not copied first.
@@ -590,29 +620,48 @@ void TFichierMonoFichier::OublierEntete() {
   FIndexParIdent.clear();
 }
 
-std::vector<uint8_t> TFichierMonoFichier::LireContenu(int32_t AIdent) {
-  const auto premier = FIndexParIdent.find(AIdent);
-  if (AIdent <= 0 || premier == FIndexParIdent.end()) return {};
-  // The chain's positions first: it has at most one block per position, so
-  // a longer walk is a loop.
+std::vector<int32_t> TFichierMonoFichier::PositionsChaine(int32_t AIdent) const {
   std::vector<int32_t> positions;
+  const auto premier = FIndexParIdent.find(AIdent);
+  if (AIdent <= 0 || premier == FIndexParIdent.end()) return positions;
+  // A chain has at most one block per position, so a longer walk is a loop.
   for (int32_t position = premier->second; position != 0;
        position = FInfoBlocs[static_cast<size_t>(position)].PosBlocSuivant) {
     if (positions.size() >= FInfoBlocs.size() || position < 0 || static_cast<size_t>(position) >= FInfoBlocs.size())
       throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
     positions.push_back(position);
   }
-  // Then each run of consecutive positions in one read.
-  std::vector<TypeBlocMft> blocs(positions.size());
-  for (size_t debut = 0, fin = 0; debut < positions.size(); debut = fin) {
-    for (fin = debut + 1; fin < positions.size() && positions[fin] == positions[fin - 1] + 1;) ++fin;
+  return positions;
+}
+
+void TFichierMonoFichier::LireBlocsChaine(const std::vector<int32_t>& APositions, size_t APremier, size_t ANombre,
+                                          TypeBlocMft* ABlocs) {
+  const size_t dernier = APremier + ANombre;
+  for (size_t debut = APremier, fin = APremier; debut < dernier; debut = fin) {
+    for (fin = debut + 1; fin < dernier && APositions[fin] == APositions[fin - 1] + 1;) ++fin;
     const int64_t octets = static_cast<int64_t>(fin - debut) * kTailleBlocMft;
     AccederFichier([&] {
-      if (FFichier->LireA(int64_t{positions[debut]} * kTailleBlocMft, blocs[debut].data(), octets) != octets)
+      if (FFichier->LireA(int64_t{APositions[debut]} * kTailleBlocMft, ABlocs[debut - APremier].data(), octets) !=
+          octets)
         throw ExceptionMft(FichierMonoFichier_RS_DepassementCapacite);
     });
   }
+}
+
+std::vector<uint8_t> TFichierMonoFichier::LireContenu(int32_t AIdent) {
+  const std::vector<int32_t> positions = PositionsChaine(AIdent);
+  std::vector<TypeBlocMft> blocs(positions.size());
+  LireBlocsChaine(positions, 0, positions.size(), blocs.data());
   return AssemblerContenuMft(blocs);
+}
+
+std::vector<uint8_t> TFichierMonoFichier::LirePartieContenu(int32_t AIdent, int64_t ADebut, int64_t AOctets,
+                                                            int64_t& ATaille) {
+  const std::vector<int32_t> positions = PositionsChaine(AIdent);
+  return ExtrairePartieContenuMft(
+      positions.size(),
+      [&](size_t APremier, size_t ANombre, TypeBlocMft* ABlocs) { LireBlocsChaine(positions, APremier, ANombre, ABlocs); },
+      ADebut, AOctets, ATaille);
 }
 
 bool TFichierMonoFichier::LireFichierRecup(const std::string& ANom) {

@@ -136,6 +136,14 @@ std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu);
 std::vector<TypeBlocMft> DecouperContenuMft(int64_t AOctets, const std::function<void(uint8_t*)>& AEcrire);
 // The content stored in a chain's blocks, in chain order; none: empty.
 std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs);
+// Blocks [APremier, APremier + ANombre) of a content's chain, copied to ABlocs.
+using TLectureBlocsMft = std::function<void(size_t APremier, size_t ANombre, TypeBlocMft* ABlocs)>;
+// The bytes of the content stored in a chain of ANbBlocs blocks from ADebut
+// on, AOctets of them at most (fewer at its end, none past it), with its
+// whole size in ATaille: only the blocks holding them are read, through
+// ALire, beside the first (it holds the size).
+std::vector<uint8_t> ExtrairePartieContenuMft(size_t ANbBlocs, const TLectureBlocsMft& ALire, int64_t ADebut,
+                                              int64_t AOctets, int64_t& ATaille);
 
 std::vector<uint8_t> EncoderFichierRecupMft(const TypeFichierRecupMft& AFichier);
 // Reads a recovery file, checking it whole against its own bytes: every
@@ -195,6 +203,9 @@ class TFichierMonoFichier {
   const std::vector<TypeGroupeBlocsMft>& GroupesBlocsEnAttente() const { return FGroupesBlocsEnAttente; }
   // The content stored for AIdent; empty when it has none.
   std::vector<uint8_t> LireContenu(int32_t AIdent);
+  // Part of it, as ExtrairePartieContenuMft cuts it: only its blocks that
+  // hold that part are read.
+  std::vector<uint8_t> LirePartieContenu(int32_t AIdent, int64_t ADebut, int64_t AOctets, int64_t& ATaille);
   void LireBloc(int32_t APosition, TypeBlocMft& ABloc);
   // Run when reading or writing a block of the open main file fails, before
   // the failure propagates.
@@ -282,6 +293,11 @@ class TFichierMonoFichier {
   void SynchroniserDossier();
   void CreerFichier();
   void EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc);
+  // The positions of AIdent's chain, in order; none when it has no content.
+  std::vector<int32_t> PositionsChaine(int32_t AIdent) const;
+  // Blocks [APremier, APremier + ANombre) of the chain at APositions into
+  // ABlocs, each run of consecutive positions in one read.
+  void LireBlocsChaine(const std::vector<int32_t>& APositions, size_t APremier, size_t ANombre, TypeBlocMft* ABlocs);
   // Runs an access to the open file, telling FSurErreurAcces of a failure.
   template <typename TAcces>
   void AccederFichier(TAcces AAcces);

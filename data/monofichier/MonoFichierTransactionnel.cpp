@@ -257,6 +257,30 @@ TBytesSfv TMonoFichierTransactionnel::LireContenu(int32_t AIdent, int32_t ANivea
   return FFichier->LireContenu(AIdent);
 }
 
+TBytesSfv TMonoFichierTransactionnel::LirePartieContenu(int32_t AIdent, int32_t ANiveauIsolation, int64_t ADebut,
+                                                       int64_t AOctets, int64_t& ATaille) {
+  ATaille = 0;
+  if (ANiveauIsolation != 0) {
+    platform::TPriseMutex verrou(FSectionCritique);
+    VerifierEnteteCharge();
+    return FFichier->LirePartieContenu(AIdent, ADebut, AOctets, ATaille);
+  }
+  VerifierThreadEcrivain();
+  InitialiserVueEcrivain();
+  const int32_t element = ElementVue(AIdent);
+  if (element == -1) {
+    const TypeGroupeBlocsMft* groupe = ChercherGroupe(AIdent);
+    if (groupe == nullptr) return {};
+    const auto copier = [groupe](size_t APremier, size_t ANombre, TypeBlocMft* ABlocs) {
+      std::copy_n(groupe->Blocs.begin() + static_cast<std::ptrdiff_t>(APremier), ANombre, ABlocs);
+    };
+    return ExtrairePartieContenuMft(groupe->Blocs.size(), copier, ADebut, AOctets, ATaille);
+  }
+  if (element == 0) return {};
+  platform::TPriseMutex verrou(FSectionCritique);
+  return FFichier->LirePartieContenu(AIdent, ADebut, AOctets, ATaille);
+}
+
 void TMonoFichierTransactionnel::EcrireContenu(int32_t AIdent, int32_t ANiveauIsolation,
                                                std::span<const uint8_t> AContenu) {
   EcrireContenuEncode(AIdent, ANiveauIsolation, static_cast<int64_t>(AContenu.size()),

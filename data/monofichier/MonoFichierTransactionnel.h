@@ -119,6 +119,9 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   // 0 for the writer thread, 1 for any other.
   int32_t GetNiveauIsolation() override;
   TBytesSfv LireContenu(int32_t AIdent, int32_t ANiveauIsolation) override;
+  // Only the blocks holding that part are read (or copied from a waiting write).
+  TBytesSfv LirePartieContenu(int32_t AIdent, int32_t ANiveauIsolation, int64_t ADebut, int64_t AOctets,
+                              int64_t& ATaille) override;
   void EcrireContenu(int32_t AIdent, int32_t ANiveauIsolation, std::span<const uint8_t> AContenu) override;
   // Encoded straight into the content's blocks.
   void EcrireContenuEncode(int32_t AIdent, int32_t ANiveauIsolation, int64_t AOctets,

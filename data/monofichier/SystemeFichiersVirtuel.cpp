@@ -393,10 +393,14 @@ TBytesSfv TCacheFichiersSfv::Serialiser(const TEncodeurDecodeurSfv& AEncodeur, c
   return resultat;
 }
 
-TypeFichierSfv TCacheFichiersSfv::Deserialiser(const TEncodeurDecodeurSfv& AEncodeur,
-                                               std::span<const uint8_t> ABlob, bool AAvecValeur) {
-  const uint8_t* ptr = ABlob.data();
-  int64_t reste = static_cast<int64_t>(ABlob.size());
+namespace {
+
+// A file's two lists, from APtr to the end of the bytes (ATailleRestant),
+// into AFichier, sorted by name.
+void LireListesFichierSfv(const TEncodeurDecodeurSfv& AEncodeur, const uint8_t* APtr, int64_t ATailleRestant,
+                          TypeFichierSfv& AFichier) {
+  const uint8_t* ptr = APtr;
+  int64_t reste = ATailleRestant;
   // A count is checked against the bytes left, each element taking at least
   // AOctetsMin of them, before anything is reserved.
   auto lireNombre = [&](int64_t AOctetsMin) {
@@ -404,6 +408,34 @@ TypeFichierSfv TCacheFichiersSfv::Deserialiser(const TEncodeurDecodeurSfv& AEnco
     if (nombre < 0 || nombre > reste / AOctetsMin) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
     return static_cast<size_t>(nombre);
   };
+  const size_t nbRefs = lireNombre(1 + 4);
+  AFichier.RefElements.reserve(nbRefs);
+  for (size_t i = 0; i < nbRefs; ++i) {
+    TypeRefElementFichierSfv ref;
+    ref.Nom = AEncodeur.LireString(ptr, reste);
+    ref.Ident = AEncodeur.LireInteger(ptr, reste);
+    AFichier.RefElements.push_back(std::move(ref));
+  }
+  const size_t nbAttributs = lireNombre(1 + 4 + 1);
+  AFichier.Attributs.reserve(nbAttributs);
+  for (size_t i = 0; i < nbAttributs; ++i) {
+    TypeAttributFichierSfv attribut;
+    attribut.Nom = AEncodeur.LireString(ptr, reste);
+    attribut.Valeur.Genre = AEncodeur.LireInteger(ptr, reste);
+    attribut.Valeur.Contenu = AEncodeur.LireBytes(ptr, reste);
+    AFichier.Attributs.push_back(std::move(attribut));
+  }
+  if (reste != 0) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+  TrierParNomSfv(AFichier.RefElements);
+  TrierParNomSfv(AFichier.Attributs);
+}
+
+}  // namespace
+
+TypeFichierSfv TCacheFichiersSfv::Deserialiser(const TEncodeurDecodeurSfv& AEncodeur,
+                                               std::span<const uint8_t> ABlob, bool AAvecValeur) {
+  const uint8_t* ptr = ABlob.data();
+  int64_t reste = static_cast<int64_t>(ABlob.size());
   TypeFichierSfv fichier;
   fichier.Valeur.Genre = AEncodeur.LireInteger(ptr, reste);
   if (AAvecValeur) {
@@ -414,26 +446,15 @@ TypeFichierSfv TCacheFichiersSfv::Deserialiser(const TEncodeurDecodeurSfv& AEnco
     ptr += taille;
     reste -= taille;
   }
-  const size_t nbRefs = lireNombre(1 + 4);
-  fichier.RefElements.reserve(nbRefs);
-  for (size_t i = 0; i < nbRefs; ++i) {
-    TypeRefElementFichierSfv ref;
-    ref.Nom = AEncodeur.LireString(ptr, reste);
-    ref.Ident = AEncodeur.LireInteger(ptr, reste);
-    fichier.RefElements.push_back(std::move(ref));
-  }
-  const size_t nbAttributs = lireNombre(1 + 4 + 1);
-  fichier.Attributs.reserve(nbAttributs);
-  for (size_t i = 0; i < nbAttributs; ++i) {
-    TypeAttributFichierSfv attribut;
-    attribut.Nom = AEncodeur.LireString(ptr, reste);
-    attribut.Valeur.Genre = AEncodeur.LireInteger(ptr, reste);
-    attribut.Valeur.Contenu = AEncodeur.LireBytes(ptr, reste);
-    fichier.Attributs.push_back(std::move(attribut));
-  }
-  if (reste != 0) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
-  TrierParNomSfv(fichier.RefElements);
-  TrierParNomSfv(fichier.Attributs);
+  LireListesFichierSfv(AEncodeur, ptr, reste, fichier);
+  return fichier;
+}
+
+TypeFichierSfv TCacheFichiersSfv::DeserialiserListes(const TEncodeurDecodeurSfv& AEncodeur, int32_t AGenre,
+                                                     std::span<const uint8_t> AListes) {
+  TypeFichierSfv fichier;
+  fichier.Valeur.Genre = AGenre;
+  LireListesFichierSfv(AEncodeur, AListes.data(), static_cast<int64_t>(AListes.size()), fichier);
   return fichier;
 }
 
@@ -510,12 +531,46 @@ bool TSystemeFichiersVirtuel::TryGetFichier(StringView AChemin, int32_t ANiveau,
     if (!trouve) return false;
     ident = it->Ident;
   }
-  const TBytesSfv contenu = LireContenu(ident, ANiveau);
-  if (contenu.empty()) return false;
-  AFichier = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu, AAvecValeur);
+  // In the writer's view a value replaced is not read (an image of
+  // megabytes), nor is a value read without keeping the file copied whole
+  // first. Another thread's view may change between two reads: it reads
+  // the whole content at once.
+  if (ANiveau == 0 && (!AAvecValeur || !AGarderEnCache)) {
+    if (!LireFichierParParties(ident, ANiveau, AAvecValeur, AFichier)) return false;
+  } else {
+    const TBytesSfv contenu = LireContenu(ident, ANiveau);
+    if (contenu.empty()) return false;
+    AFichier = TCacheFichiersSfv::Deserialiser(FEncodeur, contenu, AAvecValeur);
+  }
   AIdent = ident;
   ARevision = GetRevision(ident, ANiveau);
   if (AGarderEnCache && AAvecValeur) FCacheFichiers.SetValeur(AChemin, ANiveau, AIdent, ARevision, AFichier);
+  return true;
+}
+
+bool TSystemeFichiersVirtuel::LireFichierParParties(int32_t AIdent, int32_t ANiveau, bool AAvecValeur,
+                                                    TypeFichierSfv& AFichier) {
+  // Within a store's first block of 4 KiB: a small file comes whole.
+  constexpr int64_t kOctetsPremiereLecture = 4000;
+  int64_t taille = 0;
+  const TBytesSfv debut = LirePartieContenu(AIdent, ANiveau, 0, kOctetsPremiereLecture, taille);
+  if (debut.empty()) return false;
+  if (static_cast<int64_t>(debut.size()) == taille) {
+    AFichier = TCacheFichiersSfv::Deserialiser(FEncodeur, debut, AAvecValeur);
+    return true;
+  }
+  const uint8_t* ptr = debut.data();
+  int64_t reste = static_cast<int64_t>(debut.size());
+  const int32_t genre = FEncodeur.LireInteger(ptr, reste);
+  const int64_t tailleValeur = FEncodeur.LireTaille(ptr, reste);
+  // Checked against the whole content, as Deserialiser checks it.
+  const int64_t apresTaille = ptr - debut.data();
+  if (tailleValeur < 0 || tailleValeur > taille - apresTaille) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+  int64_t tailleRelue = 0;
+  TypeFichierSfv fichier = TCacheFichiersSfv::DeserialiserListes(
+      FEncodeur, genre, LirePartieContenu(AIdent, ANiveau, apresTaille + tailleValeur, taille, tailleRelue));
+  if (AAvecValeur) fichier.Valeur.Contenu = LirePartieContenu(AIdent, ANiveau, apresTaille, tailleValeur, tailleRelue);
+  AFichier = std::move(fichier);
   return true;
 }
 
@@ -756,6 +811,15 @@ void TSystemeFichiersVirtuel::EcrireValeur(StringView AChemin, TBytesSfv&& AVale
   const int32_t niveau = GetNiveauIsolation();
   int32_t ident = 0, revision = 0;
   SetValeurBrute(AChemin, niveau, TypeValeurSfv{kGenreSfvBytes, std::move(AValeur)}, false, ident, revision);
+}
+
+TBytesSfv TSousSystemeSfv::LirePartieContenu(int32_t AIdent, int32_t ANiveauIsolation, int64_t ADebut,
+                                             int64_t AOctets, int64_t& ATaille) {
+  TBytesSfv contenu = LireContenu(AIdent, ANiveauIsolation);
+  ATaille = static_cast<int64_t>(contenu.size());
+  const int64_t debut = std::clamp<int64_t>(ADebut, 0, ATaille);
+  const int64_t octets = std::clamp<int64_t>(AOctets, 0, ATaille - debut);
+  return TBytesSfv(contenu.begin() + debut, contenu.begin() + debut + octets);
 }
 
 void TSousSystemeSfv::EcrireContenuEncode(int32_t AIdent, int32_t ANiveauIsolation, int64_t AOctets,

@@ -107,6 +107,11 @@ class TSousSystemeSfv {
   virtual ~TSousSystemeSfv() = default;
   virtual int32_t GetNiveauIsolation() { return 0; }
   virtual TBytesSfv LireContenu(int32_t AIdent, int32_t ANiveauIsolation) = 0;
+  // The content's bytes from ADebut on, AOctets of them at most (fewer at
+  // its end, none past it), and its whole size in ATaille (0: absent): by
+  // default cut from the whole content; a store may read only that part.
+  virtual TBytesSfv LirePartieContenu(int32_t AIdent, int32_t ANiveauIsolation, int64_t ADebut, int64_t AOctets,
+                                      int64_t& ATaille);
   // An empty content deletes the identifier's content.
   virtual void EcrireContenu(int32_t AIdent, int32_t ANiveauIsolation, std::span<const uint8_t> AContenu) = 0;
   // The same for a content of AOctets bytes that AEcrire writes, whole,
@@ -221,6 +226,10 @@ class TCacheFichiersSfv : public TCacheSfv_<TypeFichierSfv> {
   // empty: for a caller that replaces the value or needs only the lists.
   static TypeFichierSfv Deserialiser(const TEncodeurDecodeurSfv& AEncodeur, std::span<const uint8_t> ABlob,
                                      bool AAvecValeur = true);
+  // The same without the value's content, from its kind and the bytes that
+  // follow the value (the two lists).
+  static TypeFichierSfv DeserialiserListes(const TEncodeurDecodeurSfv& AEncodeur, int32_t AGenre,
+                                           std::span<const uint8_t> AListes);
   void MajFichier(StringView AChemin, int32_t ANiveauIsolation, int32_t AIdent, int32_t ARevision,
                   const TypeFichierSfv& AFichier) {
     MajValeur(AChemin, ANiveauIsolation, AIdent, ARevision, AFichier);
@@ -287,6 +296,10 @@ class TSystemeFichiersVirtuel : public TSousSystemeSfv {
   // value's content (Deserialiser) and is not kept in cache.
   bool TryGetFichier(StringView AChemin, int32_t ANiveau, bool AGarderEnCache, TypeFichierSfv& AFichier,
                      int32_t& AIdent, int32_t& ARevision, bool AAvecValeur = true);
+  // AIdent's file, read in parts: a small one whole, a larger one as its
+  // value's kind and size, the lists after the value, then the value itself
+  // only when AAvecValeur; false when AIdent has no content.
+  bool LireFichierParParties(int32_t AIdent, int32_t ANiveau, bool AAvecValeur, TypeFichierSfv& AFichier);
   int32_t EcrireFichier(StringView AChemin, int32_t ANiveau, const TypeFichierSfv& AFichier, int32_t AIdent,
                         bool AGarderEnCache, bool ASupprimerSiVide, bool AMajEnPlace);
   void CreerFichier(StringView AChemin, int32_t ANiveau, const TypeFichierSfv& AFichier, bool AGarderEnCache,

@@ -1,6 +1,7 @@
 #include "data/tables/IndexXi.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -492,6 +493,13 @@ void TIndexComparaison_::DebutLectureCorps() {
   // body's articles (AutoriserAjoutCharge).
   const bool unique = parCles || FClesEntrees == nullptr;
   FChargement = (EstModeUnique() ? unique : EstModeFixe()) && FListe->IsEmpty() && FEnAttente->IsEmpty();
+  // The hash table sized at once for the articles the body announced (the
+  // table bounded them by the bytes left to read), so that it is not
+  // doubled and its entries placed again on the way.
+  if (FChargement && parCles && EstModeUnique()) {
+    const auto annonces = static_cast<size_t>(GetXi()->ArticlesAnnonces());
+    if (annonces > 0) FClesChargees.assign(std::bit_ceil(std::max<size_t>((annonces + 1) * 2, 1024)), 0);
+  }
 }
 
 void TIndexComparaison_::FinLectureCorps() {
@@ -555,6 +563,12 @@ uint32_t HachageCle(std::wstring_view ACle) {
   hachage ^= hachage >> 33;
   return static_cast<uint32_t>(hachage ^ (hachage >> 32));
 }
+
+}  // namespace
+
+uint32_t HachageCleChargement(std::wstring_view ACle) { return HachageCle(ACle); }
+
+namespace {
 
 // The first free slot of AHachage's run in the loading's hash table, within
 // the searches' bound; none past it.
@@ -701,7 +715,10 @@ void TIndexComparaison_::FinirChargement() const {
     entrees.emplace_back(cle, numero);
   }
   if (parCles) {
-    std::sort(entrees.begin(), entrees.end(), &TEntreeChargee::Avant);
+    // A lambda rather than the function's address: the sort's comparisons
+    // of prefixes are then inlined, not called through a pointer.
+    std::sort(entrees.begin(), entrees.end(),
+              [](const TEntreeChargee& A, const TEntreeChargee& B) { return TEntreeChargee::Avant(A, B); });
     for (size_t i = 0; i < entrees.size(); ++i) numeros[i] = entrees[i].Numero;
   } else if (!enOrdre) {
     TMergeSort<uint32_t>::Sort(numeros, 0, static_cast<int32_t>(numeros.size()),

@@ -238,6 +238,10 @@ class TIndexComparaison_ : public TIndexXi {
   bool FNouvelApresDernier = false;
 };
 
+// The hash a unique index's loading gives a sort key in its hash table
+// (for tests that make keys collide there).
+uint32_t HachageCleChargement(std::wstring_view ACle);
+
 // The index the client-server tables create for their reference searches.
 class TIndexComparaisonInterne_ : public TIndexComparaison_ {
  public:

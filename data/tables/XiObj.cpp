@@ -663,6 +663,7 @@ void TCustomXi::ReserverArticles(int32_t ANombre, int64_t AOctetsMax) {
   QL_VERIFIER_SEQUENCE(FSequence);
   const int64_t parArticle = int64_t{FDescription.OffsetContenu} + FDescription.TailleContenu + sizeof(TArticleXi_*);
   const auto nombre = static_cast<int32_t>(std::min<int64_t>(ANombre, AOctetsMax / parArticle));
+  FArticlesAnnonces = std::max(nombre, 0);
   if (nombre <= 0) return;
   const int64_t positions = std::min<int64_t>(int64_t{NbPositions()} + nombre, std::numeric_limits<int32_t>::max());
   FSlots.Reserver(static_cast<int32_t>(positions));
@@ -676,6 +677,7 @@ void TCustomXi::DebuterLectureCorps() {
 
 void TCustomXi::TerminerLectureCorps() {
   QL_VERIFIER_SEQUENCE(FSequence);
+  FArticlesAnnonces = 0;
   InformerLesHooks([](THookXi* AHook) { AHook->FinLectureCorps(); });
 }
 

@@ -508,6 +508,10 @@ class TCustomXi : public TObjetInterfacable {
   // that it has received it (THookXi::DebutLectureCorps).
   void DebuterLectureCorps();
   void TerminerLectureCorps();
+  // While a body is read: the articles it announced, as far as
+  // ReserverArticles made room for them (0 when unknown); a hook may size
+  // its own tables by it.
+  int32_t ArticlesAnnonces() const { return FArticlesAnnonces; }
 
   // Content buffers from the table's allocator.
   void* AllouerBufferContenu(bool AZero);
@@ -665,6 +669,7 @@ class TCustomXi : public TObjetInterfacable {
   TAllocateurParBloc FAllocateurArticles;
   TAllocateurParBloc FAllocateurBuffers;
   int32_t FNbArticles = 0;
+  int32_t FArticlesAnnonces = 0;
   std::vector<THookXi*> FHooks;
   std::vector<TSuiviTransactionXi*> FValeursSuivies;
   TCollection_Transactionnelle<TArticleXi_*> FSlots;  // slot p at index p - 1

@@ -124,6 +124,45 @@ TEST_F(MonoFichierTransactionnel, EcrireLireDansLaTransactionEtApresCommit) {
   EXPECT_EQ(store->VerifierEmpreintes(), 0);
 }
 
+TEST_F(MonoFichierTransactionnel, LirePartieContenuDonneLesOctetsDuContenuEntier) {
+  auto store = Ouvrir();
+  // One byte, a block's worth (its size's encoding pushes it onto a
+  // second), three blocks; contents waiting in the writer's view first,
+  // then read from the main file.
+  const std::vector<TOctets> contenus = {Contenu(1, 5), Contenu(kTailleBlocMft, 6), Contenu(3 * kTailleBlocMft - 8, 7)};
+  struct TCas {
+    int64_t Debut;
+    int64_t Octets;
+  };
+  const std::vector<TCas> cas = {{0, 14},   {0, 1 << 20}, {1, 1 << 20}, {4090, 20},  {4093, 3},  {4094, 1},
+                                 {8180, 40}, {5, 0},      {-3, 2},      {1 << 20, 5}, {0, -1}};
+  const auto verifier = [&](int32_t ANiveau) {
+    for (size_t i = 0; i < contenus.size(); ++i) {
+      const auto ident = static_cast<int32_t>(i + 2);
+      const TOctets entier = store->LireContenu(ident, ANiveau);
+      ASSERT_EQ(entier, contenus[i]);
+      const auto taille = static_cast<int64_t>(entier.size());
+      for (const TCas& c : cas) {
+        const int64_t debut = std::clamp<int64_t>(c.Debut, 0, taille);
+        const int64_t octets = std::clamp<int64_t>(c.Octets, 0, taille - debut);
+        int64_t tailleLue = -1;
+        EXPECT_EQ(store->LirePartieContenu(ident, ANiveau, c.Debut, c.Octets, tailleLue),
+                  TOctets(entier.begin() + debut, entier.begin() + debut + octets))
+            << "contenu " << i << ", debut " << c.Debut << ", octets " << c.Octets;
+        EXPECT_EQ(tailleLue, taille);
+      }
+    }
+    int64_t tailleAbsent = -1;
+    EXPECT_TRUE(store->LirePartieContenu(9, ANiveau, 0, 10, tailleAbsent).empty());
+    EXPECT_EQ(tailleAbsent, 0);
+  };
+  for (size_t i = 0; i < contenus.size(); ++i) Ecrire(*store, static_cast<int32_t>(i + 2), contenus[i]);
+  verifier(0);
+  ValiderEtAppliquer(*store);
+  verifier(0);
+  verifier(1);
+}
+
 TEST_F(MonoFichierTransactionnel, RollbackAbandonneLesEcritures) {
   auto store = Ouvrir();
   Ecrire(*store, 2, Contenu(10, 1));

@@ -34,6 +34,13 @@ class TSfvMemoire : public TSystemeFichiersVirtuel {
       Contenus[AIdent] = TBytesSfv(AContenu.begin(), AContenu.end());
     Revisions[AIdent] = ++DerniereRevision;
   }
+  // Counts the bytes handed out, cut from the whole content as by default.
+  TBytesSfv LirePartieContenu(int32_t AIdent, int32_t ANiveau, int64_t ADebut, int64_t AOctets,
+                              int64_t& ATaille) override {
+    TBytesSfv partie = TSystemeFichiersVirtuel::LirePartieContenu(AIdent, ANiveau, ADebut, AOctets, ATaille);
+    OctetsPartiels += static_cast<int64_t>(partie.size());
+    return partie;
+  }
   int32_t GetRevision(int32_t AIdent, int32_t) override { return Revisions[AIdent]; }
   int32_t NouvelIdent(int32_t) override { return ++DernierIdent; }
 
@@ -46,6 +53,7 @@ class TSfvMemoire : public TSystemeFichiersVirtuel {
   };
   int32_t Niveau = 0;
   int NbLectures = 0;
+  int64_t OctetsPartiels = 0;
   int32_t DernierIdent = 1;
   int32_t DerniereRevision = 0;
   std::map<int32_t, TBytesSfv> Contenus;
@@ -294,7 +302,60 @@ TEST(SystemeFichiersVirtuel, FormeEncodee) {
       EXPECT_EQ(MessageLeve([&] { TCacheFichiersSfv::Deserialiser(encodeur, hostile, avecValeur); }),
                 u"Erreur d'encodage.");
     }
+    // Replacing the value of a file stored so reads its lists the same way.
+    TSfvMemoire sfv;
+    sfv.EcrireValeur<int32_t>(u"/a/@x", 1, false);
+    sfv.Contenus.at(2) = hostile;
+    EXPECT_EQ(MessageLeve([&] { sfv.EcrireValeur(u"/a", TBytesSfv{1}, false); }), u"Erreur d'encodage.");
   }
+}
+
+TEST(SystemeFichiersVirtuel, RemplacerLaValeurDUnFichierGardeSesListesSansLireLaValeur) {
+  TSfvMemoire sfv;
+  sfv.EcrireValeur<int32_t>(u"/a/@x", 7, false);
+  sfv.EcrireValeur<int32_t>(u"/a/b/@y", 8, false);
+  // Values of one byte, of two bytes of length and of several blocks.
+  for (const size_t taille : {size_t{1}, size_t{200}, size_t{100000}, size_t{3}}) {
+    const TBytesSfv valeur(taille, static_cast<uint8_t>(taille));
+    sfv.OctetsPartiels = 0;
+    sfv.EcrireValeur(u"/a", TBytesSfv(valeur), false);
+    // A small file whole, a larger one's first bytes and the lists after
+    // its value: never the old value of 100,000 bytes.
+    EXPECT_LT(sfv.OctetsPartiels, 5000);
+    const TypeFichierSfv a = sfv.Fichier(2);
+    EXPECT_EQ(a.Valeur, (TypeValeurSfv{kGenreSfvBytes, valeur}));
+    EXPECT_EQ(a.Attributs.size(), 1u);
+    EXPECT_EQ(a.RefElements, (std::vector<TypeRefElementFichierSfv>{{u"b", 3}}));
+    EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", false), 7);
+    EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/b/@y", false), 8);
+  }
+  // A large value read without keeping the file: the value and the lists,
+  // not the whole content copied first.
+  sfv.OctetsPartiels = 0;
+  EXPECT_EQ(sfv.LireValeur<TBytesSfv>(u"/a", false), TBytesSfv(3, 3));
+  sfv.EcrireValeur(u"/a", TBytesSfv(100000, 5), false);
+  sfv.OctetsPartiels = 0;
+  EXPECT_EQ(sfv.LireValeur<TBytesSfv>(u"/a", false), TBytesSfv(100000, 5));
+  EXPECT_LT(sfv.OctetsPartiels, 100000 + 5000);
+  // Lists after a large value that do not decode, or a value longer than
+  // the content: either change or read raises, as a whole read does.
+  const TBytesSfv correct = sfv.Contenus.at(2);
+  for (const size_t coupe : {size_t{1}, size_t{20}, size_t{100}}) {
+    sfv.Contenus.at(2) = TBytesSfv(correct.begin(), correct.end() - static_cast<std::ptrdiff_t>(coupe));
+    EXPECT_EQ(MessageLeve([&] { sfv.LireValeur<TBytesSfv>(u"/a", false); }), u"Erreur d'encodage.");
+    EXPECT_EQ(MessageLeve([&] { sfv.EcrireValeur(u"/a", TBytesSfv{1}, false); }), u"Erreur d'encodage.");
+  }
+  sfv.Contenus.at(2) = correct;
+  // Another thread's view may change between two reads: it reads the whole
+  // content, in one read.
+  sfv.Niveau = 1;
+  sfv.OctetsPartiels = 0;
+  const int lectures = sfv.NbLectures;
+  sfv.EcrireValeur(u"/a", TBytesSfv{4}, false);
+  EXPECT_EQ(sfv.LireValeur<TBytesSfv>(u"/a", false), TBytesSfv{4});
+  EXPECT_EQ(sfv.OctetsPartiels, 0);
+  EXPECT_GT(sfv.NbLectures, lectures);
+  EXPECT_EQ(sfv.Fichier(2).Attributs.size(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -343,10 +344,13 @@ TEST(IndexXi, ABodyReadWholeIsIndexedAsArticlesAddedOneByOne) {
     bool Ecartes;  // codes 70 apart: each its own key, never none
     bool Interruptions;
     bool EnOrdre = false;  // Cle rising (an index without keys loads at its end), a few repeated, one below late
+    int32_t Annonces = 0;  // the articles the body announces (the loading's table sized by them)
   };
   for (const TCas& cas : {TCas{"additions and refusals", true, false}, TCas{"ties and no keys", false, false},
                           TCas{"searches and transactions", true, true}, TCas{"in Cle's order", true, false, true},
-                          TCas{"in Cle's order, searches and transactions", true, true, true}}) {
+                          TCas{"in Cle's order, searches and transactions", true, true, true},
+                          TCas{"announced, searches and transactions", true, true, false, 1500},
+                          TCas{"announced fewer than read", true, false, false, 40}}) {
     SCOPED_TRACE(cas.Nom);
     const TOptionVerifIndexes option(false);
     IPtr<TTable> table = Creer<TTable>();
@@ -356,6 +360,7 @@ TEST(IndexXi, ABodyReadWholeIsIndexedAsArticlesAddedOneByOne) {
     TIndexComparaison_* groupe = CreerIndex(*table, {u"Groupe"}, false);
     TModele modele;
     std::mt19937 alea(11);
+    if (cas.Annonces > 0) table->ReserverArticles(cas.Annonces, int64_t{1} << 30);
     table->DebuterLectureCorps();
     for (int32_t etape = 0; etape < 1500; ++etape) {
       const auto code = static_cast<int32_t>(alea() % 400);
@@ -409,6 +414,40 @@ TEST(IndexXi, ABodyReadWholeIsIndexedAsArticlesAddedOneByOne) {
     ASSERT_NE(numero, 0u);
     EXPECT_EQ(table->Ajouter(suivant), 0u);
     EXPECT_EQ(dizaines->ChercherNumero(&suivant, 0), numero);
+  }
+}
+
+// Keys made to collide in the loading's hash table (a hostile store): past
+// the bound of its probes the loading ends and the rest is placed one by
+// one, with the same refusals and order, whatever count the body announced
+// (none, as many, more; a hostile count is bounded by the bytes given).
+TEST(IndexXi, KeysMadeToCollideInTheLoadingAreIndexedPastTheProbeBound) {
+  // Cle values whose one-character keys (CreerIndexAvecCles) fall in the same
+  // slot of a table of 1024, its smallest size: far more than the probes' bound.
+  const auto hachage = [](int32_t ACle) {
+    return HachageCleChargement(std::wstring(1, static_cast<wchar_t>(ACle + 1))) & 1023;
+  };
+  std::vector<int32_t> cles;
+  for (int32_t cle = 0; cles.size() < 200; ++cle)
+    if (hachage(cle) == hachage(0)) cles.push_back(cle);
+  for (const int32_t annonces : {0, 200, 400, 1 << 30}) {
+    SCOPED_TRACE(annonces);
+    IPtr<TTable> table = Creer<TTable>();
+    TIndexComparaison_* uniqueCles = CreerIndexAvecCles(*table, true);
+    TModele modele;
+    if (annonces > 0) table->ReserverArticles(annonces, int64_t{1} << 20);
+    table->DebuterLectureCorps();
+    for (size_t i = 0; i < cles.size(); ++i) {
+      const TClient client{cles[i], 0, u"", true, static_cast<int32_t>(i)};
+      const uint32_t numero = table->Ajouter(client);
+      ASSERT_NE(numero, 0u) << i;
+      modele.Articles[numero] = client;
+      // A key already loaded, before and past the bound: refused.
+      if (i % 10 == 9) ASSERT_EQ(table->Ajouter(TClient{cles[i - 5], 1, u"", true, -1}), 0u) << i;
+    }
+    table->TerminerLectureCorps();
+    ASSERT_NO_FATAL_FAILURE(VerifierIndex(uniqueCles, modele.Ordre([](const TClient& A) { return A.Cle; }, false)));
+    for (const auto& [numero, article] : modele.Articles) ASSERT_EQ(uniqueCles->ChercherNumero(&article, 0), numero);
   }
 }
 
