@@ -69,12 +69,12 @@ bool CleTriLocale(uint32_t ALocale, uint32_t AOptions, StringView ATexte, std::w
   ACle.clear();
   if (RemplacantCompareString() != nullptr || ATexte.size() > std::numeric_limits<int32_t>::max()) return false;
   if (ALocale == LOCALE_USER_DEFAULT) {
-    ACle = platform::CleTriNatif(nullptr, AOptions, ATexte);
+    platform::CleTriNatif(nullptr, AOptions, ATexte, ACle);
     return true;
   }
   std::string nom;
   if (!platform::NomLocaleDepuisIdentifiant(ALocale, nom)) return false;
-  ACle = platform::CleTriNatif(nom.c_str(), AOptions, ATexte);
+  platform::CleTriNatif(nom.c_str(), AOptions, ATexte, ACle);
   return true;
 }
 

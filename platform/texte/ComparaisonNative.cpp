@@ -240,14 +240,16 @@ bool EstPartieAscii(const wchar_t* APartie, std::size_t ALongueur) {
   return true;
 }
 
-// The composed transform of a zero-free ASCII part written after what ACle
-// holds, in one pass once the characters with the first three weights are
-// counted (each level's place is known then).
-void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std::size_t ALongueur,
-                         std::wstring& ACle) {
+// The composed transform of ALongueur ASCII characters, the i-th weighed as
+// APoids.Poids[ACaractere(i)] (none a zero), written after what ACle holds,
+// in one pass once the characters with the first three weights are counted
+// (each level's place is known then).
+template <class TCaractere>
+void ComposerNiveauxAscii(const TPoidsAscii& APoids, std::size_t ALongueur, const TCaractere& ACaractere,
+                          std::wstring& ACle) {
   if (ALongueur == 0) return;  // an empty part transforms to nothing
   std::size_t pesants = 0;
-  for (std::size_t i = 0; i < ALongueur; ++i) pesants += APoids.Poids[APartie[i]][0] != 0;
+  for (std::size_t i = 0; i < ALongueur; ++i) pesants += APoids.Poids[ACaractere(i)][0] != 0;
   const std::size_t place = ACle.size();
   ACle.resize(place + 3 * pesants + 3 + 2 * ALongueur);
   wchar_t* niveau1 = ACle.data() + place;
@@ -256,7 +258,7 @@ void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std:
   wchar_t* niveau4 = niveau3 + pesants + 1;
   niveau2[-1] = niveau3[-1] = niveau4[-1] = 1;
   for (std::size_t i = 0; i < ALongueur; ++i) {
-    const wchar_t* poids = APoids.Poids[APartie[i]];
+    const wchar_t* poids = APoids.Poids[ACaractere(i)];
     if (poids[0] != 0) {
       *niveau1++ = poids[0];
       *niveau2++ = poids[1];
@@ -267,60 +269,38 @@ void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std:
   }
 }
 
-// Texts up to this length are keyed as they stand (ComposerTexteAscii), in
-// buffers on the stack.
+// The composed transform of a zero-free ASCII part written after what ACle
+// holds.
+void ComposerPartieAscii(const TPoidsAscii& APoids, const wchar_t* APartie, std::size_t ALongueur,
+                         std::wstring& ACle) {
+  ComposerNiveauxAscii(
+      APoids, ALongueur, [APartie](std::size_t AIndice) { return static_cast<uint32_t>(APartie[AIndice]); }, ACle);
+}
+
+// Texts up to this length are keyed as they stand (ComposerTexteAscii).
 constexpr std::size_t kLongueurTexteAsciiCompose = 256;
 
 // The key of a text of ASCII characters without zeros that fold (through
 // AMinuscules when Replier) to ASCII characters without zeros again, in a
 // composed locale: what ComposerPartieAscii writes of the folded text,
-// written from the text itself in one pass (each level into its buffer,
-// then the key made at its exact size), without the folded copy. False,
-// ACle untouched, for any other text and past kLongueurTexteAsciiCompose.
+// written after what ACle holds straight from the text, without the folded
+// copy nor buffers of its own (the weights tell the text, which may be a
+// login: they go only into the key, which its owner wipes). False, ACle
+// untouched, for any other text and past kLongueurTexteAsciiCompose.
 template <bool Replier>
 bool ComposerTexteAscii(const TPoidsAscii& APoids, std::u16string_view ATexte, const wchar_t* AMinuscules,
                         std::wstring& ACle) {
   const std::size_t longueur = ATexte.size();
   if (longueur > kLongueurTexteAsciiCompose) return false;
-  if (longueur == 0) return true;  // an empty text transforms to nothing
-  // The weights tell the text (it may be a login): wiped, as far as
-  // written, whatever the answer.
-  struct TNiveaux {
-    wchar_t Trois[3][kLongueurTexteAsciiCompose];
-    wchar_t Quatrieme[2 * kLongueurTexteAsciiCompose];
-    std::size_t Ecrits = 0;
-    ~TNiveaux() {
-      for (wchar_t* niveau : Trois) explicit_bzero(niveau, Ecrits * sizeof(wchar_t));
-      explicit_bzero(Quatrieme, 2 * Ecrits * sizeof(wchar_t));
-    }
-  } tampons;
-  auto& niveaux = tampons.Trois;
-  wchar_t* const niveau4 = tampons.Quatrieme;
-  std::size_t pesants = 0;
+  const auto replie = [&](std::size_t AIndice) {
+    const char16_t c = ATexte[AIndice];
+    return static_cast<uint32_t>(Replier ? AMinuscules[c] : static_cast<wchar_t>(c));
+  };
   for (std::size_t i = 0; i < longueur; ++i) {
-    const char16_t c = ATexte[i];
-    if (c == 0 || c >= 0x80) return false;
-    const auto replie = static_cast<uint32_t>(Replier ? AMinuscules[c] : static_cast<wchar_t>(c));
-    if (replie == 0 || replie >= 0x80) return false;
-    tampons.Ecrits = i + 1;
-    const wchar_t* poids = APoids.Poids[replie];
-    // Written at each character, kept (the place moving on) for those
-    // with the first three weights.
-    niveaux[0][pesants] = poids[0];
-    niveaux[1][pesants] = poids[1];
-    niveaux[2][pesants] = poids[2];
-    pesants += poids[0] != 0;
-    niveau4[2 * i] = 1;
-    niveau4[2 * i + 1] = poids[3];
+    if (ATexte[i] == 0 || ATexte[i] >= 0x80) return false;
+    if (replie(i) == 0 || replie(i) >= 0x80) return false;
   }
-  // Appended, not resized and overwritten: a key is hundreds of bytes, and
-  // one is made for each entry an index loads.
-  ACle.reserve(ACle.size() + 3 * pesants + 3 + 2 * longueur);
-  for (const wchar_t* niveau : niveaux) {
-    ACle.append(niveau, pesants);
-    ACle.push_back(1);
-  }
-  ACle.append(niveau4, 2 * longueur);
+  ComposerNiveauxAscii(APoids, longueur, replie, ACle);
   return true;
 }
 
@@ -513,14 +493,20 @@ int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
 }
 
 std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte) {
+  std::wstring cle;
+  CleTriNatif(ANomLocale, AOptions, ATexte, cle);
+  return cle;
+}
+
+void CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte, std::wstring& ACle) {
   const locale_t locale = LocalePourNom(ANomLocale);
   const TPoidsAscii& poidsAscii = PoidsAsciiLocale(locale);
-  std::wstring cle;
+  ACle.clear();
   // The usual text, ASCII (no mark to remove), is keyed as it stands.
   if (poidsAscii.Compose && ((AOptions & NORM_IGNORECASE)
-                                  ? ComposerTexteAscii<true>(poidsAscii, ATexte, MinusculesAsciiLocale(locale), cle)
-                                  : ComposerTexteAscii<false>(poidsAscii, ATexte, nullptr, cle)))
-    return cle;
+                                  ? ComposerTexteAscii<true>(poidsAscii, ATexte, MinusculesAsciiLocale(locale), ACle)
+                                  : ComposerTexteAscii<false>(poidsAscii, ATexte, nullptr, ACle)))
+    return;
   thread_local std::wstring texte;
   Preparer(ATexte, AOptions, locale, texte);
   std::size_t debut = 0;
@@ -528,17 +514,16 @@ std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
     const wchar_t* partie = texte.c_str() + debut;
     const std::size_t longueurPartie = wcslen(partie);
     if (poidsAscii.Compose && EstPartieAscii(partie, longueurPartie))
-      ComposerPartieAscii(poidsAscii, partie, longueurPartie, cle);
+      ComposerPartieAscii(poidsAscii, partie, longueurPartie, ACle);
     else
-      TransformerPartieNatif(partie, longueurPartie, locale, cle);
+      TransformerPartieNatif(partie, longueurPartie, locale, ACle);
     debut += longueurPartie;
     if (debut == texte.size()) break;
-    cle.push_back(L'\0');
+    ACle.push_back(L'\0');
     ++debut;
   }
   // The folded text is wiped: the texts keyed may be logins.
   std::fill(texte.begin(), texte.end(), L'\0');
-  return cle;
 }
 
 int ComparerClesTriNatif(const std::wstring& A, const std::wstring& B) {

@@ -38,6 +38,8 @@ int ComparerChainesNatif(const char* ANomLocale, uint32_t AOptions, std::u16stri
 // Each zero-free part of the text gives its transformed form, the parts
 // joined by zeros (the transformed forms hold none).
 std::wstring CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte);
+// The same key written into ACle (its content replaced, its room reused).
+void CleTriNatif(const char* ANomLocale, uint32_t AOptions, std::u16string_view ATexte, std::wstring& ACle);
 // -1, 0 or 1: two keys of CleTriNatif (same locale and flags) compared.
 int ComparerClesTriNatif(const std::wstring& A, const std::wstring& B);
 // True when CleTriNatif writes the keys of ASCII parts in that locale from
