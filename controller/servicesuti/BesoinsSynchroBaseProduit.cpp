@@ -37,9 +37,8 @@ void TTraitementPostCommitBesoinSynchro::Annoncer() const {
   TBaseXi* base = FNetBase.GetBase();
   TGestionnaireInvocateursMultiplesCS* gestionnaire = base != nullptr ? base->GetGestionnaireInvocateursMultiples() : nullptr;
   if (gestionnaire == nullptr) return;
-  const IPtr<INotifieurCSBesoinSynchroUTIBaseProduit> notifieur =
-      gestionnaire->GetInvocateur<INotifieurCSBesoinSynchroUTIBaseProduit>()
-          ->InvocateurDe<INotifieurCSBesoinSynchroUTIBaseProduit>();
+  INotifieurCSBesoinSynchroUTIBaseProduit* const notifieur =
+      &gestionnaire->CibleInvocateur<INotifieurCSBesoinSynchroUTIBaseProduit>();
   for (const TypeGenreOperationSynchroBaseProduit besoin : FBesoinsSynchro.Elements()) {
     switch (besoin) {
       case GOSBP_Utilisateur:

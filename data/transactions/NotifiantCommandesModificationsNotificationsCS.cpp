@@ -33,9 +33,7 @@ void TNotifiantCommandesModificationsNotificationsCS::NotifierCommandes(std::vec
     std::vector<uint8_t>().swap(commande.Flux);
   }
   const TOctetsPartages octets = flux.Terminer();
-  FGestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()
-      ->InvocateurDe<INotifieurCSCommandesModifications>()
-      ->SurNotificationCommandes(octets, AIdSource);
+  FGestionnaire.CibleInvocateur<INotifieurCSCommandesModifications>().SurNotificationCommandes(octets, AIdSource);
 }
 
 IPtr<INotifiantCommandesModifications> TInstanciateurNotifiantCommandesModificationsNotificationsCS::InstancierNotifiant(

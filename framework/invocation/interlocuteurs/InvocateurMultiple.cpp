@@ -291,8 +291,23 @@ IPtr<IInterface>* TGestionnaireInvocateursMultiples::EntreeRecente(const std::ty
 void TGestionnaireInvocateursMultiples::RetenirEntree(const std::type_info& AType, IPtr<IInterface>& AEntree) {
   // A type whose type_info has another address in another module takes a
   // second place: both lead to the same entry.
-  FEntreesRecentes[FProchaineEntreeRecente] = {&AType, &AEntree};
+  FEntreesRecentes[FProchaineEntreeRecente] = {&AType, &AEntree, nullptr};
   FProchaineEntreeRecente = (FProchaineEntreeRecente + 1) % FEntreesRecentes.size();
+}
+
+void* TGestionnaireInvocateursMultiples::CibleRecente(const std::type_info& AType) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  for (const TEntreeRecente& entree : FEntreesRecentes)
+    if (entree.Type == &AType) return entree.Cible;
+  return nullptr;
+}
+
+void TGestionnaireInvocateursMultiples::RetenirCible(const std::type_info& AType, void* ACible) {
+  for (TEntreeRecente& entree : FEntreesRecentes)
+    if (entree.Type == &AType) {
+      entree.Cible = ACible;
+      return;
+    }
 }
 
 IPtr<IInterface>& TGestionnaireInvocateursMultiples::InvocateurParType(const std::type_info& AType) {

@@ -504,6 +504,20 @@ class TGestionnaireInvocateursMultiples {
     }
   }
 
+  // The target of the interface I's invoker, as GetInvocateur<I>()->
+  // InvocateurDe<I>() answers it, but not counted: the manager keeps each
+  // invoker as long as it lives, and a call of the target holds the invoker
+  // until it returns. Asked at every notification: the answer is remembered
+  // with the type's recent entry.
+  template <class I>
+  [[nodiscard]] I& CibleInvocateur() {
+    static_assert(std::is_base_of_v<IInterface, I>, "an invoker's target is an invocable interface");
+    if (void* cible = CibleRecente(typeid(I))) return *static_cast<I*>(cible);
+    I* cible = GetInvocateur<I>()->template InvocateurDe<I>().Get();
+    RetenirCible(typeid(I), cible);
+    return *cible;
+  }
+
   // The invoker kept under the GUID of ADescription, or a new one over
   // ADescription, kept under that GUID.
   IPtr<IInvocateurMultipleInterface> GetInvocateurDeService(const IPtr<IInfoServiceInvocable>& ADescription);
@@ -511,9 +525,12 @@ class TGestionnaireInvocateursMultiples {
  private:
   // An entry of FDictParTypeInfo found by its type_info's address, without
   // hashing the type's name as a std::type_index does (asked at every event).
+  // Cible: the invoker's target as the type's interface, once asked for
+  // (CibleInvocateur).
   struct TEntreeRecente {
     const std::type_info* Type = nullptr;
     IPtr<IInterface>* Invocateur = nullptr;
+    void* Cible = nullptr;
   };
 
   IPtr<IInterface>& InvocateurParType(const std::type_info& AType);
@@ -521,6 +538,10 @@ class TGestionnaireInvocateursMultiples {
                                                             const TDeclarationServiceInvocable& ADeclaration);
   IPtr<IInterface>* EntreeRecente(const std::type_info& AType) const;
   void RetenirEntree(const std::type_info& AType, IPtr<IInterface>& AEntree);
+  // The target remembered with the recent entry of AType; nil when none.
+  void* CibleRecente(const std::type_info& AType) const;
+  // Remembers ACible with the recent entry of AType, when it has one.
+  void RetenirCible(const std::type_info& AType, void* ACible);
 
   TypeGestionExceptionInvocationMultiple FGestionException;
   std::unordered_map<std::type_index, IPtr<IInterface>> FDictParTypeInfo;

@@ -330,5 +330,54 @@ TEST(InvocateurMultiple, ManagerKeepsOneInvokerPerType) {
             u"L'interface du service IInconnue n'est pas compilée dans ce programme.");
 }
 
+TEST(InvocateurMultiple, ManagersUncountedTargetIsItsInvokersAcrossItsRecentEntries) {
+  TJournal journal;  // outlives the subscribers the manager holds
+  TGestionnaireInvocateursMultiples gestionnaire(geiPoursuivre);
+  auto autresTypes = [&]<int... N>(std::integer_sequence<int, N...>) {
+    (static_cast<void>(gestionnaire.GetInvocateur<TNotifNumerotee<N>>()), ...);
+  };
+  // Each step, then the target asked again: the first request makes the
+  // invoker, the next ones find it in the map, then among the recent
+  // entries, and again once other types pushed it out of them.
+  struct TCas {
+    const char* Nom;
+    std::function<void()> Avant;
+  };
+  const std::vector<TCas> cas{
+      {"invoker made by the request", [] {}},
+      {"found in the map", [] {}},
+      {"remembered", [] {}},
+      {"after more types than the recent entries", [&] { autresTypes(std::make_integer_sequence<int, 12>()); }},
+      {"remembered again", [] {}},
+  };
+  IAbonneEssai* premiere = nullptr;
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    c.Avant();
+    IAbonneEssai& cible = gestionnaire.CibleInvocateur<IAbonneEssai>();
+    EXPECT_EQ(&cible, Cible(gestionnaire.GetInvocateur<IAbonneEssai>()).Get());
+    if (premiere == nullptr) premiere = &cible;
+    EXPECT_EQ(&cible, premiere);
+  }
+  // Calls through the remembered target reach the subscribers of the moment,
+  // in order, with the manager's policy.
+  IPtr<IInvocateurMultipleInterface> invocateur = gestionnaire.GetInvocateur<IAbonneEssai>();
+  auto a = NouvelAbonne(journal, u"A");
+  a->Action = [] { throw EEchecAbonneEssai(u"A"); };
+  invocateur->AjouterAbonne(a);
+  gestionnaire.CibleInvocateur<IAbonneEssai>().SurEvenement(1, u"");
+  auto b = NouvelAbonne(journal, u"B");
+  invocateur->AjouterAbonne(b);
+  gestionnaire.CibleInvocateur<IAbonneEssai>().SurEvenement(2, u"");
+  invocateur->RetirerAbonne(a);
+  a = nullptr;
+  invocateur = nullptr;
+  int32_t compte = 0;
+  gestionnaire.CibleInvocateur<IAbonneEssai>().SurCompte(compte);
+  EXPECT_EQ(compte, 1);
+  gestionnaire.CibleInvocateur<IAbonneEssai>().SurEvenement(3, u"");
+  EXPECT_EQ(journal, (TJournal{u"A:1", u"A:2", u"B:2", u"~A", u"B:3"}));
+}
+
 }  // namespace
 }  // namespace ql::test_InvocateurMultiple
