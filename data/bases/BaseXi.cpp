@@ -21,33 +21,40 @@ const std::type_info& ClasseDeTableBaseXi(const TXiClientServeur_& ATable) { ret
 // ---- TypeTransactionBaseXi
 
 void TypeTransactionBaseXi::Demarrer(TBaseXi& ABase) {
-  FBase = &ABase;
-  FNbTables = 0;
-  // Counted as each one enters, so that a failed begin leaves those before it.
-  for (const IPtr<TXiClientServeur_>& table : ABase.FTables) {
-    table->DebutTransaction();
-    ++FNbTables;
-  }
+  FNiveaux = ABase.FNiveaux.get();
+  ++FNiveaux->Profondeur;
+  for (TCustomXi* table : FNiveaux->Immediates) table->RejoindreNiveauxBase();
   FObjetsTransactionnels = &ABase.GetObjetsTransactionnels();
   FObjetsTransactionnels->DemarrerTransaction();
 }
 
+void TypeTransactionBaseXi::FermerNiveau(bool AValider) {
+  TNiveauxBaseXi* niveaux = std::exchange(FNiveaux, nullptr);
+  if (niveaux == nullptr) return;
+  const int32_t niveau = niveaux->Profondeur--;
+  // In the order the tables joined; a table that joined no enclosing level
+  // leaves the list once this one is closed.
+  std::vector<TCustomXi*>& atteintes = niveaux->Atteintes;
+  for (std::size_t i = 0; i < atteintes.size(); ++i) {
+    if (atteintes[i]->NiveauxBaseRejoints() == niveau) atteintes[i]->QuitterNiveauBase(AValider);
+  }
+  std::erase_if(atteintes, [](const TCustomXi* ATable) { return ATable->NiveauxBaseRejoints() == 0; });
+}
+
 void TypeTransactionBaseXi::Valider() {
-  const auto nombre = static_cast<size_t>(std::exchange(FNbTables, 0));
-  for (size_t i = 0; i < nombre; ++i) FBase->FTables[i]->ValiderTransaction();
+  FermerNiveau(true);
   if (FObjetsTransactionnels != nullptr) FObjetsTransactionnels->Valider();
   FObjetsTransactionnels = nullptr;
 }
 
 void TypeTransactionBaseXi::Annuler() {
-  const auto nombre = static_cast<size_t>(std::exchange(FNbTables, 0));
-  for (size_t i = 0; i < nombre; ++i) FBase->FTables[i]->AnnulerTransaction();
+  FermerNiveau(false);
   if (FObjetsTransactionnels != nullptr) FObjetsTransactionnels->Annuler();
   FObjetsTransactionnels = nullptr;
 }
 
 void TypeTransactionBaseXi::Reinitialiser() {
-  FNbTables = 0;
+  FNiveaux = nullptr;
   FObjetsTransactionnels = nullptr;
 }
 
@@ -87,6 +94,7 @@ void TBaseXi::Construire() {
 void TBaseXi::AjouterTable(IPtr<TXiClientServeur_> ATable) {
   TXiClientServeur_& table = *ATable;
   FTables.push_back(std::move(ATable));
+  table.RattacherNiveauxBase(FNiveaux);
   RecenserTableParClasse(table);
   table.SetDictionnaireExtensions(FDictionnaireExtensions.get());
   table.SetFournisseurChiffreurs(FournisseurChiffreurs());

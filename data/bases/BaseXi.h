@@ -105,8 +105,9 @@ class TParametresBase
   IPtr<IBaseTrans> FBaseTrans;
 };
 
-// The memory side of one transaction of a base: one level on each table, in
-// table order, and one on each transactional object.
+// The memory side of one transaction of a base: one level of the base's,
+// which a table joins when the transaction first reaches it, and one on each
+// transactional object.
 class TypeTransactionBaseXi {
  public:
   void Demarrer(TBaseXi& ABase);
@@ -116,11 +117,12 @@ class TypeTransactionBaseXi {
   void Reinitialiser();
 
  private:
+  // Closes the base's innermost level on the tables that joined it.
+  void FermerNiveau(bool AValider);
+
   TListeObjetsTransactionnels* FObjetsTransactionnels = nullptr;
-  // The tables in the level: the first FNbTables of FBase's, which keeps
-  // them as long as it lives (none is removed).
-  TBaseXi* FBase = nullptr;
-  int32_t FNbTables = 0;
+  // The base's levels while this one is open.
+  TNiveauxBaseXi* FNiveaux = nullptr;
 };
 
 // While the storage engine reads a base: the table classes that received
@@ -286,6 +288,7 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   IPtr<IBaseTrans> FBaseTrans;
   TListeObjetsTransactionnels FObjetsTransactionnels;
   std::vector<IPtr<TXiClientServeur_>> FTables;
+  std::shared_ptr<TNiveauxBaseXi> FNiveaux = std::make_shared<TNiveauxBaseXi>();
   std::vector<IPtr<TRequetesXi>> FRequetes;
   TAssocParGenreValeurEtTable FAssocGenres;
   std::unique_ptr<TPublisherBaseXi> FPublisher;

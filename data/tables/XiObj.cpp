@@ -152,6 +152,11 @@ TCustomXi::TCustomXi(const TypeDescriptionArticle& ADescription, bool ALibererAL
 TCustomXi::~TCustomXi() {
   // The values followed were members of the derived table, gone by now.
   FValeursSuivies.clear();
+  if (FNiveauxBase != nullptr) {
+    std::erase(FNiveauxBase->Atteintes, this);
+    std::erase(FNiveauxBase->Immediates, this);
+    FNiveauxBase.reset();
+  }
   while (FTransactionCourante != nullptr) {
     FNbDebutsEnAttente = 0;
     AnnulerTransaction();
@@ -318,7 +323,40 @@ void TCustomXi::MaterialiserNiveau(TChoixHooks&& AOuvrir) {
   FNbDebutsEnAttente = 0;
 }
 
+void TCustomXi::SuivreTransactions(TSuiviTransactionXi& AValeur) {
+  FValeursSuivies.push_back(&AValeur);
+  if (FNiveauxBase != nullptr && FValeursSuivies.size() == 1) FNiveauxBase->Immediates.push_back(this);
+}
+
+void TCustomXi::RattacherNiveauxBase(std::shared_ptr<TNiveauxBaseXi> ANiveaux) {
+  FNiveauxBase = std::move(ANiveaux);
+  // Room for every table of the base: joining never needs to allocate.
+  FNiveauxBase->Atteintes.reserve(FNiveauxBase->Atteintes.capacity() + 1);
+  if (!FValeursSuivies.empty()) FNiveauxBase->Immediates.push_back(this);
+}
+
+void TCustomXi::RejoindreNiveauxBaseOuverts() {
+  // One begin per level, the outermost first: a table first reached in a
+  // nested level is in every enclosing one, so that their rollback undoes
+  // what the nested commit hands them.
+  while (FNiveauxBaseRejoints < FNiveauxBase->Profondeur) {
+    DebuterNiveau();
+    if (++FNiveauxBaseRejoints == 1) FNiveauxBase->Atteintes.push_back(this);
+  }
+}
+
+void TCustomXi::QuitterNiveauBase(bool AValider) {
+  // The base counts its level closed first: the table does not join it again.
+  --FNiveauxBaseRejoints;
+  if (AValider) {
+    ValiderTransaction();
+  } else {
+    AnnulerTransaction();
+  }
+}
+
 void TCustomXi::MaterialiserTransaction() {
+  RejoindreNiveauxBase();
   const auto tous = [](std::size_t) { return true; };
   if (FNbDebutsEnAttente > 0) {
     MaterialiserNiveau(tous);
@@ -328,6 +366,7 @@ void TCustomXi::MaterialiserTransaction() {
 }
 
 void TCustomXi::MaterialiserPourModification(uint32_t ANumero) {
+  RejoindreNiveauxBase();
   const auto atteint = [this, ANumero](std::size_t AIndice) {
     return !FHooks[AIndice]->ModificationSansEffet(ANumero);
   };
@@ -347,6 +386,7 @@ void TCustomXi::ValiderValeursSuivies() {
 }
 
 TCustomXi* TCustomXi::AnnulerTransaction() {
+  RejoindreNiveauxBase();
   QL_VERIFIER_SEQUENCE(FSequence);
   AnnulerNiveau();
   for (TSuiviTransactionXi* valeur : FValeursSuivies) valeur->Annuler();

@@ -388,6 +388,17 @@ class TSuiviTransactionXi {
   ~TSuiviTransactionXi() = default;
 };
 
+// The transaction levels a base opened on its tables (data/bases/BaseXi.h).
+// A table of the base joins them when a transaction first reaches it, so
+// that a transaction costs nothing to the tables it leaves alone.
+struct TNiveauxBaseXi {
+  int32_t Profondeur = 0;  // the base's levels open
+  // The tables that joined at least one open level, in the order they did.
+  std::vector<TCustomXi*> Atteintes;
+  // The tables whose followed values each begin saves: they join at once.
+  std::vector<TCustomXi*> Immediates;
+};
+
 class TCustomXi : public TObjetInterfacable {
   QL_CLASSE(TCustomXi, TObjetInterfacable)
 
@@ -405,16 +416,16 @@ class TCustomXi : public TObjetInterfacable {
   // first) and the articles.
   ~TCustomXi() override;
 
-  // Transactions. A base opens and commits a level on each of its tables
-  // at each of its transactions: on a table nothing changed meanwhile, the
-  // level is only counted while pending, here without a call.
+  // Transactions. A level begun is only counted while pending, until the
+  // table's first change in it; a base's levels reach a table only when a
+  // transaction does (RattacherNiveauxBase).
   TCustomXi* DebutTransaction() {
-    QL_VERIFIER_SEQUENCE(FSequence);
-    ++FNbDebutsEnAttente;
-    if (!FValeursSuivies.empty()) DebuterValeursSuivies();
+    RejoindreNiveauxBase();
+    DebuterNiveau();
     return this;
   }
   TCustomXi* ValiderTransaction() {
+    RejoindreNiveauxBase();
     QL_VERIFIER_SEQUENCE(FSequence);
     if (FNbDebutsEnAttente > 0)
       --FNbDebutsEnAttente;
@@ -426,8 +437,24 @@ class TCustomXi : public TObjetInterfacable {
   TCustomXi* AnnulerTransaction();
   // AValeur (a member of the table, not owned) follows the transactions
   // from now on, after the articles at each step.
-  void SuivreTransactions(TSuiviTransactionXi& AValeur) { FValeursSuivies.push_back(&AValeur); }
-  bool EnTransaction() const { return FNbDebutsEnAttente > 0 || FTransactionCourante != nullptr; }
+  void SuivreTransactions(TSuiviTransactionXi& AValeur);
+  bool EnTransaction() const {
+    return FNbDebutsEnAttente > 0 || FTransactionCourante != nullptr || NiveauxBaseARejoindre();
+  }
+
+  // The base's levels (data/bases/BaseXi.h), given once by the base that
+  // holds the table: from then on the table joins the base's open levels
+  // when a transaction first reaches it, the outer ones too.
+  void RattacherNiveauxBase(std::shared_ptr<TNiveauxBaseXi> ANiveaux);
+  // How many of the base's open levels the table joined (the outermost ones).
+  int32_t NiveauxBaseRejoints() const { return FNiveauxBaseRejoints; }
+  // Joins the base's levels opened since the table last did.
+  void RejoindreNiveauxBase() {
+    if (NiveauxBaseARejoindre()) RejoindreNiveauxBaseOuverts();
+  }
+  // The base closes its innermost level, which the table joined: commits or
+  // rolls back the table's level.
+  void QuitterNiveauBase(bool AValider);
 
   // Changes.
   // The number given, or 0 when a hook refused (code -2).
@@ -660,6 +687,16 @@ class TCustomXi : public TObjetInterfacable {
   void OuvrirHook(TInfosTransaction& ANiveau, std::size_t AIndice);
   // Before a change of ANumero: the levels the hooks it reaches need.
   void MaterialiserPourModification(uint32_t ANumero);
+  bool NiveauxBaseARejoindre() const {
+    return FNiveauxBase != nullptr && FNiveauxBaseRejoints < FNiveauxBase->Profondeur;
+  }
+  void RejoindreNiveauxBaseOuverts();
+  // A begin of the table's own, the base's levels joined.
+  void DebuterNiveau() {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    ++FNbDebutsEnAttente;
+    if (!FValeursSuivies.empty()) DebuterValeursSuivies();
+  }
   void MettreEnPosition(int32_t APosition, TArticleXi_* AArticle);
 
   uint32_t FBaseNumeros = 0;
@@ -683,6 +720,8 @@ class TCustomXi : public TObjetInterfacable {
   mutable IPtr<ISerialisateurParametre> FSerialiseurContenu;
   // Levels closed earlier, kept with their lists' capacity for the next ones.
   std::vector<std::unique_ptr<TInfosTransaction>> FInfosLibres;
+  std::shared_ptr<TNiveauxBaseXi> FNiveauxBase;
+  int32_t FNiveauxBaseRejoints = 0;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

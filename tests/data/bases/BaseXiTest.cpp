@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/base/Format.h"
@@ -200,6 +201,58 @@ TEST(BaseXi, TransactionsCoverEveryTableAndTransactionalObject) {
   base.Vider();
   for (int32_t i = 0; i < base.GetNbTables(); ++i) EXPECT_EQ(base.GetTableParIndex(i)->GetNbArticles(), 0);
   EXPECT_EQ(essai.Base->Compteur->Valeur, 0);
+}
+
+// A base's level reaches a table only when a change does, in the enclosing
+// levels too: each case is a sequence of base begins (B), commits (C),
+// rollbacks (R) and changes of one table's article (M and the value), the
+// article checked after each step against a model of the levels.
+TEST(BaseXi, ATableJoinsTheBasesLevelsWhenAChangeFirstReachesIt) {
+  const char* const cas[] = {
+      "B M1 C",         "B M1 R",         "B B M1 C R",        "B B M1 C C",        "B B C M1 R",
+      "B B R M1 C",     "B M1 B M2 R C",  "B M1 B M2 C R",     "B B B M1 C C R",    "B B M1 R M2 C",
+      "B B M1 C M2 R",  "B M1 C B B M2 R C", "B B M1 C B M2 C R",
+  };
+  for (const char* sequence : cas) {
+    SCOPED_TRACE(sequence);
+    TBaseAvecTransactions essai;
+    TBaseDeTest& base = *essai.Base;
+    auto* premiere = static_cast<TXiJournalise*>(base.GetTableParIndex(1));
+    auto* autres = base.GetTable<TXiAutre>();
+    const uint32_t numero = autres->CreerArticle(TValeur{0, 0});
+    std::vector<std::unique_ptr<TypeTransactionBaseXi>> niveaux;
+    std::vector<int32_t> sauvees;
+    int32_t attendue = 0;
+    for (const char* pas = sequence; *pas != 0; ++pas) {
+      if (*pas == 'B') {
+        niveaux.push_back(std::make_unique<TypeTransactionBaseXi>());
+        niveaux.back()->Demarrer(base);
+        sauvees.push_back(attendue);
+      } else if (*pas == 'C' || *pas == 'R') {
+        ASSERT_FALSE(niveaux.empty());
+        if (*pas == 'C') {
+          niveaux.back()->Valider();
+        } else {
+          niveaux.back()->Annuler();
+          attendue = sauvees.back();
+        }
+        niveaux.pop_back();
+        sauvees.pop_back();
+      } else if (*pas == 'M') {
+        attendue = *++pas - '0';
+        autres->ModifierArticle(numero, TValeur{autres->GetIdent(numero), attendue});
+      } else {
+        continue;
+      }
+      EXPECT_EQ(autres->GetArticle(numero).Valeur, attendue) << "after step " << (pas - sequence);
+      EXPECT_LE(autres->NiveauxBaseRejoints(), static_cast<int32_t>(niveaux.size()));
+      // A table no change reached holds no level of the base.
+      EXPECT_EQ(premiere->NiveauxBaseRejoints(), 0);
+    }
+    ASSERT_TRUE(niveaux.empty());
+    for (int32_t i = 0; i < base.GetNbTables(); ++i) EXPECT_FALSE(base.GetTableParIndex(i)->EnTransaction());
+    EXPECT_EQ(autres->NiveauxBaseRejoints(), 0);
+  }
 }
 
 TEST(BaseXi, WithoutTransactionSideNothingIsHeldBackAndNoTransactionOpens) {
