@@ -20,16 +20,15 @@ void TJournalisationCommandes::Journaliser(TCommandeModification& ACommande) {
   }
 }
 
-IPtr<INetBaseJournalisation> TNetXiTrans::Journalisation() const {
+INetBaseJournalisation* TNetXiTrans::JournalisationDe(IInterface* ANetBase) {
   IPtr<INetBaseJournalisation> journalisation;
-  if (GetNetBase() != nullptr) Supports<INetBaseJournalisation>(IPtr<IInterface>(GetNetBase()), journalisation);
-  return journalisation;
+  if (ANetBase != nullptr) Supports<INetBaseJournalisation>(IPtr<IInterface>(ANetBase), journalisation);
+  return journalisation.Get();
 }
 
 IPtr<IResultat> TNetXiTrans::TraiterCommande(TCommandeModification& ACommande) {
-  const IPtr<INetBaseJournalisation> journalisation = Journalisation();
-  if (journalisation && journalisation->TransactionOuverte()) {
-    journalisation->MarquerExecutionDifferee();
+  if (FJournalisation != nullptr && FJournalisation->TransactionOuverte()) {
+    FJournalisation->MarquerExecutionDifferee();
     throw EExceptionTraitementCommandeSousTransaction(
         Creer<TErreur>(ChargerChaineRessource(NetXiTrans_RS_BaseEnTransaction)));
   }
@@ -76,8 +75,8 @@ namespace {
 // A command of class TCommande made of AArguments, handed to the database
 // when it journals now.
 template <class TCommande, class... TArguments>
-void JournaliserCommandeNetXi(const IPtr<INetBaseJournalisation>& AJournalisation, TArguments&&... AArguments) {
-  if (!AJournalisation || !AJournalisation->JournalisationActive()) return;
+void JournaliserCommandeNetXi(INetBaseJournalisation* AJournalisation, TArguments&&... AArguments) {
+  if (AJournalisation == nullptr || !AJournalisation->JournalisationActive()) return;
   const IPtr<TCommande> commande = Creer<TCommande>(std::forward<TArguments>(AArguments)...);
   AJournalisation->JournaliserCommande(*commande);
 }
@@ -85,16 +84,16 @@ void JournaliserCommandeNetXi(const IPtr<INetBaseJournalisation>& AJournalisatio
 }  // namespace
 
 void TNetXiTrans::JournaliserCreation(uint32_t ANumero) {
-  JournaliserCommandeNetXi<TCommandeModificationArticleElementaire>(Journalisation(), this, ANumero, true);
+  JournaliserCommandeNetXi<TCommandeModificationArticleElementaire>(FJournalisation, this, ANumero, true);
 }
 
 void TNetXiTrans::JournaliserModification(uint32_t ANumero) {
-  JournaliserCommandeNetXi<TCommandeModificationArticleElementaire>(Journalisation(), this, ANumero, false);
+  JournaliserCommandeNetXi<TCommandeModificationArticleElementaire>(FJournalisation, this, ANumero, false);
 }
 
 void TNetXiTrans::JournaliserSuppression(std::span<const uint32_t> ANumeros) {
   if (ANumeros.empty()) return;
-  JournaliserCommandeNetXi<TCommandeSuppressionArticles>(Journalisation(), this, ANumeros);
+  JournaliserCommandeNetXi<TCommandeSuppressionArticles>(FJournalisation, this, ANumeros);
 }
 
 namespace {

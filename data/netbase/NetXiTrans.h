@@ -66,7 +66,8 @@ class TNetXiTrans : public TNetXi {
   QL_CLASSE(TNetXiTrans, TNetXi)
 
  public:
-  // The database given (ANetBase) answers INetBaseJournalisation.
+  // The database given (ANetBase) answers INetBaseJournalisation; its
+  // journalling side is found once, as the item's IInfosNetBase is.
   using TNetXi::TNetXi;
 
   // Refused with EExceptionTraitementCommandeSousTransaction while the
@@ -90,9 +91,14 @@ class TNetXiTrans : public TNetXi {
   void JournaliserSuppression(std::span<const uint32_t> ANumeros) override;
 
  private:
-  // The database's journalling side, nil when it has none.
-  IPtr<INetBaseJournalisation> Journalisation() const;
+  // The journalling side of ANetBase, nil when it has none.
+  static INetBaseJournalisation* JournalisationDe(IInterface* ANetBase);
   void Publier(TypeOperation AOperation, std::span<const uint32_t> ANumeros, std::span<const void* const> AContenus);
+
+  // The database's journalling side, nil when it has none: kept uncounted,
+  // as the item keeps its IInfosNetBase (the database owns its items and
+  // outlives them), rather than queried at each change.
+  INetBaseJournalisation* const FJournalisation = JournalisationDe(GetNetBase());
 };
 
 }  // namespace ql

@@ -458,8 +458,11 @@ TTableClesTri::TCase& TTableClesTri::Case(std::string_view AContenu, size_t AHac
 
 TTableClesTri::TEntree* TTableClesTri::Chercher(std::string_view AContenu) const {
   if (FNombre == 0) return nullptr;
+  if (FDernier != nullptr && FDernier->Contenu() == AContenu) return &FDernier->Entree;
   TNoeud* noeud = Case(AContenu, Hacher(AContenu)).Noeud;
-  return noeud != nullptr ? &noeud->Entree : nullptr;
+  if (noeud == nullptr) return nullptr;
+  FDernier = noeud;
+  return &noeud->Entree;
 }
 
 TTableClesTri::TEntree& TTableClesTri::Ajouter(std::string_view AContenu) {
@@ -475,6 +478,7 @@ TTableClesTri::TEntree& TTableClesTri::Ajouter(std::string_view AContenu) {
   place.Noeud = TNoeud::Creer(AContenu);
   place.Hachage = hachage;
   ++FNombre;
+  FDernier = place.Noeud;
   return place.Noeud->Entree;
 }
 
@@ -484,6 +488,7 @@ void TTableClesTri::Vider() {
   }
   FCases.clear();
   FNombre = 0;
+  FDernier = nullptr;
 }
 
 

@@ -193,7 +193,9 @@ struct TypeMotDePasseOffusque : TValeurOffusqueeDe<TypeMotDePasseOffusque> {
 // one allocation holding the content beside the key's record, and the slots
 // (open addressing) hold each entry's hash beside it, so that a lookup reads
 // a slot and one entry, an index's descent comparing many entries in a row.
-// An entry never moves once made; the keys are wiped when dropped.
+// The entry last found or made is tried first: a change compares its old
+// and new records, which mostly hold the same content. An entry never moves
+// once made; the keys are wiped when dropped.
 class TTableClesTri {
  public:
   struct TEntree {
@@ -227,6 +229,8 @@ class TTableClesTri {
 
   mutable std::vector<TCase> FCases;
   size_t FNombre = 0;
+  // The entry last found or made; nil once the entries are dropped.
+  mutable TNoeud* FDernier = nullptr;
 };
 
 // A table of sort keys and the bytes its entries hold, which the instances
