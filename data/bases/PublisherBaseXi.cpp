@@ -78,7 +78,9 @@ bool TPublisherBaseXi::TransactionOuverte() const {
 void TPublisherBaseXi::NotifierOperationXi(TXiClientServeur_* ATable, TypeOperation AOperation,
                                            std::span<const uint32_t> ANumeros,
                                            std::span<const void* const> AContenus) {
-  if (FCompteurInhibition != 0) return;
+  // Without any subscription nobody hears of it: the base is not even
+  // asked whether it holds notifications back.
+  if (FCompteurInhibition != 0 || FAbonnements.empty()) return;
   const bool retenue = NotificationRetenue();
   // Held back for another reason than an open transaction (the base
   // loading): nobody hears of it.
