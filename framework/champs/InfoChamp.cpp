@@ -41,6 +41,7 @@ TInfoChamp::TInfoChamp(const TInfoChamp* AParent, String ANom, int32_t AOffset, 
       FSize(ASize),
       FTypeInfo(ATypeInfo),
       FTypeKind(ATypeInfo ? ATypeInfo->Kind : TTypeKind::tkUnknown),
+      FCardinal(ATypeInfo != nullptr && ATypeInfo == TypeInfo<uint32_t>()),
       FComparateur(TInfosGlobalesComparateurs::GetComparateur(ATypeInfo, static_cast<int32_t>(ASize))),
       FSerialiseur(TInfosGlobalesSerialiseurs::GetSerialiseur(ATypeInfo, static_cast<int32_t>(ASize))),
       FStringRepr(TInfosGlobalesStringRepr::GetStringRepr(ATypeInfo, static_cast<int32_t>(ASize))) {
@@ -82,15 +83,8 @@ void TInfoChamp::SetBoolean(void* APourContenu, bool ADeValeur) const {
   if (FTypeInfo == TypeInfo<bool>()) *Adresse(APourContenu, FOffset) = ADeValeur ? 1 : 0;
 }
 
-uint32_t TInfoChamp::GetCardinal(const void* APourContenu) const {
-  if (FTypeInfo != TypeInfo<uint32_t>()) return 0;
-  uint32_t valeur;
-  std::memcpy(&valeur, Adresse(APourContenu, FOffset), sizeof valeur);
-  return valeur;
-}
-
 void TInfoChamp::SetCardinal(void* APourContenu, uint32_t ADeValeur) const {
-  if (FTypeInfo == TypeInfo<uint32_t>()) std::memcpy(Adresse(APourContenu, FOffset), &ADeValeur, sizeof ADeValeur);
+  if (FCardinal) std::memcpy(Adresse(APourContenu, FOffset), &ADeValeur, sizeof ADeValeur);
 }
 
 bool TInfoChamp::Parent_Has_Repr() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -71,7 +72,14 @@ class TInfoChamp : public TObject {
   // and are not written.
   bool GetBoolean(const void* APourContenu) const;
   void SetBoolean(void* APourContenu, bool ADeValeur) const;
-  uint32_t GetCardinal(const void* APourContenu) const;
+  // Inline: a reference's check compares two records' Cardinal fields at
+  // each change of a referencing record.
+  uint32_t GetCardinal(const void* APourContenu) const {
+    if (!FCardinal) return 0;
+    uint32_t valeur;
+    std::memcpy(&valeur, static_cast<const uint8_t*>(APourContenu) + FOffset, sizeof valeur);
+    return valeur;
+  }
   void SetCardinal(void* APourContenu, uint32_t ADeValeur) const;
 
   // True when an enclosing field, at any level, has a text form.
@@ -94,6 +102,9 @@ class TInfoChamp : public TObject {
   uint32_t FSize;
   const TTypeInfo* FTypeInfo;
   TTypeKind FTypeKind;
+  // Whether the field is a Cardinal: told once, not by the type's
+  // description at each read.
+  bool FCardinal;
   IPtr<IComparateurNonType> FComparateur;
   TSerialiseur_ FSerialiseur;
   TClassStringReprDecl FStringRepr;
