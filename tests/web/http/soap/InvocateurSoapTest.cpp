@@ -464,6 +464,42 @@ TEST(EncodeurSoap, TextValuesAreTheirUtf8EscapedWhateverTheAnswersSize) {
   }
 }
 
+// An answer written by blocks is, its blocks in order then what the output
+// holds at the end, the bytes written whole, whatever its texts; each block
+// holds a block's room at most unless one value is larger, and an answer
+// within one block hands none.
+TEST(EncodeurSoap, AnAnswerByBlocksIsTheWholeOne) {
+  struct TCas {
+    String Texte;
+    size_t Nombre;
+    bool ParBlocs;
+  };
+  const TCas cas[] = {{u"un texte assez long pour remplir des blocs entiers", 8000, true},
+                      {u"b", 9000, true},
+                      {u"é<&>\t", 12000, true},
+                      {String(3 * kTailleBlocSoap, u'x'), 2, true},
+                      {u"court", 10, false}};
+  for (const TCas& c : cas) {
+    const std::vector<String> valeurs(c.Nombre, c.Texte);
+    std::string entiere = "<tns:debut>";
+    TEncodeurSoap(entiere).Ecrire("liste", TypeSoap<std::vector<String>>(), &valeurs);
+    std::vector<std::vector<uint8_t>> blocs;
+    TSortieBlocsSoap sortie([&blocs](std::vector<uint8_t> ABloc) { blocs.push_back(std::move(ABloc)); });
+    // A block's room taken ahead, as the run time takes it.
+    std::vector<uint8_t> reste = {'<', 't', 'n', 's', ':', 'd', 'e', 'b', 'u', 't', '>'};
+    reste.reserve(kTailleBlocSoap);
+    TEncodeurSoap(reste, &sortie).Ecrire("liste", TypeSoap<std::vector<String>>(), &valeurs);
+    EXPECT_EQ(sortie.BlocsRemis(), c.ParBlocs) << c.Nombre;
+    std::string recue;
+    for (const std::vector<uint8_t>& bloc : blocs) {
+      if (c.Texte.size() < kTailleBlocSoap) EXPECT_LE(bloc.size(), kTailleBlocSoap);
+      recue.append(reinterpret_cast<const char*>(bloc.data()), bloc.size());
+    }
+    recue.append(reinterpret_cast<const char*>(reste.data()), reste.size());
+    EXPECT_EQ(recue, entiere) << c.Nombre;
+  }
+}
+
 // The element budget counts each "<" that may open an element, wherever it
 // lies (the last byte too), and no end tag, comment, declaration or
 // processing instruction.
