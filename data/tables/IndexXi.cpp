@@ -496,9 +496,13 @@ void TIndexComparaison_::DebutLectureCorps() {
   // The hash table sized at once for the articles the body announced (the
   // table bounded them by the bytes left to read), so that it is not
   // doubled and its entries placed again on the way.
-  if (FChargement && parCles && EstModeUnique()) {
-    const auto annonces = static_cast<size_t>(GetXi()->ArticlesAnnonces());
-    if (annonces > 0) FClesChargees.assign(std::bit_ceil(std::max<size_t>((annonces + 1) * 2, 1024)), 0);
+  // The numbers loaded take room for them all at once as well, rather than
+  // being copied as their vector doubles.
+  if (FChargement) {
+    const auto annonces = static_cast<size_t>(std::max(GetXi()->ArticlesAnnonces(), 0));
+    if (annonces > 0) FNumerosCharges.reserve(annonces);
+    if (annonces > 0 && parCles && EstModeUnique())
+      FClesChargees.assign(std::bit_ceil(std::max<size_t>((annonces + 1) * 2, 1024)), 0);
   }
 }
 

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 #include "controller/baseutilisateurs/NetXiBaseUtilisateurs.h"
 #include "controller/messagerie/bbee/BaseXiBBEE.h"
@@ -117,6 +119,28 @@ QL_ARTICLE(TypeNetQuestionSecrete, Ident, IdentExpediteur, QuestionSecrete, NomU
 // The common base of the five bodies.
 using TNetXiBBEE = TNetXiBaseUtilisateurs;
 
+// The body of a table of the class TTable whose articles convert from their
+// stored records (references among their fields). An article read from the
+// file is value-initialised before its conversion, which is all that
+// TTable's initialisation of new articles gives (the table's own, checked
+// when compiling: a cleared record, T not trivially copyable); so it is left
+// out, for a table of exactly that class only (a subclass may set defaults).
+template <class TTable, class TContenu, class TNet>
+class TNetXiParNomBBEE : public TNetXiParNom<TNetXiBBEE, TContenu, TNet> {
+  static_assert(std::is_same_v<decltype(&TTable::InitialiserArticle),
+                               void (TXiClientServeur<TContenu>::*)(TContenu&)> &&
+                    !std::is_trivially_copyable_v<TContenu>,
+                "the table sets defaults of its own: its initialisation cannot be left out");
+
+ public:
+  using TNetXiParNom<TNetXiBBEE, TContenu, TNet>::TNetXiParNom;
+
+ protected:
+  void InitialiserArticleLu(void* AContenu) override {
+    if (typeid(*this->GetTable()) != typeid(TTable)) TNetXiBBEE::InitialiserArticleLu(AContenu);
+  }
+};
+
 class TNetExpediteur : public TNetXiParNom<TNetXiBBEE, TypeExpediteur, TypeNetExpediteur> {
   QL_CLASSE(TNetExpediteur, TNetXiBaseUtilisateurs)
 
@@ -124,40 +148,40 @@ class TNetExpediteur : public TNetXiParNom<TNetXiBBEE, TypeExpediteur, TypeNetEx
   using TNetXiParNom::TNetXiParNom;
 };
 
-class TNetCleChiffrement : public TNetXiParNom<TNetXiBBEE, TypeCleChiffrement, TypeNetCleChiffrement> {
+class TNetCleChiffrement : public TNetXiParNomBBEE<TXiCleChiffrement, TypeCleChiffrement, TypeNetCleChiffrement> {
   QL_CLASSE(TNetCleChiffrement, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiParNom::TNetXiParNom;
+  using TNetXiParNomBBEE::TNetXiParNomBBEE;
 };
 
-class TNetEmail : public TNetXiParNom<TNetXiBBEE, TypeEmail, TypeNetEmail> {
+class TNetEmail : public TNetXiParNomBBEE<TXiEmail, TypeEmail, TypeNetEmail> {
   QL_CLASSE(TNetEmail, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiParNom::TNetXiParNom;
+  using TNetXiParNomBBEE::TNetXiParNomBBEE;
 };
 
 // EstCompresse, not stored, keeps the table's default for a new mail: false.
-class TNetEmailAvant1_0_1_0 : public TNetXiParNom<TNetXiBBEE, TypeEmail, TypeNetEmailAvant1_0_1_0> {
+class TNetEmailAvant1_0_1_0 : public TNetXiParNomBBEE<TXiEmail, TypeEmail, TypeNetEmailAvant1_0_1_0> {
   QL_CLASSE(TNetEmailAvant1_0_1_0, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiParNom::TNetXiParNom;
+  using TNetXiParNomBBEE::TNetXiParNomBBEE;
 };
 
-class TNetDestinataire : public TNetXiParNom<TNetXiBBEE, TypeDestinataire, TypeNetDestinataire> {
+class TNetDestinataire : public TNetXiParNomBBEE<TXiDestinataire, TypeDestinataire, TypeNetDestinataire> {
   QL_CLASSE(TNetDestinataire, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiParNom::TNetXiParNom;
+  using TNetXiParNomBBEE::TNetXiParNomBBEE;
 };
 
-class TNetQuestionSecrete : public TNetXiParNom<TNetXiBBEE, TypeQuestionSecrete, TypeNetQuestionSecrete> {
+class TNetQuestionSecrete : public TNetXiParNomBBEE<TXiQuestionSecrete, TypeQuestionSecrete, TypeNetQuestionSecrete> {
   QL_CLASSE(TNetQuestionSecrete, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiParNom::TNetXiParNom;
+  using TNetXiParNomBBEE::TNetXiParNomBBEE;
 };
 
 // ---- The NetBase

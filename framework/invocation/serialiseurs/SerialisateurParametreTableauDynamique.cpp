@@ -247,15 +247,26 @@ void* TSerialisateurParametreTableauDynamique::AllouerTableauAEcraser(int64_t AN
   return ANombre > 0 ? AllouerBloc(ANombre, false, ElementsOctets() != nullptr) : nullptr;
 }
 
-void* TSerialisateurParametreTableauDynamique::AllouerBloc(int64_t ANombre, bool AVider, bool AOctets) {
+void* TSerialisateurParametreTableauDynamique::AllouerBloc(int64_t ANombre, bool AVider, bool AOctets,
+                                                          bool AAvecPlace) {
   if (ANombre <= 0) return nullptr;
-  const size_t taille =
-      sizeof(TypeEnTeteTableauDynamique) + static_cast<size_t>(ANombre) * static_cast<size_t>(TailleElement());
+  const auto element = static_cast<size_t>(TailleElement());
+  size_t taille = sizeof(TypeEnTeteTableauDynamique) + static_cast<size_t>(ANombre) * element;
+  int32_t place = 0;
+  if (AAvecPlace && AOctets && !AVider && element > 0) {
+    // The usual allocator hands out 16-byte granules keeping 8 bytes of
+    // its own: asking for all the granule holds costs nothing, and lets the
+    // next records of about the same size be read into this block.
+    taille = ((taille + 23) & ~size_t{15}) - 8;
+    const size_t elements = (taille - sizeof(TypeEnTeteTableauDynamique)) / element;
+    place = static_cast<int32_t>(std::min<size_t>(elements, INT32_MAX));
+  }
   // Plain bytes are empty as zeros: calloc's clearing is their
   // initialisation, and none is needed when the caller overwrites them.
   void* bloc = AOctets && !AVider ? std::malloc(taille) : std::calloc(1, taille);
   if (bloc == nullptr) throw std::bad_alloc();
   auto* enTete = ::new (bloc) TypeEnTeteTableauDynamique;
+  enTete->Reserve = place;
   enTete->CompteurReferences = 1;
   enTete->NombreElements = ANombre;
   void* valeur = enTete + 1;
@@ -324,10 +335,11 @@ void TSerialisateurParametreTableauDynamique::LireDansStockage(void* AAdresse, T
 }
 
 // The former block is dropped once the count is read, unless it can take
-// the elements read: a block of whole bytes of that count held by this
-// value alone is read over instead of being freed and allocated again (no
-// one else can see it change). Whatever fails, the value is left nil and
-// every block it no longer holds dropped, as before.
+// the elements read: a block of whole bytes held by this value alone, of
+// that count or with room for it (a block read before), is read over
+// instead of being freed and allocated again (no one else can see it
+// change). Whatever fails, the value is left nil and every block it no
+// longer holds dropped, as before.
 void TSerialisateurParametreTableauDynamique::LireValeur(void*& AValeur, TConteneurParametre* AConteneur,
                                                          IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
                                                          bool AContenuSeul, bool ADansStockage,
@@ -357,13 +369,19 @@ void TSerialisateurParametreTableauDynamique::LireValeur(void*& AValeur, TConten
       }
     }
     VerifierNombreLu(AFormateur, nombre);
-    if (contigus != nullptr && nombre > 0 && ancien != nullptr && NombreElementsTableauDynamique(ancien) == nombre &&
-        CompteurBloc(ancien).load(std::memory_order_acquire) == 1)
-      nouveau = std::exchange(ancien, nullptr);
+    if (contigus != nullptr && nombre > 0 && ancien != nullptr &&
+        CompteurBloc(ancien).load(std::memory_order_acquire) == 1) {
+      TypeEnTeteTableauDynamique* enTete = EnTeteTableauDynamique(ancien);
+      if (enTete->NombreElements == nombre || enTete->Reserve >= nombre) {
+        enTete->NombreElements = nombre;
+        nouveau = std::exchange(ancien, nullptr);
+      }
+    }
     lacher(std::exchange(ancien, nullptr), false);
     // Read as one block, the elements are all overwritten before anything
     // reads them (a short stream raises and frees the block unread).
-    if (nouveau == nullptr) nouveau = contigus != nullptr ? AllouerBloc(nombre, false, true) : AllouerTableau(nombre);
+    if (nouveau == nullptr)
+      nouveau = contigus != nullptr ? AllouerBloc(nombre, false, true, true) : AllouerTableau(nombre);
     if (ADansStockage && contigus != nullptr) {
       if (nombre > 0) LireOctetsContigus(*contigus, AFormateur, static_cast<uint8_t*>(nouveau), nombre);
     } else {

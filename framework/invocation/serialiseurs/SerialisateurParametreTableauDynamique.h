@@ -1,5 +1,8 @@
 // Dynamic arrays, as counted blocks: a 16-byte header (4 reserved bytes, a
 // 32-bit reference count, a 64-bit element count) followed by the elements.
+// The reserved bytes are 0, but in a block of whole bytes read from a
+// stream (LireValeur), where they hold how many elements the block has room
+// for: the next read into the same value reuses it for any count up to that.
 // The value is the address of the first element, nil for an empty array. A
 // block whose count is negative is a constant: never counted nor freed.
 // Counts change atomically: a block of bytes may be shared read-only by
@@ -66,8 +69,10 @@ class TSerialisateurParametreTableauDynamique
   void ChangerCompteur(void* AValeur, int32_t ADelta, bool ALiberer);
 
  private:
-  // AOctets: the elements are plain bytes (ElementsOctets).
-  void* AllouerBloc(int64_t ANombre, bool AVider, bool AOctets);
+  // AOctets: the elements are plain bytes (ElementsOctets). AAvecPlace
+  // (plain bytes left uncleared only): the block is given the room its
+  // allocator's granule holds anyway, noted in its reserved bytes.
+  void* AllouerBloc(int64_t ANombre, bool AVider, bool AOctets, bool AAvecPlace = false);
   // Lire's walk into AValeur, AContigus what ElementsOctetsContigus
   // answers; ADansStockage: whole bytes are read without the
   // sub-containers.

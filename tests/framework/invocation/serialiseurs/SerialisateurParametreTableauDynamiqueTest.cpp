@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/base/TypeInfo.h"
@@ -140,6 +142,40 @@ TEST(SerialisateurParametreTableauDynamique, ABlockIsReadOverOnlyWhileTheValueAl
     EXPECT_EQ(MessageLeve<Exception>([&] { lire(Concatener({Int32LE(3), {4, 4}})); }), u"Erreur de lecture du flux");
     EXPECT_EQ(valeur, nullptr);
     EXPECT_EQ(contenu(tenu.Bloc()), (std::vector<uint8_t>{1, 1, 1}));
+  }
+}
+
+// Counts that change from one read to the next over the same value: each
+// read gives exactly its elements and its count, whether the block read
+// before had the room for them (then kept) or not (then replaced); bytes
+// and 4-byte elements alike (the sanitizer checks no read passes a block).
+TEST(SerialisateurParametreTableauDynamique, ReadsOfOtherCountsGiveTheirElementsWhicheverBlockTakesThem) {
+  for (const int32_t taille : {1, 4}) {
+    SCOPED_TRACE(taille);
+    IPtr<TSerialisateurParametreTableauDynamique> tableau =
+        TableauDe(Creer<TSerialisateurParametreRaw>(taille, taille));
+    TConteneurTenu conteneur(tableau);
+    void*& valeur = conteneur.Comme<void*>();
+    uint8_t graine = 0;
+    for (const int32_t nombre : {17, 15, 16, 17, 3, 24, 1, 200, 199, 0, 5}) {
+      SCOPED_TRACE(nombre);
+      std::vector<uint8_t> elements(static_cast<size_t>(nombre * taille));
+      for (uint8_t& octet : elements) octet = ++graine;
+      const void* avant = valeur;
+      const int64_t place = valeur != nullptr ? std::max<int64_t>(EnTeteTableauDynamique(valeur)->Reserve,
+                                                                  NombreElementsTableauDynamique(valeur))
+                                              : 0;
+      TBytesStream flux(Concatener({Int32LE(nombre), elements}));
+      IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+      tableau->LireDansStockage(&valeur, conteneur.Get(), *formateur, TFSTout::Classe(), false);
+      ASSERT_EQ(NombreElementsTableauDynamique(valeur), nombre);
+      if (nombre == 0) continue;
+      const auto* lus = static_cast<const uint8_t*>(valeur);
+      EXPECT_EQ(std::vector<uint8_t>(lus, lus + elements.size()), elements);
+      EXPECT_EQ(EnTeteTableauDynamique(valeur)->CompteurReferences, 1);
+      EXPECT_GE(EnTeteTableauDynamique(valeur)->Reserve, nombre);
+      if (place >= nombre) EXPECT_EQ(valeur, avant);
+    }
   }
 }
 
