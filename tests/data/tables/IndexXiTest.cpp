@@ -443,7 +443,9 @@ TEST(IndexXi, KeysMadeToCollideInTheLoadingAreIndexedPastTheProbeBound) {
       ASSERT_NE(numero, 0u) << i;
       modele.Articles[numero] = client;
       // A key already loaded, before and past the bound: refused.
-      if (i % 10 == 9) ASSERT_EQ(table->Ajouter(TClient{cles[i - 5], 1, u"", true, -1}), 0u) << i;
+      if (i % 10 == 9) {
+        ASSERT_EQ(table->Ajouter(TClient{cles[i - 5], 1, u"", true, -1}), 0u) << i;
+      }
     }
     table->TerminerLectureCorps();
     ASSERT_NO_FATAL_FAILURE(VerifierIndex(uniqueCles, modele.Ordre([](const TClient& A) { return A.Cle; }, false)));

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ErreurPlateforme.h"
@@ -93,9 +94,10 @@ inline constexpr size_t kMorceauDeTest = 65536;
 // pending; a GET is answered "ok <path>"; a POST or PUT is read in chunks
 // and answered with its SHA-256; a path ending "/refus" is answered 413
 // before its body is read; one ending "/morceaux" gets CorpsEnMorceauxDeTest
-// in pieces, all given at once after the headers, and one ending "/coupe"
-// the first half of those pieces, then the abandon. What happens is noted
-// in Traces.
+// in pieces, all given at once after the headers, one ending "/coupe"
+// the first half of those pieces, then the abandon, and one ending
+// "/depart" its first piece, the others once the test calls
+// ContinuerMorceaux. What happens is noted in Traces.
 class TServeurDeTest {
  public:
   struct TEchange {
@@ -148,6 +150,11 @@ class TServeurDeTest {
   std::size_t EchangesVivants() const { return FVivants; }
   std::size_t Compter(const std::string& ATrace) const {
     return static_cast<std::size_t>(std::count(Traces.begin(), Traces.end(), ATrace));
+  }
+  // Hands the pieces of a "/depart" answer held back after its first.
+  void ContinuerMorceaux() {
+    ASSERT_TRUE(FSuiteMorceaux);
+    std::exchange(FSuiteMorceaux, nullptr)();
   }
 
   // Receives that fail (fault injection) once the queue exists.
@@ -214,14 +221,14 @@ class TServeurDeTest {
       LireCorps(AEchange);
       return;
     }
-    if (chemin.ends_with("/morceaux") || chemin.ends_with("/coupe")) {
-      RepondreEnMorceaux(AEchange, chemin.ends_with("/coupe"));
+    if (chemin.ends_with("/morceaux") || chemin.ends_with("/coupe") || chemin.ends_with("/depart")) {
+      RepondreEnMorceaux(AEchange, chemin.ends_with("/coupe"), chemin.ends_with("/depart"));
       return;
     }
     Repondre(AEchange, 200, "ok " + chemin + "\n");
   }
 
-  void RepondreEnMorceaux(const std::shared_ptr<TEchange>& AEchange, bool ACouper) {
+  void RepondreEnMorceaux(const std::shared_ptr<TEchange>& AEchange, bool ACouper, bool ADifferer) {
     AEchange->Reponse = CorpsEnMorceauxDeTest();
     TReponseHttpEnvoyee reponse;
     reponse.Raison = "OK";
@@ -235,19 +242,34 @@ class TServeurDeTest {
     const size_t taille = ACouper ? AEchange->Reponse.size() / 2 : AEchange->Reponse.size();
     // The exchange goes once every piece completed.
     auto restants = std::make_shared<size_t>((taille + kMorceauDeTest - 1) / kMorceauDeTest);
-    for (size_t debut = 0; debut < taille; debut += kMorceauDeTest) {
-      const size_t longueur = std::min(kMorceauDeTest, taille - debut);
-      const bool dernier = !ACouper && debut + longueur == taille;
-      const int32_t code = EnvoyerCorpsEntiteHttp(
-          FBoucle, FFile, id, dernier ? 0 : HTTP_SEND_RESPONSE_FLAG_MORE_DATA,
-          reinterpret_cast<const uint8_t*>(AEchange->Reponse.data()) + debut, longueur,
-          [this, AEchange, restants, longueur](int32_t ACode, uint32_t ANbOctets) {
-            Traces.push_back(ACode == ERROR_SUCCESS && ANbOctets == longueur ? "morceau" : "echec morceau");
-            if (--*restants == 0) Liberer();
-          });
-      ASSERT_EQ(code, ERROR_IO_PENDING);
+    // Hands the pieces from ADebut on; a piece held back until its
+    // connection is gone may be refused at once: it fails as well.
+    auto envoyer = [this, AEchange, restants, taille, ACouper, id](size_t ADebut, size_t AFin, bool AEnAttente) {
+      for (size_t debut = ADebut; debut < AFin; debut += kMorceauDeTest) {
+        const size_t longueur = std::min(kMorceauDeTest, taille - debut);
+        const bool dernier = !ACouper && debut + longueur == taille;
+        const int32_t code = EnvoyerCorpsEntiteHttp(
+            FBoucle, FFile, id, dernier ? 0 : HTTP_SEND_RESPONSE_FLAG_MORE_DATA,
+            reinterpret_cast<const uint8_t*>(AEchange->Reponse.data()) + debut, longueur,
+            [this, AEchange, restants, longueur](int32_t ACode, uint32_t ANbOctets) {
+              Traces.push_back(ACode == ERROR_SUCCESS && ANbOctets == longueur ? "morceau" : "echec morceau");
+              if (--*restants == 0) Liberer();
+            });
+        if (code == ERROR_IO_PENDING) continue;
+        ASSERT_FALSE(AEnAttente) << code;
+        Traces.push_back("echec morceau");
+        if (--*restants == 0) Liberer();
+      }
+    };
+    if (ADifferer) {
+      envoyer(0, kMorceauDeTest, true);
+      FSuiteMorceaux = [envoyer, taille] { envoyer(kMorceauDeTest, taille, false); };
+      return;
     }
-    if (ACouper) ASSERT_EQ(AbandonnerReponseHttp(FBoucle, FFile, id), ERROR_SUCCESS);
+    envoyer(0, taille, true);
+    if (ACouper) {
+      ASSERT_EQ(AbandonnerReponseHttp(FBoucle, FFile, id), ERROR_SUCCESS);
+    }
     // The body's end was given: the request takes no more pieces.
     EXPECT_EQ(EnvoyerCorpsEntiteHttp(FBoucle, FFile, id, 0, nullptr, 0, [](int32_t, uint32_t) {}),
               ERROR_INVALID_PARAMETER);
@@ -298,6 +320,8 @@ class TServeurDeTest {
   THandleHttp FFile = 0;
   std::size_t FVivants = 0;
   bool FArret = false;
+  // The pieces of a "/depart" answer held back after its first.
+  std::function<void()> FSuiteMorceaux;
 };
 
 class ApiServeurHttp : public ::testing::Test {
@@ -644,21 +668,24 @@ TEST_F(ApiServeurHttp, ASlowReaderGetsEveryPieceWhileOthersAreServed) {
 
 TEST_F(ApiServeurHttp, AClientGoneDuringABodyInPiecesFailsTheRestAndOthersAreServed) {
   TServeurDeTest& serveur = Demarrer();
-  // Reads the headers and a little of the body, then resets the connection.
+  // Reads the headers and a little of the body, then resets the
+  // connection; the server hands the rest of the body once it is gone (the
+  // kernel's buffers could otherwise take the whole megabyte first).
   EXPECT_EQ(Executer({"python3", "-c",
                       "import socket, struct, sys\n"
                       "s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))\n"
                       "s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)\n"
-                      "s.sendall(b'GET /a/morceaux HTTP/1.1\\r\\nHost: t\\r\\n\\r\\n')\n"
+                      "s.sendall(b'GET /a/depart HTTP/1.1\\r\\nHost: t\\r\\n\\r\\n')\n"
                       "recu = s.recv(4096)\n"
                       "s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))\n"
                       "s.close()\n"
                       "print(b'chunked' in recu)\n",
                       std::to_string(FPort)}),
             "True\n");
+  serveur.ContinuerMorceaux();
   // Every piece completes, the ones not sent with a failure; the exchange goes.
   EXPECT_TRUE(Tourner([&] { return serveur.Compter("morceau") + serveur.Compter("echec morceau") == 17u; }));
-  EXPECT_GT(serveur.Compter("echec morceau"), 0u);
+  EXPECT_GT(serveur.Compter("echec morceau"), 0u) << ::testing::PrintToString(serveur.Traces);
   EXPECT_EQ(Executer({"curl", "-s", Url("/a/apres")}), "ok /a/apres\n");
   EXPECT_TRUE(Tourner([&] { return serveur.EchangesVivants() == 10u; }));
 }
