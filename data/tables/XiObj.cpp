@@ -355,25 +355,31 @@ void TCustomXi::QuitterNiveauBase(bool AValider) {
   }
 }
 
-void TCustomXi::MaterialiserTransaction() {
+template <class TChoixHooks>
+void TCustomXi::MaterialiserPour(TChoixHooks&& AOuvrir) {
   RejoindreNiveauxBase();
-  const auto tous = [](std::size_t) { return true; };
   if (FNbDebutsEnAttente > 0) {
-    MaterialiserNiveau(tous);
+    MaterialiserNiveau(AOuvrir);
   } else if (FTransactionCourante != nullptr && !FTransactionCourante->TousHooksOuverts()) {
-    OuvrirHooks(*FTransactionCourante, tous);
+    OuvrirHooks(*FTransactionCourante, AOuvrir);
   }
 }
 
+void TCustomXi::MaterialiserTransaction() {
+  MaterialiserPour([](std::size_t) { return true; });
+}
+
 void TCustomXi::MaterialiserPourModification(uint32_t ANumero) {
-  RejoindreNiveauxBase();
-  const auto atteint = [this, ANumero](std::size_t AIndice) {
-    return !FHooks[AIndice]->ModificationSansEffet(ANumero);
-  };
-  if (FNbDebutsEnAttente > 0) {
-    MaterialiserNiveau(atteint);
-  } else if (FTransactionCourante != nullptr && !FTransactionCourante->TousHooksOuverts()) {
-    OuvrirHooks(*FTransactionCourante, atteint);
+  MaterialiserPour([this, ANumero](std::size_t AIndice) { return !FHooks[AIndice]->ModificationSansEffet(ANumero); });
+}
+
+template <class TFaire>
+void TCustomXi::PourHooksOuverts(TInfosTransaction& ANiveau, TFaire&& AFaire) {
+  std::size_t restants = ANiveau.NbHooksOuverts;
+  for (std::size_t i = 0; restants > 0 && i < FHooks.size() && i < ANiveau.HooksOuverts.size(); ++i) {
+    if (ANiveau.HooksOuverts[i] == 0) continue;
+    AFaire(*FHooks[i], ANiveau.EtatsHooks[i].get());
+    --restants;
   }
 }
 
@@ -408,12 +414,7 @@ void TCustomXi::ValiderNiveau() {
   FTransactionCourante = englobante;
   FPositionsLibres.ValiderTransaction();
   FSlots.ValiderTransaction();
-  std::size_t aValider = infos->NbHooksOuverts;
-  for (std::size_t i = 0; aValider > 0 && i < FHooks.size() && i < infos->HooksOuverts.size(); ++i) {
-    if (infos->HooksOuverts[i] == 0) continue;
-    FHooks[i]->ValidationTransaction(infos->EtatsHooks[i].get());
-    --aValider;
-  }
+  PourHooksOuverts(*infos, [](THookXi& AHook, TEtatHookXi* AEtat) { AHook.ValidationTransaction(AEtat); });
   RendreInfosTransaction(infos);
 }
 
@@ -425,12 +426,7 @@ void TCustomXi::AnnulerNiveau() {
   TInfosTransaction* infos = FTransactionCourante;
   if (infos == nullptr) LeverAucuneTransaction();
   DefaireListes(infos);
-  std::size_t aAnnuler = infos->NbHooksOuverts;
-  for (std::size_t i = 0; aAnnuler > 0 && i < FHooks.size() && i < infos->HooksOuverts.size(); ++i) {
-    if (infos->HooksOuverts[i] == 0) continue;
-    FHooks[i]->AnnulationTransaction(infos->EtatsHooks[i].get());
-    --aAnnuler;
-  }
+  PourHooksOuverts(*infos, [](THookXi& AHook, TEtatHookXi* AEtat) { AHook.AnnulationTransaction(AEtat); });
   FPositionsLibres.AnnulerTransaction();
   CopierEtat(infos->Instantane);
   FSlots.AnnulerTransaction();

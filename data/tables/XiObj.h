@@ -685,8 +685,16 @@ class TCustomXi : public TObjetInterfacable {
   // Opens the level of the hook at AIndice in ANiveau, and first in each
   // enclosing level where it is not open yet, the outermost first.
   void OuvrirHook(TInfosTransaction& ANiveau, std::size_t AIndice);
+  // Joins the base's open levels, then opens the begun level or, in the
+  // current one, the levels of the hooks AOuvrir names not open yet.
+  template <class TChoixHooks>
+  void MaterialiserPour(TChoixHooks&& AOuvrir);
   // Before a change of ANumero: the levels the hooks it reaches need.
   void MaterialiserPourModification(uint32_t ANumero);
+  // AFaire(hook, its state) for each hook whose level is open in ANiveau,
+  // in the hooks' order.
+  template <class TFaire>
+  void PourHooksOuverts(TInfosTransaction& ANiveau, TFaire&& AFaire);
   bool NiveauxBaseARejoindre() const {
     return FNiveauxBase != nullptr && FNiveauxBaseRejoints < FNiveauxBase->Profondeur;
   }
