@@ -608,8 +608,9 @@ void TGestionBaseBBEE::EcrireArchive(const std::vector<uint8_t>& AImage) {
   const String nom = Format(GestionBaseBBEE_RS_NomArchive, t.Annee, t.Mois, t.Jour, t.Heure, t.Minute);
   platform::CreerDossierEtParents(Natif(dossier));
   // Whole or not at all: a kill mid-write leaves the previous archive of
-  // that minute, never a torn one.
-  platform::RemplacerFichier(Natif(TPath::Make(dossier, nom)), AImage.data(), static_cast<int64_t>(AImage.size()));
+  // that minute, never a torn one. Read only to restore: past the page cache.
+  platform::RemplacerFichier(Natif(TPath::Make(dossier, nom)), AImage.data(), static_cast<int64_t>(AImage.size()),
+                             platform::TRelectureFichier::Rare);
 }
 
 void TGestionBaseBBEE::MettreDeCoteBase() {

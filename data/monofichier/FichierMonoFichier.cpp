@@ -807,13 +807,14 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
                                                             platform::TCreationFichier::OuvrirExistant,
                                                             platform::TPartageFichier::Aucun);
       // Written in pieces, the blocks of the contents straight from their
-      // groups: the same bytes as EncoderFichierRecupMft's.
-      int64_t position = 0;
+      // groups: the same bytes as EncoderFichierRecupMft's. A large one
+      // past the page cache: the file is read back only by an opening after
+      // a crash.
+      platform::TEcritureDirecte ecriture(*recup, 0, TailleFichierRecupMft(TEncodeurDecodeurSfv(), fichier));
       EmettreFichierRecupMft(fichier, [&](std::span<const uint8_t> APiece) {
-        if (APiece.empty()) return;
-        recup->EcrireA(position, APiece.data(), static_cast<int64_t>(APiece.size()));
-        position += static_cast<int64_t>(APiece.size());
+        ecriture.Ecrire(APiece.data(), static_cast<int64_t>(APiece.size()));
       });
+      const int64_t position = ecriture.Terminer();
       if (recup->Taille() > position) recup->Tronquer(position);
       if (!FSynchroniser) return;
       // The commit is done once its bytes and size are on disk. The

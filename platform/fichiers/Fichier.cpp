@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -143,7 +145,10 @@ int64_t TFichier::EcrireA(int64_t APosition, const void* ATampon, int64_t ACompt
 
 int64_t TFichier::EcrireInjectable(int64_t APosition, const void* ATampon, int64_t ACompte) {
   if (const auto faute = TInjectionFautesFichiers::FauteInjectee(*this, TOperationFichier::Ecriture)) {
-    EcrireTout(FDescripteur, APosition, ATampon, std::clamp<int64_t>(faute->OctetsEcrits, 0, ACompte));
+    const int64_t ecrits = std::clamp<int64_t>(faute->OctetsEcrits, 0, ACompte);
+    // A short write's bytes, of any count, go through the cache.
+    if (ecrits > 0 && FDirecte) static_cast<void>(DefinirEcritureDirecte(false));
+    EcrireTout(FDescripteur, APosition, ATampon, ecrits);
     throw ErreurPlateforme("write", CodeDepuisErrno(faute->CodeErreur));
   }
   EcrireTout(FDescripteur, APosition, ATampon, ACompte);
@@ -173,6 +178,15 @@ TIdentiteFichier TFichier::Identite() const {
 
 void TFichier::Tronquer(int64_t ATaille) {
   if (::ftruncate(FDescripteur, ATaille) != 0) LeverDerniereErreur("ftruncate");
+}
+
+bool TFichier::DefinirEcritureDirecte(bool AActiver) {
+  if (AActiver == FDirecte) return true;
+  const int drapeaux = ::fcntl(FDescripteur, F_GETFL);
+  if (drapeaux < 0) return false;
+  if (::fcntl(FDescripteur, F_SETFL, AActiver ? drapeaux | O_DIRECT : drapeaux & ~O_DIRECT) != 0) return false;
+  FDirecte = AActiver;
+  return true;
 }
 
 void TFichier::Synchroniser() {
@@ -290,9 +304,83 @@ void TRemplacementFichier::Valider() {
   }
 }
 
-void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille) {
+// TEcritureDirecte
+
+namespace {
+// Gathered before each write past the cache: few calls, little memory.
+constexpr int64_t kTailleTamponEcritureDirecte = int64_t{1} << 20;
+}  // namespace
+
+void TEcritureDirecte::TLiberationAlignee::operator()(uint8_t* AOctets) const {
+  ::operator delete(AOctets, std::align_val_t{kAlignementEcritureDirecte});
+}
+
+TEcritureDirecte::TEcritureDirecte(TFichier& AFichier, int64_t APosition, int64_t ATailleAttendue)
+    : FFichier(AFichier), FPosition(APosition) {
+  if (ATailleAttendue < kTailleMinEcritureDirecte || APosition % kAlignementEcritureDirecte != 0 ||
+      !FFichier.DefinirEcritureDirecte(true))
+    return;
+  FTampon.reset(static_cast<uint8_t*>(::operator new(static_cast<size_t>(kTailleTamponEcritureDirecte),
+                                                     std::align_val_t{kAlignementEcritureDirecte})));
+}
+
+TEcritureDirecte::~TEcritureDirecte() { static_cast<void>(FFichier.DefinirEcritureDirecte(false)); }
+
+void TEcritureDirecte::Ecrire(const void* AOctets, int64_t ACompte) {
+  if (ACompte <= 0) return;
+  if (!FTampon) {
+    FFichier.EcrireA(FPosition, AOctets, ACompte);
+    FPosition += ACompte;
+    return;
+  }
+  const auto* octets = static_cast<const uint8_t*>(AOctets);
+  while (ACompte > 0) {
+    const int64_t pris = std::min(ACompte, kTailleTamponEcritureDirecte - FRemplis);
+    std::memcpy(FTampon.get() + FRemplis, octets, static_cast<size_t>(pris));
+    FRemplis += pris;
+    octets += pris;
+    ACompte -= pris;
+    if (FRemplis == kTailleTamponEcritureDirecte) Vider(FRemplis);
+  }
+}
+
+int64_t TEcritureDirecte::Terminer() {
+  if (FTampon) {
+    Vider(FRemplis - FRemplis % kAlignementEcritureDirecte);
+    // The tail, shorter than the alignment, through the cache.
+    static_cast<void>(FFichier.DefinirEcritureDirecte(false));
+    Vider(FRemplis);
+    FTampon.reset();
+  }
+  return FPosition;
+}
+
+void TEcritureDirecte::Vider(int64_t ACompte) {
+  if (ACompte <= 0) return;
+  try {
+    FFichier.EcrireA(FPosition, FTampon.get(), ACompte);
+  } catch (const ErreurPlateforme& AErreur) {
+    // A file system that took the mode but refuses its writes (EINVAL,
+    // nothing written): through the cache then.
+    if (AErreur.Code() != ERROR_INVALID_PARAMETER || !FFichier.EcritureDirecte()) throw;
+    static_cast<void>(FFichier.DefinirEcritureDirecte(false));
+    FFichier.EcrireA(FPosition, FTampon.get(), ACompte);
+  }
+  FPosition += ACompte;
+  FRemplis -= ACompte;
+  if (FRemplis > 0) std::memmove(FTampon.get(), FTampon.get() + ACompte, static_cast<size_t>(FRemplis));
+}
+
+void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille,
+                      TRelectureFichier ARelecture) {
   TRemplacementFichier remplacement(AChemin);
-  remplacement.Fichier().Ecrire(ADonnees, ATaille);
+  if (ARelecture == TRelectureFichier::Rare) {
+    TEcritureDirecte ecriture(remplacement.Fichier(), 0, ATaille);
+    ecriture.Ecrire(ADonnees, ATaille);
+    static_cast<void>(ecriture.Terminer());
+  } else {
+    remplacement.Fichier().Ecrire(ADonnees, ATaille);
+  }
   remplacement.Valider();
 }
 

@@ -69,6 +69,15 @@ class TFichier {
   // The path it was opened by; empty when taken over by its descriptor.
   const std::string& Chemin() const { return FChemin; }
 
+  // Writes past the page cache (O_DIRECT) from now on, or through it again:
+  // for bytes written once and seldom read, which then take no fresh memory
+  // of the system's. Each write must then start at a buffer's address, and
+  // cover a position and a count, aligned on kAlignementEcritureDirecte
+  // (TEcritureDirecte gathers them so). False, nothing changed, where the
+  // file system refuses it (tmpfs).
+  [[nodiscard]] bool DefinirEcritureDirecte(bool AActiver);
+  bool EcritureDirecte() const { return FDirecte; }
+
  private:
   // Ecrire or EcrireA (APosition -1: at the current position), through the
   // installed fault injection.
@@ -76,6 +85,49 @@ class TFichier {
 
   int FDescripteur = -1;
   std::string FChemin;
+  bool FDirecte = false;
+};
+
+// What every write past the page cache aligns on: the page, a multiple of
+// the logical block of the disks in use.
+inline constexpr int64_t kAlignementEcritureDirecte = 4096;
+// Below this many bytes, a file's content goes through the cache: its fresh
+// pages cost less than writes that each wait for the disk.
+inline constexpr int64_t kTailleMinEcritureDirecte = int64_t{1} << 20;
+
+// Writes the bytes given, in order, from a position aligned on
+// kAlignementEcritureDirecte, past the page cache where the file system
+// allows it and the caller means to write kTailleMinEcritureDirecte bytes at
+// least (ATailleAttendue, a hint): they are gathered in an aligned buffer of
+// its own, each full buffer written in one call; Terminer writes the last of
+// them, the tail shorter than the alignment through the cache, so that the
+// file never holds a byte it was not given (no padding to cut). Where writing
+// past the cache is refused, or for fewer bytes, the pieces go as they come,
+// through the cache. The flushes are the caller's, as after plain writes; the
+// file's mode is put back when the writer goes.
+class TEcritureDirecte {
+ public:
+  TEcritureDirecte(TFichier& AFichier, int64_t APosition, int64_t ATailleAttendue);
+  ~TEcritureDirecte();
+  TEcritureDirecte(const TEcritureDirecte&) = delete;
+  TEcritureDirecte& operator=(const TEcritureDirecte&) = delete;
+
+  void Ecrire(const void* AOctets, int64_t ACompte);
+  // Writes what is gathered; answers the position after the last byte.
+  int64_t Terminer();
+
+ private:
+  struct TLiberationAlignee {
+    void operator()(uint8_t* AOctets) const;
+  };
+  // Writes the first ACompte gathered bytes (a multiple of the alignment,
+  // or all of them at the end) and keeps the rest at the buffer's start.
+  void Vider(int64_t ACompte);
+
+  TFichier& FFichier;
+  int64_t FPosition;  // of the buffer's first byte
+  std::unique_ptr<uint8_t[], TLiberationAlignee> FTampon;
+  int64_t FRemplis = 0;
 };
 
 // ---- Faults injected into file operations ----
@@ -169,9 +221,14 @@ class TRemplacementFichier {
 // SupprimerTemporairesAbandonnes removes.
 std::string NomTemporaireRemplacement(const std::string& AChemin);
 
+// How soon a file's new bytes are read again: Rare ones (an archive read
+// only to restore) are written past the page cache (TEcritureDirecte).
+enum class TRelectureFichier : uint8_t { Prochaine, Rare };
+
 // Replaces the file's content with ADonnees so that a crash leaves either the
 // old or the new content (TRemplacementFichier).
-void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille);
+void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille,
+                      TRelectureFichier ARelecture = TRelectureFichier::Prochaine);
 
 // Removes the temporary files that RemplacerFichier leaves beside AChemin
 // when its process is killed mid-write. Only under the lock that every

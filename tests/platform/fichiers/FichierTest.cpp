@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/fichiers/OperationsDossiers.h"
@@ -240,19 +241,99 @@ TEST(Fichier, AReplacementFailingAtAnyPointKeepsTheOldContent) {
   TDossierTemporaireTest dossier;
   const fs::path chemin = dossier.Chemin() / "f";
   std::ofstream(chemin) << "ancien";
-  const std::string nouveau(10000, 'n');
-  for (const TOperationFichier operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
-    for (const int64_t octets : {int64_t{0}, int64_t{5000}}) {
-      SCOPED_TRACE(testing::Message() << static_cast<int>(operation) << " " << octets);
-      platform::TInjectionFautesFichiers injection(dossier.Chemin().string() + "/");
-      injection.Ajouter({operation, 1, 1, ENOSPC, octets});
-      EXPECT_EQ(ErreurLevee([&] {
-                  platform::RemplacerFichier(chemin.string(), nouveau.data(), static_cast<int64_t>(nouveau.size()));
-                }).first,
-                platform::ERROR_DISK_FULL);
-      EXPECT_EQ(ContenuDe(chemin), "ancien");
-      EXPECT_EQ(std::distance(fs::directory_iterator(dossier.Chemin()), fs::directory_iterator()), 1);
+  // Large enough to be written past the cache when read again rarely.
+  const std::string nouveau(platform::kTailleMinEcritureDirecte + 10000, 'n');
+  for (const platform::TRelectureFichier relecture :
+       {platform::TRelectureFichier::Prochaine, platform::TRelectureFichier::Rare})
+    for (const TOperationFichier operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+      for (const int64_t octets : {int64_t{0}, int64_t{5000}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(relecture) << " " << static_cast<int>(operation) << " "
+                                        << octets);
+        platform::TInjectionFautesFichiers injection(dossier.Chemin().string() + "/");
+        injection.Ajouter({operation, 1, 1, ENOSPC, octets});
+        EXPECT_EQ(ErreurLevee([&] {
+                    platform::RemplacerFichier(chemin.string(), nouveau.data(), static_cast<int64_t>(nouveau.size()),
+                                               relecture);
+                  }).first,
+                  platform::ERROR_DISK_FULL);
+        EXPECT_EQ(ContenuDe(chemin), "ancien");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dossier.Chemin()), fs::directory_iterator()), 1);
+      }
+  // Written past the cache, the new content is the one given, to its last byte.
+  platform::RemplacerFichier(chemin.string(), nouveau.data(), static_cast<int64_t>(nouveau.size()),
+                             platform::TRelectureFichier::Rare);
+  EXPECT_EQ(ContenuDe(chemin), nouveau);
+}
+
+// Pieces of any size, written past the cache from an aligned position, or
+// through it from another or when few bytes are announced, give the file
+// exactly their bytes after what it held before: nothing padded, nothing
+// lost at a buffer's edge or in the tail; the file is back to plain writes
+// afterwards.
+TEST(Fichier, ADirectWriteGivesTheFileExactlyItsPiecesFromItsPosition) {
+  constexpr int64_t kPage = platform::kAlignementEcritureDirecte;
+  constexpr int64_t kMio = int64_t{1} << 20;
+  constexpr int64_t kGrand = platform::kTailleMinEcritureDirecte;
+  struct TCas {
+    const char* Nom;
+    int64_t Position;
+    std::vector<int64_t> Pieces;
+    int64_t Attendue = kGrand;  // the writer's hint
+  };
+  const TCas cas[] = {
+      {"nothing", 0, {}},
+      {"one byte", 0, {1}},
+      {"a page", 0, {kPage}},
+      {"a page and a tail", 0, {kPage + 7}},
+      {"small pieces across pages", 0, {13, kPage - 13, 1, kPage, 100}},
+      {"across the buffer", 0, {kMio - 3, 5, kMio + 2 * kPage + 1}},
+      {"a piece of several buffers", 0, {3 * kMio + 11}},
+      {"from an aligned position", 2 * kPage, {kPage + 1, 9}},
+      {"from an unaligned one, through the cache", 10, {kPage, 3}},
+      {"few bytes announced, through the cache", 0, {kPage, 3}, kGrand - 1},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TDossierTemporaireTest dossier;
+    const fs::path chemin = dossier.Chemin() / "f";
+    std::string attendu(static_cast<size_t>(c.Position), 'a');
+    std::ofstream(chemin, std::ios::binary) << attendu << "ancien";
+    platform::TFichier fichier(chemin.string(), TAccesFichier::Ecriture, TCreationFichier::OuvrirExistant,
+                               TPartageFichier::Aucun);
+    {
+      platform::TEcritureDirecte ecriture(fichier, c.Position, c.Attendue);
+      for (size_t i = 0; i < c.Pieces.size(); ++i) {
+        std::string piece(static_cast<size_t>(c.Pieces[i]), '\0');
+        for (size_t j = 0; j < piece.size(); ++j) piece[j] = static_cast<char>('b' + (i * 7 + j) % 23);
+        ecriture.Ecrire(piece.data(), static_cast<int64_t>(piece.size()));
+        attendu += piece;
+      }
+      EXPECT_EQ(ecriture.Terminer(), static_cast<int64_t>(attendu.size()));
     }
+    if (attendu.size() < static_cast<size_t>(c.Position) + 6) attendu += std::string("ancien").substr(attendu.size() - c.Position);
+    EXPECT_FALSE(fichier.EcritureDirecte());
+    fichier.EcrireA(static_cast<int64_t>(attendu.size()), "z", 1);  // an unaligned write goes through
+    EXPECT_EQ(ContenuDe(chemin), attendu + "z");
+  }
+}
+
+// A write past the cache meets the injected faults as a plain one does, a
+// short write's bytes reaching the file.
+TEST(Fichier, ADirectWriteMeetsInjectedFaults) {
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "f";
+  platform::TFichier fichier = Creer(chemin);
+  const std::string octets(3 * platform::kAlignementEcritureDirecte, 'x');
+  platform::TInjectionFautesFichiers injection(dossier.Chemin().string() + "/");
+  injection.Ajouter({platform::TOperationFichier::Ecriture, 1, 1, ENOSPC, 5});
+  EXPECT_EQ(ErreurLevee([&] {
+              platform::TEcritureDirecte ecriture(fichier, 0, platform::kTailleMinEcritureDirecte);
+              ecriture.Ecrire(octets.data(), static_cast<int64_t>(octets.size()));
+              static_cast<void>(ecriture.Terminer());
+            }),
+            std::make_pair(static_cast<int32_t>(platform::ERROR_DISK_FULL), std::string("write")));
+  EXPECT_EQ(ContenuDe(chemin), "xxxxx");
+  EXPECT_EQ(injection.NombreFautes(), 1);
 }
 
 }  // namespace
