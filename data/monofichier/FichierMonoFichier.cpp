@@ -279,12 +279,21 @@ std::vector<uint8_t> ExtrairePartieContenuMft(size_t ANbBlocs, const TLectureBlo
   const int64_t place = (ptr - premier.data()) + debut;
   const auto blocDebut = static_cast<size_t>(place / kTailleBlocMft);
   const auto blocFin = static_cast<size_t>((place + octets - 1) / kTailleBlocMft);
-  std::vector<TypeBlocMft> blocs(blocFin - blocDebut + 1);
-  const size_t dejaLu = blocDebut == 0 ? 1 : 0;
-  if (dejaLu == 1) blocs[0] = premier;
-  if (blocs.size() > dejaLu) ALire(blocDebut + dejaLu, blocs.size() - dejaLu, blocs.data() + dejaLu);
-  const uint8_t* octetsBlocs = reinterpret_cast<const uint8_t*>(blocs.data()) + place % kTailleBlocMft;
-  partie.assign(octetsBlocs, octetsBlocs + octets);
+  // The part's bytes are read where they go, with no buffer of blocks
+  // between: its first block's tail copied, the blocks after it read
+  // straight into the part, then the last one's end cut off.
+  const size_t nbBlocs = blocFin - blocDebut + 1;
+  const auto decalage = static_cast<size_t>(place % kTailleBlocMft);
+  partie.resize(nbBlocs * kTailleBlocMft - decalage);
+  TypeBlocMft tete;
+  if (blocDebut == 0)
+    tete = premier;
+  else
+    ALire(blocDebut, 1, &tete);
+  std::memcpy(partie.data(), tete.data() + decalage, kTailleBlocMft - decalage);
+  if (nbBlocs > 1)
+    ALire(blocDebut + 1, nbBlocs - 1, reinterpret_cast<TypeBlocMft*>(partie.data() + (kTailleBlocMft - decalage)));
+  partie.resize(static_cast<size_t>(octets));
   return partie;
 }
 
