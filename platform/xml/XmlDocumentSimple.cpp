@@ -236,8 +236,14 @@ bool TDocumentXmlSimple::Charger(std::string_view AOctets, size_t ANombreMaxElem
   FElements.reserve(ElementsPrevus(texte, ANombreMaxElements));
   TLecture lecture{*this, contexte, ANombreMaxElements, AProfondeurMax, {}, {}, false, nullptr};
   tLecture = &lecture;
-  xmlDocPtr doc =
-      xmlCtxtReadMemory(contexte, texte.data(), static_cast<int>(texte.size()), nullptr, "UTF-8", kOptionsAnalyseXml);
+  // Bytes taken as they are, without a byte-order mark, are UTF-8 with no
+  // declaration of another encoding: the parser, naming none, reads them
+  // as UTF-8 straight from its buffer. Named "UTF-8", it would copy them
+  // through its UTF-8 converter piece by piece as it reads. A converted
+  // text keeps the declaration of its first encoding, so it is named.
+  const bool sansConversion = texte.data() == AOctets.data() && !texte.starts_with("\xEF\xBB\xBF");
+  xmlDocPtr doc = xmlCtxtReadMemory(contexte, texte.data(), static_cast<int>(texte.size()), nullptr,
+                                    sansConversion ? nullptr : "UTF-8", kOptionsAnalyseXml);
   tLecture = nullptr;
   if (doc != nullptr) xmlFreeDoc(doc);  // none is built
   const bool bienForme = contexte->wellFormed != 0 && contexte->nsWellFormed != 0;
