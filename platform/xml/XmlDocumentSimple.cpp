@@ -292,6 +292,13 @@ void TElementXmlSimple::LireTexte(std::string& ATexte) const {
     ATexte.append(textes.substr(elements[k].DebutTexte, elements[k].LongueurTexte));
 }
 
+bool TElementXmlSimple::TexteEnPlace(std::string_view& ATexte) const {
+  const TDocumentXmlSimple::TElement& element = FDocument->FElements[FIndice];
+  if (element.FinSousArbre != FIndice + 1) return false;
+  ATexte = std::string_view(FDocument->FTextes).substr(element.DebutTexte, element.LongueurTexte);
+  return true;
+}
+
 std::string_view TElementXmlSimple::AttributNS(std::string_view AEspaceNoms, std::string_view ANomLocal) const {
   const TDocumentXmlSimple::TElement& element = FDocument->FElements[FIndice];
   for (uint32_t k = 0; k < element.NombreAttributs; ++k) {
