@@ -186,6 +186,19 @@ template <class FDechiffrer>
 bool DechiffrerGcmAvec(std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair, FDechiffrer&& ADechiffrer) {
   if (AChiffre.size() < kTailleNonceAesGcm + kTailleTagAesGcm) return false;
   const size_t tailleClair = AChiffre.size() - kTailleNonceAesGcm - kTailleTagAesGcm;
+  // The tag is handed to OpenSSL through a non-const pointer.
+  uint8_t tag[kTailleTagAesGcm];
+  std::copy(AChiffre.end() - kTailleTagAesGcm, AChiffre.end(), tag);
+  // An empty AClair with the room already (a buffer its owner empties and
+  // reuses from one value to the next) takes the clear bytes in place: no
+  // copy; bytes that do not authenticate are wiped, AClair empty again.
+  if (AClair.empty() && tailleClair > 0 && AClair.capacity() >= tailleClair) {
+    AClair.resize(tailleClair);
+    if (ADechiffrer(AClair.data(), tag, tailleClair)) return true;
+    OPENSSL_cleanse(AClair.data(), tailleClair);
+    AClair.clear();
+    return false;
+  }
   // A short value (most are) is deciphered on the stack and then copied
   // into the room AClair has already: no allocation a value, and the
   // previous clear bytes written over rather than freed as they are.
@@ -197,9 +210,6 @@ bool DechiffrerGcmAvec(std::span<const uint8_t> AChiffre, std::vector<uint8_t>& 
     tas.resize(tailleClair + 1);  // never an empty buffer for OpenSSL
     clair = tas.data();
   }
-  // The tag is handed to OpenSSL through a non-const pointer.
-  uint8_t tag[kTailleTagAesGcm];
-  std::copy(AChiffre.end() - kTailleTagAesGcm, AChiffre.end(), tag);
   const bool authentique = ADechiffrer(clair, tag, tailleClair);
   if (clair != court) {
     if (authentique) {

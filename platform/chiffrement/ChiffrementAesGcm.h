@@ -34,8 +34,10 @@ std::vector<uint8_t> NouvelleCleAes256();
 // bytes.
 std::vector<uint8_t> ChiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t> AClair);
 // The plain bytes into AClair and true; false for bytes the key does not
-// authenticate (another key, a damaged or cut value). Raises only for a key
-// that is not 32 bytes.
+// authenticate (another key, a damaged or cut value), AClair then as it
+// was. An empty AClair with the room already takes the bytes in its own
+// room, without a copy: a buffer reused from one value to the next is
+// emptied before each. Raises only for a key that is not 32 bytes.
 bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
 
 // A 32-byte key made ready once, for the messages of one cipher: its

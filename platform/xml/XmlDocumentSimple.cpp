@@ -236,8 +236,14 @@ bool TDocumentXmlSimple::Charger(std::string_view AOctets, size_t ANombreMaxElem
   FElements.reserve(ElementsPrevus(texte, ANombreMaxElements));
   TLecture lecture{*this, contexte, ANombreMaxElements, AProfondeurMax, {}, {}, false, nullptr};
   tLecture = &lecture;
-  xmlDocPtr doc =
-      xmlCtxtReadMemory(contexte, texte.data(), static_cast<int>(texte.size()), nullptr, "UTF-8", kOptionsAnalyseXml);
+  // Bytes taken as they are, without a byte-order mark, are UTF-8 with no
+  // declaration of another encoding: the parser, naming none, reads them
+  // as UTF-8 straight from its buffer. Named "UTF-8", it would copy them
+  // through its UTF-8 converter piece by piece as it reads. A converted
+  // text keeps the declaration of its first encoding, so it is named.
+  const bool sansConversion = texte.data() == AOctets.data() && !texte.starts_with("\xEF\xBB\xBF");
+  xmlDocPtr doc = xmlCtxtReadMemory(contexte, texte.data(), static_cast<int>(texte.size()), nullptr,
+                                    sansConversion ? nullptr : "UTF-8", kOptionsAnalyseXml);
   tLecture = nullptr;
   if (doc != nullptr) xmlFreeDoc(doc);  // none is built
   const bool bienForme = contexte->wellFormed != 0 && contexte->nsWellFormed != 0;
@@ -284,6 +290,13 @@ void TElementXmlSimple::LireTexte(std::string& ATexte) const {
   // An element with children has no text of its own: its descendants'.
   for (uint32_t k = FIndice + 1; k < element.FinSousArbre; ++k)
     ATexte.append(textes.substr(elements[k].DebutTexte, elements[k].LongueurTexte));
+}
+
+bool TElementXmlSimple::TexteEnPlace(std::string_view& ATexte) const {
+  const TDocumentXmlSimple::TElement& element = FDocument->FElements[FIndice];
+  if (element.FinSousArbre != FIndice + 1) return false;
+  ATexte = std::string_view(FDocument->FTextes).substr(element.DebutTexte, element.LongueurTexte);
+  return true;
 }
 
 std::string_view TElementXmlSimple::AttributNS(std::string_view AEspaceNoms, std::string_view ANomLocal) const {

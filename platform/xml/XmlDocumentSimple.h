@@ -53,6 +53,10 @@ class TElementXmlSimple {
   // What TNoeudXml::Texte gives: the element's text, or its descendants'
   // texts in order.
   void LireTexte(std::string& ATexte) const;
+  // The same text as a view into the document, valid while it lives, when
+  // the element has no child element (its text is then one piece); false
+  // otherwise.
+  [[nodiscard]] bool TexteEnPlace(std::string_view& ATexte) const;
   // What TNoeudXml::AttributNS gives: the value, empty when absent.
   std::string_view AttributNS(std::string_view AEspaceNoms, std::string_view ANomLocal) const;
 

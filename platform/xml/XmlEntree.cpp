@@ -116,6 +116,16 @@ void VerifierAttributsParElement(std::string_view ATexte) {
       position = ATexte.find('<', position);
       continue;
     }
+    // Up to the tag's first '=' no quote opens a value: the tag ends at the
+    // first '<' or '>' when it has no '=' (most tags), found without the
+    // walk below.
+    while (position < taille && ATexte[position] != '<' && ATexte[position] != '>' && ATexte[position] != '=')
+      ++position;
+    if (position == taille || ATexte[position] != '=') {
+      position = ATexte.find('<', position);
+      continue;
+    }
+    // From the first '=' on, the walk as the parser reads the tag.
     size_t egaux = 0;
     char guillemet = 0;    // the quote of the value being read, 0 outside
     bool apresEgal = false;  // '=' then only blanks so far

@@ -345,6 +345,8 @@ class TSWGestionUtilisateurs::TLectureInfos {
   // the value, and its faults).
   std::optional<std::string_view> DechiffrerAscii(const std::vector<uint8_t>& AValeurChiffree) {
     if (AValeurChiffree.empty()) return std::string_view();
+    // Emptied, its room kept: the cipher deciphers into it in place.
+    FClair.clear();
     if (!Sensible().EssayerDechiffrer(AValeurChiffree, FClair) || FClair.size() < kPrefixeTexteChiffre) return {};
     const std::string_view texte(reinterpret_cast<const char*>(FClair.data()) + kPrefixeTexteChiffre,
                                  FClair.size() - kPrefixeTexteChiffre);
@@ -357,6 +359,7 @@ class TSWGestionUtilisateurs::TLectureInfos {
     FTexte.clear();
     if (AValeurChiffree.empty()) return FTexte;
     IChiffreur& chiffreur = Sensible();
+    FClair.clear();
     if (chiffreur.EssayerDechiffrer(AValeurChiffree, FClair) && FClair.size() >= kPrefixeTexteChiffre)
       Utf8VersString(std::string_view(reinterpret_cast<const char*>(FClair.data()) + kPrefixeTexteChiffre,
                                       FClair.size() - kPrefixeTexteChiffre),

@@ -92,6 +92,38 @@ TEST(ChiffrementAesGcm, AKeyMadeReadyOnceReadsAndWritesTheFunctionsForm) {
   EXPECT_THROW(platform::TCleAes256Gcm(TOctets(31, 1)), platform::ErreurPlateforme);
 }
 
+// An emptied buffer with the room already takes the clear bytes in that
+// room (no new allocation), through the functions and a key made ready
+// once; a refusal leaves it empty, a value larger than its room still reads.
+TEST(ChiffrementAesGcm, AnEmptiedBufferTakesTheClearBytesInItsOwnRoom) {
+  const TOctets cle = platform::NouvelleCleAes256();
+  platform::TCleAes256Gcm preparee(cle);
+  const auto dechiffrer = [&](bool APreparee, const TOctets& AChiffre, TOctets& AClair) {
+    return APreparee ? preparee.Dechiffrer(AChiffre, AClair) : platform::DechiffrerAes256Gcm(cle, AChiffre, AClair);
+  };
+  for (const bool parCle : {false, true}) {
+    SCOPED_TRACE(parCle);
+    TOctets tampon;
+    tampon.reserve(64);
+    const uint8_t* const piece = tampon.data();
+    for (const TOctets& clair : {TOctets(40, 7), TOctets{1, 2, 3}, TOctets(64, 9)}) {
+      tampon.clear();
+      ASSERT_TRUE(dechiffrer(parCle, preparee.Chiffrer(clair), tampon));
+      EXPECT_EQ(tampon, clair);
+      EXPECT_EQ(tampon.data(), piece);
+    }
+    TOctets altere = preparee.Chiffrer(TOctets(20, 4));
+    altere[platform::kTailleNonceAesGcm] ^= 1;
+    tampon.clear();
+    EXPECT_FALSE(dechiffrer(parCle, altere, tampon));
+    EXPECT_TRUE(tampon.empty());
+    EXPECT_EQ(tampon.capacity(), 64u);
+    tampon.clear();
+    ASSERT_TRUE(dechiffrer(parCle, preparee.Chiffrer(TOctets(300, 5)), tampon));
+    EXPECT_EQ(tampon, TOctets(300, 5));
+  }
+}
+
 TOctets OctetsHexa(const std::string& AHexa) {
   TOctets octets;
   for (size_t i = 0; i + 1 < AHexa.size(); i += 2)

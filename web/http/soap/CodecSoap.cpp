@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -200,12 +201,28 @@ TDecodeurSoap::~TDecodeurSoap() {
   EffacerTamponSecret(FTexte.data(), FTexte.size());
 }
 
+void TDecodeurSoap::DecompterTexte(size_t ATaille) {
+  if (ATaille > FTexteRestant) throw EDecodageSoap(ChargerChaineRessource(CodecSoap_RS_TexteTropLong));
+  FTexteRestant -= ATaille;
+}
+
 template <class TNoeud>
 const std::string& TDecodeurSoap::Texte(const TNoeud& AElement) {
   AElement.LireTexte(FTexte);
-  if (FTexte.size() > FTexteRestant) throw EDecodageSoap(ChargerChaineRessource(CodecSoap_RS_TexteTropLong));
-  FTexteRestant -= FTexte.size();
+  DecompterTexte(FTexte.size());
   return FTexte;
+}
+
+template <class TNoeud>
+std::string_view TDecodeurSoap::TexteValeur(const TNoeud& AElement) {
+  if constexpr (std::is_same_v<TNoeud, platform::TElementXmlSimple>) {
+    std::string_view texte;
+    if (AElement.TexteEnPlace(texte)) {
+      DecompterTexte(texte.size());
+      return texte;
+    }
+  }
+  return Texte(AElement);
 }
 
 template <class TNoeud>
@@ -240,13 +257,13 @@ void TDecodeurSoap::Lire(const TNoeud& AElement, const TTypeSoap* AType, void* A
       return;
     }
     case TypeGenreSoap::gsEntier:
-      *static_cast<int32_t*>(AValeur) = LireEntier<int32_t>(Texte(AElement), AElement);
+      *static_cast<int32_t*>(AValeur) = LireEntier<int32_t>(TexteValeur(AElement), AElement);
       return;
     case TypeGenreSoap::gsEntierNonSigne:
-      *static_cast<uint32_t*>(AValeur) = LireEntier<uint32_t>(Texte(AElement), AElement);
+      *static_cast<uint32_t*>(AValeur) = LireEntier<uint32_t>(TexteValeur(AElement), AElement);
       return;
     case TypeGenreSoap::gsCourtNonSigne:
-      *static_cast<uint16_t*>(AValeur) = LireEntier<uint16_t>(Texte(AElement), AElement);
+      *static_cast<uint16_t*>(AValeur) = LireEntier<uint16_t>(TexteValeur(AElement), AElement);
       return;
     case TypeGenreSoap::gsReel: {
       const std::string& texte = Texte(AElement);

@@ -80,6 +80,13 @@ class TDecodeurSoap {
   // The element's text, valid until the next text read here.
   template <class TNoeud>
   const std::string& Texte(const TNoeud& AElement);
+  // The same for a value read at once (a number): a simple document's
+  // element without children gives its text in place, without a copy.
+  template <class TNoeud>
+  std::string_view TexteValeur(const TNoeud& AElement);
+  // ATaille bytes of text taken from the bound of the texts read; raises
+  // past it.
+  void DecompterTexte(size_t ATaille);
 
   size_t FTexteRestant;
   // The last text read, its room kept from one value to the next.
