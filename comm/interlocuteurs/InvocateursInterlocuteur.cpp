@@ -140,7 +140,16 @@ void TInvocateurCallbackInterlocuteur::Invoquer(std::vector<uint8_t>& AReponse, 
 
 TInvocateurNotificationInterlocuteur::TInvocateurNotificationInterlocuteur(const IPtr<IInterlocuteur>& AInterlocuteur,
                                                                            uint32_t ATypeClient)
-    : TInvocateurInterlocuteur(AInterlocuteur, ATypeClient, true) {}
+    : TImplemente(AInterlocuteur, ATypeClient, true) {}
+
+bool TInvocateurNotificationInterlocuteur::TraiterAppelSansDestinataire(int32_t, uint32_t AAutorisations) {
+  TInterlocuteur& interlocuteur = Interlocuteur();
+  // The images as Invoquer walks them (the list may be another's).
+  if (!interlocuteur.IdentifiantsImages().empty() || interlocuteur.GetIdCibleNotification() != TGUID{}) return false;
+  // What the call would do before it looks for an image.
+  static_cast<void>(interlocuteur.SerialiserDonneesAnnexes(AAutorisations | kFlagsInvocateurNotification));
+  return true;
+}
 
 void TInvocateurNotificationInterlocuteur::Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
                                                     int32_t AIndiceMethode, std::span<const uint8_t> AParametres,

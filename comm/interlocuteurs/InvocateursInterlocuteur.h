@@ -23,6 +23,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/I_Attente.h"
+#include "framework/invocation/interlocuteurs/I_AppelSansDestinataire.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
@@ -123,11 +124,17 @@ class TInvocateurCallbackInterlocuteur : public TInvocateurInterlocuteur {
   IPtr<TAbonneInterlocuteurPourCallback> FAbonnement;
 };
 
-class TInvocateurNotificationInterlocuteur : public TInvocateurInterlocuteur {
+class TInvocateurNotificationInterlocuteur : public TImplemente<TInvocateurInterlocuteur, IAppelSansDestinataire> {
   QL_CLASSE(TInvocateurNotificationInterlocuteur, TInvocateurInterlocuteur)
 
  public:
   TInvocateurNotificationInterlocuteur(const IPtr<IInterlocuteur>& AInterlocuteur, uint32_t ATypeClient);
+
+  // True when the interlocutor holds no image and no notification target: a
+  // notification would go to no one and leave the target as it is. The
+  // annex data are written all the same, as Invoquer writes them (their
+  // checks may raise), and dropped.
+  [[nodiscard]] bool TraiterAppelSansDestinataire(int32_t AIndiceMethode, uint32_t AAutorisations) override;
 
   // Sends the call, with exchange 0, to each image identifier the
   // interlocutor allows (AutoriserEnvoiNotification); with

@@ -645,10 +645,9 @@ String TNetXi::TexteHookRefus() const {
   return String();
 }
 
-std::vector<uint8_t> TNetXi::ConvertirChiffrement(const std::vector<uint8_t>& AValeur,
-                                                  TypeSensibiliteDonnees ASensibilite,
-                                                  TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const {
-  if (AValeur.empty()) return {};
+std::vector<uint8_t> TNetXi::ConvertirChiffrementNonVide(const std::vector<uint8_t>& AValeur,
+                                                         TypeSensibiliteDonnees ASensibilite,
+                                                         TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const {
   const IPtr<IChiffreur> chiffreurTable =
       ChiffreurDeSensibilite(FTable->GetFournisseurChiffreurs(), ASensibilite, false);
   const IPtr<IFournisseurChiffreurs>& fournisseurFichier = GetInfosArticle().ChiffreurBase;

@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/netbase/EffacementNet.h"
 #include "data/netdonnees/CustomNetTable.h"
 #include "data/tables/I_GetCustomXi.h"
 #include "data/tables/I_PersistanceXi.h"
@@ -317,8 +318,17 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
 
  private:
   bool EstPersistanceDeLaTable() const;
+  // An empty value stays empty, with no cipher sought: most enciphered
+  // fields of a record are empty, and each conversion of a record passes
+  // them all.
   std::vector<uint8_t> ConvertirChiffrement(const std::vector<uint8_t>& AValeur, TypeSensibiliteDonnees ASensibilite,
-                                            TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const;
+                                            TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const {
+    if (AValeur.empty()) return {};
+    return ConvertirChiffrementNonVide(AValeur, ASensibilite, AStockeeAvec, AVersFichier);
+  }
+  std::vector<uint8_t> ConvertirChiffrementNonVide(const std::vector<uint8_t>& AValeur,
+                                                   TypeSensibiliteDonnees ASensibilite,
+                                                   TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const;
   // ATelQuel: the number of the article added as it was read (0: none).
   [[nodiscard]] IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre, uint32_t& ATelQuel);
   // The prepared article AContenu read from the file, added to the table;
@@ -394,11 +404,12 @@ class TNetXiType : public TCorps {
   // A record is given the value of a TNet emptied once by the serializer's
   // release (its raw fields cleared, not set to their defaults): the same
   // value, without a walk of the layout per record.
-  // The record is destroyed (its texts and bytes released) and built again
-  // in place as a copy of that value, rather than a copy built elsewhere
-  // and moved in. A copy of empty texts, arrays and blocks allocates
-  // nothing: should it raise all the same, the program stops rather than
-  // leave a destroyed record behind.
+  // A record whose declaration lists all its members is given it field by
+  // field (EffacementNet.h); another is destroyed (its texts and bytes
+  // released) and built again in place as a copy of that value, rather than
+  // a copy built elsewhere and moved in. A copy of empty texts, arrays and
+  // blocks allocates nothing: should it raise all the same, the program
+  // stops rather than leave a destroyed record behind.
   void EffacerValeurNet(void* ANet) override {
     if (!FEffacementType) {
       TCustomNetTable::EffacerValeurNet(ANet);
@@ -406,10 +417,15 @@ class TNetXiType : public TCorps {
     }
     TNet* net = static_cast<TNet*>(ANet);
     const TNet& efface = NetEfface();
-    [&]() noexcept {
-      net->~TNet();
-      ::new (static_cast<void*>(net)) TNet(efface);
-    }();
+    if constexpr (EffacementParChampsPossible<TNet>) {
+      // Field by field: the same value, its arrays and texts released.
+      EffacerChampsNet(*net, efface);
+    } else {
+      [&]() noexcept {
+        net->~TNet();
+        ::new (static_cast<void*>(net)) TNet(efface);
+      }();
+    }
   }
 
   [[nodiscard]] virtual IPtr<IResultat> NetEnArticle(const TNet& ANet, TContenu& AArticle) = 0;

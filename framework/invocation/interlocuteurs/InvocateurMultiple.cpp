@@ -161,7 +161,11 @@ class TInvocationMultipleInterface : public TInvocationMultiple {
   void Traiter() noexcept override {
     // The concentrator is only reached while the call is in progress, when
     // the generated caller holds its invoker.
+    // A subscriber that settles the call as reaching no one does so in its
+    // turn, as the call would have: its checks raise as the call would.
     FAppel->Executer([this] {
+      if (FAbonne->SansDestinataire && FAbonne->SansDestinataire->TraiterAppelSansDestinataire(FIndiceMethode, 0))
+        return;
       FConcentrateur.TransmettreConverti(FAbonne->Abonne.Get(), FAbonne->Objet, FIndiceMethode,
                                          static_cast<uint8_t*>(FAppel->Arguments()));
     });
@@ -220,9 +224,10 @@ bool TObjInvocateurMultipleInterface::AjouterAbonne(const IPtr<IInterface>& AAbo
   if (!AAbonne) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   if (PositionAbonne(*FAbonnes, [&](const TAbonne& AAutre) { return AAutre.Abonne == AAbonne; }) >= 0) return false;
   // Converted once here rather than at each call.
-  TAbonne abonne{AAbonne, nullptr, nullptr};
+  TAbonne abonne{AAbonne, nullptr, nullptr, nullptr};
   abonne.Objet = FConcentrateur->Convertir(AAbonne.Get(), abonne.Reference);
   if (abonne.Objet == nullptr) LeverErreurInterfaceNonSupportee();
+  abonne.SansDestinataire = Interroger<IAppelSansDestinataire>(AAbonne);
   std::vector<TAbonne>& abonnes = AbonnesModifiables();
   abonnes.insert(AEnTete ? abonnes.begin() : abonnes.end(), std::move(abonne));
   return true;

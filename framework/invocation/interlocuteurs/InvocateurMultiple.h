@@ -45,6 +45,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/containers/ObjetEmpilable.h"
 #include "framework/invocation/interlocuteurs/ConcentrateurDInterface.h"
+#include "framework/invocation/interlocuteurs/I_AppelSansDestinataire.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/I_InfoServiceInvocable.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -338,11 +339,14 @@ class TObjInvocateurMultipleInterface
   IPtr<IInfoServiceInvocable> GetInfoService() override { return FDescription; }
 
   // A subscriber as the calls reach it: its reference, and the described
-  // interface's own pointer found once when it subscribed.
+  // interface's own pointer found once when it subscribed; also its answer
+  // to whether a call would reach no one (a generic proxy's), nil when it
+  // gives none: a call it settles so is not handed to it.
   struct TAbonne {
     IPtr<IInterface> Abonne;
     IPtr<IInterface> Reference;  // what the conversion needs held, or nil
     void* Objet = nullptr;
+    IPtr<IAppelSansDestinataire> SansDestinataire;
   };
 
   // Created by CreerDepuisInfoService, which also sets the description.

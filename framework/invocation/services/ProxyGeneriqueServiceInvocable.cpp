@@ -393,6 +393,19 @@ bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, TRepon
 
 // ---- Calling side ----
 
+bool TProxyGeneriqueServiceInvocable::TraiterAppelSansDestinataire(int32_t ANumeroMethode, uint32_t AAutorisations) {
+  if (!FInvocateurSansDestinataire) return false;
+  TInfoMethodeServiceInvocable& methode = MethodeDecrite(ANumeroMethode);
+  std::unique_ptr<TPlanAppel> planProvisoire;
+  const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
+  if (!plan.Direct || plan.AvecValeurRetour || !methode.InfoCouplages.empty() || !TableauxOctetsDirects(plan, nullptr))
+    return false;
+  for (const TEtapeParametreAppel& parametre : plan.Etapes)
+    if (parametre.Sortant()) return false;
+  return FInvocateurSansDestinataire->TraiterAppelSansDestinataire(
+      ANumeroMethode, AAutorisations | AutorisationsDecrites() | methode.AutorisationsSpeciales);
+}
+
 int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel) {
   // Held for the call (it may be replaced meanwhile): by its class when it
   // has one, else through its interface.

@@ -63,7 +63,8 @@ class TConcentrateurServiceInvocable : public TConcentrateurDInterface {
   TProxyGeneriqueServiceInvocable& FProxy;  // not owned: the proxy owns this object
 };
 
-class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocable, IAvecInfoServiceInvocable> {
+class TProxyGeneriqueServiceInvocable
+    : public TImplemente<TProxyServiceInvocable, IAvecInfoServiceInvocable, IAppelSansDestinataire> {
   QL_CLASSE(TProxyGeneriqueServiceInvocable, TProxyServiceInvocable)
 
  public:
@@ -102,6 +103,13 @@ class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocabl
   // 3 and up) through the invoker and copies the outputs back into it.
   // Values received belong to the caller. Answers the method's TaillePile.
   int32_t AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel);
+  // Calling side: true when the invoker settles that the call would reach no
+  // one (IAppelSansDestinataire, with the proxy's authorisation word for the
+  // method added), for a method that brings nothing back and whose values
+  // are all written as their bytes alone (a direct call, no coupling, arrays
+  // of plain bytes), so that leaving its writing out changes nothing. False
+  // otherwise, and with no invoker: AppelerMethode then makes the call.
+  [[nodiscard]] bool TraiterAppelSansDestinataire(int32_t ANumeroMethode, uint32_t AAutorisations) override;
 
   // IFSTout: the base form, then the description's content in AFormat;
   // reading sets the description and makes AFormat the parameters' format.

@@ -20,6 +20,7 @@
 #include "framework/base/GUID.h"
 #include "framework/base/HachageGUID.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
+#include "framework/invocation/interlocuteurs/I_AppelSansDestinataire.h"
 #include "framework/invocation/services/DroitsServiceInvocable.h"
 #include "framework/invocation/services/I_JournalInvocationsServices.h"
 #include "framework/invocation/services/I_ProxyServiceInvocable.h"
@@ -67,6 +68,7 @@ class TProxyServiceInvocable : public TImplemente<TObjetSerialisable, IProxyServ
   void SetInvocateur(const IPtr<IInvocateurService>& AInvocateur) override {
     Invocateur = AInvocateur;
     FObjetInvocateur = dynamic_cast<TObjetInterfacable*>(AInvocateur.Get());
+    FInvocateurSansDestinataire = Interroger<IAppelSansDestinataire>(AInvocateur);
   }
 
   // True when no call of the service brings anything back.
@@ -85,6 +87,9 @@ class TProxyServiceInvocable : public TImplemente<TObjetSerialisable, IProxyServ
   // Invocateur by its class (nil when it has none), which holds it for a
   // call with no virtual call.
   TObjetInterfacable* FObjetInvocateur = nullptr;
+  // Invocateur's answer to whether a call would reach no one, nil when it
+  // gives none; found once, when the invoker is set.
+  IPtr<IAppelSansDestinataire> FInvocateurSansDestinataire;
 };
 
 // The proxy of a service that must never be called remotely: only local

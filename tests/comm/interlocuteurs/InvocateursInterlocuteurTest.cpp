@@ -285,5 +285,51 @@ TEST(InvocateurNotificationInterlocuteur, VaAChaqueImageAutoriseeEtLeCiblageNeSe
   for (const auto& i : {b, c, d}) i->Fermer();
 }
 
+// Annex data whose writing refuses, as a check on the way refuses a call.
+class TAnnexesRefusees : public TImplemente<TObjetInterfacable, IGestionDonneesAnnexes> {
+ public:
+  TAnnexesRefusees() : TImplemente(true) {}
+  void Ecrire(IFormatter&, uint32_t AAutorisations) override {
+    Mots.push_back(AAutorisations);
+    throw Exception(u"Annexes refusées");
+  }
+  IPtr<ITransactionBackendServices> Lire(IFormatter&, uint32_t) override { return nullptr; }
+  std::vector<uint32_t> Mots;
+};
+
+TEST(InvocateurNotificationInterlocuteur, SettlesANotificationAsReachingNoOneOnlyWithNoImageNorTarget) {
+  IPtr<TInterlocuteurAvecImages> n = Creer<TInterlocuteurAvecImages>(0x2000);
+  IPtr<TInterlocuteur> b = Creer<TInterlocuteur>(0x8);
+  TCanalMemoire versB(n.Get(), b.Get());
+  n->AjouterRoute(b->GetIdentifiant(), versB.CoteA);
+  const IPtr<IAppelSansDestinataire> sansDestinataire =
+      Interroger<IAppelSansDestinataire>(CreerInvocateurNotificationInterlocuteur(n, 0xFFFFFFFF));
+  ASSERT_TRUE(sansDestinataire);
+
+  EXPECT_TRUE(sansDestinataire->TraiterAppelSansDestinataire(3, 0));
+  // A target set: the call would clear it, so it is made.
+  n->SetIdCibleNotification(b->GetIdentifiant());
+  EXPECT_FALSE(sansDestinataire->TraiterAppelSansDestinataire(3, kMessageNotificationCiblee));
+  EXPECT_EQ(n->GetIdCibleNotification(), b->GetIdentifiant());
+  n->SetIdCibleNotification(TGUID{});
+  // An image, even one that would refuse it: the call is made.
+  n->Images = {b->GetIdentifiant()};
+  EXPECT_FALSE(sansDestinataire->TraiterAppelSansDestinataire(3, 0));
+  EXPECT_TRUE(versB.CoteA->Transmis.empty());
+
+  // With no image, the annex data are written as the call writes them, and
+  // their refusal reaches the caller.
+  n->Images.clear();
+  IPtr<TAnnexesRefusees> annexes = Creer<TAnnexesRefusees>();
+  n->SetGestionDonneesAnnexes(annexes);
+  EXPECT_EQ(MessageLeve([&] { static_cast<void>(sansDestinataire->TraiterAppelSansDestinataire(3, 0x4)); }),
+            u"Annexes refusées");
+  EXPECT_EQ(annexes->Mots, (std::vector<uint32_t>{0x1010u | 0x4u}));
+  n->SetGestionDonneesAnnexes(nullptr);
+  EXPECT_TRUE(versB.CoteA->Transmis.empty());
+  n->Fermer();
+  b->Fermer();
+}
+
 }  // namespace
 }  // namespace ql::test_InvocateursInterlocuteurTest

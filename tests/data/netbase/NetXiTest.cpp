@@ -522,6 +522,62 @@ TEST(NetXi, AnEmptiedRecordHasItsRawFieldsClearedAndItsTextsAndBytesReleased) {
   corps->LibererEnregistrementNet(net);
 }
 
+// Layouts for the field-by-field emptying: a nested record, a field of a
+// class that is not walked (held whole), and a layout whose declaration
+// leaves a member out.
+struct TTelephoneNet {
+  String Numero;
+  std::vector<uint8_t> Chiffre;
+  uint16_t Genre = 0;
+};
+QL_ARTICLE(TTelephoneNet, Numero, Chiffre, Genre)
+struct TImbriqueNet {
+  uint32_t Ident = 0;
+  TTelephoneNet Fixe;
+  std::map<int32_t, String> Tenu;
+  double Date = 0;
+};
+QL_ARTICLE(TImbriqueNet, Ident, Fixe, Tenu, Date)
+struct TPartielNet {
+  uint32_t Ident = 0;
+  int32_t NonDeclare = 3;
+};
+QL_ARTICLE(TPartielNet, Ident)
+
+TEST(NetXi, ARecordIsEmptiedFieldByFieldOnlyWhenItsDeclarationListsAllItsMembers) {
+  static_assert(EffacementParChampsPossible<TImbriqueNet> && EffacementParChampsPossible<TTelephoneNet>);
+  static_assert(EffacementParChampsPossible<TDefautsNet>);
+  // A member left out would keep its value: such a record is copied whole.
+  static_assert(!EffacementParChampsPossible<TPartielNet>);
+  static_assert(!EffacementParChampsPossible<String> && !EffacementParChampsPossible<std::vector<uint8_t>>);
+
+  // Whatever the record held, it ends equal to the emptied value, its
+  // arrays and texts without room of their own, nested ones included.
+  TImbriqueNet efface;
+  efface.Date = 1.5;
+  efface.Tenu = {{1, u"un"}};
+  efface.Fixe.Genre = 4;
+  for (const bool rempli : {true, false}) {
+    SCOPED_TRACE(rempli);
+    TImbriqueNet valeur;
+    if (rempli) {
+      valeur.Ident = 9;
+      valeur.Fixe.Numero = String(40, u'n');
+      valeur.Fixe.Chiffre.assign(100, 3);
+      valeur.Tenu = {{2, u"deux"}, {3, u"trois"}};
+    }
+    EffacerChampsNet(valeur, efface);
+    EXPECT_EQ(valeur.Ident, 0u);
+    EXPECT_EQ(valeur.Date, 1.5);
+    EXPECT_EQ(valeur.Tenu, efface.Tenu);
+    EXPECT_EQ(valeur.Fixe.Genre, 4);
+    EXPECT_TRUE(valeur.Fixe.Numero.empty());
+    EXPECT_EQ(valeur.Fixe.Numero.capacity(), String().capacity());
+    EXPECT_TRUE(valeur.Fixe.Chiffre.empty());
+    EXPECT_EQ(valeur.Fixe.Chiffre.capacity(), 0u);
+  }
+}
+
 TEST(NetXi, RecordsReadMoveTheirTextsWhileReplayedCommandsKeepTheirRecord) {
   // Names longer than a short text's inner room, so that moving takes
   // their storage: each record read into the one work record keeps its own.

@@ -31,6 +31,14 @@ struct INotifAdministrationEssai : virtual IInterface {
 QL_SERVICE_INVOCABLE(INotifAdministrationEssai, (SurArret))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifAdministrationEssai)
 
+// A notification that brings a value back.
+struct INotifCompteEssai : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{3B6E2D41-7C95-4A0F-8E21-D6A94F0B5C73}");
+  virtual void Compter(int32_t& ANombre) = 0;
+};
+QL_SERVICE_INVOCABLE(INotifCompteEssai, (Compter, "out ANombre"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifCompteEssai)
+
 namespace {
 
 using TOctets = std::vector<uint8_t>;
@@ -59,6 +67,21 @@ class TInvocateurEnregistreur : public TImplemente<TObjetInterfacable, IInvocate
   std::vector<TAppel> Appels;
 };
 
+// A recorder that may also settle a call as reaching no one: answers
+// SansDestinataire, or raises Refus when it is not empty, and records what it
+// was asked.
+class TInvocateurSansDestinataire : public TImplemente<TInvocateurEnregistreur, IAppelSansDestinataire> {
+ public:
+  bool TraiterAppelSansDestinataire(int32_t AIndiceMethode, uint32_t AAutorisations) override {
+    Questions.emplace_back(AIndiceMethode, AAutorisations);
+    if (!Refus.empty()) throw Exception(Refus);
+    return SansDestinataire;
+  }
+  bool SansDestinataire = true;
+  String Refus;
+  std::vector<std::pair<int32_t, uint32_t>> Questions;
+};
+
 class TAbonneMessages : public TImplemente<TObjetInterfacable, INotifMessageEssai> {
  public:
   TAbonneMessages() : TImplemente(true) {}
@@ -68,6 +91,16 @@ class TAbonneMessages : public TImplemente<TObjetInterfacable, INotifMessageEssa
 
 IPtr<TProxyGeneriqueServiceInvocable> ProxyDe(const IPtr<IInfoServiceInvocable>& ADescription, uint32_t AMasque) {
   return TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(ADescription, AMasque, true);
+}
+
+// A proxy of INotifMessageEssai sending through AInvocateur, subscribed to
+// AGestion's invoker.
+IPtr<TProxyGeneriqueServiceInvocable> ProxyMessagesAbonne(TGestionnaireInvocateursMultiplesCS& AGestion,
+                                                          const IPtr<IInvocateurService>& AInvocateur) {
+  auto proxy = ProxyDe(TInfoServiceInvocableAuto::Create<INotifMessageEssai>(), kTousTypesClients);
+  proxy->SetInvocateur(AInvocateur);
+  AGestion.AjouterProxy(proxy, apiInvocateurDelencheProxy);
+  return proxy;
 }
 
 // The declaration of the notification proxies of a console.
@@ -181,6 +214,90 @@ TEST(InvocateurMultipleCS, ProxiesAreSubscribedOnceAndFollowOtherManagers) {
   proxy->SetInvocateur(nullptr);
   EXPECT_EQ(MessageLeve([&] { invocateur->InvocateurDe<INotifMessageEssai>()->SurMessage(3, u"trois"); }),
             u"Le proxy du service INotifMessageEssai n'a pas d'invocateur : l'appel ne peut pas être transmis.");
+}
+
+TEST(InvocateurMultipleCS, ACallSettledAsReachingNoOneIsNotSerialisedAndTheOthersStillReceiveIt) {
+  // The same notification, with a plain recorder behind the proxy, gives the
+  // bytes and the word a proxy sends.
+  auto temoin = Creer<TInvocateurEnregistreur>();
+  {
+    TGestionnaireInvocateursMultiplesCS gestion;
+    ProxyMessagesAbonne(gestion, temoin);
+    gestion.GetInvocateur<INotifMessageEssai>()->InvocateurDe<INotifMessageEssai>()->SurMessage(7, u"sept");
+    gestion.ViderListeProxies();
+  }
+  ASSERT_EQ(temoin->Appels.size(), 1u);
+
+  struct TCas {
+    bool SansDestinataire;
+    const char16_t* Refus;
+  };
+  for (const TCas& cas : {TCas{true, u""}, TCas{false, u""}, TCas{true, u"Refusé en chemin"}}) {
+    SCOPED_TRACE(cas.SansDestinataire);
+    SCOPED_TRACE(StringVersUtf8(cas.Refus));
+    TGestionnaireInvocateursMultiplesCS gestion;
+    auto invocateurMultiple = gestion.GetInvocateur<INotifMessageEssai>();
+    auto avant = Creer<TAbonneMessages>();
+    auto apres = Creer<TAbonneMessages>();
+    invocateurMultiple->AjouterAbonne(avant);
+    auto sansDestinataire = Creer<TInvocateurSansDestinataire>();
+    sansDestinataire->SansDestinataire = cas.SansDestinataire;
+    sansDestinataire->Refus = cas.Refus;
+    ProxyMessagesAbonne(gestion, sansDestinataire);
+    invocateurMultiple->AjouterAbonne(apres);
+
+    const bool refuse = cas.Refus[0] != u'\0';
+    const auto notifier = [&] { invocateurMultiple->InvocateurDe<INotifMessageEssai>()->SurMessage(7, u"sept"); };
+    // Raised as the call would raise: the sender gets it.
+    if (refuse) {
+      EXPECT_EQ(MessageLeve(notifier), cas.Refus);
+    } else {
+      notifier();
+    }
+    // Asked once, in its turn, with the word the call would carry.
+    ASSERT_EQ(sansDestinataire->Questions.size(), 1u);
+    EXPECT_EQ(sansDestinataire->Questions[0], std::make_pair(3, temoin->Appels[0].Autorisations));
+    ASSERT_EQ(avant->Recus.size(), 1u);
+    EXPECT_EQ(avant->Recus[0], std::make_pair(7, String(u"sept")));
+    if (refuse) {
+      // The subscribers after the proxy get nothing (geiAbandonner).
+      EXPECT_TRUE(sansDestinataire->Appels.empty());
+      EXPECT_TRUE(apres->Recus.empty());
+      gestion.ViderListeProxies();
+      continue;
+    }
+    ASSERT_EQ(apres->Recus.size(), 1u);
+    EXPECT_EQ(apres->Recus[0], avant->Recus[0]);
+    if (cas.SansDestinataire) {
+      EXPECT_TRUE(sansDestinataire->Appels.empty());
+    } else {
+      // Not settled: sent as ever, byte for byte.
+      ASSERT_EQ(sansDestinataire->Appels.size(), 1u);
+      EXPECT_EQ(sansDestinataire->Appels[0].Guid, temoin->Appels[0].Guid);
+      EXPECT_EQ(sansDestinataire->Appels[0].Indice, temoin->Appels[0].Indice);
+      EXPECT_EQ(sansDestinataire->Appels[0].Parametres, temoin->Appels[0].Parametres);
+      EXPECT_EQ(sansDestinataire->Appels[0].Autorisations, temoin->Appels[0].Autorisations);
+    }
+    gestion.ViderListeProxies();
+  }
+}
+
+TEST(InvocateurMultipleCS, AProxyNeverSettlesACallThatBringsSomethingBackNorOneWithoutInvoker) {
+  auto sansDestinataire = Creer<TInvocateurSansDestinataire>();
+  auto compte = ProxyDe(TInfoServiceInvocableAuto::Create<INotifCompteEssai>(), kTousTypesClients);
+  compte->SetInvocateur(sansDestinataire);
+  EXPECT_FALSE(compte->TraiterAppelSansDestinataire(3, 0));
+  EXPECT_TRUE(sansDestinataire->Questions.empty());
+
+  auto message = ProxyDe(TInfoServiceInvocableAuto::Create<INotifMessageEssai>(), kTousTypesClients);
+  EXPECT_FALSE(message->TraiterAppelSansDestinataire(3, 0));
+  message->SetInvocateur(sansDestinataire);
+  EXPECT_TRUE(message->TraiterAppelSansDestinataire(3, 0));
+  EXPECT_EQ(sansDestinataire->Questions.size(), 1u);
+  // Replaced by an invoker that cannot tell, the proxy settles nothing more.
+  message->SetInvocateur(Creer<TInvocateurEnregistreur>());
+  EXPECT_FALSE(message->TraiterAppelSansDestinataire(3, 0));
+  EXPECT_EQ(sansDestinataire->Questions.size(), 1u);
 }
 
 }  // namespace
