@@ -35,7 +35,9 @@ void ComparerAuDom(const TElementXmlSimple& ASimple, const TNoeudXml& ADom, cons
   // In place exactly for an element without child elements, the same text.
   std::string_view enPlace = "avant";
   EXPECT_EQ(ASimple.TexteEnPlace(enPlace), !ASimple.PremierEnfant()) << ATexte;
-  if (!ASimple.PremierEnfant()) EXPECT_EQ(enPlace, simple) << ATexte;
+  if (!ASimple.PremierEnfant()) {
+    EXPECT_EQ(enPlace, simple) << ATexte;
+  }
   EXPECT_EQ(ASimple.AttributNS(kXsi, "nil"), ADom.AttributNS(kXsi, "nil")) << ATexte;
   EXPECT_EQ(ASimple.AttributNS("", "a"), ADom.AttributNS("", "a")) << ATexte;
   EXPECT_EQ(ASimple.AttributNS("urn:b", "a"), ADom.AttributNS("urn:b", "a")) << ATexte;
