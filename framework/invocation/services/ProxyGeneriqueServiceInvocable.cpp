@@ -394,7 +394,10 @@ bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, TRepon
 // ---- Calling side ----
 
 bool TProxyGeneriqueServiceInvocable::TraiterAppelSansDestinataire(int32_t ANumeroMethode, uint32_t AAutorisations) {
-  if (!FInvocateurSansDestinataire) return false;
+  // Held for the question, as AppelerMethode holds its invoker: the
+  // checks it makes may replace it meanwhile.
+  const IPtr<IAppelSansDestinataire> invocateur = FInvocateurSansDestinataire;
+  if (!invocateur) return false;
   TInfoMethodeServiceInvocable& methode = MethodeDecrite(ANumeroMethode);
   std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
@@ -402,7 +405,7 @@ bool TProxyGeneriqueServiceInvocable::TraiterAppelSansDestinataire(int32_t ANume
     return false;
   for (const TEtapeParametreAppel& parametre : plan.Etapes)
     if (parametre.Sortant()) return false;
-  return FInvocateurSansDestinataire->TraiterAppelSansDestinataire(
+  return invocateur->TraiterAppelSansDestinataire(
       ANumeroMethode, AAutorisations | AutorisationsDecrites() | methode.AutorisationsSpeciales);
 }
 
