@@ -299,6 +299,43 @@ TEST(FichierRecupMft, AllerRetourEtLongueursHostiles) {
     EXPECT_EQ(MessageLeve([&] { DecoderFichierRecupMft(octetsCas); }), message);
 }
 
+// A part of a stored content whose first block claims more bytes than its
+// chain holds, or a size past any file, is refused before anything is sized
+// on the claim or another block is read; a true claim reads its bytes.
+TEST(ContenuMft, APartOfAContentClaimingMoreThanItsBlocksIsRefusedBeforeAnyRead) {
+  struct TCas {
+    int64_t TailleAnnoncee;
+    bool Acceptee;
+  };
+  constexpr size_t kNbBlocs = 2;
+  for (const TCas& c : {TCas{2 * kTailleBlocMft - 2, true}, TCas{2 * kTailleBlocMft, false},
+                        TCas{3 * kTailleBlocMft, false}, TCas{int64_t{1} << 50, false}}) {
+    std::vector<TypeBlocMft> blocs(kNbBlocs);
+    for (TypeBlocMft& bloc : blocs) bloc.fill(7);
+    uint8_t* ptr = blocs[0].data();
+    int64_t reste = kTailleBlocMft;
+    TEncodeurDecodeurSfv().EcrireTaille(c.TailleAnnoncee, ptr, reste);
+    size_t blocsLus = 0;
+    const TLectureBlocsMft lire = [&](size_t APremier, size_t ANombre, TypeBlocMft* ABlocs) {
+      ASSERT_LE(APremier + ANombre, kNbBlocs);
+      std::copy_n(blocs.begin() + static_cast<std::ptrdiff_t>(APremier), ANombre, ABlocs);
+      blocsLus += ANombre;
+    };
+    int64_t taille = -1;
+    if (c.Acceptee) {
+      const TOctets partie = ExtrairePartieContenuMft(kNbBlocs, lire, 4000, 200, taille);
+      EXPECT_EQ(taille, c.TailleAnnoncee);
+      EXPECT_EQ(partie, TOctets(200, 7));
+      EXPECT_EQ(blocsLus, 2u);
+    } else {
+      EXPECT_EQ(MessageLeve([&] { static_cast<void>(ExtrairePartieContenuMft(kNbBlocs, lire, 4000, 200, taille)); }),
+                u"Erreur d'encodage.")
+          << c.TailleAnnoncee;
+      EXPECT_EQ(blocsLus, 1u) << c.TailleAnnoncee;
+    }
+  }
+}
+
 TEST_F(FichierMonoFichier, PurgeDesArchivesParAge) {
   const auto vieux = fs::file_time_type::clock::now() - std::chrono::hours(24 * 3);
   for (const char* nom : {"base.mft.rec", "base.mft.rec_1", "BASE.MFT.REC_2.cnp", "base.mft.rec_3", "autre.rec_1"}) {
