@@ -215,6 +215,10 @@ TEST(MethodeSmtpAsync, AnApplicationStopInterruptsTheDialogueWhichEndsPolitely) 
   EXPECT_GE(echecs, 1u);
   EXPECT_EQ(succes + echecs, static_cast<size_t>(kNombre));
   const size_t recus = serveur.Courriers.size();
+  // A stop while a mail's final dot awaits its answer: the server keeps that
+  // mail, which the client, stopping without the answer, counts as failed
+  // (whether it then sends QUIT or closes).
+  EXPECT_TRUE(recus == succes || recus == succes + 1) << recus << " mails received, " << succes << " sent";
   // QUIT went to the server, which answered it, or, too slow to answer on a
   // loaded machine, was given the second a silent server gets after QUIT;
   // unless the stop came while DATA awaited its answer, when the connection
@@ -224,11 +228,7 @@ TEST(MethodeSmtpAsync, AnApplicationStopInterruptsTheDialogueWhichEndsPolitely) 
   if (quit == traces.end()) {
     const String fermeture(ChargerChaineRessource(ClientSmtp_RS_FermetureEnModeDonnees));
     EXPECT_TRUE(std::find(traces.begin(), traces.end(), fermeture) != traces.end());
-    // A stop after the mail's final dot: the server keeps that mail, which
-    // the client, closing without its answer, counts as failed.
-    EXPECT_TRUE(recus == succes || recus == succes + 1) << recus << " mails received, " << succes << " sent";
   } else {
-    EXPECT_EQ(recus, succes);
     const String delai(ChargerChaineRessource(ClientSmtp_RS_DelaiDepasse));
     EXPECT_TRUE(std::any_of(quit, traces.end(), [&](const String& t) { return t.rfind(u"<< 221", 0) == 0 || t == delai; }))
         << "neither the server's 221 nor the delay's end after QUIT";
