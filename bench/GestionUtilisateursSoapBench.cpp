@@ -19,6 +19,9 @@
 // encoding of the answer. The client is libcurl, one call after the other
 // on one kept-alive connection, from a thread of its own.
 //
+// Ours and nginx are measured in alternated slices of calls (five of each
+// per repetition, ours first, nginx kept running between them), so that
+// the machine's drifting speed weighs on both alike.
 // Counters: appels_s (ours), nginx_appels_s, rapport (ours / nginx);
 // python_appels_s and rapport_python (ours / Python's); table_s, the same
 // N records read straight from the users table in the process (GetArticle,
@@ -93,12 +96,14 @@ namespace {
 constexpr char kPython[] = "/usr/bin/python3";
 constexpr char kNginx[] = "/usr/sbin/nginx";
 constexpr char kRacine[] = "/kx/administration/controleur";
-// Calls measured on each side (QL_BENCH_APPELS_SOAP gives another count,
+// Calls of a slice on each side (QL_BENCH_APPELS_SOAP gives another count,
 // for a profile).
 const int kAppels = [] {
   const char* appels = std::getenv("QL_BENCH_APPELS_SOAP");
   return appels != nullptr && std::atoi(appels) > 0 ? std::atoi(appels) : 20;
 }();
+// Alternated slices of kAppels calls to each server per repetition.
+constexpr int kTranches = 5;
 // Readings of the table measured.
 constexpr int kLecturesTable = 20;
 // The core of curl's thread, taken from the set the program was given
@@ -346,35 +351,52 @@ class TDossierNginx {
 
 // nginx, one worker, answering every POST of "/GestionUtilisateurs" with
 // the bytes of AReponse (the static handler refuses POST: the refusal is
-// turned into the file, served as to a GET); its calls a second.
-double MesurerNginx(const std::string& ARequete, const std::vector<std::string>& AEntetes,
-                    const std::string& AReponse, std::string& AReponseNginx) {
-  TDossierNginx dossier;
-  std::ofstream(dossier.Chemin() / "GestionUtilisateurs", std::ios::binary) << AReponse;
-  std::filesystem::permissions(dossier.Chemin() / "GestionUtilisateurs", std::filesystem::perms::owner_read |
-                                                                             std::filesystem::perms::owner_write |
-                                                                             std::filesystem::perms::group_read |
-                                                                             std::filesystem::perms::others_read);
-  const uint16_t port = test::PortLibreDeTest();
-  const std::string journal = (dossier.Chemin() / "erreurs.log").string();
-  std::ofstream(dossier.Chemin() / "nginx.conf")
-      << "worker_processes 1;\ndaemon off;\npid " << (dossier.Chemin() / "nginx.pid").string()
-      << ";\nerror_log " << journal << ";\nevents {}\nhttp {\n  access_log off;\n"
-      << "  client_body_buffer_size 1m;\n  keepalive_requests 100000;\n"
-      << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << dossier.Chemin().string()
-      << ";\n    default_type application/soap+xml;\n    error_page 405 =200 $uri;\n  }\n}\n";
-  platform::TProcessusEnfant processus(kNginx, {"nginx", "-c", (dossier.Chemin() / "nginx.conf").string(), "-p",
-                                                dossier.Chemin().string(), "-e", journal});
-  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/GestionUtilisateurs";
-  // Ready once it answers.
-  std::string essai;
-  for (int i = 0; i < 100 && MesurerAppels(url, ARequete, AEntetes, 1, essai, [] {}) <= 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const double appelsS = MesurerAppels(url, ARequete, AEntetes, kAppels, AReponseNginx,
-                                       [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
-  processus.Tuer();
-  return appelsS;
-}
+// turned into the file, served as to a GET), kept running while the
+// measures of both servers alternate.
+class TNginxServant {
+ public:
+  TNginxServant(const std::string& ARequete, const std::vector<std::string>& AEntetes,
+                const std::string& AReponse) {
+    std::ofstream(FDossier.Chemin() / "GestionUtilisateurs", std::ios::binary) << AReponse;
+    std::filesystem::permissions(FDossier.Chemin() / "GestionUtilisateurs",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    const uint16_t port = test::PortLibreDeTest();
+    const std::string journal = (FDossier.Chemin() / "erreurs.log").string();
+    std::ofstream(FDossier.Chemin() / "nginx.conf")
+        << "worker_processes 1;\ndaemon off;\npid " << (FDossier.Chemin() / "nginx.pid").string()
+        << ";\nerror_log " << journal << ";\nevents {}\nhttp {\n  access_log off;\n"
+        << "  client_body_buffer_size 1m;\n  keepalive_requests 100000;\n"
+        << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << FDossier.Chemin().string()
+        << ";\n    default_type application/soap+xml;\n    error_page 405 =200 $uri;\n  }\n}\n";
+    FProcessus.emplace(kNginx, std::vector<std::string>{"nginx", "-c", (FDossier.Chemin() / "nginx.conf").string(),
+                                                        "-p", FDossier.Chemin().string(), "-e", journal});
+    FUrl = "http://127.0.0.1:" + std::to_string(port) + "/GestionUtilisateurs";
+    // Ready once it answers.
+    std::string essai;
+    for (int i = 0; i < 100 && !FPret; ++i) {
+      FPret = MesurerAppels(FUrl, ARequete, AEntetes, 1, essai, [] {}) > 0;
+      if (!FPret) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~TNginxServant() { FProcessus->Tuer(); }
+  TNginxServant(const TNginxServant&) = delete;
+  TNginxServant& operator=(const TNginxServant&) = delete;
+
+  bool Pret() const { return FPret; }
+  // AAppels calls, as MesurerAppels.
+  double Mesurer(const std::string& ARequete, const std::vector<std::string>& AEntetes, int AAppels,
+                 std::string& AReponseNginx) const {
+    return MesurerAppels(FUrl, ARequete, AEntetes, AAppels, AReponseNginx,
+                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+  }
+
+ private:
+  TDossierNginx FDossier;
+  std::optional<platform::TProcessusEnfant> FProcessus;
+  std::string FUrl;
+  bool FPret = false;
+};
 
 // The Python peer over the request and the answer given; its calls a
 // second.
@@ -406,20 +428,44 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
   mesure::EviterCoeurPair(kCoeurClient);
   TBancGestionUtilisateurs banc(static_cast<int>(AEtat.range(0)));
   for (auto _ : AEtat) {
+    // Both servers are measured in slices that alternate, ours first, so
+    // that a change of the machine's speed during the repetition weighs on
+    // both alike; a rate is the calls of its slices over their time.
     std::string reponse;
     TCpuAppels cpu;
-    const double nous = MesurerAppels(banc.Url(), banc.Requete(), banc.Entetes(), kAppels, reponse,
-                                      [&banc] { banc.Servir(); }, &cpu);
-    if (nous <= 0) return AEtat.SkipWithError(("the port failed: " + reponse.substr(0, 500)).c_str());
+    double secondesNous = 0;
+    double secondesNginx = 0;
+    std::optional<TNginxServant> nginx;
+    for (int tranche = 0; tranche < kTranches; ++tranche) {
+      std::string premiere;
+      TCpuAppels cpuTranche;
+      const double nous = MesurerAppels(banc.Url(), banc.Requete(), banc.Entetes(), kAppels, premiere,
+                                        [&banc] { banc.Servir(); }, &cpuTranche);
+      if (nous <= 0) return AEtat.SkipWithError(("the port failed: " + premiere.substr(0, 500)).c_str());
+      if (tranche == 0) {
+        reponse = std::move(premiere);
+        nginx.emplace(banc.Requete(), banc.Entetes(), reponse);
+        if (!nginx->Pret()) return AEtat.SkipWithError("nginx did not start");
+      } else if (premiere != reponse) {
+        return AEtat.SkipWithError("the port answered other bytes in a later slice");
+      }
+      secondesNous += kAppels / nous;
+      cpu.Client += cpuTranche.Client;
+      cpu.Serveur += cpuTranche.Serveur;
+
+      std::string reponseNginx;
+      const double nginxS = nginx->Mesurer(banc.Requete(), banc.Entetes(), kAppels, reponseNginx);
+      if (nginxS <= 0 || reponseNginx != reponse) return AEtat.SkipWithError("nginx failed or answered other bytes");
+      secondesNginx += kAppels / nginxS;
+    }
+    nginx.reset();
+    const double nous = kTranches * kAppels / secondesNous;
+    const double nginxS = kTranches * kAppels / secondesNginx;
 
     if (const char* dossier = std::getenv("QL_BENCH_REPONSE_SOAP"))
       std::ofstream(std::filesystem::path(dossier) / ("reponse-" + std::to_string(AEtat.range(0)) + ".xml"),
                     std::ios::binary)
           << reponse;
-
-    std::string reponseNginx;
-    const double nginxS = MesurerNginx(banc.Requete(), banc.Entetes(), reponse, reponseNginx);
-    if (nginxS <= 0 || reponseNginx != reponse) return AEtat.SkipWithError("nginx failed or answered other bytes");
 
     std::string reponsePython;
     const double pythonS = MesurerPython(banc, reponse, reponsePython);
@@ -442,8 +488,8 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
     AEtat.counters["table_s"] = tableS;
     AEtat.counters["rapport_table"] = nous / tableS;
     AEtat.counters["invocation_ms"] = invocation * 1000;
-    AEtat.counters["cpu_serveur_ms"] = cpu.Serveur * 1000 / kAppels;
-    AEtat.counters["cpu_client_ms"] = cpu.Client * 1000 / kAppels;
+    AEtat.counters["cpu_serveur_ms"] = cpu.Serveur * 1000 / (kTranches * kAppels);
+    AEtat.counters["cpu_client_ms"] = cpu.Client * 1000 / (kTranches * kAppels);
     AEtat.counters["octets_reponse"] = static_cast<double>(reponse.size());
     AEtat.counters["python_octets_reponse"] = static_cast<double>(reponsePython.size());
   }
