@@ -45,6 +45,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -73,6 +74,7 @@
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/texte/Chaine.h"
+#include "platform/boucle/Thread.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
@@ -235,6 +237,7 @@ class TBancGestionUtilisateurs {
         {prefixe, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}));
     platform::TParametresServeurHttp parametres;
     parametres.DossierConfiguration = (FDossier.Chemin() / "http").string();
+    const std::vector<uint32_t> threadsAvant = platform::ThreadsDuProcessusCourant();
     FServeur = Creer<TServeurConnexionHttp>(
         Utf8VersString(prefixe), &FAiguilleur, nullptr, nullptr,
         IPtr<IImpersonnalisationUtilisateur>(Creer<TImpersonnalisationUtilisateurConsoleHeb>(
@@ -242,6 +245,9 @@ class TBancGestionUtilisateurs {
         nullptr, EnsembleVerbesHttp({kVerbeHttpGet, kVerbeHttpPost}), parametres);
     FServeur->SetRacine(Utf8VersString(kRacine));
     FServeur->SetActif(true);
+    for (const uint32_t thread : platform::ThreadsDuProcessusCourant())
+      if (std::find(threadsAvant.begin(), threadsAvant.end(), thread) == threadsAvant.end())
+        FThreadsServeur.push_back(thread);
     FUrl = prefixe.substr(0, prefixe.size() - 1) + kRacine + "/GestionUtilisateurs";
 
     FRequete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
@@ -259,6 +265,8 @@ class TBancGestionUtilisateurs {
   TBancGestionUtilisateurs& operator=(const TBancGestionUtilisateurs&) = delete;
 
   const std::string& Url() const { return FUrl; }
+  // The threads the server started (its I/O thread).
+  const std::vector<uint32_t>& ThreadsServeur() const { return FThreadsServeur; }
   const std::string& Requete() const { return FRequete; }
   const std::filesystem::path Dossier() const { return FDossier.Chemin(); }
   // One wait of the application, its idle services running meanwhile.
@@ -320,6 +328,7 @@ class TBancGestionUtilisateurs {
   const IPtr<TInvocateurSoap> FInvocateur = Creer<TInvocateurSoap>();
   std::vector<uint32_t> FNumeros;
   std::vector<uint32_t> FIdents;
+  std::vector<uint32_t> FThreadsServeur;
   std::string FUrl;
   std::string FRequete;
 };
@@ -427,6 +436,16 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
   // Before the server's I/O thread and the peers start: they inherit it.
   mesure::EviterCoeurPair(kCoeurClient);
   TBancGestionUtilisateurs banc(static_cast<int>(AEtat.range(0)));
+  // With two cores or more left for the servers, ours has its main thread
+  // and its I/O thread each on a core of its own while it is measured: left
+  // to the kernel, a thread woken by the other is often put on the other's
+  // core, where the two take turns for tens of milliseconds after each
+  // pause, as the first calls of a slice showed.
+  const std::vector<int> coeursServeurs = mesure::CoeursPermis();
+  const int coeurPrincipal = coeursServeurs.size() >= 2 ? coeursServeurs[0] : -1;
+  if (coeurPrincipal >= 0)
+    for (const uint32_t thread : banc.ThreadsServeur())
+      mesure::TenirSurCoeur(coeursServeurs[1], static_cast<pid_t>(thread));
   for (auto _ : AEtat) {
     // Both servers are measured in slices that alternate, ours first, so
     // that a change of the machine's speed during the repetition weighs on
@@ -439,8 +458,12 @@ void GetInfosUtilisateursContreNginx(benchmark::State& AEtat) {
     for (int tranche = 0; tranche < kTranches; ++tranche) {
       std::string premiere;
       TCpuAppels cpuTranche;
-      const double nous = MesurerAppels(banc.Url(), banc.Requete(), banc.Entetes(), kAppels, premiere,
-                                        [&banc] { banc.Servir(); }, &cpuTranche);
+      double nous = 0;
+      {
+        const mesure::TSurCoeur principal(coeurPrincipal);
+        nous = MesurerAppels(banc.Url(), banc.Requete(), banc.Entetes(), kAppels, premiere,
+                             [&banc] { banc.Servir(); }, &cpuTranche);
+      }
       if (nous <= 0) return AEtat.SkipWithError(("the port failed: " + premiere.substr(0, 500)).c_str());
       if (tranche == 0) {
         reponse = std::move(premiere);
