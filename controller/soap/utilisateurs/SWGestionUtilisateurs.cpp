@@ -453,10 +453,15 @@ class TDestinationObjetInfos {
 // field an element, the functions an array of their names.
 class TDestinationEcritureInfos {
  public:
+  // Each function's item is written once here, by the encoder, and copied
+  // as it stands for every user that has it.
   explicit TDestinationEcritureInfos(TEncodeurSoap::TEcritureDirecte& AEcriture) : FEcriture(AEcriture) {
     const TTypeInfo* info = TypeInfo<TypeFonctionUtilisateur>();
-    for (int64_t ordinal = info->MinValue; ordinal <= info->MaxValue; ++ordinal)
-      FNomsFonctions.push_back(info->NomValeur(ordinal));
+    for (int64_t ordinal = info->MinValue; ordinal <= info->MaxValue; ++ordinal) {
+      TEncodeurSoap encodeur(FItemsFonctions.emplace_back());
+      TEncodeurSoap::TEcritureDirecte ecriture(encodeur);
+      ecriture.Texte("item", info->NomValeur(ordinal));
+    }
   }
   // The names are the fields' literals: their tags copied in fixed lengths.
   template <size_t N>
@@ -475,16 +480,16 @@ class TDestinationEcritureInfos {
   void Fonctions(const char (&ANom)[N], TypeFonctionsUtilisateur AFonctions) {
     const int64_t premier = TypeInfo<TypeFonctionUtilisateur>()->MinValue;
     FEcriture.Ouvrir(ANom);
-    for (size_t k = 0; k < FNomsFonctions.size(); ++k)
+    for (size_t k = 0; k < FItemsFonctions.size(); ++k)
       if (AFonctions.Contient(static_cast<TypeFonctionUtilisateur>(premier + static_cast<int64_t>(k))))
-        FEcriture.Texte("item", FNomsFonctions[k]);
+        FEcriture.Recopier(FItemsFonctions[k]);
     FEcriture.Fermer(ANom);
   }
 
  private:
   TEncodeurSoap::TEcritureDirecte& FEcriture;
-  // By ordinal from the first.
-  std::vector<String> FNomsFonctions;
+  // The functions' items, by ordinal from the first.
+  std::vector<std::string> FItemsFonctions;
 };
 
 // A field of TInfosUtilisateur: its member and its element's name.
