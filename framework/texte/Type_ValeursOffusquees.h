@@ -91,7 +91,7 @@ class TFluxOffuscationVoies;
 // drawn together ahead (most of a short block's cost) from their salts: what
 // is held meanwhile is a function of the salts, which lie in clear at the
 // blocks' heads, so it tells nothing the blocks do not, and no clear value
-// waits for another's turn. Bound to one thread, as its caller is.
+// waits for another's turn.
 class TRestaurationsOffusqueesPreparees {
  public:
   TRestaurationsOffusqueesPreparees();
