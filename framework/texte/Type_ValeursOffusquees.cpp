@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "framework/base/ComparaisonLocale.h"
@@ -30,144 +32,140 @@ constexpr size_t kChiffresCodeMode = 8;
 // The clear bytes a text is restored into without a buffer of its own.
 constexpr size_t kTailleClairSurPile = 256;
 
-// The step of the generator on a pair of 16-bit words x, y and a counter c:
-// x, y <- y, swapped bytes of (x + y + c); c grows by one (all wrapping on
-// 16 bits).
-uint16_t EtapeFlux(uint16_t& AX, uint16_t& AY, uint16_t& ACompteur) {
-  const auto somme = static_cast<uint16_t>(AX + AY + ACompteur);
-  ACompteur = static_cast<uint16_t>(ACompteur + 1);
-  AX = AY;
-  AY = std::rotl(somme, 8);
-  return AY;
-}
+}  // namespace
 
-// One pair of words with its counter, stepped as EtapeFlux does, kept as
-// x + c and y: the next x + c (this y plus the next counter) is made while
-// the step runs, so one addition and one rotation separate a step from the
-// next (16-bit words: no masking on that chain either).
-struct TChaineFlux {
-  uint16_t SommeXC;
-  uint16_t Y;
-  uint16_t Compteur;
-
-  static TChaineFlux De(uint16_t AX, uint16_t AY, uint16_t ACompteur) {
-    return {static_cast<uint16_t>(AX + ACompteur), AY, ACompteur};
-  }
-  uint16_t Etape() {
-    const auto somme = static_cast<uint16_t>(SommeXC + Y);
-    Compteur = static_cast<uint16_t>(Compteur + 1);
-    SommeXC = static_cast<uint16_t>(Y + Compteur);
-    Y = std::rotl(somme, 8);
-    return Y;
-  }
-};
-
-// The keystreams of N seeds side by side: for each, four 16-bit words
-// stirred by its seed, a shuffle table drawn from them, then one table word
-// out per step. Each keystream depends on its own seed only; run together,
-// the processor overlaps their step chains (a step waits only for the
-// previous step of its own keystream). The chains stay in locals while they
-// run (one step's result feeds the next: through memory, each step would
-// wait for a store to come back).
-template <size_t N>
-class TFluxOffuscation {
+// The keystreams of up to kBlocsOffusquesEnsemble seeds drawn side by side,
+// one seed a lane of 16-bit words: each lane holds four words stirred by its
+// seed, then a shuffle table drawn from them; each then gives one table word
+// per step, alone (AppliquerVoie). The words of the step on a pair x, y and
+// a counter c: x, y <- y, swapped bytes of (x + y + c); c grows by one (all
+// wrapping on 16 bits). The stirring and the table are the same operations
+// on every lane, made on all lanes at once; a lane depends on its own seed
+// only.
+class TFluxOffuscationVoies {
  public:
-  explicit TFluxOffuscation(const std::array<std::span<const uint8_t>, N>& AGraines) {
-    std::array<uint16_t, N> a, b, c, d, compteur;
-    size_t longueur = 0;
-    for (size_t v = 0; v < N; ++v) {
+  // One 16-bit word per lane.
+  using TMots = uint16_t __attribute__((vector_size(2 * kBlocsOffusquesEnsemble)));
+
+  explicit TFluxOffuscationVoies(std::span<const std::span<const uint8_t>> AGraines) {
+    TMots a, b, c, d, compteur;
+    for (size_t v = 0; v < kBlocsOffusquesEnsemble; ++v) {
       a[v] = kEtatInitialFluxOffuscation[0], b[v] = kEtatInitialFluxOffuscation[1];
       c[v] = kEtatInitialFluxOffuscation[2], d[v] = kEtatInitialFluxOffuscation[3], compteur[v] = 0;
-      longueur = std::max(longueur, AGraines[v].size());
+    }
+    size_t longueur = 0;
+    size_t commune = AGraines.empty() ? 0 : SIZE_MAX;
+    for (const std::span<const uint8_t> graine : AGraines) {
+      longueur = std::max(longueur, graine.size());
+      commune = std::min(commune, graine.size());
     }
     for (size_t j = 0; j < longueur; ++j) {
-      for (size_t v = 0; v < N; ++v) {
+      TMots octet{};
+      // Past its seed's end a lane keeps its words (all ones: it goes on).
+      TMots continue_{};
+      for (size_t v = 0; v < AGraines.size(); ++v) {
         if (j >= AGraines[v].size()) continue;
-        const uint8_t octet = AGraines[v][j];
-        a[v] = static_cast<uint16_t>(octet + EtapeFlux(a[v], c[v], compteur[v]));
-        b[v] = static_cast<uint16_t>(octet + EtapeFlux(a[v], d[v], compteur[v]));
-        c[v] = static_cast<uint16_t>(octet + EtapeFlux(b[v], c[v], compteur[v]));
-        d[v] = static_cast<uint16_t>(octet + EtapeFlux(b[v], d[v], compteur[v]));
+        octet[v] = AGraines[v][j];
+        continue_[v] = 0xFFFF;
+      }
+      const TMots a0 = a, b0 = b, c0 = c, d0 = d, compteur0 = compteur;
+      a = octet + Etape(a, c, compteur);
+      b = octet + Etape(a, d, compteur);
+      c = octet + Etape(b, c, compteur);
+      d = octet + Etape(b, d, compteur);
+      if (j >= commune) {
+        a = (a & continue_) | (a0 & ~continue_), b = (b & continue_) | (b0 & ~continue_);
+        c = (c & continue_) | (c0 & ~continue_), d = (d & continue_) | (d0 & ~continue_);
+        compteur = (compteur & continue_) | (compteur0 & ~continue_);
       }
     }
-    std::array<TChaineFlux, N> ac;
-    for (size_t v = 0; v < N; ++v) {
-      ac[v] = TChaineFlux::De(a[v], c[v], compteur[v]);
-      FBD[v] = TChaineFlux::De(b[v], d[v], 1);
+    // The A, C chain kept as x + c and y: the next x + c (this y plus the
+    // next counter) is made while the step runs, so one addition and one
+    // rotation separate a step from the next.
+    TMots acSomme = a + compteur, acY = c, acCompteur = compteur;
+    for (TMots& ligne : FTable) {
+      const TMots somme = acSomme + acY;
+      acCompteur += 1;
+      acSomme = acY + acCompteur;
+      acY = Permuter(somme);
+      ligne = acY;
     }
-    for (size_t j = 0; j < kTailleTableMelange; ++j) {
-      for (size_t v = 0; v < N; ++v) FTable[v][j] = ac[v].Etape();
+    for (size_t v = 0; v < kBlocsOffusquesEnsemble; ++v) {
+      FAC[v] = {acSomme[v], acY[v], acCompteur[v]};
+      FBD[v] = {static_cast<uint16_t>(b[v] + 1), d[v], 1};
     }
-    FAC = ac;
   }
   // The table is not wiped: it is a function of the salt, which lies in
   // clear at the head of the block, so it tells nothing the block does not.
-  TFluxOffuscation(const TFluxOffuscation&) = delete;
-  TFluxOffuscation& operator=(const TFluxOffuscation&) = delete;
+  TFluxOffuscationVoies(const TFluxOffuscationVoies&) = delete;
+  TFluxOffuscationVoies& operator=(const TFluxOffuscationVoies&) = delete;
 
-  // ACibles[v][i] = ASources[v][i] XOR the next bytes of keystream v, for
-  // i < AComptes[v]; the words are laid out least significant byte first,
-  // and an odd count uses the first byte of the last word. The keystreams
-  // run side by side over the even count they share, then each alone.
-  void Appliquer(const std::array<uint8_t*, N>& ACibles, const std::array<const uint8_t*, N>& ASources,
-                 const std::array<size_t, N>& AComptes) {
-    const size_t commun = N == 1 ? 0 : *std::min_element(AComptes.begin(), AComptes.end()) & ~size_t{1};
-    std::array<TChaineFlux, N> ac = FAC, bd = FBD;
-    for (size_t i = 0; i < commun; i += 2) {
-      for (size_t v = 0; v < N; ++v) {
-        AppliquerMot(ACibles[v] + i, ASources[v] + i, MotSuivant(FTable[v], ac[v], bd[v]));
-      }
+  // ACible[i] = ASource[i] XOR the next bytes of lane AVoie's keystream, for
+  // i < ACompte (ACible may be ASource); the words are laid out least
+  // significant byte first, and an odd count uses the first byte of the last
+  // word.
+  void AppliquerVoie(size_t AVoie, uint8_t* ACible, const uint8_t* ASource, size_t ACompte) {
+    TChaine ac = FAC[AVoie], bd = FBD[AVoie];
+    size_t i = 0;
+    for (; i + 1 < ACompte; i += 2) {
+      uint16_t mot;
+      std::memcpy(&mot, ASource + i, sizeof(mot));
+      mot = static_cast<uint16_t>(mot ^ MotSuivant(AVoie, ac, bd));
+      std::memcpy(ACible + i, &mot, sizeof(mot));
     }
-    for (size_t v = 0; v < N; ++v) {
-      size_t i = commun;
-      for (; i + 1 < AComptes[v]; i += 2) {
-        AppliquerMot(ACibles[v] + i, ASources[v] + i, MotSuivant(FTable[v], ac[v], bd[v]));
-      }
-      if (i < AComptes[v]) {
-        const uint16_t mot = MotSuivant(FTable[v], ac[v], bd[v]);
-        ACibles[v][i] = static_cast<uint8_t>(ASources[v][i] ^ static_cast<uint8_t>(mot));
-      }
-    }
-    FAC = ac, FBD = bd;
+    if (i < ACompte) ACible[i] = static_cast<uint8_t>(ASource[i] ^ static_cast<uint8_t>(MotSuivant(AVoie, ac, bd)));
+    FAC[AVoie] = ac, FBD[AVoie] = bd;
   }
 
  private:
-  // Two bytes combined with a word, least significant byte first (one load
-  // and one store each).
-  static void AppliquerMot(uint8_t* ACible, const uint8_t* ASource, uint16_t AMot) {
-    uint16_t mot;
-    std::memcpy(&mot, ASource, sizeof(mot));
-    mot = static_cast<uint16_t>(mot ^ AMot);
-    std::memcpy(ACible, &mot, sizeof(mot));
-  }
+  // One lane's pair of words with its counter, kept as x + c and y, as the
+  // table's chain is.
+  struct TChaine {
+    uint16_t SommeXC;
+    uint16_t Y;
+    uint16_t Compteur;
 
-  // The next word of a keystream: the table word the B, D chain points at,
-  // replaced by the next step of the A, C chain.
-  static uint16_t MotSuivant(uint16_t (&ATable)[kTailleTableMelange], TChaineFlux& AAC, TChaineFlux& ABD) {
+    uint16_t Etape() {
+      const auto somme = static_cast<uint16_t>(SommeXC + Y);
+      Compteur = static_cast<uint16_t>(Compteur + 1);
+      SommeXC = static_cast<uint16_t>(Y + Compteur);
+      Y = std::rotl(somme, 8);
+      return Y;
+    }
+  };
+
+  static TMots Permuter(TMots AMots) { return static_cast<TMots>((AMots << 8) | (AMots >> 8)); }
+  // The step on every lane; the new y.
+  static TMots Etape(TMots& AX, TMots& AY, TMots& ACompteur) {
+    const TMots somme = AX + AY + ACompteur;
+    ACompteur += 1;
+    AX = AY;
+    AY = Permuter(somme);
+    return AY;
+  }
+  // The next word of a lane's keystream: the table word the B, D chain
+  // points at, replaced by the next step of the A, C chain.
+  uint16_t MotSuivant(size_t AVoie, TChaine& AAC, TChaine& ABD) {
     const size_t indice = ABD.Etape() % kTailleTableMelange;
-    const uint16_t mot = ATable[indice];
-    ATable[indice] = AAC.Etape();
+    const uint16_t mot = FTable[indice][AVoie];
+    FTable[indice][AVoie] = AAC.Etape();
     return mot;
   }
 
-  std::array<TChaineFlux, N> FAC, FBD;
-  alignas(uint64_t) uint16_t FTable[N][kTailleTableMelange];
+  TMots FTable[kTailleTableMelange];
+  std::array<TChaine, kBlocsOffusquesEnsemble> FAC, FBD;
 };
+
+namespace {
 
 // The bytes after the salt of each block combined with the keystream of its
 // salt into its target (which may be those bytes themselves).
-template <size_t N>
-void AppliquerFluxAuxBlocs(const std::array<std::span<const uint8_t>, N>& ABlocs,
-                           const std::array<uint8_t*, N>& ACibles) {
-  std::array<std::span<const uint8_t>, N> graines;
-  std::array<const uint8_t*, N> sources;
-  std::array<size_t, N> comptes;
-  for (size_t v = 0; v < N; ++v) {
-    graines[v] = ABlocs[v].first(kTailleSelOffuscation);
-    sources[v] = ABlocs[v].data() + kTailleSelOffuscation;
-    comptes[v] = ABlocs[v].size() - kTailleSelOffuscation;
-  }
-  TFluxOffuscation<N>(graines).Appliquer(ACibles, sources, comptes);
+void AppliquerFluxAuxBlocs(std::span<const std::span<const uint8_t>> ABlocs, std::span<uint8_t* const> ACibles) {
+  std::array<std::span<const uint8_t>, kBlocsOffusquesEnsemble> graines;
+  for (size_t v = 0; v < ABlocs.size(); ++v) graines[v] = ABlocs[v].first(kTailleSelOffuscation);
+  TFluxOffuscationVoies flux{std::span(graines).first(ABlocs.size())};
+  for (size_t v = 0; v < ABlocs.size(); ++v)
+    flux.AppliquerVoie(v, ACibles[v], ABlocs[v].data() + kTailleSelOffuscation, ABlocs[v].size() - kTailleSelOffuscation);
 }
 
 bool LongueurBlocOffusqueValide(size_t ATaille) {
@@ -192,15 +190,14 @@ bool VerifierRemplissageOffusque(TRestaurationOffusquee& ARestauration) {
 }
 
 // The blocks restored side by side, their padding checked.
-template <size_t N>
-void RestaurerBlocsEnsemble(const std::array<TRestaurationOffusquee*, N>& ARestaurations) {
-  std::array<std::span<const uint8_t>, N> blocs;
-  std::array<uint8_t*, N> cibles;
-  for (size_t v = 0; v < N; ++v) {
+void RestaurerBlocsEnsemble(std::span<TRestaurationOffusquee* const> ARestaurations) {
+  std::array<std::span<const uint8_t>, kBlocsOffusquesEnsemble> blocs;
+  std::array<uint8_t*, kBlocsOffusquesEnsemble> cibles;
+  for (size_t v = 0; v < ARestaurations.size(); ++v) {
     blocs[v] = ARestaurations[v]->Bloc;
     cibles[v] = ARestaurations[v]->Cible.data();
   }
-  AppliquerFluxAuxBlocs<N>(blocs, cibles);
+  AppliquerFluxAuxBlocs(std::span(blocs).first(ARestaurations.size()), std::span(cibles).first(ARestaurations.size()));
   for (TRestaurationOffusquee* restauration : ARestaurations) {
     restauration->Restauree = VerifierRemplissageOffusque(*restauration);
   }
@@ -275,7 +272,7 @@ void AppliquerFluxOffuscation(std::span<uint8_t> ACible, std::span<const uint8_t
   if (compte > ACible.size() || compte > ASource.size()) {
     throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentHorsLimites));
   }
-  TFluxOffuscation<1>({AGraine}).Appliquer({ACible.data()}, {ASource.data()}, {compte});
+  TFluxOffuscationVoies(std::span(&AGraine, 1)).AppliquerVoie(0, ACible.data(), ASource.data(), compte);
 }
 
 std::vector<uint8_t> OffusquerOctets(std::span<const uint8_t> AOctets) {
@@ -292,7 +289,9 @@ std::vector<uint8_t> OffusquerOctetsAvecSel(std::span<const uint8_t> AOctets, co
   bloc.assign(ASel.begin(), ASel.end());
   bloc.insert(bloc.end(), AOctets.begin(), AOctets.end());
   bloc.insert(bloc.end(), remplissage, static_cast<uint8_t>(remplissage));
-  AppliquerFluxAuxBlocs<1>({std::span<const uint8_t>(bloc)}, {bloc.data() + kTailleSelOffuscation});
+  const std::span<const uint8_t> entier(bloc);
+  uint8_t* const cible = bloc.data() + kTailleSelOffuscation;
+  AppliquerFluxAuxBlocs(std::span(&entier, 1), std::span(&cible, 1));
   return bloc;
 }
 
@@ -305,18 +304,56 @@ void RestaurerBlocsOffusques(std::span<TRestaurationOffusquee> ARestaurations) {
       throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentHorsLimites));
     }
   }
-  // Two at a time; a damaged length is left as it is.
-  TRestaurationOffusquee* enAttente = nullptr;
+  // By groups side by side; a damaged length is left as it is.
+  std::array<TRestaurationOffusquee*, kBlocsOffusquesEnsemble> groupe;
+  size_t enAttente = 0;
   for (TRestaurationOffusquee& restauration : ARestaurations) {
     if (!LongueurBlocOffusqueValide(restauration.Bloc.size())) continue;
-    if (enAttente == nullptr) {
-      enAttente = &restauration;
-    } else {
-      RestaurerBlocsEnsemble<2>({enAttente, &restauration});
-      enAttente = nullptr;
+    groupe[enAttente++] = &restauration;
+    if (enAttente == groupe.size()) {
+      RestaurerBlocsEnsemble(groupe);
+      enAttente = 0;
     }
   }
-  if (enAttente != nullptr) RestaurerBlocsEnsemble<1>({enAttente});
+  if (enAttente != 0) RestaurerBlocsEnsemble(std::span(groupe).first(enAttente));
+}
+
+TRestaurationsOffusqueesPreparees::TRestaurationsOffusqueesPreparees() = default;
+TRestaurationsOffusqueesPreparees::~TRestaurationsOffusqueesPreparees() = default;
+
+void TRestaurationsOffusqueesPreparees::Preparer(std::span<const std::span<const uint8_t>> ABlocs) {
+  if (ABlocs.size() > kBlocsOffusquesEnsemble)
+    throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentHorsLimites));
+  std::array<std::span<const uint8_t>, kBlocsOffusquesEnsemble> sels;
+  FTailles.fill(0);
+  for (size_t v = 0; v < ABlocs.size(); ++v) {
+    if (!LongueurBlocOffusqueValide(ABlocs[v].size())) continue;
+    sels[v] = ABlocs[v].first(kTailleSelOffuscation);
+    std::copy(sels[v].begin(), sels[v].end(), FSels[v].begin());
+    FTailles[v] = ABlocs[v].size();
+  }
+  if (FFlux)
+    std::destroy_at(FFlux.get()), std::construct_at(FFlux.get(), std::span(sels).first(ABlocs.size()));
+  else
+    FFlux = std::make_unique<TFluxOffuscationVoies>(std::span(sels).first(ABlocs.size()));
+}
+
+bool TRestaurationsOffusqueesPreparees::Restaurer(size_t APosition, TRestaurationOffusquee& ARestauration) {
+  if (APosition >= kBlocsOffusquesEnsemble || FTailles[APosition] == 0 ||
+      ARestauration.Bloc.size() != FTailles[APosition] ||
+      !std::equal(FSels[APosition].begin(), FSels[APosition].end(), ARestauration.Bloc.begin()))
+    return false;
+  ARestauration.Restauree = false;
+  ARestauration.Longueur = 0;
+  const size_t compte = ARestauration.Bloc.size() - kTailleSelOffuscation;
+  if (ARestauration.Cible.size() < compte)
+    throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentHorsLimites));
+  // Its keystream is used once.
+  FTailles[APosition] = 0;
+  FFlux->AppliquerVoie(APosition, ARestauration.Cible.data(), ARestauration.Bloc.data() + kTailleSelOffuscation,
+                       compte);
+  ARestauration.Restauree = VerifierRemplissageOffusque(ARestauration);
+  return true;
 }
 
 bool EssayerDesoffusquerOctets(const std::vector<uint8_t>& ABloc, std::vector<uint8_t>& AOctets) {

@@ -77,12 +77,44 @@ struct TRestaurationOffusquee {
   bool Restauree = false;
   size_t Longueur = 0;
 };
-// Restores each block into its target, two at a time side by side, in about
-// the time of one (a password check restores its alea and its stored
+// Restores each block into its target, up to kBlocsOffusquesEnsemble at a
+// time side by side (a password check restores its alea and its stored
 // fingerprint together). The padding follows the clear bytes in the target;
 // a damaged block is left unrestored, its target wiped. Raises EArgumentOutOfRangeException,
 // restoring nothing, when a target is smaller than its block less the salt.
 void RestaurerBlocsOffusques(std::span<TRestaurationOffusquee> ARestaurations);
+
+// The blocks whose keystreams are drawn side by side, in about the time of one.
+inline constexpr size_t kBlocsOffusquesEnsemble = 8;
+class TFluxOffuscationVoies;
+// Blocks restored one at a time, each at its own turn, their keystreams
+// drawn together ahead (most of a short block's cost) from their salts: what
+// is held meanwhile is a function of the salts, which lie in clear at the
+// blocks' heads, so it tells nothing the blocks do not, and no clear value
+// waits for another's turn.
+class TRestaurationsOffusqueesPreparees {
+ public:
+  TRestaurationsOffusqueesPreparees();
+  ~TRestaurationsOffusqueesPreparees();
+  TRestaurationsOffusqueesPreparees(const TRestaurationsOffusqueesPreparees&) = delete;
+  TRestaurationsOffusqueesPreparees& operator=(const TRestaurationsOffusqueesPreparees&) = delete;
+
+  // The keystreams of ABlocs (at most kBlocsOffusquesEnsemble; one of a
+  // wrong length gets none), position by position; those drawn before are
+  // dropped.
+  void Preparer(std::span<const std::span<const uint8_t>> ABlocs);
+  // ARestauration restored as RestaurerBlocsOffusques restores it (and its
+  // faults) when its block is the one prepared at APosition (same length and
+  // salt) and not restored yet; false, nothing done, otherwise.
+  [[nodiscard]] bool Restaurer(size_t APosition, TRestaurationOffusquee& ARestauration);
+
+ private:
+  std::unique_ptr<TFluxOffuscationVoies> FFlux;
+  // By position: the length and salt of the block prepared (length 0: none,
+  // or restored already).
+  std::array<size_t, kBlocsOffusquesEnsemble> FTailles{};
+  std::array<std::array<uint8_t, 4>, kBlocsOffusquesEnsemble> FSels{};
+};
 // The UTF-8 bytes of the text, obfuscated.
 std::vector<uint8_t> OffusquerChaine(StringView ATexte);
 // The text of a block made by OffusquerChaine; false and an empty text for a

@@ -277,10 +277,8 @@ class TSWGestionUtilisateurs::TLectureInfos {
   ~TLectureInfos() {
     FClair.resize(FClair.capacity());
     FTexte.resize(FTexte.capacity());
-    FTexteSuivant.resize(FTexteSuivant.capacity());
     EffacerTamponSecret(FClair);
     EffacerTamponSecret(FTexte);
-    EffacerTamponSecret(FTexteSuivant);
   }
   TLectureInfos(const TLectureInfos&) = delete;
   TLectureInfos& operator=(const TLectureInfos&) = delete;
@@ -305,39 +303,58 @@ class TSWGestionUtilisateurs::TLectureInfos {
     if (!EssayerDesoffusquerChaine(AValeur.ValeurOffusquee, FTexte)) FTexte = AValeur.GetValeur();
     return FTexte;
   }
+  // The users of the next idents (at most kBlocsOffusquesEnsemble) looked
+  // up ahead, without raising (an unknown one raises at its turn): their
+  // numbers kept for Numero, the keystreams of their logins drawn together
+  // for LireLogin (each login is restored at its own turn only).
+  void ChercherAvance(std::span<const uint32_t> AIdents) {
+    FNombreAvance = std::min(AIdents.size(), kBlocsOffusquesEnsemble);
+    FProchainAvance = 0;
+    FPosition = kBlocsOffusquesEnsemble;
+    std::array<std::span<const uint8_t>, kBlocsOffusquesEnsemble> blocs;
+    for (size_t k = 0; k < FNombreAvance; ++k) {
+      FIdentsAvance[k] = AIdents[k];
+      FNumerosAvance[k] = Utilisateurs.ChercherNumeroParIdent(AIdents[k]);
+      const TypeUtilisateur* const utilisateur = Utilisateurs.Contenu(FNumerosAvance[k]);
+      FLoginsAvance[k] = utilisateur != nullptr ? &utilisateur->SecretAuthentification.Login : nullptr;
+      if (FLoginsAvance[k] != nullptr) blocs[k] = FLoginsAvance[k]->ValeurOffusquee;
+    }
+    FLogins.Preparer(std::span(blocs).first(FNombreAvance));
+  }
   // The number of the user of AIdent: the one looked up ahead for it, else
   // its lookup (0: none).
   uint32_t Numero(uint32_t AIdent) {
-    if (FIdentSuivant == AIdent) {
-      FIdentSuivant.reset();
-      return FNumeroSuivant;
+    FPosition = kBlocsOffusquesEnsemble;
+    if (FProchainAvance < FNombreAvance && FIdentsAvance[FProchainAvance] == AIdent) {
+      FPosition = FProchainAvance++;
+      return FNumerosAvance[FPosition];
     }
     return Utilisateurs.ChercherNumeroParIdent(AIdent);
   }
-  // The next user looked up ahead: its record in place (nil: none), its
-  // number kept for Numero.
-  const TypeUtilisateur* ChercherSuivant(uint32_t AIdent) {
-    FIdentSuivant = AIdent;
-    FNumeroSuivant = Utilisateurs.ChercherNumeroParIdent(AIdent);
-    return Utilisateurs.Contenu(FNumeroSuivant);
-  }
-  // The login of the record read next (nil: none), announced before this
-  // record's login is restored: the two are restored together, in about
-  // the time of one.
-  void AnnoncerLoginSuivant(const TypeValeurOffusquee* ALogin) { FLoginSuivant = ALogin; }
   // A login's clear text, as Restaurer gives it (its faults at its own
-  // turn).
-  const String& RestaurerLogin(const TypeValeurOffusquee& ALogin) {
-    const TypeValeurOffusquee* const suivant = std::exchange(FLoginSuivant, nullptr);
-    if (FLoginPrepare == &ALogin) {
-      FLoginPrepare = nullptr;
-      if (!FLoginPrepareRestaure) return Restaurer(ALogin);
-      std::swap(FTexte, FTexteSuivant);
-      return FTexte;
+  // turn), handed to AAscii when it is all ASCII (its bytes as they are:
+  // no conversion), else to ATexte; the clear bytes are wiped as soon as
+  // the handler returns.
+  template <class TAscii, class TTexte>
+  void LireLogin(const TypeValeurOffusquee& ALogin, TAscii&& AAscii, TTexte&& ATexte) {
+    const std::vector<uint8_t>& bloc = ALogin.ValeurOffusquee;
+    if (FPosition < FNombreAvance && FLoginsAvance[FPosition] == &ALogin && bloc.size() > kSelOffusque &&
+        bloc.size() - kSelOffusque <= FClairs.size()) {
+      const std::span<uint8_t> cible(FClairs.data(), bloc.size() - kSelOffusque);
+      TRestaurationOffusquee restauration{bloc, cible};
+      const TEffacementClairsLogin effacement{cible};
+      if (FLogins.Restaurer(FPosition, restauration) && restauration.Restauree) {
+        const std::string_view clair(reinterpret_cast<const char*>(cible.data()), restauration.Longueur);
+        if (EstAsciiSoap(clair)) {
+          AAscii(clair);
+          return;
+        }
+        Utf8VersString(clair, cible.size(), FTexte);
+        ATexte(StringView(FTexte));
+        return;
+      }
     }
-    FLoginPrepare = nullptr;
-    if (suivant == nullptr || suivant == &ALogin || !RestaurerDeux(ALogin, *suivant)) return Restaurer(ALogin);
-    return FTexte;
+    ATexte(StringView(Restaurer(ALogin)));
   }
   // The clear bytes of a sensitive value when they are all ASCII (most
   // are: its text without a conversion), valid until the next value read
@@ -378,32 +395,11 @@ class TSWGestionUtilisateurs::TLectureInfos {
   // The random prefix ChiffrerTexte puts before the text.
   static constexpr size_t kPrefixeTexteChiffre = 4;
 
-  // ALogin into FTexte and ASuivant prepared into FTexteSuivant, restored
-  // together; false, nothing kept, when they do not fit the buffer or the
-  // first does not restore (it then raises at its own restoration).
-  bool RestaurerDeux(const TypeValeurOffusquee& ALogin, const TypeValeurOffusquee& ASuivant) {
-    const std::vector<uint8_t>& premier = ALogin.ValeurOffusquee;
-    const std::vector<uint8_t>& second = ASuivant.ValeurOffusquee;
-    if (premier.size() <= kSelOffusque || second.size() <= kSelOffusque ||
-        premier.size() + second.size() - 2 * kSelOffusque > FClairs.size())
-      return false;
-    const std::span<uint8_t> ciblePremier(FClairs.data(), premier.size() - kSelOffusque);
-    const std::span<uint8_t> cibleSecond(FClairs.data() + ciblePremier.size(), second.size() - kSelOffusque);
-    TRestaurationOffusquee restaurations[] = {{premier, ciblePremier}, {second, cibleSecond}};
-    RestaurerBlocsOffusques(restaurations);
-    const auto texte = [](std::span<const uint8_t> ACible, size_t ALongueur) {
-      return std::string_view(reinterpret_cast<const char*>(ACible.data()), ALongueur);
-    };
-    if (restaurations[0].Restauree) {
-      Utf8VersString(texte(ciblePremier, restaurations[0].Longueur), ciblePremier.size(), FTexte);
-      FLoginPrepare = &ASuivant;
-      FLoginPrepareRestaure = restaurations[1].Restauree;
-      if (FLoginPrepareRestaure)
-        Utf8VersString(texte(cibleSecond, restaurations[1].Longueur), cibleSecond.size(), FTexteSuivant);
-    }
-    EffacerTamponSecret(FClairs.data(), ciblePremier.size() + cibleSecond.size());
-    return restaurations[0].Restauree;
-  }
+  // A login's clear bytes wiped when they go, whatever raises meanwhile.
+  struct TEffacementClairsLogin {
+    std::span<uint8_t> Clairs;
+    ~TEffacementClairsLogin() { EffacerTamponSecret(Clairs.data(), Clairs.size()); }
+  };
 
   TBaseXiUTI& FBase;
   TChiffreursRetenus FChiffreurs;
@@ -412,15 +408,18 @@ class TSWGestionUtilisateurs::TLectureInfos {
   std::optional<uint32_t> FNumeroConnecte;
   std::vector<uint8_t> FClair;
   String FTexte;
-  // Two logins' clear bytes while they are restored.
-  std::array<uint8_t, 512> FClairs{};
-  std::optional<uint32_t> FIdentSuivant;
-  uint32_t FNumeroSuivant = 0;
-  const TypeValeurOffusquee* FLoginSuivant = nullptr;
-  // The login restored ahead (nil: none), whether it restored, its text.
-  const TypeValeurOffusquee* FLoginPrepare = nullptr;
-  bool FLoginPrepareRestaure = false;
-  String FTexteSuivant;
+  // A login's clear bytes while it is written.
+  std::array<uint8_t, 256> FClairs{};
+  // The users looked up ahead: their idents, numbers and logins (nil:
+  // none), the count, the position of the next one, and that of the user
+  // being read (kBlocsOffusquesEnsemble: none looked up ahead).
+  std::array<uint32_t, kBlocsOffusquesEnsemble> FIdentsAvance{};
+  std::array<uint32_t, kBlocsOffusquesEnsemble> FNumerosAvance{};
+  std::array<const TypeValeurOffusquee*, kBlocsOffusquesEnsemble> FLoginsAvance{};
+  size_t FNombreAvance = 0;
+  size_t FProchainAvance = 0;
+  size_t FPosition = kBlocsOffusquesEnsemble;
+  TRestaurationsOffusqueesPreparees FLogins;
 };
 
 namespace {
@@ -454,10 +453,15 @@ class TDestinationObjetInfos {
 // field an element, the functions an array of their names.
 class TDestinationEcritureInfos {
  public:
+  // Each function's item is written once here, by the encoder, and copied
+  // as it stands for every user that has it.
   explicit TDestinationEcritureInfos(TEncodeurSoap::TEcritureDirecte& AEcriture) : FEcriture(AEcriture) {
     const TTypeInfo* info = TypeInfo<TypeFonctionUtilisateur>();
-    for (int64_t ordinal = info->MinValue; ordinal <= info->MaxValue; ++ordinal)
-      FNomsFonctions.push_back(info->NomValeur(ordinal));
+    for (int64_t ordinal = info->MinValue; ordinal <= info->MaxValue; ++ordinal) {
+      TEncodeurSoap encodeur(FItemsFonctions.emplace_back());
+      TEncodeurSoap::TEcritureDirecte ecriture(encodeur);
+      ecriture.Texte("item", info->NomValeur(ordinal));
+    }
   }
   // The names are the fields' literals: their tags copied in fixed lengths.
   template <size_t N>
@@ -476,16 +480,16 @@ class TDestinationEcritureInfos {
   void Fonctions(const char (&ANom)[N], TypeFonctionsUtilisateur AFonctions) {
     const int64_t premier = TypeInfo<TypeFonctionUtilisateur>()->MinValue;
     FEcriture.Ouvrir(ANom);
-    for (size_t k = 0; k < FNomsFonctions.size(); ++k)
+    for (size_t k = 0; k < FItemsFonctions.size(); ++k)
       if (AFonctions.Contient(static_cast<TypeFonctionUtilisateur>(premier + static_cast<int64_t>(k))))
-        FEcriture.Texte("item", FNomsFonctions[k]);
+        FEcriture.Recopier(FItemsFonctions[k]);
     FEcriture.Fermer(ANom);
   }
 
  private:
   TEncodeurSoap::TEcritureDirecte& FEcriture;
-  // By ordinal from the first.
-  std::vector<String> FNomsFonctions;
+  // The functions' items, by ordinal from the first.
+  std::vector<std::string> FItemsFonctions;
 };
 
 // A field of TInfosUtilisateur: its member and its element's name.
@@ -527,7 +531,9 @@ void TSWGestionUtilisateurs::LireChampsInfos(const TypeUtilisateur& AUtilisateur
   const uint32_t numero = ANumero;
   const TypeSecretAuthentification& secret = utilisateur.SecretAuthentification;
   IChiffreur& sensible = ALecture.Sensible();
-  ADestination.Texte(QL_CHAMP_INFOS(IDConnexion), ALecture.RestaurerLogin(secret.Login));
+  ALecture.LireLogin(
+      secret.Login, [&](std::string_view AAscii) { ADestination.TexteAscii(QL_CHAMP_INFOS(IDConnexion), AAscii); },
+      [&](StringView ATexte) { ADestination.Texte(QL_CHAMP_INFOS(IDConnexion), ATexte); });
   ADestination.Texte(QL_CHAMP_INFOS(Nom), utilisateur.Nom);
   ADestination.Texte(QL_CHAMP_INFOS(Prenom), utilisateur.Prenom);
   ADestination.Texte(QL_CHAMP_INFOS(Civilite), utilisateur.Civilite);
@@ -580,13 +586,10 @@ void TSWGestionUtilisateurs::EcrireInfosUtilisateurs(const TListeIdentsUtilisate
   TDestinationEcritureInfos destination(ecriture);
   ecriture.Ouvrir("return");
   for (size_t k = 0; k < AIdentsUtilisateur.size(); ++k) {
-    // Every other user's login is restored with the next one's, whose
-    // record is looked up ahead without raising (an unknown one raises at
-    // its turn).
-    if (k % 2 == 0 && k + 1 < AIdentsUtilisateur.size()) {
-      const TypeUtilisateur* suivant = lecture.ChercherSuivant(AIdentsUtilisateur[k + 1]);
-      lecture.AnnoncerLoginSuivant(suivant != nullptr ? &suivant->SecretAuthentification.Login : nullptr);
-    }
+    // The users are looked up by groups ahead, their logins' keystreams
+    // drawn together.
+    if (k % kBlocsOffusquesEnsemble == 0)
+      lecture.ChercherAvance(std::span(AIdentsUtilisateur).subspan(k));
     ecriture.Ouvrir("item");
     LireInfos(AIdentsUtilisateur[k], lecture, destination);
     ecriture.Fermer("item");

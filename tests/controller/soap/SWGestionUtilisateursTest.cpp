@@ -321,8 +321,9 @@ TEST_F(SWGestionUtilisateurs, InfosOfSeveralUsersFailWholeOnAnUnknownIdent) {
 // call's): texts to escape, accents and a character beyond the BMP,
 // enciphered mails (in ASCII and beyond) and telephones, a password's mark,
 // functions, the connected user, a hosting identifier, a disabled user, an
-// empty one, an odd count (logins are restored two by two); and the same
-// fault for an unknown ident after a user already written.
+// empty one, an odd count, more users than a group looked up ahead (eight);
+// and the same fault for an unknown ident after a user already written, in
+// the first group or a later one.
 TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsEncoding) {
   const uint32_t riche = Utilisateur(u"A&B <C> \"d\"\r\U0001D11E", {FU_UtilisateurBase, FU_AdminBasePotentiel, FU_Enseignant},
                                      u"Prénom & Co");
@@ -352,7 +353,13 @@ TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsE
   // The unknown ident second: looked up ahead with the first's, it raises
   // only at its own turn.
   const std::string inconnu = ListeIdents("AIdentsUtilisateur", {riche, 987654, Super});
+  const std::string onze = ListeIdents("AIdentsUtilisateur", {riche, Super, vide, Simple, Potentiel, riche, Super, vide,
+                                                              Simple, Potentiel, riche});
+  const std::string inconnuPlusLoin = ListeIdents(
+      "AIdentsUtilisateur", {riche, Super, vide, Simple, Potentiel, riche, Super, vide, Simple, 987654, riche});
   const TReponse direct = AppelerSuper("GetInfosUtilisateurs", tous);
+  const TReponse directOnze = AppelerSuper("GetInfosUtilisateurs", onze);
+  const TReponse directInconnuPlusLoin = AppelerSuper("GetInfosUtilisateurs", inconnuPlusLoin);
   ASSERT_FALSE(direct.EstFaute()) << direct.Faute;
   EXPECT_EQ(direct.Textes("//r:return/r:item/r:IdentifiantHebergement"),
             (std::vector<std::string>{"heb-<1>", "", "", "", ""}));
@@ -368,6 +375,11 @@ TEST_F(SWGestionUtilisateurs, InfosWrittenFromTheRecordsAreTheBytesOfTheObjectsE
   const TReponse objetsInconnu = AppelerSuper("GetInfosUtilisateurs", inconnu);
   EXPECT_TRUE(objetsInconnu.EstFaute()) << objetsInconnu.Corps;
   EXPECT_EQ(directInconnu.Corps, objetsInconnu.Corps);
+  ASSERT_FALSE(directOnze.EstFaute()) << directOnze.Faute;
+  EXPECT_EQ(directOnze.Corps, AppelerSuper("GetInfosUtilisateurs", onze).Corps);
+  const TReponse objetsInconnuPlusLoin = AppelerSuper("GetInfosUtilisateurs", inconnuPlusLoin);
+  EXPECT_TRUE(objetsInconnuPlusLoin.EstFaute()) << objetsInconnuPlusLoin.Corps;
+  EXPECT_EQ(directInconnuPlusLoin.Corps, objetsInconnuPlusLoin.Corps);
 }
 
 // Runs ACommande under sh while the services turn: its output.

@@ -350,10 +350,10 @@ TEST(ValeursOffusquees, KeystreamsSideBySideMatchTheFormerGeneratorOverRandomVal
     const size_t longueur = generateur() % 130;
     ASSERT_EQ(GenererFluxOffuscation(graine, longueur), FluxReference(graine, longueur)) << essai;
 
-    // One to three blocks of random values restored in one call (pairs side
-    // by side, then one alone), against blocks the reference made.
+    // One to twenty blocks of random values restored in one call (groups
+    // side by side, then the rest), against blocks the reference made.
     std::vector<TOctets> clairs, blocs, cibles;
-    const size_t nombre = 1 + generateur() % 3;
+    const size_t nombre = 1 + generateur() % 20;
     for (size_t i = 0; i < nombre; ++i) {
       clairs.push_back(OctetsAleatoires(generateur, generateur() % 100));
       const std::array<uint8_t, 4> sel = {static_cast<uint8_t>(generateur()), static_cast<uint8_t>(generateur()),
@@ -378,6 +378,58 @@ TEST(ValeursOffusquees, KeystreamsSideBySideMatchTheFormerGeneratorOverRandomVal
           << essai << " " << i;
     }
   }
+}
+
+TEST(ValeursOffusquees, PreparedBlocksRestoreAtTheirOwnTurnAsABatchDoes) {
+  std::mt19937 generateur(20261221);
+  TRestaurationsOffusqueesPreparees preparees;
+  for (int essai = 0; essai < 200; ++essai) {
+    // Up to a full group of random values, a damaged length or padding among
+    // them now and then.
+    const size_t nombre = 1 + generateur() % kBlocsOffusquesEnsemble;
+    std::vector<TOctets> blocs;
+    std::vector<std::span<const uint8_t>> vues;
+    for (size_t i = 0; i < nombre; ++i) {
+      TOctets bloc = OffusquerOctets(OctetsAleatoires(generateur, generateur() % 60));
+      if (generateur() % 8 == 0) bloc.pop_back();
+      if (generateur() % 8 == 0) bloc.back() ^= 0x40;
+      blocs.push_back(std::move(bloc));
+    }
+    for (const TOctets& bloc : blocs) vues.push_back(bloc);
+    preparees.Preparer(vues);
+    for (size_t i = 0; i < nombre; ++i) {
+      TOctets attendue(std::max<size_t>(blocs[i].size(), 4) - 4, 0xEE), cible = attendue;
+      TRestaurationOffusquee restaurationLot{blocs[i], attendue};
+      RestaurerBlocsOffusques(std::span(&restaurationLot, 1));
+      TRestaurationOffusquee restauration{blocs[i], cible, true, 99};
+      const bool valide = blocs[i].size() > 4 && (blocs[i].size() - 4) % 16 == 0;
+      ASSERT_EQ(preparees.Restaurer(i, restauration), valide) << essai << " " << i;
+      if (!valide) continue;
+      EXPECT_EQ(restauration.Restauree, restaurationLot.Restauree) << essai << " " << i;
+      EXPECT_EQ(restauration.Longueur, restaurationLot.Longueur) << essai << " " << i;
+      EXPECT_EQ(cible, attendue) << essai << " " << i;
+      // Its keystream went with it.
+      EXPECT_FALSE(preparees.Restaurer(i, restauration)) << essai << " " << i;
+    }
+  }
+
+  // Only the block prepared at a position restores there, into room enough.
+  const TOctets a = OffusquerChaine(u"premier"), b = OffusquerChaine(u"second");
+  const std::span<const uint8_t> vues[] = {a, b};
+  preparees.Preparer(vues);
+  TOctets cible(64, 0xEE);
+  TRestaurationOffusquee autre{b, cible};
+  EXPECT_FALSE(preparees.Restaurer(0, autre));
+  EXPECT_FALSE(preparees.Restaurer(kBlocsOffusquesEnsemble, autre));
+  TOctets petite(a.size() - 5, 0xEE);
+  TRestaurationOffusquee tropPetite{a, petite};
+  EXPECT_THROW(static_cast<void>(preparees.Restaurer(0, tropPetite)), EArgumentOutOfRangeException);
+  EXPECT_EQ(petite, TOctets(petite.size(), 0xEE));
+  ASSERT_TRUE(preparees.Restaurer(1, autre));
+  EXPECT_TRUE(autre.Restauree);
+  EXPECT_EQ(TOctets(cible.begin(), cible.begin() + static_cast<ptrdiff_t>(autre.Longueur)), Octets("second"));
+  const std::vector<std::span<const uint8_t>> tropDeVues(kBlocsOffusquesEnsemble + 1, std::span(a));
+  EXPECT_THROW(preparees.Preparer(tropDeVues), EArgumentOutOfRangeException);
 }
 
 TEST(ValeursOffusquees, ABatchRestoresEachValidBlockAndLeavesEachDamagedOne) {

@@ -190,6 +190,9 @@ class TEncodeurSoap {
       FEncodeur.EcrireTexte(AValeur);
       Fermer(ANom);
     }
+    // Bytes an earlier writing gave into a text, as they stand: elements
+    // written once and kept, for an answer that repeats them.
+    void Recopier(std::string_view AEcrits) { FEncodeur.Copier(AEcrits); }
     // A string element from its text in ASCII (a value kept in UTF-8 that
     // holds nothing else): the bytes Texte writes for the same text.
     template <size_t N>
