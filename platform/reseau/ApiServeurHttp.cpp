@@ -344,6 +344,18 @@ int32_t RecevoirCorpsRequeteHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, 
   return ERROR_IO_PENDING;
 }
 
+int32_t LireCorpsRequeteHttpArrive(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete,
+                                   uint8_t* ATampon, uint32_t ATaille, uint32_t& ALus) {
+  ALus = 0;
+  TServiceHttp& service = ServiceHttp(ABoucle);
+  TFileHttp* file = TrouverHttp(service.Files, AFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  auto requete = file->Requetes.find(AIdRequete);
+  if (requete == file->Requetes.end()) return ERROR_CONNECTION_INVALID;
+  std::shared_ptr<TConnexionHttp> connexion = requete->second;
+  return connexion->LireCorpsArrive(ATampon, ATaille, ALus);
+}
+
 int32_t EnvoyerReponseHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete,
                            uint32_t ADrapeaux, const TReponseHttpEnvoyee& AReponse, TTerminaisonCanal ATerminaison) {
   TServiceHttp& service = ServiceHttp(ABoucle);

@@ -32,7 +32,8 @@
 // the request waits for a receive with its identifier and a larger buffer.
 // The body is read in chunks by the caller, never ahead of it: the last chunk
 // ends with ERROR_HANDLE_EOF, and a connection that went away gives
-// ERROR_CONNECTION_INVALID. A response is sent whole, in one call (its body
+// ERROR_CONNECTION_INVALID. A body that came whole with its headers may be
+// read at once instead (LireCorpsRequeteHttpArrive). A response is sent whole, in one call (its body
 // from the caller's memory, which stays alive and unchanged until the
 // completion), or its headers first and its body in pieces
 // (EnvoyerCorpsEntiteHttp); one whose
@@ -289,6 +290,22 @@ const char* NomOperationHttp(OperationHttp AOperation);
 [[nodiscard]] int32_t RecevoirCorpsRequeteHttp(TBoucleEvenements& ABoucle, THandleHttp AFile,
                                                TIdRequeteHttp AIdRequete, uint8_t* ATampon, uint32_t ATaille,
                                                TTerminaisonCanal ATerminaison);
+// Reads a request's whole body at once, from what its connection holds
+// already, when that is all of it: its length is known (a Content-Length,
+// or no body), every byte of it has arrived (in the layer's buffer, or in
+// the socket's for a connection without TLS, where it is taken at once, no
+// wait, when it fits the connection's buffer), and no
+// "Expect: 100-continue" waits for its interim answer. Ends at once and
+// calls nothing. ERROR_HANDLE_EOF: the body is in ATampon, its size in ALus
+// (0: no body). ERROR_MORE_DATA: ATaille is smaller than the body, whose
+// size is in ALus; nothing read. ERROR_IO_INCOMPLETE: the body is not all
+// there, or is chunked, or waits for "100 Continue"; nothing of it was
+// given, and RecevoirCorpsRequeteHttp reads it in chunks as usual.
+// ERROR_CONNECTION_INVALID: the connection went away;
+// ERROR_INVALID_PARAMETER: a body read is pending.
+[[nodiscard]] int32_t LireCorpsRequeteHttpArrive(TBoucleEvenements& ABoucle, THandleHttp AFile,
+                                                 TIdRequeteHttp AIdRequete, uint8_t* ATampon, uint32_t ATaille,
+                                                 uint32_t& ALus);
 // Sends the response of a request: 0 and the bytes sent. With
 // HTTP_SEND_RESPONSE_FLAG_MORE_DATA only its headers go, its body (Corps
 // ignored) following in pieces whose length is not known yet: an HTTP/1.1

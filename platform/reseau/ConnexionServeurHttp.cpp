@@ -2,6 +2,8 @@
 #include <array>
 #include <cstring>
 
+#include <sys/socket.h>
+
 #include <boost/asio/write.hpp>
 
 #include "platform/base/ErreurPlateforme.h"
@@ -284,6 +286,49 @@ void TConnexionHttp::LireCorps(uint8_t* ATampon, uint32_t ATaille, TTerminaisonC
     return;
   }
   PoursuivreCorps();
+}
+
+int32_t TConnexionHttp::LireCorpsArrive(uint8_t* ATampon, uint32_t ATaille, uint32_t& ALus) {
+  ALus = 0;
+  if (FFermee) return ERROR_CONNECTION_INVALID;
+  if (FFinCorps) return ERROR_INVALID_PARAMETER;
+  if (FAnalyseur->is_done()) return ERROR_HANDLE_EOF;
+  // A chunked body's length shows only as it is read; an interim answer is
+  // owed before a body that waits for it.
+  const boost::optional<uint64_t> restant = FAnalyseur->content_length_remaining();
+  if (!restant || FContinuerAttendu || *restant > UINT32_MAX) return ERROR_IO_INCOMPLETE;
+  if (FTampon.size() < *restant && !PrendreCorpsDuSocket(*restant)) return ERROR_IO_INCOMPLETE;
+  if (ATaille < *restant) {
+    ALus = static_cast<uint32_t>(*restant);
+    return ERROR_MORE_DATA;
+  }
+  uint32_t lus = 0;
+  if (AnalyserCorpsHttp(*FAnalyseur, FTampon, ATampon, ATaille, lus) != IssueCorpsHttp::Fin) {
+    // A body of a known length whose bytes are all there always ends.
+    Fermer();
+    return ERROR_CONNECTION_INVALID;
+  }
+  ALus = lus;
+  return ERROR_HANDLE_EOF;
+}
+
+bool TConnexionHttp::PrendreCorpsDuSocket(uint64_t ARestant) {
+  // A TLS connection's socket holds records, deciphered whole as they come:
+  // only what was deciphered already counts.
+  if (FTLS || FLectureEnCours || ARestant > FTampon.max_size()) return false;
+  const size_t manquants = static_cast<size_t>(ARestant) - FTampon.size();
+  boost::system::error_code erreur;
+  const size_t disponibles = FSocket.available(erreur);
+  if (erreur || disponibles < manquants) return false;
+  while (FTampon.size() < ARestant) {
+    const asio::mutable_buffer destination = FTampon.prepare(static_cast<size_t>(ARestant) - FTampon.size());
+    // Never waits: the bytes are there. What was taken before a failure
+    // stays in FTampon for the chunked reads.
+    const ssize_t lus = ::recv(FSocket.native_handle(), destination.data(), destination.size(), MSG_DONTWAIT);
+    if (lus <= 0) return false;
+    FTampon.commit(static_cast<size_t>(lus));
+  }
+  return true;
 }
 
 void TConnexionHttp::PoursuivreCorps() {

@@ -116,6 +116,8 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   const std::string& Enregistrement() const { return FEnregistrement; }
 
   void LireCorps(uint8_t* ATampon, uint32_t ATaille, TTerminaisonCanal AFin);
+  // The whole body at once when it has arrived (LireCorpsRequeteHttpArrive).
+  [[nodiscard]] int32_t LireCorpsArrive(uint8_t* ATampon, uint32_t ATaille, uint32_t& ALus);
   void Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& AReponse, TTerminaisonCanal AFin);
   // Whether the response's headers went with more data to come, and its
   // body's end (or its abandon) was not given yet.
@@ -151,6 +153,10 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   void EntetesRecues();
   void RepondreEtFermer(unsigned AStatut, std::string_view ARaison);
   void PoursuivreCorps();
+  // Without TLS: moves the body's ARestant bytes not in FTampon yet from the
+  // socket into it, when they all arrived and fit; false otherwise (nothing
+  // taken).
+  bool PrendreCorpsDuSocket(uint64_t ARestant);
   void TerminerCorps(int32_t ACode);
   void FermerApresEnvoi();
   // Sends ARestant bytes of AFichier from APosition, one chunk of

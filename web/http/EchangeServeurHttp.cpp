@@ -259,6 +259,12 @@ void TEchangeServeurHttp::RefuserCorps() {
   FCorpsRefuse = true;
 }
 
+void TEchangeServeurHttp::RecevoirCorpsArrive() {
+  if (!FCorpsArrive || FCorpsArriveRecu) return;
+  FCorpsArriveRecu = true;
+  AjouterDonneesRecues(*FCorpsArrive);
+}
+
 std::span<const uint8_t> TEchangeServeurHttp::CorpsRecu() const {
   if (FCorpsFichier) return FCorpsFichier->Octets();
   return FCorpsRecu;

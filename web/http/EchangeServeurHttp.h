@@ -128,6 +128,25 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   std::size_t TailleTamponMorceauCorps() const { return FTamponMorceau.size(); }
   void SetTailleTamponMorceauCorps(std::size_t ATaille) { FTamponMorceau.resize(ATaille); }
 
+  // ---- A body that came with its headers ----
+  // The I/O thread read the request's whole body (ATaille bytes, 0 for
+  // none) into the chunk buffer before handing the headers over, so that
+  // the main thread handles both in one pass (web/http/ThreadServeurHttp.h).
+  // It is not received yet: the headers' handling sees no body, as when the
+  // body is read after it.
+  void SetCorpsArrive(uint32_t ATaille) {
+    FCorpsArrive = ATaille;
+    FCorpsArriveRecu = FCorpsTraiteAvecEntetes = false;
+  }
+  bool CorpsArrive() const { return FCorpsArrive.has_value(); }
+  uint32_t TailleCorpsArrive() const { return FCorpsArrive.value_or(0); }
+  // Receives that body (AjouterDonneesRecues), once.
+  void RecevoirCorpsArrive();
+  // Set by the main thread before it handles that body in the headers'
+  // pass.
+  bool CorpsTraiteAvecEntetes() const { return FCorpsTraiteAvecEntetes; }
+  void SetCorpsTraiteAvecEntetes() { FCorpsTraiteAvecEntetes = true; }
+
   // The request's identifier (0 while the buffer is all zeros).
   uint64_t GetIdRequete() const;
   // The request of the buffer, read on the first call and kept; nil while
@@ -280,6 +299,9 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   mutable bool FRequeteLue = false;
   mutable int32_t FLecturesRequete = 0;
   std::vector<uint8_t> FTamponMorceau;
+  std::optional<uint32_t> FCorpsArrive;
+  bool FCorpsArriveRecu = false;
+  bool FCorpsTraiteAvecEntetes = false;
   std::vector<uint8_t> FCorpsRecu;
   // The bytes of FCorpsRecu, or of FCorpsFichier, counted in the process's
   // bounds.

@@ -75,6 +75,16 @@ class TParamTraiterCorpsRequete final : public TParamEcouteServeurHttp {
   void Terminer(int32_t, uint32_t) override { FSequenceur.CorpsTraite(FEchange); }
 };
 
+// The headers and the body that came with them, handed in one; completes
+// when the handling signals back.
+class TParamTraiterEntetesEtCorpsRequete final : public TParamEcouteServeurHttp {
+  QL_CLASSE(TParamTraiterEntetesEtCorpsRequete, TParamEcouteServeurHttp)
+
+ public:
+  using TParamEcouteServeurHttp::TParamEcouteServeurHttp;
+  void Terminer(int32_t, uint32_t) override { FSequenceur.EntetesEtCorpsTraites(FEchange); }
+};
+
 }  // namespace
 }  // namespace SequenceurServeurHttp
 
@@ -249,7 +259,10 @@ void TSequenceurServeurHttp::RequeteRecue(TEchangeServeurHttp* AEchange, int32_t
   QL_VERIFIER_SEQUENCE(FSequence);
   if (ACode == platform::ERROR_SUCCESS) {
     AEchange->SetHeureReception(HorlogeTicksSysteme()->GetTickCountMs());
-    TraiterEntetes(AEchange);
+    if (LireCorpsArrive(AEchange))
+      TraiterEntetesEtCorps(AEchange);
+    else
+      TraiterEntetes(AEchange);
     NouvelleReception();
   } else if (ACode == platform::ERROR_MORE_DATA) {
     FAbonne->TraiterTrace(ChargerChaineRessource(SequenceurServeurHttp_RS_BufferAgrandi));
@@ -270,11 +283,58 @@ void TSequenceurServeurHttp::RequeteRecue(TEchangeServeurHttp* AEchange, int32_t
   }
 }
 
-void TSequenceurServeurHttp::TraiterEntetes(TEchangeServeurHttp* AEchange) {
-  auto param = std::make_unique<SequenceurServeurHttp::TParamTraiterEntetesRequete>(*this, AEchange);
+template <typename TParam>
+void TSequenceurServeurHttp::Confier(TEchangeServeurHttp* AEchange, TEtapeGestion AEtape) {
+  auto param = std::make_unique<TParam>(*this, AEchange);
   TOverlapped* overlapped = param->PtrOverlapped();
   AjouterParamOperation(std::move(param));
-  if (FGestion->TraiterEntetesRequete(AEchange, overlapped)) SignalerPtrOverlapped(overlapped);
+  if (((*FGestion).*AEtape)(AEchange, overlapped)) SignalerPtrOverlapped(overlapped);
+}
+
+void TSequenceurServeurHttp::TraiterEntetes(TEchangeServeurHttp* AEchange) {
+  Confier<SequenceurServeurHttp::TParamTraiterEntetesRequete>(AEchange,
+                                                              &IGestionOverlappedServeurHttp::TraiterEntetesRequete);
+}
+
+bool TSequenceurServeurHttp::LireCorpsArrive(TEchangeServeurHttp* AEchange) {
+  uint32_t taille = 0;
+  const auto lire = [&] {
+    return platform::LireCorpsRequeteHttpArrive(PortTerminaison(), FHndReqQueue, AEchange->GetIdRequete(),
+                                                AEchange->TamponMorceauCorps(),
+                                                static_cast<uint32_t>(AEchange->TailleTamponMorceauCorps()), taille);
+  };
+  int32_t code = lire();
+  if (code == platform::ERROR_MORE_DATA) {
+    // Sized by what the connection held: within its buffer's bound.
+    AEchange->SetTailleTamponMorceauCorps(taille);
+    code = lire();
+  }
+  if (code != platform::ERROR_HANDLE_EOF) return false;
+  AEchange->SetCorpsArrive(taille);
+  return true;
+}
+
+void TSequenceurServeurHttp::TraiterEntetesEtCorps(TEchangeServeurHttp* AEchange) {
+  ArmerBlocsReponse(AEchange);
+  Confier<SequenceurServeurHttp::TParamTraiterEntetesEtCorpsRequete>(
+      AEchange, &IGestionOverlappedServeurHttp::TraiterEntetesEtCorpsRequete);
+}
+
+void TSequenceurServeurHttp::EntetesEtCorpsTraites(TEchangeServeurHttp* AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (AEchange->CorpsTraiteAvecEntetes()) {
+    CorpsTraite(AEchange);
+  } else if (AEchange->GetStatut() != 0) {
+    // Answered by its headers: the connection closes after the response, as
+    // when a body is left unread.
+    if (AEchange->TailleCorpsArrive() > 0) AEchange->SetDeconnecter(true);
+    Envoyer(AEchange);
+  } else {
+    // The body was not handled in the pass (past its bound): it is handled
+    // as a step of its own, as when it is read after the headers.
+    AEchange->RecevoirCorpsArrive();
+    TraiterCorps(AEchange);
+  }
 }
 
 void TSequenceurServeurHttp::EntetesTraites(TEchangeServeurHttp* AEchange) {
@@ -318,7 +378,7 @@ void TSequenceurServeurHttp::CorpsLu(TEchangeServeurHttp* AEchange, int32_t ACod
   }
 }
 
-void TSequenceurServeurHttp::TraiterCorps(TEchangeServeurHttp* AEchange) {
+void TSequenceurServeurHttp::ArmerBlocsReponse(TEchangeServeurHttp* AEchange) {
   // The blocks the handling hands come through the loop, in order, before
   // the handling's end, which is posted after them.
   // The handling holds the exchange meanwhile; the posted work holds it
@@ -326,10 +386,12 @@ void TSequenceurServeurHttp::TraiterCorps(TEchangeServeurHttp* AEchange) {
   AEchange->SetPosteurBlocsReponse([this, AEchange] {
     PortTerminaison().Poster([this, echange = IPtr<TEchangeServeurHttp>(AEchange)] { EnvoyerBlocs(echange.Get()); });
   });
-  auto param = std::make_unique<SequenceurServeurHttp::TParamTraiterCorpsRequete>(*this, AEchange);
-  TOverlapped* overlapped = param->PtrOverlapped();
-  AjouterParamOperation(std::move(param));
-  if (FGestion->TraiterCorpsRequete(AEchange, overlapped)) SignalerPtrOverlapped(overlapped);
+}
+
+void TSequenceurServeurHttp::TraiterCorps(TEchangeServeurHttp* AEchange) {
+  ArmerBlocsReponse(AEchange);
+  Confier<SequenceurServeurHttp::TParamTraiterCorpsRequete>(AEchange,
+                                                            &IGestionOverlappedServeurHttp::TraiterCorpsRequete);
 }
 
 void TSequenceurServeurHttp::CorpsTraite(TEchangeServeurHttp* AEchange) {

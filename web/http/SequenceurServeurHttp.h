@@ -8,7 +8,12 @@
 // The steps of an exchange: receive (the buffer grows when the layer asks
 // for more room), headers handled, body read in chunks (up to the
 // exchange's bound) unless a response is decided already, body handled,
-// response sent, exchange released. A
+// response sent, exchange released. A body that came whole with its
+// headers (its length known, all its bytes there) is read at once and
+// handed with them: one hand-over for both, the body handled in the same
+// pass unless the headers decided the response (the connection then closes
+// after it, as when a body is left unread) or the body passed its bound
+// (then handled as a step of its own). A
 // receive that fails is answered with the error page; another receive takes
 // its place, so that ten stay pending. A client gone during its body leaves
 // the exchange released without an answer.
@@ -87,6 +92,9 @@ class TSequenceurServeurHttp : public TSequenceurOperationsOverlapped {
   void RequeteRecue(TEchangeServeurHttp* AEchange, int32_t ACode, uint32_t ANbOctets);
   void TraiterEntetes(TEchangeServeurHttp* AEchange);
   void EntetesTraites(TEchangeServeurHttp* AEchange);
+  // A body that came whole with its headers goes with them.
+  void TraiterEntetesEtCorps(TEchangeServeurHttp* AEchange);
+  void EntetesEtCorpsTraites(TEchangeServeurHttp* AEchange);
   void LireCorps(TEchangeServeurHttp* AEchange);
   void CorpsLu(TEchangeServeurHttp* AEchange, int32_t ACode, uint32_t ANbOctets);
   void TraiterCorps(TEchangeServeurHttp* AEchange);
@@ -103,6 +111,17 @@ class TSequenceurServeurHttp : public TSequenceurOperationsOverlapped {
 
  private:
   void Liberer(TEchangeServeurHttp* AEchange);
+  // Reads the body into the chunk buffer when it came whole with the
+  // headers (platform::LireCorpsRequeteHttpArrive); false when it did not:
+  // it is read in chunks once the headers are handled.
+  bool LireCorpsArrive(TEchangeServeurHttp* AEchange);
+  // Readies the exchange for the blocks its body's handling may hand.
+  void ArmerBlocsReponse(TEchangeServeurHttp* AEchange);
+  // Hands a step of the exchange to the handling, registered as an
+  // operation of TParam that completes when the handling signals back.
+  using TEtapeGestion = bool (IGestionOverlappedServeurHttp::*)(TEchangeServeurHttp*, TOverlapped*);
+  template <typename TParam>
+  void Confier(TEchangeServeurHttp* AEchange, TEtapeGestion AEtape);
   void Erreur(platform::OperationHttp AOperation, int32_t ACode);
   // Registers AParam with the start code of the call AAppel makes.
   template <typename TParam, typename TAppel>

@@ -96,6 +96,26 @@ class TParamTraiterCorpsRequete final : public TParamTraiterRequeteServeurHttp {
   void Traiter(IGestionServeurHttp& AGestion) override { AGestion.TraiterCorpsRequete(FEchange); }
 };
 
+// A body that came with its headers: the headers are handled as alone
+// (their checks and refusals first), then, in the same pass, the body, when
+// the headers decided no response and left it direct, and the body is
+// within its bound once received. Otherwise the I/O thread goes on as
+// after the headers alone.
+class TParamTraiterEntetesEtCorpsRequete final : public TParamTraiterRequeteServeurHttp {
+ public:
+  using TParamTraiterRequeteServeurHttp::TParamTraiterRequeteServeurHttp;
+
+ protected:
+  void Traiter(IGestionServeurHttp& AGestion) override {
+    AGestion.TraiterEntetesRequete(FEchange);
+    if (FEchange->GetStatut() != 0 || FEchange->EstReponseDifferee()) return;
+    FEchange->RecevoirCorpsArrive();
+    if (FEchange->CorpsDepasseLimite()) return;
+    FEchange->SetCorpsTraiteAvecEntetes();
+    AGestion.TraiterCorpsRequete(FEchange);
+  }
+};
+
 }  // namespace
 }  // namespace ThreadServeurHttp
 
@@ -122,21 +142,30 @@ class TThreadServeurHttp::TProxyGestion final : public TImplemente<TObjetInterfa
  public:
   explicit TProxyGestion(TThreadServeurHttp& AThread) : TImplemente(true), FThread(AThread) {}
   bool TraiterEntetesRequete(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) override {
-    if (FThread.FReponsesGardees && FThread.FReponsesGardees->Repondre(*AEchange)) return true;
-    FThread.AjouterGestion(
-        std::make_unique<ThreadServeurHttp::TParamTraiterEntetesRequete>(FThread, AEchange, AOverlapped));
-    return false;
+    return ConfierEntetes<ThreadServeurHttp::TParamTraiterEntetesRequete>(AEchange, AOverlapped);
   }
   bool TraiterCorpsRequete(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) override {
     FThread.AjouterGestion(
         std::make_unique<ThreadServeurHttp::TParamTraiterCorpsRequete>(FThread, AEchange, AOverlapped));
     return false;
   }
+  bool TraiterEntetesEtCorpsRequete(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) override {
+    return ConfierEntetes<ThreadServeurHttp::TParamTraiterEntetesEtCorpsRequete>(AEchange, AOverlapped);
+  }
   void AnnulerTraitementsEnCours() override {
     FThread.AjouterGestion(std::make_unique<TParamAnnulerTraitementsEnCours>());
   }
 
  private:
+  // A request whose response is kept is answered here, the others are
+  // queued.
+  template <typename TParam>
+  bool ConfierEntetes(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) {
+    if (FThread.FReponsesGardees && FThread.FReponsesGardees->Repondre(*AEchange)) return true;
+    FThread.AjouterGestion(std::make_unique<TParam>(FThread, AEchange, AOverlapped));
+    return false;
+  }
+
   TThreadServeurHttp& FThread;
 };
 

@@ -9,7 +9,9 @@
 // batch (the next request, error or stop, or the main thread's next pass),
 // so that a request costs the main thread one wake-up, not a second one for
 // its "sent" trace; past kTracesSansReveilServeurHttp traces queued, one
-// wakes it (the requests answered on the I/O thread wake nothing).
+// wakes it (the requests answered on the I/O thread wake nothing). A body
+// that came whole with its headers goes with them, in one request handling:
+// one wake-up and one hand-back for both.
 //
 // A request whose response the server keeps (TReponsesGardeesHttp, given
 // before the start) is answered on the I/O thread: its headers never reach

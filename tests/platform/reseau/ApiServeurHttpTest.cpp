@@ -92,7 +92,8 @@ inline constexpr size_t kMorceauDeTest = 65536;
 
 // A minimal server over the layer, on the test's loop: ten receives
 // pending; a GET is answered "ok <path>"; a POST or PUT is read in chunks
-// and answered with its SHA-256; a path ending "/refus" is answered 413
+// and answered with its SHA-256 (one ending "/arrive" first read at once,
+// when it came whole with its headers); a path ending "/refus" is answered 413
 // before its body is read; one ending "/morceaux" gets CorpsEnMorceauxDeTest
 // in pieces, all given at once after the headers, one ending "/coupe"
 // the first half of those pieces, then the abandon, and one ending
@@ -217,6 +218,10 @@ class TServeurDeTest {
       Repondre(AEchange, 413, "refus");
       return;
     }
+    if (chemin.ends_with("/arrive")) {
+      LireCorpsArrive(AEchange);
+      return;
+    }
     if (requete.Verbe == VerbeHttp::Post || requete.Verbe == VerbeHttp::Put) {
       LireCorps(AEchange);
       return;
@@ -273,6 +278,31 @@ class TServeurDeTest {
     // The body's end was given: the request takes no more pieces.
     EXPECT_EQ(EnvoyerCorpsEntiteHttp(FBoucle, FFile, id, 0, nullptr, 0, [](int32_t, uint32_t) {}),
               ERROR_INVALID_PARAMETER);
+  }
+
+  // The body at once when it came whole ("arrive <size>"; "plus" when the
+  // chunk had to grow first), else in chunks ("en morceaux").
+  void LireCorpsArrive(const std::shared_ptr<TEchange>& AEchange) {
+    uint32_t taille = 0;
+    const auto lire = [&] {
+      return LireCorpsRequeteHttpArrive(FBoucle, FFile, AEchange->Requete.IdRequete, AEchange->Morceau.data(),
+                                        static_cast<uint32_t>(AEchange->Morceau.size()), taille);
+    };
+    int32_t code = lire();
+    if (code == ERROR_MORE_DATA) {
+      Traces.push_back("plus");
+      AEchange->Morceau.resize(taille);
+      code = lire();
+    }
+    if (code == ERROR_IO_INCOMPLETE) {
+      Traces.push_back("en morceaux");
+      LireCorps(AEchange);
+      return;
+    }
+    ASSERT_EQ(code, ERROR_HANDLE_EOF);
+    Traces.push_back("arrive " + std::to_string(taille));
+    AEchange->Corps.assign(reinterpret_cast<const char*>(AEchange->Morceau.data()), taille);
+    Repondre(AEchange, 200, Sha256Hexa(AEchange->Corps) + "\n");
   }
 
   void LireCorps(const std::shared_ptr<TEchange>& AEchange) {
@@ -708,6 +738,65 @@ TEST_F(ApiServeurHttp, AResponseDecidedBeforeTheBodyClosesTheConnection) {
                                        Url("/a/refus")});
   EXPECT_NE(sortie.find("HTTP/1.1 413"), std::string::npos) << sortie;
   EXPECT_NE(sortie.find("Connection: close"), std::string::npos);
+  EXPECT_TRUE(Tourner([&] { return NombreConnexionsHttp(FBoucle) == 0; }));
+  EXPECT_EQ(serveur.EchangesVivants(), 10u);
+}
+
+// A body of a known length whose bytes all arrived with the headers, in
+// the layer's buffer or still in the socket's, is read at once; any other
+// (sent later, in part, chunked, awaiting "100 Continue", past the
+// connection's buffer) is left whole to the chunked reads.
+TEST_F(ApiServeurHttp, ABodyThatArrivedWithItsHeadersIsReadAtOnce) {
+  TServeurDeTest& serveur = Demarrer();
+  const auto octets = [](std::size_t ATaille) {
+    std::string corps(ATaille, '\0');
+    for (std::size_t i = 0; i < ATaille; ++i) corps[i] = static_cast<char>((i * 2654435761u) >> 13);
+    return corps;
+  };
+  const std::string petit = octets(1000);
+  const std::string moyen = octets(40000);  // past the first read of the headers
+  const std::string grand = octets(200000);  // past the connection's buffer
+  const auto avecLongueur = [](const std::string& ACorps, const std::string& AEntetes = "") {
+    return "POST /a/arrive HTTP/1.1\r\nHost: h\r\n" + AEntetes + "Content-Length: " +
+           std::to_string(ACorps.size()) + "\r\n\r\n";
+  };
+  const struct {
+    const char* Cas;
+    std::string Entetes;
+    std::string Corps;
+    std::string Envoye;   // what goes after the headers
+    std::size_t Coupure;  // bytes sent before a pause of 300 ms; 0: all at once
+    std::vector<std::string> Traces;
+    bool Continuer;  // "100 Continue" answered first
+  } cas[] = {
+      {"in the headers' read", avecLongueur(petit), petit, petit, 0, {"plus", "arrive 1000"}, false},
+      {"still in the socket", avecLongueur(moyen), moyen, moyen, 0, {"plus", "arrive 40000"}, false},
+      {"no body", avecLongueur(""), "", "", 0, {"arrive 0"}, false},
+      {"sent later", avecLongueur(petit), petit, petit, avecLongueur(petit).size(), {"en morceaux"}, false},
+      {"half of it later", avecLongueur(moyen), moyen, moyen, avecLongueur(moyen).size() + 20000, {"en morceaux"},
+       false},
+      {"chunked", "POST /a/arrive HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n", petit,
+       "3e8\r\n" + petit + "\r\n0\r\n\r\n", 0, {"en morceaux"}, false},
+      {"awaiting 100 Continue", avecLongueur(petit, "Expect: 100-continue\r\n"), petit, petit, 0, {"en morceaux"},
+       true},
+      {"past the connection's buffer", avecLongueur(grand), grand, grand, 0, {"en morceaux"}, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    const std::filesystem::path fichier = FDossier.Chemin() / "requete.bin";
+    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << c.Entetes << c.Envoye;
+    std::vector<std::string> client = ClientPython(FPort, "brut", fichier.string());
+    if (c.Coupure > 0) client.insert(client.end(), {std::to_string(c.Coupure), "0.3"});
+    serveur.Traces.clear();
+    const std::string sortie = Executer(client);
+    EXPECT_EQ(sortie.find("HTTP/1.1 100 Continue\r\n\r\n") == 0, c.Continuer) << sortie;
+    EXPECT_NE(sortie.find("HTTP/1.1 200 OK\r\n"), std::string::npos) << sortie;
+    EXPECT_NE(sortie.find("\r\n\r\n" + Sha256Hexa(c.Corps) + "\n"), std::string::npos) << sortie;
+    EXPECT_EQ(sortie.find("Connection: close"), std::string::npos) << sortie;
+    std::vector<std::string> traces = c.Traces;
+    traces.push_back("envoyee");
+    EXPECT_EQ(serveur.Traces, traces);
+  }
   EXPECT_TRUE(Tourner([&] { return NombreConnexionsHttp(FBoucle) == 0; }));
   EXPECT_EQ(serveur.EchangesVivants(), 10u);
 }

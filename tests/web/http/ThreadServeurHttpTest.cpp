@@ -53,8 +53,10 @@ std::string CheminDe(const TEchangeServeurHttp& AEchange) {
 }
 
 // The main thread's side, as a server would be: a GET answered "ok <path>",
-// a POST answered with its body's SHA-256, "/panne" raising, and the
-// requests held back while Retenir is set.
+// a POST answered with its body's SHA-256 ("/refuse" refused by its headers,
+// "/borne" bounded to 10 bytes and answered 413 past them), "/panne"
+// raising, and the requests held back while Retenir is set. Each handling
+// is noted in Etapes with the pass of the main loop it ran in.
 class TPrincipalDeTest final
     : public TImplemente<TObjetInterfacable, IGestionServeurHttp, IAbonneSequenceurServeurHttp> {
  public:
@@ -63,8 +65,26 @@ class TPrincipalDeTest final
   // The file "/fichier" answers with, streamed; none when empty.
   std::string FichierServi;
 
+  struct TEtape {
+    std::string Nom;  // "entetes" or "corps"
+    std::string Chemin;
+    int Passe;
+    uint64_t CorpsVu;  // the body bytes the handling saw
+  };
+  std::vector<TEtape> Etapes;
+  int Passes = 0;
+
   void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override {
     const std::string chemin = CheminDe(*AEchange);
+    Etapes.push_back({"entetes", chemin, Passes, AEchange->TailleCorpsRecu()});
+    if (chemin.ends_with("/refuse")) {
+      AEchange->SetStatut(403, u"Forbidden");
+      return;
+    }
+    if (chemin.ends_with("/borne")) {
+      AEchange->SetTailleMaxCorps(10);
+      return;
+    }
     if (chemin.ends_with("/panne")) throw Exception(u"Panne <b>grave</b> & \"r\u00e9elle\"");
     if (chemin.ends_with("/fichier") && !FichierServi.empty()) {
       auto fichier = std::make_shared<platform::TFichier>(platform::OuvrirFichierOrdinaireLecture(FichierServi));
@@ -79,6 +99,11 @@ class TPrincipalDeTest final
     Repondre(*AEchange, "ok " + chemin + "\n");
   }
   void TraiterCorpsRequete(TEchangeServeurHttp* AEchange) override {
+    Etapes.push_back({"corps", CheminDe(*AEchange), Passes, AEchange->TailleCorpsRecu()});
+    if (AEchange->CorpsDepasseLimite()) {
+      AEchange->SetStatut(413, u"Payload Too Large");
+      return;
+    }
     const String empreinte = TableauOctetsEnHexa(HacherSHA256(std::vector<uint8_t>(AEchange->CorpsRecu().begin(), AEchange->CorpsRecu().end())), false);
     Repondre(*AEchange, StringVersUtf8(empreinte) + "\n");
   }
@@ -98,6 +123,7 @@ class TPrincipalDeTest final
     TPileObjetsEmpilables abonne;
     TPileObjetsEmpilables gestion;
     AThread.RecupererParamPourService(abonne, gestion);
+    ++Passes;
     while (auto param = DepilerParamAbonneServeurHttp(abonne)) param->InvoquerAbonne(*this);
     while (auto param = DepilerParamGestionServeurHttp(gestion)) {
       if (Retenir && dynamic_cast<TParamAnnulerTraitementsEnCours*>(param.get()) == nullptr) {
@@ -254,6 +280,71 @@ TEST_F(ThreadServeurHttp, ARequestWakesTheMainThreadOnceAndItsTraceFollows) {
                                              })) == envoyeesAvant + 1;
   }));
   EXPECT_EQ(FReveil->Nombre.load() - reveilsAvant, 1);
+  EXPECT_TRUE(FPrincipal->Erreurs.empty());
+}
+
+// A body that came whole with its headers goes to the main thread with
+// them: one wake-up, the headers handled first (without the body), then the
+// body in the same pass. A refusal by the headers still keeps the body from
+// its handling and closes the connection as when the body is left unread;
+// a body past its bound is handled as a step of its own, and one sent
+// later goes the two-step way.
+TEST_F(ThreadServeurHttp, ABodyThatCameWithItsHeadersIsHandledWithThemInOnePass) {
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  std::string corps(30000, '\0');
+  for (size_t i = 0; i < corps.size(); ++i) corps[i] = static_cast<char>('a' + i % 23);
+  const auto empreinte = [](const std::string& AOctets) {
+    return StringVersUtf8(TableauOctetsEnHexa(HacherSHA256(std::vector<uint8_t>(AOctets.begin(), AOctets.end())), false));
+  };
+  const struct {
+    const char* Cas;
+    std::string Chemin;
+    std::size_t Taille;
+    bool PlusTard;  // the body sent 300 ms after the headers
+    std::string Statut;
+    std::string Reponse;
+    std::vector<std::string> Etapes;  // the handlings, and whether the body's came in the headers' pass
+    bool MemePasse;
+    int Reveils;
+    bool Fermee;  // "Connection: close" in the answer
+  } cas[] = {
+      {"the whole body with its headers", "/a/corps", corps.size(), false, "200 OK", empreinte(corps),
+       {"entetes", "corps"}, true, 1, false},
+      {"no body", "/a/vide", 0, false, "200 OK", empreinte(""), {"entetes", "corps"}, true, 1, false},
+      {"the body sent later", "/a/corps", corps.size(), true, "200 OK", empreinte(corps), {"entetes", "corps"}, false,
+       2, false},
+      {"refused by its headers", "/a/refuse", 3000, false, "403 Forbidden", "", {"entetes"}, false, 1, true},
+      {"past its bound", "/a/borne", 3000, false, "413 Payload Too Large", "", {"entetes", "corps"}, false, 2, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    const std::string entetes = "POST " + c.Chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                                std::to_string(c.Taille) + "\r\n\r\n";
+    const std::filesystem::path fichier = FDossier.Chemin() / "requete.bin";
+    std::ofstream(fichier, std::ios::binary | std::ios::trunc) << entetes << corps.substr(0, c.Taille);
+    std::vector<std::string> client = ClientPython("brut", fichier.string());
+    if (c.PlusTard) client.insert(client.end(), {std::to_string(entetes.size()), "0.3"});
+    FPrincipal->Etapes.clear();
+    const int reveilsAvant = FReveil->Nombre.load();
+    const std::string sortie = Executer(client);
+    EXPECT_EQ(sortie.rfind("HTTP/1.1 " + c.Statut + "\r\n", 0), 0u) << sortie;
+    EXPECT_EQ(sortie.find("Connection: close") != std::string::npos, c.Fermee) << sortie;
+    if (!c.Reponse.empty()) {
+      EXPECT_NE(sortie.find("\r\n\r\n" + c.Reponse + "\n"), std::string::npos) << sortie;
+    }
+    EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+    EXPECT_EQ(FReveil->Nombre.load() - reveilsAvant, c.Reveils);
+    std::vector<std::string> noms;
+    for (const auto& etape : FPrincipal->Etapes) noms.push_back(etape.Nom);
+    EXPECT_EQ(noms, c.Etapes);
+    if (FPrincipal->Etapes.empty()) continue;
+    EXPECT_EQ(FPrincipal->Etapes[0].CorpsVu, 0u) << "the headers are handled without the body";
+    if (FPrincipal->Etapes.size() == 2) {
+      EXPECT_EQ(FPrincipal->Etapes[1].Passe == FPrincipal->Etapes[0].Passe, c.MemePasse);
+      EXPECT_EQ(FPrincipal->Etapes[1].CorpsVu, c.Taille);
+    }
+  }
   EXPECT_TRUE(FPrincipal->Erreurs.empty());
 }
 
