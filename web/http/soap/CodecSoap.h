@@ -112,8 +112,11 @@ class TSortieBlocsSoap {
   size_t FBlocsRemis = 0;
 };
 
-// A block's room: the bytes handed to the socket at a time.
-inline constexpr size_t kTailleBlocSoap = 64 * 1024;
+// A block's room: the bytes handed to the socket at a time. Each block
+// wakes the I/O thread, which writes it and wakes the peer: a quarter of a
+// megabyte keeps that to four times per megabyte, for a last block that
+// leaves after the answer's end that is at most as large.
+inline constexpr size_t kTailleBlocSoap = 256 * 1024;
 
 // The block output of the answers written in the scope, on this thread; nil
 // leaves them whole.
