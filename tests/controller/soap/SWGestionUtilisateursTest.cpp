@@ -217,6 +217,8 @@ class SWGestionUtilisateurs : public ::testing::Test {
     return idents;
   }
   // ANombre new users, named "Usager <i>".
+  // Users whose answer spans a few blocks (about a kilobyte each).
+  static constexpr int kUsagersGrandeReponse = static_cast<int>(5 * kTailleBlocSoap / 2 / 1000);
   std::vector<uint32_t> Usagers(int ANombre) {
     std::vector<uint32_t> idents;
     for (int i = 0; i < ANombre; ++i) idents.push_back(Utilisateur(Format(u"Usager %d", static_cast<int64_t>(i))));
@@ -394,7 +396,7 @@ std::string ClientSoapDeTest(const std::string& ACommande) {
 // length. An ident unknown past the first block breaks the answer off: no
 // client takes it for a whole one, and the server serves the next call.
 TEST_F(SWGestionUtilisateurs, ALargeAnswerGoesChunkedWithTheBytesOfTheWholeOne) {
-  const std::vector<uint32_t> idents = Usagers(250);
+  const std::vector<uint32_t> idents = Usagers(kUsagersGrandeReponse);
   std::vector<uint32_t> avecInconnu = idents;
   avecInconnu.push_back(987654);
   const TGrandAppel appel = PreparerGrandAppel("grande.xml", idents);
@@ -423,7 +425,7 @@ TEST_F(SWGestionUtilisateurs, ALargeAnswerGoesChunkedWithTheBytesOfTheWholeOne) 
 // call is answered meanwhile, the slow one gets the whole answer, the one
 // gone leaves the server serving.
 TEST_F(SWGestionUtilisateurs, ASlowOrVanishingReaderOfALargeAnswerHoldsUpNoOtherCall) {
-  const TGrandAppel appel = PreparerGrandAppel("grande.xml", Usagers(250));
+  const TGrandAppel appel = PreparerGrandAppel("grande.xml", Usagers(kUsagersGrandeReponse));
   const std::string entiere = FBanc.Chemin("entiere.bin");
   ClientSoapDeTest(appel.Curl("--http1.0 -o " + entiere));
   test::TProgrammeEnFond lent("/usr/bin/python3", appel.Brut("lent"));

@@ -475,7 +475,7 @@ TEST(EncodeurSoap, AnAnswerByBlocksIsTheWholeOne) {
     bool ParBlocs;
   };
   const TCas cas[] = {{u"un texte assez long pour remplir des blocs entiers", 8000, true},
-                      {u"b", 9000, true},
+                      {u"b", 3 * kTailleBlocSoap / 20, true},
                       {u"é<&>\t", 12000, true},
                       {String(3 * kTailleBlocSoap, u'x'), 2, true},
                       {u"court", 10, false}};
