@@ -35,6 +35,7 @@
 #include "framework/invocation/sessions/Qui.h"
 #include "controller/soap/ServicesSoapControleur.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
+#include "platform/base/Prechargement.h"
 #include "platform/fichiers/OperationsDossiers.h"
 #include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "web/http/soap/CodecSoap.h"
@@ -268,7 +269,7 @@ class TSWGestionUtilisateurs::TLectureInfos {
  public:
   explicit TLectureInfos(TBaseXiUTI& ABase)
       : Utilisateurs(*ABase.GetTable<TXiUtilisateur>()),
-        Sources(ABase.GetTable<TXiIdSourceIdentifiant>()),
+        Sources(SourcesRenseignees(ABase)),
         FBase(ABase),
         FChiffreurs(Utilisateurs.GetFournisseurChiffreurs()) {}
   // The clear values read pass through buffers of this reading, reused
@@ -317,9 +318,22 @@ class TSWGestionUtilisateurs::TLectureInfos {
       FNumerosAvance[k] = Utilisateurs.ChercherNumeroParIdent(AIdents[k]);
       const TypeUtilisateur* const utilisateur = Utilisateurs.Contenu(FNumerosAvance[k]);
       FLoginsAvance[k] = utilisateur != nullptr ? &utilisateur->SecretAuthentification.Login : nullptr;
+      if (utilisateur != nullptr) platform::PrechargerLecture(utilisateur, sizeof(TypeUtilisateur));
       if (FLoginsAvance[k] != nullptr) blocs[k] = FLoginsAvance[k]->ValeurOffusquee;
     }
     FLogins.Preparer(std::span(blocs).first(FNombreAvance));
+    // The records' lines asked for above have come in meanwhile: the
+    // values they point to, each in its own allocation, asked for now.
+    for (size_t k = 0; k < FNombreAvance; ++k)
+      if (const TypeUtilisateur* const utilisateur = Utilisateurs.Contenu(FNumerosAvance[k]))
+        PrechargerValeurs(*utilisateur);
+  }
+  // The heap bytes of the fields the infos read of AUtilisateur.
+  static void PrechargerValeurs(const TypeUtilisateur& AUtilisateur) {
+    const std::vector<uint8_t>& email = AUtilisateur.Email.ValeurChiffree();
+    platform::PrechargerLecture(email.data(), email.size());
+    for (const String* texte : {&AUtilisateur.Nom, &AUtilisateur.Prenom, &AUtilisateur.Civilite})
+      platform::PrechargerLecture(texte->data(), texte->size() * sizeof(char16_t));
   }
   // The number of the user of AIdent: the one looked up ahead for it, else
   // its lookup (0: none).
@@ -387,9 +401,16 @@ class TSWGestionUtilisateurs::TLectureInfos {
   }
 
   TXiUtilisateur& Utilisateurs;
+  // The hosting identifiers' table, none when it holds no record: then no
+  // user has one, and no user's lookup is made.
   const TXiIdSourceIdentifiant* const Sources;
 
  private:
+  static const TXiIdSourceIdentifiant* SourcesRenseignees(TBaseXiUTI& ABase) {
+    const TXiIdSourceIdentifiant* sources = ABase.GetTable<TXiIdSourceIdentifiant>();
+    return sources != nullptr && sources->GetNbArticles() > 0 ? sources : nullptr;
+  }
+
   // The salt before an obfuscated block's restored bytes.
   static constexpr size_t kSelOffusque = 4;
   // The random prefix ChiffrerTexte puts before the text.
