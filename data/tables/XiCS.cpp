@@ -16,6 +16,7 @@
 #include "framework/objets/TranstypageMemorise.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "platform/base/Prechargement.h"
 
 namespace ql {
 
@@ -284,6 +285,17 @@ TIndexComparaison_* TXiClientServeur_::CreerIndexIdentParChamp(bool AUnique) {
   const TInfoChamp* champs[] = {FChampIdent};
   return TIndexComparaison_::Creer(this, TComparateurChamps::CreerDepuisInfosChamps(champs),
                                    TAuxDeclIndex::Fixe(AUnique), nullptr);
+}
+
+void TXiClientServeur_::PrechargerParIdents(std::span<const uint32_t> AIdents) const {
+  if (FIndexIdent == nullptr || !FIdentsUniques || FNumeroDernierIdent == 0) return;
+  const auto taille = static_cast<size_t>(GetDescription().TailleContenu);
+  for (const uint32_t ident : AIdents) {
+    const int64_t devine = static_cast<int64_t>(FNumeroDernierIdent) + ident - FDernierIdentCherche;
+    if (devine <= 0 || devine > std::numeric_limits<uint32_t>::max()) continue;
+    if (const void* contenu = GetContenuArticle(static_cast<uint32_t>(devine)))
+      platform::PrechargerLecture(contenu, taille);
+  }
 }
 
 uint32_t TXiClientServeur_::ChercherNumeroParIdent(uint32_t AIdent) const {

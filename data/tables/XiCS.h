@@ -294,6 +294,11 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   static bool EstIdentLocal(uint32_t AIdent) { return AIdent > kDernierIdentNonLocal; }
   // 0 when no article has it or the table has no ident index.
   uint32_t ChercherNumeroParIdent(uint32_t AIdent) const;
+  // The articles of AIdents, about to be looked up, asked of the processor's
+  // cache ahead: each where ChercherNumeroParIdent looks first (the last
+  // found's number moved by the idents' distance). A hint only: nothing is
+  // looked up, a wrong guess costs its lines.
+  void PrechargerParIdents(std::span<const uint32_t> AIdents) const;
   // 0 when the table has no ident index or the article does not exist.
   uint32_t GetIdent(uint32_t ANumero) const;
   // 0 for 0; raises EExceptionArticleInexistant when no article has AIdent.

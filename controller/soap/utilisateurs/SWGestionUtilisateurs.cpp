@@ -327,6 +327,10 @@ class TSWGestionUtilisateurs::TLectureInfos {
     for (size_t k = 0; k < FNombreAvance; ++k)
       if (const TypeUtilisateur* const utilisateur = Utilisateurs.Contenu(FNumerosAvance[k]))
         PrechargerValeurs(*utilisateur);
+    // The next group's records asked for too: there by its turn, its
+    // lookups and its values' requests do not wait on them.
+    const std::span<const uint32_t> suivants = AIdents.subspan(FNombreAvance);
+    Utilisateurs.PrechargerParIdents(suivants.first(std::min(suivants.size(), kBlocsOffusquesEnsemble)));
   }
   // The heap bytes of the fields the infos read of AUtilisateur.
   static void PrechargerValeurs(const TypeUtilisateur& AUtilisateur) {
