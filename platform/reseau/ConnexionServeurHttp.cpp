@@ -11,6 +11,23 @@
 
 namespace ql::platform {
 
+namespace {
+
+// What one send may hand the socket, which takes what its room allows:
+// asio's own conditions stop each send at 64 KiB, four system calls and
+// four turns of the loop for a body block of 256 KiB.
+constexpr size_t kOctetsMaxParEnvoi = 1024 * 1024;
+
+// The completion condition of the writes: all of the bytes, by sends of up
+// to kOctetsMaxParEnvoi.
+struct TToutParGrandsEnvois {
+  size_t operator()(const boost::system::error_code& AErreur, size_t) const {
+    return AErreur ? 0 : kOctetsMaxParEnvoi;
+  }
+};
+
+}  // namespace
+
 // ---- A connection ----------------------------------------------------------
 
 void TConnexionHttp::Fermer() {
@@ -100,7 +117,7 @@ void TConnexionHttp::Negocier() {
     return;
   }
   auto octets = std::make_shared<std::vector<uint8_t>>(std::move(sortie));
-  asio::async_write(FSocket, asio::buffer(*octets),
+  asio::async_write(FSocket, asio::buffer(*octets), TToutParGrandsEnvois{},
                     [soi = shared_from_this(), octets, suite](const boost::system::error_code& AErreur, size_t) {
                       if (AErreur) {
                         soi->Fermer();
@@ -141,7 +158,7 @@ void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AEntetes, const u
     // One gathered write: the body goes from the caller's memory.
     const std::array<asio::const_buffer, 3> tampons = {asio::buffer(*AEntetes), asio::buffer(ACorps, ATailleCorps),
                                                        asio::buffer(suite)};
-    asio::async_write(FSocket, tampons,
+    asio::async_write(FSocket, tampons, TToutParGrandsEnvois{},
                       [AEntetes, ASuite, fin = std::move(AFin)](const boost::system::error_code& AErreur,
                                                                 size_t AEcrits) { fin(AErreur, AEcrits); });
     return;
@@ -154,7 +171,7 @@ void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AEntetes, const u
     return;
   }
   FTLS->ExtraireAEnvoyer(*chiffre);
-  asio::async_write(FSocket, asio::buffer(*chiffre),
+  asio::async_write(FSocket, asio::buffer(*chiffre), TToutParGrandsEnvois{},
                     [chiffre, taille = AEntetes->size() + ATailleCorps + suite.size(), fin = std::move(AFin)](
                         const boost::system::error_code& AErreur, size_t) { fin(AErreur, taille); });
 }
@@ -162,7 +179,7 @@ void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AEntetes, const u
 void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AOctets,
                             std::function<void(const boost::system::error_code&, size_t)> AFin) {
   if (!FTLS) {
-    asio::async_write(FSocket, asio::buffer(*AOctets),
+    asio::async_write(FSocket, asio::buffer(*AOctets), TToutParGrandsEnvois{},
                       [AOctets, fin = std::move(AFin)](const boost::system::error_code& AErreur, size_t AEcrits) {
                         fin(AErreur, AEcrits);
                       });
@@ -174,7 +191,7 @@ void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AOctets,
     return;
   }
   FTLS->ExtraireAEnvoyer(*chiffre);
-  asio::async_write(FSocket, asio::buffer(*chiffre),
+  asio::async_write(FSocket, asio::buffer(*chiffre), TToutParGrandsEnvois{},
                     [chiffre, taille = AOctets->size(), fin = std::move(AFin)](const boost::system::error_code& AErreur,
                                                                               size_t) { fin(AErreur, taille); });
 }
