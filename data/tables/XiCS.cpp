@@ -287,15 +287,17 @@ TIndexComparaison_* TXiClientServeur_::CreerIndexIdentParChamp(bool AUnique) {
                                    TAuxDeclIndex::Fixe(AUnique), nullptr);
 }
 
+uint32_t TXiClientServeur_::NumeroDevine(uint32_t AIdent) const {
+  if (!FIdentsUniques || AIdent == 0 || FNumeroDernierIdent == 0) return 0;
+  const int64_t devine = static_cast<int64_t>(FNumeroDernierIdent) + AIdent - FDernierIdentCherche;
+  return devine > 0 && devine <= std::numeric_limits<uint32_t>::max() ? static_cast<uint32_t>(devine) : 0;
+}
+
 void TXiClientServeur_::PrechargerParIdents(std::span<const uint32_t> AIdents) const {
-  if (FIndexIdent == nullptr || !FIdentsUniques || FNumeroDernierIdent == 0) return;
+  if (FIndexIdent == nullptr) return;
   const auto taille = static_cast<size_t>(GetDescription().TailleContenu);
-  for (const uint32_t ident : AIdents) {
-    const int64_t devine = static_cast<int64_t>(FNumeroDernierIdent) + ident - FDernierIdentCherche;
-    if (devine <= 0 || devine > std::numeric_limits<uint32_t>::max()) continue;
-    if (const void* contenu = GetContenuArticle(static_cast<uint32_t>(devine)))
-      platform::PrechargerLecture(contenu, taille);
-  }
+  for (const uint32_t ident : AIdents)
+    if (const void* contenu = GetContenuArticle(NumeroDevine(ident))) platform::PrechargerLecture(contenu, taille);
 }
 
 uint32_t TXiClientServeur_::ChercherNumeroParIdent(uint32_t AIdent) const {
@@ -305,15 +307,12 @@ uint32_t TXiClientServeur_::ChercherNumeroParIdent(uint32_t AIdent) const {
   // far from the last one found as the Idents are is taken when the
   // article there has AIdent, unique in the table, before the index is
   // searched.
-  if (FIdentsUniques && AIdent != 0 && FNumeroDernierIdent != 0) {
-    const int64_t devine = static_cast<int64_t>(FNumeroDernierIdent) + AIdent - FDernierIdentCherche;
-    if (devine > 0 && devine <= std::numeric_limits<uint32_t>::max()) {
-      const void* contenu = GetContenuArticle(static_cast<uint32_t>(devine));
-      if (contenu != nullptr && GetIdentContenu(contenu) == AIdent) {
-        FDernierIdentCherche = AIdent;
-        FNumeroDernierIdent = static_cast<uint32_t>(devine);
-        return FNumeroDernierIdent;
-      }
+  if (const uint32_t devine = NumeroDevine(AIdent); devine != 0) {
+    const void* contenu = GetContenuArticle(devine);
+    if (contenu != nullptr && GetIdentContenu(contenu) == AIdent) {
+      FDernierIdentCherche = AIdent;
+      FNumeroDernierIdent = devine;
+      return FNumeroDernierIdent;
     }
   }
   if (!FCleIdent) FCleIdent = std::make_unique<TBufferContenuXi>(*const_cast<TXiClientServeur_*>(this), true);

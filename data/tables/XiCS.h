@@ -426,6 +426,9 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   // Raises EExceptionReferencementArticleSurSuppression when refused.
   void VerifierSuppression(std::span<const uint32_t> ANumeros) const;
   [[noreturn]] void LeverSuppressionRefusee(uint32_t ANumero) const;
+  // Where the article of AIdent is first looked for: the last found's
+  // number moved by the idents' distance (0: no guess).
+  uint32_t NumeroDevine(uint32_t AIdent) const;
 
   int32_t FOffsetIdent = -1;
   uint32_t FCompteurIdent = 0;
