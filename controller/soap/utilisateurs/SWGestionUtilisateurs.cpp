@@ -313,10 +313,11 @@ class TSWGestionUtilisateurs::TLectureInfos {
     FProchainAvance = 0;
     FPosition = kBlocsOffusquesEnsemble;
     std::array<std::span<const uint8_t>, kBlocsOffusquesEnsemble> blocs;
+    std::array<const TypeUtilisateur*, kBlocsOffusquesEnsemble> enregistrements{};
     for (size_t k = 0; k < FNombreAvance; ++k) {
       FIdentsAvance[k] = AIdents[k];
       FNumerosAvance[k] = Utilisateurs.ChercherNumeroParIdent(AIdents[k]);
-      const TypeUtilisateur* const utilisateur = Utilisateurs.Contenu(FNumerosAvance[k]);
+      const TypeUtilisateur* const utilisateur = enregistrements[k] = Utilisateurs.Contenu(FNumerosAvance[k]);
       FLoginsAvance[k] = utilisateur != nullptr ? &utilisateur->SecretAuthentification.Login : nullptr;
       if (utilisateur != nullptr) platform::PrechargerLecture(utilisateur, sizeof(TypeUtilisateur));
       if (FLoginsAvance[k] != nullptr) blocs[k] = FLoginsAvance[k]->ValeurOffusquee;
@@ -325,8 +326,7 @@ class TSWGestionUtilisateurs::TLectureInfos {
     // The records' lines asked for above have come in meanwhile: the
     // values they point to, each in its own allocation, asked for now.
     for (size_t k = 0; k < FNombreAvance; ++k)
-      if (const TypeUtilisateur* const utilisateur = Utilisateurs.Contenu(FNumerosAvance[k]))
-        PrechargerValeurs(*utilisateur);
+      if (enregistrements[k] != nullptr) PrechargerValeurs(*enregistrements[k]);
     // The next group's records asked for too: there by its turn, its
     // lookups and its values' requests do not wait on them.
     const std::span<const uint32_t> suivants = AIdents.subspan(FNombreAvance);
